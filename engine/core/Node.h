@@ -1,0 +1,153 @@
+#pragma once
+// The scene-tree node: a name, an owned list of children, groups, per-frame
+// callbacks with priorities and pause modes, deferred and immediate freeing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/Signal.h"
+
+namespace engine {
+
+using Value = nlohmann::ordered_json;
+class SceneTree;
+class InputEvent;
+
+class Node : public Object {
+public:
+    enum class ProcessMode { INHERIT, PAUSABLE, WHEN_PAUSED, ALWAYS, DISABLED };
+
+    explicit Node(std::string name = "");
+    ~Node() override;
+
+    // --- naming and hierarchy ---
+    [[nodiscard]] const std::string& get_name() const { return _name; }
+    void set_name(std::string_view name);  // uniquified among siblings
+    [[nodiscard]] Node* get_parent() const { return _parent; }
+    [[nodiscard]] int get_index() const;
+    [[nodiscard]] int get_child_count() const { return static_cast<int>(_children.size()); }
+    [[nodiscard]] Node* get_child(int index) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<Node>>& children() const { return _children; }
+
+    Node* add_child(std::unique_ptr<Node> child);
+    template <class T, class... A>
+    T* add_new(A&&... args) {
+        return static_cast<T*>(add_child(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    // Detaches the child (exit callbacks run) and hands its ownership back.
+    std::unique_ptr<Node> remove_child(Node* child);
+    void move_child(Node* child, int to_index);
+    // Moves this node under another parent, keeping it alive (exit then enter).
+    void reparent(Node* new_parent);
+
+    // "A/B/C" relative, "/root/Global" absolute, ".." for the parent.
+    [[nodiscard]] Node* get_node(std::string_view path) const;
+    template <class T>
+    [[nodiscard]] T* get_node_as(std::string_view path) const {
+        return dynamic_cast<T*>(get_node(path));
+    }
+    [[nodiscard]] bool has_node(std::string_view path) const { return get_node(path) != nullptr; }
+    // First descendant (depth-first) with this name.
+    [[nodiscard]] Node* find_child(std::string_view name, bool recursive = true) const;
+    [[nodiscard]] std::string get_path() const;
+    [[nodiscard]] bool is_ancestor_of(const Node* node) const;
+    // True when this node comes before `other` in tree order (depth-first, pre-order).
+    [[nodiscard]] bool is_before(const Node* other) const;
+
+    // --- tree membership ---
+    [[nodiscard]] SceneTree* get_tree() const { return _tree; }
+    [[nodiscard]] bool is_inside_tree() const { return _tree != nullptr; }
+    [[nodiscard]] bool is_node_ready() const { return _ready_done; }
+
+    // --- groups ---
+    void add_to_group(std::string_view group);
+    void remove_from_group(std::string_view group);
+    [[nodiscard]] bool is_in_group(std::string_view group) const;
+    [[nodiscard]] const std::vector<std::string>& get_groups() const { return _groups; }
+
+    // --- processing ---
+    void set_process(bool enabled);
+    void set_physics_process(bool enabled);
+    void set_process_input(bool enabled);
+    void set_process_unhandled_input(bool enabled);
+    [[nodiscard]] bool is_processing() const { return _process_enabled; }
+    [[nodiscard]] bool is_physics_processing() const { return _physics_enabled; }
+    [[nodiscard]] bool is_processing_input() const { return _input_enabled; }
+    [[nodiscard]] bool is_processing_unhandled_input() const { return _unhandled_input_enabled; }
+    void set_process_priority(int priority);
+    [[nodiscard]] int get_process_priority() const { return _process_priority; }
+    void set_process_mode(ProcessMode mode);
+    [[nodiscard]] ProcessMode get_process_mode() const { return _process_mode; }
+    // Whether this node runs now, given the tree's pause state and inherited modes.
+    [[nodiscard]] bool can_process() const;
+
+    // --- freeing ---
+    // Freed at the end of the frame.
+    void queue_free();
+    [[nodiscard]] bool is_queued_for_deletion() const { return _queued_for_deletion; }
+    // Exit callbacks run at once; memory goes when the running dispatch returns.
+    // Safe on a queued node and safe to repeat.
+    void free();
+
+    // --- metadata bag ---
+    void set_meta(std::string_view key, Value value);
+    [[nodiscard]] const Value& get_meta(std::string_view key) const;  // null when absent
+    [[nodiscard]] bool has_meta(std::string_view key) const;
+    void remove_meta(std::string_view key);
+
+    // --- signals ---
+    Signal<> tree_entered;
+    Signal<> ready;
+    Signal<> tree_exiting;
+    Signal<> tree_exited;
+    Signal<Node*> child_entered_tree;
+    Signal<Node*> child_exiting_tree;
+    Signal<> renamed;
+
+    // --- callbacks for subclasses ---
+    virtual void _enter_tree() {}
+    virtual void _ready() {}
+    virtual void _exit_tree() {}
+    virtual void _process(double /*delta*/) {}
+    virtual void _physics_process(double /*delta*/) {}
+    virtual void _input(InputEvent& /*event*/) {}
+    virtual void _unhandled_input(InputEvent& /*event*/) {}
+    // Notifications the engine's own node kinds use (drawing, layout).
+    virtual void _on_parent_changed() {}
+    virtual void _on_child_order_changed() {}
+
+protected:
+    // The scene tree sets membership; subclasses may react in the callbacks above.
+    friend class SceneTree;
+    void _propagate_enter(SceneTree* tree);
+    void _propagate_ready();
+    void _propagate_exit();
+
+private:
+    std::string _unique_child_name(std::string_view wanted, const Node* exclude) const;
+    std::unique_ptr<Node> _detach_from_parent();
+
+    std::string _name;
+    Node* _parent = nullptr;
+    std::vector<std::unique_ptr<Node>> _children;
+    SceneTree* _tree = nullptr;
+    std::vector<std::string> _groups;
+    std::unique_ptr<Value> _meta;
+    int _process_priority = 0;
+    ProcessMode _process_mode = ProcessMode::INHERIT;
+    bool _process_enabled = false;
+    bool _physics_enabled = false;
+    bool _input_enabled = false;
+    bool _unhandled_input_enabled = false;
+    bool _ready_done = false;
+    bool _queued_for_deletion = false;
+    bool _freed = false;
+};
+
+}  // namespace engine

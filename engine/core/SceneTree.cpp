@@ -1,0 +1,290 @@
+#include "engine/core/SceneTree.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/CallQueue.h"
+#include "engine/core/InputEvent.h"
+
+namespace engine {
+
+namespace {
+SceneTree* current_tree = nullptr;
+
+double elapsed_usec(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+}
+
+void collect(Node* node, std::vector<Node*>& out) {
+    out.push_back(node);
+    for (const auto& child : node->children()) collect(child.get(), out);
+}
+}  // namespace
+
+SceneTree* SceneTree::current() { return current_tree; }
+
+SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+    _previous_current = current_tree;
+    current_tree = this;
+    _root->_propagate_enter(this);
+    _root->_propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    _root->_propagate_exit();
+    _timers.clear();
+    _root.reset();
+    DispatchGuard::flush();
+    CallQueue::main().clear();
+    if (current_tree == this) current_tree = _previous_current;
+}
+
+Node* SceneTree::add_autoload(std::unique_ptr<Node> service) {
+    // Services sit before the current scene so they process and receive input in declared order.
+    Node* raw = _root->add_child(std::move(service));
+    int index = static_cast<int>(_autoloads.size());
+    _root->move_child(raw, index);
+    _autoloads.emplace_back(raw);
+    return raw;
+}
+
+Node* SceneTree::get_autoload(std::string_view name) const {
+    for (const auto& ref : _autoloads)
+        if (Node* node = ref.get(); node && node->get_name() == name) return node;
+    return nullptr;
+}
+
+void SceneTree::register_scene(std::string path, SceneFactory factory) { _scenes[std::move(path)] = std::move(factory); }
+
+bool SceneTree::has_scene(std::string_view path) const { return _scenes.find(path) != _scenes.end(); }
+
+std::unique_ptr<Node> SceneTree::instantiate(std::string_view path) const {
+    auto it = _scenes.find(path);
+    if (it == _scenes.end() || !it->second) return nullptr;
+    return it->second();
+}
+
+void SceneTree::change_scene_to(SceneFactory factory) {
+    _pending_scene = std::move(factory);
+    _has_pending_scene = true;
+}
+
+bool SceneTree::change_scene_to_file(std::string_view path) {
+    auto it = _scenes.find(path);
+    if (it == _scenes.end()) return false;
+    change_scene_to(it->second);
+    return true;
+}
+
+void SceneTree::set_pause(bool paused) { _paused = paused; }
+
+void SceneTree::call_deferred(std::function<void()> call) { CallQueue::main().push(std::move(call)); }
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always) {
+    auto timer = std::make_shared<SceneTreeTimer>(seconds, process_always);
+    _timers.push_back(timer);
+    return timer;
+}
+
+std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) const {
+    auto it = _groups.find(std::string(group));
+    if (it == _groups.end()) return {};
+    std::vector<Node*> nodes = it->second;
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->is_before(b); });
+    return nodes;
+}
+
+Node* SceneTree::get_first_node_in_group(std::string_view group) const {
+    auto nodes = get_nodes_in_group(group);
+    return nodes.empty() ? nullptr : nodes.front();
+}
+
+void SceneTree::call_group(std::string_view group, const std::function<void(Node*)>& call) {
+    std::vector<ObjectRef<Node>> refs;
+    for (Node* node : get_nodes_in_group(group)) refs.emplace_back(node);
+    DispatchGuard guard;
+    for (auto& ref : refs)
+        if (Node* node = ref.get(); node && node->is_inside_tree()) call(node);
+}
+
+bool SceneTree::has_group(std::string_view group) const {
+    auto it = _groups.find(std::string(group));
+    return it != _groups.end() && !it->second.empty();
+}
+
+void SceneTree::_group_add(std::string_view group, Node* node) {
+    auto& members = _groups[std::string(group)];
+    if (std::find(members.begin(), members.end(), node) == members.end()) members.push_back(node);
+}
+
+void SceneTree::_group_remove(std::string_view group, Node* node) {
+    auto it = _groups.find(std::string(group));
+    if (it == _groups.end()) return;
+    std::erase(it->second, node);
+    if (it->second.empty()) _groups.erase(it);
+}
+
+void SceneTree::_on_node_entered(Node* node) {
+    ++_node_count;
+    _process_dirty = true;
+    node_added.emit(node);
+}
+
+void SceneTree::_on_node_exiting(Node* node) {
+    if (_node_count > 0) --_node_count;
+    _process_dirty = true;
+    node_removed.emit(node);
+}
+
+void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
+
+void SceneTree::_rebuild_process_lists() {
+    std::vector<Node*> all;
+    all.reserve(_node_count + 1);
+    collect(_root.get(), all);
+    auto pick = [&](std::vector<ObjectRef<Node>>& list, auto wants, bool by_priority, bool reversed) {
+        std::vector<Node*> chosen;
+        for (Node* n : all)
+            if (wants(n)) chosen.push_back(n);
+        if (by_priority)
+            std::stable_sort(chosen.begin(), chosen.end(),
+                             [](const Node* a, const Node* b) { return a->get_process_priority() < b->get_process_priority(); });
+        if (reversed) std::reverse(chosen.begin(), chosen.end());
+        list.clear();
+        list.reserve(chosen.size());
+        for (Node* n : chosen) list.emplace_back(n);
+    };
+    pick(_process_list, [](Node* n) { return n->is_processing(); }, true, false);
+    pick(_physics_list, [](Node* n) { return n->is_physics_processing(); }, true, false);
+    // Input goes to the deepest, last node first.
+    pick(_input_list, [](Node* n) { return n->is_processing_input(); }, false, true);
+    pick(_unhandled_input_list, [](Node* n) { return n->is_processing_unhandled_input(); }, false, true);
+    _process_dirty = false;
+}
+
+void SceneTree::set_input_as_handled() {
+    if (_current_input) _current_input->set_handled(true);
+}
+
+void SceneTree::push_input(InputEvent& event) {
+    if (_process_dirty) _rebuild_process_lists();
+    DispatchGuard guard;
+    InputEvent* outer = _current_input;
+    _current_input = &event;
+    auto deliver = [&](const std::vector<ObjectRef<Node>>& list, bool unhandled) {
+        std::vector<ObjectRef<Node>> snapshot = list;
+        for (auto& ref : snapshot) {
+            if (event.is_handled()) return;
+            Node* node = ref.get();
+            if (!node || !node->is_inside_tree() || !node->can_process()) continue;
+            if (unhandled)
+                node->_unhandled_input(event);
+            else
+                node->_input(event);
+        }
+    };
+    deliver(_input_list, false);
+    if (!event.is_handled() && _gui_input_hook && _gui_input_hook(event)) event.set_handled(true);
+    if (!event.is_handled()) deliver(_unhandled_input_list, true);
+    _current_input = outer;
+}
+
+void SceneTree::_update_timers(double delta, bool /*physics*/) {
+    if (_timers.empty()) return;
+    auto timers = _timers;  // a timeout may create timers
+    for (auto& timer : timers) {
+        if (timer->_fired) continue;
+        if (_paused && !timer->_process_always) continue;
+        timer->_time_left -= delta;
+        if (timer->_time_left <= 0.0) {
+            timer->_time_left = 0.0;
+            timer->_fired = true;
+            timer->timeout.emit();
+        }
+    }
+    std::erase_if(_timers, [](const auto& t) { return t->_fired; });
+}
+
+void SceneTree::_flush_end_of_frame() {
+    // Deferred calls and queued frees can queue more of each other: loop until quiet.
+    for (int round = 0; round < 1000; ++round) {
+        std::size_t ran = CallQueue::main().drain();
+        auto queue = std::move(_delete_queue);
+        _delete_queue.clear();
+        for (auto& ref : queue)
+            if (Node* node = ref.get()) node->free();
+        if (ran == 0 && queue.empty()) break;
+    }
+    if (_has_pending_scene) {
+        _has_pending_scene = false;
+        SceneFactory factory = std::move(_pending_scene);
+        _pending_scene = nullptr;
+        if (Node* old = _current_scene.get()) old->free();
+        DispatchGuard::flush();
+        if (factory) {
+            std::unique_ptr<Node> scene = factory();
+            if (scene) _current_scene = ObjectRef<Node>(_root->add_child(std::move(scene)));
+        }
+        CallQueue::main().drain();
+    }
+}
+
+bool SceneTree::step(double delta) {
+    current_tree = this;
+    ++_stepping;
+    {
+        DispatchGuard guard;
+        poll_network.emit();
+
+        if (_process_dirty) _rebuild_process_lists();
+        auto started = std::chrono::steady_clock::now();
+        process_frame.emit();
+        {
+            std::vector<ObjectRef<Node>> list = _process_list;
+            for (auto& ref : list) {
+                Node* node = ref.get();
+                if (node && node->is_inside_tree() && node->is_processing() && node->can_process()) node->_process(delta);
+            }
+        }
+        _update_timers(delta, false);
+        _last_process_usec = elapsed_usec(started);
+
+        started = std::chrono::steady_clock::now();
+        constexpr double tick = 1.0 / PHYSICS_TICKS_PER_SECOND;
+        _physics_accumulator += delta;
+        int ticks = 0;
+        while (_physics_accumulator + 1e-9 >= tick && ticks < 8) {
+            _physics_accumulator -= tick;
+            ++ticks;
+            physics_frame.emit();
+            if (_process_dirty) _rebuild_process_lists();
+            std::vector<ObjectRef<Node>> list = _physics_list;
+            for (auto& ref : list) {
+                Node* node = ref.get();
+                if (node && node->is_inside_tree() && node->is_physics_processing() && node->can_process())
+                    node->_physics_process(tick);
+            }
+        }
+        if (ticks == 8) _physics_accumulator = 0.0;  // far behind: drop the backlog
+        _last_physics_usec = elapsed_usec(started);
+
+        _flush_end_of_frame();
+    }
+    DispatchGuard::flush();
+    {
+        DispatchGuard guard;
+        pre_draw.emit();
+        draw_frame.emit();
+    }
+    DispatchGuard::flush();
+    --_stepping;
+    ++_frame;
+    return !_quit_requested;
+}
+
+void SceneTree::quit(int exit_code) {
+    _quit_requested = true;
+    _exit_code = exit_code;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#pragma once
+// The main loop's tree: root, process-wide services, the current scene, pause,
+// deferred calls, timers and one frame step that a test drives with a manual clock.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Signal.h"
+
+namespace engine {
+
+class SceneTreeTimer;
+class InputEvent;
+
+using SceneFactory = std::function<std::unique_ptr<Node>()>;
+
+class SceneTree {
+public:
+    static constexpr double PHYSICS_TICKS_PER_SECOND = 60.0;
+
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    [[nodiscard]] Node* get_root() const { return _root.get(); }
+
+    // --- process-wide services: created in the declared order under the root ---
+    Node* add_autoload(std::unique_ptr<Node> service);
+    template <class T, class... A>
+    T* add_autoload_new(std::string name, A&&... args) {
+        auto node = std::make_unique<T>(std::forward<A>(args)...);
+        node->set_name(name);
+        return static_cast<T*>(add_autoload(std::move(node)));
+    }
+    [[nodiscard]] Node* get_autoload(std::string_view name) const;
+
+    // --- scenes ---
+    void register_scene(std::string path, SceneFactory factory);
+    [[nodiscard]] bool has_scene(std::string_view path) const;
+    // Builds a registered scene (nullptr when unknown).
+    [[nodiscard]] std::unique_ptr<Node> instantiate(std::string_view path) const;
+    // Replaces the current scene at the end of the frame.
+    void change_scene_to(SceneFactory factory);
+    bool change_scene_to_file(std::string_view path);
+    [[nodiscard]] Node* get_current_scene() const { return _current_scene.get(); }
+
+    // --- pause ---
+    void set_pause(bool paused);
+    [[nodiscard]] bool is_paused() const { return _paused; }
+
+    // --- deferred calls and timers ---
+    void call_deferred(std::function<void()> call);
+    // One-shot timer; pausable unless process_always.
+    std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = false);
+
+    // --- groups ---
+    [[nodiscard]] std::vector<Node*> get_nodes_in_group(std::string_view group) const;  // tree order
+    [[nodiscard]] Node* get_first_node_in_group(std::string_view group) const;
+    void call_group(std::string_view group, const std::function<void(Node*)>& call);
+    [[nodiscard]] bool has_group(std::string_view group) const;
+
+    // --- input ---
+    // Routes an event: _input (deepest, last first) -> GUI hook -> _unhandled_input.
+    void push_input(InputEvent& event);
+    // The interface module installs itself here; returns true when it consumed the event.
+    void set_gui_input_hook(std::function<bool(InputEvent&)> hook) { _gui_input_hook = std::move(hook); }
+    void set_input_as_handled();
+
+    // --- one iteration of the main loop ---
+    // Network poll, process, physics at 60 Hz, timers, deferred calls and frees,
+    // then pre-draw and draw. Returns false once quit was requested.
+    bool step(double delta);
+    void quit(int exit_code = 0);
+    [[nodiscard]] bool is_quitting() const { return _quit_requested; }
+    [[nodiscard]] int exit_code() const { return _exit_code; }
+    [[nodiscard]] std::uint64_t get_frame() const { return _frame; }
+    [[nodiscard]] std::size_t get_node_count() const { return _node_count; }
+    [[nodiscard]] double get_last_process_usec() const { return _last_process_usec; }
+    [[nodiscard]] double get_last_physics_usec() const { return _last_physics_usec; }
+    [[nodiscard]] bool is_stepping() const { return _stepping > 0; }
+
+    // Signals of the frame, in the order they fire within step().
+    Signal<> poll_network;    // sockets are polled here, on the main thread
+    Signal<> process_frame;   // before any node's _process
+    Signal<> physics_frame;   // before each physics tick
+    Signal<> pre_draw;        // just before the frame is drawn (uploads)
+    Signal<> draw_frame;      // the renderer draws here
+    Signal<Node*> node_added;
+    Signal<Node*> node_removed;
+
+    // The active tree (the one that last started a step or was created); used by
+    // nodes that need the loop before entering it.
+    [[nodiscard]] static SceneTree* current();
+
+private:
+    friend class Node;
+    void _on_node_entered(Node* node);
+    void _on_node_exiting(Node* node);
+    void _group_add(std::string_view group, Node* node);
+    void _group_remove(std::string_view group, Node* node);
+    void _queue_delete(Node* node);
+    void _mark_process_dirty() { _process_dirty = true; }
+    void _rebuild_process_lists();
+    void _flush_end_of_frame();
+    void _update_timers(double delta, bool physics);
+
+    std::unique_ptr<Node> _root;
+    ObjectRef<Node> _current_scene;
+    std::vector<ObjectRef<Node>> _autoloads;
+    std::map<std::string, SceneFactory, std::less<>> _scenes;
+    SceneFactory _pending_scene;
+    bool _has_pending_scene = false;
+    bool _paused = false;
+    bool _quit_requested = false;
+    int _exit_code = 0;
+    std::uint64_t _frame = 0;
+    std::size_t _node_count = 0;
+    int _stepping = 0;
+    double _physics_accumulator = 0.0;
+    double _last_process_usec = 0.0;
+    double _last_physics_usec = 0.0;
+
+    std::unordered_map<std::string, std::vector<Node*>> _groups;
+    std::vector<ObjectRef<Node>> _delete_queue;
+    std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
+
+    bool _process_dirty = true;
+    std::vector<ObjectRef<Node>> _process_list;
+    std::vector<ObjectRef<Node>> _physics_list;
+    std::vector<ObjectRef<Node>> _input_list;
+    std::vector<ObjectRef<Node>> _unhandled_input_list;
+    std::function<bool(InputEvent&)> _gui_input_hook;
+    InputEvent* _current_input = nullptr;
+    SceneTree* _previous_current = nullptr;
+};
+
+// A one-shot timer owned by the tree; emits `timeout` once.
+class SceneTreeTimer {
+public:
+    SceneTreeTimer(double seconds, bool process_always) : _time_left(seconds), _process_always(process_always) {}
+    [[nodiscard]] double get_time_left() const { return _time_left; }
+    void set_time_left(double seconds) { _time_left = seconds; }
+    [[nodiscard]] bool is_process_always() const { return _process_always; }
+    Signal<> timeout;
+
+private:
+    friend class SceneTree;
+    double _time_left;
+    bool _process_always;
+    bool _fired = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/core/Value.h"
+
+#include <cmath>
+
+namespace engine::val {
+
+namespace {
+const Value& null_value() {
+    static const Value null;
+    return null;
+}
+}  // namespace
+
+const Value& get(const Value& record, std::string_view key) {
+    if (!record.is_object()) return null_value();
+    auto it = record.find(key);
+    if (it == record.end()) return null_value();
+    return *it;
+}
+
+bool has(const Value& record, std::string_view key) { return !get(record, key).is_null(); }
+
+std::int64_t get_int(const Value& record, std::string_view key, std::int64_t fallback) {
+    const Value& v = get(record, key);
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d)) return static_cast<std::int64_t>(d);
+    }
+    return fallback;
+}
+
+double get_float(const Value& record, std::string_view key, double fallback) {
+    const Value& v = get(record, key);
+    if (v.is_number()) return v.get<double>();
+    return fallback;
+}
+
+bool get_bool(const Value& record, std::string_view key, bool fallback) {
+    const Value& v = get(record, key);
+    if (v.is_boolean()) return v.get<bool>();
+    return fallback;
+}
+
+std::string get_string(const Value& record, std::string_view key, std::string_view fallback) {
+    const Value& v = get(record, key);
+    if (v.is_string()) return v.get<std::string>();
+    return std::string(fallback);
+}
+
+Value get_object(const Value& record, std::string_view key) {
+    const Value& v = get(record, key);
+    return v.is_object() ? v : Value::object();
+}
+
+Value get_array(const Value& record, std::string_view key) {
+    const Value& v = get(record, key);
+    return v.is_array() ? v : Value::array();
+}
+
+bool is_whole_number(const Value& v) {
+    if (v.is_number_integer()) return true;
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        return std::isfinite(d) && std::floor(d) == d;
+    }
+    return false;
+}
+
+Value parse(std::string_view text, bool* ok) {
+    Value out = Value::parse(text.begin(), text.end(), nullptr, false);
+    bool good = !out.is_discarded();
+    if (ok) *ok = good;
+    return good ? out : Value();
+}
+
+}  // namespace engine::val

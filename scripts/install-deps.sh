@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the client, its tests and its benchmarks need.
+# Idempotent: does nothing (and needs no network) when every package is present.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # window, input, audio, clipboard
+  libsdl2-dev
+  # OpenGL 3.3 core through libepoxy; EGL surfaceless on Mesa llvmpipe for headless captures
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev mesa-common-dev
+  # text
+  libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-font-awesome
+  # images and sounds
+  libstb-dev libwebp-dev libpng-dev
+  # transport, TLS, hashing, encrypted files
+  libboost1.81-dev libssl-dev libsodium-dev
+  # data
+  nlohmann-json3-dev zlib1g-dev libzip-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # certificates for TLS tests
+  ca-certificates openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Value.h"
+
+using namespace engine;
+
+namespace {
+
+struct Counter : Node {
+    explicit Counter(std::string name, std::vector<std::string>* log = nullptr) : Node(std::move(name)), log(log) {
+        set_process(true);
+    }
+    void _enter_tree() override { record("enter"); }
+    void _ready() override { record("ready"); }
+    void _exit_tree() override { record("exit"); }
+    void _process(double) override {
+        ++frames;
+        record("process");
+    }
+    void record(const std::string& what) {
+        if (log) log->push_back(get_name() + ":" + what);
+    }
+    int frames = 0;
+    std::vector<std::string>* log;
+    Signal<> poked;
+};
+
+}  // namespace
+
+TEST(NodeTree, EnterReadyExitOrderAndUniqueNames) {
+    std::vector<std::string> log;  // outlives the tree, whose teardown still logs exits
+    SceneTree tree;
+    auto parent = std::make_unique<Counter>("P", &log);
+    parent->add_new<Counter>("C", &log);
+    Node* second = parent->add_new<Counter>("C", &log);
+    EXPECT_EQ(second->get_name(), "C2");
+    Node* p = tree.get_root()->add_child(std::move(parent));
+    EXPECT_EQ((std::vector<std::string>{"P:enter", "C:enter", "C2:enter", "C:ready", "C2:ready", "P:ready"}), log);
+    EXPECT_EQ(tree.get_root()->get_node("P/C2"), second);
+    EXPECT_EQ(second->get_node("/root/P"), p);
+    EXPECT_EQ(second->get_node(".."), p);
+    log.clear();
+    auto detached = tree.get_root()->remove_child(p);
+    EXPECT_EQ((std::vector<std::string>{"C2:exit", "C:exit", "P:exit"}), log);
+    EXPECT_FALSE(second->is_inside_tree());
+}
+
+TEST(NodeTree, QueueFreeWaitsForFrameEnd) {
+    SceneTree tree;
+    auto* node = tree.get_root()->add_new<Counter>("A");
+    ObjectRef<Node> ref(node);
+    node->queue_free();
+    EXPECT_TRUE(node->is_queued_for_deletion());
+    EXPECT_TRUE(ref);
+    tree.step(0.016);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(tree.get_root()->get_child_count(), 0);
+}
+
+TEST(NodeTree, ImmediateFreeOfQueuedNodeAndFromOwnSignal) {
+    SceneTree tree;
+    auto* node = tree.get_root()->add_new<Counter>("A");
+    ObjectRef<Node> ref(node);
+    node->queue_free();
+    node->free();
+    node = nullptr;
+    EXPECT_FALSE(ref);
+    tree.step(0.016);  // the queued free must not touch freed memory
+
+    auto* b = tree.get_root()->add_new<Counter>("B");
+    bool after_free_ran = false;
+    b->poked.connect([b, &after_free_ran] {
+        b->free();
+        b->free();  // repeated free is harmless
+        after_free_ran = true;
+    });
+    b->poked.connect([&after_free_ran] { after_free_ran = after_free_ran && true; });
+    b->poked.emit();
+    EXPECT_TRUE(after_free_ran);
+    EXPECT_EQ(tree.get_root()->get_child_count(), 0);
+}
+
+TEST(Signals, FreedReceiverNeverCalledAndOneShot) {
+    SceneTree tree;
+    Signal<int> sig;
+    auto* receiver = tree.get_root()->add_new<Counter>("R");
+    int tied_calls = 0, one_shot_calls = 0, plain = 0;
+    sig.connect(receiver, [&](int) { ++tied_calls; });
+    sig.connect([&](int) { ++one_shot_calls; }, CONNECT_ONE_SHOT);
+    sig.connect([&](int v) { plain += v; });
+    EXPECT_EQ(sig.listener_count(), 3u);
+    sig.emit(1);
+    receiver->free();
+    sig.emit(2);
+    EXPECT_EQ(tied_calls, 1);
+    EXPECT_EQ(one_shot_calls, 1);
+    EXPECT_EQ(plain, 3);
+    EXPECT_EQ(sig.listener_count(), 1u);
+}
+
+TEST(Signals, ConnectAndDisconnectDuringEmission) {
+    Signal<> sig;
+    std::vector<int> order;
+    ConnectionId second = 0;
+    sig.connect([&] {
+        order.push_back(1);
+        sig.disconnect(second);
+        sig.connect([&] { order.push_back(9); });
+    });
+    second = sig.connect([&] { order.push_back(2); });
+    sig.connect([&] { order.push_back(3); });
+    sig.emit();
+    EXPECT_EQ((std::vector<int>{1, 3}), order);
+    order.clear();
+    sig.emit();
+    EXPECT_EQ((std::vector<int>{1, 3, 9}), order);
+}
+
+TEST(Signals, DeferredConnectionRunsAtFrameEnd) {
+    SceneTree tree;
+    Signal<int> sig;
+    int got = 0;
+    sig.connect([&](int v) { got = v; }, CONNECT_DEFERRED);
+    sig.emit(7);
+    EXPECT_EQ(got, 0);
+    tree.step(0.016);
+    EXPECT_EQ(got, 7);
+}
+
+TEST(NodeTree, GroupsInTreeOrder) {
+    SceneTree tree;
+    Node* a = tree.get_root()->add_new<Node>("A");
+    Node* b = tree.get_root()->add_new<Node>("B");
+    Node* a_child = a->add_new<Node>("AC");
+    b->add_to_group("g");
+    a_child->add_to_group("g");
+    a->add_to_group("g");
+    EXPECT_EQ((std::vector<Node*>{a, a_child, b}), tree.get_nodes_in_group("g"));
+    int calls = 0;
+    tree.call_group("g", [&](Node*) { ++calls; });
+    EXPECT_EQ(calls, 3);
+    tree.get_root()->remove_child(a);  // leaves with its child
+    EXPECT_EQ((std::vector<Node*>{b}), tree.get_nodes_in_group("g"));
+}
+
+TEST(NodeTree, PauseModesAndPriorities) {
+    std::vector<std::string> log;  // outlives the tree, whose teardown still logs exits
+    SceneTree tree;
+    auto* pausable = tree.get_root()->add_new<Counter>("pausable", &log);
+    auto* always = tree.get_root()->add_new<Counter>("always", &log);
+    auto* when_paused = tree.get_root()->add_new<Counter>("when_paused", &log);
+    auto* inherits = always->add_new<Counter>("inherits", &log);
+    auto* disabled = tree.get_root()->add_new<Counter>("disabled", &log);
+    always->set_process_mode(Node::ProcessMode::ALWAYS);
+    when_paused->set_process_mode(Node::ProcessMode::WHEN_PAUSED);
+    disabled->set_process_mode(Node::ProcessMode::DISABLED);
+    pausable->set_process_priority(10);  // runs last
+    log.clear();
+    tree.step(0.016);
+    EXPECT_EQ((std::vector<std::string>{"always:process", "inherits:process", "pausable:process"}), log);
+    tree.set_pause(true);
+    tree.step(0.016);
+    EXPECT_EQ(pausable->frames, 1);
+    EXPECT_EQ(always->frames, 2);
+    EXPECT_EQ(inherits->frames, 2);
+    EXPECT_EQ(when_paused->frames, 1);
+    EXPECT_EQ(disabled->frames, 0);
+}
+
+TEST(NodeTree, TimersHonourPause) {
+    SceneTree tree;
+    int pausable_fired = 0, always_fired = 0;
+    tree.create_timer(0.5)->timeout.connect([&] { ++pausable_fired; });
+    tree.create_timer(0.5, true)->timeout.connect([&] { ++always_fired; });
+    tree.set_pause(true);
+    for (int i = 0; i < 40; ++i) tree.step(1.0 / 60.0);
+    EXPECT_EQ(pausable_fired, 0);
+    EXPECT_EQ(always_fired, 1);
+    tree.set_pause(false);
+    for (int i = 0; i < 29; ++i) tree.step(1.0 / 60.0);
+    EXPECT_EQ(pausable_fired, 0);
+    tree.step(1.0 / 60.0);
+    tree.step(1.0 / 60.0);
+    EXPECT_EQ(pausable_fired, 1);
+    EXPECT_EQ(always_fired, 1);
+}
+
+TEST(NodeTree, ChangeSceneAtFrameEndAndAutoloadsFirst) {
+    SceneTree tree;
+    tree.add_autoload_new<Node>("Global");
+    tree.register_scene("scenes/a", [] { return std::make_unique<Node>("SceneA"); });
+    EXPECT_TRUE(tree.change_scene_to_file("scenes/a"));
+    EXPECT_EQ(tree.get_current_scene(), nullptr);
+    tree.step(0.016);
+    ASSERT_NE(tree.get_current_scene(), nullptr);
+    EXPECT_EQ(tree.get_current_scene()->get_name(), "SceneA");
+    tree.add_autoload_new<Node>("Log");
+    EXPECT_EQ(tree.get_root()->get_child(0)->get_name(), "Global");
+    EXPECT_EQ(tree.get_root()->get_child(1)->get_name(), "Log");
+    EXPECT_EQ(tree.get_root()->get_node("/root/Log"), tree.get_autoload("Log"));
+}
+
+TEST(NodeTree, MetadataAndInstanceIds) {
+    Node a, b;
+    EXPECT_NE(a.get_instance_id(), b.get_instance_id());
+    a.set_meta("atlas_page", true);
+    EXPECT_TRUE(a.has_meta("atlas_page"));
+    EXPECT_TRUE(a.get_meta("atlas_page").get<bool>());
+    EXPECT_TRUE(a.get_meta("missing").is_null());
+    a.remove_meta("atlas_page");
+    EXPECT_FALSE(a.has_meta("atlas_page"));
+}
