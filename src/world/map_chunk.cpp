@@ -1,0 +1,227 @@
+#include "src/world/map_chunk.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "src/world/file_bytes.h"
+#include "src/world/le_bytes.h"
+#include "src/world/zlib_inflate.h"
+
+namespace game {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view REGION_MAGIC = "QMRG";
+constexpr std::string_view CHUNK_MAGIC = "QMCH";
+constexpr std::string_view GROUND_LAYER = "Ground";
+constexpr std::uint32_t TILE_ENTRY_BYTES = 12;
+constexpr std::uint32_t TILE_DATA_HEADER_BYTES = 2;
+constexpr std::uint32_t SORT_LINE_BYTES = 12;
+
+std::vector<std::int32_t> int_array(std::span<const std::uint8_t> body) {
+    std::vector<std::int32_t> values(body.size() / 4);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = le_i32_at(body.data() + i * 4);
+    return values;
+}
+
+bool split_layer(std::span<const std::uint8_t> body, DecodedLayer& layer) {
+    LeReader in(body);
+    std::uint8_t name_length = 0;
+    std::span<const std::uint8_t> name;
+    std::uint32_t data_length = 0;
+    std::span<const std::uint8_t> data;
+    std::uint32_t sort_count = 0;
+    std::span<const std::uint8_t> sort_lines;
+    if (!in.u8(name_length) || !in.take(name_length, name) || !in.u32(data_length) || !in.take(data_length, data) ||
+        !in.u32(sort_count) || !in.take(std::uint64_t{sort_count} * SORT_LINE_BYTES, sort_lines)) {
+        return false;
+    }
+    layer.name.assign(name.begin(), name.end());
+    layer.data.assign(data.begin(), data.end());
+    layer.ysort = int_array(sort_lines);
+    return true;
+}
+
+// Applies one section to the chunk; false makes the whole record invalid.
+bool apply_section(std::uint8_t kind, std::span<const std::uint8_t> body, const OpaqueTileSet& opaque,
+                   DecodedChunk& chunk) {
+    switch (kind) {
+        case MapChunk::LAYER: {
+            DecodedLayer layer;
+            if (!split_layer(body, layer)) return false;
+            if (layer.name == GROUND_LAYER && !opaque.empty()) chunk.cover = MapChunk::cover_of(layer.data, opaque);
+            chunk.layers.push_back(std::move(layer));
+            return true;
+        }
+        case MapChunk::COLLISION: chunk.collision.emplace(body.begin(), body.end()); return true;
+        case MapChunk::OBJECTS: chunk.objects = int_array(body); return true;
+        case MapChunk::FLOOR_TRANSITIONS: chunk.floor_transitions = int_array(body); return true;
+        case MapChunk::FOG: chunk.fog_cells = int_array(body); return true;
+        case MapChunk::WEATHER: chunk.weather_cells = int_array(body); return true;
+        case MapChunk::LOCATION_ZONES: {
+            bool ok = false;
+            engine::Value zones =
+                engine::val::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), &ok);
+            // A text that does not parse means no zones in this chunk, not even an older section's.
+            if (ok) chunk.location_zones = std::move(zones);
+            else chunk.location_zones.reset();
+            return true;
+        }
+        case MapChunk::MANUAL_COLLISION: chunk.manual_collision = int_array(body); return true;
+        default: return true;  // unknown kinds are skipped
+    }
+}
+
+bool is_region_file_name(const std::string& name) {
+    return name.size() >= 12 && name.starts_with("region_") && name.ends_with(".qmap");
+}
+
+}  // namespace
+
+std::array<std::uint64_t, 16> MapChunk::cover_of(std::span<const std::uint8_t> tile_data,
+                                                 const OpaqueTileSet& opaque) {
+    std::array<std::uint8_t, 128> bits{};
+    for (std::uint64_t at = TILE_DATA_HEADER_BYTES; at + TILE_ENTRY_BYTES <= tile_data.size();
+         at += TILE_ENTRY_BYTES) {
+        const std::uint8_t* e = tile_data.data() + at;
+        const int x = le_i16_at(e);
+        const int y = le_i16_at(e + 2);
+        if (x < 0 || x >= 32 || y < 0 || y >= 32) continue;
+        const int source = le_i16_at(e + 4);
+        const int column = le_i16_at(e + 6);
+        const int row = le_i16_at(e + 8);
+        // No tile of the tileset has a negative id or an atlas cell past 1,023.
+        if (source < 0 || column < 0 || row < 0 || column >= 1024 || row >= 1024) continue;
+        if (!opaque.contains(tile_key(source, column, row))) continue;
+        const int index = y * 32 + x;
+        bits[static_cast<std::size_t>(index / 8)] |= static_cast<std::uint8_t>(1u << (index % 8));
+    }
+    std::array<std::uint64_t, 16> words{};
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        std::uint64_t word = 0;
+        for (int b = 7; b >= 0; --b) word = (word << 8) | bits[w * 8 + static_cast<std::size_t>(b)];
+        words[w] = word;
+    }
+    return words;
+}
+
+std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> record, const OpaqueTileSet& opaque) {
+    LeReader in(record);
+    std::uint16_t version = 0;
+    std::uint16_t section_count = 0;
+    if (record.size() < CHUNK_HEADER_BYTES || !in.magic(CHUNK_MAGIC) || !in.u16(version) || version != VERSION ||
+        !in.u16(section_count)) {
+        return std::nullopt;
+    }
+    DecodedChunk chunk;
+    std::uint64_t raw_total = 0;
+    std::vector<std::uint8_t> inflated;
+    for (std::uint32_t s = 0; s < section_count; ++s) {
+        std::uint8_t kind = 0;
+        std::uint8_t packing = 0;
+        std::uint32_t raw_size = 0;
+        std::uint32_t stored_size = 0;
+        std::span<const std::uint8_t> stored;
+        if (!in.u8(kind) || !in.u8(packing) || !in.u32(raw_size) || !in.u32(stored_size) ||
+            !in.take(stored_size, stored)) {
+            return std::nullopt;
+        }
+        if (raw_size > MAX_SECTION_RAW_BYTES) return std::nullopt;
+        raw_total += packing == PACKING_ZLIB ? raw_size : stored_size;
+        if (raw_total > MAX_RECORD_RAW_BYTES) return std::nullopt;
+        std::span<const std::uint8_t> body = stored;
+        if (packing == PACKING_ZLIB) {
+            if (!inflate_exact(stored, raw_size, inflated)) return std::nullopt;
+            body = inflated;
+        }
+        if (!apply_section(kind, body, opaque, chunk)) return std::nullopt;
+    }
+    return chunk;
+}
+
+RegionIndex MapChunk::read_region_index(const std::string& region_path) {
+    const auto header = read_file_range(region_path, 0, REGION_HEADER_BYTES);
+    if (!header) return {};
+    LeReader in(*header);
+    std::uint16_t version = 0;
+    std::uint16_t region_size = 0;
+    std::uint32_t count = 0;
+    if (!in.magic(REGION_MAGIC) || !in.u16(version) || !in.u16(region_size) || version != REGION_VERSION ||
+        region_size != REGION_SIZE || !in.seek(16) || !in.u32(count)) {
+        return {};
+    }
+    const auto file_size = file_size_of(region_path);
+    const std::uint64_t index_bytes = std::uint64_t{count} * INDEX_RECORD_BYTES;
+    if (!file_size || REGION_HEADER_BYTES + index_bytes > *file_size) return {};
+    const auto records = read_file_range(region_path, REGION_HEADER_BYTES, static_cast<std::int64_t>(index_bytes));
+    if (!records) return {};
+    RegionIndex index;
+    index.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* r = records->data() + std::size_t{i} * INDEX_RECORD_BYTES;
+        const ChunkCoord coord{le_i32_at(r), le_i32_at(r + 4), le_i32_at(r + 8)};
+        index[coord] = RecordSpan{le_i32_at(r + 12), le_i32_at(r + 16)};
+    }
+    return index;
+}
+
+MapIndex MapChunk::map_index(const std::string& map_folder) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(map_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (is_region_file_name(name) && it->is_regular_file(ec)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    MapIndex index;
+    for (const std::string& name : names) {
+        const std::string path = (fs::path(map_folder) / name).string();
+        for (const auto& [coord, span] : read_region_index(path)) {
+            index[coord] = ChunkRecordRef{path, span.offset, span.length};
+        }
+    }
+    return index;
+}
+
+std::optional<DecodedChunk> MapChunk::read(const ChunkRecordRef& ref, const OpaqueTileSet& opaque) {
+    if (ref.empty()) return std::nullopt;
+    const auto bytes = read_file_range(ref.path, ref.offset, ref.length);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes, opaque);
+}
+
+std::string MapChunk::map_folder(const std::string& maps_root, const std::string& map_name) {
+    if (map_name.empty() || map_name == "." || map_name == ".." ||
+        map_name.find_first_of("/\\:") != std::string::npos || map_name.find('\0') != std::string::npos) {
+        return {};
+    }
+    std::error_code ec;
+    const fs::path folder = fs::path(maps_root) / map_name;
+    if (!fs::is_directory(folder, ec)) return {};
+    return folder.string();
+}
+
+engine::Value DecodedChunk::to_value() const {
+    using engine::Value;
+    auto bytes = [](const std::vector<std::uint8_t>& b) { return Value::binary(std::vector<std::uint8_t>(b)); };
+    Value out = Value::object();
+    Value list = Value::array();
+    for (const DecodedLayer& layer : layers) {
+        list.push_back({{"name", layer.name}, {"data", bytes(layer.data)}, {"ysort", layer.ysort}});
+    }
+    out["layers"] = std::move(list);
+    if (cover) out["cover"] = *cover;
+    if (collision) out["collision"] = bytes(*collision);
+    if (objects) out["objects"] = *objects;
+    if (floor_transitions) out["floor_transitions"] = *floor_transitions;
+    if (fog_cells) out["fog_cells"] = *fog_cells;
+    if (weather_cells) out["weather_cells"] = *weather_cells;
+    if (location_zones) out["location_zones"] = *location_zones;
+    if (manual_collision) out["manual_collision"] = *manual_collision;
+    return out;
+}
+
+}  // namespace game
