@@ -1,0 +1,626 @@
+#include "tests/support/net/LoopbackServer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "tests/support/net/TestCertificate.h"
+
+namespace testnet {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t MAX_LOGGED_REQUESTS = 10000;
+constexpr std::size_t MAX_REQUEST_BODY = 64u * 1024u * 1024u;
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Kept apart from the engine's helpers on purpose: the server must not share the client's faults.
+std::string decode_query_value(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+template <class Body>
+HttpExchange to_exchange(const http::request<Body>& req) {
+    HttpExchange ex;
+    ex.method = std::string(req.method_string());
+    ex.target = std::string(req.target());
+    auto q = ex.target.find('?');
+    ex.path = ex.target.substr(0, q);
+    if (q != std::string::npos) ex.query = ex.target.substr(q + 1);
+    for (const auto& field : req) ex.headers.emplace_back(lower(field.name_string()), std::string(field.value()));
+    if constexpr (std::is_same_v<Body, http::string_body>) ex.body = req.body();
+    return ex;
+}
+
+template <class Stream>
+constexpr bool is_tls_stream = !std::is_same_v<Stream, beast::tcp_stream>;
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+}  // namespace
+
+// --- HttpExchange / HttpReply ---
+
+std::string HttpExchange::header(std::string_view name) const {
+    std::string key = lower(name);
+    for (const auto& [k, v] : headers)
+        if (k == key) return v;
+    return {};
+}
+
+bool HttpExchange::has_header(std::string_view name) const {
+    std::string key = lower(name);
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == key; });
+}
+
+std::string HttpExchange::query_param(std::string_view key) const {
+    std::string_view rest = query;
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        auto eq = pair.find('=');
+        if (decode_query_value(pair.substr(0, eq)) == key)
+            return eq == std::string_view::npos ? std::string() : decode_query_value(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+HttpReply HttpReply::json(int status, std::string body) {
+    return HttpReply{status, {{"Content-Type", "application/json"}}, std::move(body), false};
+}
+
+HttpReply HttpReply::text(int status, std::string body) {
+    return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(body), false};
+}
+
+HttpReply HttpReply::no_answer() {
+    HttpReply reply;
+    reply.silent = true;
+    return reply;
+}
+
+HttpReply HttpReply::redirect(int status, std::string location) {
+    return HttpReply{status, {{"Location", std::move(location)}}, {}, false};
+}
+
+// --- the server's shared state ---
+
+struct Connection {
+    virtual ~Connection() = default;
+    virtual void shutdown() = 0;  // io thread only
+};
+
+struct WsConnBase : Connection {
+    virtual void enqueue_text(std::string data, bool text) = 0;
+    virtual void enqueue_close(int code, std::string reason) = 0;
+    virtual void enqueue_drop() = 0;
+};
+
+class WsHandle final : public WsSession {
+public:
+    WsHandle(std::uint64_t id, HttpExchange handshake) : _id(id), _handshake(std::move(handshake)) {}
+    std::uint64_t id() const override { return _id; }
+    const HttpExchange& handshake() const override { return _handshake; }
+    bool is_open() const override { return _open.load(); }
+    void send_text(std::string data) override {
+        if (auto c = _conn.lock()) c->enqueue_text(std::move(data), true);
+    }
+    void send_binary(std::string data) override {
+        if (auto c = _conn.lock()) c->enqueue_text(std::move(data), false);
+    }
+    void close(int code, std::string reason) override {
+        if (auto c = _conn.lock()) c->enqueue_close(code, std::move(reason));
+    }
+    void drop() override {
+        if (auto c = _conn.lock()) c->enqueue_drop();
+    }
+
+    std::weak_ptr<WsConnBase> _conn;
+    std::atomic<bool> _open{false};
+
+private:
+    std::uint64_t _id;
+    HttpExchange _handshake;
+};
+
+struct LoopbackServer::Core {
+    struct Route {
+        std::string method;
+        std::string path;
+        HttpHandler handler;
+    };
+
+    Options options;
+    // Declared before the io_context: connections destroyed with its handlers still use it.
+    std::optional<ssl::context> tls;
+    std::string certificate_pem;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    std::uint16_t port = 0;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    bool stopped = false;
+
+    mutable std::mutex mutex;  // guards everything below
+    std::vector<Route> routes;
+    std::vector<std::pair<std::string, WsEndpoint>> endpoints;
+    std::vector<HttpExchange> log;
+    std::size_t request_total = 0;
+    std::vector<std::weak_ptr<Connection>> connections;
+    std::vector<std::shared_ptr<Connection>> parked;  // silent HTTP exchanges, held open
+    std::vector<std::shared_ptr<WsHandle>> open_sessions;
+    std::uint64_t next_ws_id = 1;
+
+    void record(const HttpExchange& ex) {
+        std::lock_guard lock(mutex);
+        ++request_total;
+        if (log.size() >= MAX_LOGGED_REQUESTS) log.erase(log.begin());
+        log.push_back(ex);
+    }
+
+    void track(const std::shared_ptr<Connection>& conn) {
+        std::lock_guard lock(mutex);
+        std::erase_if(connections, [](const auto& w) { return w.expired(); });
+        connections.push_back(conn);
+    }
+
+    std::optional<WsEndpoint> find_endpoint(const std::string& path) const {
+        std::lock_guard lock(mutex);
+        for (auto it = endpoints.rbegin(); it != endpoints.rend(); ++it)
+            if (it->first == path) return it->second;
+        return std::nullopt;
+    }
+
+    HttpReply dispatch(const HttpExchange& ex) const {
+        HttpHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            std::size_t best = 0;
+            bool exact = false;
+            for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+                if (it->method != "*" && it->method != ex.method) continue;
+                if (it->path == ex.path) {
+                    handler = it->handler;
+                    exact = true;
+                    break;
+                }
+                if (!it->path.empty() && it->path.back() == '*') {
+                    std::string_view prefix(it->path.data(), it->path.size() - 1);
+                    if (ex.path.starts_with(prefix) && prefix.size() + 1 > best) {
+                        best = prefix.size() + 1;
+                        handler = it->handler;
+                    }
+                }
+            }
+            (void)exact;
+        }
+        if (!handler) return HttpReply::text(404, "not found");
+        try {
+            return handler(ex);
+        } catch (const std::exception& e) {
+            return HttpReply::text(500, e.what());
+        }
+    }
+
+    void accept_next();
+    void shutdown_all();
+};
+
+namespace {
+
+template <class Stream>
+class WsConn final : public WsConnBase, public std::enable_shared_from_this<WsConn<Stream>> {
+public:
+    WsConn(LoopbackServer::Core* core, Stream stream, WsEndpoint endpoint,
+           std::shared_ptr<WsHandle> handle)
+        : _core(core), _ws(std::move(stream)), _endpoint(std::move(endpoint)), _handle(std::move(handle)) {}
+
+    void start(http::request<http::string_body> req) {
+        _req = std::move(req);
+        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        _ws.read_message_max(_endpoint.max_message_bytes);
+        _ws.async_accept(_req, [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    }
+
+    void enqueue_text(std::string data, bool text) override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this(), data = std::move(data), text]() mutable {
+            self->_out.push_back({text ? Kind::TEXT : Kind::BINARY, std::move(data), 0});
+            self->write_next();
+        });
+    }
+    void enqueue_close(int code, std::string reason) override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
+            self->_out.push_back({Kind::CLOSE, std::move(reason), code});
+            self->write_next();
+        });
+    }
+    void enqueue_drop() override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->shutdown(); });
+    }
+    void shutdown() override {
+        beast::error_code ec;
+        beast::get_lowest_layer(_ws).socket().close(ec);
+    }
+
+private:
+    enum class Kind { TEXT, BINARY, CLOSE };
+    struct Out {
+        Kind kind;
+        std::string data;
+        int code;
+    };
+
+    void on_accept(beast::error_code ec) {
+        if (ec) return finish(1006, "");
+        _handle->_open = true;
+        {
+            std::lock_guard lock(_core->mutex);
+            _core->open_sessions.push_back(_handle);
+        }
+        if (_endpoint.on_open && !_core->stopping) _endpoint.on_open(_handle);
+        read();
+    }
+
+    void read() {
+        _ws.async_read(_buffer, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->on_read(ec);
+        });
+    }
+
+    void on_read(beast::error_code ec) {
+        if (ec) {
+            if (ec == websocket::error::closed) {
+                int code = static_cast<int>(_ws.reason().code);
+                return finish(code == 0 ? 1005 : code, std::string(_ws.reason().reason.c_str()));
+            }
+            return finish(1006, "");
+        }
+        bool text = _ws.got_text();
+        std::string data = beast::buffers_to_string(_buffer.data());
+        _buffer.consume(_buffer.size());
+        if (_endpoint.on_message && !_core->stopping) _endpoint.on_message(_handle, data, text);
+        read();
+    }
+
+    void write_next() {
+        if (_writing || _out.empty() || _finished) return;
+        _writing = true;
+        Out& item = _out.front();
+        auto self = this->shared_from_this();
+        if (item.kind == Kind::CLOSE) {
+            websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
+            _ws.async_close(reason, [self](beast::error_code) {
+                self->_out.clear();
+                self->_writing = false;
+            });
+            return;
+        }
+        _ws.text(item.kind == Kind::TEXT);
+        _ws.async_write(asio::buffer(item.data), [self](beast::error_code wec, std::size_t) {
+            self->_writing = false;
+            if (wec) {
+                self->_out.clear();
+                return;
+            }
+            self->_out.pop_front();
+            self->write_next();
+        });
+    }
+
+    void finish(int code, const std::string& reason) {
+        if (_finished) return;
+        _finished = true;
+        _out.clear();
+        bool was_open = _handle->_open.exchange(false);
+        {
+            std::lock_guard lock(_core->mutex);
+            std::erase(_core->open_sessions, _handle);
+        }
+        if (was_open && _endpoint.on_close && !_core->stopping) _endpoint.on_close(_handle, code, reason);
+    }
+
+    LoopbackServer::Core* _core;
+    websocket::stream<Stream> _ws;
+    WsEndpoint _endpoint;
+    std::shared_ptr<WsHandle> _handle;
+    http::request<http::string_body> _req;
+    beast::flat_buffer _buffer;
+    std::deque<Out> _out;
+    bool _writing = false;
+    bool _finished = false;
+};
+
+template <class Stream>
+class HttpConn final : public Connection, public std::enable_shared_from_this<HttpConn<Stream>> {
+public:
+    HttpConn(LoopbackServer::Core* core, Stream stream)
+        : _core(core), _stream(std::move(stream)) {}
+
+    void start() {
+        if constexpr (is_tls_stream<Stream>) {
+            _stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                if (!ec) self->read();
+            });
+        } else {
+            read();
+        }
+    }
+
+    void shutdown() override {
+        beast::error_code ec;
+        beast::get_lowest_layer(_stream).socket().close(ec);
+    }
+
+private:
+    void read() {
+        _parser.emplace();
+        _parser->body_limit(MAX_REQUEST_BODY);
+        http::async_read(_stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->on_read(ec);
+        });
+    }
+
+    void on_read(beast::error_code ec) {
+        if (ec || _core->stopping) return shutdown();
+        http::request<http::string_body> req = _parser->release();
+        HttpExchange ex = to_exchange(req);
+        _core->record(ex);
+
+        HttpReply reply;
+        if (websocket::is_upgrade(req)) {
+            std::optional<WsEndpoint> endpoint = _core->find_endpoint(ex.path);
+            if (endpoint && (!endpoint->admit || endpoint->admit(ex))) {
+                return upgrade(std::move(req), std::move(ex), std::move(*endpoint));
+            }
+            reply = endpoint ? HttpReply::text(403, "refused") : HttpReply::text(404, "not found");
+        } else {
+            reply = _core->dispatch(ex);
+        }
+        if (reply.silent) {
+            std::lock_guard lock(_core->mutex);
+            _core->parked.push_back(this->shared_from_this());
+            return;
+        }
+        _res.emplace();
+        _res->version(req.version());
+        _res->result(static_cast<unsigned>(reply.status));
+        for (const auto& [name, value] : reply.headers) _res->insert(name, value);
+        _res->keep_alive(req.keep_alive());
+        _res->body() = std::move(reply.body);
+        _res->prepare_payload();
+        http::async_write(_stream, *_res, [self = this->shared_from_this()](beast::error_code wec, std::size_t) {
+            if (wec || !self->_res->keep_alive()) return self->shutdown();
+            self->read();
+        });
+    }
+
+    void upgrade(http::request<http::string_body> req, HttpExchange ex, WsEndpoint endpoint) {
+        std::uint64_t id;
+        {
+            std::lock_guard lock(_core->mutex);
+            id = _core->next_ws_id++;
+        }
+        auto handle = std::make_shared<WsHandle>(id, std::move(ex));
+        auto conn = std::make_shared<WsConn<Stream>>(_core, std::move(_stream), std::move(endpoint), handle);
+        handle->_conn = conn;
+        _core->track(conn);
+        conn->start(std::move(req));
+    }
+
+    LoopbackServer::Core* _core;
+    Stream _stream;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    std::optional<http::response<http::string_body>> _res;
+};
+
+}  // namespace
+
+void LoopbackServer::Core::accept_next() {
+    acceptor.async_accept([self = this](beast::error_code ec, tcp::socket socket) {
+        if (ec || self->stopping) return;
+        socket.set_option(tcp::no_delay(true));
+        if (self->tls) {
+            auto conn = std::make_shared<HttpConn<TlsStream>>(self, TlsStream(std::move(socket), *self->tls));
+            self->track(conn);
+            conn->start();
+        } else {
+            auto conn = std::make_shared<HttpConn<PlainStream>>(self, PlainStream(std::move(socket)));
+            self->track(conn);
+            conn->start();
+        }
+        self->accept_next();
+    });
+}
+
+void LoopbackServer::Core::shutdown_all() {
+    beast::error_code ec;
+    acceptor.close(ec);
+    std::vector<std::shared_ptr<Connection>> live;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& weak : connections)
+            if (auto c = weak.lock()) live.push_back(std::move(c));
+        connections.clear();
+        parked.clear();
+        for (auto& handle : open_sessions) handle->_open = false;
+        open_sessions.clear();
+    }
+    for (auto& c : live) c->shutdown();
+}
+
+// --- LoopbackServer ---
+
+LoopbackServer::LoopbackServer() : LoopbackServer(Options{}) {}
+
+LoopbackServer::LoopbackServer(Options options) : _core(std::make_unique<Core>()) {
+    _core->options = std::move(options);
+    if (_core->options.tls) {
+        TestCertificate cert = TestCertificate::make_self_signed(_core->options.tls_hosts);
+        _core->certificate_pem = cert.certificate_pem;
+        _core->tls.emplace(ssl::context::tls_server);
+        _core->tls->use_certificate_chain(asio::buffer(cert.certificate_pem));
+        _core->tls->use_private_key(asio::buffer(cert.private_key_pem), ssl::context::pem);
+    }
+    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    _core->acceptor.open(endpoint.protocol());
+    _core->acceptor.set_option(tcp::acceptor::reuse_address(true));
+    _core->acceptor.bind(endpoint);
+    _core->acceptor.listen();
+    _core->port = _core->acceptor.local_endpoint().port();
+    _core->accept_next();
+    if (_core->options.threaded) {
+        _core->work.emplace(_core->io.get_executor());
+        _core->thread = std::thread([core = _core.get()] {
+            for (;;) {
+                try {
+                    core->io.run();
+                    return;
+                } catch (...) {
+                    // A throwing handler must not take the server down with it.
+                }
+            }
+        });
+    }
+}
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+void LoopbackServer::stop() {
+    if (_core->stopped) return;
+    _core->stopped = true;
+    _core->stopping = true;
+    if (_core->options.threaded) {
+        asio::post(_core->io, [core = _core.get()] {
+            core->shutdown_all();
+            core->work.reset();
+            core->io.stop();
+        });
+        _core->thread.join();
+    } else {
+        _core->shutdown_all();
+    }
+    // Let aborted operations unwind, then drop what is left with the io_context.
+    _core->io.restart();
+    _core->io.poll();
+}
+
+void LoopbackServer::route(std::string method, std::string path, HttpHandler handler) {
+    std::lock_guard lock(_core->mutex);
+    _core->routes.push_back({std::move(method), std::move(path), std::move(handler)});
+}
+
+void LoopbackServer::websocket(std::string path, WsEndpoint endpoint) {
+    std::lock_guard lock(_core->mutex);
+    _core->endpoints.emplace_back(std::move(path), std::move(endpoint));
+}
+
+std::uint16_t LoopbackServer::port() const { return _core->port; }
+bool LoopbackServer::is_tls() const { return _core->tls.has_value(); }
+
+std::string LoopbackServer::base_url() const {
+    return std::string(is_tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port());
+}
+
+std::string LoopbackServer::http_url(std::string_view target) const { return base_url() + std::string(target); }
+
+std::string LoopbackServer::ws_url(std::string_view target) const {
+    return std::string(is_tls() ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port()) + std::string(target);
+}
+
+const std::string& LoopbackServer::certificate_pem() const { return _core->certificate_pem; }
+
+std::size_t LoopbackServer::poll() {
+    if (_core->options.threaded || _core->stopped) return 0;
+    return _core->io.poll();
+}
+
+std::size_t LoopbackServer::run_one_for(int ms) {
+    if (_core->options.threaded || _core->stopped) return 0;
+    return _core->io.run_one_for(std::chrono::milliseconds(ms));
+}
+
+std::vector<HttpExchange> LoopbackServer::received() const {
+    std::lock_guard lock(_core->mutex);
+    return _core->log;
+}
+
+std::size_t LoopbackServer::request_count() const {
+    std::lock_guard lock(_core->mutex);
+    return _core->request_total;
+}
+
+std::size_t LoopbackServer::open_websocket_count() const {
+    std::lock_guard lock(_core->mutex);
+    return _core->open_sessions.size();
+}
+
+std::vector<WsSessionPtr> LoopbackServer::websocket_sessions() const {
+    std::lock_guard lock(_core->mutex);
+    return {_core->open_sessions.begin(), _core->open_sessions.end()};
+}
+
+bool wait_until(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::uint16_t unused_port() {
+    asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
+}  // namespace testnet
