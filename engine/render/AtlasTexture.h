@@ -1,0 +1,42 @@
+#pragma once
+// A region of another texture, with optional transparent margins around it
+// (the trimmed space of a packed sprite). Draws in the same call as every other
+// region of the same atlas, which is what keeps sprite batches large.
+
+#include <memory>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class AtlasTexture : public Texture2D {
+public:
+    AtlasTexture() = default;
+    AtlasTexture(std::shared_ptr<const Texture2D> atlas, Rect2 region, Rect2 margin = {})
+        : _atlas(std::move(atlas)), _region(region), _margin(margin) {}
+
+    [[nodiscard]] static std::shared_ptr<AtlasTexture> create(std::shared_ptr<const Texture2D> atlas, Rect2 region,
+                                                              Rect2 margin = {}) {
+        return std::make_shared<AtlasTexture>(std::move(atlas), region, margin);
+    }
+
+    void set_atlas(std::shared_ptr<const Texture2D> atlas) { _atlas = std::move(atlas); }
+    [[nodiscard]] const std::shared_ptr<const Texture2D>& get_atlas() const { return _atlas; }
+    void set_region(Rect2 region) { _region = region; }
+    [[nodiscard]] Rect2 get_region() const { return _region; }
+    void set_margin(Rect2 margin) { _margin = margin; }
+    [[nodiscard]] Rect2 get_margin() const override { return _margin; }
+
+    // Region plus margins.
+    [[nodiscard]] Vector2 get_size() const override { return _region.size + _margin.position + _margin.size; }
+    [[nodiscard]] const Texture* get_source() const override { return _atlas ? _atlas->get_source() : nullptr; }
+    [[nodiscard]] Rect2 get_source_region() const override;
+    [[nodiscard]] Image get_image() const override;
+
+private:
+    std::shared_ptr<const Texture2D> _atlas;
+    Rect2 _region;
+    Rect2 _margin;
+};
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/render/RecordingCanvas.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/CanvasLayer.h"
+#include "engine/render/CanvasModulate.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+namespace {
+
+struct Entry {
+    DrawItem draw;
+    std::size_t order = 0;
+};
+
+struct Canvas {
+    int layer = 0;
+    std::size_t order = 0;
+    Transform2D transform;
+    Color modulate{1, 1, 1, 1};
+    std::vector<Entry> entries;
+};
+
+// What an item inherits from its parent item.
+struct Inherited {
+    bool from_item = false;
+    Transform2D transform;
+    Color modulate{1, 1, 1, 1};
+    int z = 0;
+    const Material* material = nullptr;
+    TextureFilter filter = TextureFilter::LINEAR;
+};
+
+Inherited top_level(const Viewport& view) {
+    Inherited state;
+    state.filter = view.get_default_texture_filter();
+    return state;
+}
+
+class Walker {
+public:
+    Walker(const Viewport& view, bool own_layers, std::size_t& visited)
+        : _view(view), _own_layers(own_layers), _visited(visited) {}
+
+    std::vector<Canvas> canvases;
+
+    void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
+        for (const auto& child : node.children()) visit(*child, canvas, state);
+    }
+
+    void visit(Node& node, std::size_t canvas, const Inherited& parent) {
+        ++_visited;
+        if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
+        if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
+            if (!_own_layers || !layer->is_visible()) return;
+            Canvas c;
+            c.layer = layer->get_layer();
+            c.order = canvases.size();
+            c.transform = layer->is_following_viewport() ? _view.get_canvas_transform() * layer->get_transform()
+                                                         : layer->get_transform();
+            canvases.push_back(std::move(c));
+            walk_children(node, canvases.size() - 1, top_level(_view));
+            return;
+        }
+        auto* item = dynamic_cast<CanvasItem*>(&node);
+        if (!item) {
+            // A plain node starts new top-level items below it.
+            walk_children(node, canvas, top_level(_view));
+            return;
+        }
+        if (!item->is_visible() || (item->get_visibility_layer() & _view.get_canvas_cull_mask()) == 0) return;
+        if (auto* tint = dynamic_cast<CanvasModulate*>(item)) canvases[canvas].modulate = tint->get_color();
+
+        Inherited mine;
+        mine.from_item = true;
+        mine.transform = parent.from_item ? parent.transform * item->get_transform() : item->get_transform();
+        mine.modulate = parent.from_item ? parent.modulate * item->get_modulate() : item->get_modulate();
+        const int z = item->get_z_index();
+        mine.z = std::clamp(item->is_z_relative() && parent.from_item ? parent.z + z : z, CanvasItem::Z_MIN,
+                            CanvasItem::Z_MAX);
+        if (item->get_material()) mine.material = item->get_material().get();
+        else if (item->get_use_parent_material() && parent.from_item) mine.material = parent.material;
+        const TextureFilter own_filter = item->get_texture_filter();
+        mine.filter = own_filter != TextureFilter::PARENT_NODE ? own_filter : parent.filter;
+
+        item->update_draw();
+        Entry own;
+        own.draw.item = item;
+        own.draw.transform = mine.transform;
+        own.draw.modulate = mine.modulate * item->get_self_modulate();
+        own.draw.z = mine.z;
+        own.draw.material = mine.material;
+        own.draw.filter = mine.filter;
+
+        std::vector<Node*> kids;
+        kids.reserve(node.children().size());
+        for (const auto& child : node.children()) kids.push_back(child.get());
+        if (item->is_y_sort_enabled()) {
+            auto y_of = [](const Node* n) {
+                auto* ci = dynamic_cast<const CanvasItem*>(n);
+                return ci ? ci->get_transform().origin.y : 0.0f;
+            };
+            std::stable_sort(kids.begin(), kids.end(), [&](const Node* a, const Node* b) { return y_of(a) < y_of(b); });
+        }
+        auto behind = [](const Node* n) {
+            auto* ci = dynamic_cast<const CanvasItem*>(n);
+            return ci && ci->is_draw_behind_parent_enabled();
+        };
+        for (Node* kid : kids)
+            if (behind(kid)) visit(*kid, canvas, mine);
+        push(canvas, std::move(own));
+        for (Node* kid : kids)
+            if (!behind(kid)) visit(*kid, canvas, mine);
+    }
+
+private:
+    void push(std::size_t canvas, Entry entry) {
+        entry.order = _order++;
+        canvases[canvas].entries.push_back(std::move(entry));
+    }
+
+    const Viewport& _view;
+    bool _own_layers;
+    std::size_t& _visited;
+    std::size_t _order = 0;
+};
+
+}  // namespace
+
+void CanvasDrawList::build(Viewport& view) {
+    _items.clear();
+    _visited = 0;
+    Node* root = view.get_world_2d() ? view.get_world_2d()->get_root_node() : nullptr;
+    if (!root) return;
+    // Canvas layers belong to the view that holds them; a view showing another's world draws its default canvas.
+    const bool own_world =
+        root == &view || (root->get_tree() && root == root->get_tree()->get_root() &&
+                          Viewport::of_tree(root->get_tree()) == &view);
+    Walker walker(view, own_world, _visited);
+    Canvas base;
+    base.transform = view.get_canvas_transform();
+    walker.canvases.push_back(std::move(base));
+    walker.walk_children(*root, 0, top_level(view));
+
+    std::stable_sort(walker.canvases.begin(), walker.canvases.end(),
+                     [](const Canvas& a, const Canvas& b) { return a.layer < b.layer; });
+    for (Canvas& canvas : walker.canvases) {
+        std::stable_sort(canvas.entries.begin(), canvas.entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.draw.z < b.draw.z; });
+        for (Entry& e : canvas.entries) {
+            e.draw.transform = canvas.transform * e.draw.transform;
+            e.draw.modulate = e.draw.modulate * canvas.modulate;
+            e.draw.layer = canvas.layer;
+            _items.push_back(e.draw);
+        }
+    }
+}
+
+std::vector<RecordedCommand> CanvasDrawList::commands() const {
+    std::vector<RecordedCommand> out;
+    for (const DrawItem& d : _items) {
+        Transform2D current = d.transform;
+        for (const DrawCommand& cmd : d.item->get_draw_commands()) {
+            if (auto* set = std::get_if<CmdSetTransform>(&cmd)) current = d.transform * set->transform;
+            out.push_back({d.item, &cmd, current, d.modulate});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> CanvasDrawList::item_names() const {
+    std::vector<std::string> out;
+    for (const DrawItem& d : _items) out.push_back(d.item->get_name());
+    return out;
+}
+
+std::vector<std::string> CanvasDrawList::drawing_item_names() const {
+    std::vector<std::string> out;
+    for (const DrawItem& d : _items)
+        if (!d.item->get_draw_commands().empty()) out.push_back(d.item->get_name());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The draw order of a view, without any GPU: which items are drawn, in which
+// order, with which final transform, colour, material and filter. The GL
+// renderer consumes this list; tests read it (and every recorded command with
+// its parameters) to check drawing with no window.
+//
+// Order: canvases by layer number (the default canvas is 0; ties in tree
+// order); within a canvas, items by effective z index, ties by tree order; an
+// item's own drawing comes before its children's, except children drawn behind
+// their parent; children of a y-sorted item are ordered by their y position.
+// Hidden items, items outside the view's visibility layers and their subtrees
+// are left out.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Transform2D.h"
+#include "engine/render/CanvasItem.h"
+#include "engine/render/DrawCommand.h"
+
+namespace engine {
+
+class Viewport;
+class Material;
+
+struct DrawItem {
+    const CanvasItem* item = nullptr;
+    Transform2D transform;  // item space to view pixels
+    Color modulate;         // inherited modulate x self modulate x canvas modulate
+    int z = 0;
+    int layer = 0;
+    const Material* material = nullptr;
+    TextureFilter filter = TextureFilter::LINEAR;  // never PARENT_NODE
+};
+
+// A command as it will be drawn: its item and the transform in force for it.
+struct RecordedCommand {
+    const CanvasItem* item = nullptr;
+    const DrawCommand* command = nullptr;
+    Transform2D transform;  // item transform x the last CmdSetTransform
+    Color modulate;
+};
+
+class CanvasDrawList {
+public:
+    // Runs pending `_draw`s and collects the items of `view` in draw order.
+    void build(Viewport& view);
+    [[nodiscard]] const std::vector<DrawItem>& items() const { return _items; }
+    // Every command of every item, in draw order.
+    [[nodiscard]] std::vector<RecordedCommand> commands() const;
+    // Names of the drawn items in order (items without commands included).
+    [[nodiscard]] std::vector<std::string> item_names() const;
+    [[nodiscard]] std::vector<std::string> drawing_item_names() const;  // only items that drew something
+    // Count of nodes visited while building.
+    [[nodiscard]] std::size_t visited_nodes() const { return _visited; }
+
+private:
+    std::vector<DrawItem> _items;
+    std::size_t _visited = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/render/ShaderMaterial.h"
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+ShaderValueType shader_value_type(const ShaderValue& value) {
+    static constexpr ShaderValueType BY_INDEX[] = {
+        ShaderValueType::NONE, ShaderValueType::FLOAT, ShaderValueType::INT, ShaderValueType::BOOL,
+        ShaderValueType::VEC2, ShaderValueType::VEC3, ShaderValueType::VEC4, ShaderValueType::COLOR,
+        ShaderValueType::SAMPLER, ShaderValueType::FLOAT_ARRAY, ShaderValueType::VEC2_ARRAY, ShaderValueType::VEC4_ARRAY};
+    return BY_INDEX[value.index()];
+}
+
+const char* shader_value_type_name(ShaderValueType type) {
+    static constexpr const char* NAMES[] = {"none", "float", "int", "bool", "vec2", "vec3", "vec4",
+                                            "color", "sampler2D", "float[]", "vec2[]", "vec4[]"};
+    return NAMES[static_cast<int>(type)];
+}
+
+bool shader_value_fits(ShaderValueType uniform, const ShaderValue& value) {
+    const ShaderValueType given = shader_value_type(value);
+    if (given == uniform) return true;
+    switch (uniform) {
+        case ShaderValueType::FLOAT: return given == ShaderValueType::INT || given == ShaderValueType::BOOL;
+        case ShaderValueType::INT: return given == ShaderValueType::BOOL || given == ShaderValueType::FLOAT;
+        case ShaderValueType::BOOL: return given == ShaderValueType::INT;
+        case ShaderValueType::VEC4: return given == ShaderValueType::COLOR;
+        case ShaderValueType::COLOR: return given == ShaderValueType::VEC4;
+        case ShaderValueType::VEC3: return given == ShaderValueType::COLOR;
+        case ShaderValueType::SAMPLER: return given == ShaderValueType::NONE;  // unbinding
+        default: return false;
+    }
+}
+
+ShaderMaterial::ShaderMaterial(std::shared_ptr<const Shader> shader) { set_shader(std::move(shader)); }
+
+void ShaderMaterial::set_shader(std::shared_ptr<const Shader> shader) {
+    _shader = std::move(shader);
+    if (_shader) set_blend_mode(_shader->get_default_blend());
+    ++_version;
+}
+
+bool ShaderMaterial::set_shader_parameter(std::string_view name, ShaderValue value) {
+    if (!_shader) return false;
+    const ShaderUniform* u = _shader->find_uniform(name);
+    if (!u || !shader_value_fits(u->type, value)) return false;
+    _values[std::string(name)] = std::move(value);
+    ++_version;
+    return true;
+}
+
+ShaderValue ShaderMaterial::get_shader_parameter(std::string_view name) const {
+    if (auto it = _values.find(std::string(name)); it != _values.end()) return it->second;
+    if (_shader)
+        if (const ShaderUniform* u = _shader->find_uniform(name)) return u->default_value;
+    return {};
+}
+
+bool ShaderMaterial::has_shader_parameter(std::string_view name) const {
+    return _shader && _shader->has_uniform(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// A material drawn with a `Shader` and per-material parameter values. Several
+// items may share one material (one set of values, drawn in one batch when
+// adjacent) or each own one (per-instance values).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderValue.h"
+
+namespace engine {
+
+class ShaderMaterial : public Material {
+public:
+    ShaderMaterial() = default;
+    explicit ShaderMaterial(std::shared_ptr<const Shader> shader);
+    [[nodiscard]] static std::shared_ptr<ShaderMaterial> create(std::shared_ptr<const Shader> shader) {
+        return std::make_shared<ShaderMaterial>(std::move(shader));
+    }
+
+    void set_shader(std::shared_ptr<const Shader> shader);
+    [[nodiscard]] const std::shared_ptr<const Shader>& get_shader() const { return _shader; }
+
+    // Sets a parameter. False (and nothing stored) when the shader has no such
+    // uniform or the value's type does not fit it.
+    bool set_shader_parameter(std::string_view name, ShaderValue value);
+    // The value set, else the shader's default, else monostate.
+    [[nodiscard]] ShaderValue get_shader_parameter(std::string_view name) const;
+    [[nodiscard]] bool has_shader_parameter(std::string_view name) const;
+    [[nodiscard]] const std::unordered_map<std::string, ShaderValue>& get_parameters() const { return _values; }
+    // Bumped by every change; the renderer re-sends uniforms only when it moves.
+    [[nodiscard]] std::uint64_t get_version() const { return _version; }
+    // An independent copy with the same shader and values (per-instance materials).
+    [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const { return std::make_shared<ShaderMaterial>(*this); }
+
+private:
+    std::shared_ptr<const Shader> _shader;
+    std::unordered_map<std::string, ShaderValue> _values;
+    std::uint64_t _version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// Textures. `Texture2D` is anything a canvas item can draw with: it answers its
+// size and where its pixels live (an image-backed `Texture` and a rectangle in
+// it). `Texture` owns a picture and, once a renderer has drawn with it, a GPU
+// copy: uploads are lazy (at draw time), so textures can be made and updated
+// with no GL context at all (logic tests, the recording canvas, loaders on the
+// main thread before a window exists). Partial updates upload only the changed
+// rectangle. `AtlasTexture` (AtlasTexture.h) is a region of another texture.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Rect2.h"
+#include "engine/core/Rect2i.h"
+#include "engine/core/Vector2.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Texture;
+
+class Texture2D {
+public:
+    virtual ~Texture2D() = default;
+    [[nodiscard]] virtual Vector2 get_size() const = 0;
+    [[nodiscard]] int get_width() const { return static_cast<int>(get_size().x); }
+    [[nodiscard]] int get_height() const { return static_cast<int>(get_size().y); }
+    // The image-backed texture holding the pixels, and the rectangle (pixels) in it.
+    [[nodiscard]] virtual const Texture* get_source() const = 0;
+    [[nodiscard]] virtual Rect2 get_source_region() const = 0;
+    // Transparent space around the region: position = left/top, size = right/bottom.
+    [[nodiscard]] virtual Rect2 get_margin() const { return {}; }
+    // A copy of the visible pixels (the region, with its margins as transparency).
+    [[nodiscard]] virtual Image get_image() const = 0;
+};
+
+// Frees GPU objects of textures that outlive nothing but need their context;
+// implemented by the renderer. Textures hold it weakly.
+class GpuTextureReleaser {
+public:
+    virtual ~GpuTextureReleaser() = default;
+    virtual void release_texture(std::uint32_t gl_id, std::size_t bytes) = 0;
+};
+
+class Texture : public Texture2D, public std::enable_shared_from_this<Texture> {
+public:
+    // Use create(): textures are shared by the items that draw them.
+    explicit Texture(Image image);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    [[nodiscard]] static std::shared_ptr<Texture> create(Image image);
+    // Loads a PNG or WebP file; null (and the reason in *error) when it cannot.
+    [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path, std::string* error = nullptr);
+
+    [[nodiscard]] Vector2 get_size() const override { return _image.get_size().to_float(); }
+    [[nodiscard]] Vector2i get_sizei() const { return _image.get_size(); }
+    [[nodiscard]] const Texture* get_source() const override { return this; }
+    [[nodiscard]] Rect2 get_source_region() const override { return {Vector2{}, get_size()}; }
+    [[nodiscard]] Image get_image() const override { return _image; }
+    // The kept picture, without copying.
+    [[nodiscard]] const Image& image() const { return _image; }
+
+    // Replaces the whole picture (the size may change).
+    void update(Image image);
+    // Copies `src` into the picture at `at` (clipped); only that rectangle is re-uploaded.
+    void update_region(const Image& src, Vector2i at);
+
+    // Bumped by every change; lets caches (and tests) see that a texture changed.
+    [[nodiscard]] std::uint64_t get_version() const { return _version; }
+    // The rectangle changed since the last upload (empty when the GPU copy is current).
+    [[nodiscard]] Rect2i get_dirty_rect() const { return _dirty_rect; }
+    [[nodiscard]] bool needs_full_upload() const { return _needs_full_upload; }
+    [[nodiscard]] std::size_t byte_size() const { return _image.get_data().size(); }
+
+    // --- for the renderer ---
+    [[nodiscard]] std::uint32_t gl_id() const { return _gl_id; }
+    [[nodiscard]] Vector2i gl_size() const { return _gl_size; }
+    // The renderer records its GPU copy; the releaser frees it when the texture goes.
+    void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser);
+    void mark_uploaded();
+
+protected:
+    // For render-target textures whose GPU copy is drawn by the renderer, not uploaded.
+    void set_image_without_upload(Image image) { _image = std::move(image); ++_version; }
+
+private:
+    Image _image;
+    std::uint64_t _version = 1;
+    Rect2i _dirty_rect;
+    bool _needs_full_upload = true;
+    std::uint32_t _gl_id = 0;
+    Vector2i _gl_size;
+    std::weak_ptr<GpuTextureReleaser> _releaser;
+};
+
+}  // namespace engine

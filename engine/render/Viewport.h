@@ -1,0 +1,138 @@
+#pragma once
+// A view: a rectangle of pixels that a canvas is drawn into, with the canvas's
+// transform (camera), a mask of visibility layers it draws, a background and a
+// mouse position. The tree's root view belongs to the SceneTree
+// (`Viewport::of_tree`); `SubViewport` nodes draw their subtree (or another
+// view's world) into a texture.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/core/Node.h"
+#include "engine/core/Rect2.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Transform2D.h"
+#include "engine/core/Vector2i.h"
+#include "engine/render/CanvasItem.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Camera2D;
+class Viewport;
+class SceneTree;
+
+// What a view draws: the canvas items under the view that owns the world.
+// Views that share a World2D draw the same items (each with its own camera and mask).
+class World2D {
+public:
+    explicit World2D(const Viewport* owner);
+    // The world of a whole tree (the root view's).
+    explicit World2D(SceneTree* tree) : _tree(tree) {}
+    // The node whose subtree holds the world's items (null once its owner is gone).
+    [[nodiscard]] Node* get_root_node() const;
+
+private:
+    ObjectRef<Node> _owner;
+    SceneTree* _tree = nullptr;
+};
+
+// The picture of a view. Rendered views keep a GPU texture the renderer draws
+// into; get_image() reads it back (an empty picture of the view's size until drawn).
+class ViewportTexture : public Texture {
+public:
+    ViewportTexture();
+    [[nodiscard]] Image get_image() const override;
+    // Set by the renderer once the view has been drawn; read-back runs on demand.
+    void set_readback(std::function<Image()> readback) { _readback = std::move(readback); }
+    void set_size_without_upload(Vector2i size);
+    void store_image(Image image) { set_image_without_upload(std::move(image)); }
+
+private:
+    std::function<Image()> _readback;
+};
+
+class Viewport : public Node {
+public:
+    explicit Viewport(std::string name = "");
+    ~Viewport() override;
+
+    // The view a tree is drawn into, created on first use (1152 x 648).
+    [[nodiscard]] static Viewport* of_tree(SceneTree* tree);
+
+    void set_size(Vector2i size);
+    [[nodiscard]] Vector2i get_size() const { return _size; }
+    // The view in its own pixels: (0, 0) to size.
+    [[nodiscard]] Rect2 get_visible_rect() const { return {Vector2{}, _size.to_float()}; }
+    // The part of the world the view shows: the visible rect through the inverse canvas transform.
+    [[nodiscard]] Rect2 get_world_visible_rect() const;
+
+    // World to view pixels. Follows the current camera when there is one.
+    void set_canvas_transform(const Transform2D& transform) { _canvas_transform = transform; }
+    [[nodiscard]] Transform2D get_canvas_transform() const;
+    // View pixels to window pixels (stretching of the base size to the window); identity by default.
+    void set_final_transform(const Transform2D& transform) { _final_transform = transform; }
+    [[nodiscard]] const Transform2D& get_final_transform() const { return _final_transform; }
+
+    void set_canvas_cull_mask(std::uint32_t mask) { _cull_mask = mask; }
+    [[nodiscard]] std::uint32_t get_canvas_cull_mask() const { return _cull_mask; }
+    void set_canvas_cull_mask_bit(int bit, bool on);
+    [[nodiscard]] bool get_canvas_cull_mask_bit(int bit) const;
+
+    void set_transparent_background(bool transparent) { _transparent = transparent; }
+    [[nodiscard]] bool has_transparent_background() const { return _transparent; }
+    void set_clear_color(const Color& color) { _clear_color = color; }
+    [[nodiscard]] const Color& get_clear_color() const { return _clear_color; }
+    void set_default_texture_filter(TextureFilter filter);
+    [[nodiscard]] TextureFilter get_default_texture_filter() const { return _default_filter; }
+
+    void set_world_2d(std::shared_ptr<World2D> world);
+    [[nodiscard]] const std::shared_ptr<World2D>& get_world_2d() const { return _world; }
+
+    // The camera that drives the canvas transform (the last made current, still in this view).
+    [[nodiscard]] Camera2D* get_camera_2d() const;
+    void _set_current_camera(Camera2D* camera);
+    void _clear_camera(const Camera2D* camera);
+
+    // Mouse position in view pixels, set by the window's input translation.
+    void set_mouse_position(Vector2 position) { _mouse = position; }
+    [[nodiscard]] Vector2 get_mouse_position() const { return _mouse; }
+
+    [[nodiscard]] const std::shared_ptr<ViewportTexture>& get_texture() const { return _texture; }
+
+    Signal<> size_changed;
+
+private:
+    Vector2i _size{1152, 648};
+    Transform2D _canvas_transform;
+    Transform2D _final_transform;
+    std::uint32_t _cull_mask = 0xFFFFFFFFu;
+    bool _transparent = false;
+    Color _clear_color{0.3f, 0.3f, 0.3f, 1.0f};
+    TextureFilter _default_filter = TextureFilter::LINEAR;
+    std::shared_ptr<World2D> _world;
+    ObjectRef<Node> _camera;
+    Vector2 _mouse;
+    std::shared_ptr<ViewportTexture> _texture;
+};
+
+class SubViewport : public Viewport {
+public:
+    enum class UpdateMode { DISABLED, ONCE, WHEN_VISIBLE, WHEN_PARENT_VISIBLE, ALWAYS };
+    explicit SubViewport(std::string name = "") : Viewport(std::move(name)) {}
+
+    void set_update_mode(UpdateMode mode) { _update_mode = mode; }
+    [[nodiscard]] UpdateMode get_update_mode() const { return _update_mode; }
+    // Whether the renderer should draw it this frame; a ONCE view turns DISABLED after.
+    [[nodiscard]] bool wants_redraw() const;
+    void _mark_drawn();
+    // Read-back of the last drawn picture.
+    [[nodiscard]] Image get_image() const { return get_texture()->get_image(); }
+
+private:
+    UpdateMode _update_mode = UpdateMode::WHEN_VISIBLE;
+};
+
+}  // namespace engine
