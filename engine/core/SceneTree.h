@@ -99,7 +99,14 @@ public:
     // nodes that need the loop before entering it.
     [[nodiscard]] static SceneTree* current();
 
+    // The view the tree is drawn into: owned by the tree, made by the render
+    // module on first use (core knows it only as an Object).
+    void set_root_view(std::unique_ptr<Object> view) { _root_view = std::move(view); }
+    [[nodiscard]] Object* get_root_view() const { return _root_view.get(); }
+
 private:
+    // Declared first so it outlives every node of the tree.
+    std::unique_ptr<Object> _root_view;
     friend class Node;
     void _on_node_entered(Node* node);
     void _on_node_exiting(Node* node);
