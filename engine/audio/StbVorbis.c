@@ -1,0 +1,2 @@
+// The Ogg Vorbis decoder's implementation, compiled once for the audio module.
+#include <stb_vorbis.h>
