@@ -1,0 +1,81 @@
+#include "engine/text/GlyphCache.h"
+
+#include <algorithm>
+
+#include "engine/render/Texture.h"
+#include "engine/text/FontFace.h"
+
+namespace engine {
+namespace {
+Image blank_page(int size) {
+    Image image(size, size, Image::Format::RGBA8);
+    image.fill(Color(1, 1, 1, 0));  // white: filtering at glyph edges never darkens the text
+    return image;
+}
+}  // namespace
+
+GlyphCache::GlyphCache(int page_size, std::size_t max_pages)
+    : _page_size(std::clamp(page_size, 64, 4096)), _max_pages(std::max<std::size_t>(max_pages, 1)) {}
+
+GlyphCache::~GlyphCache() = default;
+
+std::size_t GlyphCache::byte_size() const {
+    std::size_t bytes = 0;
+    for (const auto& page : _pages) bytes += page->byte_size();
+    return bytes;
+}
+
+AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph, int outline) {
+    size = clamp_font_size(size);
+    outline = clamp_outline_size(outline);
+    auto& slot = _atlases[{face.id(), size}];
+    if (!slot) slot = std::make_unique<GlyphAtlas>(_page_size);
+    GlyphAtlas& atlas = *slot;
+    atlas.last_used = ++_tick;
+
+    const GlyphAtlas::Key key{glyph, outline};
+    if (const AtlasGlyph* found = atlas.find(key)) return *found;
+
+    const GlyphBitmap bitmap = face.rasterise(glyph, size, outline);
+    ++_rasterisations;
+    auto source = [this, &atlas] { return take_page(&atlas); };
+    if (const AtlasGlyph* placed = atlas.insert(key, bitmap, source)) return *placed;
+    if (bitmap.width + 2 > _page_size || bitmap.height + 2 > _page_size) {
+        // Larger than any page: remembered as blank rather than rasterised every frame.
+        return *atlas.insert(key, GlyphBitmap{}, nullptr);
+    }
+    // Nothing left to evict but this atlas: start it over.
+    for (auto& page : atlas.release_pages()) _free.push_back(std::move(page));
+    ++_evictions;
+    if (const AtlasGlyph* placed = atlas.insert(key, bitmap, source)) return *placed;
+    return {};
+}
+
+std::shared_ptr<Texture> GlyphCache::take_page(const GlyphAtlas* requester) {
+    if (_free.empty() && _pages.size() >= _max_pages && !evict_one(requester)) return nullptr;
+    if (!_free.empty()) {
+        auto page = std::move(_free.back());
+        _free.pop_back();
+        page->update(blank_page(_page_size));
+        return page;
+    }
+    auto page = Texture::create(blank_page(_page_size));
+    _pages.push_back(page);
+    return page;
+}
+
+bool GlyphCache::evict_one(const GlyphAtlas* keep) {
+    auto victim = _atlases.end();
+    for (auto it = _atlases.begin(); it != _atlases.end(); ++it) {
+        if (it->second.get() == keep || it->second->page_count() == 0) continue;
+        if (victim == _atlases.end() || it->second->last_used < victim->second->last_used) victim = it;
+    }
+    if (victim == _atlases.end()) return false;
+    for (auto& page : victim->second->release_pages()) _free.push_back(std::move(page));
+    _atlases.erase(victim);
+    ++_evictions;
+    return true;
+}
+
+}  // namespace engine
+

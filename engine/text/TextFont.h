@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/text/FontFace.h"
+#include "engine/text/TextCache.h"
+#include "engine/text/TextLayout.h"
+
+namespace engine {
+
+// The font the canvas draws with: a primary face, the faces tried in order for characters it lacks,
+// and the OpenType features applied to every text. It shapes through the shared shape cache and
+// draws from the shared glyph atlases, so a text is shaped once and a glyph rasterised once per size.
+class TextFont final : public Font {
+public:
+    // `faces` needs at least one face (null entries are dropped); null cache makes a private one.
+    [[nodiscard]] static std::shared_ptr<TextFont> create(std::vector<std::shared_ptr<const FontFace>> faces,
+                                                          std::shared_ptr<TextCache> cache,
+                                                          std::vector<FontFeature> features = {});
+
+    // --- the canvas seam ---
+    void layout(const TextRun& run, std::vector<GlyphQuad>& out) override;
+    [[nodiscard]] Vector2 get_string_size(const TextRun& run) override;
+    [[nodiscard]] float get_ascent(int font_size) override;
+    [[nodiscard]] float get_descent(int font_size) override;
+    [[nodiscard]] float get_height(int font_size) override;
+
+    // --- measuring and breaking ---
+    [[nodiscard]] TextLayout lay_out(const TextRun& run);
+    // One line, shaped (cached by text, font and size).
+    [[nodiscard]] std::shared_ptr<const ShapedRun> shape(std::string_view text, int font_size);
+    [[nodiscard]] float measure(std::string_view text, int font_size) { return shape(text, font_size)->width; }
+    // `text` on one line, cut to fit `width` with an ellipsis when it does not.
+    [[nodiscard]] std::string fit(std::string_view text, int font_size, float width);
+    // The ellipsis this font draws ("…", or "..." when no face has it).
+    [[nodiscard]] const std::string& ellipsis_text() const { return _ellipsis; }
+
+    // --- faces ---
+    [[nodiscard]] std::uint32_t id() const { return _id; }
+    [[nodiscard]] const std::vector<std::shared_ptr<const FontFace>>& faces() const { return _faces; }
+    [[nodiscard]] const std::vector<FontFeature>& features() const { return _features; }
+    [[nodiscard]] bool has_glyph(char32_t code_point) const;
+    // Index in faces() of the face that draws the character (0 when none has it).
+    [[nodiscard]] std::size_t face_for(char32_t code_point) const;
+    [[nodiscard]] const std::shared_ptr<TextCache>& cache() const { return _cache; }
+
+    // Variants sharing the cache (each with a new id).
+    [[nodiscard]] std::shared_ptr<TextFont> with_features(std::vector<FontFeature> features) const;
+    [[nodiscard]] std::shared_ptr<TextFont> with_fallbacks(const std::vector<std::shared_ptr<const FontFace>>& more) const;
+
+    // TextRun has no ellipsis switch; fonts that should cut long lines with one say so here.
+    void set_ellipsis_on_overrun(bool enabled) { _ellipsis_on_overrun = enabled; }
+
+private:
+    TextFont(std::vector<std::shared_ptr<const FontFace>> faces, std::shared_ptr<TextCache> cache,
+             std::vector<FontFeature> features);
+    void append_line_quads(const LaidOutLine& line, int size, int outline, std::vector<GlyphQuad>& out);
+
+    std::vector<std::shared_ptr<const FontFace>> _faces;
+    std::shared_ptr<TextCache> _cache;
+    std::vector<FontFeature> _features;
+    std::string _ellipsis;
+    std::uint32_t _id;
+    bool _ellipsis_on_overrun = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/Texture.h"
+#include "engine/text/GlyphCache.h"
+#include "tests/engine/text/TextFixture.h"
+
+using namespace engine;
+using engine::testing::TextFixture;
+
+using GlyphCacheTest = TextFixture;
+
+TEST_F(GlyphCacheTest, EachGlyphIsRasterisedOncePerSizeAndOutline) {
+    auto font = ui_font();
+    GlyphCache& glyphs = library.cache()->glyphs;
+    std::vector<GlyphQuad> quads;
+    font->layout(run_of("abcabc", 16), quads);
+    EXPECT_EQ(glyphs.rasterisations(), 3u);
+    EXPECT_EQ(quads.size(), 6u);
+    for (int frame = 0; frame < 5; ++frame) font->layout(run_of("cab bca", 16), quads);
+    EXPECT_EQ(glyphs.rasterisations(), 4u);  // the space too, once: it is blank but remembered
+    TextRun outlined = run_of("abc", 16);
+    outlined.outline_size = 2;
+    font->layout(outlined, quads);
+    font->layout(run_of("abc", 20), quads);
+    EXPECT_EQ(glyphs.rasterisations(), 4u + 3u + 3u);
+    EXPECT_EQ(glyphs.atlas_count(), 2u);  // one per face and size
+}
+
+TEST_F(GlyphCacheTest, QuadsPointAtTheGlyphsPixelsInTheAtlasPage) {
+    auto font = ui_font();
+    std::vector<GlyphQuad> quads;
+    font->layout(run_of("Hg", 24), quads);
+    ASSERT_EQ(quads.size(), 2u);
+    ASSERT_NE(quads[0].atlas, nullptr);
+    EXPECT_EQ(quads[0].atlas, quads[1].atlas);
+    for (const GlyphQuad& q : quads) {
+        EXPECT_EQ(q.rect.size, q.source.size);
+        const Image& page = q.atlas->image();
+        int covered = 0;
+        for (int y = 0; y < static_cast<int>(q.source.size.y); ++y) {
+            for (int x = 0; x < static_cast<int>(q.source.size.x); ++x) {
+                const Color c = page.get_pixel(static_cast<int>(q.source.position.x) + x,
+                                               static_cast<int>(q.source.position.y) + y);
+                EXPECT_EQ(c.r, 1.0f);  // white: the run's colour tints it
+                covered += c.a > 0.5f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(covered, 10);
+    }
+    // "H" sits on the baseline, "g" hangs below it.
+    EXPECT_NEAR(quads[0].rect.end().y, 0.0f, 1.0f);
+    EXPECT_GT(quads[1].rect.end().y, 3.0f);
+    EXPECT_LT(quads[0].rect.position.y, -12.0f);
+}
+
+TEST_F(GlyphCacheTest, ABoundedPoolEvictsTheLeastRecentlyUsedAtlasAndKeepsPagesAlive) {
+    auto cache = std::make_shared<TextCache>(1024, 1u << 20, 64, 2);  // two tiny pages in all
+    FontLibrary small(files, cache);
+    auto font = small.font(FontLibrary::DEFAULT_FONT);
+    ASSERT_TRUE(font);
+    std::vector<GlyphQuad> quads;
+    std::set<const Texture*> seen;
+    for (int size = 10; size < 40; size += 2) {
+        quads.clear();
+        font->layout(run_of("Wide glyphs", size), quads);
+        for (const auto& q : quads) seen.insert(q.atlas);
+    }
+    EXPECT_LE(cache->glyphs.page_count(), 2u);
+    EXPECT_GT(cache->glyphs.evictions(), 0u);
+    EXPECT_LE(seen.size(), 2u);  // every quad points at one of the pool's pages
+    // The last text laid out is fully drawable.
+    EXPECT_EQ(quads.size(), std::string("Wideglyphs").size());
+}
