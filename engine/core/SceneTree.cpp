@@ -171,6 +171,7 @@ void SceneTree::push_input(InputEvent& event) {
     DispatchGuard guard;
     InputEvent* outer = _current_input;
     _current_input = &event;
+    input_event_received.emit(&event);
     auto deliver = [&](const std::vector<ObjectRef<Node>>& list, bool unhandled) {
         std::vector<ObjectRef<Node>> snapshot = list;
         for (auto& ref : snapshot) {

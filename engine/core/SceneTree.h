@@ -94,6 +94,9 @@ public:
     Signal<> draw_frame;      // the renderer draws here
     Signal<Node*> node_added;
     Signal<Node*> node_removed;
+    // Every event given to push_input, before any node sees it (the input
+    // state of engine/input follows the events here).
+    Signal<InputEvent*> input_event_received;
 
     // The active tree (the one that last started a step or was created); used by
     // nodes that need the loop before entering it.
