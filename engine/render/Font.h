@@ -47,6 +47,7 @@ struct TextRun {
     bool multiline = false;  // break at '\n' and wrap at `width`
     int max_lines = -1;    // < 0: unlimited
     int outline_size = 0;  // > 0: draw the glyphs' outline of this width instead of their fill
+    bool ellipsis = false;  // with a width: a line too wide (or the last kept by max_lines) ends in "…"
     bool operator==(const TextRun&) const = default;
 };
 
