@@ -20,6 +20,9 @@
 namespace engine {
 
 class Texture;
+class Texture2D;
+// How items and commands hold textures: shared, read-only.
+using TextureRef = std::shared_ptr<const Texture2D>;
 
 class Texture2D {
 public:

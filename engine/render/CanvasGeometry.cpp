@@ -1,0 +1,430 @@
+#include "engine/render/CanvasGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/render/RecordingCanvas.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Triangulate.h"
+
+namespace engine {
+
+struct CanvasGeometry::Context {
+    Transform2D xform;
+    Color modulate;
+    BatchState base;
+    float pixel = 1.0f;  // one view pixel in item units
+
+    [[nodiscard]] CanvasVertex vertex(Vector2 p, Vector2 uv, const Color& c, Vector2 region_uv = {}) const {
+        const Vector2 q = xform.xform(p);
+        const Color m = c * modulate;
+        return {q.x, q.y, uv.x, uv.y, m.r, m.g, m.b, m.a, region_uv.x, region_uv.y};
+    }
+};
+
+namespace {
+
+const Color WHITE{1, 1, 1, 1};
+
+const Color& colour_at(std::span<const Color> colors, std::size_t i) {
+    if (colors.empty()) return WHITE;
+    return colors.size() > i ? colors[i] : colors[0];
+}
+
+Vector2 normal_of(Vector2 dir) { return {-dir.y, dir.x}; }
+
+bool finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+void CanvasGeometry::draw_item(const DrawItem& item) {
+    const auto& commands = item.item->get_draw_commands();
+    if (commands.empty()) return;
+    ++_counts.items;
+    Context ctx;
+    ctx.xform = item.transform;
+    ctx.modulate = item.modulate;
+    ctx.base.filter = item.filter;
+    ctx.base.material = item.material;
+    ctx.base.blend = item.material ? item.material->get_blend_mode() : BlendMode::MIX;
+    auto update_pixel = [&ctx] {
+        const float scale = std::sqrt(std::fabs(ctx.xform.determinant()));
+        ctx.pixel = scale > 1e-6f ? 1.0f / scale : 1.0f;
+    };
+    update_pixel();
+    for (const DrawCommand& cmd : commands) {
+        ++_counts.commands;
+        if (auto* set = std::get_if<CmdSetTransform>(&cmd)) {
+            ctx.xform = item.transform * set->transform;
+            update_pixel();
+            continue;
+        }
+        command(ctx, cmd);
+    }
+}
+
+void CanvasGeometry::state(const Context& ctx, const Texture* texture) {
+    BatchState s = ctx.base;
+    s.texture = texture;
+    _sink.set_state(s);
+}
+
+void CanvasGeometry::emit(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
+    if (indices.empty()) return;
+    _counts.triangles += indices.size() / 3;
+    _sink.add_triangles(vertices, indices);
+}
+
+void CanvasGeometry::command(const Context& ctx, const DrawCommand& cmd) {
+    std::visit(
+        [&](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, CmdLine>) {
+                const Vector2 pts[2] = {c.from, c.to};
+                stroke(ctx, pts, std::span<const Color>(&c.color, 1), c.width, c.antialiased, false);
+            } else if constexpr (std::is_same_v<T, CmdPolyline>) {
+                stroke(ctx, c.points, c.colors, c.width, c.antialiased, false);
+            } else if constexpr (std::is_same_v<T, CmdMultiline>) {
+                for (std::size_t i = 0; i + 1 < c.points.size(); i += 2) {
+                    const Color col = colour_at(c.colors, i / 2);
+                    stroke(ctx, std::span<const Vector2>(c.points.data() + i, 2), std::span<const Color>(&col, 1),
+                           c.width, c.antialiased, false);
+                }
+            } else if constexpr (std::is_same_v<T, CmdArc>) {
+                if (c.point_count < 2 || !(c.radius > 0.0f)) {
+                    ++_counts.skipped;
+                    return;
+                }
+                std::vector<Vector2> pts(static_cast<std::size_t>(std::min(c.point_count, 4096)));
+                const float step = (c.end_angle - c.start_angle) / static_cast<float>(pts.size() - 1);
+                for (std::size_t i = 0; i < pts.size(); ++i)
+                    pts[i] = c.center + Vector2::from_angle(c.start_angle + step * static_cast<float>(i)) * c.radius;
+                stroke(ctx, pts, std::span<const Color>(&c.color, 1), c.width, c.antialiased, false);
+            } else if constexpr (std::is_same_v<T, CmdCircle>) {
+                if (!(c.radius > 0.0f) || !finite(c.center)) {
+                    ++_counts.skipped;
+                    return;
+                }
+                std::vector<Vector2> rim(CIRCLE_POINTS);
+                for (int i = 0; i < CIRCLE_POINTS; ++i)
+                    rim[i] = c.center + Vector2::from_angle(2.0f * std::numbers::pi_v<float> * i / CIRCLE_POINTS) * c.radius;
+                if (!c.filled) {
+                    stroke(ctx, rim, std::span<const Color>(&c.color, 1), c.width, c.antialiased, true);
+                    return;
+                }
+                state(ctx, nullptr);
+                _vertices.clear();
+                _indices.clear();
+                _vertices.push_back(ctx.vertex(c.center, {}, c.color));
+                for (const Vector2& p : rim) _vertices.push_back(ctx.vertex(p, {}, c.color));
+                for (std::uint32_t i = 0; i < CIRCLE_POINTS; ++i)
+                    _indices.insert(_indices.end(), {0u, 1 + i, 1 + (i + 1) % CIRCLE_POINTS});
+                if (c.antialiased) {
+                    const Color clear = c.color.with_alpha(0.0f);
+                    const std::uint32_t outer = static_cast<std::uint32_t>(_vertices.size());
+                    for (const Vector2& p : rim)
+                        _vertices.push_back(ctx.vertex(p + (p - c.center).normalized() * ctx.pixel, {}, clear));
+                    for (std::uint32_t i = 0; i < CIRCLE_POINTS; ++i) {
+                        const std::uint32_t j = (i + 1) % CIRCLE_POINTS;
+                        _indices.insert(_indices.end(), {1 + i, outer + i, outer + j, 1 + i, outer + j, 1 + j});
+                    }
+                }
+                emit(_vertices, _indices);
+            } else if constexpr (std::is_same_v<T, CmdRect>) {
+                const Rect2& r = c.rect;
+                const Vector2 corners[4] = {r.position, {r.end().x, r.position.y}, r.end(), {r.position.x, r.end().y}};
+                if (c.filled) {
+                    if (r.size.x == 0.0f || r.size.y == 0.0f) {
+                        ++_counts.skipped;
+                        return;
+                    }
+                    state(ctx, nullptr);
+                    const CanvasVertex v[4] = {ctx.vertex(corners[0], {}, c.color), ctx.vertex(corners[1], {}, c.color),
+                                               ctx.vertex(corners[2], {}, c.color), ctx.vertex(corners[3], {}, c.color)};
+                    static constexpr std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+                    emit(v, idx);
+                } else {
+                    stroke(ctx, corners, std::span<const Color>(&c.color, 1), c.width, false, true);
+                }
+            } else if constexpr (std::is_same_v<T, CmdPolygon>) {
+                fill_polygon(ctx, c.points, c.colors, c.uvs, c.texture.get());
+            } else if constexpr (std::is_same_v<T, CmdTriangles>) {
+                const Texture* source = c.texture ? c.texture->get_source() : nullptr;
+                if (c.texture && !source) {
+                    ++_counts.skipped;
+                    return;
+                }
+                state(ctx, source);
+                _vertices.clear();
+                _indices.clear();
+                const Rect2 region = c.texture ? c.texture->get_source_region() : Rect2{};
+                const Vector2 full = c.texture ? c.texture->get_size() : Vector2{1, 1};
+                const Vector2 margin = c.texture ? c.texture->get_margin().position : Vector2{};
+                const Vector2 src_size = source ? source->get_size() : Vector2{1, 1};
+                for (std::size_t i = 0; i < c.points.size(); ++i) {
+                    Vector2 uv = i < c.uvs.size() ? c.uvs[i] : Vector2{};
+                    if (source) uv = (region.position + uv * full - margin) / src_size;
+                    _vertices.push_back(ctx.vertex(c.points[i], uv, colour_at(c.colors, i), uv));
+                }
+                const std::size_t n = c.points.size();
+                for (std::size_t t = 0; t + 2 < c.indices.size(); t += 3) {
+                    const int a = c.indices[t], b = c.indices[t + 1], d = c.indices[t + 2];
+                    if (a < 0 || b < 0 || d < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n ||
+                        static_cast<std::size_t>(d) >= n) {
+                        ++_counts.skipped;
+                        continue;
+                    }
+                    _indices.insert(_indices.end(), {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
+                                                     static_cast<std::uint32_t>(d)});
+                }
+                emit(_vertices, _indices);
+            } else if constexpr (std::is_same_v<T, CmdTextureRect>) {
+                if (!c.texture) return;
+                const Rect2 whole{Vector2{}, c.texture->get_size()};
+                if (c.tile) tiled(ctx, *c.texture, c.rect, whole, c.modulate, true, true, false, false);
+                else textured_quad(ctx, *c.texture, c.rect, whole, c.modulate, c.transpose, true);
+            } else if constexpr (std::is_same_v<T, CmdTextureRectRegion>) {
+                if (c.texture) textured_quad(ctx, *c.texture, c.rect, c.src_rect, c.modulate, c.transpose, c.clip_uv);
+            } else if constexpr (std::is_same_v<T, CmdNinePatch>) {
+                nine_patch(ctx, c);
+            } else if constexpr (std::is_same_v<T, CmdString>) {
+                text(ctx, c);
+            }
+        },
+        cmd);
+}
+
+void CanvasGeometry::stroke(const Context& ctx, std::span<const Vector2> input, std::span<const Color> colors,
+                            float width, bool antialiased, bool closed) {
+    // Drop repeated points; a last point equal to the first closes the line.
+    std::vector<Vector2> pts;
+    std::vector<Color> cols;
+    pts.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (!finite(input[i])) {
+            ++_counts.skipped;
+            return;
+        }
+        if (!pts.empty() && pts.back() == input[i]) continue;
+        pts.push_back(input[i]);
+        cols.push_back(colour_at(colors, i));
+    }
+    if (pts.size() > 2 && pts.front() == pts.back()) {
+        pts.pop_back();
+        cols.pop_back();
+        closed = true;
+    }
+    const std::size_t n = pts.size();
+    if (n < 2) {
+        ++_counts.skipped;
+        return;
+    }
+    if (n == 2) closed = false;
+
+    const float line_width = width > 0.0f ? width : ctx.pixel;
+    const float feather = antialiased ? ctx.pixel : 0.0f;
+    const float core = std::max(line_width * 0.5f - feather * 0.5f, 0.0f);
+    const float outer = core + feather;
+    const std::size_t segments = closed ? n : n - 1;
+    auto dir = [&](std::size_t s) { return (pts[(s + 1) % n] - pts[s]).normalized(); };
+
+    state(ctx, nullptr);
+    _vertices.clear();
+    _indices.clear();
+    const std::uint32_t per_point = antialiased ? 4 : 2;  // [outer left, core left, core right, outer right]
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector2 miter;
+        float scale = 1.0f;
+        const bool has_prev = closed || i > 0;
+        const bool has_next = closed || i + 1 < n;
+        const Vector2 n_prev = has_prev ? normal_of(dir((i + n - 1) % n)) : Vector2{};
+        const Vector2 n_next = has_next ? normal_of(dir(i % n)) : Vector2{};
+        if (!has_prev) miter = n_next;
+        else if (!has_next) miter = n_prev;
+        else {
+            miter = (n_prev + n_next).normalized();
+            if (miter.length_squared() == 0.0f) miter = n_prev;  // a full turn back
+            scale = 1.0f / std::max(miter.dot(n_next), 0.25f);
+        }
+        const Color& c = cols[i];
+        const Color clear = c.with_alpha(0.0f);
+        const Vector2 p = pts[i];
+        if (antialiased) _vertices.push_back(ctx.vertex(p + miter * (outer * scale), {}, clear));
+        _vertices.push_back(ctx.vertex(p + miter * (core * scale), {}, c));
+        _vertices.push_back(ctx.vertex(p - miter * (core * scale), {}, c));
+        if (antialiased) _vertices.push_back(ctx.vertex(p - miter * (outer * scale), {}, clear));
+    }
+    for (std::size_t s = 0; s < segments; ++s) {
+        const std::uint32_t a = static_cast<std::uint32_t>(s) * per_point;
+        const std::uint32_t b = static_cast<std::uint32_t>((s + 1) % n) * per_point;
+        // Bands across the line: each pair of neighbouring rails makes a quad.
+        for (std::uint32_t k = 0; k + 1 < per_point; ++k)
+            _indices.insert(_indices.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+    }
+    emit(_vertices, _indices);
+}
+
+void CanvasGeometry::fill_polygon(const Context& ctx, std::span<const Vector2> points, std::span<const Color> colors,
+                                  std::span<const Vector2> uvs, const Texture2D* texture) {
+    const std::vector<std::uint32_t> tri = triangulate_polygon(points);
+    if (tri.empty()) {
+        ++_counts.skipped;
+        return;
+    }
+    const Texture* source = texture ? texture->get_source() : nullptr;
+    if (texture && !source) {
+        ++_counts.skipped;
+        return;
+    }
+    state(ctx, source);
+    _vertices.clear();
+    const Rect2 region = texture ? texture->get_source_region() : Rect2{};
+    const Vector2 full = texture ? texture->get_size() : Vector2{1, 1};
+    const Vector2 margin = texture ? texture->get_margin().position : Vector2{};
+    const Vector2 src_size = source ? source->get_size() : Vector2{1, 1};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vector2 uv = i < uvs.size() ? uvs[i] : Vector2{};
+        const Vector2 region_uv = uv;
+        if (source) uv = (region.position + uv * full - margin) / src_size;
+        _vertices.push_back(ctx.vertex(points[i], uv, colour_at(colors, i), region_uv));
+    }
+    emit(_vertices, tri);
+}
+
+void CanvasGeometry::textured_quad(const Context& ctx, const Texture2D& texture, Rect2 dest, Rect2 source,
+                                   const Color& color, bool transpose, bool clip) {
+    const Texture* src_tex = texture.get_source();
+    if (!src_tex || source.size.x == 0.0f || source.size.y == 0.0f) {
+        ++_counts.skipped;
+        return;
+    }
+    const Vector2 src_size = src_tex->get_size();
+    if (src_size.x <= 0.0f || src_size.y <= 0.0f) {
+        ++_counts.skipped;
+        return;
+    }
+    const Rect2 region = texture.get_source_region();
+    const Vector2 margin = texture.get_margin().position;
+    // The texture's own pixels sit inside its margins; clip the source to them.
+    const Rect2 available{margin, region.size};
+    Rect2 cut = source;
+    if (clip || margin != Vector2{} || texture.get_margin().size != Vector2{}) {
+        cut = source.intersection(available);
+        if (!cut.has_area()) return;  // all margin: nothing to draw
+    }
+    const Vector2 scale = dest.size / source.size;
+    dest = {dest.position + (cut.position - source.position) * scale, cut.size * scale};
+    const Vector2 px0 = region.position + (cut.position - margin);
+    const Vector2 uv0 = px0 / src_size;
+    const Vector2 uv1 = (px0 + cut.size) / src_size;
+
+    state(ctx, src_tex);
+    const Vector2 c0 = dest.position, c2 = dest.end();
+    const Vector2 c1{c2.x, c0.y}, c3{c0.x, c2.y};
+    const Vector2 t1 = transpose ? Vector2{uv0.x, uv1.y} : Vector2{uv1.x, uv0.y};
+    const Vector2 t3 = transpose ? Vector2{uv1.x, uv0.y} : Vector2{uv0.x, uv1.y};
+    const CanvasVertex v[4] = {ctx.vertex(c0, uv0, color, {0, 0}), ctx.vertex(c1, t1, color, {1, 0}),
+                               ctx.vertex(c2, uv1, color, {1, 1}), ctx.vertex(c3, t3, color, {0, 1})};
+    static constexpr std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    emit(v, idx);
+}
+
+void CanvasGeometry::tiled(const Context& ctx, const Texture2D& texture, Rect2 dest, Rect2 source, const Color& color,
+                           bool tile_x, bool tile_y, bool fit_x, bool fit_y) {
+    if (source.size.x <= 0.0f || source.size.y <= 0.0f) return;
+    auto split = [](float length, float tile, bool repeat, bool fit, int& count, float& step) {
+        const float len = std::fabs(length);
+        if (!repeat || len <= 0.0f) {
+            count = 1;
+            step = length;
+            return;
+        }
+        if (fit) {
+            count = std::max(1, static_cast<int>(std::lround(len / tile)));
+            step = length / static_cast<float>(count);
+        } else {
+            count = static_cast<int>(std::ceil(len / tile - 1e-4f));
+            step = length < 0 ? -tile : tile;
+        }
+        count = std::max(count, 1);
+    };
+    int nx = 1, ny = 1;
+    float sx = 0, sy = 0;
+    split(dest.size.x, source.size.x, tile_x, fit_x, nx, sx);
+    split(dest.size.y, source.size.y, tile_y, fit_y, ny, sy);
+    if (static_cast<long long>(nx) * ny > MAX_TILES) {
+        ++_counts.skipped;
+        return;
+    }
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            Rect2 d{dest.position + Vector2{sx * i, sy * j}, {sx, sy}};
+            Rect2 s = source;
+            // The last tile of a plain repeat is cut short, with its source.
+            if (tile_x && !fit_x && i == nx - 1) {
+                const float rest = std::fabs(dest.size.x) - std::fabs(sx) * (nx - 1);
+                d.size.x = sx < 0 ? -rest : rest;
+                s.size.x = rest;
+            }
+            if (tile_y && !fit_y && j == ny - 1) {
+                const float rest = std::fabs(dest.size.y) - std::fabs(sy) * (ny - 1);
+                d.size.y = sy < 0 ? -rest : rest;
+                s.size.y = rest;
+            }
+            textured_quad(ctx, texture, d, s, color, false, true);
+        }
+    }
+}
+
+void CanvasGeometry::nine_patch(const Context& ctx, const CmdNinePatch& p) {
+    if (!p.texture) return;
+    const Rect2 src = p.source.has_area() ? p.source : Rect2{Vector2{}, p.texture->get_size()};
+    float l = std::max(p.margin_left, 0.0f), t = std::max(p.margin_top, 0.0f);
+    float r = std::max(p.margin_right, 0.0f), b = std::max(p.margin_bottom, 0.0f);
+    // Margins wider than the source or the target shrink together.
+    auto fit = [](float& a, float& c, float limit) {
+        if (a + c > limit && a + c > 0) {
+            const float k = limit / (a + c);
+            a *= k;
+            c *= k;
+        }
+    };
+    float dl = l, dr = r, dt = t, db = b;
+    fit(l, r, src.size.x);
+    fit(t, b, src.size.y);
+    fit(dl, dr, std::fabs(p.rect.size.x));
+    fit(dt, db, std::fabs(p.rect.size.y));
+    const float sx[4] = {src.position.x, src.position.x + l, src.end().x - r, src.end().x};
+    const float sy[4] = {src.position.y, src.position.y + t, src.end().y - b, src.end().y};
+    const float dx[4] = {p.rect.position.x, p.rect.position.x + dl, p.rect.end().x - dr, p.rect.end().x};
+    const float dy[4] = {p.rect.position.y, p.rect.position.y + dt, p.rect.end().y - db, p.rect.end().y};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1 && !p.draw_center) continue;
+            const Rect2 d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            const Rect2 s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            if (d.size.x == 0 || d.size.y == 0 || s.size.x <= 0 || s.size.y <= 0) continue;
+            const bool tx = col == 1 && p.axis_h != NinePatchAxis::STRETCH;
+            const bool ty = row == 1 && p.axis_v != NinePatchAxis::STRETCH;
+            if (tx || ty)
+                tiled(ctx, *p.texture, d, s, p.modulate, tx, ty, p.axis_h == NinePatchAxis::TILE_FIT,
+                      p.axis_v == NinePatchAxis::TILE_FIT);
+            else
+                textured_quad(ctx, *p.texture, d, s, p.modulate, false, true);
+        }
+    }
+}
+
+void CanvasGeometry::text(const Context& ctx, const CmdString& cmd) {
+    if (!cmd.font || cmd.run.text.empty()) return;
+    _glyphs.clear();
+    cmd.font->layout(cmd.run, _glyphs);
+    for (const GlyphQuad& g : _glyphs) {
+        if (!g.atlas) continue;
+        const Rect2 dest{cmd.position + g.rect.position, g.rect.size};
+        textured_quad(ctx, *g.atlas, dest, g.source, cmd.modulate * g.colour, false, true);
+    }
+}
+
+}  // namespace engine
