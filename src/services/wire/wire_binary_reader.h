@@ -1,0 +1,68 @@
+#pragma once
+// Reads the binary form: uvarints, ZigZag integers and record bodies, bounded
+// by the end of the current message. The first failure text is kept and every
+// later read gives up.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+#include "src/services/wire/wire_tables.h"
+
+namespace game::wire {
+
+class WireBinaryReader {
+public:
+    WireBinaryReader(const WireTables& tables, std::string_view frame)
+        : _tables(tables), _data(frame), _end(frame.size()) {}
+
+    [[nodiscard]] std::size_t position() const { return _pos; }
+    [[nodiscard]] std::size_t end() const { return _end; }
+    [[nodiscard]] std::size_t left() const { return _end - _pos; }
+    [[nodiscard]] std::size_t frame_size() const { return _data.size(); }
+    // Starts a message [from, to) of the frame with a clear error.
+    void begin(std::size_t from, std::size_t to) {
+        _pos = from;
+        _end = to;
+        _error.clear();
+    }
+    [[nodiscard]] const std::string& error() const { return _error; }
+    bool fail(std::string text) {
+        if (_error.empty()) _error = std::move(text);
+        return false;
+    }
+
+    bool read_uvarint(std::uint64_t& out);
+    bool read_record(std::int64_t type_id, engine::Value& out, int depth);
+    bool read_value(const ValueDesc& desc, engine::Value& out, int depth);
+
+private:
+    bool read_string(engine::Value& out);
+    bool read_float32(engine::Value& out);
+    bool read_float64(engine::Value& out);
+    bool read_color(engine::Value& out);
+    bool read_dict(const ValueDesc& desc, engine::Value& out);
+    bool read_list(const ValueDesc& desc, engine::Value& out, int depth);
+    bool read_map(const ValueDesc& desc, engine::Value& out, int depth);
+    bool read_union(const ValueDesc& desc, engine::Value& out, int depth);
+    bool read_count(std::uint64_t& count);
+
+    const WireTables& _tables;
+    std::string_view _data;
+    std::size_t _pos = 0;
+    std::size_t _end;
+    std::string _error;
+};
+
+[[nodiscard]] inline std::int64_t zigzag_decode(std::uint64_t u) {
+    return static_cast<std::int64_t>((u >> 1) ^ (0 - (u & 1)));
+}
+[[nodiscard]] inline std::uint64_t zigzag_encode(std::int64_t n) {
+    return (static_cast<std::uint64_t>(n) << 1) ^ static_cast<std::uint64_t>(n >> 63);
+}
+
+// The text form of a decoded map key (dictionaries are keyed by text).
+[[nodiscard]] std::string map_key_text(const engine::Value& key);
+
+}  // namespace game::wire

@@ -1,0 +1,191 @@
+#include "src/services/wire/wire_json_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "src/services/wire/wire_values.h"
+
+namespace game::wire {
+
+using engine::Value;
+
+namespace {
+
+// Frame, envelope, then at most MAX_DEPTH levels of record values.
+constexpr int MAX_TEXT_DEPTH = MAX_DEPTH + 2;
+
+bool depth_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool json_truthy(const JsonTree& v) {
+    switch (v.type()) {
+        case JsonTree::value_t::boolean: return v.get<bool>();
+        case JsonTree::value_t::number_integer: return v.get<std::int64_t>() != 0;
+        case JsonTree::value_t::number_unsigned: return v.get<std::uint64_t>() != 0;
+        case JsonTree::value_t::number_float: return v.get<double>() != 0.0;
+        case JsonTree::value_t::string: return !v.get_ref<const std::string&>().empty();
+        case JsonTree::value_t::array:
+        case JsonTree::value_t::object: return !v.empty();
+        default: return false;
+    }
+}
+
+std::string json_text(JsonTree& v) {
+    if (v.is_string()) return std::move(v.get_ref<std::string&>());
+    if (v.is_null()) return "";
+    return v.dump(-1, ' ', false, JsonTree::error_handler_t::replace);
+}
+
+Value json_number(const JsonTree& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    return v.get<double>();
+}
+
+// Integer-keyed maps name their keys by the integer's decimal form.
+std::string integer_key(std::string key) {
+    std::int64_t n = 0;
+    const char* end = key.data() + key.size();
+    auto [ptr, ec] = std::from_chars(key.data(), end, n);
+    if (ec == std::errc() && ptr == end) return std::to_string(n);
+    return key;
+}
+
+}  // namespace
+
+JsonTree parse_frame_text(std::string_view text) {
+    if (!depth_within(text, MAX_TEXT_DEPTH)) return JsonTree(JsonTree::value_t::discarded);
+    return JsonTree::parse(text.begin(), text.end(), nullptr, false);
+}
+
+bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out, int depth) {
+    if (depth > MAX_DEPTH) return fail(TOO_DEEP);
+    const RecordType* type = _tables.type(type_id);
+    if (!type) return fail("no type " + std::to_string(type_id));
+    if (!in.is_object()) return fail(type->name + ": want an object");
+
+    out = Value::object();
+    auto& object = out.get_ref<Value::object_t&>();
+    if (type->unique_names) object.reserve(type->fields.size());
+    for (const FieldDesc& field : type->fields) {
+        auto it = in.find(field.name);
+        Value value;
+        if (it == in.end()) {
+            if (field.omit) continue;
+            if (field.plain_bool(_tables.values)) value = false;
+        } else if (!it->is_null()) {
+            if (!read_value(_tables.value(field.value), *it, value, depth + 1)) return false;
+        }
+        if (type->unique_names) {
+            object.emplace_back(field.name, std::move(value));
+        } else {
+            out[field.name] = std::move(value);
+        }
+    }
+    return true;
+}
+
+bool WireJsonReader::read_value(const ValueDesc& desc, JsonTree& in, Value& out, int depth) {
+    switch (desc.kind) {
+        case KIND_BOOL: out = json_truthy(in); return true;
+        case KIND_INT:
+        case KIND_UINT: {
+            if (!in.is_number()) return fail("want a number");
+            std::int64_t n = 0;
+            if (integer_part(json_number(in), desc.kind == KIND_UINT, n) != WholeResult::OK) return fail(OUT_OF_RANGE);
+            out = n;
+            return true;
+        }
+        case KIND_FLOAT32:
+        case KIND_FLOAT64: {
+            if (!in.is_number()) return fail("want a number");
+            const double d = in.get<double>();
+            if (!std::isfinite(d)) return fail(NOT_FINITE);
+            out = d;
+            return true;
+        }
+        case KIND_STRING:
+        case KIND_DICT:
+        case KIND_COLOR: out = json_text(in); return true;
+        case KIND_STRUCT: return read_record(desc.type, in, out, depth);
+        case KIND_LIST: return read_list(desc, in, out, depth);
+        case KIND_MAP: return read_map(desc, in, out, depth);
+        case KIND_UNION: return read_union(desc, in, out, depth);
+        default: return fail("unknown kind " + std::to_string(desc.kind));
+    }
+}
+
+bool WireJsonReader::read_list(const ValueDesc& desc, JsonTree& in, Value& out, int depth) {
+    if (depth > MAX_DEPTH) return fail(TOO_DEEP);
+    if (!in.is_array()) return fail("want a list");
+    const ValueDesc& elem = _tables.value(desc.elem);
+    out = Value::array();
+    auto& array = out.get_ref<Value::array_t&>();
+    array.reserve(in.size());
+    for (JsonTree& item : in) {
+        array.emplace_back();
+        if (item.is_null()) continue;
+        if (!read_value(elem, item, array.back(), depth + 1)) return false;
+    }
+    return true;
+}
+
+bool WireJsonReader::read_map(const ValueDesc& desc, JsonTree& in, Value& out, int depth) {
+    if (depth > MAX_DEPTH) return fail(TOO_DEEP);
+    if (!in.is_object()) return fail("want an object");
+    const std::int64_t key_kind = _tables.value(desc.key).kind;
+    const bool integer_keys = key_kind == KIND_INT || key_kind == KIND_UINT;
+    const ValueDesc& elem = _tables.value(desc.elem);
+    out = Value::object();
+    auto& object = out.get_ref<Value::object_t&>();
+    object.reserve(in.size());
+    std::unordered_map<std::string, std::size_t> positions;  // keeps a large map linear to build
+    for (auto& [key, item] : in.get_ref<JsonTree::object_t&>()) {
+        Value value;
+        if (!item.is_null() && !read_value(elem, item, value, depth + 1)) return false;
+        std::string text = integer_keys ? integer_key(key) : key;
+        auto [it, fresh] = positions.try_emplace(text, object.size());
+        if (fresh) {
+            object.emplace_back(std::move(text), std::move(value));
+        } else {
+            (object.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
+        }
+    }
+    return true;
+}
+
+bool WireJsonReader::read_union(const ValueDesc& desc, JsonTree& in, Value& out, int depth) {
+    if (!in.is_object()) return fail("want an object");
+    std::string name;
+    auto tag = in.find("@type");
+    if (tag != in.end() && tag->is_string()) name = tag->get<std::string>();
+    if (const UnionDesc* u = _tables.union_desc(desc.union_id)) {
+        for (std::int64_t member : u->members) {
+            const RecordType* type = _tables.type(member);
+            if (type && type->name == name) return read_record(member, in, out, depth);
+        }
+    }
+    return fail(name + " is not a union member");
+}
+
+}  // namespace game::wire

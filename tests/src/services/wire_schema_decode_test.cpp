@@ -1,0 +1,176 @@
+// Decoding: presence masks, pointer modes, frames of several messages, and
+// every failure text with its once-only warning.
+
+#include <gtest/gtest.h>
+
+#include "src/services/wire/wire_schema.h"
+#include "tests/src/services/wire_test_util.h"
+
+namespace {
+
+using engine::Value;
+using game::WireSchema;
+using namespace wire_test;
+
+std::vector<Value> numbered_fields(int count, const Value& desc) {
+    std::vector<Value> fields;
+    for (int i = 0; i < count; ++i) fields.push_back(field("f" + std::to_string(i), desc));
+    return fields;
+}
+
+// Types and messages share ids: message "t<id>" (opcode id) reads type id.
+Hello decode_hello() {
+    Hello hello;
+    const Value self_chain = {{"kind", 9}, {"type", 9}};
+    hello.types = {
+        type("Inner", {field("x", kind(2))}),                                               // 1
+        type("Flags", {field("plain", kind(1)), field("gone", kind(1), true),               // 2
+                       field("nullable", kind(6), false, 2), field("text", kind(6)),
+                       field("skipped", kind(6), true)}),
+        type("Five", numbered_fields(5, kind(1))),                                          // 3
+        type("Six", numbered_fields(6, kind(1))),                                           // 4
+        type("Sixty3", numbered_fields(63, kind(1))),                                       // 5
+        type("Sixty4", numbered_fields(64, kind(1))),                                       // 6
+        type("Bad", {field("s", kind(6)), field("l", list_of(kind(2))), field("st", record(99)),  // 7
+                     field("d", kind(7, {{"dict", 1}})), field("u", kind(12, {{"union", 1}})),
+                     field("k", kind(13)), field("f", kind(4)), field("i", kind(2))}),
+        type("Pair", {field("a", kind(2)), field("b", kind(2))}),                           // 8
+        type("Chain", {field("next", self_chain, true, 2)}),                                // 9
+    };
+    for (int id = 1; id <= 9; ++id) hello.messages.push_back(message("t" + std::to_string(id), 1, id, id));
+    hello.messages.push_back(message("bare", 1, 20, 0));
+    hello.unions = {{{"name", "One"}, {"types", {1}}}};
+    hello.dicts = {{{"name", "two"}, {"values", {"a", "b"}}}};
+    return hello;
+}
+
+class WireDecode : public LogFixture {
+protected:
+    void SetUp() override {
+        LogFixture::SetUp();
+        schema = WireSchema::read_hello(decode_hello().text(), false);
+        ASSERT_TRUE(schema);
+    }
+    std::vector<game::WireMessage> decode(const std::string& frame) { return schema->decode_frame(frame, true); }
+    std::unique_ptr<WireSchema> schema;
+};
+
+TEST_F(WireDecode, PresenceMaskAndPointerModes) {
+    // plain bit set (no bytes), gone clear, nullable flag 0, text absent.
+    auto m = decode(bytes({0x03, 0x02, 0x05, 0x00}));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].data.dump(), R"({"plain":true,"nullable":null,"text":null})");
+    // Nothing set: the plain boolean reads false even without omit, omitted keys are left out.
+    m = decode(bytes({0x02, 0x02, 0x00}));
+    EXPECT_EQ(m[0].data.dump(), R"({"plain":false,"nullable":null,"text":null})");
+    // Flag 1: the value follows.
+    m = decode(bytes({0x05, 0x02, 0x04, 0x01, 0x01, 'z'}));
+    EXPECT_EQ(m[0].data.dump(), R"({"plain":false,"nullable":"z","text":null})");
+}
+
+TEST_F(WireDecode, MaskBitsBeyondTheFieldCountFail) {
+    EXPECT_TRUE(decode(bytes({0x02, 0x03, 0x20})).empty());
+    EXPECT_EQ(schema->last_error(), "Five: presence mask names fields it does not have");
+    auto six = decode(bytes({0x02, 0x04, 0x20}));
+    ASSERT_EQ(six.size(), 1u);
+    EXPECT_EQ(six[0].data["f5"], true);
+    // Bit 63 is checked for a 63-field type too; a 64-field type reads it.
+    const std::string bit63 = bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01});
+    EXPECT_TRUE(decode(bytes({0x0B, 0x05}) + bit63).empty());
+    EXPECT_EQ(schema->last_error(), "Sixty3: presence mask names fields it does not have");
+    auto sixty4 = decode(bytes({0x0B, 0x06}) + bit63);
+    ASSERT_EQ(sixty4.size(), 1u);
+    EXPECT_EQ(sixty4[0].data["f63"], true);
+    EXPECT_EQ(sixty4[0].data["f0"], false);
+}
+
+struct FailCase {
+    const char* what;
+    std::string body;  // after the opcode of message t7
+    const char* error;
+};
+
+TEST_F(WireDecode, EveryFailureTextDropsTheMessage) {
+    const std::vector<FailCase> cases = {
+        {"string past the end", bytes({0x01, 0x05, 'a', 'b'}), "truncated"},
+        {"varint of 11 bytes", bytes({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+         "varint too long"},
+        {"count past the end", bytes({0x02, 0xE8, 0x07, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+         "count 1000 past the message end"},
+        {"no such type", bytes({0x04, 0x00}), "no type 99"},
+        {"dictionary index", bytes({0x08, 0x03}), "index 3 past a dictionary"},
+        {"union member 0", bytes({0x10, 0x00}), "0 is not a union member"},
+        {"union member out of range", bytes({0x10, 0x02, 0x01, 0x02}), "2 is not a union member"},
+        {"unknown kind", bytes({0x20, 0x00}), "unknown kind 13"},
+        {"float32 NaN", bytes({0x40, 0x00, 0x00, 0xC0, 0x7F}), "number is not finite"},
+        {"float32 infinity", bytes({0x40, 0x00, 0x00, 0x80, 0x7F}), "number is not finite"},
+        {"bytes left over", bytes({0x80, 0x01, 0x02, 0xAA, 0xBB}), "2 bytes left over"},
+        {"mask past the end", bytes({}), "truncated"},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = bytes({0x07}) + c.body;
+        EXPECT_TRUE(decode(bytes({static_cast<int>(body.size())}) + body).empty());
+        EXPECT_EQ(schema->last_error(), c.error);
+    }
+    // One warning for the type, carrying the first failure text.
+    EXPECT_EQ(warned({"wire_message_unreadable", "type=t7", "error=truncated"}), 1);
+    EXPECT_EQ(warned({"wire_message_unreadable"}), 1);
+}
+
+TEST_F(WireDecode, NestingDeeperThanTheCapFails) {
+    const auto chain = [](int links) {
+        std::string body = bytes({0x09});
+        for (int i = 0; i < links; ++i) body += bytes({0x01, 0x01});  // mask 1, flag 1
+        body += bytes({0x00});
+        return body;
+    };
+    const auto frame = [](const std::string& body) {
+        std::string out;
+        game::wire::WireBinaryWriter::put_uvarint(out, body.size());
+        return out + body;
+    };
+    ASSERT_EQ(decode(frame(chain(63))).size(), 1u) << schema->last_error();
+    EXPECT_TRUE(decode(frame(chain(64))).empty());
+    EXPECT_EQ(schema->last_error(), "nesting deeper than 64 levels");
+    EXPECT_TRUE(decode(frame(chain(100000))).empty());
+}
+
+TEST_F(WireDecode, ABadMessageBetweenTwoGoodOnesLeavesBoth) {
+    const std::string pair1 = bytes({0x04, 0x08, 0x03, 0x02, 0x04});  // a=1 b=2
+    const std::string bad = bytes({0x03, 0x08, 0x04, 0x00});          // mask bit 2 on a 2-field type
+    const std::string pair2 = bytes({0x03, 0x08, 0x01, 0x06});        // a=3, b null
+    auto m = decode(pair1 + bad + pair2);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].data.dump(), R"({"a":1,"b":2})");
+    EXPECT_EQ(m[1].data.dump(), R"({"a":3,"b":null})");
+    EXPECT_EQ(warned({"wire_message_unreadable", "type=t8"}), 1);
+}
+
+TEST_F(WireDecode, FrameLevelSkipsAndStops) {
+    const std::string pair = bytes({0x04, 0x08, 0x03, 0x02, 0x04});
+    // An unknown opcode is skipped and reported once for that opcode.
+    EXPECT_EQ(decode(pair + bytes({0x01, 0x33})).size(), 1u);
+    EXPECT_EQ(decode(pair + bytes({0x01, 0x33})).size(), 1u);
+    EXPECT_EQ(warned({"wire_unknown_opcode", "opcode=51"}), 1);
+    // A length longer than the rest of the frame ends the frame.
+    EXPECT_EQ(decode(pair + bytes({0x09, 0x08, 0x01})).size(), 1u);
+    EXPECT_EQ(warned({"wire_bad_message_length", "at=5"}), 1);
+    // Opcode 0 (a hello) and an empty message are skipped silently.
+    EXPECT_EQ(decode(bytes({0x02, 0x00, 0x07}) + bytes({0x00}) + pair).size(), 1u);
+    // A message without a body gets null data and ignores trailing bytes.
+    auto m = decode(bytes({0x03, 0x14, 0xAA, 0xBB}));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].type, "bare");
+    EXPECT_TRUE(m[0].data.is_null());
+    EXPECT_EQ(warned({"wire_message_unreadable"}), 0);
+}
+
+TEST_F(WireDecode, ListAndMapCountsAreBoundedByTheBytesLeft) {
+    // A count of 2^62 never sizes an array.
+    const std::string body = bytes({0x07, 0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40});
+    EXPECT_TRUE(decode(bytes({static_cast<int>(body.size())}) + body).empty());
+    EXPECT_EQ(schema->last_error(), "count 4611686018427387904 past the message end");
+}
+
+}  // namespace
