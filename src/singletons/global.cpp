@@ -1,0 +1,314 @@
+#include "src/singletons/global.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "engine/core/SceneTree.h"
+#include "engine/io/ConfigFile.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ProjectSettings.h"
+#include "src/services/web_platform.h"
+#include "src/singletons/log.h"
+#include "src/singletons/settings_apply.h"
+#include "src/singletons/settings_schema.h"
+#include "engine/i18n/TranslationServer.h"
+
+namespace game {
+
+using engine::Value;
+
+namespace {
+
+struct AudioBus {
+    std::string_view key;
+    std::string_view bus;
+};
+constexpr AudioBus AUDIO_BUSES[] = {{"master", "Master"}, {"music", "Music"}, {"effects", "Effects"}};
+
+double clamp_volume(double value) {
+    if (std::isnan(value)) return 0.0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+double as_real(const Value& value) { return value.is_number() ? value.get<double>() : 0.0; }
+bool as_bool(const Value& value, bool fallback) { return value.is_boolean() ? value.get<bool>() : fallback; }
+
+std::int64_t as_int(const Value& value, std::int64_t fallback) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_float() && std::isfinite(value.get<double>()) && std::fabs(value.get<double>()) < 1e15)
+        return static_cast<std::int64_t>(value.get<double>());
+    return fallback;
+}
+
+Log* log() { return Log::get(); }
+
+void warn(std::string_view event, const Value& fields) {
+    if (Log* l = log()) l->warn(event, fields);
+}
+
+}  // namespace
+
+Global::Global() : engine::Node("Global") {}
+Global::~Global() = default;
+
+Global* Global::get() {
+    engine::SceneTree* tree = engine::SceneTree::current();
+    if (!tree) return nullptr;
+    return dynamic_cast<Global*>(tree->get_autoload("Global"));
+}
+
+void Global::_ready() {
+    // The shared tooltip frame is installed here once the interface toolkit exists.
+    engine::TranslationServer& translations = engine::TranslationServer::get();
+    if (translations.get_loaded_locales().empty()) translations.load_folder(engine::Paths::data_root() / "translations");
+    if (translations.get_fallback_locale().empty()) translations.set_fallback_locale("pl");
+    load_settings();
+    _remove_arrow_keys_from_ui_actions();
+}
+
+std::filesystem::path Global::settings_file() const {
+    return engine::Paths::user_data_dir() / std::string(SETTINGS_FILE);
+}
+
+// --- reading ---
+
+Value Global::setting(std::string_view section, std::string_view key) const {
+    return engine::ProjectSettings::get().get_setting(SettingsSchema::mirror_name(section, key),
+                                                      SettingsSchema::default_of(section, key));
+}
+
+bool Global::is_audio_key(std::string_view key) {
+    return std::any_of(std::begin(AUDIO_BUSES), std::end(AUDIO_BUSES), [&](const AudioBus& b) { return b.key == key; });
+}
+
+double Global::audio_setting(std::string_view key) const {
+    if (!is_audio_key(key)) {
+        warn("audio_setting_unknown", {{"key", std::string(key)}});
+        return 0.0;
+    }
+    return clamp_volume(as_real(setting("audio", key)));
+}
+
+void Global::set_mirror(std::string_view section, std::string_view key, const Value& value) {
+    engine::ProjectSettings::get().set_setting(SettingsSchema::mirror_name(section, key), value);
+}
+
+// --- loading ---
+
+void Global::load_settings() {
+    engine::ConfigFile file;
+    std::error_code read_error;
+    // A missing or unreadable file counts as empty; broken lines are reported
+    // by the parser with their line numbers and read as missing.
+    if (auto text = engine::Files::read_text(settings_file(), &read_error, engine::ConfigFile::MAX_FILE_BYTES))
+        file.parse(*text, SETTINGS_FILE);
+
+    engine::ProjectSettings& settings = engine::ProjectSettings::get();
+    for (const SettingSpec& spec : SettingsSchema::all()) {
+        const std::string name = SettingsSchema::mirror_name(spec.section, spec.key);
+        settings.set_default(name, spec.default_value);
+        Value value = spec.default_value;
+        if (file.has_section_key(spec.section, spec.key)) {
+            Value stored = file.get_value(spec.section, spec.key);
+            if (SettingsSchema::accepts(spec, stored)) {
+                value = std::move(stored);
+            } else {
+                warn("settings_value_invalid", {{"group", std::string(spec.section)}, {"key", std::string(spec.key)}});
+            }
+        }
+        settings.set_setting(name, std::move(value));
+    }
+
+    for (std::string_view key : {"ui_scale", "entity_bar_scale"})
+        set_mirror("general", key, normalize_ui_scale(as_real(setting("general", key))));
+
+    engine::TranslationServer::get().set_locale(setting("general", "language").get<std::string>());
+    for (const AudioBus& bus : AUDIO_BUSES) apply_bus_volume(bus.key, audio_setting(bus.key));
+    apply_mute();
+    apply_ui_scale(as_real(setting("general", "ui_scale")));
+    apply_graphics_settings();
+    if (Log* l = log()) l->configure(setting("dev", "log_debug").get<std::string>());
+}
+
+// --- saving ---
+
+bool Global::read_for_rewrite(engine::ConfigFile& file) {
+    const std::filesystem::path path = settings_file();
+    std::error_code read_error;
+    bool damaged = false;
+    if (auto text = engine::Files::read_text(path, &read_error, engine::ConfigFile::MAX_FILE_BYTES)) {
+        damaged = file.parse(*text, SETTINGS_FILE) > 0;
+    } else {
+        damaged = engine::Files::exists(path);
+    }
+    if (!damaged) return true;
+
+    // Never rewrite over what could not be read: keep it beside the new file,
+    // and write every schema key so nothing the player set is lost.
+    const std::filesystem::path backup = path.parent_path() / std::string(SETTINGS_BACKUP_FILE);
+    std::error_code move_error;
+    std::filesystem::rename(path, backup, move_error);
+    if (move_error) {
+        if (Log* l = log())
+            l->error("settings_backup_failed", {{"file", backup.string()}, {"error", move_error.value()}});
+        return false;
+    }
+    warn("settings_file_damaged", {{"backup", backup.filename().string()}});
+    for (const SettingSpec& spec : SettingsSchema::all()) file.set_value(spec.section, spec.key, setting(spec.section, spec.key));
+    return true;
+}
+
+bool Global::save_setting(std::string_view section, std::string_view key, const Value& value) {
+    set_mirror(section, key, value);
+    engine::ConfigFile file;
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    if (read_for_rewrite(file)) {
+        if (file.set_value(section, key, value))
+            error = file.save(settings_file());
+        else
+            error = std::make_error_code(std::errc::invalid_argument);
+    }
+    if (!error) return true;
+    if (Log* l = log())
+        l->error("settings_save_failed", {{"group", std::string(section)},
+                                          {"key", std::string(key)},
+                                          {"error", error.value()},
+                                          {"action", "session_only"}});
+    return false;
+}
+
+void Global::save_general_setting(std::string_view key, const Value& value) {
+    Value saved = value;
+    if (key == "ui_scale" || key == "entity_bar_scale") saved = normalize_ui_scale(as_real(value));
+    save_setting("general", key, saved);
+    general_settings_changed.emit(std::string(key), saved);
+}
+
+void Global::save_chat_setting(std::string_view key, const Value& value) {
+    save_setting("chat", key, value);
+    chat_settings_changed.emit(std::string(key), value);
+}
+
+void Global::save_test_setting(std::string_view key, const Value& value) {
+    save_setting("test", key, value);
+    test_settings_changed.emit(std::string(key), value);
+}
+
+void Global::save_graphics_setting(std::string_view key, const Value& value) {
+    save_setting("graphics", key, value);
+    apply_graphics_key(key, value);
+    graphics_settings_changed.emit(std::string(key), value);
+}
+
+void Global::change_language(std::string_view locale) {
+    engine::TranslationServer::get().set_locale(locale);
+    save_setting("general", "language", std::string(locale));
+    if (Log* l = log()) l->info("language_changed", {{"locale", std::string(locale)}});
+    language_changed.emit(std::string(locale));
+}
+
+// --- audio ---
+
+void Global::apply_bus_volume(std::string_view key, double volume) {
+    const double v = clamp_volume(volume);
+    set_mirror("audio", key, v);
+    const auto it = std::find_if(std::begin(AUDIO_BUSES), std::end(AUDIO_BUSES), [&](const AudioBus& b) { return b.key == key; });
+    if (it == std::end(AUDIO_BUSES)) return;
+    const double db = v <= 0.0 ? AUDIO_SILENCE_DB : 20.0 * std::log10(v);
+    if (!settings_apply::set_bus_volume_db(it->bus, db)) warn("audio_bus_missing", {{"bus", std::string(it->bus)}});
+}
+
+void Global::apply_mute() {
+    if (!settings_apply::set_bus_mute("Master", as_bool(setting("audio", "muted"), false)))
+        warn("audio_bus_missing", {{"bus", "Master"}});
+}
+
+void Global::save_audio_muted(bool muted) {
+    save_setting("audio", "muted", muted);
+    apply_mute();
+}
+
+void Global::apply_audio_setting(std::string_view key, double value) {
+    if (!is_audio_key(key)) {
+        warn("audio_setting_unknown", {{"key", std::string(key)}});
+        return;
+    }
+    const double v = clamp_volume(value);
+    apply_bus_volume(key, v);
+    audio_settings_changed.emit(std::string(key), v);
+}
+
+void Global::persist_audio_settings(const Value& values) {
+    if (!values.is_object()) return;
+    for (const auto& [key, value] : values.items()) {
+        if (!is_audio_key(key)) {
+            warn("audio_setting_unknown", {{"key", key}});
+            continue;
+        }
+        if (!value.is_number()) {
+            warn("audio_setting_invalid", {{"key", key}});
+            continue;
+        }
+        save_setting("audio", key, clamp_volume(value.get<double>()));
+    }
+}
+
+void Global::save_audio_setting(std::string_view key, double value) {
+    apply_audio_setting(key, value);
+    if (is_audio_key(key)) persist_audio_settings({{std::string(key), value}});
+}
+
+// --- interface scale ---
+
+double Global::normalize_ui_scale(double value) {
+    // Steps are tried smallest first; a later one wins only when strictly nearer.
+    double best = UI_SCALE_FACTORS[0];
+    if (std::isnan(value)) return best;
+    for (double step : UI_SCALE_FACTORS)
+        if (std::fabs(value - step) < std::fabs(value - best)) best = step;
+    return best;
+}
+
+int Global::ui_scale_to_step(double value) {
+    const double snapped = normalize_ui_scale(value);
+    for (int i = 0; i < static_cast<int>(std::size(UI_SCALE_FACTORS)); ++i)
+        if (UI_SCALE_FACTORS[i] == snapped) return i;
+    return 0;
+}
+
+double Global::ui_scale_from_step(double step) {
+    const double rounded = std::isnan(step) ? 0.0 : std::round(step);
+    const int index = static_cast<int>(std::clamp(rounded, 0.0, 2.0));
+    return UI_SCALE_FACTORS[index];
+}
+
+void Global::apply_ui_scale(double value) {
+    settings_apply::set_content_scale(normalize_ui_scale(value), settings_apply::headless());
+}
+
+// --- graphics ---
+
+void Global::apply_graphics_key(std::string_view key, const Value& value) {
+    if (key == "fullscreen") {
+        settings_apply::set_fullscreen(as_bool(value, false));
+    } else if (key == "pixel_perfect") {
+        settings_apply::set_nearest_filter(as_bool(value, true));
+    } else if (key == "vsync") {
+        settings_apply::set_vsync(as_bool(value, true));
+    } else if (key == "fps_limit") {
+        const std::int64_t fps = std::clamp<std::int64_t>(as_int(value, 144), 0, 100000);
+        settings_apply::set_fps_limit(WebPlatform::is_web() ? 0 : static_cast<int>(fps));
+    }
+}
+
+void Global::apply_graphics_settings() {
+    for (const SettingSpec& spec : SettingsSchema::all()) {
+        if (spec.section != "graphics") continue;
+        if (spec.key == "fullscreen" && WebPlatform::is_web()) continue;
+        apply_graphics_key(spec.key, setting(spec.section, spec.key));
+    }
+}
+
+}  // namespace game

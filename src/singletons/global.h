@@ -1,0 +1,119 @@
+#pragma once
+// The process-wide owner of the player's local settings (mirrored into the
+// project settings as "game/<section>/<key>"), the hotkey bindings and the
+// session fields. Created before the first screen; lives as long as the process.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "src/singletons/session_fields.h"
+
+namespace engine {
+class ConfigFile;
+}
+
+namespace game {
+
+class Global : public engine::Node, public SessionFields {
+public:
+    static constexpr double AUDIO_SILENCE_DB = -80.0;
+    static constexpr double UI_SCALE_FACTORS[] = {1.0, 1.5, 2.0};
+    static constexpr std::string_view SETTINGS_FILE = "settings.cfg";
+    static constexpr std::string_view SETTINGS_BACKUP_FILE = "settings.cfg.bak";
+    static constexpr int HOTKEY_LAYOUT = 2;
+
+    Global();
+    ~Global() override;
+
+    [[nodiscard]] static Global* get();
+
+    // --- reading ---
+    [[nodiscard]] engine::Value setting(std::string_view section, std::string_view key) const;
+    [[nodiscard]] engine::Value graphics_setting(std::string_view key) const { return setting("graphics", key); }
+    [[nodiscard]] engine::Value test_setting(std::string_view key) const { return setting("test", key); }
+    [[nodiscard]] double audio_setting(std::string_view key) const;
+
+    // --- saving, one value at a time ---
+    bool save_setting(std::string_view section, std::string_view key, const engine::Value& value);
+    void save_general_setting(std::string_view key, const engine::Value& value);
+    void save_chat_setting(std::string_view key, const engine::Value& value);
+    void save_test_setting(std::string_view key, const engine::Value& value);
+    void save_graphics_setting(std::string_view key, const engine::Value& value);
+    void change_language(std::string_view locale);
+    void save_audio_muted(bool muted);
+    void save_audio_setting(std::string_view key, double value);
+    void apply_audio_setting(std::string_view key, double value);
+    void persist_audio_settings(const engine::Value& values);
+
+    // --- interface scale ---
+    [[nodiscard]] static double normalize_ui_scale(double value);
+    [[nodiscard]] static int ui_scale_to_step(double value);
+    [[nodiscard]] static double ui_scale_from_step(double step);
+    void apply_ui_scale(double value);
+
+    void apply_graphics_settings();
+    void load_settings();
+    [[nodiscard]] std::filesystem::path settings_file() const;
+
+    // --- session ---
+    void clear_session();
+    [[nodiscard]] static engine::Value text_params(const engine::Value& params);
+    [[nodiscard]] static std::string lobby_error_text(std::string_view reason);
+    [[nodiscard]] static std::string format_moderation_notice(std::string_view key, const engine::Value& params);
+    [[nodiscard]] static std::string format_version_notice(std::string_view key, const engine::Value& params);
+    [[nodiscard]] static bool version_notice_needs_update(std::string_view key);
+    [[nodiscard]] static std::string format_timestamp_short(std::int64_t unix_millis);
+
+    // The stores that `clear_session` resets, in this order; each registers its
+    // reset under its name when it starts.
+    static constexpr std::string_view SESSION_STORES[] = {"QuestState", "BestiaryState", "GuildState", "FriendsState"};
+    void register_session_store(std::string_view name, std::function<void()> reset);
+
+    // --- hotkeys ---
+    static const std::vector<std::string_view>& managed_actions();
+    [[nodiscard]] engine::Value hotkeys_to_wire() const;
+    // Sends the live bindings; false (and the player is told) when the request
+    // could not be handed to the game socket.
+    bool save_hotkeys();
+    void apply_hotkeys(const engine::Value& data);
+    void _restore_default_hotkeys();
+    void _remove_arrow_keys_from_ui_actions();
+    // Hands an `update_hotkeys` request to the game socket; answers whether it
+    // was handed over. Set by the socket service when it starts.
+    std::function<bool(const engine::Value&)> send_update_hotkeys;
+    bool hotkeys_editable = false;
+    engine::Signal<> hotkeys_changed;
+    // A text for the player when the bindings could not be stored (game log or toast).
+    engine::Signal<const std::string&> hotkeys_save_failed;
+
+    engine::Signal<const std::string&> language_changed;
+    engine::Signal<const std::string&, const engine::Value&> general_settings_changed;
+    engine::Signal<const std::string&, const engine::Value&> chat_settings_changed;
+    engine::Signal<const std::string&, const engine::Value&> test_settings_changed;
+    engine::Signal<const std::string&, const engine::Value&> graphics_settings_changed;
+    engine::Signal<const std::string&, double> audio_settings_changed;
+
+    void _ready() override;
+
+private:
+    [[nodiscard]] static bool is_audio_key(std::string_view key);
+    void set_mirror(std::string_view section, std::string_view key, const engine::Value& value);
+    void apply_bus_volume(std::string_view key, double volume);
+    void apply_mute();
+    void apply_graphics_key(std::string_view key, const engine::Value& value);
+    // Reads the file for a rewrite; a damaged file is moved aside first and
+    // every schema key is taken from the mirror. False when nothing may be written.
+    bool read_for_rewrite(engine::ConfigFile& file);
+
+    std::function<void()> _store_resets[std::size(SESSION_STORES)];
+};
+
+}  // namespace game

@@ -1,0 +1,301 @@
+#include "src/singletons/log.h"
+
+#include <sys/utsname.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Messages.h"
+#include "engine/core/SceneTree.h"
+#include "src/services/config_service.h"
+
+namespace game {
+
+using engine::Value;
+
+namespace {
+
+// Plain text form of a value: texts as they are, dictionaries and arrays with
+// a space after each comma (so they always end up quoted when non-trivial).
+void append_text(std::string& out, const Value& value, bool nested) {
+    switch (value.type()) {
+        case Value::value_t::string:
+            if (nested) {
+                out += '"';
+                out += value.get_ref<const std::string&>();
+                out += '"';
+            } else {
+                out += value.get_ref<const std::string&>();
+            }
+            return;
+        case Value::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out += ", ";
+                first = false;
+                append_text(out, element, true);
+            }
+            out += ']';
+            return;
+        }
+        case Value::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, element] : value.items()) {
+                if (!first) out += ", ";
+                first = false;
+                out += '"';
+                out += key;
+                out += "\": ";
+                append_text(out, element, true);
+            }
+            out += '}';
+            return;
+        }
+        case Value::value_t::discarded:
+        case Value::value_t::null:
+            out += "null";
+            return;
+        default:
+            out += value.dump();
+            return;
+    }
+}
+
+// Control characters become visible escapes so outside text cannot start a new line.
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char buffer[5];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string_view level_word(Log::Level level) {
+    switch (level) {
+        case Log::Level::DEBUG: return "DEBUG";
+        case Log::Level::INFO: return "INFO";
+        case Log::Level::WARN: return "WARN";
+        case Log::Level::ERROR: return "ERROR";
+    }
+    return "";
+}
+
+std::string trim_lower(std::string_view text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_space(text[begin])) ++begin;
+    while (end > begin && is_space(text[end - 1])) --end;
+    std::string out(text.substr(begin, end - begin));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string os_locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            std::string locale(value);
+            if (auto dot = locale.find_first_of(".@"); dot != std::string::npos) locale.resize(dot);
+            return locale;
+        }
+    }
+    return "C";
+}
+
+std::string os_name() {
+    utsname info{};
+    if (uname(&info) == 0) return info.sysname;
+    return "unknown";
+}
+
+// What the start line reports of the display; a run without a window has none.
+struct DisplayInfo {
+    std::string renderer = "headless";
+    std::string gpu = "none";
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+};
+DisplayInfo display_info() { return {}; }
+
+std::string utc_date(double unix_time) {
+    const auto seconds = static_cast<std::time_t>(std::floor(unix_time));
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    return buffer;
+}
+
+}  // namespace
+
+Log::Log() : engine::Node("Log") {}
+
+Log* Log::get() {
+    engine::SceneTree* tree = engine::SceneTree::current();
+    if (!tree) return nullptr;
+    return dynamic_cast<Log*>(tree->get_autoload("Log"));
+}
+
+std::string Log::format_time(double unix_time) {
+    // Whole microseconds first: the wall clock's double is only that precise,
+    // and 999.9 ms must still read .999, never .1000.
+    const long long usec = std::llround(unix_time * 1e6);
+    long long seconds = usec / 1000000;
+    long long fraction = usec % 1000000;
+    if (fraction < 0) {
+        fraction += 1000000;
+        --seconds;
+    }
+    const long long of_day = ((seconds % 86400) + 86400) % 86400;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld.%03lldZ", of_day / 3600, (of_day / 60) % 60, of_day % 60,
+                  fraction / 1000);
+    return buffer;
+}
+
+std::string Log::format_value(const Value& value) {
+    std::string text;
+    append_text(text, value, false);
+    text = escape_controls(text);
+    if (text.empty() || text.find_first_of(" =") != std::string::npos) {
+        for (char& c : text)
+            if (c == '"') c = '\'';
+        return "\"" + text + "\"";
+    }
+    return text;
+}
+
+std::string Log::format_line(Level level, std::string_view category, std::string_view event, const Value& fields,
+                             bool with_level) {
+    std::string line = format_time(engine::Clock::unix_time());
+    if (with_level) {
+        line += ' ';
+        line += level_word(level);
+    }
+    if (!category.empty()) {
+        line += " [";
+        line += escape_controls(category);
+        line += ']';
+    }
+    line += ' ';
+    line += escape_controls(event);
+    if (fields.is_object()) {
+        for (const auto& [key, value] : fields.items()) {
+            line += ' ';
+            line += escape_controls(key);
+            line += '=';
+            line += format_value(value);
+        }
+    }
+    return line;
+}
+
+int Log::category_index(std::string_view category) {
+    for (std::size_t i = 0; i < CATEGORIES.size(); ++i)
+        if (CATEGORIES[i] == category) return static_cast<int>(i);
+    return -1;
+}
+
+void Log::info(std::string_view event, const Value& fields) {
+    engine::Messages::print(format_line(Level::INFO, {}, event, fields));
+}
+
+void Log::warn(std::string_view event, const Value& fields) {
+    engine::Messages::warning(format_line(Level::WARN, {}, event, fields, false));
+}
+
+void Log::warn_once(std::string_view key, std::string_view event, const Value& fields) {
+    if (_warned_keys.find(key) != _warned_keys.end()) return;
+    if (_warned_keys.size() >= WARN_ONCE_KEY_CAP) {
+        if (!_warned_keys_full) {
+            _warned_keys_full = true;
+            warn("log_warn_once_full", {{"cap", WARN_ONCE_KEY_CAP}});
+        }
+        return;
+    }
+    _warned_keys.emplace(key);
+    warn(event, fields);
+}
+
+void Log::error(std::string_view event, const Value& fields) {
+    engine::Messages::error(format_line(Level::ERROR, {}, event, fields, false));
+}
+
+void Log::debug(std::string_view category, std::string_view event, const Value& fields) {
+    if (!on(category)) return;
+    engine::Messages::print(format_line(Level::DEBUG, category, event, fields));
+}
+
+bool Log::on(std::string_view category) const {
+    const int index = category_index(category);
+    return index >= 0 && _enabled[static_cast<std::size_t>(index)];
+}
+
+void Log::configure(std::string_view categories) {
+    _enabled.fill(false);
+    std::size_t start = 0;
+    while (start <= categories.size()) {
+        std::size_t comma = categories.find(',', start);
+        if (comma == std::string_view::npos) comma = categories.size();
+        const std::string piece = trim_lower(categories.substr(start, comma - start));
+        start = comma + 1;
+        if (piece.empty()) continue;
+        if (piece == "all") {
+            _enabled.fill(true);
+        } else if (const int index = category_index(piece); index >= 0) {
+            _enabled[static_cast<std::size_t>(index)] = true;
+        } else {
+            warn("log_debug_category_unknown", {{"category", piece}});
+        }
+    }
+}
+
+Value Log::client_start_fields() const {
+    Value fields = Value::object();
+    const ConfigService* config = ConfigService::get();
+    fields["version"] = config ? config->game_version : std::string("0.0.0");
+    fields[std::string(ENGINE_VERSION_KEY)] = ENGINE_VERSION;
+    fields["os"] = os_name();
+    const DisplayInfo display = display_info();
+    fields["renderer"] = display.renderer;
+    fields["gpu"] = display.gpu;
+    char window[32];
+    std::snprintf(window, sizeof window, "%dx%d", display.width, display.height);
+    fields["window"] = window;
+    fields["scale"] = display.scale;
+    fields["locale"] = os_locale();
+    fields["date"] = utc_date(engine::Clock::unix_time());
+    return fields;
+}
+
+void Log::_ready() {
+    // Written at the end of the start frame, once every service has started.
+    if (engine::SceneTree* tree = get_tree()) {
+        engine::ObjectRef<Log> self(this);
+        tree->call_deferred([self]() {
+            if (Log* log = self.get()) log->info("client_start", log->client_start_fields());
+        });
+    }
+}
+
+}  // namespace game
