@@ -53,7 +53,7 @@ std::string decode_query_value(std::string_view text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -113,11 +113,11 @@ std::string HttpExchange::query_param(std::string_view key) const {
 }
 
 HttpReply HttpReply::json(int status, std::string body) {
-    return HttpReply{status, {{"Content-Type", "application/json"}}, std::move(body), false};
+    return HttpReply{status, {{"Content-Type", "application/json"}}, std::move(body), false, false};
 }
 
 HttpReply HttpReply::text(int status, std::string body) {
-    return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(body), false};
+    return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(body), false, false};
 }
 
 HttpReply HttpReply::no_answer() {
@@ -126,8 +126,14 @@ HttpReply HttpReply::no_answer() {
     return reply;
 }
 
+HttpReply HttpReply::close_without_answer() {
+    HttpReply reply;
+    reply.hang_up = true;
+    return reply;
+}
+
 HttpReply HttpReply::redirect(int status, std::string location) {
-    return HttpReply{status, {{"Location", std::move(location)}}, {}, false};
+    return HttpReply{status, {{"Location", std::move(location)}}, {}, false, false};
 }
 
 // --- the server's shared state ---
@@ -424,6 +430,7 @@ private:
         } else {
             reply = _core->dispatch(ex);
         }
+        if (reply.hang_up) return shutdown();
         if (reply.silent) {
             std::lock_guard lock(_core->mutex);
             _core->parked.push_back(this->shared_from_this());

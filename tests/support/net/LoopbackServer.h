@@ -64,11 +64,13 @@ struct HttpReply {
     int status = 200;
     HeaderList headers;  // added as given; Content-Length is set by the server
     std::string body;
-    bool silent = false;  // never answer: the connection stays open, unanswered, until the server stops
+    bool silent = false;   // never answer: the connection stays open, unanswered, until the server stops
+    bool hang_up = false;  // close the connection without answering
 
     static HttpReply json(int status, std::string body);
     static HttpReply text(int status, std::string body);
     static HttpReply no_answer();
+    static HttpReply close_without_answer();
     static HttpReply redirect(int status, std::string location);
 };
 

@@ -1,0 +1,340 @@
+#include "engine/net/detail/HttpTransfer.h"
+
+#include <fstream>
+#include <optional>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include "engine/core/Clock.h"
+
+namespace engine {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using Result = HttpRequest::Result;
+
+namespace {
+
+constexpr std::uint32_t HEADER_LIMIT = 64 * 1024;
+
+http::verb to_verb(HttpRequest::Method method) {
+    switch (method) {
+        case HttpRequest::Method::GET: return http::verb::get;
+        case HttpRequest::Method::HEAD: return http::verb::head;
+        case HttpRequest::Method::POST: return http::verb::post;
+        case HttpRequest::Method::PUT: return http::verb::put;
+        case HttpRequest::Method::DELETE: return http::verb::delete_;
+        case HttpRequest::Method::OPTIONS: return http::verb::options;
+        case HttpRequest::Method::PATCH: return http::verb::patch;
+    }
+    return http::verb::get;
+}
+
+bool is_redirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+bool same_origin(const UrlParts& a, const UrlParts& b) {
+    return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool is_quiet_end(const beast::error_code& ec) {
+    return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+           ec == asio::error::connection_reset || ec == ssl::error::stream_truncated;
+}
+
+bool is_parse_error(const beast::error_code& ec) { return ec.category() == http::make_error_code(http::error::bad_version).category(); }
+
+}  // namespace
+
+// The sockets and parser of the current hop (a redirect starts a new hop).
+struct HttpRequest::Transfer::Wire {
+    Transfer& owner;
+    tcp::resolver resolver;
+    std::optional<beast::tcp_stream> plain;
+    std::optional<beast::ssl_stream<beast::tcp_stream>> tls;
+    std::shared_ptr<ssl::context> tls_context;
+    http::request<http::string_body> req;
+    beast::flat_buffer buffer;
+    std::optional<http::response_parser<http::buffer_body>> parser;
+    std::vector<char> chunk;
+    std::string body;
+    std::ofstream file;
+    int redirects = 0;
+    std::uint64_t hop = 0;  // handlers of an older hop are ignored
+
+    explicit Wire(Transfer& t) : owner(t), resolver(NetworkLoop::main().impl().io) {}
+
+    beast::tcp_stream& lowest() { return tls ? beast::get_lowest_layer(*tls) : *plain; }
+
+    template <class F>
+    void with_stream(F&& f) {
+        if (tls)
+            f(*tls);
+        else
+            f(*plain);
+    }
+
+    void close() {
+        beast::error_code ec;
+        resolver.cancel();
+        if (plain) plain->socket().close(ec);
+        if (tls) beast::get_lowest_layer(*tls).socket().close(ec);
+    }
+
+    // Handler guard: the transfer is alive (captured), not finished, and this hop is current.
+    auto guard(std::uint64_t for_hop) {
+        return [self = owner.shared_from_this(), for_hop, this]() { return !self->_finished && hop == for_hop; };
+    }
+
+    bool begin_hop() {
+        close();
+        ++hop;
+        plain.reset();
+        tls.reset();
+        buffer.clear();
+        parser.reset();
+        const UrlParts& url = owner._settings.url;
+        auto& io = NetworkLoop::main().impl().io;
+        if (url.is_secure()) {
+            if (!tls_context) tls_context = netdetail::make_client_tls(owner._settings.trusted_pem);
+            if (!tls_context) return false;
+            tls.emplace(io, *tls_context);
+            if (!netdetail::prepare_tls_connection(tls->native_handle(), url.host)) return false;
+        } else {
+            plain.emplace(io);
+        }
+        build_request();
+        resolve();
+        return true;
+    }
+
+    void build_request() {
+        const HttpTransferSettings& s = owner._settings;
+        req = {};
+        req.method(to_verb(s.method));
+        req.target(s.url.target);
+        req.version(11);
+        req.set(http::field::host, s.url.host_header());
+        for (const auto& [name, value] : s.headers) req.insert(name, value);
+        req.set(http::field::connection, "close");
+        req.body() = s.body;
+        req.prepare_payload();
+    }
+
+    void resolve() {
+        const UrlParts& url = owner._settings.url;
+        boost::system::error_code ec;
+        auto address = asio::ip::make_address(url.host, ec);
+        if (!ec) {
+            connect({tcp::endpoint(address, url.port)});
+            return;
+        }
+        auto alive = guard(hop);
+        resolver.async_resolve(url.host, std::to_string(url.port),
+                               [this, alive](beast::error_code rec, tcp::resolver::results_type results) {
+                                   if (!alive()) return;
+                                   if (rec || results.empty()) return owner.finish(Result::CANT_RESOLVE);
+                                   std::vector<tcp::endpoint> endpoints;
+                                   for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                                   connect(std::move(endpoints));
+                               });
+    }
+
+    void connect(std::vector<tcp::endpoint> endpoints) {
+        auto alive = guard(hop);
+        lowest().async_connect(endpoints, [this, alive](beast::error_code ec, const tcp::endpoint&) {
+            if (!alive()) return;
+            if (ec) return owner.finish(Result::CANT_CONNECT);
+            beast::error_code opt;
+            lowest().socket().set_option(tcp::no_delay(true), opt);
+            if (tls) {
+                tls->async_handshake(ssl::stream_base::client, [this, alive](beast::error_code hec) {
+                    if (!alive()) return;
+                    if (hec) return owner.finish(Result::TLS_HANDSHAKE_ERROR);
+                    send();
+                });
+            } else {
+                send();
+            }
+        });
+    }
+
+    void send() {
+        auto alive = guard(hop);
+        with_stream([&](auto& stream) {
+            http::async_write(stream, req, [this, alive](beast::error_code ec, std::size_t) {
+                if (!alive()) return;
+                if (ec) return owner.finish(Result::CONNECTION_ERROR);
+                read_header();
+            });
+        });
+    }
+
+    void read_header() {
+        parser.emplace();
+        parser->header_limit(HEADER_LIMIT);
+        std::int64_t limit = owner._settings.body_limit;
+        if (limit >= 0)
+            parser->body_limit(static_cast<std::uint64_t>(limit));
+        else
+            parser->body_limit(boost::none);
+        if (owner._settings.method == HttpRequest::Method::HEAD) parser->skip(true);
+        auto alive = guard(hop);
+        with_stream([&](auto& stream) {
+            http::async_read_header(stream, buffer, *parser, [this, alive](beast::error_code ec, std::size_t) {
+                if (!alive()) return;
+                on_header(ec);
+            });
+        });
+    }
+
+    void on_header(beast::error_code ec) {
+        if (ec == http::error::body_limit) return owner.finish(Result::BODY_SIZE_LIMIT_EXCEEDED);
+        if (ec && is_quiet_end(ec)) return owner.finish(Result::NO_RESPONSE);
+        if (ec && is_parse_error(ec)) return owner.finish(Result::REQUEST_FAILED);
+        if (ec) return owner.finish(Result::CONNECTION_ERROR);
+
+        const auto& head = parser->get();
+        const int status = static_cast<int>(head.result_int());
+        if (is_redirect(status) && owner._settings.max_redirects > 0) {
+            auto location = head.find(http::field::location);
+            if (location != head.end()) return follow(status, std::string(location->value()));
+        }
+        if (auto length = parser->content_length()) owner._body_size = static_cast<std::int64_t>(*length);
+        if (!owner._settings.download_file.empty()) {
+            file.open(owner._settings.download_file, std::ios::binary | std::ios::trunc);
+            if (!file) return owner.finish(Result::DOWNLOAD_FILE_CANT_OPEN, status);
+        }
+        chunk.resize(owner._settings.chunk_size);
+        read_body();
+    }
+
+    void follow(int status, const std::string& location) {
+        if (redirects >= owner._settings.max_redirects) return owner.finish(Result::REDIRECT_LIMIT_REACHED, status);
+        std::optional<UrlParts> next = Uri::resolve(owner._settings.url, location);
+        if (!next || next->is_websocket()) return owner.finish(Result::REQUEST_FAILED, status);
+        // Never fall back from TLS to plain text on a server's word.
+        if (owner._settings.url.is_secure() && !next->is_secure()) return owner.finish(Result::REQUEST_FAILED, status);
+        ++redirects;
+        HttpTransferSettings& s = owner._settings;
+        if (!same_origin(s.url, *next)) {
+            // Credentials were meant for the first origin only.
+            std::erase_if(s.headers, [](const auto& h) { return iequals(h.first, "authorization") || iequals(h.first, "cookie"); });
+        }
+        if (status == 303 || ((status == 301 || status == 302) && s.method == HttpRequest::Method::POST)) {
+            s.method = HttpRequest::Method::GET;
+            s.body.clear();
+            std::erase_if(s.headers, [](const auto& h) { return iequals(h.first, "content-type"); });
+        }
+        s.url = *next;
+        // Start the next hop outside this handler: it replaces the streams.
+        asio::post(NetworkLoop::main().impl().io, [this, self = owner.shared_from_this()] {
+            if (self->_finished) return;
+            if (!begin_hop()) owner.finish(Result::TLS_HANDSHAKE_ERROR);
+        });
+    }
+
+    void read_body() {
+        if (parser->is_done()) return owner.finish(Result::SUCCESS, static_cast<int>(parser->get().result_int()));
+        auto& b = parser->get().body();
+        b.data = chunk.data();
+        b.size = chunk.size();
+        b.more = true;
+        auto alive = guard(hop);
+        with_stream([&](auto& stream) {
+            http::async_read(stream, buffer, *parser, [this, alive](beast::error_code ec, std::size_t) {
+                if (!alive()) return;
+                on_body(ec);
+            });
+        });
+    }
+
+    void on_body(beast::error_code ec) {
+        if (ec == http::error::need_buffer) ec = {};
+        const int status = static_cast<int>(parser->get().result_int());
+        const std::size_t got = chunk.size() - parser->get().body().size;
+        if (got > 0) {
+            if (file.is_open()) {
+                file.write(chunk.data(), static_cast<std::streamsize>(got));
+                if (!file) return owner.finish(Result::DOWNLOAD_FILE_WRITE_ERROR, status);
+            } else {
+                body.append(chunk.data(), got);
+            }
+            owner._downloaded += static_cast<std::int64_t>(got);
+        }
+        if (ec == http::error::body_limit) return owner.finish(Result::BODY_SIZE_LIMIT_EXCEEDED, status);
+        if (ec == http::error::bad_chunk || ec == http::error::bad_chunk_extension)
+            return owner.finish(Result::CHUNKED_BODY_SIZE_MISMATCH, status);
+        if (ec && parser->chunked() && is_quiet_end(ec)) return owner.finish(Result::CHUNKED_BODY_SIZE_MISMATCH, status);
+        if (ec) return owner.finish(Result::CONNECTION_ERROR, status);
+        read_body();
+    }
+
+    std::vector<std::string> header_lines() const {
+        std::vector<std::string> lines;
+        if (!parser) return lines;
+        for (const auto& field : parser->get()) lines.push_back(std::string(field.name_string()) + ": " + std::string(field.value()));
+        return lines;
+    }
+};
+
+HttpRequest::Transfer::Transfer(HttpTransferSettings settings, HttpCompletion done)
+    : _settings(std::move(settings)), _done(std::move(done)) {}
+
+HttpRequest::Transfer::~Transfer() {
+    if (_wire) _wire->close();
+}
+
+bool HttpRequest::Transfer::start() {
+    _wire = std::make_unique<Wire>(*this);
+    if (_settings.timeout_usec > 0) _deadline_usec = Clock::ticks_usec() + _settings.timeout_usec;
+    NetworkLoop::main().impl().add_ticker(shared_from_this());
+    if (!_wire->begin_hop()) {
+        _finished = true;
+        _wire->close();
+        return false;
+    }
+    return true;
+}
+
+void HttpRequest::Transfer::cancel() {
+    _finished = true;
+    _done = nullptr;
+    if (_wire) _wire->close();
+}
+
+void HttpRequest::Transfer::tick(std::uint64_t now_usec) {
+    if (!_finished && _deadline_usec > 0 && now_usec >= _deadline_usec) finish(Result::TIMEOUT);
+}
+
+void HttpRequest::Transfer::finish(Result result, int status) {
+    if (_finished) return;
+    _finished = true;
+    auto keep = shared_from_this();  // the listener may drop the last owner
+    _wire->close();
+    if (_wire->file.is_open()) _wire->file.close();
+    std::vector<std::string> headers = _wire->header_lines();
+    std::string body = std::move(_wire->body);
+    if (result != Result::SUCCESS && status == 0 && _wire->parser && _wire->parser->is_header_done())
+        status = static_cast<int>(_wire->parser->get().result_int());
+    HttpCompletion done = std::move(_done);
+    _done = nullptr;
+    if (done) done(result, status, std::move(headers), std::move(body));
+}
+
+}  // namespace engine

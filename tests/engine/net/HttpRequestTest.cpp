@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/NetworkLoop.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/NetPump.h"
+
+using namespace engine;
+using Result = HttpRequest::Result;
+
+namespace {
+
+struct Outcome {
+    Result result;
+    int status;
+    std::vector<std::string> headers;
+    std::string body;
+
+    [[nodiscard]] std::string header(std::string_view name) const {
+        for (const auto& line : headers)
+            if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == ':')
+                return line.substr(name.size() + 2);
+        return {};
+    }
+};
+
+// An HttpRequest that records every completion.
+struct Probe {
+    std::unique_ptr<HttpRequest> request = std::make_unique<HttpRequest>();
+    std::vector<Outcome> outcomes;
+
+    Probe() {
+        request->request_completed.connect(
+            [this](Result r, int status, const std::vector<std::string>& headers, const std::string& body) {
+                outcomes.push_back({r, status, headers, body});
+            });
+    }
+    // Starts a request and pumps until it completes.
+    Outcome run(const std::string& url, std::vector<std::string> headers = {},
+                HttpRequest::Method method = HttpRequest::Method::GET, std::string body = {}) {
+        EXPECT_EQ(request->request(url, headers, method, body), NetError::OK);
+        EXPECT_TRUE(testnet::pump_until([&] { return !outcomes.empty(); }));
+        EXPECT_EQ(outcomes.size(), 1u);
+        Outcome last = outcomes.empty() ? Outcome{Result::REQUEST_FAILED, -1, {}, {}} : outcomes.back();
+        outcomes.clear();
+        return last;
+    }
+};
+
+// Manual engine clock for one test.
+struct ManualClock {
+    ManualClock() { Clock::set_manual(true); }
+    ~ManualClock() { Clock::set_manual(false); }
+};
+
+}  // namespace
+
+TEST(HttpRequest, PostsHeadersAndJsonAndReadsTheAnswer) {
+    testnet::LoopbackServer server;
+    server.route("POST", "/api/login", [](const testnet::HttpExchange& ex) {
+        testnet::HttpReply reply = testnet::HttpReply::json(200, "{\"got\":" + ex.body + "}");
+        reply.headers.emplace_back("X-Served-By", "loopback");
+        return reply;
+    });
+    Probe probe;
+    Outcome out = probe.run(server.http_url("/api/login"),
+                            {"Content-Type: application/json", "X-Client-Version: 1.2.3", "Authorization: Bearer t0k"},
+                            HttpRequest::Method::POST, "{\"user\":\"ann\"}");
+    EXPECT_EQ(out.result, Result::SUCCESS);
+    EXPECT_EQ(out.status, 200);
+    EXPECT_EQ(out.body, "{\"got\":{\"user\":\"ann\"}}");
+    EXPECT_EQ(out.header("X-Served-By"), "loopback");
+    EXPECT_EQ(out.header("Content-Type"), "application/json");
+
+    auto seen = server.received();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].header("content-type"), "application/json");
+    EXPECT_EQ(seen[0].header("x-client-version"), "1.2.3");
+    EXPECT_EQ(seen[0].header("authorization"), "Bearer t0k");
+    EXPECT_EQ(seen[0].header("host"), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_FALSE(probe.request->is_busy());
+}
+
+TEST(HttpRequest, StatusCodesArriveWithASuccessfulTransport) {
+    testnet::LoopbackServer server;
+    for (int status : {200, 201, 204, 401, 404, 419, 500, 502}) {
+        server.route("GET", "/s" + std::to_string(status), [status](auto&) {
+            return testnet::HttpReply::text(status, status == 204 ? "" : "page " + std::to_string(status));
+        });
+    }
+    Probe probe;
+    for (int status : {200, 201, 204, 401, 404, 419, 500, 502}) {
+        SCOPED_TRACE(status);
+        Outcome out = probe.run(server.http_url("/s" + std::to_string(status)));
+        EXPECT_EQ(out.result, Result::SUCCESS);
+        EXPECT_EQ(out.status, status);
+        EXPECT_EQ(out.body, status == 204 ? "" : "page " + std::to_string(status));
+    }
+    // GET and DELETE without a body, PUT with one.
+    server.route("*", "/any", [](const testnet::HttpExchange& ex) { return testnet::HttpReply::text(200, ex.method + ":" + ex.body); });
+    EXPECT_EQ(probe.run(server.http_url("/any"), {}, HttpRequest::Method::DELETE).body, "DELETE:");
+    EXPECT_EQ(probe.run(server.http_url("/any"), {}, HttpRequest::Method::PUT, "x").body, "PUT:x");
+    EXPECT_EQ(probe.run(server.http_url("/any"), {}, HttpRequest::Method::HEAD).body, "");
+}
+
+TEST(HttpRequest, SilentServerTimesOutOnTheEngineClock) {
+    ManualClock clock;
+    testnet::LoopbackServer server;
+    server.route("POST", "/ws-ticket", [](auto&) { return testnet::HttpReply::no_answer(); });
+    Probe probe;
+    probe.request->set_timeout(5.0);
+    ASSERT_EQ(probe.request->request(server.http_url("/ws-ticket"), {}, HttpRequest::Method::POST), NetError::OK);
+    ASSERT_TRUE(testnet::pump_until([&] { return server.request_count() == 1; }));
+    Clock::advance_seconds(4.9);
+    testnet::pump_for(20);
+    EXPECT_TRUE(probe.outcomes.empty());
+    EXPECT_TRUE(probe.request->is_busy());
+    Clock::advance_seconds(0.2);
+    NetworkLoop::main().poll();
+    ASSERT_EQ(probe.outcomes.size(), 1u);
+    EXPECT_EQ(probe.outcomes[0].result, Result::TIMEOUT);
+    EXPECT_EQ(probe.outcomes[0].status, 0);
+    EXPECT_FALSE(probe.request->is_busy());
+}
+
+TEST(HttpRequest, TransportFailuresHaveTheirOwnResults) {
+    testnet::LoopbackServer server;
+    server.route("GET", "/hang-up", [](auto&) { return testnet::HttpReply::close_without_answer(); });
+    server.route("GET", "/big", [](auto&) { return testnet::HttpReply::text(200, std::string(2000, 'x')); });
+    Probe probe;
+
+    EXPECT_EQ(probe.run("http://127.0.0.1:" + std::to_string(testnet::unused_port()) + "/").result, Result::CANT_CONNECT);
+    EXPECT_EQ(probe.run(server.http_url("/hang-up")).result, Result::NO_RESPONSE);
+
+    probe.request->set_body_size_limit(1000);
+    Outcome big = probe.run(server.http_url("/big"));
+    EXPECT_EQ(big.result, Result::BODY_SIZE_LIMIT_EXCEEDED);
+    EXPECT_TRUE(big.body.empty());
+    probe.request->set_body_size_limit(2000);
+    EXPECT_EQ(probe.run(server.http_url("/big")).result, Result::SUCCESS);
+}
+
+TEST(HttpRequest, RefusesToStartOnBadInput) {
+    Probe probe;
+    EXPECT_EQ(probe.request->request("not a url"), NetError::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(probe.request->request("ftp://127.0.0.1/"), NetError::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(probe.request->request("ws://127.0.0.1/"), NetError::ERR_UNSUPPORTED);
+    EXPECT_EQ(probe.request->request("http://127.0.0.1/", {"X-A: 1\r\nX-Injected: 2"}), NetError::ERR_INVALID_PARAMETER);
+    EXPECT_EQ(probe.request->request("http://127.0.0.1/", {"no colon"}), NetError::ERR_INVALID_PARAMETER);
+    EXPECT_FALSE(probe.request->is_busy());
+
+    testnet::LoopbackServer server;
+    server.route("GET", "/slow", [](auto&) { return testnet::HttpReply::no_answer(); });
+    ASSERT_EQ(probe.request->request(server.http_url("/slow")), NetError::OK);
+    EXPECT_EQ(probe.request->request(server.http_url("/slow")), NetError::ERR_BUSY);
+}
+
+TEST(HttpRequest, CancelledRequestNeverSignalsAndTheNodeIsReusable) {
+    testnet::LoopbackServer server;
+    server.route("GET", "/slow", [](auto&) { return testnet::HttpReply::no_answer(); });
+    server.route("GET", "/fast", [](auto&) { return testnet::HttpReply::text(200, "ok"); });
+    Probe probe;
+    ASSERT_EQ(probe.request->request(server.http_url("/slow")), NetError::OK);
+    ASSERT_TRUE(testnet::pump_until([&] { return server.request_count() == 1; }));
+    probe.request->cancel_request();
+    EXPECT_FALSE(probe.request->is_busy());
+    EXPECT_EQ(probe.run(server.http_url("/fast")).body, "ok");
+    testnet::pump_for(20);
+    EXPECT_TRUE(probe.outcomes.empty());
+}
+
+TEST(HttpRequest, FollowsRedirectsUpToTheLimit) {
+    testnet::LoopbackServer server;
+    server.route("GET", "/old", [](auto&) { return testnet::HttpReply::redirect(302, "/new"); });
+    server.route("GET", "/new", [](const testnet::HttpExchange& ex) {
+        return testnet::HttpReply::text(200, "new " + ex.header("authorization"));
+    });
+    server.route("POST", "/form", [&](auto&) { return testnet::HttpReply::redirect(303, server.http_url("/new")); });
+    server.route("GET", "/loop", [](auto&) { return testnet::HttpReply::redirect(307, "/loop"); });
+    Probe probe;
+    Outcome moved = probe.run(server.http_url("/old"), {"Authorization: Bearer same-origin"});
+    EXPECT_EQ(moved.result, Result::SUCCESS);
+    EXPECT_EQ(moved.body, "new Bearer same-origin");
+    EXPECT_EQ(probe.run(server.http_url("/form"), {}, HttpRequest::Method::POST, "a=1").body, "new ");
+
+    probe.request->set_max_redirects(3);
+    Outcome looped = probe.run(server.http_url("/loop"));
+    EXPECT_EQ(looped.result, Result::REDIRECT_LIMIT_REACHED);
+    EXPECT_EQ(looped.status, 307);
+
+    probe.request->set_max_redirects(0);
+    Outcome raw = probe.run(server.http_url("/old"));
+    EXPECT_EQ(raw.result, Result::SUCCESS);
+    EXPECT_EQ(raw.status, 302);
+    EXPECT_EQ(raw.header("Location"), "/new");
+}
+
+TEST(HttpRequest, DownloadsIntoAFileWithProgress) {
+    const std::string payload = [] {
+        std::string s(200000, '\0');
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(i * 31 + 7);
+        return s;
+    }();
+    testnet::LoopbackServer server;
+    server.route("GET", "/archive.zip", [&](auto&) { return testnet::HttpReply{200, {}, payload}; });
+    auto path = std::filesystem::temp_directory_path() / ("net_download_" + std::to_string(::getpid()) + ".bin");
+    Probe probe;
+    probe.request->set_download_file(path.string());
+    probe.request->set_download_chunk_size(65536);
+    Outcome out = probe.run(server.http_url("/archive.zip"));
+    EXPECT_EQ(out.result, Result::SUCCESS);
+    EXPECT_TRUE(out.body.empty());
+    EXPECT_EQ(probe.request->get_downloaded_bytes(), static_cast<std::int64_t>(payload.size()));
+    EXPECT_EQ(probe.request->get_body_size(), static_cast<std::int64_t>(payload.size()));
+    std::ifstream in(path, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, payload);
+    std::filesystem::remove(path);
+
+    probe.request->set_download_file("/nonexistent-dir/x/y.bin");
+    EXPECT_EQ(probe.run(server.http_url("/archive.zip")).result, Result::DOWNLOAD_FILE_CANT_OPEN);
+}
+
+TEST(HttpRequest, TreeNetworkStageDeliversAndListenersMayReuseOrFree) {
+    testnet::LoopbackServer server;
+    server.route("GET", "/a", [](auto&) { return testnet::HttpReply::text(200, "a"); });
+    server.route("GET", "/b", [](auto&) { return testnet::HttpReply::text(200, "b"); });
+    SceneTree tree;
+    auto* request = tree.get_root()->add_new<HttpRequest>();
+    std::vector<std::string> bodies;
+    bool emitted_in_step = true;
+    request->request_completed.connect([&](Result, int, const std::vector<std::string>&, const std::string& body) {
+        bodies.push_back(body);
+        emitted_in_step = emitted_in_step && tree.is_stepping();
+        if (body == "a") {
+            EXPECT_EQ(request->request(server.http_url("/b")), NetError::OK);  // reuse from inside the signal
+        } else {
+            request->queue_free();
+        }
+    });
+    ASSERT_EQ(request->request(server.http_url("/a")), NetError::OK);
+    ObjectRef<HttpRequest> ref(request);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ref && std::chrono::steady_clock::now() < deadline) {
+        tree.step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // lets the server thread answer
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(emitted_in_step);
+    EXPECT_FALSE(ref);
+}
+
+TEST(HttpRequest, FreedWhileInFlightIsSilent) {
+    testnet::LoopbackServer server;
+    server.route("GET", "/slow", [](auto&) { return testnet::HttpReply::no_answer(); });
+    int calls = 0;
+    {
+        HttpRequest request;
+        request.request_completed.connect([&](Result, int, const std::vector<std::string>&, const std::string&) { ++calls; });
+        ASSERT_EQ(request.request(server.http_url("/slow")), NetError::OK);
+        ASSERT_TRUE(testnet::pump_until([&] { return server.request_count() == 1; }));
+    }
+    server.stop();
+    testnet::pump_for(20);
+    EXPECT_EQ(calls, 0);
+}
