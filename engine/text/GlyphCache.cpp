@@ -19,22 +19,35 @@ GlyphCache::GlyphCache(int page_size, std::size_t max_pages)
 
 GlyphCache::~GlyphCache() = default;
 
+std::size_t GlyphCache::atlas_count() const {
+    return static_cast<std::size_t>(std::count_if(_atlases.begin(), _atlases.end(),
+                                                  [](const auto& a) { return a.second->page_count() > 0; }));
+}
+
 std::size_t GlyphCache::byte_size() const {
     std::size_t bytes = 0;
     for (const auto& page : _pages) bytes += page->byte_size();
     return bytes;
 }
 
+GlyphAtlas& GlyphCache::atlas(const FontFace& face, int size) {
+    auto& slot = _atlases[{face.id(), clamp_font_size(size)}];
+    if (!slot) slot = std::make_unique<GlyphAtlas>(_page_size);
+    slot->last_used = ++_tick;
+    return *slot;
+}
+
 AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph, int outline) {
+    return glyph_in(atlas(face, size), face, size, glyph, outline);
+}
+
+AtlasGlyph GlyphCache::glyph_in(GlyphAtlas& atlas, const FontFace& face, int size, std::uint32_t glyph,
+                                int outline) {
     size = clamp_font_size(size);
     outline = clamp_outline_size(outline);
-    auto& slot = _atlases[{face.id(), size}];
-    if (!slot) slot = std::make_unique<GlyphAtlas>(_page_size);
-    GlyphAtlas& atlas = *slot;
-    atlas.last_used = ++_tick;
-
     const GlyphAtlas::Key key{glyph, outline};
     if (const AtlasGlyph* found = atlas.find(key)) return *found;
+    atlas.last_used = ++_tick;
 
     const GlyphBitmap bitmap = face.rasterise(glyph, size, outline);
     ++_rasterisations;
@@ -71,8 +84,8 @@ bool GlyphCache::evict_one(const GlyphAtlas* keep) {
         if (victim == _atlases.end() || it->second->last_used < victim->second->last_used) victim = it;
     }
     if (victim == _atlases.end()) return false;
+    // Emptied, not destroyed: callers may hold the atlas (sizes x faces bound how many there are).
     for (auto& page : victim->second->release_pages()) _free.push_back(std::move(page));
-    _atlases.erase(victim);
     ++_evictions;
     return true;
 }

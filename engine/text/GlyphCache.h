@@ -29,10 +29,16 @@ public:
 
     // The glyph's place in its atlas (empty for blank glyphs and for ones too big for a page).
     [[nodiscard]] AtlasGlyph glyph(const FontFace& face, int size, std::uint32_t glyph, int outline);
+    // The same through an atlas found once by atlas(), saving that lookup for every glyph of a run.
+    // Atlases live as long as the cache (eviction empties them).
+    [[nodiscard]] GlyphAtlas& atlas(const FontFace& face, int size);
+    [[nodiscard]] AtlasGlyph glyph_in(GlyphAtlas& atlas, const FontFace& face, int size, std::uint32_t glyph,
+                                      int outline);
 
     [[nodiscard]] std::uint64_t rasterisations() const { return _rasterisations; }
     [[nodiscard]] std::uint64_t evictions() const { return _evictions; }
-    [[nodiscard]] std::size_t atlas_count() const { return _atlases.size(); }
+    // Atlases holding pages.
+    [[nodiscard]] std::size_t atlas_count() const;
     [[nodiscard]] std::size_t page_count() const { return _pages.size(); }
     [[nodiscard]] const std::vector<std::shared_ptr<Texture>>& pages() const { return _pages; }
     [[nodiscard]] std::size_t byte_size() const;

@@ -53,7 +53,7 @@ std::shared_ptr<const ShapedRun> TextFont::shape(std::string_view text, int font
 TextLayout TextFont::lay_out(const TextRun& run) {
     const int size = clamp_font_size(run.font_size);
     auto shaper = [this, size](std::string_view line) { return shape(line, size); };
-    return lay_out_text(run, _ellipsis_on_overrun, _faces.front()->metrics(size), shaper, _ellipsis);
+    return lay_out_text(run, _faces.front()->metrics(size), shaper, _ellipsis);
 }
 
 std::string TextFont::fit(std::string_view text, int font_size, float width) {
@@ -63,7 +63,8 @@ std::string TextFont::fit(std::string_view text, int font_size, float width) {
     run.width = width;
     const int size = clamp_font_size(font_size);
     auto shaper = [this, size](std::string_view line) { return shape(line, size); };
-    TextLayout layout = lay_out_text(run, true, _faces.front()->metrics(size), shaper, _ellipsis);
+    run.ellipsis = true;
+    TextLayout layout = lay_out_text(run, _faces.front()->metrics(size), shaper, _ellipsis);
     return layout.lines.empty() ? std::string() : layout.lines.front().text;
 }
 
@@ -80,8 +81,15 @@ float TextFont::get_height(int font_size) {
 
 void TextFont::append_line_quads(const LaidOutLine& line, int size, int outline, std::vector<GlyphQuad>& out) {
     float pen = line.x;
+    GlyphAtlas* atlas = nullptr;
+    std::uint16_t atlas_face = 0;
     for (const ShapedGlyph& g : line.run->glyphs) {
-        const AtlasGlyph placed = _cache->glyphs.glyph(*_faces[g.face_index], size, g.glyph, outline);
+        const FontFace& face = *_faces[g.face_index];
+        if (!atlas || atlas_face != g.face_index) {
+            atlas = &_cache->glyphs.atlas(face, size);
+            atlas_face = g.face_index;
+        }
+        const AtlasGlyph placed = _cache->glyphs.glyph_in(*atlas, face, size, g.glyph, outline);
         if (!placed.empty()) {
             GlyphQuad quad;
             quad.atlas = placed.page;
@@ -121,17 +129,13 @@ void TextFont::layout(const TextRun& run, std::vector<GlyphQuad>& out) {
 }
 
 std::shared_ptr<TextFont> TextFont::with_features(std::vector<FontFeature> features) const {
-    auto font = create(_faces, _cache, std::move(features));
-    font->_ellipsis_on_overrun = _ellipsis_on_overrun;
-    return font;
+    return create(_faces, _cache, std::move(features));
 }
 
 std::shared_ptr<TextFont> TextFont::with_fallbacks(const std::vector<std::shared_ptr<const FontFace>>& more) const {
     auto faces = _faces;
     faces.insert(faces.end(), more.begin(), more.end());
-    auto font = create(std::move(faces), _cache, _features);
-    font->_ellipsis_on_overrun = _ellipsis_on_overrun;
-    return font;
+    return create(std::move(faces), _cache, _features);
 }
 
 }  // namespace engine

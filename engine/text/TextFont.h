@@ -52,9 +52,6 @@ public:
     [[nodiscard]] std::shared_ptr<TextFont> with_features(std::vector<FontFeature> features) const;
     [[nodiscard]] std::shared_ptr<TextFont> with_fallbacks(const std::vector<std::shared_ptr<const FontFace>>& more) const;
 
-    // TextRun has no ellipsis switch; fonts that should cut long lines with one say so here.
-    void set_ellipsis_on_overrun(bool enabled) { _ellipsis_on_overrun = enabled; }
-
 private:
     TextFont(std::vector<std::shared_ptr<const FontFace>> faces, std::shared_ptr<TextCache> cache,
              std::vector<FontFeature> features);
@@ -65,7 +62,6 @@ private:
     std::vector<FontFeature> _features;
     std::string _ellipsis;
     std::uint32_t _id;
-    bool _ellipsis_on_overrun = false;
 };
 
 }  // namespace engine

@@ -87,8 +87,9 @@ Cut fit_with_ellipsis(std::string_view line, float width, bool force, const Line
 
 }  // namespace
 
-TextLayout lay_out_text(const TextRun& run, bool ellipsis, const FaceMetrics& metrics, const LineShaper& shape,
+TextLayout lay_out_text(const TextRun& run, const FaceMetrics& metrics, const LineShaper& shape,
                         std::string_view ellipsis_text) {
+    const bool ellipsis = run.ellipsis;
     TextLayout layout;
     layout.ascent = metrics.ascent;
     layout.descent = metrics.descent;

@@ -39,10 +39,10 @@ struct TextLayout {
 
 // How a text is cut into lines: hard breaks at '\n' when multiline; with a width, words wrap at
 // spaces (and between characters of scripts written without spaces), and a word wider than the
-// line breaks between characters. `max_lines` <= 0 means no limit. With `ellipsis`, a line that is
-// too wide for `width` (or the last line kept when max_lines drops the rest) ends in `ellipsis_text`.
+// line breaks between characters. `max_lines` <= 0 means no limit. With `run.ellipsis`, a line too
+// wide for `width` (or the last line kept when max_lines drops the rest) ends in `ellipsis_text`.
 using LineShaper = std::function<std::shared_ptr<const ShapedRun>(std::string_view)>;
-[[nodiscard]] TextLayout lay_out_text(const TextRun& run, bool ellipsis, const FaceMetrics& metrics,
+[[nodiscard]] TextLayout lay_out_text(const TextRun& run, const FaceMetrics& metrics,
                                       const LineShaper& shape, std::string_view ellipsis_text);
 
 }  // namespace engine

@@ -73,3 +73,20 @@ TEST_F(GlyphCacheTest, ABoundedPoolEvictsTheLeastRecentlyUsedAtlasAndKeepsPagesA
     // The last text laid out is fully drawable.
     EXPECT_EQ(quads.size(), std::string("Wideglyphs").size());
 }
+
+TEST_F(GlyphCacheTest, OutlineQuadsFrameTheirFillQuads) {
+    auto font = ui_font();
+    std::vector<GlyphQuad> fill, outline;
+    TextRun run = run_of("Wo", 18);
+    font->layout(run, fill);
+    run.outline_size = 3;
+    font->layout(run, outline);
+    ASSERT_EQ(fill.size(), outline.size());
+    for (std::size_t i = 0; i < fill.size(); ++i) {
+        const Rect2 grown = fill[i].rect.grow(3.0f);
+        EXPECT_NEAR(outline[i].rect.position.x, grown.position.x, 1.0f);
+        EXPECT_NEAR(outline[i].rect.position.y, grown.position.y, 1.0f);
+        EXPECT_NEAR(outline[i].rect.end().x, grown.end().x, 1.0f);
+        EXPECT_NEAR(outline[i].rect.end().y, grown.end().y, 1.0f);
+    }
+}

@@ -8,8 +8,8 @@ using engine::testing::TextFixture;
 
 class LayoutTest : public TextFixture {
 protected:
-    std::vector<std::string> lines_of(const TextRun& run, bool ellipsis = false) {
-        font->set_ellipsis_on_overrun(ellipsis);
+    std::vector<std::string> lines_of(TextRun run, bool ellipsis = false) {
+        run.ellipsis = ellipsis;
         std::vector<std::string> out;
         for (const auto& line : font->lay_out(run).lines) out.push_back(line.text);
         return out;
@@ -48,16 +48,18 @@ TEST_F(LayoutTest, WrapsAtSpacesHardBreaksAndInsideOverlongWords) {
 
 TEST_F(LayoutTest, MaxLinesDropsTheRestAndTheEllipsisMarksTheCut) {
     const float width = std::max(w("alpha beta"), w("gamma delta")) + 1.0f;
-    const TextRun run = run_of("alpha beta gamma delta epsilon", 16, width, true, 2);
+    TextRun run = run_of("alpha beta gamma delta epsilon", 16, width, true, 2);
     EXPECT_EQ(lines_of(run), (std::vector<std::string>{"alpha beta", "gamma delta"}));
     const auto cut = lines_of(run, true);
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0], "alpha beta");
     EXPECT_EQ(cut[1].substr(cut[1].size() - 3), "\xE2\x80\xA6");
     EXPECT_LE(w(cut[1]), width);
-    font->set_ellipsis_on_overrun(true);
+    run.ellipsis = true;
     EXPECT_TRUE(font->lay_out(run).truncated);
-    EXPECT_FALSE(font->lay_out(run_of("alpha", 16, width, true, 2)).truncated);
+    TextRun fits = run_of("alpha", 16, width, true, 2);
+    fits.ellipsis = true;
+    EXPECT_FALSE(font->lay_out(fits).truncated);
 }
 
 TEST_F(LayoutTest, EllipsisCutsALongLineToFitItsWidth) {
