@@ -247,6 +247,7 @@ bool SceneTree::step(double delta) {
                 if (node && node->is_inside_tree() && node->is_processing() && node->can_process()) node->_process(delta);
             }
         }
+        process_step.emit(delta);
         _update_timers(delta, false);
         _last_process_usec = elapsed_usec(started);
 

@@ -90,6 +90,7 @@ public:
     Signal<> poll_network;    // sockets are polled here, on the main thread
     Signal<> process_frame;   // before any node's _process
     Signal<> physics_frame;   // before each physics tick
+    Signal<double> process_step;  // after the nodes' _process, with the frame's delta (tweens run here)
     Signal<> pre_draw;        // just before the frame is drawn (uploads)
     Signal<> draw_frame;      // the renderer draws here
     Signal<Node*> node_added;
