@@ -40,8 +40,26 @@ private:
         std::string text;
         bool operator==(const Key&) const = default;
     };
+    // Lookups by a view of the text: no copy of it unless it is new.
+    struct KeyView {
+        std::uint32_t font_id;
+        int size;
+        std::string_view text;
+    };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept;
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const noexcept;
+        std::size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.font_id, k.size, k.text}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView view(const Key& k) { return {k.font_id, k.size, k.text}; }
+        static KeyView view(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept {
+            const KeyView x = view(a), y = view(b);
+            return x.font_id == y.font_id && x.size == y.size && x.text == y.text;
+        }
     };
     struct Entry {
         Key key;
@@ -56,7 +74,7 @@ private:
     std::uint64_t _hits = 0;
     std::uint64_t _misses = 0;
     std::list<Entry> _lru;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> _entries;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash, KeyEqual> _entries;
 };
 
 }  // namespace engine
