@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include "engine/io/Files.h"
 #include "engine/io/Random.h"
 
 namespace engine {
@@ -143,7 +144,6 @@ std::optional<std::string> EncryptedFile::open(std::string_view sealed, std::str
 
 EncryptedFileError EncryptedFile::write(const std::filesystem::path& path, std::string_view password,
                                         std::string_view content, Cost cost) {
-    namespace fs = std::filesystem;
     std::string sealed;
     try {
         sealed = seal(password, content, cost);
@@ -152,28 +152,8 @@ EncryptedFileError EncryptedFile::write(const std::filesystem::path& path, std::
     } catch (const std::runtime_error&) {  // the key derivation could not get its memory
         return EncryptedFileError::CANT_WRITE;
     }
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    fs::path temp = path;
-    temp += ".tmp-" + Random::hex(4);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return EncryptedFileError::CANT_WRITE;
-        fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-        out.write(sealed.data(), static_cast<std::streamsize>(sealed.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return EncryptedFileError::CANT_WRITE;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return EncryptedFileError::CANT_WRITE;
-    }
-    return EncryptedFileError::OK;
+    // Atomic and private to the user: a crash never leaves half a file, nobody else reads it.
+    return Files::write_atomic(path, sealed) ? EncryptedFileError::CANT_WRITE : EncryptedFileError::OK;
 }
 
 EncryptedFileRead EncryptedFile::read(const std::filesystem::path& path, std::string_view password) {

@@ -41,7 +41,7 @@ public:
         [[nodiscard]] static Cost minimum();      // cheapest accepted (tests)
     };
 
-    // Replaces the file atomically (a sibling temporary, then a rename); owner-only permissions.
+    // Replaces the file atomically, creating its folder; owner-only permissions.
     static EncryptedFileError write(const std::filesystem::path& path, std::string_view password,
                                     std::string_view content, Cost cost = Cost::interactive());
     [[nodiscard]] static EncryptedFileRead read(const std::filesystem::path& path, std::string_view password);

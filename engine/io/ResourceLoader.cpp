@@ -1,71 +1,12 @@
 #include "engine/io/ResourceLoader.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 namespace engine {
 
 namespace {
 constexpr std::size_t CACHE_PURGE_MIN = 64;
 }
-
-// Finished decodes, handed from the loader threads to the main thread.
-struct ResourceLoader::Shared {
-    struct Done {
-        std::string path;
-        std::shared_ptr<Resource> resource;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Done> done;
-};
-
-// A small fixed pool of loader threads running queued jobs in order.
-class ResourceLoader::Threads {
-public:
-    explicit Threads(int count) {
-        for (int i = 0; i < count; ++i) _workers.emplace_back([this] { run(); });
-    }
-    ~Threads() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-            _jobs.clear();
-        }
-        _wake.notify_all();
-        for (std::thread& worker : _workers) worker.join();
-    }
-    void push(std::function<void()> job) {
-        {
-            std::lock_guard lock(_mutex);
-            _jobs.push_back(std::move(job));
-        }
-        _wake.notify_one();
-    }
-
-private:
-    void run() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(_mutex);
-                _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-                if (_stopping) return;
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
-            }
-            job();
-        }
-    }
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<std::function<void()>> _jobs;
-    bool _stopping = false;
-    std::vector<std::thread> _workers;
-};
 
 struct ResourceLoader::Entry {
     enum class State { WAITING, READY, RUNNING, LOADED, FAILED };
@@ -77,6 +18,7 @@ struct ResourceLoader::Entry {
     std::vector<std::string> dependents;  // entries waiting for this one
     State state = State::WAITING;
     std::shared_ptr<Resource> result;
+    WorkerPool::TaskId task = 0;  // while RUNNING
     bool by_user = false;
     bool held = false;  // a blocking load waits for it: kept until that load has taken it
     [[nodiscard]] bool resolved() const { return state == State::LOADED || state == State::FAILED; }
@@ -85,10 +27,9 @@ struct ResourceLoader::Entry {
 ResourceLoader::ResourceLoader(const ResourcePackSet& files, int thread_count)
     : _files(files),
       _thread_count(std::clamp(thread_count, 1, MAX_THREADS)),
-      _shared(std::make_shared<Shared>()),
-      _threads(std::make_unique<Threads>(_thread_count)) {}
+      _pool(std::make_unique<WorkerPool>(static_cast<unsigned>(_thread_count))) {}
 
-ResourceLoader::~ResourceLoader() { _threads.reset(); }
+ResourceLoader::~ResourceLoader() { _pool.reset(); }
 
 void ResourceLoader::add_format(std::unique_ptr<ResourceLoaderFormat> format) {
     if (format) _formats.push_back(std::move(format));
@@ -270,32 +211,23 @@ void ResourceLoader::start_ready() {
         entry.state = Entry::State::RUNNING;
         ++_running;
         auto context = std::make_shared<ResourceLoadContext>(ResourceLoadContext{path, &_files, entry.dependency_results});
-        _threads->push([format = entry.format, context, shared = _shared] {
-            std::shared_ptr<Resource> resource;
-            try {
-                resource = format->decode(*context);
-            } catch (const std::exception&) {
-                resource = nullptr;
-            }
-            {
-                std::lock_guard lock(shared->mutex);
-                shared->done.push_back({context->path, std::move(resource)});
-            }
-            shared->changed.notify_all();
-        });
+        entry.task = _pool->submit<std::shared_ptr<Resource>>(
+            [format = entry.format, context]() -> std::shared_ptr<Resource> {
+                try {
+                    return format->decode(*context);
+                } catch (const std::exception&) {
+                    return nullptr;
+                }
+            },
+            [this, path](std::shared_ptr<Resource> decoded) {
+                --_running;
+                complete(path, std::move(decoded));
+            });
     }
 }
 
 void ResourceLoader::poll() {
-    std::vector<Shared::Done> done;
-    {
-        std::lock_guard lock(_shared->mutex);
-        done.swap(_shared->done);
-    }
-    for (Shared::Done& item : done) {
-        --_running;
-        complete(item.path, std::move(item.resource));
-    }
+    _pool->poll();  // runs the completions of finished decodes, here
     start_ready();
 }
 
@@ -344,12 +276,18 @@ void ResourceLoader::wait_until_resolved(const std::string& path) {
         poll();
         const auto found = _entries.find(path);
         if (found == _entries.end() || found->second->resolved()) return;
-        if (_running == 0 && _ready.empty()) {  // nothing could ever resolve it
+        // Whatever it waits for, progress comes from a running decode: wait for one.
+        WorkerPool::TaskId running = 0;
+        for (const auto& [p, e] : _entries)
+            if (e->state == Entry::State::RUNNING) {
+                running = e->task;
+                break;
+            }
+        if (running == 0) {  // nothing could ever resolve it
             resolve(path, nullptr);
             return;
         }
-        std::unique_lock lock(_shared->mutex);
-        _shared->changed.wait(lock, [this] { return !_shared->done.empty(); });
+        _pool->wait_for_task(running);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/WorkerPool.h"
 #include "engine/io/Resource.h"
 #include "engine/io/ResourceLoaderFormat.h"
 #include "engine/io/ResourcePackSet.h"
@@ -73,8 +74,6 @@ public:
 
 private:
     struct Entry;
-    struct Shared;
-    class Threads;
 
     [[nodiscard]] const ResourceLoaderFormat* format_for(std::string_view clean) const;
     Entry* request_internal(const std::string& clean, bool by_user, int depth, std::vector<std::string>& stack);
@@ -94,8 +93,7 @@ private:
     std::size_t _running = 0;
     std::unordered_map<std::string, std::weak_ptr<Resource>> _cache;
     std::size_t _cache_purge_at = 64;
-    std::shared_ptr<Shared> _shared;
-    std::unique_ptr<Threads> _threads;  // last: joined before anything above goes
+    std::unique_ptr<WorkerPool> _pool;  // last: joined before anything above goes
 };
 
 }  // namespace engine

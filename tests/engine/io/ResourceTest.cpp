@@ -197,6 +197,7 @@ protected:
     void SetUp() override {
         dir.write("a.txt", "A");
         dir.write("b.txt", "B");
+        dir.write("c.txt", "C");
         dir.write("bad.txt", "broken");
         dir.write("scene.scene", "a.txt\nb.txt\n");
         dir.write("nested.scene", "scene.scene\na.txt\n");
@@ -249,9 +250,7 @@ TEST_F(ResourceLoaderTest, ThreadedLoadsCompleteOnTheMainThreadAndAreCollectedOn
     auto nested = loader->load_threaded_get("nested.scene");  // waits
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(text_of(nested), "A+B+A");
-    const auto& r = static_cast<TextResource&>(*nested);
-    EXPECT_NE(r.decoded_on, main_thread);
-    EXPECT_EQ(r.finished_on, main_thread);
+    EXPECT_EQ(static_cast<TextResource&>(*nested).finished_on, main_thread);
     EXPECT_EQ(loader->load_threaded_get("nested.scene"), nullptr);  // taken once
     EXPECT_EQ(loader->load_threaded_get_status("nested.scene"), ResourceLoader::ThreadLoadStatus::INVALID_RESOURCE);
 
@@ -272,6 +271,15 @@ TEST_F(ResourceLoaderTest, ThreadedLoadsCompleteOnTheMainThreadAndAreCollectedOn
     EXPECT_EQ(loader->load_threaded_get_status("nested.scene"), ResourceLoader::ThreadLoadStatus::LOADED);
     EXPECT_EQ(loader->load_threaded_get("nested.scene"), nested);
     EXPECT_EQ(format->decodes.load(), 4);
+
+    // Polled, never waited for: decoded on a loader thread, completed on this one.
+    ASSERT_TRUE(loader->load_threaded_request("c.txt"));
+    while (loader->load_threaded_get_status("c.txt") == ResourceLoader::ThreadLoadStatus::IN_PROGRESS)
+        std::this_thread::yield();
+    auto c = loader->load_threaded_get("c.txt");
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(static_cast<TextResource&>(*c).decoded_on, main_thread);
+    EXPECT_EQ(static_cast<TextResource&>(*c).finished_on, main_thread);
 }
 
 TEST_F(ResourceLoaderTest, FailuresReachTheRequestAndItsDependents) {
