@@ -58,7 +58,7 @@ std::unique_ptr<ResourcePack> ResourcePack::open(const std::filesystem::path& fi
         if (!raw) continue;
         const std::string_view name(raw);
         if (name.ends_with('/')) continue;  // folders
-        // Entries must already be in plain form: "a/./b" or "a//b" is as suspect as "../b".
+        // Entries must already be in plain form: "a/./b" or "a//b" is refused like "../b".
         const std::optional<std::string> clean = normalize(name);
         if (!clean || *clean != name) {
             ++pack->_refused;
