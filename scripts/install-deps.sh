@@ -20,6 +20,8 @@ PACKAGES=(
   nlohmann-json3-dev zlib1g-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the wire codec's benchmark (runtime-built protobuf messages) and fuzz target (clang, libFuzzer)
+  libprotobuf-dev clang libclang-rt-14-dev
   # certificates for TLS tests
   ca-certificates openssl
 )

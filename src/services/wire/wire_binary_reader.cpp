@@ -51,27 +51,28 @@ bool WireBinaryReader::read_record(std::int64_t type_id, Value& out, int depth) 
     for (std::size_t i = 0; i < count; ++i) {
         const FieldDesc& field = type->fields[i];
         const bool present = ((mask >> i) & 1U) != 0;
-        const bool plain_bool = field.plain_bool(_tables.values);
         if (!present && field.omit) continue;
-        Value value;
-        if (!present) {
-            if (plain_bool) value = false;
-        } else if (plain_bool) {
-            value = true;
-        } else {
-            bool has_value = true;
-            if (field.ptr == 2) {
-                std::uint64_t flag = 0;
-                if (!read_uvarint(flag)) return false;
-                has_value = flag != 0;
-            }
-            if (has_value && !read_value(_tables.value(field.value), value, depth + 1)) return false;
-        }
+        Value* slot = nullptr;
         if (type->unique_names) {
-            object.emplace_back(field.name, std::move(value));
+            slot = &object.emplace_back(field.name, nullptr).second;
         } else {
-            out[field.name] = std::move(value);
+            slot = &out[field.name];
+            *slot = nullptr;
         }
+        if (!present) {
+            if (field.plain_bool) *slot = false;
+            continue;
+        }
+        if (field.plain_bool) {
+            *slot = true;
+            continue;
+        }
+        if (field.ptr == 2) {
+            std::uint64_t flag = 0;
+            if (!read_uvarint(flag)) return false;
+            if (flag == 0) continue;
+        }
+        if (!read_value(_tables.value(field.value), *slot, depth + 1)) return false;
     }
     return true;
 }

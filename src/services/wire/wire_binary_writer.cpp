@@ -51,7 +51,7 @@ bool WireBinaryWriter::write_record(std::int64_t type_id, const Value& data, con
     for (std::size_t i = 0; i < count; ++i) {
         if (((mask >> i) & 1U) == 0) continue;
         const FieldDesc& field = type->fields[i];
-        if (field.plain_bool(_tables.values)) continue;  // the mask bit is the value
+        if (field.plain_bool) continue;  // the mask bit is the value
         if (field.ptr == 2) put_uvarint(_out, 1);           // null values are absent, never flagged
         write_value(_tables.value(field.value), field_entry(data, field), context.child(field.name), depth + 1);
     }

@@ -92,7 +92,7 @@ bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out,
         Value value;
         if (it == in.end()) {
             if (field.omit) continue;
-            if (field.plain_bool(_tables.values)) value = false;
+            if (field.plain_bool) value = false;
         } else if (!it->is_null()) {
             if (!read_value(_tables.value(field.value), *it, value, depth + 1)) return false;
         }

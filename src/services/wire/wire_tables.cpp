@@ -8,8 +8,9 @@ namespace game::wire {
 void WireTables::finish_type(RecordType& type) const {
     std::unordered_set<std::string_view> seen;
     type.unique_names = true;
-    for (const FieldDesc& field : type.fields) {
+    for (FieldDesc& field : type.fields) {
         if (!seen.insert(field.name).second) type.unique_names = false;
+        field.plain_bool = field.ptr == 0 && value(field.value).kind == KIND_BOOL;
     }
 }
 

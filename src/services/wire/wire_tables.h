@@ -50,10 +50,8 @@ struct FieldDesc {
     bool omit = false;
     std::int64_t ptr = 0;  // 0 plain, 1 pointer, 2 pointer with a null flag
     std::int32_t value = NO_VALUE;
-    // A plain boolean travels as its mask bit alone.
-    [[nodiscard]] bool plain_bool(const std::vector<ValueDesc>& values) const {
-        return ptr == 0 && value != NO_VALUE && values[static_cast<std::size_t>(value)].kind == KIND_BOOL;
-    }
+    // A plain boolean travels as its mask bit alone (set by WireTables::finish_type).
+    bool plain_bool = false;
 };
 
 struct RecordType {
@@ -106,6 +104,7 @@ struct WireTables {
         values.push_back(desc);
         return static_cast<std::int32_t>(values.size() - 1);
     }
+    // Fills the derived flags of a type whose field values are compiled.
     void finish_type(RecordType& type) const;
 };
 

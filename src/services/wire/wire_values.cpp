@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "src/singletons/log.h"
-
 namespace game::wire {
 
 bool truthy(const Value& v) {
@@ -132,14 +130,6 @@ WholeResult to_whole(const Value& v, bool unsigned_ok, std::int64_t& out) {
         if (std::isnan(d) || (std::isfinite(d) && std::trunc(d) != d)) return WholeResult::NOT_WHOLE;
     }
     return integer_part(v, unsigned_ok, out);
-}
-
-void warn_once(const std::string& key, std::string_view event, const Value& fields) {
-    if (Log* log = Log::get()) log->warn_once(key, event, fields);
-}
-
-void warn(std::string_view event, const Value& fields) {
-    if (Log* log = Log::get()) log->warn(event, fields);
 }
 
 }  // namespace game::wire

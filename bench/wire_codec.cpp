@@ -1,0 +1,255 @@
+// The wire codec on its largest message: a world update with 50 players, 100
+// monsters and 200 events, decoded in binary and JSON mode and, for scale,
+// parsed by a runtime-built Protocol Buffers message of the same shape.
+
+#include <benchmark/benchmark.h>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Value.h"
+#include "src/services/wire/wire_schema.h"
+
+namespace {
+
+using engine::Value;
+using game::WireSchema;
+
+Value kind(int k, Value extra = Value::object()) {
+    Value v = {{"kind", k}};
+    for (auto& [key, item] : extra.items()) v[key] = item;
+    return v;
+}
+Value field(const char* name, Value value, bool omit = true) {
+    return {{"name", name}, {"value", std::move(value)}, {"omit", omit}};
+}
+Value list_of(int type) { return {{"kind", 10}, {"elem", {{"kind", 9}, {"type", type}}}}; }
+
+// Types: 1 AoiUpdate, 2 Position, 3 Outfit, 4 PlayerDelta, 5 Monster, 6 EventData, 7 GameEvent.
+std::string aoi_hello(const char* format) {
+    const Value integer = kind(2);
+    const Value words = kind(7, {{"dict", 1}});
+    Value types = Value::array();
+    types.push_back({{"name", "AoiUpdate"},
+                     {"fields", {field("players", list_of(4)), field("monsters", list_of(5)), field("events", list_of(7))}}});
+    types.push_back({{"name", "Position"}, {"fields", {field("x", integer), field("y", integer), field("z", integer)}}});
+    types.push_back({{"name", "Outfit"},
+                     {"fields", {field("outfit_id", kind(6)), field("head", kind(8)), field("body", kind(8)),
+                                 field("legs", kind(8)), field("feet", kind(8))}}});
+    types.push_back({{"name", "PlayerDelta"},
+                     {"fields", {field("id", integer, false), field("position", kind(9, {{"type", 2}})),
+                                 field("move_duration_ms", integer), field("facing", words), field("hp", integer),
+                                 field("mana", integer), field("level", integer), field("name", kind(6)),
+                                 field("outfit", kind(9, {{"type", 3}})), field("is_dead", kind(1)),
+                                 field("in_combat", kind(1))}}});
+    types.push_back({{"name", "Monster"},
+                     {"fields", {field("id", integer, false), field("type", words), field("x", integer),
+                                 field("y", integer), field("z", integer), field("hp", integer),
+                                 field("max_hp", integer), field("facing", words), field("state", words)}}});
+    types.push_back({{"name", "EventData"},
+                     {"fields", {field("amount", integer), field("skill_id", words), field("crit", kind(1)),
+                                 field("sequence_id", integer)}}});
+    types.push_back({{"name", "GameEvent"},
+                     {"fields", {field("type", words, false), field("source", integer), field("target", integer),
+                                 field("x", integer), field("y", integer), field("z", integer),
+                                 field("data", kind(9, {{"type", 6}}))}}});
+    Value messages = {{{"name", "aoi_update"}, {"dir", 1}, {"opcode", 40}, {"type", 1}},
+                      {{"name", "aoi_update"}, {"dir", 2}, {"opcode", 40}, {"type", 1}}};
+    Value dicts = {{{"name", "words"},
+                    {"values", {"N", "E", "S", "W", "damage", "heal", "melee_attack", "projectile", "wolf", "slime",
+                                "idle", "chase", "fireball", "slash"}}}};
+    Value hello = {{"format", format}, {"types", types}, {"messages", messages}, {"unions", Value::array()},
+                   {"dicts", dicts}};
+    Value frame = Value::array();
+    frame.push_back({{"type", "hello"}, {"data", hello}});
+    return frame.dump();
+}
+
+Value representative_update() {
+    static const char* facings[] = {"N", "E", "S", "W"};
+    Value players = Value::array();
+    for (int i = 0; i < 50; ++i) {
+        players.push_back({{"id", 1000 + i},
+                           {"position", {{"x", 500 + i}, {"y", 700 - i}, {"z", 7}}},
+                           {"move_duration_ms", 400},
+                           {"facing", facings[i % 4]},
+                           {"hp", 850 + i},
+                           {"mana", 300 + i},
+                           {"level", 40 + i % 9},
+                           {"name", "Wanderer" + std::to_string(i)},
+                           {"outfit",
+                            {{"outfit_id", "ranger"}, {"head", "#a0522d"}, {"body", "#2e8b57"}, {"legs", "#4682b4"},
+                             {"feet", "#000000"}}},
+                           {"is_dead", false},
+                           {"in_combat", i % 3 == 0}});
+    }
+    Value monsters = Value::array();
+    for (int i = 0; i < 100; ++i) {
+        monsters.push_back({{"id", 50000 + i}, {"type", i % 2 ? "wolf" : "slime"}, {"x", 480 + i % 40},
+                            {"y", 690 + i / 40}, {"z", 7}, {"hp", 120 - i % 50}, {"max_hp", 120},
+                            {"facing", facings[i % 4]}, {"state", i % 5 ? "idle" : "chase"}});
+    }
+    Value events = Value::array();
+    static const char* kinds[] = {"damage", "heal", "melee_attack", "projectile"};
+    for (int i = 0; i < 200; ++i) {
+        events.push_back({{"type", kinds[i % 4]}, {"source", 1000 + i % 50}, {"target", 50000 + i % 100},
+                          {"x", 500 + i % 30}, {"y", 700 - i % 20}, {"z", 7},
+                          {"data", {{"amount", 10 + i * 3}, {"skill_id", i % 2 ? "fireball" : "slash"},
+                                    {"crit", i % 7 == 0}, {"sequence_id", i / 4}}}});
+    }
+    return {{"players", players}, {"monsters", monsters}, {"events", events}};
+}
+
+struct Fixture {
+    std::unique_ptr<WireSchema> binary = WireSchema::read_hello(aoi_hello("binary"), false);
+    std::unique_ptr<WireSchema> json = WireSchema::read_hello(aoi_hello("json"), false);
+    Value update = representative_update();
+    std::string binary_frame = binary->encode("aoi_update", update);
+    std::string json_frame = json->encode("aoi_update", update);
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void count(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetItemsProcessed(state.iterations());  // messages per second
+    state.counters["frame_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_WireDecodeAoiBinary(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto messages = f.binary->decode_frame(f.binary_frame, true);
+        benchmark::DoNotOptimize(messages);
+    }
+    count(state, f.binary_frame.size());
+}
+BENCHMARK(BM_WireDecodeAoiBinary);
+
+void BM_WireDecodeAoiJson(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto messages = f.json->decode_frame(f.json_frame, false);
+        benchmark::DoNotOptimize(messages);
+    }
+    count(state, f.json_frame.size());
+}
+BENCHMARK(BM_WireDecodeAoiJson);
+
+void BM_WireEncodeAoiBinary(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::string bytes = f.binary->encode("aoi_update", f.update);
+        benchmark::DoNotOptimize(bytes);
+    }
+    count(state, f.binary_frame.size());
+}
+BENCHMARK(BM_WireEncodeAoiBinary);
+
+// --- the same update as a runtime-built Protocol Buffers message ---
+
+namespace pb = google::protobuf;
+
+struct ProtoShape {
+    pb::DescriptorPool pool;
+    mutable pb::DynamicMessageFactory factory{&pool};
+    const pb::Descriptor* update = nullptr;
+    std::string bytes;
+
+    ProtoShape() {
+        pb::FileDescriptorProto file;
+        file.set_name("aoi.proto");
+        file.set_package("bench");
+        file.set_syntax("proto3");
+        using F = pb::FieldDescriptorProto;
+        const auto message = [&file](const char* name,
+                                     std::initializer_list<std::tuple<const char*, F::Type, const char*, bool>> fields) {
+            pb::DescriptorProto* m = file.add_message_type();
+            m->set_name(name);
+            int number = 1;
+            for (const auto& [field_name, type, type_name, repeated] : fields) {
+                F* f = m->add_field();
+                f->set_name(field_name);
+                f->set_number(number++);
+                f->set_type(type);
+                f->set_label(repeated ? F::LABEL_REPEATED : F::LABEL_OPTIONAL);
+                if (type_name[0]) f->set_type_name(type_name);
+            }
+        };
+        message("Position", {{"x", F::TYPE_SINT64, "", false}, {"y", F::TYPE_SINT64, "", false},
+                             {"z", F::TYPE_SINT64, "", false}});
+        message("Outfit", {{"outfit_id", F::TYPE_STRING, "", false}, {"head", F::TYPE_UINT32, "", false},
+                           {"body", F::TYPE_UINT32, "", false}, {"legs", F::TYPE_UINT32, "", false},
+                           {"feet", F::TYPE_UINT32, "", false}});
+        message("PlayerDelta",
+                {{"id", F::TYPE_SINT64, "", false}, {"position", F::TYPE_MESSAGE, ".bench.Position", false},
+                 {"move_duration_ms", F::TYPE_SINT64, "", false}, {"facing", F::TYPE_STRING, "", false},
+                 {"hp", F::TYPE_SINT64, "", false}, {"mana", F::TYPE_SINT64, "", false},
+                 {"level", F::TYPE_SINT64, "", false}, {"name", F::TYPE_STRING, "", false},
+                 {"outfit", F::TYPE_MESSAGE, ".bench.Outfit", false}, {"is_dead", F::TYPE_BOOL, "", false},
+                 {"in_combat", F::TYPE_BOOL, "", false}});
+        message("Monster", {{"id", F::TYPE_SINT64, "", false}, {"type", F::TYPE_STRING, "", false},
+                            {"x", F::TYPE_SINT64, "", false}, {"y", F::TYPE_SINT64, "", false},
+                            {"z", F::TYPE_SINT64, "", false}, {"hp", F::TYPE_SINT64, "", false},
+                            {"max_hp", F::TYPE_SINT64, "", false}, {"facing", F::TYPE_STRING, "", false},
+                            {"state", F::TYPE_STRING, "", false}});
+        message("EventData", {{"amount", F::TYPE_SINT64, "", false}, {"skill_id", F::TYPE_STRING, "", false},
+                              {"crit", F::TYPE_BOOL, "", false}, {"sequence_id", F::TYPE_SINT64, "", false}});
+        message("GameEvent", {{"type", F::TYPE_STRING, "", false}, {"source", F::TYPE_SINT64, "", false},
+                              {"target", F::TYPE_SINT64, "", false}, {"x", F::TYPE_SINT64, "", false},
+                              {"y", F::TYPE_SINT64, "", false}, {"z", F::TYPE_SINT64, "", false},
+                              {"data", F::TYPE_MESSAGE, ".bench.EventData", false}});
+        message("AoiUpdate", {{"players", F::TYPE_MESSAGE, ".bench.PlayerDelta", true},
+                              {"monsters", F::TYPE_MESSAGE, ".bench.Monster", true},
+                              {"events", F::TYPE_MESSAGE, ".bench.GameEvent", true}});
+        pool.BuildFile(file);
+        update = pool.FindMessageTypeByName("bench.AoiUpdate");
+        std::unique_ptr<pb::Message> filled(factory.GetPrototype(update)->New());
+        fill(*filled, fixture().update);
+        filled->SerializeToString(&bytes);
+    }
+
+    static std::uint32_t colour(const std::string& text) { return static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16)); }
+
+    void fill(pb::Message& out, const Value& record) const {
+        const pb::Reflection* r = out.GetReflection();
+        for (auto& [key, value] : record.items()) {
+            const pb::FieldDescriptor* f = out.GetDescriptor()->FindFieldByName(key);
+            if (!f) continue;
+            if (f->is_repeated()) {
+                for (const Value& item : value) fill(*r->AddMessage(&out, f, &factory), item);
+                continue;
+            }
+            switch (f->type()) {
+                case pb::FieldDescriptor::TYPE_SINT64: r->SetInt64(&out, f, value.get<std::int64_t>()); break;
+                case pb::FieldDescriptor::TYPE_UINT32: r->SetUInt32(&out, f, colour(value.get<std::string>())); break;
+                case pb::FieldDescriptor::TYPE_STRING: r->SetString(&out, f, value.get<std::string>()); break;
+                case pb::FieldDescriptor::TYPE_BOOL: r->SetBool(&out, f, value.get<bool>()); break;
+                case pb::FieldDescriptor::TYPE_MESSAGE: fill(*r->MutableMessage(&out, f, &factory), value); break;
+                default: break;
+            }
+        }
+    }
+};
+
+void BM_WireDecodeAoiProtobufDynamic(benchmark::State& state) {
+    static ProtoShape shape;
+    const pb::Message* prototype = shape.factory.GetPrototype(shape.update);
+    for (auto _ : state) {
+        std::unique_ptr<pb::Message> message(prototype->New());
+        benchmark::DoNotOptimize(message->ParseFromString(shape.bytes));
+    }
+    count(state, shape.bytes.size());
+}
+BENCHMARK(BM_WireDecodeAoiProtobufDynamic);
+
+}  // namespace
+
+BENCHMARK_MAIN();
