@@ -4,14 +4,16 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/audio/AudioServer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/ConfigFile.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
+#include "engine/platform/WindowControl.h"
+#include "engine/render/Viewport.h"
 #include "src/services/web_platform.h"
 #include "src/singletons/log.h"
-#include "src/singletons/settings_apply.h"
 #include "src/singletons/settings_schema.h"
 #include "engine/i18n/TranslationServer.h"
 
@@ -217,12 +219,35 @@ void Global::apply_bus_volume(std::string_view key, double volume) {
     const auto it = std::find_if(std::begin(AUDIO_BUSES), std::end(AUDIO_BUSES), [&](const AudioBus& b) { return b.key == key; });
     if (it == std::end(AUDIO_BUSES)) return;
     const double db = v <= 0.0 ? AUDIO_SILENCE_DB : 20.0 * std::log10(v);
-    if (!settings_apply::set_bus_volume_db(it->bus, db)) warn("audio_bus_missing", {{"bus", std::string(it->bus)}});
+    engine::AudioServer* audio = audio_server();
+    const int bus = audio ? audio->get_bus_index(it->bus) : -1;
+    if (bus < 0) {
+        warn("audio_bus_missing", {{"bus", std::string(it->bus)}});
+        return;
+    }
+    audio->set_bus_volume_db(bus, db);
 }
 
 void Global::apply_mute() {
-    if (!settings_apply::set_bus_mute("Master", as_bool(setting("audio", "muted"), false)))
+    engine::AudioServer* audio = audio_server();
+    const int bus = audio ? audio->get_bus_index("Master") : -1;
+    if (bus < 0) {
         warn("audio_bus_missing", {{"bus", "Master"}});
+        return;
+    }
+    audio->set_bus_mute(bus, as_bool(setting("audio", "muted"), false));
+}
+
+engine::AudioServer* Global::audio_server() const {
+    engine::SceneTree* tree = get_tree() ? get_tree() : engine::SceneTree::current();
+    return tree ? dynamic_cast<engine::AudioServer*>(tree->get_autoload(engine::AudioServer::SERVICE_NAME)) : nullptr;
+}
+
+void Global::set_window(engine::WindowControl* window) {
+    _window = window;
+    if (!_window || !is_inside_tree()) return;
+    apply_ui_scale(as_real(setting("general", "ui_scale")));
+    apply_graphics_settings();
 }
 
 void Global::save_audio_muted(bool muted) {
@@ -285,21 +310,26 @@ double Global::ui_scale_from_step(double step) {
 }
 
 void Global::apply_ui_scale(double value) {
-    settings_apply::set_content_scale(normalize_ui_scale(value), settings_apply::headless());
+    if (_window) _window->set_content_scale(normalize_ui_scale(value));
 }
 
 // --- graphics ---
 
 void Global::apply_graphics_key(std::string_view key, const Value& value) {
+    if (key == "pixel_perfect") {
+        if (engine::Viewport* view = engine::Viewport::of_tree(get_tree()))
+            view->set_default_texture_filter(as_bool(value, true) ? engine::TextureFilter::NEAREST
+                                                                  : engine::TextureFilter::LINEAR);
+        return;
+    }
+    if (!_window) return;  // a run without a window: nothing to switch
     if (key == "fullscreen") {
-        settings_apply::set_fullscreen(as_bool(value, false));
-    } else if (key == "pixel_perfect") {
-        settings_apply::set_nearest_filter(as_bool(value, true));
+        _window->set_mode(as_bool(value, false) ? engine::WindowMode::FULLSCREEN : engine::WindowMode::WINDOWED);
     } else if (key == "vsync") {
-        settings_apply::set_vsync(as_bool(value, true));
+        _window->set_vsync(as_bool(value, true));
     } else if (key == "fps_limit") {
-        const std::int64_t fps = std::clamp<std::int64_t>(as_int(value, 144), 0, 100000);
-        settings_apply::set_fps_limit(WebPlatform::is_web() ? 0 : static_cast<int>(fps));
+        const auto fps = std::clamp<std::int64_t>(as_int(value, 144), 0, engine::WindowControl::MAX_FPS_LIMIT);
+        _window->set_max_fps(WebPlatform::is_web() ? 0 : static_cast<int>(fps));
     }
 }
 

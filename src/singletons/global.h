@@ -17,7 +17,9 @@
 #include "src/singletons/session_fields.h"
 
 namespace engine {
+class AudioServer;
 class ConfigFile;
+class WindowControl;
 }
 
 namespace game {
@@ -60,6 +62,10 @@ public:
     void apply_ui_scale(double value);
 
     void apply_graphics_settings();
+    // The window the scale and graphics settings act on (not owned); setting it
+    // applies them at once. Without one (tests, tools) they only reach the mirror.
+    void set_window(engine::WindowControl* window);
+    [[nodiscard]] engine::WindowControl* window() const { return _window; }
     void load_settings();
     [[nodiscard]] std::filesystem::path settings_file() const;
 
@@ -108,11 +114,13 @@ private:
     void set_mirror(std::string_view section, std::string_view key, const engine::Value& value);
     void apply_bus_volume(std::string_view key, double volume);
     void apply_mute();
+    [[nodiscard]] engine::AudioServer* audio_server() const;
     void apply_graphics_key(std::string_view key, const engine::Value& value);
     // Reads the file for a rewrite; a damaged file is moved aside first and
     // every schema key is taken from the mirror. False when nothing may be written.
     bool read_for_rewrite(engine::ConfigFile& file);
 
+    engine::WindowControl* _window = nullptr;
     std::function<void()> _store_resets[std::size(SESSION_STORES)];
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/AudioServer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
@@ -12,9 +13,10 @@
 #include "engine/io/ConfigFile.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
+#include "engine/platform/FakeWindowControl.h"
+#include "engine/render/Viewport.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
-#include "src/singletons/settings_apply.h"
 #include "src/singletons/settings_schema.h"
 
 namespace {
@@ -43,7 +45,6 @@ protected:
         engine::ProjectSettings::get().reset();
         engine::TranslationServer::get().clear();
         engine::TranslationServer::get().add_translation("pl", "CONNECTION_LOST", "utracono");
-        game::settings_apply::reset();
     }
     void TearDown() override {
         tree.reset();
@@ -54,20 +55,29 @@ protected:
         engine::Clock::set_manual(false);
     }
     void write_settings(const std::string& text) const { std::ofstream(dir / "settings.cfg", std::ios::binary) << text; }
-    Global& start() {
+    Global& start(bool with_audio = true) {
         tree = std::make_unique<engine::SceneTree>();
         log = tree->add_autoload_new<game::Log>("Log");
-        global = tree->add_autoload_new<Global>("Global");
+        if (with_audio)
+            audio = tree->add_autoload_new<engine::AudioServer>("AudioServer", engine::AudioServer::DeviceChoice::NULL_DEVICE);
+        auto service = std::make_unique<Global>();
+        service->set_window(&window);
+        global = static_cast<Global*>(tree->add_autoload(std::move(service)));
         return *global;
+    }
+    [[nodiscard]] double bus_db(const std::string& bus) const { return audio->get_bus_volume_db(audio->get_bus_index(bus)); }
+    [[nodiscard]] bool master_muted() const { return audio->is_bus_mute(audio->get_bus_index("Master")); }
+    [[nodiscard]] bool nearest_filter() const {
+        return engine::Viewport::of_tree(tree.get())->get_default_texture_filter() == engine::TextureFilter::NEAREST;
     }
     [[nodiscard]] engine::ConfigFile saved() const {
         engine::ConfigFile file;
         file.parse(read_file(dir / "settings.cfg"));
         return file;
     }
-    static double bus_db(const std::string& bus) { return game::settings_apply::state().bus_db.at(bus); }
-
     fs::path dir;
+    engine::FakeWindowControl window;
+    engine::AudioServer* audio = nullptr;
     std::unique_ptr<engine::SceneTree> tree;
     game::Log* log = nullptr;
     Global* global = nullptr;
@@ -85,7 +95,10 @@ TEST_F(GlobalSettingsTest, WithoutAFileEverySettingIsItsDefaultAndTheFirstSaveWr
     EXPECT_EQ(engine::ProjectSettings::get().get_setting("game/general/reduced_motion"), false);
     EXPECT_EQ(engine::TranslationServer::get().get_locale(), "pl");
     EXPECT_DOUBLE_EQ(bus_db("Master"), 0.0);
-    EXPECT_EQ(game::settings_apply::state().fps_limit, 144);
+    EXPECT_EQ(window.get_max_fps(), 144);
+    EXPECT_TRUE(window.is_vsync());
+    EXPECT_TRUE(nearest_filter());
+    EXPECT_EQ(window.get_mode(), engine::WindowMode::WINDOWED);
     EXPECT_FALSE(fs::exists(dir / "settings.cfg"));
 
     std::vector<std::pair<std::string, Value>> announced;
@@ -121,13 +134,12 @@ TEST_F(GlobalSettingsTest, LoadMirrorsEveryLiteralTypeSnapsScalesAndAppliesThem)
     EXPECT_DOUBLE_EQ(bus_db("Master"), 0.0);
     EXPECT_DOUBLE_EQ(bus_db("Music"), Global::AUDIO_SILENCE_DB);
     EXPECT_NEAR(bus_db("Effects"), -6.0206, 1e-4);
-    EXPECT_TRUE(game::settings_apply::state().bus_muted.at("Master"));
-    const auto& applied = game::settings_apply::state();
-    EXPECT_EQ(applied.content_scale, 1.0);
-    EXPECT_FALSE(applied.vsync);
-    EXPECT_EQ(applied.fps_limit, 60);
-    EXPECT_FALSE(applied.nearest_filter);
-    EXPECT_TRUE(applied.fullscreen);
+    EXPECT_TRUE(master_muted());
+    EXPECT_EQ(window.get_content_scale(), 1.0);
+    EXPECT_FALSE(window.is_vsync());
+    EXPECT_EQ(window.get_max_fps(), 60);
+    EXPECT_FALSE(nearest_filter());
+    EXPECT_EQ(window.get_mode(), engine::WindowMode::FULLSCREEN);
     EXPECT_TRUE(log->on("net"));
     EXPECT_TRUE(log->on("map"));
     EXPECT_FALSE(log->on("ui"));
@@ -220,7 +232,7 @@ TEST_F(GlobalSettingsTest, ScaleSnapsToTheNearerStepAndTiesTakeTheSmaller) {
     EXPECT_EQ(announced, std::vector<Value>{1.0});
     EXPECT_EQ(saved().get_value("general", "ui_scale"), 1.0);
     g.apply_ui_scale(1.6);
-    EXPECT_EQ(game::settings_apply::state().content_scale, 1.5);
+    EXPECT_EQ(window.get_content_scale(), 1.5);
 }
 
 TEST_F(GlobalSettingsTest, ChangeLanguageSetsTheLocaleSavesAndAnnouncesOnlyTheLanguage) {
@@ -266,18 +278,17 @@ TEST_F(GlobalSettingsTest, AudioAppliesAtOnceAndPersistsApart) {
     EXPECT_EQ(g.audio_setting("bogus"), 0.0);
 
     g.save_audio_muted(true);
-    EXPECT_TRUE(game::settings_apply::state().bus_muted.at("Master"));
+    EXPECT_TRUE(master_muted());
     EXPECT_EQ(saved().get_value("audio", "muted"), true);
 }
 
 TEST_F(GlobalSettingsTest, MissingBusesAreReportedAndTheMirrorStillWritten) {
-    game::settings_apply::reset({"Master"});
     write_settings("[audio]\nmusic=0.5\n");
     MessageCapture capture;
-    Global& g = start();
-    EXPECT_TRUE(capture.contains(MessageChannel::WARNING, "audio_bus_missing bus=Music"));
-    EXPECT_TRUE(capture.contains(MessageChannel::WARNING, "audio_bus_missing bus=Effects"));
-    EXPECT_FALSE(capture.contains(MessageChannel::WARNING, "audio_bus_missing bus=Master"));
+    Global& g = start(false);
+    for (const char* bus : {"Master", "Music", "Effects"})
+        EXPECT_TRUE(capture.contains(MessageChannel::WARNING, std::string("audio_bus_missing bus=") + bus)) << bus;
+    EXPECT_EQ(g.setting("audio", "music"), 0.5);
     g.apply_audio_setting("music", 0.75);
     EXPECT_EQ(g.setting("audio", "music"), 0.75);
 }
@@ -286,14 +297,16 @@ TEST_F(GlobalSettingsTest, GraphicsSavesApplyTheOneKeyBeforeAnnouncingIt) {
     Global& g = start();
     std::vector<std::string> announced;
     g.graphics_settings_changed.connect([&](const std::string& key, const Value&) {
-        EXPECT_EQ(game::settings_apply::state().fps_limit, 30);
+        EXPECT_EQ(window.get_max_fps(), 30);
         announced.push_back(key);
     });
     g.save_graphics_setting("fps_limit", 30);
     EXPECT_EQ(announced, std::vector<std::string>{"fps_limit"});
     g.graphics_settings_changed.disconnect_all();
     g.save_graphics_setting("fullscreen", true);
-    EXPECT_TRUE(game::settings_apply::state().fullscreen);
+    EXPECT_EQ(window.get_mode(), engine::WindowMode::FULLSCREEN);
+    g.save_graphics_setting("pixel_perfect", false);
+    EXPECT_FALSE(nearest_filter());
     g.save_setting("graphics", "lights_enabled", false);  // plain save: mirror only, nobody told
     EXPECT_EQ(engine::ProjectSettings::get().get_setting("game/graphics/lights_enabled"), false);
 }
