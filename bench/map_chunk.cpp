@@ -1,0 +1,128 @@
+// Decoding one full chunk record (four tile layers, objects, collision) against zlib's own
+// inflation of the same sections, and indexing a map of 100 region files.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include <zlib.h>
+
+#include "src/world/le_bytes.h"
+#include "src/world/map_chunk.h"
+#include "tools/content/world/chunk_record_writer.h"
+
+namespace {
+
+using content::TileCell;
+using game::MapChunk;
+
+std::vector<std::uint8_t> full_record() {
+    content::ChunkRecordWriter w;
+    const char* names[] = {"Ground", "GroundOverlay", "GroundOverlay2", "GroundOverlay3"};
+    for (int layer = 0; layer < 4; ++layer) {
+        std::vector<TileCell> cells;
+        std::vector<std::int32_t> sort_lines;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (layer > 0 && (x * 7 + y * 3 + layer) % (layer + 1) != 0) continue;
+                cells.push_back({x, y, layer % 2, (x * 5 + y) % 8, (y + layer) % 8, 0});
+                if (layer == 1 && x % 4 == 0) sort_lines.insert(sort_lines.end(), {x, y, 16});
+            }
+        w.layer(names[layer], cells, sort_lines);
+    }
+    std::vector<std::uint8_t> collision(128);
+    for (std::size_t i = 0; i < collision.size(); ++i) collision[i] = static_cast<std::uint8_t>(i * 37);
+    w.section(MapChunk::COLLISION, collision);
+    std::vector<std::int32_t> objects;
+    for (int i = 0; i < 60; ++i) objects.insert(objects.end(), {1 + i % 12, (i * 7) % 32, (i * 11) % 32});
+    w.ints(MapChunk::OBJECTS, objects);
+    return w.build();
+}
+
+game::OpaqueTileSet opaque_set() {
+    game::OpaqueTileSet set;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; r += 2) set.insert(MapChunk::tile_key(0, c, r));
+    return set;
+}
+
+// The packed sections of a record, as (stored body, raw size).
+std::vector<std::pair<std::span<const std::uint8_t>, std::uint32_t>> sections_of(const std::vector<std::uint8_t>& record) {
+    std::vector<std::pair<std::span<const std::uint8_t>, std::uint32_t>> out;
+    game::LeReader in(record);
+    std::uint16_t count = 0;
+    std::uint16_t version = 0;
+    (void)in.magic("QMCH");
+    (void)in.u16(version);
+    (void)in.u16(count);
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t kind = 0, packing = 0;
+        std::uint32_t raw = 0, stored = 0;
+        std::span<const std::uint8_t> body;
+        (void)in.u8(kind);
+        (void)in.u8(packing);
+        (void)in.u32(raw);
+        (void)in.u32(stored);
+        (void)in.take(stored, body);
+        out.emplace_back(body, raw);
+    }
+    return out;
+}
+
+std::int64_t raw_bytes(const std::vector<std::uint8_t>& record) {
+    std::int64_t total = 0;
+    for (const auto& s : sections_of(record)) total += s.second;
+    return total;
+}
+
+void BM_ChunkDecode(benchmark::State& state) {
+    const auto record = full_record();
+    const auto opaque = opaque_set();
+    for (auto _ : state) {
+        auto chunk = MapChunk::decode(record, opaque);
+        benchmark::DoNotOptimize(chunk);
+    }
+    state.SetBytesProcessed(state.iterations() * raw_bytes(record));
+    state.counters["record_bytes"] = static_cast<double>(record.size());
+}
+BENCHMARK(BM_ChunkDecode);
+
+void BM_ChunkInflateOnly(benchmark::State& state) {
+    const auto record = full_record();
+    const auto sections = sections_of(record);
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        for (const auto& [body, raw] : sections) {
+            out.resize(raw);
+            uLongf size = raw;
+            uncompress(out.data(), &size, body.data(), static_cast<uLong>(body.size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * raw_bytes(record));
+}
+BENCHMARK(BM_ChunkInflateOnly);
+
+void BM_MapIndex100Regions(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "bench_map_index_100";
+    std::filesystem::remove_all(dir);
+    const auto record = full_record();
+    for (int r = 0; r < 100; ++r) {
+        content::RegionFileWriter region;
+        for (int c = 0; c < 16; ++c) region.add({r * 4 + c % 4, c / 4, r % 3}, record);
+        content::write_file((dir / ("region_" + std::to_string(r) + ".qmap")).string(), region.build());
+    }
+    std::size_t chunks = 0;
+    for (auto _ : state) {
+        const auto index = MapChunk::map_index(dir.string());
+        chunks = index.size();
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["chunks"] = static_cast<double>(chunks);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MapIndex100Regions)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+#pragma once
+// The map objects of the sample world: definitions (as authored JSON) and pictures.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/render/Image.h"
+
+namespace content {
+
+struct SampleObject {
+    std::int32_t id = 0;
+    engine::Value definition;
+    engine::Image art;                  // frames side by side
+    std::optional<engine::Image> glow;  // self-lit parts, when the object has any
+};
+
+// Ids the maps place.
+namespace object_ids {
+constexpr std::int32_t OAK = 1;
+constexpr std::int32_t PINE = 2;
+constexpr std::int32_t STONE_WALL = 10;
+constexpr std::int32_t WALL_SECTION = 11;
+constexpr std::int32_t DOORWAY = 12;
+constexpr std::int32_t DOOR = 13;
+constexpr std::int32_t CAMPFIRE = 20;
+constexpr std::int32_t TABLE = 21;
+constexpr std::int32_t RUG = 22;
+constexpr std::int32_t CRATE = 23;
+constexpr std::int32_t WATERFALL = 30;
+constexpr std::int32_t BUSH = 256;  // the second bucket
+constexpr std::int32_t DOOR_ACTION = 1;
+}  // namespace object_ids
+
+[[nodiscard]] std::vector<SampleObject> sample_objects();
+// A normal map of the art: flat where the picture is flat, tilted along its shading.
+[[nodiscard]] engine::Image normal_map_of(const engine::Image& art);
+
+}  // namespace content

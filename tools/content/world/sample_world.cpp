@@ -1,0 +1,64 @@
+#include "tools/content/world/sample_world.h"
+
+#include "src/world/object_pack.h"
+#include "src/world/sprite_object_heights.h"
+#include "src/world/sprite_object_def.h"
+#include "tools/content/world/object_pack_writer.h"
+#include "tools/content/world/pixel_art.h"
+#include "tools/content/world/sample_maps.h"
+#include "tools/content/world/sample_objects.h"
+#include "tools/content/world/terrain_tiles.h"
+
+namespace content {
+
+namespace {
+
+std::vector<std::uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void add_objects(ContentFiles& files) {
+    std::map<std::int32_t, ObjectPackWriter> defs;
+    std::map<std::string, std::map<std::int32_t, ObjectPackWriter>> layers;
+    auto pack = [](std::map<std::int32_t, ObjectPackWriter>& packs, std::int32_t id) -> ObjectPackWriter& {
+        const std::int32_t bucket = game::ObjectPack::bucket_of(id);
+        return packs.try_emplace(bucket, static_cast<std::uint32_t>(bucket)).first->second;
+    };
+    for (const SampleObject& object : sample_objects()) {
+        pack(defs, object.id).add_text(object.id, object.definition.dump(2) + "\n");
+        const int frames = game::SpriteObjectDef::frame_count(object.definition);
+        const auto stands = game::SpriteObjectDef::stands(object.definition);
+        pack(layers["art"], object.id).add(object.id, encode_webp_lossless(object.art));
+        pack(layers["height"], object.id)
+            .add(object.id, encode_webp_lossless(game::SpriteObjectHeights::derive_strip(object.art, frames, stands)));
+        pack(layers["normal"], object.id).add(object.id, encode_webp_lossless(normal_map_of(object.art)));
+        if (object.glow) pack(layers["glow"], object.id).add(object.id, encode_webp_lossless(*object.glow));
+    }
+    for (const auto& [bucket, writer] : defs) {
+        files["data/sprite_objects/" + game::ObjectPack::file_name(bucket, game::ObjectPack::DEF_EXT)] = writer.build();
+    }
+    for (const auto& [layer, packs] : layers) {
+        const std::string& ext = game::ObjectPack::LAYER_EXTS().at(layer);
+        for (const auto& [bucket, writer] : packs)
+            files["assets/sprite_objects/" + game::ObjectPack::file_name(bucket, ext)] = writer.build();
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> sample_world_folders() {
+    return {"tilesets/global", "data/maps/radezedore", "data/maps/olimp", "data/maps/bigdungeon",
+            "data/sprite_objects", "assets/sprite_objects"};
+}
+
+ContentFiles generate_sample_world() {
+    ContentFiles files;
+    files["tilesets/global.json"] = text_bytes(TerrainTiles::description().dump(1) + "\n");
+    files["tilesets/global/terrain.png"] = TerrainTiles::terrain_picture().save_png_to_memory();
+    files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
+    for (const SampleMap& map : sample_maps()) {
+        for (auto& [name, bytes] : map.builder.region_files()) files["data/maps/" + map.name + "/" + name] = bytes;
+    }
+    add_objects(files);
+    return files;
+}
+
+}  // namespace content
