@@ -4,6 +4,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "engine/core/Clock.h"
+
 namespace game {
 
 namespace {
@@ -98,6 +100,120 @@ void TextureAtlas::compose_block(const Image& source, const AtlasGrid& grid, Vec
             page.blit_rect(source, {from.x + tile.x - 1, from.y + tile.y - 1, 1, 1}, {to.x + tile.x, to.y + tile.y});
         }
     }
+}
+
+TilesetPackJob TextureAtlas::begin_pack(std::vector<PackSource> candidates) {
+    TilesetPackJob job;
+    for (auto& c : candidates)
+        if (c.texture) job.candidates.push_back(std::move(c));
+    return job;
+}
+
+bool TextureAtlas::read_pack_sources(TilesetPackJob& job, std::int64_t deadline_usec) {
+    while (job.next < job.candidates.size()) {
+        const std::size_t index = job.next++;
+        const PackSource& c = job.candidates[index];
+        if (auto picture = image_of(c.texture.get()); picture && !c.has_multi_cell_tile) {
+            const Vector2i cells = grid_cells(picture->get_size(), c.grid);
+            const Vector2i block = block_size(cells, c.grid.tile_size);
+            if (block.x > 0 && block.y > 0 && block.x <= PAGE_WIDTH && block.y <= PAGE_MAX_HEIGHT) {
+                job.sources.push_back(index);
+                job.images.push_back(std::move(*picture));
+                job.grids.push_back(cells);
+                job.sizes.push_back(block);
+                job.tiles.push_back(c.grid.tile_size);
+                job.margins.push_back(c.grid.margin);
+                job.separations.push_back(c.grid.separation);
+            }
+        }
+        if (deadline_usec >= 0 && static_cast<std::int64_t>(engine::Clock::ticks_usec()) >= deadline_usec) break;
+    }
+    return job.next >= job.candidates.size();
+}
+
+void TextureAtlas::layout_pack(TilesetPackJob& job) {
+    const AtlasPackResult result = pack(job.sizes, 0);
+    job.pages = blank_pages(result.page_sizes);
+    job.at = result.places;
+}
+
+void TextureAtlas::compose_pack_source(TilesetPackJob& job, std::size_t index) {
+    if (index >= job.sources.size() || index >= job.at.size() || job.images[index].is_empty()) return;
+    const AtlasPlace place = job.at[index];
+    const AtlasGrid grid{job.tiles[index], job.margins[index], job.separations[index]};
+    compose_block(job.images[index], grid, job.grids[index], job.pages[static_cast<std::size_t>(place.page)],
+                  {place.x, place.y});
+    job.images[index] = Image();  // composed: the source's copy is no longer needed
+}
+
+bool TextureAtlas::upload_pack_page(TilesetPackJob& job) {
+    if (job.textures.size() < job.pages.size()) job.textures.push_back(page_texture(job.pages[job.textures.size()]));
+    return job.textures.size() >= job.pages.size();
+}
+
+bool TextureAtlas::finish_pack(TilesetPackJob& job, const std::function<void(const PackedSource&)>& repoint,
+                               std::int64_t deadline_usec) {
+    while (job.installed < job.sources.size()) {
+        const std::size_t i = job.installed++;
+        const AtlasPlace place = job.at[i];
+        if (place.page < 0 || static_cast<std::size_t>(place.page) >= job.textures.size()) continue;
+        PackedSource packed;
+        packed.source = job.sources[i];
+        packed.page = job.textures[static_cast<std::size_t>(place.page)];
+        packed.block = {place.x, place.y, job.sizes[i].x, job.sizes[i].y};
+        packed.name = job.candidates[job.sources[i]].picture_name;
+        packed.margin = {place.x + 1, place.y + 1};
+        if (repoint) repoint(packed);
+        if (deadline_usec >= 0 && static_cast<std::int64_t>(engine::Clock::ticks_usec()) >= deadline_usec) break;
+    }
+    return job.installed >= job.sources.size();
+}
+
+double TextureAtlas::pack_read_fraction(const TilesetPackJob& job) {
+    return job.candidates.empty() ? 1.0 : static_cast<double>(job.next) / static_cast<double>(job.candidates.size());
+}
+
+double TextureAtlas::pack_upload_fraction(const TilesetPackJob& job) {
+    return job.pages.empty() ? 1.0 : static_cast<double>(job.textures.size()) / static_cast<double>(job.pages.size());
+}
+
+void TextureAtlas::pack_all(TilesetPackJob& job, const std::function<void(const PackedSource&)>& repoint) {
+    while (!read_pack_sources(job)) {
+    }
+    layout_pack(job);
+    for (std::size_t i = 0; i < pack_source_count(job); ++i) compose_pack_source(job, i);
+    while (!upload_pack_page(job)) {
+    }
+    while (!finish_pack(job, repoint)) {
+    }
+}
+
+std::vector<Image> TextureAtlas::bake_pages(std::vector<PackSource> candidates) {
+    TilesetPackJob job = begin_pack(std::move(candidates));
+    while (!read_pack_sources(job)) {
+    }
+    layout_pack(job);
+    for (std::size_t i = 0; i < pack_source_count(job); ++i) compose_pack_source(job, i);
+    return std::move(job.pages);
+}
+
+bool TextureAtlas::install_baked_pages(std::vector<PackSource> candidates,
+                                       const std::vector<std::shared_ptr<engine::Texture>>& pages,
+                                       const std::function<void(const PackedSource&)>& repoint) {
+    TilesetPackJob job = begin_pack(std::move(candidates));
+    while (!read_pack_sources(job)) {
+    }
+    const AtlasPackResult layout = pack(job.sizes, 0);
+    if (pages.size() != layout.page_sizes.size()) return false;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!pages[i] || pages[i]->get_sizei() != layout.page_sizes[i]) return false;
+    job.at = layout.places;
+    for (const auto& page : pages) register_page(page);
+    job.textures = pages;
+    job.images.clear();
+    while (!finish_pack(job, repoint)) {
+    }
+    return true;
 }
 
 std::shared_ptr<engine::Texture> TextureAtlas::page_texture(Image page) {

@@ -5,11 +5,14 @@
 // from the graphics card). Main thread only, except where noted.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Rect2i.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
@@ -36,6 +39,37 @@ struct AtlasGrid {
     engine::Vector2i separation;
 };
 
+// One atlas source of a tileset as the packer sees it.
+struct PackSource {
+    std::shared_ptr<const engine::Texture2D> texture;  // the source's picture; none: not a candidate
+    AtlasGrid grid;
+    bool has_multi_cell_tile = false;  // a tile spanning more than one cell keeps the source unpacked
+    std::string picture_name;          // file name of the picture without folder and extension
+};
+
+// Where a packed source now reads its tiles: tile (c, r) at margin + (c, r) × (tile + 2).
+struct PackedSource {
+    std::size_t source = 0;  // index into the job's candidates
+    std::shared_ptr<engine::Texture> page;
+    engine::Rect2i block;  // the "atlas_source_block" marker
+    std::string name;      // the "atlas_source_name" marker
+    engine::Vector2i margin;
+    engine::Vector2i separation{2, 2};
+};
+
+// The state of one staged pack: read, lay out, compose (may run on a worker), upload, repoint.
+struct TilesetPackJob {
+    std::vector<PackSource> candidates;
+    std::size_t next = 0;
+    std::vector<std::size_t> sources;  // accepted candidates, in order
+    std::vector<engine::Image> images;
+    std::vector<engine::Vector2i> grids, sizes, tiles, margins, separations;
+    std::vector<engine::Image> pages;
+    std::vector<AtlasPlace> at;
+    std::vector<std::shared_ptr<engine::Texture>> textures;
+    std::size_t installed = 0;
+};
+
 class TextureAtlas {
 public:
     static constexpr int PAGE_WIDTH = 4096;
@@ -60,6 +94,31 @@ public:
     // the tile's edge pixels into the 1-pixel border. Touches only `page`: safe on a worker.
     static void compose_block(const engine::Image& source, const AtlasGrid& grid, engine::Vector2i cells,
                               engine::Image& page, engine::Vector2i at);
+
+    // --- staged packing of a tileset's sources ---
+    [[nodiscard]] static TilesetPackJob begin_pack(std::vector<PackSource> candidates);
+    // Reads candidates until the deadline (monotonic µs; negative: none), at least one a
+    // call; true when every candidate is read.
+    static bool read_pack_sources(TilesetPackJob& job, std::int64_t deadline_usec = -1);
+    static void layout_pack(TilesetPackJob& job);
+    [[nodiscard]] static std::size_t pack_source_count(const TilesetPackJob& job) { return job.sources.size(); }
+    static void compose_pack_source(TilesetPackJob& job, std::size_t index);
+    // Makes one more page texture; true when every page has one.
+    static bool upload_pack_page(TilesetPackJob& job);
+    // Hands each accepted source's new place to `repoint` until the deadline; true when done.
+    static bool finish_pack(TilesetPackJob& job, const std::function<void(const PackedSource&)>& repoint,
+                            std::int64_t deadline_usec = -1);
+    [[nodiscard]] static double pack_read_fraction(const TilesetPackJob& job);
+    [[nodiscard]] static double pack_upload_fraction(const TilesetPackJob& job);
+    // All steps at once.
+    static void pack_all(TilesetPackJob& job, const std::function<void(const PackedSource&)>& repoint);
+    // The page pictures of a whole pack, nothing repointed (for the baking tool).
+    [[nodiscard]] static std::vector<engine::Image> bake_pages(std::vector<PackSource> candidates);
+    // Repoints at baked pages; false (nothing repointed) unless there are exactly as many
+    // pages as the pack computes, each exactly its computed size.
+    static bool install_baked_pages(std::vector<PackSource> candidates,
+                                    const std::vector<std::shared_ptr<engine::Texture>>& pages,
+                                    const std::function<void(const PackedSource&)>& repoint);
 
     // --- page registry ---
     [[nodiscard]] static std::shared_ptr<engine::Texture> page_texture(engine::Image page);
