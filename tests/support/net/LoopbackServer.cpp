@@ -273,6 +273,7 @@ public:
         _req = std::move(req);
         _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         _ws.read_message_max(_endpoint.max_message_bytes);
+        _ws.auto_fragment(false);  // one frame per message, as most servers send
         _ws.async_accept(_req, [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
     }
 
@@ -323,10 +324,10 @@ private:
 
     void on_read(beast::error_code ec) {
         if (ec) {
-            if (ec == websocket::error::closed) {
-                int code = static_cast<int>(_ws.reason().code);
+            // A close frame may have arrived even when answering it failed.
+            int code = static_cast<int>(_ws.reason().code);
+            if (ec == websocket::error::closed || code != 0)
                 return finish(code == 0 ? 1005 : code, std::string(_ws.reason().reason.c_str()));
-            }
             return finish(1006, "");
         }
         bool text = _ws.got_text();

@@ -1,0 +1,266 @@
+#include "engine/net/detail/WsTransport.h"
+
+#include <optional>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "engine/net/detail/NetContext.h"
+
+namespace engine {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using State = WebSocketPeer::State;
+
+namespace {
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+template <class Stream>
+class WsClient final : public WsTransport, public std::enable_shared_from_this<WsClient<Stream>> {
+public:
+    static constexpr bool TLS = !std::is_same_v<Stream, PlainStream>;
+    std::shared_ptr<ssl::context> keep_context;  // first member: outlives the stream built on it
+
+    template <class... A>
+    WsClient(WsConnectSettings settings, std::weak_ptr<WebSocketPeer::Shared> shared, A&&... stream_args)
+        : _settings(std::move(settings)),
+          _shared(std::move(shared)),
+          _resolver(NetworkLoop::main().impl().io),
+          _ws(std::forward<A>(stream_args)...) {}
+
+    bool prepare() {
+        if constexpr (TLS) return netdetail::prepare_tls_connection(_ws.next_layer().native_handle(), _settings.url.host);
+        return true;
+    }
+
+    void start() override {
+        boost::system::error_code ec;
+        auto address = asio::ip::make_address(_settings.url.host, ec);
+        if (!ec) return connect({tcp::endpoint(address, _settings.url.port)});
+        _resolver.async_resolve(_settings.url.host, std::to_string(_settings.url.port),
+                                [self = this->shared_from_this()](beast::error_code rec, tcp::resolver::results_type results) {
+                                    if (self->_aborted) return;
+                                    if (rec || results.empty()) return self->fail("cannot resolve " + self->_settings.url.host);
+                                    std::vector<tcp::endpoint> endpoints;
+                                    for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                                    self->connect(std::move(endpoints));
+                                });
+    }
+
+    void send(std::string data, bool text) override {
+        _out.push_back({Kind(text ? Kind::TEXT : Kind::BINARY), std::move(data), 0});
+        write_next();
+    }
+
+    void close(int code, std::string reason) override {
+        if (!_open) return abort();
+        _out.push_back({Kind::CLOSE, std::move(reason), code});
+        write_next();
+    }
+
+    void abort() override {
+        _aborted = true;
+        beast::error_code ec;
+        _resolver.cancel();
+        beast::get_lowest_layer(_ws).socket().close(ec);
+    }
+
+    void resume_reading() override {
+        if (_open && !_reading && !_ended) read();
+    }
+
+private:
+    enum class Kind { TEXT, BINARY, CLOSE };
+    struct Out {
+        Kind kind;
+        std::string data;
+        int code;
+    };
+
+    std::shared_ptr<WebSocketPeer::Shared> shared() const { return _aborted ? nullptr : _shared.lock(); }
+
+    void connect(std::vector<tcp::endpoint> endpoints) {
+        beast::get_lowest_layer(_ws).async_connect(
+            endpoints, [self = this->shared_from_this()](beast::error_code ec, const tcp::endpoint&) {
+                if (self->_aborted) return;
+                if (ec) return self->fail("cannot connect: " + ec.message());
+                beast::error_code opt;
+                beast::get_lowest_layer(self->_ws).socket().set_option(tcp::no_delay(true), opt);
+                if constexpr (TLS) {
+                    self->_ws.next_layer().async_handshake(ssl::stream_base::client, [self](beast::error_code hec) {
+                        if (self->_aborted) return;
+                        if (hec) return self->fail("TLS handshake failed: " + hec.message());
+                        self->handshake();
+                    });
+                } else {
+                    self->handshake();
+                }
+            });
+    }
+
+    void handshake() {
+        _ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        _ws.set_option(websocket::stream_base::decorator([headers = _settings.headers](websocket::request_type& req) {
+            for (const auto& [name, value] : headers) req.set(name, value);
+        }));
+        _ws.auto_fragment(false);
+        if (auto s = shared()) _ws.read_message_max(s->inbound_limit);
+        _ws.async_handshake(_response, _settings.url.host_header(), _settings.url.target,
+                            [self = this->shared_from_this()](beast::error_code ec) {
+                                if (self->_aborted) return;
+                                if (ec) {
+                                    int status = static_cast<int>(self->_response.result_int());
+                                    return self->fail(status > 0 && status != 101
+                                                          ? "handshake refused: HTTP " + std::to_string(status)
+                                                          : "handshake failed: " + ec.message());
+                                }
+                                self->_open = true;
+                                if (auto s = self->shared()) s->state = State::OPEN;
+                                self->read();
+                                self->write_next();
+                            });
+    }
+
+    void read() {
+        auto s = shared();
+        if (!s || _ended) return;
+        if (s->inbox_full()) {
+            _reading = false;  // resumed when the owner takes frames
+            return;
+        }
+        _reading = true;
+        _ws.async_read(_buffer, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->_reading = false;
+            if (self->_aborted) return;
+            self->on_read(ec);
+        });
+    }
+
+    void on_read(beast::error_code ec) {
+        auto s = shared();
+        if (!s) return;
+        if (ec) {
+            if (ec == websocket::error::closed) {
+                int code = static_cast<int>(_ws.reason().code);
+                s->close_code = code == 0 ? 1005 : code;
+                s->close_reason = std::string(_ws.reason().reason.c_str());
+            } else if (ec == websocket::error::message_too_big) {
+                s->close_code = 1009;
+                s->close_reason = "frame larger than the inbound buffer of " + std::to_string(s->inbound_limit) + " bytes";
+                s->error_text = s->close_reason;
+            } else if (s->state != State::CLOSED) {
+                s->error_text = "connection lost: " + ec.message();
+            }
+            return end();
+        }
+        WsFrame frame{beast::buffers_to_string(_buffer.data()), _ws.got_text()};
+        _buffer.consume(_buffer.size());
+        s->inbox_bytes += frame.data.size();
+        s->inbox.push_back(std::move(frame));
+        read();
+    }
+
+    void write_next() {
+        if (!_open || _writing || _out.empty() || _ended) return;
+        _writing = true;
+        Out& item = _out.front();
+        auto self = this->shared_from_this();
+        if (item.kind == Kind::CLOSE) {
+            websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
+            _ws.async_close(reason, [self](beast::error_code) {
+                self->_writing = false;
+                if (self->_aborted) return;
+                if (auto s = self->shared()) {
+                    if (self->_ws.reason().code != websocket::close_code::none) {
+                        s->close_code = static_cast<int>(self->_ws.reason().code);
+                        s->close_reason = std::string(self->_ws.reason().reason.c_str());
+                    }
+                }
+                self->end();
+            });
+            return;
+        }
+        _ws.text(item.kind == Kind::TEXT);
+        _ws.async_write(asio::buffer(item.data), [self](beast::error_code ec, std::size_t) {
+            self->_writing = false;
+            if (self->_aborted) return;
+            auto s = self->shared();
+            if (!s) return;
+            if (!self->_out.empty()) {
+                s->outbound_bytes -= std::min(s->outbound_bytes, self->_out.front().data.size());
+                self->_out.pop_front();
+            }
+            if (ec || self->_ended) {  // the read side reports the loss
+                self->_out.clear();
+                return;
+            }
+            self->write_next();
+        });
+    }
+
+    void fail(std::string why) {
+        if (auto s = shared()) {
+            s->error_text = std::move(why);
+            s->state = State::CLOSED;
+        }
+        _ended = true;
+        beast::error_code ec;
+        beast::get_lowest_layer(_ws).socket().close(ec);
+    }
+
+    void end() {
+        if (_ended) return;
+        _ended = true;
+        _open = false;
+        if (auto s = shared()) {
+            s->state = State::CLOSED;
+            s->outbound_bytes = 0;
+        }
+        if (!_writing) _out.clear();  // a write in flight still reads its buffer
+        beast::error_code ec;
+        beast::get_lowest_layer(_ws).socket().close(ec);
+    }
+
+    WsConnectSettings _settings;
+    std::weak_ptr<WebSocketPeer::Shared> _shared;
+    tcp::resolver _resolver;
+    websocket::stream<Stream> _ws;
+    websocket::response_type _response;
+    beast::flat_buffer _buffer;
+    std::deque<Out> _out;
+    bool _open = false;
+    bool _reading = false;
+    bool _writing = false;
+    bool _ended = false;
+    bool _aborted = false;
+};
+
+}  // namespace
+
+std::shared_ptr<WsTransport> make_ws_transport(const WsConnectSettings& settings,
+                                               const std::shared_ptr<WebSocketPeer::Shared>& shared) {
+    auto& io = NetworkLoop::main().impl().io;
+    if (settings.url.is_secure()) {
+        std::shared_ptr<ssl::context> context = netdetail::make_client_tls(settings.trusted_pem);
+        if (!context) return nullptr;
+        auto client = std::make_shared<WsClient<TlsStream>>(settings, shared, io, *context);
+        client->keep_context = context;
+        if (!client->prepare()) return nullptr;
+        return client;
+    }
+    return std::make_shared<WsClient<PlainStream>>(settings, shared, io);
+}
+
+}  // namespace engine
