@@ -13,6 +13,7 @@
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
 #include "src/services/web_platform.h"
+#include "src/singletons/default_input_map.h"
 #include "src/singletons/log.h"
 #include "src/singletons/settings_schema.h"
 #include "engine/i18n/TranslationServer.h"
@@ -66,6 +67,8 @@ void Global::_ready() {
     engine::TranslationServer& translations = engine::TranslationServer::get();
     if (translations.get_loaded_locales().empty()) translations.load_folder(engine::Paths::data_root() / "translations");
     if (translations.get_fallback_locale().empty()) translations.set_fallback_locale("pl");
+    // A project or test that set its own input defaults keeps them.
+    if (!DefaultInputMap::installed()) DefaultInputMap::install();
     load_settings();
     _remove_arrow_keys_from_ui_actions();
 }
