@@ -45,7 +45,7 @@ void SpriteObjectDB::start(const std::string& defs_dir) {
     _entries.clear();
     _listed_order.clear();
     _parsed.clear();
-    _specs.clear();
+    _summaries.clear();
     if (!engine::Files::is_directory(_defs_dir)) {
         log(LogLevel::ERROR, "content_missing", {{"kind", LOG_KIND}, {"dir", _defs_dir}});
         return;
@@ -98,22 +98,22 @@ std::vector<std::int32_t> SpriteObjectDB::ids() const {
 }
 
 const PropSpec* SpriteObjectDB::prop_spec(std::int32_t id) {
-    if (auto it = _specs.find(id); it != _specs.end()) return &it->second;
+    if (auto it = _summaries.find(id); it != _summaries.end()) return &it->second;
     const engine::Value& def = get_def(id);
     if (!def.is_object()) return nullptr;
-    PropSpec spec;
-    spec.texture = texture_for(id);
-    spec.frames = SpriteObjectDef::frame_count(def);
-    spec.stance = SpriteObjectDef::stance(def);
-    spec.size = SpriteObjectDef::size_cells(def);
-    spec.anchor = SpriteObjectDef::anchor(def);
-    spec.shadow = SpriteObjectDef::casts_shadow(def);
-    spec.water = SpriteObjectDef::water_effect(def);
-    spec.light = SpriteObjectDef::light(def);
-    spec.fades = SpriteObjectDef::fades(def);
-    spec.stands = SpriteObjectDef::stands(def);
-    spec.elevation = SpriteObjectDef::elevation(def);
-    return &_specs.emplace(id, std::move(spec)).first->second;
+    PropSpec summary;
+    summary.texture = texture_for(id);
+    summary.frames = SpriteObjectDef::frame_count(def);
+    summary.stance = SpriteObjectDef::stance(def);
+    summary.size = SpriteObjectDef::size_cells(def);
+    summary.anchor = SpriteObjectDef::anchor(def);
+    summary.shadow = SpriteObjectDef::casts_shadow(def);
+    summary.water = SpriteObjectDef::water_effect(def);
+    summary.light = SpriteObjectDef::light(def);
+    summary.fades = SpriteObjectDef::fades(def);
+    summary.stands = SpriteObjectDef::stands(def);
+    summary.elevation = SpriteObjectDef::elevation(def);
+    return &_summaries.emplace(id, std::move(summary)).first->second;
 }
 
 std::string SpriteObjectDB::display_name(std::int32_t id) {
@@ -138,12 +138,12 @@ void SpriteObjectDB::prime(const engine::Value& definitions,
             if (std::find(_primed_order.begin(), _primed_order.end(), key) == _primed_order.end())
                 _primed_order.push_back(key);
             _parsed[key] = def;
-            _specs.erase(key);
+            _summaries.erase(key);
         }
     }
     for (const auto& [id, picture] : pictures) {
         _primed_pictures[id] = picture;
-        _specs.erase(id);
+        _summaries.erase(id);
     }
 }
 

@@ -119,7 +119,7 @@ private:
     std::unordered_map<std::int32_t, engine::Value> _parsed;
     std::vector<std::int32_t> _primed_order;
     std::unordered_map<std::int32_t, std::shared_ptr<const engine::Texture2D>> _primed_pictures;
-    std::unordered_map<std::int32_t, PropSpec> _specs;
+    std::unordered_map<std::int32_t, PropSpec> _summaries;
     std::unordered_set<std::int32_t> _warned;
     LogSink _log;
     LocaleSource _locale;

@@ -91,8 +91,8 @@ std::map<ChunkCoord, std::vector<std::uint8_t>> MapBuilder::records() const {
             std::vector<TileCell> tiles;
             for (const auto& [xy, t] : cells->second) {
                 tiles.push_back({xy.first, xy.second, t.source, t.col, t.row, 0});
-                const TileSpec* spec = TerrainTiles::spec_at(t);
-                if (spec && spec->collision && layer != MANUAL_FOG) {
+                const TileInfo* info = TerrainTiles::info_at(t);
+                if (info && info->collision && layer != MANUAL_FOG) {
                     const int index = xy.second * 32 + xy.first;
                     collision[static_cast<std::size_t>(index / 8)] |= static_cast<std::uint8_t>(1u << (index % 8));
                     any_collision = true;

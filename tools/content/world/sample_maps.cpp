@@ -17,7 +17,7 @@ constexpr const char* O2 = MapBuilder::OVERLAY2;
 bool is_kind(const MapBuilder& b, int z, int x, int y, const char* category) {
     const TileRef* t = b.tile_at(G, z, x, y);
     if (!t) return false;
-    const TileSpec* s = TerrainTiles::spec_at(*t);
+    const TileInfo* s = TerrainTiles::info_at(*t);
     return s && s->category == category;
 }
 

@@ -247,16 +247,16 @@ TileRef TerrainTiles::overlay(Overlay kind) {
     return {OVERLAY_SOURCE, index % 4, index / 4};
 }
 
-const std::vector<TileSpec>& TerrainTiles::specs() {
-    static const std::vector<TileSpec> all = [] {
-        std::vector<TileSpec> s;
+const std::vector<TileInfo>& TerrainTiles::infos() {
+    static const std::vector<TileInfo> all = [] {
+        std::vector<TileInfo> s;
         auto ground = [&s](TileRef at, std::string category, std::string sub) {
-            TileSpec spec;
-            spec.at = at;
-            spec.layer = "ground";
-            spec.category = std::move(category);
-            spec.subcategory = std::move(sub);
-            s.push_back(spec);
+            TileInfo info;
+            info.at = at;
+            info.layer = "ground";
+            info.category = std::move(category);
+            info.subcategory = std::move(sub);
+            s.push_back(info);
             return &s.back();
         };
         for (int v = 0; v < VARIANTS; ++v) ground(tile(Terrain::GRASS, v), "grass", "meadow_" + std::to_string(v));
@@ -267,18 +267,18 @@ const std::vector<TileSpec>& TerrainTiles::specs() {
         for (int v = 0; v < VARIANTS; ++v) ground(tile(Terrain::SAND, v), "sand", "dune_" + std::to_string(v))->speed_points = -5;
         for (int v = 0; v < VARIANTS; ++v) ground(tile(Terrain::STONE, v), "stone", "flagstone_" + std::to_string(v));
         {
-            TileSpec* road = ground(tile(Terrain::COBBLE), "stone", "road");
+            TileInfo* road = ground(tile(Terrain::COBBLE), "stone", "road");
             road->speed_points = 10;
             road->speed_percent = 15;
         }
         for (const auto& [kind, sub] : {std::pair{Terrain::WATER, "shallow"}, std::pair{Terrain::DEEP_WATER, "deep"}}) {
-            TileSpec* w = ground(tile(kind), "water", sub);
+            TileInfo* w = ground(tile(kind), "water", sub);
             w->frames = 4;
             w->collision = true;
             w->water_effect = 1;
         }
         {
-            TileSpec* m = ground(tile(Terrain::MAGMA), "magma", "lava");
+            TileInfo* m = ground(tile(Terrain::MAGMA), "magma", "lava");
             m->frames = 4;
             m->collision = true;
             m->water_effect = 4;
@@ -289,7 +289,7 @@ const std::vector<TileSpec>& TerrainTiles::specs() {
         }
         for (const auto& [kind, sub] : {std::pair{Terrain::WALL, "stone"}, std::pair{Terrain::BRICK, "brick"},
                                         std::pair{Terrain::DARK_WALL, "dungeon"}}) {
-            TileSpec* w = ground(tile(kind), "wall", sub);
+            TileInfo* w = ground(tile(kind), "wall", sub);
             w->layer = "wall";
             w->collision = true;
         }
@@ -298,7 +298,7 @@ const std::vector<TileSpec>& TerrainTiles::specs() {
         ground(tile(Terrain::STAIRS_DOWN), "stairs", "down")->move_offset_z = -1;
         ground(tile(Terrain::HOLE_DOWN), "stairs", "ladder_down")->move_offset_z = -1;
         {
-            TileSpec* c = ground(tile(Terrain::CRYSTAL), "stone", "crystal");
+            TileInfo* c = ground(tile(Terrain::CRYSTAL), "stone", "crystal");
             c->light_energy = 0.6;
             c->light_color = 0x7fe0ff;
             c->light_scale = 1.0;
@@ -306,7 +306,7 @@ const std::vector<TileSpec>& TerrainTiles::specs() {
         const char* overlay_names[] = {"fringe_n", "fringe_e", "fringe_s", "fringe_w",
                                        "pebbles",  "petals",   "cracks",   "moss"};
         for (int i = 0; i < 8; ++i) {
-            TileSpec* o = ground(overlay(static_cast<Overlay>(i)), i < 4 ? "grass" : "detail", overlay_names[i]);
+            TileInfo* o = ground(overlay(static_cast<Overlay>(i)), i < 4 ? "grass" : "detail", overlay_names[i]);
             o->layer = "overlay";
         }
         return s;
@@ -314,8 +314,8 @@ const std::vector<TileSpec>& TerrainTiles::specs() {
     return all;
 }
 
-const TileSpec* TerrainTiles::spec_at(TileRef at) {
-    for (const TileSpec& s : specs())
+const TileInfo* TerrainTiles::info_at(TileRef at) {
+    for (const TileInfo& s : infos())
         if (s.at == at) return &s;
     return nullptr;
 }
@@ -418,7 +418,7 @@ engine::Value TerrainTiles::description() {
     const std::pair<int, const char*> pictures[] = {{TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
-        for (const TileSpec& s : specs()) {
+        for (const TileInfo& s : infos()) {
             if (s.at.source != id) continue;
             Value tile = {{"atlas", {s.at.col, s.at.row}}, {"size_in_atlas", {1, 1}}};
             if (s.frames > 1) {

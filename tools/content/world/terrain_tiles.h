@@ -23,7 +23,7 @@ enum class Terrain { GRASS, FLOWERS, TALL_GRASS, DIRT, PATH, SAND, STONE, COBBLE
                      BRICK, PLANKS, DARK_WALL, STAIRS_UP, STAIRS_DOWN, HOLE_DOWN, CRYSTAL };
 enum class Overlay { FRINGE_N, FRINGE_E, FRINGE_S, FRINGE_W, PEBBLES, PETALS, CRACKS, MOSS };
 
-struct TileSpec {
+struct TileInfo {
     TileRef at;
     int frames = 1;  // animation frames, side by side from `at`
     std::string layer;
@@ -50,8 +50,8 @@ public:
     // A variant (0..3) of a terrain kind; kinds without variants ignore it.
     [[nodiscard]] static TileRef tile(Terrain kind, int variant = 0);
     [[nodiscard]] static TileRef overlay(Overlay kind);
-    [[nodiscard]] static const std::vector<TileSpec>& specs();
-    [[nodiscard]] static const TileSpec* spec_at(TileRef at);
+    [[nodiscard]] static const std::vector<TileInfo>& infos();
+    [[nodiscard]] static const TileInfo* info_at(TileRef at);
 
     [[nodiscard]] static engine::Image terrain_picture();
     [[nodiscard]] static engine::Image overlay_picture();
