@@ -10,7 +10,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
+#include "engine/platform/WindowControl.h"
+#include "engine/render/Viewport.h"
 #include "src/services/config_service.h"
+#include "src/singletons/global.h"
 
 namespace game {
 
@@ -127,15 +130,33 @@ std::string os_name() {
     return "unknown";
 }
 
-// What the start line reports of the display; a run without a window has none.
+// What the start line reports of the display; a run without a window reports its view.
 struct DisplayInfo {
-    std::string renderer = "headless";
+    std::string renderer = "none";
     std::string gpu = "none";
     int width = 0;
     int height = 0;
     double scale = 1.0;
 };
-DisplayInfo display_info() { return {}; }
+
+DisplayInfo display_info(engine::SceneTree* tree) {
+    DisplayInfo info;
+    const auto* view = tree ? dynamic_cast<const engine::Viewport*>(tree->get_root_view()) : nullptr;
+    if (view) {
+        const engine::RenderInfo& render = view->get_render_info();
+        info.renderer = render.renderer_name;
+        if (!render.adapter_name.empty()) info.gpu = render.adapter_name;
+        info.width = view->get_size().x;
+        info.height = view->get_size().y;
+    }
+    const Global* global = Global::get();
+    if (const engine::WindowControl* window = global ? global->window() : nullptr) {
+        info.width = window->get_size().x;
+        info.height = window->get_size().y;
+        info.scale = window->get_content_scale();
+    }
+    return info;
+}
 
 std::string utc_date(double unix_time) {
     const auto seconds = static_cast<std::time_t>(std::floor(unix_time));
@@ -276,7 +297,7 @@ Value Log::client_start_fields() const {
     fields["version"] = config ? config->game_version : std::string("0.0.0");
     fields[std::string(ENGINE_VERSION_KEY)] = ENGINE_VERSION;
     fields["os"] = os_name();
-    const DisplayInfo display = display_info();
+    const DisplayInfo display = display_info(get_tree());
     fields["renderer"] = display.renderer;
     fields["gpu"] = display.gpu;
     char window[32];

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/platform/FakeWindowControl.h"
 #include "src/services/config_service.h"
+#include "src/singletons/global.h"
 
 namespace {
 
@@ -142,12 +147,18 @@ TEST_F(LogTest, StartLineIsWrittenAtTheEndOfTheFirstFrame) {
     auto* config = tree.add_autoload_new<game::ConfigService>("ConfigService");
     config->game_version = "v1.4.2";
     tree.add_autoload_new<Log>("Log");
-    EXPECT_TRUE(capture.prints().empty());
+    engine::Paths::set_user_data_dir(std::filesystem::temp_directory_path() / "log_test_no_settings_here");
+    engine::FakeWindowControl window;
+    window.set_size({1280, 720});
+    auto global = std::make_unique<game::Global>();
+    global->set_window(&window);
+    tree.add_autoload(std::move(global));
+    capture.clear();
     tree.step(1.0 / 60.0);
     ASSERT_EQ(capture.prints().size(), 1u);
     const std::string line = capture.prints()[0];
     EXPECT_NE(line.find(" INFO client_start version=v1.4.2 engine="), std::string::npos) << line;
-    const auto order = {"version=", "engine=", " os=", " renderer=", " gpu=", " window=", " scale=", " locale=", " date=2026-01-01"};
+    const auto order = {"version=", "engine=", " os=", " renderer=", " gpu=", " window=1280x720", " scale=1.0", " locale=", " date=2026-01-01"};
     std::size_t at = 0;
     for (const char* part : order) {
         const std::size_t found = line.find(part, at);
@@ -156,6 +167,7 @@ TEST_F(LogTest, StartLineIsWrittenAtTheEndOfTheFirstFrame) {
     }
     tree.step(1.0 / 60.0);
     EXPECT_EQ(capture.prints().size(), 1u);
+    engine::Paths::set_user_data_dir({});
 }
 
 }  // namespace
