@@ -5,6 +5,7 @@
 #include "engine/core/Messages.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "src/singletons/log.h"
 #include "src/world/object_pack.h"
 
 namespace game {
@@ -16,8 +17,15 @@ const engine::Value& null_def() {
     return none;
 }
 
-// Until the structured log is plugged in, lines go straight to the engine's channels.
+// The process's structured log when it runs; without one (tools, tests), the engine's channels.
 void default_log(SpriteObjectDB::LogLevel level, std::string_view event, const engine::Value& fields) {
+    if (Log* log = Log::get()) {
+        switch (level) {
+            case SpriteObjectDB::LogLevel::INFO: log->info(event, fields); return;
+            case SpriteObjectDB::LogLevel::WARN: log->warn(event, fields); return;
+            case SpriteObjectDB::LogLevel::ERROR: log->error(event, fields); return;
+        }
+    }
     std::string line(event);
     for (const auto& [key, value] : fields.items()) line += " " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
     switch (level) {
