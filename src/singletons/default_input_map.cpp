@@ -12,18 +12,18 @@ namespace {
 
 using engine::Key;
 
-struct KeySpec {
+struct DefaultKey {
     Key key;
     std::uint8_t modifiers = engine::MOD_NONE;
 };
 
-struct ActionSpec {
+struct DefaultAction {
     std::string_view action;
-    std::initializer_list<KeySpec> keys;
+    std::initializer_list<DefaultKey> keys;
 };
 
 // Movement also takes the arrow keys, which the interface actions give up.
-const ActionSpec DEFAULTS[] = {
+const DefaultAction DEFAULTS[] = {
     {"move_up", {{Key::W}, {Key::UP}}},
     {"move_down", {{Key::S}, {Key::DOWN}}},
     {"move_left", {{Key::A}, {Key::LEFT}}},
@@ -76,12 +76,12 @@ bool DefaultInputMap::installed() { return engine::InputMap::get().has_action(DE
 
 void DefaultInputMap::install() {
     engine::InputMap& map = engine::InputMap::get();
-    for (const ActionSpec& spec : DEFAULTS) {
-        if (!map.has_action(spec.action)) map.add_action(spec.action);
-        map.action_erase_events(spec.action);
-        for (const KeySpec& key : spec.keys) {
+    for (const DefaultAction& entry : DEFAULTS) {
+        if (!map.has_action(entry.action)) map.add_action(entry.action);
+        map.action_erase_events(entry.action);
+        for (const DefaultKey& key : entry.keys) {
             engine::InputEventKey event(key.key, true, key.modifiers);
-            map.action_add_event(spec.action, event);
+            map.action_add_event(entry.action, event);
         }
     }
     map.set_defaults_from_current();

@@ -111,16 +111,16 @@ void Global::load_settings() {
         file.parse(*text, SETTINGS_FILE);
 
     engine::ProjectSettings& settings = engine::ProjectSettings::get();
-    for (const SettingSpec& spec : SettingsSchema::all()) {
-        const std::string name = SettingsSchema::mirror_name(spec.section, spec.key);
-        settings.set_default(name, spec.default_value);
-        Value value = spec.default_value;
-        if (file.has_section_key(spec.section, spec.key)) {
-            Value stored = file.get_value(spec.section, spec.key);
-            if (SettingsSchema::accepts(spec, stored)) {
+    for (const SettingEntry& entry : SettingsSchema::all()) {
+        const std::string name = SettingsSchema::mirror_name(entry.section, entry.key);
+        settings.set_default(name, entry.default_value);
+        Value value = entry.default_value;
+        if (file.has_section_key(entry.section, entry.key)) {
+            Value stored = file.get_value(entry.section, entry.key);
+            if (SettingsSchema::accepts(entry, stored)) {
                 value = std::move(stored);
             } else {
-                warn("settings_value_invalid", {{"group", std::string(spec.section)}, {"key", std::string(spec.key)}});
+                warn("settings_value_invalid", {{"group", std::string(entry.section)}, {"key", std::string(entry.key)}});
             }
         }
         settings.set_setting(name, std::move(value));
@@ -161,7 +161,7 @@ bool Global::read_for_rewrite(engine::ConfigFile& file) {
         return false;
     }
     warn("settings_file_damaged", {{"backup", backup.filename().string()}});
-    for (const SettingSpec& spec : SettingsSchema::all()) file.set_value(spec.section, spec.key, setting(spec.section, spec.key));
+    for (const SettingEntry& entry : SettingsSchema::all()) file.set_value(entry.section, entry.key, setting(entry.section, entry.key));
     return true;
 }
 
@@ -337,10 +337,10 @@ void Global::apply_graphics_key(std::string_view key, const Value& value) {
 }
 
 void Global::apply_graphics_settings() {
-    for (const SettingSpec& spec : SettingsSchema::all()) {
-        if (spec.section != "graphics") continue;
-        if (spec.key == "fullscreen" && WebPlatform::is_web()) continue;
-        apply_graphics_key(spec.key, setting(spec.section, spec.key));
+    for (const SettingEntry& entry : SettingsSchema::all()) {
+        if (entry.section != "graphics") continue;
+        if (entry.key == "fullscreen" && WebPlatform::is_web()) continue;
+        apply_graphics_key(entry.key, setting(entry.section, entry.key));
     }
 }
 

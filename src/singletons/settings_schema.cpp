@@ -4,9 +4,9 @@ namespace game {
 
 using engine::Value;
 
-const std::vector<SettingSpec>& SettingsSchema::all() {
+const std::vector<SettingEntry>& SettingsSchema::all() {
     using T = SettingType;
-    static const std::vector<SettingSpec> table = {
+    static const std::vector<SettingEntry> table = {
         {"general", "language", T::TEXT, "pl"},
         {"general", "show_path_preview", T::BOOL, true},
         {"general", "reduced_motion", T::BOOL, false},
@@ -45,15 +45,15 @@ const std::vector<SettingSpec>& SettingsSchema::all() {
     return table;
 }
 
-const SettingSpec* SettingsSchema::find(std::string_view section, std::string_view key) {
-    for (const SettingSpec& spec : all())
-        if (spec.section == section && spec.key == key) return &spec;
+const SettingEntry* SettingsSchema::find(std::string_view section, std::string_view key) {
+    for (const SettingEntry& entry : all())
+        if (entry.section == section && entry.key == key) return &entry;
     return nullptr;
 }
 
 Value SettingsSchema::default_of(std::string_view section, std::string_view key) {
-    const SettingSpec* spec = find(section, key);
-    return spec ? spec->default_value : Value();
+    const SettingEntry* entry = find(section, key);
+    return entry ? entry->default_value : Value();
 }
 
 std::string SettingsSchema::mirror_name(std::string_view section, std::string_view key) {
@@ -64,8 +64,8 @@ std::string SettingsSchema::mirror_name(std::string_view section, std::string_vi
     return name;
 }
 
-bool SettingsSchema::accepts(const SettingSpec& spec, const Value& value) {
-    switch (spec.type) {
+bool SettingsSchema::accepts(const SettingEntry& entry, const Value& value) {
+    switch (entry.type) {
         case SettingType::BOOL: return value.is_boolean();
         case SettingType::INT:
         case SettingType::REAL: return value.is_number();

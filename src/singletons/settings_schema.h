@@ -12,7 +12,7 @@ namespace game {
 
 enum class SettingType { BOOL, INT, REAL, TEXT };
 
-struct SettingSpec {
+struct SettingEntry {
     std::string_view section;
     std::string_view key;
     SettingType type;
@@ -23,15 +23,15 @@ class SettingsSchema {
 public:
     static constexpr std::string_view SECTIONS[] = {"general", "audio", "chat", "graphics", "test", "dev"};
 
-    [[nodiscard]] static const std::vector<SettingSpec>& all();
-    [[nodiscard]] static const SettingSpec* find(std::string_view section, std::string_view key);
+    [[nodiscard]] static const std::vector<SettingEntry>& all();
+    [[nodiscard]] static const SettingEntry* find(std::string_view section, std::string_view key);
     // The schema default, or null for a key the schema does not declare.
     [[nodiscard]] static engine::Value default_of(std::string_view section, std::string_view key);
     // "game/<section>/<key>", the name of the value in the project settings.
     [[nodiscard]] static std::string mirror_name(std::string_view section, std::string_view key);
     // Whether a value read from the file can stand for the key's type (any
     // number for numeric keys; readers convert).
-    [[nodiscard]] static bool accepts(const SettingSpec& spec, const engine::Value& value);
+    [[nodiscard]] static bool accepts(const SettingEntry& entry, const engine::Value& value);
 };
 
 }  // namespace game

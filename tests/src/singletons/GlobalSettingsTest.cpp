@@ -87,10 +87,10 @@ TEST_F(GlobalSettingsTest, WithoutAFileEverySettingIsItsDefaultAndTheFirstSaveWr
     MessageCapture capture;
     Global& g = start();
     ASSERT_EQ(game::SettingsSchema::all().size(), 34u);
-    for (const game::SettingSpec& spec : game::SettingsSchema::all()) {
-        EXPECT_EQ(g.setting(spec.section, spec.key), spec.default_value) << spec.key;
-        EXPECT_EQ(engine::ProjectSettings::get().get_setting(game::SettingsSchema::mirror_name(spec.section, spec.key)),
-                  spec.default_value);
+    for (const game::SettingEntry& entry : game::SettingsSchema::all()) {
+        EXPECT_EQ(g.setting(entry.section, entry.key), entry.default_value) << entry.key;
+        EXPECT_EQ(engine::ProjectSettings::get().get_setting(game::SettingsSchema::mirror_name(entry.section, entry.key)),
+                  entry.default_value);
     }
     EXPECT_EQ(engine::ProjectSettings::get().get_setting("game/general/reduced_motion"), false);
     EXPECT_EQ(engine::TranslationServer::get().get_locale(), "pl");
@@ -177,8 +177,8 @@ TEST_F(GlobalSettingsTest, DamagedFileLoadsWhatItCanAndIsBackedUpBeforeTheRewrit
     g.save_general_setting("reduced_motion", false);
     EXPECT_EQ(read_file(dir / "settings.cfg.bak"), damaged);
     const engine::ConfigFile file = saved();
-    for (const game::SettingSpec& spec : game::SettingsSchema::all())
-        EXPECT_EQ(file.get_value(spec.section, spec.key), g.setting(spec.section, spec.key)) << spec.key;
+    for (const game::SettingEntry& entry : game::SettingsSchema::all())
+        EXPECT_EQ(file.get_value(entry.section, entry.key), g.setting(entry.section, entry.key)) << entry.key;
     EXPECT_EQ(file.get_value("general", "reduced_motion"), false);
     EXPECT_EQ(file.get_value("audio", "music"), 0.25);
     EXPECT_EQ(file.get_value("extra", "kept"), 7);
