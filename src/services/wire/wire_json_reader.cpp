@@ -73,8 +73,10 @@ std::string integer_key(std::string key) {
 
 }  // namespace
 
-JsonTree parse_frame_text(std::string_view text) {
-    if (!depth_within(text, MAX_TEXT_DEPTH)) return JsonTree(JsonTree::value_t::discarded);
+JsonTree parse_frame_text(std::string_view text, bool* too_deep) {
+    const bool deep = !depth_within(text, MAX_TEXT_DEPTH);
+    if (too_deep) *too_deep = deep;
+    if (deep) return JsonTree(JsonTree::value_t::discarded);
     return JsonTree::parse(text.begin(), text.end(), nullptr, false);
 }
 

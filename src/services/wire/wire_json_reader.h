@@ -40,6 +40,6 @@ private:
 
 // Parses frame text; a discarded tree when it is not JSON or nests deeper than
 // the codec ever reads (so nothing later walks a hostile depth).
-[[nodiscard]] JsonTree parse_frame_text(std::string_view text);
+[[nodiscard]] JsonTree parse_frame_text(std::string_view text, bool* too_deep = nullptr);
 
 }  // namespace game::wire

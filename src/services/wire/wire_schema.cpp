@@ -40,10 +40,13 @@ std::unique_ptr<WireSchema> WireSchema::read_hello(std::string_view frame, bool 
             error = reader.error();
         }
     } else {
-        JsonTree tree = parse_frame_text(frame);
+        bool too_deep = false;
+        JsonTree tree = parse_frame_text(frame, &too_deep);
         const bool is_hello = tree.is_array() && tree.size() == 1 && tree[0].is_object() && tree[0].contains("type") &&
                               tree[0]["type"] == "hello";
-        if (!is_hello) {
+        if (too_deep) {
+            error = TOO_DEEP;
+        } else if (!is_hello) {
             error = "first message is not hello";
         } else {
             WireJsonReader reader(meta);

@@ -85,7 +85,9 @@ TEST_F(WireKinds, BinaryDecodeAndEncodeAreByteExact) {
         ASSERT_EQ(messages.size(), 1u) << schema->last_error();
         EXPECT_EQ(messages[0].type, std::string("m_") + c.name);
         EXPECT_EQ(messages[0].data, Value({{"v", c.decoded}}));
-        if (c.encodable) EXPECT_EQ(schema->encode(std::string("o_") + c.name, {{"v", c.decoded}}), frame);
+        if (c.encodable) {
+            EXPECT_EQ(schema->encode(std::string("o_") + c.name, {{"v", c.decoded}}), frame);
+        }
         ++opcode;
     }
     EXPECT_TRUE(warnings().empty());

@@ -1,0 +1,168 @@
+// The stand-in server's message set. Fields the client names are declared as
+// it names them; messages whose fields the client passes on unread share the
+// generic record "Payload".
+
+#include "tests/support/game/server_wire.h"
+
+namespace testgame {
+
+namespace {
+
+constexpr const char* PAYLOAD = "Payload";
+
+// Server messages that the client hands on whole.
+const char* const PASSED_ON[] = {
+    "craft_update", "craft_result", "combine_result", "minigame_started", "minigame_update", "minigame_closed",
+    "item_info", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
+    "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
+    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "shop_opened",
+    "shop_view", "shop_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
+    "friend_request_event", "guild_invite_event", "team_ping", "gm_give_item_result", "gm_teleport_result",
+    "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
+    "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
+    "gm_event_announce", "depot_update", "quest_log", "quest_update", "bestiary", "bestiary_update",
+    "guild_update_event", "guild_stash_update", "channel_selected"};
+
+// Client requests, "name" then its fields ("-" for none).
+const char* const REQUESTS[][2] = {
+    {"get_players", "-"}, {"select_player", "player_id:int"}, {"spawn_request", "-"}, {"client_ready", "-"},
+    {"get_channels", "-"}, {"select_channel", "channel_id:int"}, {"ping", "timestamp:int"},
+    {"client_update_now", "-"}, {"move", "direction:str seq:int"}, {"turn", "direction:str"}, {"sit", "-"},
+    {"push_monster", "monster_id:int direction:str"}, {"push_player", "target_player_id:int direction:str"},
+    {"attack", "target_id!:int target_type!:str"},
+    {"use_skill", "skill_id:str target_id!:int target_tile_set:bool target_x!:int target_y!:int"},
+    {"respawn", "option:str"},
+    {"action", "action_id:int x!:int y!:int z!:int target_id:int object_id:int"},
+    {"move_object", "object_id:int x!:int y!:int z!:int to_x!:int to_y!:int"},
+    {"team_ping", "kind:str x!:int y!:int z!:int map_id:int"},
+    {"minigame_hit", "session_id:int round:int marker_position!:f64"},
+    {"use_item", "item_id:str iid:int ground_id:int target_x!:int target_y!:int target_tile_set:bool"},
+    {"pickup_item", "item_id:int to:ItemLocation quantity:int"},
+    {"drop_item", "from:ItemLocation x!:int y!:int quantity:int"},
+    {"move_ground_item", "item_id:int x!:int y!:int quantity:int"},
+    {"inventory_move", "from:ItemLocation to:ItemLocation quantity:int"},
+    {"socket_item", "source:ItemLocation target:ItemLocation"}, {"combine_items", "items:list<ItemLocation>"},
+    {"inspect_item", "loc:ItemLocation item_id:int purpose:str"}, {"depot_close", "-"},
+    {"craft_open", "job_id:str"}, {"craft_select", "recipe_id:str"}, {"craft", "recipe_id:str"},
+    {"craft_close", "-"}, {"update_hotbar", "hotbar:list<HotbarSlot>"},
+    {"update_hotkeys", "layout:int bindings:list<Binding>"}, {"upgrade_stat", "stat:str"},
+    {"upgrade_skill", "skill_id:str"}, {"choose_profession", "quest_id:int profession_id:str"},
+    {"set_outfit", "outfit_id:str head:color body:color legs:color feet:color"},
+    {"refresh_outfit_access", "-"}, {"chat", "message:str channel:str"},
+    {"party_create", "name:str"}, {"party_invite_request", "target_name:str"}, {"party_accept", "sender_name:str"},
+    {"party_decline", "sender_name:str"}, {"party_leave", "-"}, {"party_kick", "target_name:str"},
+    {"party_promote", "target_name:str"}, {"party_update_settings", "name:str xp_share:str loot_share:str"},
+    {"guild_create", "name:str tag:str"}, {"guild_invite_request", "target_name:str"},
+    {"guild_invite_accept", "guild_id:int"}, {"guild_invite_decline", "guild_id:int"}, {"guild_leave", "-"},
+    {"guild_kick", "target_id:int"}, {"guild_promote", "target_id:int"}, {"guild_demote", "target_id:int"},
+    {"guild_transfer", "target_id:int"}, {"guild_disband", "-"}, {"guild_request", "-"},
+    {"guild_list_request", "-"}, {"guild_update_profile", "tag:str description:str"},
+    {"guild_set_contribution", "contribution_percent!:int"}, {"guild_stash_request", "-"},
+    {"guild_stash_close", "-"}, {"guild_set_stash_permission", "target_id:int allowed:bool"},
+    {"friend_request", "target_name:str"}, {"friend_accept", "account_id:int"}, {"friend_remove", "account_id:int"},
+    {"friend_list_request", "-"}, {"ranking_request", "mode:str"}, {"player_search", "query:str"},
+    {"shop_open", "name:str"}, {"shop_list_item", "iid:int slot!:int price!:int"}, {"shop_unlist", "slot!:int"},
+    {"shop_browse", "owner_id:int"}, {"shop_buy", "owner_id:int slot!:int"}, {"shop_close", "-"},
+    {"trade_request", "target_id:int"}, {"trade_respond", "from_id:int accept:bool"},
+    {"trade_offer_item", "iid:int slot!:int"}, {"trade_remove_item", "slot!:int"},
+    {"trade_set_gold", "amount!:int"}, {"trade_confirm", "-"}, {"trade_cancel", "-"},
+    {"npc_talk_request", "npc_id:int topic_id:str"}, {"npc_trade_request", "npc_id:int"},
+    {"npc_buy_request", "npc_id:int item_id:str quantity:int"}, {"npc_sell_request", "npc_id:int iid:int"},
+    {"npc_sell_all_request", "npc_id:int"}, {"npc_bank_request", "npc_id:int"},
+    {"npc_bank_deposit", "npc_id:int amount:int"}, {"npc_bank_withdraw", "npc_id:int amount:int"},
+    {"npc_bank_transfer", "npc_id:int to_name:str amount:int"}, {"npc_travel_request", "npc_id:int"},
+    {"npc_travel_to", "npc_id:int destination_id:str"}, {"npc_dungeon_request", "npc_id:int"},
+    {"npc_dungeon_enter", "npc_id:int dungeon_id:str"}, {"dungeon_ready_vote", "accept:bool"},
+    {"dungeon_leave", "-"}, {"dungeon_replay", "-"},
+    {"notice_board_dungeon_enter", "dungeon_id:str x!:int y!:int z!:int object_id!:int"},
+    {"notice_board_quest_accept", "quest_id:int x!:int y!:int z!:int object_id!:int"},
+    {"quest_abandon", "quest_id:int"}, {"quest_event", "event:str target:str"},
+    {"gm_command", "command:str x:int y:int z:int map_id:int target_name:str player_id:int item_id:str "
+                   "quantity:int monster_id:str count:int enabled:bool paused:bool hour:f64 duration_s:int "
+                   "reason:str value:str"},
+};
+
+// Server messages with the fields the client reads.
+const char* const ANSWERS[][2] = {
+    {"players_list", "players:list<PlayerData>"},
+    {"player_ready", "player:PlayerData held_channel_id:int held_seconds_left:int held_dungeon:bool"},
+    {"player_spawned", "player:PlayerData position:Position chunks:list<str> world_clock:Payload "
+                       "server_unix_now:int channel_id:int is_gm:bool map_name:str conn:str"},
+    {"channels_list", "channels:list<Payload>"},
+    {"character_held", "channel_id:int seconds_left:int dungeon:bool"},
+    {"notice", "key:str kind:str params:list<union:Param>"},
+    {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<Payload> "
+                   "npcs:list<Payload> items:list<Payload> healing_fields:list<Payload> events:list<GameEvent> "
+                   "removals:list<Removal>"},
+    {"world_clock_update", "world_clock:Payload server_unix_now:int"},
+    {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int>"},
+    {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
+    {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
+    {"exp_reward", "base_exp:int job_exp:int"},
+    {"npc_talk_response", "npc_id:int text:str params:list<union:Param> topics:list<str>"},
+    {"dungeon_left", "-"}, {"ranking_response", "mode:str players:list<Payload>"},
+    {"friend_list_response", "friends:list<Payload> requests:list<Payload>"},
+    {"friend_presence_event", "account_id:int online:bool channel_id:int name:str"},
+    {"friend_request_sent", "target_name:str"}, {"friend_error", "code:str"},
+    {"party_invite_event", "sender_name:str party_name:str"},
+    {"party_update_event", "id!:int name:str leader_id:int members:list<Payload> settings:map<str,str>"},
+    {"guild_invites_event", "invites:list<Payload>"}, {"guild_list_event", "guilds:list<Payload>"},
+    {"guild_error", "code:str"}, {"guild_invite_sent", "target_name:str"}, {"team_ping_rejected", "reason:str"},
+    {"moderation_notice", "key:str params:list<union:Param>"},
+    {"client_update_available", "version:str disconnect_in_seconds:int"},
+    {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
+    {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
+    {"gm_spectate_hotbar", "player_id:int hotbar:list<HotbarSlot>"}, {"error", "code:str message:str"},
+    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<Payload>"},
+    {"profession_catalog", "professions:list<Payload>"}, {"outfit_catalog", "outfits:list<Payload>"},
+    {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<Payload>"},
+    {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
+    {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
+    {"gm_online_list", "players:list<Payload>"}, {"gm_npc_list", "npcs:list<Payload>"},
+};
+
+ServerSchema build() {
+    ServerSchema s;
+    s.dictionary("directions", {"N", "NE", "E", "SE", "S", "SW", "W", "NW"});
+    s.dictionary("event_types", {"damage", "heal", "condition_applied", "level_up", "death", "action_started",
+                                 "action_cancelled", "skill_cast_started", "skill_cast_cancelled", "skill_use",
+                                 "skill_result", "melee_attack", "monster_attack", "projectile", "skill_chain_jump",
+                                 "healing_field_activated", "entity_speech"});
+    s.record(PAYLOAD, "id:int name:str kind:str state:str reason:str code:str amount:int level:int "
+                      "success:bool text:str entries:list<str> values:map<str,int>");
+    s.record("ItemLocation", "loc:str tab!:int slot!:int");
+    s.record("HotbarSlot", "type:str id:str");
+    s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
+    s.record("Binding", "action:str keys:list<KeyBinding>");
+    s.record("Position", "x!:int y!:int z!:int map_id:int");
+    s.record("OutfitLook", "outfit_id:str head:color body:color legs:color feet:color");
+    s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:str held_channel_id:int "
+                           "move_duration_ms:int hp:int mana:int gold:int");
+    s.record("MapInfo", "id:int name:str x!:int y!:int z!:int");
+    s.record("StackEntry", "o:int i:int");
+    s.record("TilePile", "x!:int y!:int z!:int stack:list<StackEntry>");
+    s.record("Shop", "open:bool name:str");
+    s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
+                            "hp:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
+                            "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead:bool "
+                            "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
+                            "is_sitting:bool in_combat:bool");
+    s.record("GameEvent", "type:dict:event_types source:int target:int x:int y:int z:int data:Payload");
+    s.record("Removal", "id:int type:str reason:str");
+    s.record("ParamN", "n!:int");
+    s.record("ParamS", "s!:str");
+    s.union_of("Param", {"ParamN", "ParamS"});
+    for (const auto& [name, fields] : ANSWERS) s.to_client(name, fields);
+    for (const char* name : PASSED_ON) s.message(name, 1, PAYLOAD);
+    for (const auto& [name, fields] : REQUESTS) s.from_client(name, fields);
+    return s;
+}
+
+}  // namespace
+
+const ServerSchema& game_schema() {
+    static const ServerSchema schema = build();
+    return schema;
+}
+
+}  // namespace testgame
