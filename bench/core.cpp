@@ -61,7 +61,7 @@ void create_and_free(benchmark::State& state, bool distinct_names) {
 
 void BM_CreateAndFreeNodesPerFrame(benchmark::State& state) { create_and_free(state, false); }
 void BM_CreateAndFreeNamedNodesPerFrame(benchmark::State& state) { create_and_free(state, true); }
-BENCHMARK(BM_CreateAndFreeNodesPerFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndFreeNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateAndFreeNamedNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,24 +39,36 @@ void Node::set_name(std::string_view name) {
     std::string wanted = name.empty() ? std::string("Node") : std::string(name);
     if (_parent) wanted = _parent->_unique_child_name(wanted, this);
     if (wanted == _name) return;
+    if (_parent) {
+        _parent->_child_by_name.erase(_name);
+        _parent->_child_by_name.emplace(wanted, this);
+    }
     _name = std::move(wanted);
     renamed.emit();
 }
 
-std::string Node::_unique_child_name(std::string_view wanted, const Node* exclude) const {
+std::string Node::_unique_child_name(std::string_view wanted, const Node* exclude) {
     auto taken = [&](std::string_view candidate) {
-        for (const auto& child : _children)
-            if (child.get() != exclude && child->_name == candidate) return true;
-        return false;
+        auto it = _child_by_name.find(candidate);
+        return it != _child_by_name.end() && it->second != exclude;
     };
     if (!taken(wanted)) return std::string(wanted);
     // Strip a trailing number so "Item2" duplicates become "Item3", not "Item22".
     std::string base(wanted);
     while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
     if (base.empty()) base = std::string(wanted);
-    for (int n = 2;; ++n) {
+    // Numbers below the hint were all taken when it was set; freed ones are not reused.
+    auto [hint, inserted] = _next_suffix.try_emplace(base, 2);
+    if (_next_suffix.size() > 4096 && inserted) {  // many distinct bases: keep the table small
+        _next_suffix.clear();
+        hint = _next_suffix.try_emplace(base, 2).first;
+    }
+    for (int n = hint->second;; ++n) {
         std::string candidate = base + std::to_string(n);
-        if (!taken(candidate)) return candidate;
+        if (!taken(candidate)) {
+            hint->second = n + 1;
+            return candidate;
+        }
     }
 }
 
@@ -78,6 +90,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     if (!child) return nullptr;
     Node* raw = child.get();
     raw->_name = _unique_child_name(raw->_name, nullptr);
+    _child_by_name.emplace(raw->_name, raw);
     raw->_parent = this;
     _children.push_back(std::move(child));
     raw->_on_parent_changed();
@@ -102,6 +115,7 @@ std::unique_ptr<Node> Node::_detach_from_parent() {
     if (it == siblings.end()) return nullptr;  // already moved out by an exit callback
     std::unique_ptr<Node> owned = std::move(*it);
     siblings.erase(it);
+    parent->_child_by_name.erase(_name);
     _parent = nullptr;
     _on_parent_changed();
     parent->_on_child_order_changed();
@@ -154,14 +168,9 @@ Node* Node::get_node(std::string_view path) const {
             if (!at) return nullptr;
             continue;
         }
-        const Node* next = nullptr;
-        for (const auto& child : at->_children)
-            if (child->_name == part) {
-                next = child.get();
-                break;
-            }
-        if (!next) return nullptr;
-        at = next;
+        auto found = at->_child_by_name.find(part);
+        if (found == at->_child_by_name.end()) return nullptr;
+        at = found->second;
     }
     return const_cast<Node*>(at);
 }
@@ -286,6 +295,44 @@ void Node::free() {
         DispatchGuard::release_when_idle([holder]() mutable { holder.reset(); });
     }
     // An orphan is owned by whoever holds it; it is only marked freed here.
+}
+
+void free_children_batch(Node* parent, const std::vector<Node*>& children) {
+    std::vector<Node*> leaving;
+    leaving.reserve(children.size());
+    for (Node* child : children) {
+        if (child->_freed || child->_parent != parent) continue;
+        child->_freed = true;
+        if (child->_tree) {
+            parent->child_exiting_tree.emit(child);
+            child->_propagate_exit();
+        }
+        leaving.push_back(child);
+    }
+    // Exit callbacks may have moved a child elsewhere; only those still here leave.
+    std::unordered_map<Node*, bool> still_here;
+    for (Node* child : leaving)
+        if (child->_parent == parent) still_here.emplace(child, true);
+    if (still_here.empty()) return;
+    std::vector<std::unique_ptr<Node>> owned;
+    owned.reserve(still_here.size());
+    std::erase_if(parent->_children, [&](std::unique_ptr<Node>& slot) {
+        if (!still_here.count(slot.get())) return false;
+        owned.push_back(std::move(slot));
+        return true;
+    });
+    for (auto& child : owned) {
+        parent->_child_by_name.erase(child->_name);
+        child->_parent = nullptr;
+        child->_on_parent_changed();
+        invalidate_subtree(child.get(), [](Node* n) {
+            n->_freed = true;
+            n->invalidate_references();
+        });
+    }
+    parent->_on_child_order_changed();
+    auto holder = std::make_shared<std::vector<std::unique_ptr<Node>>>(std::move(owned));
+    DispatchGuard::release_when_idle([holder]() mutable { holder.reset(); });
 }
 
 void Node::set_meta(std::string_view key, Value value) {

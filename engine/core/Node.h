@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -130,12 +131,21 @@ protected:
     void _propagate_exit();
 
 private:
-    std::string _unique_child_name(std::string_view wanted, const Node* exclude) const;
+    std::string _unique_child_name(std::string_view wanted, const Node* exclude);
     std::unique_ptr<Node> _detach_from_parent();
+    // Frees several children in one pass over the child list (end-of-frame frees).
+    friend void free_children_batch(Node* parent, const std::vector<Node*>& children);
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
 
     std::string _name;
     Node* _parent = nullptr;
     std::vector<std::unique_ptr<Node>> _children;
+    // Children by name, and the next number to try per base name, so naming stays O(1).
+    std::unordered_map<std::string, Node*, NameHash, std::equal_to<>> _child_by_name;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> _next_suffix;
     SceneTree* _tree = nullptr;
     std::vector<std::string> _groups;
     std::unique_ptr<Value> _meta;
@@ -149,5 +159,7 @@ private:
     bool _queued_for_deletion = false;
     bool _freed = false;
 };
+
+void free_children_batch(Node* parent, const std::vector<Node*>& children);
 
 }  // namespace engine

@@ -89,8 +89,8 @@ std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool pro
 std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) const {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return {};
-    std::vector<Node*> nodes = it->second;
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->is_before(b); });
+    std::vector<Node*> nodes(it->second.begin(), it->second.end());
+    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->is_before(b); });
     return nodes;
 }
 
@@ -113,14 +113,13 @@ bool SceneTree::has_group(std::string_view group) const {
 }
 
 void SceneTree::_group_add(std::string_view group, Node* node) {
-    auto& members = _groups[std::string(group)];
-    if (std::find(members.begin(), members.end(), node) == members.end()) members.push_back(node);
+    _groups[std::string(group)].insert(node);
 }
 
 void SceneTree::_group_remove(std::string_view group, Node* node) {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return;
-    std::erase(it->second, node);
+    it->second.erase(node);
     if (it->second.empty()) _groups.erase(it);
 }
 
@@ -206,14 +205,40 @@ void SceneTree::_update_timers(double delta, bool /*physics*/) {
     std::erase_if(_timers, [](const auto& t) { return t->_fired; });
 }
 
+void SceneTree::_free_queued(std::vector<ObjectRef<Node>>& queue) {
+    // Siblings queued together leave their parent's child list in one pass, so
+    // freeing thousands of children in a frame stays linear.
+    std::vector<Node*> parents;
+    std::unordered_map<Node*, std::vector<ObjectRef<Node>>> by_parent;
+    for (auto& ref : queue) {
+        Node* node = ref.get();
+        if (!node) continue;
+        Node* parent = node->get_parent();
+        auto [it, inserted] = by_parent.try_emplace(parent);
+        if (inserted) parents.push_back(parent);
+        it->second.push_back(ref);
+    }
+    for (Node* parent : parents) {
+        auto& refs = by_parent[parent];
+        if (!parent || refs.size() < 2) {
+            for (auto& ref : refs)
+                if (Node* node = ref.get()) node->free();
+            continue;
+        }
+        std::vector<Node*> alive;
+        for (auto& ref : refs)
+            if (Node* node = ref.get(); node && node->get_parent() == parent) alive.push_back(node);
+        free_children_batch(parent, alive);
+    }
+}
+
 void SceneTree::_flush_end_of_frame() {
     // Deferred calls and queued frees can queue more of each other: loop until quiet.
     for (int round = 0; round < 1000; ++round) {
         std::size_t ran = CallQueue::main().drain();
         auto queue = std::move(_delete_queue);
         _delete_queue.clear();
-        for (auto& ref : queue)
-            if (Node* node = ref.get()) node->free();
+        _free_queued(queue);
         if (ran == 0 && queue.empty()) break;
     }
     if (_has_pending_scene) {

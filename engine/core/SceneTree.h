@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -120,6 +121,7 @@ private:
     void _mark_process_dirty() { _process_dirty = true; }
     void _rebuild_process_lists();
     void _flush_end_of_frame();
+    void _free_queued(std::vector<ObjectRef<Node>>& queue);
     void _update_timers(double delta, bool physics);
 
     std::unique_ptr<Node> _root;
@@ -138,7 +140,7 @@ private:
     double _last_process_usec = 0.0;
     double _last_physics_usec = 0.0;
 
-    std::unordered_map<std::string, std::vector<Node*>> _groups;
+    std::unordered_map<std::string, std::unordered_set<Node*>> _groups;
     std::vector<ObjectRef<Node>> _delete_queue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 

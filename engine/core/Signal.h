@@ -26,7 +26,8 @@ class Signal {
 public:
     using Callback = std::function<void(Args...)>;
 
-    Signal() : _state(std::make_shared<State>()) {}
+    // The listener list is made on the first connection: most signals never get one.
+    Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -46,6 +47,7 @@ public:
     }
 
     bool disconnect(ConnectionId id) {
+        if (!_state) return false;
         for (auto& slot : _state->slots) {
             if (slot.id == id && slot.active) {
                 slot.active = false;
@@ -58,7 +60,7 @@ public:
     }
     // Drops every connection tied to `receiver`.
     void disconnect_receiver(const Object* receiver) {
-        if (!receiver) return;
+        if (!receiver || !_state) return;
         for (auto& slot : _state->slots) {
             if (slot.tied && slot.active) {
                 auto locked = slot.receiver.lock();
@@ -71,23 +73,27 @@ public:
         compact();
     }
     void disconnect_all() {
+        if (!_state) return;
         for (auto& slot : _state->slots) slot.active = false;
         _state->dirty = true;
         compact();
     }
     [[nodiscard]] bool is_connected(ConnectionId id) const {
+        if (!_state) return false;
         for (const auto& slot : _state->slots)
             if (slot.id == id && slot.active && slot.receiver_alive()) return true;
         return false;
     }
     [[nodiscard]] std::size_t listener_count() const {
         std::size_t n = 0;
+        if (!_state) return 0;
         for (const auto& slot : _state->slots)
             if (slot.active && slot.receiver_alive()) ++n;
         return n;
     }
 
     void emit(Args... args) const {
+        if (!_state || _state->slots.empty()) return;
         // Keep the state alive even if a listener destroys the signal's owner.
         std::shared_ptr<State> state = _state;
         DispatchGuard guard;
@@ -149,6 +155,7 @@ private:
     };
 
     ConnectionId add(std::weak_ptr<Object*> receiver, bool tied, Callback callback, unsigned flags) {
+        if (!_state) _state = std::make_shared<State>();
         Slot slot;
         slot.id = _state->next_id++;
         slot.receiver = std::move(receiver);

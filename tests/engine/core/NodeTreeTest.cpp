@@ -59,6 +59,35 @@ TEST(NodeTree, QueueFreeWaitsForFrameEnd) {
     EXPECT_EQ(tree.get_root()->get_child_count(), 0);
 }
 
+TEST(NodeTree, SiblingsQueuedTogetherLeaveInOnePass) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    Node* parent = tree.get_root()->add_new<Node>("P");
+    Node* a = parent->add_new<Counter>("A", &log);
+    Node* keep = parent->add_new<Counter>("Keep", &log);
+    Node* b = parent->add_new<Counter>("B", &log);
+    Node* nested = b->add_new<Counter>("Inner", &log);
+    nested->queue_free();  // also queued, but goes with its parent
+    b->queue_free();
+    a->queue_free();
+    ObjectRef<Node> nested_ref(nested), keep_ref(keep);
+    int exits_seen = 0;
+    parent->child_exiting_tree.connect([&](Node*) { ++exits_seen; });
+    log.clear();
+    tree.step(0.016);
+    EXPECT_FALSE(nested_ref);
+    EXPECT_TRUE(keep_ref);
+    EXPECT_EQ(exits_seen, 2);
+    ASSERT_EQ(parent->get_child_count(), 1);
+    EXPECT_EQ(parent->get_child(0), keep);
+    EXPECT_EQ(parent->get_node("B"), nullptr);
+    std::erase_if(log, [](const std::string& line) { return line.ends_with(":process"); });
+    EXPECT_EQ((std::vector<std::string>{"Inner:exit", "B:exit", "A:exit"}), log);
+    // Names of freed children are free again; duplicates stay unique.
+    EXPECT_EQ(parent->add_new<Node>("A")->get_name(), "A");
+    EXPECT_NE(parent->add_new<Node>("Keep")->get_name(), "Keep");
+}
+
 TEST(NodeTree, ImmediateFreeOfQueuedNodeAndFromOwnSignal) {
     SceneTree tree;
     auto* node = tree.get_root()->add_new<Counter>("A");
