@@ -118,7 +118,11 @@ std::optional<UrlParts> Uri::parse(std::string_view url) {
             return std::nullopt;
         parts.port = static_cast<std::uint16_t>(value);
     }
-    parts.target = target.empty() ? "/" : (target.front() == '?' ? "/" + std::string(target) : std::string(target));
+    std::string full;
+    full.reserve(target.size() + 1);
+    if (target.empty() || target.front() == '?') full.push_back('/');
+    full.append(target.data(), target.size());
+    parts.target = std::move(full);
     return parts;
 }
 

@@ -116,6 +116,7 @@ private:
             for (const auto& [name, value] : headers) req.set(name, value);
         }));
         _ws.auto_fragment(false);
+        _ws.write_buffer_bytes(64 * 1024);  // masking buffer: fewer socket writes per large frame
         if (auto s = shared()) _ws.read_message_max(s->inbound_limit);
         _ws.async_handshake(_response, _settings.url.host_header(), _settings.url.target,
                             [self = this->shared_from_this()](beast::error_code ec) {
