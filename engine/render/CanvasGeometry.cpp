@@ -42,6 +42,9 @@ void CanvasGeometry::draw_item(const DrawItem& item) {
     const auto& commands = item.item->get_draw_commands();
     if (commands.empty()) return;
     ++_counts.items;
+    _clipped = item.clipped;
+    _clip = item.clip;
+    if (_clipped && !_clip.has_area()) return;
     Context ctx;
     ctx.xform = item.transform;
     ctx.modulate = item.modulate;
@@ -70,8 +73,73 @@ void CanvasGeometry::state(const Context& ctx, const Texture* texture) {
     _sink.set_state(s);
 }
 
+namespace {
+
+CanvasVertex lerp_vertex(const CanvasVertex& a, const CanvasVertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    return {mix(a.x, b.x), mix(a.y, b.y), mix(a.u, b.u), mix(a.v, b.v), mix(a.r, b.r),
+            mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a), mix(a.ru, b.ru), mix(a.rv, b.rv)};
+}
+
+// One edge of the clip rectangle: keeps the side where `inside` holds.
+template <class Inside, class Cross>
+void clip_polygon(std::vector<CanvasVertex>& poly, std::vector<CanvasVertex>& scratch, Inside inside, Cross cross) {
+    scratch.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const CanvasVertex& a = poly[i];
+        const CanvasVertex& b = poly[(i + 1) % poly.size()];
+        const bool ina = inside(a), inb = inside(b);
+        if (ina) scratch.push_back(a);
+        if (ina != inb) scratch.push_back(lerp_vertex(a, b, cross(a, b)));
+    }
+    poly.swap(scratch);
+}
+
+}  // namespace
+
+void CanvasGeometry::emit_clipped(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
+    const float x0 = _clip.position.x, y0 = _clip.position.y, x1 = _clip.end().x, y1 = _clip.end().y;
+    _clip_vertices.clear();
+    _clip_indices.clear();
+    std::vector<CanvasVertex> poly, scratch;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size())
+            continue;
+        const CanvasVertex* v[3] = {&vertices[indices[t]], &vertices[indices[t + 1]], &vertices[indices[t + 2]]};
+        const float minx = std::min({v[0]->x, v[1]->x, v[2]->x}), maxx = std::max({v[0]->x, v[1]->x, v[2]->x});
+        const float miny = std::min({v[0]->y, v[1]->y, v[2]->y}), maxy = std::max({v[0]->y, v[1]->y, v[2]->y});
+        if (maxx <= x0 || minx >= x1 || maxy <= y0 || miny >= y1) continue;
+        const auto base = static_cast<std::uint32_t>(_clip_vertices.size());
+        if (minx >= x0 && maxx <= x1 && miny >= y0 && maxy <= y1) {
+            for (const CanvasVertex* p : v) _clip_vertices.push_back(*p);
+            _clip_indices.insert(_clip_indices.end(), {base, base + 1, base + 2});
+            continue;
+        }
+        poly.assign({*v[0], *v[1], *v[2]});
+        clip_polygon(poly, scratch, [x0](const CanvasVertex& p) { return p.x >= x0; },
+                     [x0](const CanvasVertex& a, const CanvasVertex& b) { return (x0 - a.x) / (b.x - a.x); });
+        clip_polygon(poly, scratch, [x1](const CanvasVertex& p) { return p.x <= x1; },
+                     [x1](const CanvasVertex& a, const CanvasVertex& b) { return (x1 - a.x) / (b.x - a.x); });
+        clip_polygon(poly, scratch, [y0](const CanvasVertex& p) { return p.y >= y0; },
+                     [y0](const CanvasVertex& a, const CanvasVertex& b) { return (y0 - a.y) / (b.y - a.y); });
+        clip_polygon(poly, scratch, [y1](const CanvasVertex& p) { return p.y <= y1; },
+                     [y1](const CanvasVertex& a, const CanvasVertex& b) { return (y1 - a.y) / (b.y - a.y); });
+        if (poly.size() < 3) continue;
+        for (const CanvasVertex& p : poly) _clip_vertices.push_back(p);
+        for (std::uint32_t i = 1; i + 1 < poly.size(); ++i)
+            _clip_indices.insert(_clip_indices.end(), {base, base + i, base + i + 1});
+    }
+    if (_clip_indices.empty()) return;
+    _counts.triangles += _clip_indices.size() / 3;
+    _sink.add_triangles(_clip_vertices, _clip_indices);
+}
+
 void CanvasGeometry::emit(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
+    if (_clipped) {
+        emit_clipped(vertices, indices);
+        return;
+    }
     _counts.triangles += indices.size() / 3;
     _sink.add_triangles(vertices, indices);
 }

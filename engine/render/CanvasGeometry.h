@@ -69,6 +69,8 @@ private:
     void command(const Context& ctx, const DrawCommand& cmd);
     void state(const Context& ctx, const Texture* texture);
     void emit(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
+    // Cuts triangles to the item's clip rectangle (into the scratch buffers).
+    void emit_clipped(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Strokes an open (or closed) line through the points; colours: one or per point.
     void stroke(const Context& ctx, std::span<const Vector2> points, std::span<const Color> colors, float width,
                 bool antialiased, bool closed);
@@ -87,6 +89,10 @@ private:
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<struct GlyphQuad> _glyphs;
+    bool _clipped = false;
+    Rect2 _clip;
+    std::vector<CanvasVertex> _clip_vertices;
+    std::vector<std::uint32_t> _clip_indices;
 };
 
 }  // namespace engine

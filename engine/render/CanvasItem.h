@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,11 @@ public:
     [[nodiscard]] TextureFilter get_texture_filter() const { return _texture_filter; }
     // Resolved through parents, then the view's default (NEAREST or LINEAR).
     [[nodiscard]] TextureFilter get_effective_texture_filter() const;
+
+    // --- clipping ---
+    // A rectangle (local coordinates) that this item's drawing and its
+    // children's are cut to; none by default (interface controls clip on request).
+    [[nodiscard]] virtual std::optional<Rect2> get_children_clip_rect() const { return std::nullopt; }
 
     // --- drawing ---
     void queue_redraw();

@@ -31,6 +31,8 @@ struct Inherited {
     int z = 0;
     const Material* material = nullptr;
     TextureFilter filter = TextureFilter::LINEAR;
+    bool clipped = false;
+    Rect2 clip;  // canvas space
 };
 
 Inherited top_level(const Viewport& view) {
@@ -84,6 +86,13 @@ public:
         else if (item->get_use_parent_material() && parent.from_item) mine.material = parent.material;
         const TextureFilter own_filter = item->get_texture_filter();
         mine.filter = own_filter != TextureFilter::PARENT_NODE ? own_filter : parent.filter;
+        mine.clipped = parent.from_item && parent.clipped;
+        mine.clip = parent.clip;
+        if (const std::optional<Rect2> own_clip = item->get_children_clip_rect()) {
+            const Rect2 r = mine.transform.xform_rect(*own_clip);
+            mine.clip = mine.clipped ? mine.clip.intersection(r) : r;
+            mine.clipped = true;
+        }
 
         item->update_draw();
         Entry own;
@@ -93,6 +102,8 @@ public:
         own.draw.z = mine.z;
         own.draw.material = mine.material;
         own.draw.filter = mine.filter;
+        own.draw.clipped = mine.clipped;
+        own.draw.clip = mine.clip;
 
         std::vector<Node*> kids;
         kids.reserve(node.children().size());
@@ -151,6 +162,7 @@ void CanvasDrawList::build(Viewport& view) {
                          [](const Entry& a, const Entry& b) { return a.draw.z < b.draw.z; });
         for (Entry& e : canvas.entries) {
             e.draw.transform = canvas.transform * e.draw.transform;
+            if (e.draw.clipped) e.draw.clip = canvas.transform.xform_rect(e.draw.clip);
             e.draw.modulate = e.draw.modulate * canvas.modulate;
             e.draw.layer = canvas.layer;
             _items.push_back(e.draw);

@@ -32,6 +32,8 @@ struct DrawItem {
     int layer = 0;
     const Material* material = nullptr;
     TextureFilter filter = TextureFilter::LINEAR;  // never PARENT_NODE
+    bool clipped = false;  // drawing is cut to `clip` (view pixels)
+    Rect2 clip;
 };
 
 // A command as it will be drawn: its item and the transform in force for it.

@@ -36,13 +36,13 @@ void Texture::update_region(const Image& src, Vector2i at) {
     ++_version;
 }
 
-void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) {
+void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const {
     _gl_id = gl_id;
     _gl_size = size;
     _releaser = std::move(releaser);
 }
 
-void Texture::mark_uploaded() {
+void Texture::mark_uploaded() const {
     _needs_full_upload = false;
     _dirty_rect = {};
 }

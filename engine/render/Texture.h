@@ -80,11 +80,14 @@ public:
     [[nodiscard]] std::size_t byte_size() const { return _image.get_data().size(); }
 
     // --- for the renderer ---
+    // Drawn into by the renderer (a view's picture); never uploaded from the image.
+    [[nodiscard]] virtual bool is_render_target() const { return false; }
     [[nodiscard]] std::uint32_t gl_id() const { return _gl_id; }
     [[nodiscard]] Vector2i gl_size() const { return _gl_size; }
     // The renderer records its GPU copy; the releaser frees it when the texture goes.
-    void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser);
-    void mark_uploaded();
+    // (Const: the GPU copy is a cache of the picture, not part of its value.)
+    void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const;
+    void mark_uploaded() const;
 
 protected:
     // For render-target textures whose GPU copy is drawn by the renderer, not uploaded.
@@ -93,11 +96,11 @@ protected:
 private:
     Image _image;
     std::uint64_t _version = 1;
-    Rect2i _dirty_rect;
-    bool _needs_full_upload = true;
-    std::uint32_t _gl_id = 0;
-    Vector2i _gl_size;
-    std::weak_ptr<GpuTextureReleaser> _releaser;
+    mutable Rect2i _dirty_rect;
+    mutable bool _needs_full_upload = true;
+    mutable std::uint32_t _gl_id = 0;
+    mutable Vector2i _gl_size;
+    mutable std::weak_ptr<GpuTextureReleaser> _releaser;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/CanvasItem.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -44,6 +45,7 @@ private:
 class ViewportTexture : public Texture {
 public:
     ViewportTexture();
+    [[nodiscard]] bool is_render_target() const override { return true; }
     [[nodiscard]] Image get_image() const override;
     // Set by the renderer once the view has been drawn; read-back runs on demand.
     void set_readback(std::function<Image()> readback) { _readback = std::move(readback); }
@@ -101,6 +103,19 @@ public:
     [[nodiscard]] Vector2 get_mouse_position() const { return _mouse; }
 
     [[nodiscard]] const std::shared_ptr<ViewportTexture>& get_texture() const { return _texture; }
+    // CPU time of this view's last render, in microseconds.
+    [[nodiscard]] double get_render_cpu_usec() const { return _render_usec; }
+    void _set_render_cpu_usec(double usec) { _render_usec = usec; }
+
+    // --- published by the renderer on the root view, every frame ---
+    Signal<> frame_pre_draw;   // before anything of the frame is drawn
+    Signal<> frame_post_draw;  // once the frame has been drawn
+    [[nodiscard]] const RenderStats& get_render_stats() const { return _stats; }
+    [[nodiscard]] const RenderInfo& get_render_info() const { return _info; }
+    void _publish_render(const RenderStats& stats, const RenderInfo& info) {
+        _stats = stats;
+        _info = info;
+    }
 
     Signal<> size_changed;
 
@@ -116,6 +131,9 @@ private:
     ObjectRef<Node> _camera;
     Vector2 _mouse;
     std::shared_ptr<ViewportTexture> _texture;
+    double _render_usec = 0.0;
+    RenderStats _stats;
+    RenderInfo _info;
 };
 
 class SubViewport : public Viewport {
@@ -130,6 +148,11 @@ public:
     void _mark_drawn();
     // Read-back of the last drawn picture.
     [[nodiscard]] Image get_image() const { return get_texture()->get_image(); }
+    // The group every sub-view joins, so the renderer finds them without a walk.
+    static constexpr const char* GROUP = "__sub_viewports";
+
+protected:
+    void _enter_tree() override { add_to_group(GROUP); }
 
 private:
     UpdateMode _update_mode = UpdateMode::WHEN_VISIBLE;

@@ -1,0 +1,49 @@
+#pragma once
+// Gathers triangles into large batches: geometry of consecutive items that
+// share texture, filter, material and blend mode goes out in one draw. A batch
+// is flushed only when that state changes, the buffer is full, or the view
+// ends. GL-free: the GL backend passes a submit function; without one the
+// batcher only counts (logic-only runs and tests see the same draw counts).
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/render/CanvasGeometry.h"
+
+namespace engine {
+
+class Batcher : public GeometrySink {
+public:
+    using Submit = std::function<void(const BatchState&, std::span<const CanvasVertex>, std::span<const std::uint32_t>)>;
+    // Vertices held before a forced flush (the stream buffer's size).
+    static constexpr std::size_t MAX_VERTICES = 1u << 18;
+
+    explicit Batcher(Submit submit = {}) : _submit(std::move(submit)) {}
+
+    void set_state(const BatchState& state) override;
+    void add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) override;
+    // Sends what is pending (end of a view, or before reading the target back).
+    void flush();
+
+    [[nodiscard]] std::uint64_t draw_calls() const { return _draw_calls; }
+    [[nodiscard]] std::uint64_t state_changes() const { return _state_changes; }
+    [[nodiscard]] std::uint64_t texture_changes() const { return _texture_changes; }
+    [[nodiscard]] std::uint64_t material_changes() const { return _material_changes; }
+    void reset_counts() { _draw_calls = _state_changes = _texture_changes = _material_changes = 0; }
+    [[nodiscard]] const BatchState& current_state() const { return _state; }
+
+private:
+    Submit _submit;
+    BatchState _state;
+    bool _has_state = false;
+    std::vector<CanvasVertex> _vertices;
+    std::vector<std::uint32_t> _indices;
+    std::uint64_t _draw_calls = 0;
+    std::uint64_t _state_changes = 0;
+    std::uint64_t _texture_changes = 0;
+    std::uint64_t _material_changes = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,363 @@
+#include "engine/render/GLBackend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/RenderContext.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+
+GLBackend::~GLBackend() {
+    for (auto& [id, target] : _targets) {
+        glDeleteFramebuffers(1, &target.fbo);
+        glDeleteTextures(1, &target.color);
+        if (auto texture = target.texture.lock()) texture->set_gpu_copy(0, {}, {});
+    }
+    for (auto& [id, program] : _programs) glDeleteProgram(program->id);
+    if (_default.id) glDeleteProgram(_default.id);
+    glDeleteTextures(1, &_white);
+    glDeleteTextures(1, &_screen_copy);
+    glDeleteSamplers(1, &_sampler_nearest);
+    glDeleteSamplers(1, &_sampler_linear);
+    glDeleteBuffers(1, &_vbo);
+    glDeleteBuffers(1, &_ibo);
+    glDeleteVertexArrays(1, &_vao);
+    if (_queries[0]) glDeleteQueries(3, _queries);
+}
+
+bool GLBackend::init(std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is not available";
+        return false;
+    }
+    glGenVertexArrays(1, &_vao);
+    glBindVertexArray(_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    constexpr GLsizei stride = sizeof(CanvasVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, ru)));
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_white);
+    glBindTexture(GL_TEXTURE_2D, _white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenTextures(1, &_screen_copy);
+
+    glGenSamplers(1, &_sampler_nearest);
+    glGenSamplers(1, &_sampler_linear);
+    for (GLuint s : {_sampler_nearest, _sampler_linear}) {
+        const GLint filter = s == _sampler_nearest ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glGenQueries(3, _queries);
+    if (!build_program(_default, "default", "void fragment() {}\n")) {
+        if (error) *error = "default program failed: " + _shader_errors;
+        return false;
+    }
+    return true;
+}
+
+GLBackend::Target& GLBackend::target_for(Viewport& view) {
+    Target& t = _targets[view.get_instance_id()];
+    const Vector2i size = view.get_size();
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        t.view = &view;
+        t.texture = view.get_texture();
+        std::weak_ptr<GLBackend> weak = weak_from_this();
+        const InstanceId id = view.get_instance_id();
+        view.get_texture()->set_readback([weak, id]() {
+            auto backend = weak.lock();
+            return backend ? backend->read_target(id) : Image{};
+        });
+    }
+    if (t.width != size.x || t.height != size.y) {
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(t.width) * t.height * 4);
+        t.width = size.x;
+        t.height = size.y;
+        view.get_texture()->set_gpu_copy(t.color, size, {});
+        view.get_texture()->mark_uploaded();
+    }
+    return t;
+}
+
+void GLBackend::begin_view(Viewport& view, double time) {
+    Target& t = target_for(view);
+    _current = &t;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, t.width, t.height);
+    const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    _blend = -1;
+    glBindVertexArray(_vao);
+    // View pixels to clip space; row 0 of the target is the view's top row.
+    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    const float m[9] = {2.0f / w, 0, 0, 0, 2.0f / h, 0, -1, -1, 1};
+    std::memcpy(_projection, m, sizeof m);
+    _time = static_cast<float>(time);
+    ++_view_serial;
+}
+
+void GLBackend::end_view() {
+    // Sub-views' pictures may be sampled by the next view: make the writes visible.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _current = nullptr;
+}
+
+void GLBackend::apply_blend(BlendMode mode) {
+    const int m = static_cast<int>(mode);
+    if (m == _blend) return;
+    _blend = m;
+    switch (mode) {
+        case BlendMode::MIX:
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::ADD:
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::SUB:
+            glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::MUL:
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_DST_ALPHA, GL_ZERO);
+            break;
+        case BlendMode::PREMULT_ALPHA:
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+}
+
+GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!texture || (texture->is_render_target() && texture->gl_id() == 0)) {
+        glBindTexture(GL_TEXTURE_2D, _white);
+        return _white;
+    }
+    if (texture->is_render_target()) {
+        glBindTexture(GL_TEXTURE_2D, texture->gl_id());
+        return texture->gl_id();
+    }
+    GLuint id = texture->gl_id();
+    const Image& image = texture->image();
+    if (id == 0) {
+        glGenTextures(1, &id);
+        texture->set_gpu_copy(id, {}, weak_from_this());
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    const Vector2i size = image.is_empty() ? Vector2i{1, 1} : image.get_size();
+    const bool full = texture->needs_full_upload() || texture->gl_size() != size;
+    const Rect2i dirty = texture->get_dirty_rect();
+    if (!full && !dirty.has_area()) return id;
+
+    GLenum internal = GL_RGBA8, format = GL_RGBA;
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    if (image.get_format() == Image::Format::L8) {
+        internal = GL_R8;
+        format = GL_RED;
+        swizzle[1] = swizzle[2] = GL_RED;
+        swizzle[3] = GL_ONE;
+    } else if (image.get_format() == Image::Format::LA8) {
+        internal = GL_RG8;
+        format = GL_RG;
+        swizzle[1] = swizzle[2] = GL_RED;
+        swizzle[3] = GL_GREEN;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (full) {
+        const std::uint8_t empty[4] = {0, 0, 0, 0};
+        const void* pixels = image.is_empty() ? empty : image.get_data().data();
+        if (image.is_empty()) {
+            internal = GL_RGBA8;
+            format = GL_RGBA;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size.x, size.y, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const Vector2i old = texture->gl_size();
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(old.x) * old.y * 4);
+        _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
+        texture->set_gpu_copy(id, size, weak_from_this());
+    } else {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, image.get_width());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.position.x, dirty.position.y, dirty.size.x, dirty.size.y, format,
+                        GL_UNSIGNED_BYTE, image.pixel_ptr(dirty.position.x, dirty.position.y));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    texture->mark_uploaded();
+    return id;
+}
+
+void GLBackend::release_texture(std::uint32_t gl_id, std::size_t bytes) {
+    glDeleteTextures(1, &gl_id);
+    _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes);
+}
+
+void GLBackend::copy_screen() {
+    if (!_current) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _screen_copy);
+    if (_screen_w != _current->width || _screen_h != _current->height) {
+        _screen_w = _current->width;
+        _screen_h = _current->height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _screen_w, _screen_h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _screen_w, _screen_h);
+}
+
+void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> vertices,
+                       std::span<const std::uint32_t> indices) {
+    if (!_current || indices.empty()) return;
+    const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
+    Program* program = program_for(material);
+    const bool program_changed = program != _bound_program;
+    if (program_changed) {
+        glUseProgram(program->id);
+        _bound_program = program;
+    }
+    if (program->view_serial != _view_serial) {
+        glUniformMatrix3fv(program->projection, 1, GL_FALSE, _projection);
+        glUniform1i(program->texture, 0);
+        glUniform1i(program->screen_texture, 1);
+        glUniform2f(program->screen_pixel_size, 1.0f / static_cast<float>(_current->width),
+                    1.0f / static_cast<float>(_current->height));
+        glUniform1f(program->time, _time);
+        program->view_serial = _view_serial;
+    }
+    if (material && (program_changed || program->last_material != material ||
+                     program->last_version != material->get_version())) {
+        apply_material(*program, *material);
+        program->last_material = material;
+        program->last_version = material->get_version();
+    }
+    bind_texture(state.texture, 0);
+    const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
+    glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
+    glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
+    apply_blend(state.blend);
+    if (program->uses_screen) copy_screen();
+
+    const std::size_t vbytes = vertices.size_bytes(), ibytes = indices.size_bytes();
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (vbytes > _vbo_capacity) _vbo_capacity = std::max(vbytes, _vbo_capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);  // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
+    if (ibytes > _ibo_capacity) _ibo_capacity = std::max(ibytes, _ibo_capacity * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_ibo_capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+    _buffer_bytes = _vbo_capacity + _ibo_capacity;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+Image GLBackend::read_target(InstanceId view_id) {
+    auto it = _targets.find(view_id);
+    if (it == _targets.end() || it->second.width == 0) return Image{};
+    const Target& t = it->second;
+    Image out(t.width, t.height, Image::Format::RGBA8);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return out;
+}
+
+void GLBackend::present(Viewport& root, RenderContext& context) {
+    if (!context.has_window()) return;
+    auto it = _targets.find(root.get_instance_id());
+    if (it == _targets.end()) return;
+    const Vector2i drawable = context.get_drawable_size();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The target's row 0 is the top; the window's is the bottom: flip while copying.
+    glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, drawable.y, drawable.x, 0, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context.present();
+}
+
+void GLBackend::collect_targets() {
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (it->second.view.get()) {
+            ++it;
+            continue;
+        }
+        glDeleteFramebuffers(1, &it->second.fbo);
+        glDeleteTextures(1, &it->second.color);
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes,
+                                                  static_cast<std::uint64_t>(it->second.width) * it->second.height * 4);
+        if (auto texture = it->second.texture.lock()) texture->set_gpu_copy(0, {}, {});
+        it = _targets.erase(it);
+    }
+}
+
+void GLBackend::begin_gpu_timer() {
+    if (_timer_running) return;
+    glBeginQuery(GL_TIME_ELAPSED, _queries[_query_index]);
+    _timer_running = true;
+}
+
+double GLBackend::end_gpu_timer() {
+    if (!_timer_running) return _last_gpu_usec;
+    glEndQuery(GL_TIME_ELAPSED);
+    _timer_running = false;
+    _query_index = (_query_index + 1) % 3;
+    _queries_started = std::min(_queries_started + 1, 3);
+    // The oldest query of the ring is two frames old: read it when ready, never wait.
+    if (_queries_started == 3) {
+        GLint ready = 0;
+        glGetQueryObjectiv(_queries[_query_index], GL_QUERY_RESULT_AVAILABLE, &ready);
+        if (ready) {
+            GLuint64 ns = 0;
+            glGetQueryObjectui64v(_queries[_query_index], GL_QUERY_RESULT, &ns);
+            _last_gpu_usec = static_cast<double>(ns) / 1000.0;
+        }
+    }
+    return _last_gpu_usec;
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+// Canvas programs: one vertex stage for everything, and a fragment stage per
+// shader built from the shader file's fragment() and a fixed prelude.
+#include <cstdio>
+
+#include "engine/render/GLBackend.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderMaterial.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_region_uv;
+uniform mat3 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_region_uv;
+out vec2 v_view_pos;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_region_uv = a_region_uv;
+    v_view_pos = a_position;
+    gl_Position = vec4((u_projection * vec3(a_position, 1.0)).xy, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PRELUDE = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_region_uv;
+in vec2 v_view_pos;
+out vec4 o_color;
+uniform sampler2D TEXTURE;
+uniform sampler2D SCREEN_TEXTURE;
+uniform vec2 TEXTURE_PIXEL_SIZE;
+uniform vec2 SCREEN_PIXEL_SIZE;
+uniform float TIME;
+vec4 COLOR;
+vec2 UV;
+vec2 REGION_UV;
+vec4 VERTEX_COLOR;
+vec2 SCREEN_UV;
+vec2 FRAGCOORD;
+vec2 VIEW_POS;
+)";
+
+constexpr const char* EPILOGUE = R"(
+void main() {
+    UV = v_uv;
+    REGION_UV = v_region_uv;
+    VERTEX_COLOR = v_color;
+    FRAGCOORD = gl_FragCoord.xy;
+    SCREEN_UV = gl_FragCoord.xy * SCREEN_PIXEL_SIZE;
+    VIEW_POS = v_view_pos;
+    COLOR = texture(TEXTURE, UV) * v_color;
+    fragment();
+    o_color = COLOR;
+}
+)";
+
+GLuint compile(GLenum kind, const std::string& source, std::string& log) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buffer[2048] = {};
+        glGetShaderInfoLog(shader, sizeof buffer - 1, nullptr, buffer);
+        log = buffer;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+bool GLBackend::build_program(Program& program, const std::string& name, const std::string& fragment_source) {
+    std::string log;
+    GLuint vs = compile(GL_VERTEX_SHADER, VERTEX, log);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, std::string(PRELUDE) + "#line 1\n" + fragment_source + EPILOGUE, log) : 0;
+    GLuint id = 0;
+    if (vs && fs) {
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buffer[2048] = {};
+            glGetProgramInfoLog(id, sizeof buffer - 1, nullptr, buffer);
+            log = buffer;
+            glDeleteProgram(id);
+            id = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!id) {
+        _shader_errors += name + ": " + log + "\n";
+        std::fprintf(stderr, "shader %s failed to build: %s\n", name.c_str(), log.c_str());
+        return false;
+    }
+    program.id = id;
+    program.projection = glGetUniformLocation(id, "u_projection");
+    program.texture = glGetUniformLocation(id, "TEXTURE");
+    program.screen_texture = glGetUniformLocation(id, "SCREEN_TEXTURE");
+    program.texture_pixel_size = glGetUniformLocation(id, "TEXTURE_PIXEL_SIZE");
+    program.screen_pixel_size = glGetUniformLocation(id, "SCREEN_PIXEL_SIZE");
+    program.time = glGetUniformLocation(id, "TIME");
+    program.uses_screen = fragment_source.find("SCREEN_TEXTURE") != std::string::npos;
+    return true;
+}
+
+GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
+    const Shader* shader = material ? material->get_shader().get() : nullptr;
+    if (!shader) return &_default;
+    auto it = _programs.find(shader->get_id());
+    if (it != _programs.end()) return it->second->id ? it->second.get() : &_default;
+    auto program = std::make_unique<Program>();
+    if (build_program(*program, shader->get_name(), shader->get_compiled_source()))
+        for (const ShaderUniform& u : shader->get_uniforms())
+            program->uniforms[u.name] = glGetUniformLocation(program->id, u.name.c_str());
+    Program* raw = program.get();
+    _programs.emplace(shader->get_id(), std::move(program));
+    return raw->id ? raw : &_default;
+}
+
+void GLBackend::apply_material(Program& program, const ShaderMaterial& material) {
+    const Shader* shader = material.get_shader().get();
+    if (!shader) return;
+    int unit = 2;  // 0: the item's texture, 1: the screen copy
+    for (const ShaderUniform& u : shader->get_uniforms()) {
+        auto loc_it = program.uniforms.find(u.name);
+        if (loc_it == program.uniforms.end() || loc_it->second < 0) continue;
+        const GLint loc = loc_it->second;
+        const ShaderValue value = material.get_shader_parameter(u.name);
+        const auto count = [&](std::size_t n) { return static_cast<GLsizei>(std::min<std::size_t>(n, u.array_size)); };
+        switch (u.type) {
+            case ShaderValueType::FLOAT:
+                if (auto* f = std::get_if<float>(&value)) glUniform1f(loc, *f);
+                else if (auto* i = std::get_if<int>(&value)) glUniform1f(loc, static_cast<float>(*i));
+                else if (auto* b = std::get_if<bool>(&value)) glUniform1f(loc, *b ? 1.0f : 0.0f);
+                break;
+            case ShaderValueType::INT:
+            case ShaderValueType::BOOL:
+                if (auto* i = std::get_if<int>(&value)) glUniform1i(loc, *i);
+                else if (auto* b = std::get_if<bool>(&value)) glUniform1i(loc, *b ? 1 : 0);
+                else if (auto* f = std::get_if<float>(&value)) glUniform1i(loc, static_cast<int>(*f));
+                break;
+            case ShaderValueType::VEC2:
+                if (auto* v = std::get_if<Vector2>(&value)) glUniform2f(loc, v->x, v->y);
+                break;
+            case ShaderValueType::VEC3:
+                if (auto* v = std::get_if<Vector3f>(&value)) glUniform3f(loc, v->x, v->y, v->z);
+                else if (auto* c = std::get_if<Color>(&value)) glUniform3f(loc, c->r, c->g, c->b);
+                break;
+            case ShaderValueType::VEC4:
+            case ShaderValueType::COLOR:
+                if (auto* v = std::get_if<Vector4f>(&value)) glUniform4f(loc, v->x, v->y, v->z, v->w);
+                else if (auto* c = std::get_if<Color>(&value)) glUniform4f(loc, c->r, c->g, c->b, c->a);
+                break;
+            case ShaderValueType::SAMPLER: {
+                auto* tex = std::get_if<std::shared_ptr<const Texture2D>>(&value);
+                bind_texture(tex && *tex ? (*tex)->get_source() : nullptr, unit);
+                glUniform1i(loc, unit);
+                ++unit;
+                break;
+            }
+            case ShaderValueType::FLOAT_ARRAY:
+                if (auto* a = std::get_if<std::vector<float>>(&value)) glUniform1fv(loc, count(a->size()), a->data());
+                break;
+            case ShaderValueType::VEC2_ARRAY:
+                if (auto* a = std::get_if<std::vector<Vector2>>(&value))
+                    glUniform2fv(loc, count(a->size()), reinterpret_cast<const float*>(a->data()));
+                break;
+            case ShaderValueType::VEC4_ARRAY:
+                if (auto* a = std::get_if<std::vector<Vector4f>>(&value))
+                    glUniform4fv(loc, count(a->size()), reinterpret_cast<const float*>(a->data()));
+                break;
+            case ShaderValueType::NONE: break;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// An OpenGL 3.3 core context the renderer draws in: a window's (Window.h) or
+// a headless one on EGL surfaceless (no display needed; Mesa's software
+// rasteriser on machines without a GPU).
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Vector2i.h"
+
+namespace engine {
+
+class RenderContext {
+public:
+    virtual ~RenderContext() = default;
+    virtual bool make_current() = 0;
+    // Shows the finished frame (nothing for headless contexts).
+    virtual void present() {}
+    // Whether frames end in a window (else they are only kept off-screen).
+    [[nodiscard]] virtual bool has_window() const = 0;
+    // Size of the window's drawable in pixels (0 x 0 when headless).
+    [[nodiscard]] virtual Vector2i get_drawable_size() const { return {}; }
+};
+
+// EGL surfaceless context; null (reason in *error) when EGL or the extension is missing.
+[[nodiscard]] std::unique_ptr<RenderContext> create_headless_context(std::string* error = nullptr);
+
+}  // namespace engine

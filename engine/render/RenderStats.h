@@ -1,0 +1,33 @@
+#pragma once
+// What the renderer did in one frame, across every view (nothing drawn escapes
+// the count), and which renderer did it.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct RenderStats {
+    std::uint64_t frame = 0;
+    std::uint64_t draw_calls = 0;       // GPU draws (batches)
+    std::uint64_t objects = 0;          // canvas items that drew something
+    std::uint64_t primitives = 0;       // triangles
+    std::uint64_t commands = 0;         // recorded commands replayed
+    std::uint64_t texture_switches = 0;
+    std::uint64_t material_switches = 0;
+    std::uint64_t views = 0;            // views drawn this frame (root included)
+    std::uint64_t nodes = 0;            // nodes in the tree
+    double cpu_usec = 0.0;              // building and submitting the frame
+    double gpu_usec = -1.0;             // from timer queries; -1 when not measured
+    std::uint64_t texture_bytes = 0;    // GPU textures alive
+    std::uint64_t buffer_bytes = 0;     // stream buffers
+};
+
+struct RenderInfo {
+    std::string renderer_name = "recording";  // GL_RENDERER, or "recording" without GL
+    std::string adapter_name;                 // GL_VENDOR
+    std::string api_version;                  // GL_VERSION
+    bool gpu = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/Batcher.h"
+#include "engine/render/CanvasGeometry.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/RecordingCanvas.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Viewport.h"
+
+namespace engine {
+namespace {
+
+double now_usec() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+int view_depth(const Node* node) {
+    int depth = 0;
+    for (const Node* n = node->get_parent(); n; n = n->get_parent())
+        if (dynamic_cast<const Viewport*>(n)) ++depth;
+    return depth;
+}
+
+std::string gl_string(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    RenderContext* context = nullptr;
+    std::shared_ptr<GLBackend> gl;
+    Batcher batcher;
+    CanvasGeometry geometry{batcher};
+    CanvasDrawList list;
+    RenderStats stats;
+    RenderInfo info;
+    SceneTree* tree = nullptr;
+    ObjectRef<Node> tree_alive;  // the tree's root view: gone once the tree is
+    ConnectionId connection = 0;
+    ObjectRef<Node> last_root;
+    double time = 0.0;
+
+    Impl() : batcher(Batcher::Submit{}) {}
+
+    void use_gl(std::shared_ptr<GLBackend> backend) {
+        gl = std::move(backend);
+        GLBackend* raw = gl.get();
+        batcher = Batcher([raw](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+            raw->submit(s, v, i);
+        });
+    }
+
+    void render_view(Viewport& view, RenderStats& frame) {
+        const double start = now_usec();
+        list.build(view);
+        geometry.reset_counts();
+        batcher.reset_counts();
+        if (gl) gl->begin_view(view, time);
+        for (const DrawItem& item : list.items()) geometry.draw_item(item);
+        batcher.flush();
+        if (gl) gl->end_view();
+        frame.draw_calls += batcher.draw_calls();
+        frame.texture_switches += batcher.texture_changes();
+        frame.material_switches += batcher.material_changes();
+        frame.objects += geometry.counts().items;
+        frame.primitives += geometry.counts().triangles;
+        frame.commands += geometry.counts().commands;
+        ++frame.views;
+        view._set_render_cpu_usec(now_usec() - start);
+    }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+Renderer::~Renderer() { detach(); }
+
+std::unique_ptr<Renderer> Renderer::create_recording() {
+    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<Impl>()));
+}
+
+std::unique_ptr<Renderer> Renderer::create_gl(RenderContext& context, std::string* error) {
+    auto backend = std::make_shared<GLBackend>();
+    if (!backend->init(error)) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->context = &context;
+    impl->use_gl(std::move(backend));
+    impl->info.renderer_name = gl_string(GL_RENDERER);
+    impl->info.adapter_name = gl_string(GL_VENDOR);
+    impl->info.api_version = gl_string(GL_VERSION);
+    impl->info.gpu = true;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::attach(SceneTree& tree) {
+    detach();
+    _impl->tree = &tree;
+    _impl->tree_alive = Viewport::of_tree(&tree);
+    _impl->connection = tree.draw_frame.connect([this, &tree] { draw_frame(tree); });
+}
+
+void Renderer::detach() {
+    if (_impl->tree && _impl->tree_alive.get()) _impl->tree->draw_frame.disconnect(_impl->connection);
+    _impl->tree = nullptr;
+}
+
+void Renderer::draw_frame(SceneTree& tree) {
+    Viewport* root = Viewport::of_tree(&tree);
+    _impl->last_root = root;
+    root->frame_pre_draw.emit();
+    const double start = now_usec();
+    RenderStats frame;
+    frame.frame = _impl->stats.frame + 1;
+    if (_impl->gl) _impl->gl->begin_gpu_timer();
+
+    // Off-screen views first, deepest first, so a view can show another's picture.
+    std::vector<SubViewport*> views;
+    for (Node* node : tree.get_nodes_in_group(SubViewport::GROUP))
+        if (auto* view = dynamic_cast<SubViewport*>(node); view && view->wants_redraw()) views.push_back(view);
+    std::stable_sort(views.begin(), views.end(),
+                     [](const Node* a, const Node* b) { return view_depth(a) > view_depth(b); });
+    for (SubViewport* view : views) {
+        _impl->render_view(*view, frame);
+        view->_mark_drawn();
+    }
+    _impl->render_view(*root, frame);
+
+    if (_impl->gl) {
+        frame.gpu_usec = _impl->gl->end_gpu_timer();
+        _impl->gl->present(*root, *_impl->context);
+        _impl->gl->collect_targets();
+        frame.texture_bytes = _impl->gl->texture_bytes();
+        frame.buffer_bytes = _impl->gl->buffer_bytes();
+    }
+    frame.nodes = tree.get_node_count();
+    frame.cpu_usec = now_usec() - start;
+    _impl->stats = frame;
+    root->_publish_render(frame, _impl->info);
+    root->frame_post_draw.emit();
+}
+
+void Renderer::render_view(Viewport& view) {
+    RenderStats scratch;
+    _impl->render_view(view, scratch);
+}
+
+Image Renderer::capture_frame() {
+    Viewport* root = static_cast<Viewport*>(_impl->last_root.get());
+    if (!root || !_impl->gl) return Image{};
+    return root->get_texture()->get_image();
+}
+
+const RenderStats& Renderer::get_stats() const { return _impl->stats; }
+const RenderInfo& Renderer::get_info() const { return _impl->info; }
+bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
+void Renderer::set_time(double seconds) { _impl->time = seconds; }
+std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Draws a scene tree's views. Attached to a tree it draws on every frame's
+// draw step: first the off-screen views that ask for it (deepest first), then
+// the root view. The root view's last stats, pre-draw and post-draw signals are
+// published on the root Viewport, so nodes need no renderer pointer.
+//
+// Two kinds: a GL renderer (window or EGL headless context, current on this
+// thread) and a recording renderer that runs every `_draw` and counts batches
+// exactly like the GL one, without GL (logic-only runs).
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderStats.h"
+
+namespace engine {
+
+class SceneTree;
+class Viewport;
+class RenderContext;
+
+class Renderer {
+public:
+    [[nodiscard]] static std::unique_ptr<Renderer> create_recording();
+    // Needs `context` current; null (reason in *error) when GL 3.3 is missing.
+    [[nodiscard]] static std::unique_ptr<Renderer> create_gl(RenderContext& context, std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws `tree` on each of its draw steps until detached or destroyed.
+    void attach(SceneTree& tree);
+    void detach();
+    // One frame of `tree`: the views that want it, then the root view.
+    void draw_frame(SceneTree& tree);
+    // Draws one view into its texture now.
+    void render_view(Viewport& view);
+
+    // The root view's last picture (an empty picture for the recording renderer).
+    [[nodiscard]] Image capture_frame();
+    [[nodiscard]] const RenderStats& get_stats() const;
+    [[nodiscard]] const RenderInfo& get_info() const;
+    [[nodiscard]] bool is_gpu() const;
+    // Time the shaders see as TIME; the manual clock drives it in tests.
+    void set_time(double seconds);
+    // Shader compile errors so far ("name: log" lines).
+    [[nodiscard]] std::string get_shader_errors() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+// Pixels drawn by the GL renderer on a headless (EGL surfaceless) context.
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/AtlasTexture.h"
+#include "engine/render/CanvasLayer.h"
+#include "engine/render/Node2D.h"
+#include "engine/render/Polygon2D.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Sprite2D.h"
+#include "engine/render/Viewport.h"
+#include "tests/support/render/RenderTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+class Drawer : public Node2D {
+public:
+    std::function<void(CanvasItem&)> paint;
+    explicit Drawer(std::function<void(CanvasItem&)> p) : Node2D("Drawer"), paint(std::move(p)) {}
+    void _draw() override { paint(*this); }
+};
+
+std::shared_ptr<Texture> checker(int cells, int cell_size) {
+    Image image(cells * cell_size, cells * cell_size);
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            image.set_pixel(x, y, ((x / cell_size + y / cell_size) % 2) ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+    return Texture::create(std::move(image));
+}
+
+class GLRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        view().set_size({64, 32});
+        view().set_clear_color({0, 0, 0, 1});
+    }
+    Viewport& view() { return *Viewport::of_tree(&tree); }
+    Image frame() {
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->capture_frame();
+    }
+    Drawer* add(std::function<void(CanvasItem&)> paint) {
+        return tree.get_root()->add_new<Drawer>(std::move(paint));
+    }
+    static void expect_pixel(const Image& image, int x, int y, Color want, float tolerance = 0.02f) {
+        const Color got = image.get_pixel(x, y);
+        EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+        EXPECT_NEAR(got.a, want.a, tolerance) << "at " << x << "," << y;
+    }
+
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    SceneTree tree;
+};
+
+}  // namespace
+
+TEST_F(GLRender, ReportsItsRendererAndDrawsRectanglesWhereTheyBelongTopRowFirst) {
+    EXPECT_TRUE(gl.renderer->is_gpu());
+    EXPECT_FALSE(gl.renderer->get_info().renderer_name.empty());
+    add([](CanvasItem& c) { c.draw_rect({4, 2, 8, 4}, Color{0, 1, 0, 1}); });
+    const Image image = frame();
+    ASSERT_EQ(image.get_size(), (Vector2i{64, 32}));
+    expect_pixel(image, 5, 3, {0, 1, 0, 1});
+    expect_pixel(image, 11, 5, {0, 1, 0, 1});
+    expect_pixel(image, 12, 3, {0, 0, 0, 1});
+    expect_pixel(image, 5, 6, {0, 0, 0, 1});
+    expect_pixel(image, 5, 1, {0, 0, 0, 1});
+}
+
+TEST_F(GLRender, NearestFilteredSpriteKeepsHardTexelsAndFlipsMirror) {
+    auto* sprite = tree.get_root()->add_new<Sprite2D>("S");
+    sprite->set_texture(checker(2, 1));  // 2x2: blue red / red blue
+    sprite->set_centered(false);
+    sprite->set_scale({8, 8});
+    sprite->set_texture_filter(TextureFilter::NEAREST);
+    Image image = frame();
+    expect_pixel(image, 1, 1, {0, 0, 1, 1});
+    expect_pixel(image, 9, 1, {1, 0, 0, 1});
+    expect_pixel(image, 7, 1, {0, 0, 1, 1});  // no blending across the texel edge
+    sprite->set_flip_h(true);
+    image = frame();
+    expect_pixel(image, 1, 1, {1, 0, 0, 1});
+    expect_pixel(image, 9, 1, {0, 0, 1, 1});
+}
+
+TEST_F(GLRender, PartialTextureUpdatesReachTheScreen) {
+    auto texture = Texture::create(Image(4, 4));
+    Image fill(4, 4);
+    fill.fill({1, 1, 1, 1});
+    texture->update(fill);
+    auto* sprite = tree.get_root()->add_new<Sprite2D>("S");
+    sprite->set_texture(texture);
+    sprite->set_centered(false);
+    sprite->set_scale({4, 4});
+    sprite->set_texture_filter(TextureFilter::NEAREST);
+    expect_pixel(frame(), 14, 14, {1, 1, 1, 1});
+    Image patch(2, 2);
+    patch.fill({0, 1, 0, 1});
+    texture->update_region(patch, {2, 2});
+    EXPECT_EQ(texture->get_dirty_rect(), (Rect2i{2, 2, 2, 2}));
+    const Image image = frame();
+    expect_pixel(image, 14, 14, {0, 1, 0, 1});
+    expect_pixel(image, 2, 2, {1, 1, 1, 1});
+    EXPECT_FALSE(texture->get_dirty_rect().has_area());
+}
+
+TEST_F(GLRender, SpritesOfOneAtlasGoOutInOneDrawCallWhateverTheirCount) {
+    auto atlas = checker(4, 8);
+    auto other = checker(2, 8);
+    auto count_calls = [&](int sprites, bool alternate) {
+        for (const auto& child : tree.get_root()->children()) child->queue_free();
+        tree.step(0.0);
+        for (int i = 0; i < sprites; ++i) {
+            auto* s = tree.get_root()->add_new<Sprite2D>("s" + std::to_string(i));
+            s->set_texture(alternate && i % 2 ? TextureRef(other)
+                                              : TextureRef(AtlasTexture::create(atlas, {float(i % 4) * 8, 0, 8, 8})));
+            s->set_position({float(i % 60), float(i % 30)});
+        }
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->get_stats().draw_calls;
+    };
+    EXPECT_EQ(count_calls(10, false), 1u);
+    EXPECT_EQ(count_calls(2000, false), 1u);
+    EXPECT_EQ(gl.renderer->get_stats().objects, 2000u);
+    EXPECT_EQ(gl.renderer->get_stats().primitives, 4000u);
+    EXPECT_EQ(count_calls(10, true), 10u);  // every texture change is a new batch
+}
+
+TEST_F(GLRender, ShaderMaterialsGetTheirUniformsAndBlendModesApply) {
+    auto shader = Shader::from_source("tint", "uniform vec4 tint : source_color = vec4(1.0);\n"
+                                              "uniform float strength = 1.0;\n"
+                                              "void fragment() { COLOR = vec4(tint.rgb * strength, 1.0); }\n");
+    auto material = ShaderMaterial::create(shader);
+    EXPECT_TRUE(material->set_shader_parameter("tint", Color{0, 0.5f, 1, 1}));
+    EXPECT_FALSE(material->set_shader_parameter("tint", 3.0f));    // wrong type
+    EXPECT_FALSE(material->set_shader_parameter("missing", 1.0f));  // no such uniform
+    auto* shaded = add([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color{1, 1, 1, 1}); });
+    shaded->set_material(material);
+    auto* additive = add([](CanvasItem& c) { c.draw_rect({20, 0, 8, 8}, Color{0.5f, 0.25f, 0, 1}); });
+    additive->set_material(std::make_shared<Material>(BlendMode::ADD));
+    add([](CanvasItem& c) { c.draw_rect({20, 0, 8, 8}, Color{0.5f, 0.25f, 0, 1}); })->set_z_index(-1);
+
+    const Image image = frame();
+    EXPECT_EQ(gl.renderer->get_shader_errors(), "");
+    expect_pixel(image, 4, 4, {0, 0.5f, 1, 1});
+    expect_pixel(image, 24, 4, {1, 0.5f, 0, 1});
+}
+
+TEST_F(GLRender, BrokenShadersFallBackToPlainDrawingAndReportTheError) {
+    auto material = ShaderMaterial::create(Shader::from_source("broken", "void fragment() { COLOR = nope; }\n"));
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color{1, 1, 1, 1}); })->set_material(material);
+    const Image image = frame();
+    EXPECT_NE(gl.renderer->get_shader_errors().find("broken"), std::string::npos);
+    expect_pixel(image, 4, 4, {1, 1, 1, 1});
+}
+
+TEST_F(GLRender, SubViewportRendersItsWorldIntoATextureOthersDrawAndReadBack) {
+    auto* sub = tree.get_root()->add_new<SubViewport>("Off");
+    sub->set_size({8, 8});
+    sub->set_transparent_background(true);
+    sub->set_update_mode(SubViewport::UpdateMode::ONCE);
+    sub->add_new<Drawer>([](CanvasItem& c) { c.draw_rect({0, 0, 4, 8}, Color{1, 1, 0, 1}); });
+    auto* shown = tree.get_root()->add_new<Sprite2D>("Shown");
+    shown->set_texture(sub->get_texture());
+    shown->set_centered(false);
+    shown->set_position({32, 0});
+
+    const Image image = frame();
+    expect_pixel(image, 33, 1, {1, 1, 0, 1});
+    expect_pixel(image, 38, 1, {0, 0, 0, 1});  // transparent half shows the clear colour
+    const Image picture = sub->get_image();
+    ASSERT_EQ(picture.get_size(), (Vector2i{8, 8}));
+    expect_pixel(picture, 1, 7, {1, 1, 0, 1});
+    expect_pixel(picture, 6, 0, {0, 0, 0, 0});
+    EXPECT_EQ(gl.renderer->get_stats().views, 2u);
+    EXPECT_EQ(sub->get_update_mode(), SubViewport::UpdateMode::DISABLED);  // drawn once
+    frame();
+    EXPECT_EQ(gl.renderer->get_stats().views, 1u);
+}
+
+TEST_F(GLRender, ScreenTextureShowsWhatWasDrawnBefore) {
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 64, 32}, Color{0.2f, 0.4f, 0.6f, 1}); });
+    auto invert = ShaderMaterial::create(Shader::from_source(
+        "invert", "void fragment() { COLOR = vec4(1.0 - texture(SCREEN_TEXTURE, SCREEN_UV).rgb, 1.0); }\n"));
+    auto* post = add([](CanvasItem& c) { c.draw_rect({0, 0, 16, 16}, Color{1, 1, 1, 1}); });
+    post->set_material(invert);
+    post->set_z_index(1);
+    const Image image = frame();
+    expect_pixel(image, 4, 4, {0.8f, 0.6f, 0.4f, 1});
+    expect_pixel(image, 40, 4, {0.2f, 0.4f, 0.6f, 1});
+}
+
+TEST_F(GLRender, DegeneratePolygonsDrawNothingAndDoNotCrash) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    add([nan](CanvasItem& c) {
+        const Color white{1, 1, 1, 1};
+        c.draw_colored_polygon(std::vector<Vector2>{}, white);
+        c.draw_colored_polygon(std::vector<Vector2>{{1, 1}}, white);
+        c.draw_colored_polygon(std::vector<Vector2>{{1, 1}, {5, 5}}, white);
+        c.draw_colored_polygon(std::vector<Vector2>{{1, 1}, {5, 5}, {9, 9}}, white);       // collinear
+        c.draw_colored_polygon(std::vector<Vector2>{{3, 3}, {3, 3}, {3, 3}, {3, 3}}, white);  // one point
+        c.draw_colored_polygon(std::vector<Vector2>{{0, 0}, {nan, 1}, {4, 4}}, white);
+        c.draw_triangles(std::vector<Vector2>{{0, 0}, {4, 0}}, std::vector<int>{0, 1, 7, -1}, std::vector<Color>{white});
+        c.draw_polyline(std::vector<Vector2>{{2, 2}, {2, 2}}, white, 3.0f);
+        c.draw_arc({5, 5}, 0.0f, 0, 1, 8, white);
+        c.draw_circle({5, 5}, -2.0f, white);
+        c.draw_texture_rect_region(nullptr, {0, 0, 4, 4}, {0, 0, 4, 4});
+    });
+    const Image image = frame();
+    for (int y = 0; y < 32; y += 3)
+        for (int x = 0; x < 64; x += 3) expect_pixel(image, x, y, {0, 0, 0, 1});
+    EXPECT_EQ(gl.renderer->get_stats().primitives, 0u);
+}
+
+TEST_F(GLRender, ConcavePolygonsFillOnlyTheirInside) {
+    // A "U": the notch between the arms stays empty.
+    auto* poly = tree.get_root()->add_new<Polygon2D>("U");
+    poly->set_polygon({{0, 0}, {6, 0}, {6, 20}, {18, 20}, {18, 0}, {24, 0}, {24, 26}, {0, 26}});
+    poly->set_color({1, 1, 1, 1});
+    const Image image = frame();
+    expect_pixel(image, 3, 10, {1, 1, 1, 1});
+    expect_pixel(image, 21, 10, {1, 1, 1, 1});
+    expect_pixel(image, 12, 23, {1, 1, 1, 1});
+    expect_pixel(image, 12, 10, {0, 0, 0, 1});
+}
+
+TEST_F(GLRender, PublishesStatsAndDrawNotificationsOnTheRootView) {
+    int pre = 0, post = 0;
+    view().frame_pre_draw.connect([&] { ++pre; });
+    view().frame_post_draw.connect([&] {
+        ++post;
+        EXPECT_EQ(view().get_render_stats().frame, static_cast<std::uint64_t>(post));
+    });
+    add([](CanvasItem& c) { c.draw_circle({10, 10}, 5, Color{1, 1, 1, 1}, true, -1, true); });
+    gl.renderer->attach(tree);
+    tree.step(1.0 / 60);
+    tree.step(1.0 / 60);
+    EXPECT_EQ(pre, 2);
+    EXPECT_EQ(post, 2);
+    const RenderStats& stats = view().get_render_stats();
+    EXPECT_EQ(stats.draw_calls, 1u);
+    EXPECT_EQ(stats.objects, 1u);
+    EXPECT_GT(stats.texture_bytes, 0u);
+    EXPECT_GT(stats.buffer_bytes, 0u);
+    EXPECT_GE(stats.nodes, 1u);
+    EXPECT_EQ(view().get_render_info().renderer_name, gl.renderer->get_info().renderer_name);
+}
