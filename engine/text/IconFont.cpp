@@ -42,7 +42,10 @@ IconFont::IconFont(FontLibrary& library, std::string_view table) {
         if (file.empty()) {
             _problems.push_back({"asset_invalid", table_path});
         } else if (auto face = face_of(file)) {
-            set.font = library.font_of_faces({face});
+            // The interface faces follow, for the spaces and letters set between icons.
+            std::vector<std::shared_ptr<const FontFace>> faces{face};
+            for (auto& f : library.fallback_faces()) faces.push_back(std::move(f));
+            set.font = library.font_of_faces(std::move(faces));
         } else {
             _problems.push_back({"asset_missing", FontLibrary::packaged_path(file)});
         }

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] std::string glyph(std::string_view set, std::string_view name) const;
     [[nodiscard]] std::optional<char32_t> code_point(std::string_view set, std::string_view name) const;
     [[nodiscard]] bool has_set(std::string_view set) const { return _sets.find(set) != _sets.end(); }
-    // The font that draws the set's glyphs (null when its face is missing).
+    // The font that draws the set's glyphs, the shipped fallbacks after it (null when its face is missing).
     [[nodiscard]] std::shared_ptr<TextFont> font(std::string_view set) const;
     [[nodiscard]] std::vector<std::string> set_names() const;
     [[nodiscard]] std::size_t glyph_count(std::string_view set) const;

@@ -24,6 +24,12 @@ TEST_F(IconFontTest, ShippedTableNamesGlyphsBySetAndName) {
     EXPECT_EQ(icons.glyph("solid", "no-such-icon"), "");
     EXPECT_EQ(icons.glyph("light", "sun"), "");
     EXPECT_EQ(icons.font("light"), nullptr);
+    // Spaces between icons come from the interface faces, not as missing-glyph boxes.
+    auto run = icons.font("solid")->shape(icons.glyph("solid", "sun") + " " + icons.glyph("solid", "gear"), 20);
+    ASSERT_EQ(run->glyphs.size(), 3u);
+    for (const auto& g : run->glyphs) EXPECT_NE(g.glyph, 0u);
+    EXPECT_EQ(run->glyphs[0].face_index, 0);
+    EXPECT_GT(run->glyphs[1].face_index, 0);
     // Names the interface relies on.
     for (const char* name : {"shield-halved", "volume-xmark", "volume-high", "circle-question", "crosshairs",
                              "weight-hanging", "user-slash", "book-open", "chevron-down", "gear", "coins"}) {
@@ -36,7 +42,7 @@ TEST_F(IconFontTest, EveryGlyphOfTheTableIsDrawnByItsSetsFace) {
     for (const std::string& set : icons.set_names()) {
         auto font = icons.font(set);
         ASSERT_TRUE(font) << set;
-        ASSERT_EQ(font->faces().size(), 1u);
+        ASSERT_GE(font->faces().size(), 1u);
         std::size_t missing = 0;
         // Walk the table through the public lookup: every entry's code point has a glyph.
         const Value doc = val::parse(*files.read("assets/fonts/icons.json"));
