@@ -34,17 +34,36 @@ void NetworkLoop::Impl::run_tickers() {
         if (auto ticker = weak.lock()) ticker->tick(now);
 }
 
+namespace {
+// A listener that polls again from inside a socket callback gets a no-op, not a nested run.
+struct PollScope {
+    bool& flag;
+    explicit PollScope(bool& f) : flag(f) { flag = true; }
+    ~PollScope() { flag = false; }
+};
+}  // namespace
+
 std::size_t NetworkLoop::poll() {
+    if (_impl->polling) return 0;
     ++_impl->polls;
-    if (_impl->io.stopped()) _impl->io.restart();
-    std::size_t ran = _impl->io.poll();
-    _impl->run_tickers();
+    std::size_t ran = 0;
+    {
+        PollScope scope(_impl->polling);
+        if (_impl->io.stopped()) _impl->io.restart();
+        ran = _impl->io.poll();
+        _impl->run_tickers();
+    }
     return ran;
 }
 
 std::size_t NetworkLoop::wait(int ms) {
-    if (_impl->io.stopped()) _impl->io.restart();
-    std::size_t ran = _impl->io.run_one_for(std::chrono::milliseconds(ms));
+    if (_impl->polling) return 0;
+    std::size_t ran = 0;
+    {
+        PollScope scope(_impl->polling);
+        if (_impl->io.stopped()) _impl->io.restart();
+        ran = _impl->io.run_one_for(std::chrono::milliseconds(ms));
+    }
     return ran + poll();
 }
 

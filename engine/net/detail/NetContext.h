@@ -47,6 +47,7 @@ struct NetworkLoop::Impl {
     std::shared_ptr<boost::asio::ssl::context> shared_tls;  // for trusted_pem, rebuilt when it changes
     std::uint64_t shared_tls_generation = ~0ull;
     std::uint64_t polls = 0;
+    bool polling = false;
     SceneTree* attached_tree = nullptr;
     std::weak_ptr<int> attached_marker;  // expires when the tree's signal drops our slot
 

@@ -230,7 +230,7 @@ TEST(HttpRequest, DownloadsIntoAFileWithProgress) {
 }
 
 TEST(HttpRequest, TreeNetworkStageDeliversAndListenersMayReuseOrFree) {
-    testnet::LoopbackServer server;
+    testnet::LoopbackServer server(testnet::LoopbackServer::Options{.threaded = false});
     server.route("GET", "/a", [](auto&) { return testnet::HttpReply::text(200, "a"); });
     server.route("GET", "/b", [](auto&) { return testnet::HttpReply::text(200, "b"); });
     SceneTree tree;
@@ -241,6 +241,7 @@ TEST(HttpRequest, TreeNetworkStageDeliversAndListenersMayReuseOrFree) {
         bodies.push_back(body);
         emitted_in_step = emitted_in_step && tree.is_stepping();
         if (body == "a") {
+            EXPECT_EQ(NetworkLoop::main().poll(), 0u);  // nested poll from a callback is a no-op
             EXPECT_EQ(request->request(server.http_url("/b")), NetError::OK);  // reuse from inside the signal
         } else {
             request->queue_free();
@@ -250,8 +251,8 @@ TEST(HttpRequest, TreeNetworkStageDeliversAndListenersMayReuseOrFree) {
     ObjectRef<HttpRequest> ref(request);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ref && std::chrono::steady_clock::now() < deadline) {
-        tree.step(1.0 / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // lets the server thread answer
+        server.poll();
+        tree.step(1.0 / 60.0);  // the only client-side poll: the tree's network stage
     }
     EXPECT_EQ(bodies, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(emitted_in_step);

@@ -224,6 +224,8 @@ TEST(WebSocketPeer, DroppedConnectionAndDestroyedPeerAreBothClean) {
     {
         WebSocketPeer peer;
         ASSERT_TRUE(open_peer(peer, server.ws_url("/ws")));
+        // The client may see the upgrade answer before the server's side has registered.
+        ASSERT_TRUE(testnet::wait_until([&] { return server.open_websocket_count() == 1; }));
         server.websocket_sessions().front()->drop();
         ASSERT_TRUE(testnet::pump_until([&] { return peer.get_ready_state() == State::CLOSED; }));
         EXPECT_EQ(peer.get_close_code(), -1);

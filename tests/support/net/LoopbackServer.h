@@ -141,7 +141,8 @@ public:
     [[nodiscard]] std::vector<HttpExchange> received() const;
     [[nodiscard]] std::size_t request_count() const;
     [[nodiscard]] std::size_t open_websocket_count() const;
-    // The WebSocket sessions that are open now, oldest first.
+    // The WebSocket sessions that are open now, oldest first. A client can see its
+    // socket open a moment before the server lists it: wait_until() the count first.
     [[nodiscard]] std::vector<WsSessionPtr> websocket_sessions() const;
 
     void stop();
