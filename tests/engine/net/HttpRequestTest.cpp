@@ -191,6 +191,14 @@ TEST(HttpRequest, FollowsRedirectsUpToTheLimit) {
     EXPECT_EQ(moved.body, "new Bearer same-origin");
     EXPECT_EQ(probe.run(server.http_url("/form"), {}, HttpRequest::Method::POST, "a=1").body, "new ");
 
+    // Another origin (another port) never sees the credentials meant for the first.
+    testnet::LoopbackServer other;
+    other.route("GET", "/new", [](const testnet::HttpExchange& ex) {
+        return testnet::HttpReply::text(200, "other " + ex.header("authorization"));
+    });
+    server.route("GET", "/away", [&](auto&) { return testnet::HttpReply::redirect(301, other.http_url("/new")); });
+    EXPECT_EQ(probe.run(server.http_url("/away"), {"Authorization: Bearer secret"}).body, "other ");
+
     probe.request->set_max_redirects(3);
     Outcome looped = probe.run(server.http_url("/loop"));
     EXPECT_EQ(looped.result, Result::REDIRECT_LIMIT_REACHED);

@@ -94,3 +94,12 @@ TEST(Tls, UnreadableTrustTextIsRefusedUpFront) {
     EXPECT_EQ(peer.connect_to_url("wss://127.0.0.1:1/"), NetError::ERR_TLS);
     EXPECT_EQ(peer.get_ready_state(), WebSocketPeer::State::CLOSED);
 }
+
+TEST(Tls, RedirectFromTlsToPlainTextIsNotFollowed) {
+    testnet::LoopbackServer plain;
+    add_ok_route(plain);
+    testnet::LoopbackServer server(tls_for({"127.0.0.1"}));
+    server.route("GET", "/moved", [&](auto&) { return testnet::HttpReply::redirect(302, plain.http_url("/health")); });
+    EXPECT_EQ(fetch(server.http_url("/moved"), server.certificate_pem()), Result::REQUEST_FAILED);
+    EXPECT_EQ(plain.request_count(), 0u);
+}
