@@ -1,26 +1,75 @@
 // The client's entry point: parses the command line and runs the main loop.
+//
+//   --headless           run the tree with no window and no GL (logic only)
+//   --headless-render    draw with an off-screen GL context (no display needed)
+//   --frames N           stop after N frames
+//   --capture out.png    after the last frame, write the picture to out.png
+//   --scene reference    show the renderer's reference scene (the default when
+//                        capturing and nothing else is shown)
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 
+#include "app/render_setup.h"
 #include "engine/core/SceneTree.h"
 
-int main(int argc, char** argv) {
-    bool headless = false;
+namespace {
+
+struct Options {
+    client::DisplayMode mode = client::DisplayMode::WINDOW;
     long frames = -1;
+    std::string capture;
+    std::string scene;
+};
+
+bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--headless") {
-            headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            frames = std::strtol(argv[++i], nullptr, 10);
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--headless") options.mode = client::DisplayMode::LOGIC_ONLY;
+        else if (arg == "--headless-render") options.mode = client::DisplayMode::OFFSCREEN;
+        else if (arg == "--frames" && has_value) options.frames = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--capture" && has_value) options.capture = argv[++i];
+        else if (arg == "--scene" && has_value) options.scene = argv[++i];
+        else if (arg == "--capture" || arg == "--scene" || arg == "--frames") {
+            std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+            return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) return 2;
+    if (!options.capture.empty() && options.mode == client::DisplayMode::LOGIC_ONLY) {
+        std::fprintf(stderr, "--capture needs a renderer: use --headless-render\n");
+        return 2;
+    }
     engine::SceneTree tree;
-    if (!headless && frames < 0) frames = 1;
-    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+    std::string error;
+    auto display = client::open_display(options.mode, tree, &error);
+    if (!display) {
+        std::fprintf(stderr, "cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
+        client::show_reference_scene(tree, *display);
+    if (options.frames < 0 && !display->has_window()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
+
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        display->poll_events(tree);
         if (!tree.step(1.0 / 60.0)) break;
+        display->end_frame();
+    }
+    if (!options.capture.empty()) {
+        if (!display->capture(options.capture, &error)) {
+            std::fprintf(stderr, "capture failed: %s\n", error.c_str());
+            return 1;
+        }
     }
     return tree.exit_code();
 }

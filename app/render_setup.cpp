@@ -1,0 +1,95 @@
+#include "app/render_setup.h"
+
+#include <filesystem>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/ReferenceScene.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Viewport.h"
+#include "engine/render/Window.h"
+#include "engine/text/FontFace.h"
+#include "engine/text/TextFont.h"
+
+namespace client {
+namespace {
+
+class RenderedDisplay : public Display {
+public:
+    RenderedDisplay(std::unique_ptr<engine::RenderContext> context, engine::Window* window,
+                    std::unique_ptr<engine::Renderer> renderer)
+        : _context(std::move(context)), _window(window), _renderer(std::move(renderer)) {}
+    ~RenderedDisplay() override { _renderer.reset(); }  // GL objects go before their context
+
+    [[nodiscard]] bool has_window() const override { return _window != nullptr; }
+    void poll_events(engine::SceneTree& tree) override {
+        if (_window) _window->poll_events(tree);
+    }
+    void end_frame() override {
+        if (_window) _window->limit_frame_rate();
+    }
+    bool capture(const std::string& path, std::string* error) override {
+        const engine::Image frame = _renderer ? _renderer->capture_frame() : engine::Image{};
+        if (frame.is_empty()) {
+            if (error) *error = "nothing was drawn";
+            return false;
+        }
+        if (!frame.save_png(path)) {
+            if (error) *error = "cannot write " + path;
+            return false;
+        }
+        return true;
+    }
+    [[nodiscard]] bool draws_pixels() const override { return _renderer && _renderer->is_gpu(); }
+    engine::Renderer& renderer() { return *_renderer; }
+
+private:
+    std::unique_ptr<engine::RenderContext> _context;
+    engine::Window* _window;
+    std::unique_ptr<engine::Renderer> _renderer;
+};
+
+}  // namespace
+
+std::string content_root() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists("assets/fonts", ec) && fs::exists("shaders", ec)) return ".";
+    return CLIENT_SOURCE_ROOT;
+}
+
+std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error) {
+    std::unique_ptr<engine::RenderContext> context;
+    engine::Window* window = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (mode == DisplayMode::LOGIC_ONLY) {
+        renderer = engine::Renderer::create_recording();
+    } else {
+        if (mode == DisplayMode::WINDOW) {
+            auto opened = engine::Window::create({}, error);
+            window = opened.get();
+            context = std::move(opened);
+        } else {
+            context = engine::create_headless_context(error);
+        }
+        if (!context) return nullptr;
+        renderer = engine::Renderer::create_gl(*context, error);
+        if (!renderer) return nullptr;
+        if (window) engine::Viewport::of_tree(&tree)->set_size(window->get_drawable_size());
+    }
+    renderer->attach(tree);
+    return std::make_unique<RenderedDisplay>(std::move(context), window, std::move(renderer));
+}
+
+void show_reference_scene(engine::SceneTree& tree, Display& display) {
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    if (!display.has_window()) view->set_size(engine::REFERENCE_SCENE_SIZE);
+    view->set_clear_color({0, 0, 0, 1});
+    const std::string root = content_root();
+    std::shared_ptr<engine::Font> font;
+    if (auto face = engine::FontFace::load_file(root + "/assets/fonts/DejaVuSans.ttf", nullptr))
+        font = engine::TextFont::create({std::shared_ptr<const engine::FontFace>(std::move(face))}, nullptr);
+    tree.get_root()->add_child(engine::build_reference_scene({font, root + "/shaders"}));
+}
+
+}  // namespace client
