@@ -41,7 +41,7 @@ void StandInGameServer::on_open(const testnet::WsSessionPtr& session) {
     if (!_options.refused_version.empty() && session->query_param("v") == _options.refused_version) {
         const Value refusal = {{"type", "version_refused"},
                                {"data",
-                                {{"key", _options.refusal_demands_update ? "VERSION_UPDATE_REQUIRED" : "VERSION_REFUSED"},
+                                {{"key", _options.refusal_demands_update ? "LOGIN_ERR_CLIENT_OUTDATED" : "LOGIN_ERR_VERSION_CHECK_FAILED"},
                                  {"params", {session->query_param("v")}}}}};
         session->send_text(refusal.dump());
         session->close(4001, "version refused");

@@ -1,0 +1,301 @@
+// The connection side of the game socket: one attempt (ticket, socket, hello)
+// under one timer, the per-frame polling, ping and latency, failure, loss and
+// orderly disconnect.
+
+#include "src/services/web_socket_service_new.h"
+
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Timer.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/WebSocketPeer.h"
+#include "src/services/config_service.h"
+#include "src/services/game_socket_transport.h"
+#include "src/services/wire/wire_schema.h"
+#include "src/singletons/global.h"
+#include "src/singletons/log.h"
+
+namespace game {
+
+using engine::Value;
+
+namespace {
+Log* log() { return Log::get(); }
+}  // namespace
+
+WebSocketServiceNew::WebSocketServiceNew() : engine::Node("WebSocketServiceNew") {}
+WebSocketServiceNew::~WebSocketServiceNew() = default;
+
+WebSocketServiceNew* WebSocketServiceNew::get() {
+    engine::SceneTree* tree = engine::SceneTree::current();
+    if (!tree) return nullptr;
+    return dynamic_cast<WebSocketServiceNew*>(tree->get_autoload("WebSocketServiceNew"));
+}
+
+void WebSocketServiceNew::_ready() {
+    // The socket is polled behind the pause menu too.
+    set_process_mode(ProcessMode::ALWAYS);
+    set_process(true);
+    if (const ConfigService* config = ConfigService::get()) GAME_SERVER_URL = config->ws_url_new + "/ws";
+    _connection_timer = add_new<engine::Timer>("ConnectionTimer");
+    _connection_timer->set_one_shot(true);
+    _connection_timer->set_wait_time(CONNECTION_TIMEOUT);
+    _connection_timer->timeout.connect(this, &WebSocketServiceNew::_on_timeout);
+    _ping_timer = add_new<engine::Timer>("PingTimer");
+    _ping_timer->set_wait_time(PING_INTERVAL);
+    _ping_timer->timeout.connect(this, &WebSocketServiceNew::_send_ping);
+    if (Global* global = Global::get()) {
+        global->send_update_hotkeys = [this](const Value& hotkeys) { return send_update_hotkeys(hotkeys); };
+    }
+}
+
+void WebSocketServiceNew::_exit_tree() {
+    if (_peer || is_connecting) disconnect_from_server();
+}
+
+void WebSocketServiceNew::connect_to_game_server(const std::string& token) {
+    if (ws_connected) {
+        // An open connection is reused whatever the token or the server now selected.
+        connected_successfully.emit();
+        return;
+    }
+    if (is_connecting) return;
+    if (token.empty()) {
+        if (Log* l = log()) l->error("game_ws_no_token");
+        connection_failed.emit("NO_TOKEN");
+        return;
+    }
+    is_connecting = true;
+    const Global* global = Global::get();
+    const ConfigService* config = ConfigService::get();
+    std::string ws_base = global && !global->selected_ws_url.empty() ? global->selected_ws_url
+                                                                     : (config ? config->ws_url_new : std::string());
+    GAME_SERVER_URL = ws_base + "/ws";
+    if (Log* l = log()) l->info("game_ws_connecting", {{"url", GAME_SERVER_URL}});
+    _connection_timer->start(CONNECTION_TIMEOUT);
+    if (global && !global->selected_ws_url.empty() && !GameSocketTransport::is_trusted_base(ws_base)) {
+        // The ticket request carries the player's token: never over plain text to another machine.
+        if (Log* l = log()) l->warn("game_ws_url_refused", {{"url", ws_base}});
+        _fail_attempt("NO_SERVER", "insecure address");
+        return;
+    }
+    _start_ticket(token, ws_base);
+}
+
+void WebSocketServiceNew::_start_ticket(const std::string& token, const std::string& ws_base) {
+    const int attempt = ++_ticket_attempt;
+    _ws_base = ws_base;
+    const ConfigService* config = ConfigService::get();
+    const std::string url = (config ? config->game_http_url(ws_base) : ws_base) + "/ws-ticket";
+    auto* request = add_new<engine::HttpRequest>("TicketRequest");
+    request->set_timeout(CONNECTION_TIMEOUT);
+    if (!trusted_certificates.empty()) request->set_trusted_certificates(trusted_certificates);
+    request->request_completed.connect(
+        this, [this, attempt, request](engine::HttpRequest::Result result, int status, const std::vector<std::string>&,
+                                       const std::string& body) {
+            _on_ticket_answer(attempt, request, static_cast<int>(result), status, body);
+        });
+    const engine::NetError error =
+        request->request(url, {"Authorization: Bearer " + token}, engine::HttpRequest::Method::POST);
+    if (error != engine::NetError::OK) {
+        request->queue_free();
+        _fail_attempt("TICKET_FAILED", "request error " + std::to_string(static_cast<int>(error)));
+    }
+}
+
+void WebSocketServiceNew::_on_ticket_answer(int attempt, engine::HttpRequest* request, int result, int status,
+                                            const std::string& body) {
+    request->queue_free();
+    if (attempt != _ticket_attempt || !is_connecting) return;  // an answer to an attempt given up
+    const std::string detail = std::to_string(result) + "/" + std::to_string(status);
+    if (result != static_cast<int>(engine::HttpRequest::Result::SUCCESS) || status != 200) {
+        if (Log* l = log()) l->warn("game_ws_ticket_failed", {{"result", result}, {"http", status}});
+        _fail_attempt(status == 401 ? "TICKET_UNAUTHORIZED" : "TICKET_FAILED", detail);
+        return;
+    }
+    const Value answer = engine::val::parse(body);
+    const std::string ticket = engine::val::get_string(answer, "ticket");
+    if (ticket.empty()) {
+        _fail_attempt("TICKET_FAILED", "no ticket in the answer");
+        return;
+    }
+    const ConfigService* config = ConfigService::get();
+    _peer = GameSocketTransport::create_peer();
+    if (!trusted_certificates.empty()) _peer->set_trusted_certificates(trusted_certificates);
+    const engine::NetError error =
+        _peer->connect_to_url(GameSocketTransport::ws_url(_ws_base, ticket, config ? config->game_version : "0.0.0"));
+    if (error != engine::NetError::OK)
+        _fail_attempt("CONNECT_FAILED", "connect_to_url " + std::to_string(static_cast<int>(error)));
+}
+
+void WebSocketServiceNew::_process(double) {
+    if (_peer) _poll();
+}
+
+void WebSocketServiceNew::_note_cost(const std::string& kind, std::uint64_t since_usec) const {
+    if (links.note_frame_cost)
+        links.note_frame_cost(kind, static_cast<double>(engine::Clock::ticks_usec() - since_usec));
+}
+
+void WebSocketServiceNew::_poll() {
+    engine::WebSocketPeer* peer = _peer.get();
+    const std::uint64_t generation = _connection_generation;
+    peer->poll();
+    const engine::WebSocketPeer::State state = peer->get_ready_state();
+    if (state == engine::WebSocketPeer::State::OPEN) {
+        // A handler may end this connection: then no further frame of it is read.
+        while (_connection_generation == generation && peer->get_available_packet_count() > 0) {
+            std::string frame = peer->get_packet();
+            const bool binary = !peer->was_string_packet();
+            if (!_schema) {
+                _read_first_frame(frame, binary);
+                continue;
+            }
+            const std::uint64_t decode_start = engine::Clock::ticks_usec();
+            std::vector<WireMessage> messages = _schema->decode_frame(frame, binary);
+            _note_cost("net decode", decode_start);
+            for (WireMessage& message : messages) {
+                const std::uint64_t start = engine::Clock::ticks_usec();
+                _handle_message(message.type, message.data);
+                _note_cost("net " + message.type, start);
+            }
+        }
+        return;
+    }
+    if (state == engine::WebSocketPeer::State::CLOSED && (ws_connected || _refused_before_hello)) _handle_loss();
+    // A socket that closes before the hello without a refusal runs into the timer.
+}
+
+void WebSocketServiceNew::_read_first_frame(const std::string& frame, bool binary) {
+    if (!binary) {
+        Value refusal = engine::val::parse(frame);
+        if (refusal.is_object() && engine::val::get_string(refusal, "type") == "version_refused") {
+            _refused_before_hello = true;
+            Value data = engine::val::get_object(refusal, "data");
+            _handle_message("version_refused", data);
+            return;  // the attempt's timer keeps running until the close
+        }
+    }
+    _schema = WireSchema::read_hello(frame, binary);
+    if (!_schema) {
+        _fail_attempt("UNREADABLE_HELLO");
+        return;
+    }
+    _on_connected();
+}
+
+void WebSocketServiceNew::_on_connected() {
+    _connection_timer->stop();
+    ws_connected = true;
+    is_connecting = false;
+    if (Log* l = log()) l->info("game_ws_connected");
+    connected_successfully.emit();
+    if (ws_connected) _ping_timer->start(PING_INTERVAL);
+}
+
+void WebSocketServiceNew::_on_timeout() {
+    if (!is_connecting || ws_connected) return;
+    if (Log* l = log()) l->warn("game_ws_timeout");
+    _fail_attempt("TIMEOUT");
+}
+
+void WebSocketServiceNew::_fail_attempt(const std::string& reason, const std::string& detail) {
+    if (Log* l = log()) l->warn("game_ws_error", {{"reason", reason}, {"detail", detail}});
+    _clean_up();
+    connection_failed.emit(reason);
+}
+
+void WebSocketServiceNew::_handle_loss() {
+    const int code = _peer ? _peer->get_close_code() : -1;
+    if (Log* l = log()) l->info("game_ws_closed", {{"code", code}});
+    _clean_up();
+    connection_lost.emit();
+    if (links.disconnect_chat) links.disconnect_chat(true);
+    if (Global* global = Global::get()) {
+        // A message already waiting (a version refusal, a moderation notice) stays.
+        if (global->pending_login_message.empty()) global->pending_login_message = engine::tr("CONNECTION_LOST");
+        if (links.auth_logout) links.auth_logout();
+        global->clear_session();
+    } else if (links.auth_logout) {
+        links.auth_logout();
+    }
+    if (engine::SceneTree* tree = get_tree(); tree && tree->has_scene(LOGIN_SCENE))
+        tree->change_scene_to_file(LOGIN_SCENE);
+}
+
+void WebSocketServiceNew::disconnect_from_server() {
+    if (Log* l = log()) l->info("game_ws_disconnect");
+    _pending_notices = Value::array();
+    _clean_up();
+}
+
+void WebSocketServiceNew::_clean_up() {
+    if (_connection_timer) _connection_timer->stop();
+    if (_ping_timer) _ping_timer->stop();
+    ws_connected = false;
+    is_connecting = false;
+    current_player_id = 0;
+    _schema.reset();
+    _refused_before_hello = false;
+    ++_connection_generation;
+    if (_peer) {
+        _peer->close();
+        _peer.reset();  // no longer polled
+    }
+}
+
+bool WebSocketServiceNew::is_connected_to_server() const {
+    return ws_connected && _schema && _peer && _peer->get_ready_state() == engine::WebSocketPeer::State::OPEN;
+}
+
+bool WebSocketServiceNew::is_connected_to(std::string_view ws_base) const {
+    return is_connected_to_server() && GAME_SERVER_URL == std::string(ws_base) + "/ws";
+}
+
+std::string WebSocketServiceNew::get_connection_state() const {
+    if (!_peer) return "disconnected";
+    switch (_peer->get_ready_state()) {
+        case engine::WebSocketPeer::State::CONNECTING: return "connecting";
+        case engine::WebSocketPeer::State::OPEN: return "connected";
+        case engine::WebSocketPeer::State::CLOSING: return "closing";
+        case engine::WebSocketPeer::State::CLOSED: return "disconnected";
+    }
+    return "unknown";
+}
+
+void WebSocketServiceNew::_send_ping() {
+    if (!ws_connected) return;
+    send_message("ping", {{"timestamp", static_cast<std::int64_t>(engine::Clock::ticks_msec())}});
+}
+
+void WebSocketServiceNew::_on_pong(const Value& data) {
+    double sample = 0.0;
+    if (data.is_object() && engine::val::has(data, "timestamp")) {
+        const auto now = static_cast<double>(engine::Clock::ticks_msec());
+        // A timestamp from the future gives 0, never a negative round trip.
+        sample = std::max(0.0, now - engine::val::get_float(data, "timestamp"));
+    }
+    latency_ema = latency_ema < 0.0 ? sample : latency_alpha * sample + (1.0 - latency_alpha) * latency_ema;
+    estimated_latency = std::llround(latency_ema);
+    latency_update.emit(estimated_latency);
+}
+
+bool WebSocketServiceNew::send_message(const std::string& type, const Value& data) {
+    if (!is_connected_to_server()) {
+        if (Log* l = log()) l->debug("net", "send_skipped_not_connected");
+        return false;
+    }
+    const std::string bytes = _schema->encode(type, data.is_null() ? Value::object() : data);
+    if (bytes.empty()) return false;
+    const engine::NetError error = _schema->binary ? _peer->send_bytes(bytes) : _peer->send_text(bytes);
+    if (error != engine::NetError::OK) {
+        if (Log* l = log()) l->warn("game_ws_send_failed", {{"error", static_cast<int>(error)}});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game
