@@ -27,16 +27,20 @@ function(test_folder dir)
   gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# One static library per game folder (src/world -> game_world); DEPS names the other folders it calls.
+# One static library per game folder (src/world -> game_world); DEPS names the other folders it calls,
+# ENGINE the engine modules beyond the base set (ui, tile), so a folder never waits on modules it does not use.
+set(GAME_BASE_ENGINE engine_core engine_io engine_i18n engine_input engine_net engine_audio engine_platform
+  engine_render engine_text)
 function(game_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;ENGINE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(NOT _src)
     set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(game_${name} STATIC ${_src})
   target_include_directories(game_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(game_${name} PUBLIC engine ${M_DEPS})
+  list(TRANSFORM M_ENGINE PREPEND engine_)
+  target_link_libraries(game_${name} PUBLIC ${GAME_BASE_ENGINE} ${M_ENGINE} ${M_DEPS})
 endfunction()
 
 # Test support kits, one library per folder (tests/support/net -> support_net).
