@@ -33,7 +33,8 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed, bool f
     _custom_speed = custom_speed;
     if (target != _animation) set_animation(target);
     const int count = _frame_count();
-    const bool backwards = std::signbit(get_playing_speed());
+    const double fps = _frames ? _frames->get_animation_speed(_animation) : 0.0;
+    const bool backwards = fps * _speed_scale * _custom_speed < 0.0;
     if (from_end && count > 0) {
         if (backwards) set_frame_and_progress(count - 1, 1.0);
         else set_frame_and_progress(0, 0.0);

@@ -51,6 +51,7 @@ void CanvasGeometry::draw_item(const DrawItem& item) {
     ctx.base.filter = item.filter;
     ctx.base.material = item.material;
     ctx.base.blend = item.material ? item.material->get_blend_mode() : BlendMode::MIX;
+    ctx.base.light_map = item.light_map;
     auto update_pixel = [&ctx] {
         const float scale = std::sqrt(std::fabs(ctx.xform.determinant()));
         ctx.pixel = scale > 1e-6f ? 1.0f / scale : 1.0f;

@@ -31,6 +31,7 @@ struct BatchState {
     TextureFilter filter = TextureFilter::LINEAR;
     const Material* material = nullptr;
     BlendMode blend = BlendMode::MIX;
+    int light_map = -1;  // the light map the pixels are multiplied by (-1: none)
     bool operator==(const BatchState&) const = default;
 };
 

@@ -15,6 +15,12 @@ enum class BlendMode {
     PREMULT_ALPHA,  // colours already multiplied by their alpha
 };
 
+// How 2D lights and the canvas tint reach an item (PointLight2D.h).
+enum class LightMode {
+    NORMAL,    // lit by the lights whose z range holds the item, over the canvas tint
+    UNSHADED,  // neither lights nor the canvas tint change it (pictures of light sources)
+};
+
 class Material {
 public:
     Material() = default;
@@ -25,9 +31,12 @@ public:
 
     void set_blend_mode(BlendMode blend) { _blend = blend; }
     [[nodiscard]] BlendMode get_blend_mode() const { return _blend; }
+    void set_light_mode(LightMode mode) { _light_mode = mode; }
+    [[nodiscard]] LightMode get_light_mode() const { return _light_mode; }
 
 private:
     BlendMode _blend = BlendMode::MIX;
+    LightMode _light_mode = LightMode::NORMAL;
 };
 
 // The plain material of the canvas: a blend mode, no shader.

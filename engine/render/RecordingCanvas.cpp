@@ -163,6 +163,8 @@ void CanvasDrawList::build(Viewport& view) {
         for (Entry& e : canvas.entries) {
             e.draw.transform = canvas.transform * e.draw.transform;
             if (e.draw.clipped) e.draw.clip = canvas.transform.xform_rect(e.draw.clip);
+            e.draw.own_modulate = e.draw.modulate;
+            e.draw.canvas_modulate = canvas.modulate;
             e.draw.modulate = e.draw.modulate * canvas.modulate;
             e.draw.layer = canvas.layer;
             _items.push_back(e.draw);

@@ -34,6 +34,11 @@ struct DrawItem {
     TextureFilter filter = TextureFilter::LINEAR;  // never PARENT_NODE
     bool clipped = false;  // drawing is cut to `clip` (view pixels)
     Rect2 clip;
+    // The canvas tint already in `modulate`, and `modulate` without it: the light
+    // pass draws lit items over a light map that starts from the tint instead.
+    Color canvas_modulate{1, 1, 1, 1};
+    Color own_modulate{1, 1, 1, 1};
+    int light_map = -1;  // set by the light pass: the light map this item is multiplied by
 };
 
 // A command as it will be drawn: its item and the transform in force for it.

@@ -16,6 +16,8 @@ struct RenderStats {
     std::uint64_t texture_switches = 0;
     std::uint64_t material_switches = 0;
     std::uint64_t views = 0;            // views drawn this frame (root included)
+    std::uint64_t lights = 0;           // 2D lights drawn (in view, enabled)
+    std::uint64_t light_maps = 0;       // light maps drawn (one per distinct set of lights)
     std::uint64_t nodes = 0;            // nodes in the tree
     double cpu_usec = 0.0;              // building and submitting the frame
     double gpu_usec = -1.0;             // from timer queries; -1 when not measured

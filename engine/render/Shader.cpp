@@ -37,7 +37,9 @@ std::vector<float> parse_numbers(const std::string& text) {
 ShaderValue parse_default(ShaderValueType type, const std::string& text) {
     if (text.empty()) return {};
     if (type == ShaderValueType::BOOL) return text.find("true") != std::string::npos;
-    const std::vector<float> n = parse_numbers(text);
+    // "vec2(2.0, 3.0)": the numbers are inside the parentheses, not in the type's name.
+    const std::size_t open = text.find('(');
+    const std::vector<float> n = parse_numbers(open == std::string::npos ? text : text.substr(open + 1));
     auto at = [&](std::size_t i) { return i < n.size() ? n[i] : (n.empty() ? 0.0f : n.back()); };
     switch (type) {
         case ShaderValueType::FLOAT: return at(0);
