@@ -75,7 +75,12 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
         if (!context) return nullptr;
         renderer = engine::Renderer::create_gl(*context, error);
         if (!renderer) return nullptr;
-        if (window) engine::Viewport::of_tree(&tree)->set_size(window->get_drawable_size());
+        if (window) {
+            engine::Viewport* view = engine::Viewport::of_tree(&tree);
+            view->set_size(window->get_drawable_size());
+            // The root view follows the window's drawable size.
+            window->resized.connect(view, [view](engine::Vector2i size) { view->set_size(size); });
+        }
     }
     renderer->attach(tree);
     return std::make_unique<RenderedDisplay>(std::move(context), window, std::move(renderer));

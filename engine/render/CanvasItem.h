@@ -121,7 +121,7 @@ public:
     void queue_redraw();
     [[nodiscard]] bool is_redraw_queued() const { return _redraw_queued; }
     // Runs `_draw` (and the `draw` signal) when a redraw is queued. Called by the
-    // draw pass; tests may call it to inspect commands at once.
+    // draw pass; tests may call it to read the commands at once.
     void update_draw();
     [[nodiscard]] const std::vector<DrawCommand>& get_draw_commands() const { return _commands; }
     // Bumped each time the commands are re-recorded.

@@ -10,6 +10,7 @@
 namespace engine {
 
 GLBackend::~GLBackend() {
+    release_light_maps();
     for (auto& [id, target] : _targets) {
         glDeleteFramebuffers(1, &target.fbo);
         glDeleteTextures(1, &target.color);
@@ -270,6 +271,7 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
         program->last_material = material;
         program->last_version = material->get_version();
     }
+    bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);

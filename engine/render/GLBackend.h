@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/render/CanvasGeometry.h"
@@ -34,6 +35,8 @@ public:
     void begin_view(Viewport& view, double time);
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     void end_view();
+    // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
+    void render_light_maps(const class LightPass& lights);
     // Shows the root view's picture in the window (scaled to the drawable).
     void present(Viewport& root, RenderContext& context);
     [[nodiscard]] Image read_target(InstanceId view_id);
@@ -54,6 +57,8 @@ private:
         GLuint id = 0;
         GLint projection = -1, texture = -1, screen_texture = -1, texture_pixel_size = -1, screen_pixel_size = -1,
               time = -1;
+        GLint light_map = -1, lit = -1;  // the light map lit items are multiplied by
+        int lit_value = -1;
         std::unordered_map<std::string, GLint> uniforms;
         const ShaderMaterial* last_material = nullptr;
         std::uint64_t last_version = 0;
@@ -80,6 +85,14 @@ private:
     GLuint _vao = 0, _vbo = 0, _ibo = 0;
     std::size_t _vbo_capacity = 0, _ibo_capacity = 0;
     GLuint _white = 0;
+    // Light maps of the current view (half its size, 16-bit float: lights may exceed 1).
+    struct LightMap {
+        GLuint fbo = 0, color = 0;
+        int width = 0, height = 0;
+    };
+    std::vector<LightMap> _light_maps;
+    void bind_light_map(Program& program, int map);
+    void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
     GLuint _screen_copy = 0;
     int _screen_w = 0, _screen_h = 0;

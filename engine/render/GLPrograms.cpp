@@ -39,6 +39,8 @@ uniform sampler2D SCREEN_TEXTURE;
 uniform vec2 TEXTURE_PIXEL_SIZE;
 uniform vec2 SCREEN_PIXEL_SIZE;
 uniform float TIME;
+uniform sampler2D LIGHT_MAP;
+uniform int LIGHT_MAP_ON;
 vec4 COLOR;
 vec2 UV;
 vec2 REGION_UV;
@@ -58,6 +60,8 @@ void main() {
     VIEW_POS = v_view_pos;
     COLOR = texture(TEXTURE, UV) * v_color;
     fragment();
+    // Lit items: their colour times the light reaching this pixel (the map starts at the canvas tint).
+    if (LIGHT_MAP_ON != 0) COLOR.rgb *= texture(LIGHT_MAP, SCREEN_UV).rgb;
     o_color = COLOR;
 }
 )";
@@ -115,6 +119,8 @@ bool GLBackend::build_program(Program& program, const std::string& name, const s
     program.texture_pixel_size = glGetUniformLocation(id, "TEXTURE_PIXEL_SIZE");
     program.screen_pixel_size = glGetUniformLocation(id, "SCREEN_PIXEL_SIZE");
     program.time = glGetUniformLocation(id, "TIME");
+    program.light_map = glGetUniformLocation(id, "LIGHT_MAP");
+    program.lit = glGetUniformLocation(id, "LIGHT_MAP_ON");
     program.uses_screen = fragment_source.find("SCREEN_TEXTURE") != std::string::npos;
     return true;
 }

@@ -105,6 +105,10 @@ public:
         own.draw.clipped = mine.clipped;
         own.draw.clip = mine.clip;
 
+        if (node.children().empty()) {  // the common leaf (a sprite): nothing to order
+            push(canvas, std::move(own));
+            return;
+        }
         std::vector<Node*> kids;
         kids.reserve(node.children().size());
         for (const auto& child : node.children()) kids.push_back(child.get());

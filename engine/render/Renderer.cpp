@@ -7,6 +7,7 @@
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/GLBackend.h"
+#include "engine/render/LightPass.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Viewport.h"
@@ -39,6 +40,7 @@ struct Renderer::Impl {
     Batcher batcher;
     CanvasGeometry geometry{batcher};
     CanvasDrawList list;
+    LightPass lights;
     RenderStats stats;
     RenderInfo info;
     SceneTree* tree = nullptr;
@@ -62,14 +64,23 @@ struct Renderer::Impl {
         list.build(view);
         geometry.reset_counts();
         batcher.reset_counts();
+        lights.prepare(view, list.items());
         if (gl) gl->begin_view(view, time);
-        for (const DrawItem& item : list.items()) geometry.draw_item(item);
+        if (gl) gl->render_light_maps(lights);
+        const auto& items = list.items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            DrawItem item = items[i];
+            lights.apply(item, i);
+            geometry.draw_item(item);
+        }
         batcher.flush();
         if (gl) gl->end_view();
         frame.draw_calls += batcher.draw_calls();
         frame.texture_switches += batcher.texture_changes();
         frame.material_switches += batcher.material_changes();
         frame.objects += geometry.counts().items;
+        frame.lights += lights.lights_in_view();
+        frame.light_maps += lights.maps().size();
         frame.primitives += geometry.counts().triangles;
         frame.commands += geometry.counts().commands;
         ++frame.views;

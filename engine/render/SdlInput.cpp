@@ -14,12 +14,12 @@ namespace engine {
 namespace {
 
 // Keys that are not characters, as SDL keycodes and as layout-free scancodes.
-struct SpecialKey {
+struct NamedKey {
     SDL_Keycode keycode;
     SDL_Scancode scancode;
     Key key;
 };
-constexpr SpecialKey SPECIAL_KEYS[] = {
+constexpr NamedKey NAMED_KEYS[] = {
     {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, Key::ESCAPE}, {SDLK_TAB, SDL_SCANCODE_TAB, Key::TAB},
     {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, Key::BACKSPACE}, {SDLK_RETURN, SDL_SCANCODE_RETURN, Key::ENTER},
     {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, Key::KP_ENTER}, {SDLK_INSERT, SDL_SCANCODE_INSERT, Key::INSERT},
@@ -42,7 +42,7 @@ constexpr SpecialKey SPECIAL_KEYS[] = {
     {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, Key::KP_PERIOD}, {SDLK_SPACE, SDL_SCANCODE_SPACE, Key::SPACE},
 };
 
-// US-layout characters of the scancodes that are not letters, digits or special keys.
+// US-layout characters of the scancodes that are not letters, digits or named keys.
 constexpr std::pair<SDL_Scancode, Key> PUNCTUATION_SCANCODES[] = {
     {SDL_SCANCODE_APOSTROPHE, Key::APOSTROPHE}, {SDL_SCANCODE_COMMA, Key::COMMA},
     {SDL_SCANCODE_MINUS, Key::MINUS}, {SDL_SCANCODE_PERIOD, Key::PERIOD}, {SDL_SCANCODE_SLASH, Key::SLASH},
@@ -93,7 +93,7 @@ Key key_from_sdl_keycode(SDL_Keycode code) {
     if (code >= SDLK_F13 && code <= SDLK_F24) return offset(Key::F13, code - SDLK_F13);
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return offset(Key::KP_1, code - SDLK_KP_1);
     if (code == SDLK_KP_0) return Key::KP_0;
-    for (const SpecialKey& k : SPECIAL_KEYS)
+    for (const NamedKey& k : NAMED_KEYS)
         if (k.keycode == code) return k.key;
     // Other printable characters keep their code (layout-dependent punctuation).
     if (code > 32 && code < 127) return static_cast<Key>(code);
@@ -108,7 +108,7 @@ Key key_from_sdl_scancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return offset(Key::F13, code - SDL_SCANCODE_F13);
     if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return offset(Key::KP_1, code - SDL_SCANCODE_KP_1);
     if (code == SDL_SCANCODE_KP_0) return Key::KP_0;
-    for (const SpecialKey& k : SPECIAL_KEYS)
+    for (const NamedKey& k : NAMED_KEYS)
         if (k.scancode == code) return k.key;
     for (const auto& [scancode, key] : PUNCTUATION_SCANCODES)
         if (scancode == code) return key;
