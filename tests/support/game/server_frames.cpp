@@ -333,7 +333,7 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
     }
     std::string out;
     for (const auto& [name, data] : messages) {
-        const MessageSpec* spec = _schema.find_message(name, 1);
+        const MessageEntry* spec = _schema.find_message(name, 1);
         if (!spec) throw std::invalid_argument("the stand-in server has no message " + name);
         Writer w(_schema);
         w.b.var(static_cast<std::uint64_t>(spec->opcode));
@@ -359,7 +359,7 @@ std::vector<std::pair<std::string, Value>> ServerWire::read(const std::string& f
             if (size > frame.size() - start) throw std::runtime_error("length past the frame");
             at = start + static_cast<std::size_t>(size);
             Reader body(_schema, frame, start, at);
-            const MessageSpec* spec = _schema.find_opcode(body.var(), 2);
+            const MessageEntry* spec = _schema.find_opcode(body.var(), 2);
             if (!spec) throw std::runtime_error("unknown opcode from the client");
             Value data = spec->record.empty() ? Value() : body.record(*_schema.find_record(spec->record));
             if (body.at() != at) throw std::runtime_error("bytes left over");

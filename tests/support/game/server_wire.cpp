@@ -115,14 +115,14 @@ const Record* ServerSchema::find_record(std::string_view name) const {
     return nullptr;
 }
 
-const MessageSpec* ServerSchema::find_message(std::string_view name, int dir) const {
-    for (const MessageSpec& m : _messages)
+const MessageEntry* ServerSchema::find_message(std::string_view name, int dir) const {
+    for (const MessageEntry& m : _messages)
         if (m.name == name && m.dir == dir) return &m;
     return nullptr;
 }
 
-const MessageSpec* ServerSchema::find_opcode(std::uint64_t opcode, int dir) const {
-    for (const MessageSpec& m : _messages)
+const MessageEntry* ServerSchema::find_opcode(std::uint64_t opcode, int dir) const {
+    for (const MessageEntry& m : _messages)
         if (static_cast<std::uint64_t>(m.opcode) == opcode && m.dir == dir) return &m;
     return nullptr;
 }
@@ -182,7 +182,7 @@ Value ServerSchema::hello_data(const std::string& format) const {
         types.push_back({{"name", r.name}, {"fields", std::move(fields)}});
     }
     Value messages = Value::array();
-    for (const MessageSpec& m : _messages) {
+    for (const MessageEntry& m : _messages) {
         Value entry = {{"name", m.name}, {"dir", m.dir}, {"opcode", m.opcode}};
         if (!m.record.empty()) entry["type"] = record_id(m.record);
         messages.push_back(std::move(entry));

@@ -41,7 +41,7 @@ struct Record {
     std::vector<Member> members;
 };
 
-struct MessageSpec {
+struct MessageEntry {
     std::string name;
     int dir = 1;  // 1 to the client, 2 from it
     int opcode = 0;
@@ -62,9 +62,9 @@ public:
     void dictionary(const std::string& name, std::vector<std::string> values);
 
     [[nodiscard]] const Record* find_record(std::string_view name) const;
-    [[nodiscard]] const MessageSpec* find_message(std::string_view name, int dir) const;
-    [[nodiscard]] const MessageSpec* find_opcode(std::uint64_t opcode, int dir) const;
-    [[nodiscard]] const std::vector<MessageSpec>& messages() const { return _messages; }
+    [[nodiscard]] const MessageEntry* find_message(std::string_view name, int dir) const;
+    [[nodiscard]] const MessageEntry* find_opcode(std::uint64_t opcode, int dir) const;
+    [[nodiscard]] const std::vector<MessageEntry>& messages() const { return _messages; }
     [[nodiscard]] int record_id(std::string_view name) const;
     [[nodiscard]] int union_id(std::string_view name) const;
     [[nodiscard]] int dict_id(std::string_view name) const;
@@ -76,7 +76,7 @@ public:
 
 private:
     std::vector<Record> _records;
-    std::vector<MessageSpec> _messages;
+    std::vector<MessageEntry> _messages;
     std::vector<std::pair<std::string, std::vector<std::string>>> _unions;
     std::vector<std::pair<std::string, std::vector<std::string>>> _dicts;
     int _next_opcode = 1;
