@@ -106,6 +106,15 @@ void LightPass::prepare(const Viewport& view, const std::vector<DrawItem>& items
     }
 }
 
+std::size_t LightPass::draw_calls() const {
+    std::size_t calls = 0;
+    for (const LightMapPlan& plan : _maps)
+        for (std::size_t q = 0; q < plan.quads.size(); ++q)
+            if (q == 0 || plan.quads[q].texture != plan.quads[q - 1].texture || plan.quads[q].blend != plan.quads[q - 1].blend)
+                ++calls;
+    return calls;
+}
+
 void LightPass::apply(DrawItem& item, std::size_t index) const {
     if (index >= _item_map.size()) return;
     const int map = _item_map[index];

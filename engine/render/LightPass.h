@@ -49,6 +49,8 @@ public:
     [[nodiscard]] const std::vector<LightMapPlan>& maps() const { return _maps; }
     [[nodiscard]] std::size_t lights_in_view() const { return _lights.size(); }
     [[nodiscard]] bool empty() const { return _maps.empty(); }
+    // GPU draws the maps take: one per run of lights sharing picture and blend.
+    [[nodiscard]] std::size_t draw_calls() const;
 
 private:
     struct Light {

@@ -75,7 +75,7 @@ struct Renderer::Impl {
         }
         batcher.flush();
         if (gl) gl->end_view();
-        frame.draw_calls += batcher.draw_calls();
+        frame.draw_calls += batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += batcher.texture_changes();
         frame.material_switches += batcher.material_changes();
         frame.objects += geometry.counts().items;
