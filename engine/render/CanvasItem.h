@@ -117,6 +117,12 @@ public:
     // children's are cut to; none by default (interface controls clip on request).
     [[nodiscard]] virtual std::optional<Rect2> get_children_clip_rect() const { return std::nullopt; }
 
+    // --- culling ---
+    // Bounds (local coordinates) of the item's own drawing, when it knows them: a
+    // view that the bounds do not reach skips the item's drawing (its children are
+    // still visited). Tile quadrants use it, so off-screen map costs nothing to draw.
+    [[nodiscard]] virtual std::optional<Rect2> get_cull_rect() const { return std::nullopt; }
+
     // --- drawing ---
     void queue_redraw();
     [[nodiscard]] bool is_redraw_queued() const { return _redraw_queued; }

@@ -20,6 +20,7 @@ struct Canvas {
     std::size_t order = 0;
     Transform2D transform;
     Color modulate{1, 1, 1, 1};
+    Rect2 view_rect;  // the view in canvas space, for culling
     std::vector<Entry> entries;
 };
 
@@ -62,6 +63,7 @@ public:
             c.order = canvases.size();
             c.transform = layer->is_following_viewport() ? _view.get_canvas_transform() * layer->get_transform()
                                                          : layer->get_transform();
+            c.view_rect = c.transform.affine_inverse().xform_rect(_view.get_visible_rect());
             canvases.push_back(std::move(c));
             walk_children(node, canvases.size() - 1, top_level(_view));
             return;
@@ -132,6 +134,9 @@ public:
 
 private:
     void push(std::size_t canvas, Entry entry) {
+        if (const std::optional<Rect2> bounds = entry.draw.item->get_cull_rect();
+            bounds && !entry.draw.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
+            return;  // nothing of it reaches the view
         entry.order = _order++;
         canvases[canvas].entries.push_back(std::move(entry));
     }
@@ -156,6 +161,7 @@ void CanvasDrawList::build(Viewport& view) {
     Walker walker(view, own_world, _visited);
     Canvas base;
     base.transform = view.get_canvas_transform();
+    base.view_rect = base.transform.affine_inverse().xform_rect(view.get_visible_rect());
     walker.canvases.push_back(std::move(base));
     walker.walk_children(*root, 0, top_level(view));
 

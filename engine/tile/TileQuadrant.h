@@ -6,6 +6,7 @@
 // atlas page batch into one draw. Made and owned by its TileMapLayer (as a
 // child node); other code only reads it.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Rect2.h"
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] Vector2i get_quadrant_coords() const { return _quadrant; }
     // The union of the tiles' rectangles (item space).
     [[nodiscard]] Rect2 get_local_bounds() const { return _bounds; }
+    // Views the bounds do not reach skip the piece.
+    [[nodiscard]] std::optional<Rect2> get_cull_rect() const override { return _bounds; }
     [[nodiscard]] bool is_animated() const { return _animated; }
     // Moves the animation clock; redraws only when a tile's frame changes.
     void set_animation_time(double seconds);

@@ -80,6 +80,13 @@ TEST(TileMapLayer, QuadrantsHoldTheirCellsInOneCommandAndBatchIntoOneDraw) {
     renderer->draw_frame(tree);
     EXPECT_EQ(renderer->get_stats().draw_calls, 1u);  // one sheet: one batch for 4,096 cells
     EXPECT_EQ(renderer->get_stats().objects, 64u);
+
+    // A smaller view, moved: only the quadrants it reaches are drawn.
+    Viewport::of_tree(&tree)->set_size({600, 300});
+    Viewport::of_tree(&tree)->set_canvas_transform(Transform2D({1, 0}, {0, 1}, {-300, -100}));
+    renderer->draw_frame(tree);
+    EXPECT_EQ(renderer->get_stats().objects, 6u);  // quadrant columns 1..3, rows 0..1
+    EXPECT_EQ(layer->count_quadrants_in_rect({300, 100, 600, 300}), 6u);
 }
 
 TEST(TileMapLayer, DrawsTileAttributesAndSplitsZAndMaterialIntoTheirOwnPieces) {
