@@ -1,0 +1,303 @@
+// Theme lookups of a control: overrides, then the themes of its ancestors, the
+// project-wide theme and the engine's default theme.
+#include <map>
+
+#include "engine/ui/Control.h"
+#include "engine/ui/Gui.h"
+
+namespace engine {
+
+struct Control::Overrides {
+    std::map<std::string, Color, std::less<>> colors;
+    std::map<std::string, int, std::less<>> constants;
+    std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
+    std::map<std::string, int, std::less<>> font_sizes;
+    std::map<std::string, TextureRef, std::less<>> icons;
+    std::map<std::string, StyleBoxRef, std::less<>> styleboxes;
+};
+
+// Theme types to try, most specific first (variations resolved through the chain).
+struct Control::TypeList {
+    static constexpr int MAX = 12;
+    std::string_view types[MAX];
+    int count = 0;
+    void add(std::string_view t) {
+        if (count < MAX && !t.empty()) types[count++] = t;
+    }
+};
+
+namespace {
+
+template <class Map>
+const typename Map::mapped_type* find_override(const Map& map, std::string_view name) {
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+template <class Map, class V>
+void put_override(Map& map, std::string_view name, V&& value) {
+    auto it = map.find(name);
+    if (it == map.end()) map.emplace(std::string(name), std::forward<V>(value));
+    else it->second = std::forward<V>(value);
+}
+
+template <class Map>
+bool erase_override(Map& map, std::string_view name) {
+    auto it = map.find(name);
+    if (it == map.end()) return false;
+    map.erase(it);
+    return true;
+}
+
+}  // namespace
+
+// Defined here, where the overrides' type is complete.
+Control::Control(std::string name) : CanvasItem(std::move(name)) {
+    visibility_changed.connect(this, &Control::_on_visibility_changed);
+}
+
+Control::~Control() = default;
+
+Control::Overrides& Control::_overrides() {
+    if (!_theme_overrides) _theme_overrides = std::make_unique<Overrides>();
+    return *_theme_overrides;
+}
+
+std::vector<const Theme*> Control::_theme_chain() const {
+    std::vector<const Theme*> chain;
+    chain.reserve(4);
+    for (const Node* n = this; n; n = n->get_parent())
+        if (auto* c = dynamic_cast<const Control*>(n); c && c->_theme) chain.push_back(c->_theme.get());
+    if (const Gui* gui = _gui.get()) {
+        if (gui->get_project_theme()) chain.push_back(gui->get_project_theme().get());
+        if (gui->get_default_theme()) chain.push_back(gui->get_default_theme().get());
+    }
+    return chain;
+}
+
+Control::TypeList Control::_type_list(std::string_view type, const std::vector<const Theme*>& chain) const {
+    TypeList list;
+    auto add_with_bases = [&](std::string_view current) {
+        for (int depth = 0; depth < 8 && !current.empty(); ++depth) {
+            list.add(current);
+            std::string_view next;
+            for (const Theme* theme : chain) {
+                if (const std::string* base = theme->find_type_variation_base(current)) {
+                    next = *base;
+                    break;
+                }
+            }
+            current = next;
+        }
+    };
+    if (!type.empty()) {
+        add_with_bases(type);
+        return list;
+    }
+    if (!_type_variation.empty()) add_with_bases(_type_variation);
+    for (std::string_view t : get_theme_class_types()) list.add(t);
+    return list;
+}
+
+template <class T, class Find>
+const T* Control::_lookup(std::string_view name, std::string_view type, Find find) const {
+    const std::vector<const Theme*> chain = _theme_chain();
+    const TypeList list = _type_list(type, chain);
+    for (const Theme* theme : chain)
+        for (int i = 0; i < list.count; ++i)
+            if (const T* found = find(*theme, name, list.types[i])) return found;
+    return nullptr;
+}
+
+Color Control::get_theme_color(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides)
+        if (const Color* c = find_override(_theme_overrides->colors, name)) return *c;
+    const Color* c = _lookup<Color>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_color(n, ty);
+    });
+    return c ? *c : Color{1, 1, 1, 1};
+}
+
+int Control::get_theme_constant(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides)
+        if (const int* c = find_override(_theme_overrides->constants, name)) return *c;
+    const int* c = _lookup<int>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_constant(n, ty);
+    });
+    return c ? *c : 0;
+}
+
+std::shared_ptr<Font> Control::get_theme_font(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides)
+        if (const auto* f = find_override(_theme_overrides->fonts, name); f && *f) return *f;
+    const auto* f = _lookup<std::shared_ptr<Font>>(name, type, [](const Theme& t, std::string_view n,
+                                                                  std::string_view ty) { return t.find_font(n, ty); });
+    if (f && *f) return *f;
+    return get_theme_default_font();
+}
+
+int Control::get_theme_font_size(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides)
+        if (const int* s = find_override(_theme_overrides->font_sizes, name); s && *s > 0) return *s;
+    const int* s = _lookup<int>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_font_size(n, ty);
+    });
+    if (s && *s > 0) return *s;
+    return get_theme_default_font_size();
+}
+
+TextureRef Control::get_theme_icon(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides)
+        if (const TextureRef* i = find_override(_theme_overrides->icons, name)) return *i;
+    const TextureRef* i = _lookup<TextureRef>(name, type, [](const Theme& t, std::string_view n,
+                                                             std::string_view ty) { return t.find_icon(n, ty); });
+    return i ? *i : nullptr;
+}
+
+StyleBoxRef Control::get_theme_stylebox(std::string_view name, std::string_view type) const {
+    static const StyleBoxRef empty = std::make_shared<StyleBoxEmpty>();
+    if (type.empty() && _theme_overrides)
+        if (const StyleBoxRef* s = find_override(_theme_overrides->styleboxes, name); s && *s) return *s;
+    const StyleBoxRef* s = _lookup<StyleBoxRef>(name, type, [](const Theme& t, std::string_view n,
+                                                               std::string_view ty) { return t.find_stylebox(n, ty); });
+    return s && *s ? *s : empty;
+}
+
+bool Control::has_theme_color(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides && find_override(_theme_overrides->colors, name)) return true;
+    return _lookup<Color>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_color(n, ty);
+    }) != nullptr;
+}
+
+bool Control::has_theme_constant(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides && find_override(_theme_overrides->constants, name)) return true;
+    return _lookup<int>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_constant(n, ty);
+    }) != nullptr;
+}
+
+bool Control::has_theme_stylebox(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides && find_override(_theme_overrides->styleboxes, name)) return true;
+    return _lookup<StyleBoxRef>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_stylebox(n, ty);
+    }) != nullptr;
+}
+
+bool Control::has_theme_icon(std::string_view name, std::string_view type) const {
+    if (type.empty() && _theme_overrides && find_override(_theme_overrides->icons, name)) return true;
+    return _lookup<TextureRef>(name, type, [](const Theme& t, std::string_view n, std::string_view ty) {
+        return t.find_icon(n, ty);
+    }) != nullptr;
+}
+
+std::shared_ptr<Font> Control::get_theme_default_font() const {
+    for (const Theme* theme : _theme_chain())
+        if (theme->get_default_font()) return theme->get_default_font();
+    return nullptr;
+}
+
+int Control::get_theme_default_font_size() const {
+    for (const Theme* theme : _theme_chain())
+        if (theme->get_default_font_size() > 0) return theme->get_default_font_size();
+    return 16;
+}
+
+// --- overrides ---
+
+void Control::add_theme_color_override(std::string_view name, const Color& color) {
+    put_override(_overrides().colors, name, color);
+    _notify_theme_changed();
+}
+void Control::add_theme_constant_override(std::string_view name, int value) {
+    put_override(_overrides().constants, name, value);
+    _notify_theme_changed();
+}
+void Control::add_theme_font_override(std::string_view name, std::shared_ptr<Font> font) {
+    put_override(_overrides().fonts, name, std::move(font));
+    _notify_theme_changed();
+}
+void Control::add_theme_font_size_override(std::string_view name, int size) {
+    put_override(_overrides().font_sizes, name, size);
+    _notify_theme_changed();
+}
+void Control::add_theme_icon_override(std::string_view name, TextureRef icon) {
+    put_override(_overrides().icons, name, std::move(icon));
+    _notify_theme_changed();
+}
+void Control::add_theme_stylebox_override(std::string_view name, StyleBoxRef style) {
+    put_override(_overrides().styleboxes, name, std::move(style));
+    _notify_theme_changed();
+}
+void Control::remove_theme_color_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->colors, name)) _notify_theme_changed();
+}
+void Control::remove_theme_constant_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->constants, name)) _notify_theme_changed();
+}
+void Control::remove_theme_font_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->fonts, name)) _notify_theme_changed();
+}
+void Control::remove_theme_font_size_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->font_sizes, name)) _notify_theme_changed();
+}
+void Control::remove_theme_icon_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->icons, name)) _notify_theme_changed();
+}
+void Control::remove_theme_stylebox_override(std::string_view name) {
+    if (_theme_overrides && erase_override(_theme_overrides->styleboxes, name)) _notify_theme_changed();
+}
+bool Control::has_theme_color_override(std::string_view name) const {
+    return _theme_overrides && find_override(_theme_overrides->colors, name);
+}
+bool Control::has_theme_stylebox_override(std::string_view name) const {
+    return _theme_overrides && find_override(_theme_overrides->styleboxes, name);
+}
+bool Control::has_theme_constant_override(std::string_view name) const {
+    return _theme_overrides && find_override(_theme_overrides->constants, name);
+}
+bool Control::has_theme_font_size_override(std::string_view name) const {
+    return _theme_overrides && find_override(_theme_overrides->font_sizes, name);
+}
+
+// --- theme in force ---
+
+void Control::set_theme(ThemeRef theme) {
+    if (theme == _theme) return;
+    if (_theme && _theme_connection) _theme->changed.disconnect(_theme_connection);
+    _theme = std::move(theme);
+    _theme_connection = 0;
+    if (_theme) _theme_connection = _theme->changed.connect(this, [this] { _propagate_theme_changed(); });
+    _propagate_theme_changed();
+}
+
+void Control::set_theme_type_variation(std::string variation) {
+    if (variation == _type_variation) return;
+    _type_variation = std::move(variation);
+    _notify_theme_changed();
+}
+
+void Control::_notify_theme_changed() {
+    _min_valid = false;
+    _theme_changed();
+    update_minimum_size();
+    queue_redraw();
+    theme_changed.emit();
+}
+
+void Control::_propagate_theme_changed() {
+    _notify_theme_changed();
+    // Through plain nodes too: a themed control's descendants take its theme.
+    std::vector<Node*> stack;
+    for (const auto& child : children()) stack.push_back(child.get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (auto* c = dynamic_cast<Control*>(n)) {
+            c->_notify_theme_changed();
+        }
+        for (const auto& child : n->children()) stack.push_back(child.get());
+    }
+}
+
+}  // namespace engine

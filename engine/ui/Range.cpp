@@ -1,0 +1,66 @@
+#include "engine/ui/Range.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+double Range::_clamped(double value) const {
+    if (!std::isfinite(value)) value = _min;
+    if (_step > 0.0) value = _min + std::round((value - _min) / _step) * _step;
+    if (_rounded) value = std::round(value);
+    const double top = std::max(_min, _max - _page);
+    if (!_allow_greater) value = std::min(value, top);
+    if (!_allow_lesser) value = std::max(value, _min);
+    return value;
+}
+
+void Range::_apply(double value, bool emit) {
+    value = _clamped(value);
+    if (value == _value) return;
+    _value = value;
+    queue_redraw();
+    if (!emit) return;
+    _value_changed(value);
+    value_changed.emit(value);
+}
+
+void Range::set_value(double value) { _apply(value, true); }
+void Range::set_value_no_signal(double value) { _apply(value, false); }
+
+void Range::set_min(double min) {
+    _min = min;
+    if (_max < _min) _max = _min;
+    set_value(_value);
+    changed.emit();
+    queue_redraw();
+}
+
+void Range::set_max(double max) {
+    _max = std::max(max, _min);
+    set_value(_value);
+    changed.emit();
+    queue_redraw();
+}
+
+void Range::set_step(double step) {
+    _step = std::max(0.0, step);
+    set_value(_value);
+    changed.emit();
+}
+
+void Range::set_page(double page) {
+    _page = std::clamp(page, 0.0, std::max(0.0, _max - _min));
+    set_value(_value);
+    changed.emit();
+    queue_redraw();
+}
+
+double Range::get_as_ratio() const {
+    const double span = _max - _min;
+    return span > 0.0 ? std::clamp((_value - _min) / span, 0.0, 1.0) : 0.0;
+}
+
+void Range::set_as_ratio(double ratio) { set_value(_min + std::clamp(ratio, 0.0, 1.0) * (_max - _min)); }
+
+}  // namespace engine
