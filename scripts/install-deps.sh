@@ -14,6 +14,8 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-font-awesome fonts-open-sans fonts-symbola
   # images and sounds
   libstb-dev libwebp-dev libpng-dev
+  # the sound generator's Ogg Vorbis encoder
+  libvorbis-dev libogg-dev
   # transport, TLS, hashing, encrypted files
   libboost1.81-dev libssl-dev libsodium-dev
   # data
