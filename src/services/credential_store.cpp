@@ -46,6 +46,11 @@ std::string CredentialStore::file_password(std::string_view secret) {
     return digest.finish_hex();
 }
 
+std::string CredentialStore::current_password() {
+    const std::string secret = installation_secret(false);
+    return secret.empty() ? std::string() : file_password(secret);
+}
+
 void CredentialStore::save(std::string_view username, std::string_view refresh_token) {
     std::string error;
     const std::string secret = installation_secret(true, &error);

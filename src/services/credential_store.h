@@ -37,6 +37,8 @@ public:
 
     [[nodiscard]] static std::filesystem::path file_path();
     [[nodiscard]] static std::filesystem::path secret_path();
+    // The password of the file on this installation; empty while there is no secret.
+    [[nodiscard]] static std::string current_password();
 
 private:
     // The secret of this installation, made on first need when `create` is set;

@@ -1,0 +1,160 @@
+#include "tests/support/auth/stand_in_players.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace testauth {
+
+using engine::Value;
+using testnet::HttpExchange;
+using testnet::HttpReply;
+namespace val = engine::val;
+
+namespace {
+
+HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Letters with single inner spaces.
+bool name_well_formed(const std::string& name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == ' ' && name[i + 1] == ' ') return false;
+        if (c != ' ' && !std::isalpha(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StandInPlayers::StandInPlayers(TokenCheck check) : StandInPlayers(std::move(check), Options{}) {}
+
+StandInPlayers::StandInPlayers(TokenCheck check, Options options) : _check(std::move(check)), _options(std::move(options)) {}
+
+void StandInPlayers::mount(testnet::LoopbackServer& server) {
+    const auto handler = [this](const HttpExchange& ex) { return handle(ex); };
+    server.route("GET", "/players", handler);
+    server.route("POST", "/players", handler);
+    server.route("DELETE", "/players/*", handler);
+}
+
+HttpReply StandInPlayers::handle(const HttpExchange& ex) {
+    {
+        std::lock_guard lock(_mutex);
+        _requests.push_back(ex);
+        for (auto& [method, queue] : _scripted) {
+            if (method != ex.method || queue.empty()) continue;
+            HttpReply reply = std::move(queue.front());
+            queue.pop_front();
+            return reply;
+        }
+    }
+    // Asked outside the lock: the check may lock the auth stand-in.
+    const std::optional<std::int64_t> account = _check ? _check(ex.header("authorization")) : std::nullopt;
+    if (!account) return json_reply(401, {{"error", "unauthorized"}});
+
+    std::lock_guard lock(_mutex);
+    if (ex.method == "POST") return create(*account, ex.body);
+    if (ex.method == "DELETE") return remove(*account, std::string_view(ex.path).substr(std::string_view("/players/").size()));
+    return json_reply(200, [&] {
+        Value list = Value::array();
+        for (const Character& c : _characters)
+            if (c.account_id == *account) list.push_back(record(c));
+        return list;
+    }());
+}
+
+HttpReply StandInPlayers::create(std::int64_t account_id, const std::string& body) {
+    bool ok = true;
+    const Value request = val::parse(body, &ok);
+    if (!ok || !request.is_object() || !val::get(request, "name").is_string() ||
+        !val::is_whole_number(val::get(request, "gender")))
+        return json_reply(400, {{"reason", "bad_request"}});
+    const std::string name = request["name"].get<std::string>();
+    const std::int64_t gender = val::get_int(request, "gender");
+    if (gender != 0 && gender != 1) return json_reply(400, {{"reason", "bad_request"}});
+    if (name.size() < _options.min_name_length || name.size() > _options.max_name_length || !name_well_formed(name))
+        return json_reply(400, {{"reason", "name_invalid"}});
+    if (_options.reserved_names.contains(lower(name))) return json_reply(400, {{"reason", "name_reserved"}});
+    if (name_taken(name)) return json_reply(400, {{"reason", "name_taken"}});
+    const auto owned = static_cast<std::size_t>(std::count_if(
+        _characters.begin(), _characters.end(), [&](const Character& c) { return c.account_id == account_id; }));
+    if (owned >= _options.character_limit)
+        return json_reply(403, {{"reason", "character_limit"}, {"limit", _options.character_limit}});
+    Character character;
+    character.id = _next_id++;
+    character.account_id = account_id;
+    character.name = name;
+    character.gender = gender;
+    _characters.push_back(character);
+    return json_reply(201, record(character));
+}
+
+HttpReply StandInPlayers::remove(std::int64_t account_id, std::string_view id_text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
+    if (error != std::errc() || end != id_text.data() + id_text.size())
+        return json_reply(400, {{"reason", "bad_request"}});
+    const auto found = std::find_if(_characters.begin(), _characters.end(), [&](const Character& c) {
+        return c.id == id && c.account_id == account_id;
+    });
+    if (found == _characters.end()) return json_reply(404, {{"reason", "not_found"}});
+    if (found->guild_founder) return json_reply(409, {{"reason", "guild_founder"}});
+    if (found->active) return json_reply(409, {{"reason", "character_active"}});
+    _characters.erase(found);
+    return HttpReply::text(204, "");
+}
+
+bool StandInPlayers::name_taken(const std::string& name) const {
+    const std::string wanted = lower(name);
+    return std::any_of(_characters.begin(), _characters.end(), [&](const Character& c) { return lower(c.name) == wanted; });
+}
+
+Value StandInPlayers::record(const Character& character) {
+    return {{"id", character.id}, {"name", character.name}, {"gender", character.gender}, {"level", 1}};
+}
+
+std::int64_t StandInPlayers::add_character(std::int64_t account_id, std::string name, bool active, bool guild_founder) {
+    std::lock_guard lock(_mutex);
+    Character character;
+    character.id = _next_id++;
+    character.account_id = account_id;
+    character.name = std::move(name);
+    character.active = active;
+    character.guild_founder = guild_founder;
+    _characters.push_back(std::move(character));
+    return _characters.back().id;
+}
+
+Value StandInPlayers::characters(std::int64_t account_id) const {
+    std::lock_guard lock(_mutex);
+    Value list = Value::array();
+    for (const Character& c : _characters)
+        if (c.account_id == account_id) list.push_back(record(c));
+    return list;
+}
+
+void StandInPlayers::script(std::string method, HttpReply reply) {
+    std::lock_guard lock(_mutex);
+    for (auto& [name, queue] : _scripted) {
+        if (name == method) {
+            queue.push_back(std::move(reply));
+            return;
+        }
+    }
+    _scripted.emplace_back(std::move(method), std::deque<HttpReply>{std::move(reply)});
+}
+
+std::vector<HttpExchange> StandInPlayers::requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+}  // namespace testauth
