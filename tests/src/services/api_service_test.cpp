@@ -184,6 +184,18 @@ TEST_F(ApiServiceTest, ExpiredTokenOnAnAuthorisedCallRefreshesOnceAndRetriesOnce
     EXPECT_EQ(server.count("refresh"), 3u);  // only the scripted refusal itself
 }
 
+TEST_F(ApiServiceTest, ATokenPastItsLifetimeIsRefreshedOnTheFirst419) {
+    engine::Clock::set_manual(true);
+    ASSERT_TRUE(sign_in());
+    engine::Clock::advance_seconds(901.0);  // the stand-in's tokens live 900 s
+    Outcome out;
+    api->post_api(ApiService::AUTH_LOGOUT, {{"refresh_token", auth->refresh_token}}, out.callback());
+    ASSERT_TRUE(pump([&] { return out.done; }));
+    EXPECT_TRUE(out.success) << out.message;
+    EXPECT_EQ(server.count("logout"), 2u);
+    EXPECT_EQ(server.count("refresh"), 1u);
+}
+
 TEST_F(ApiServiceTest, ExpiredTokenWithAFailedRefreshReportsTheSessionExpired) {
     ASSERT_TRUE(sign_in());
     server.revoke_refresh_tokens();
