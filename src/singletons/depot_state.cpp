@@ -1,0 +1,114 @@
+#include "src/singletons/depot_state.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneTree.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/equipment_manager.h"
+#include "src/singletons/store_keys.h"
+
+namespace game {
+
+using engine::Value;
+namespace val = engine::val;
+using store_keys::key_to_int;
+
+namespace {
+
+const Value& empty_object() {
+    static const Value empty = Value::object();
+    return empty;
+}
+
+// A positive count from the snapshot, its default when absent; at least 1.
+int at_least_one(const Value& data, std::string_view key, int fallback) {
+    return static_cast<int>(std::clamp<std::int64_t>(val::get_int(data, key, fallback), 1, 1 << 20));
+}
+
+}  // namespace
+
+DepotState::DepotState() : engine::Node("DepotState") {}
+
+DepotState* DepotState::get() {
+    engine::SceneTree* tree = engine::SceneTree::current();
+    return tree ? dynamic_cast<DepotState*>(tree->get_autoload("DepotState")) : nullptr;
+}
+
+void DepotState::_ready() { connect_to_socket(WebSocketServiceNew::get()); }
+
+void DepotState::connect_to_socket(WebSocketServiceNew* socket) {
+    if (!socket) return;
+    engine::ObjectRef<DepotState> self(this);
+    socket->stores.depot_apply_snapshot = [self](const Value& data) {
+        if (DepotState* store = self.get()) store->apply_snapshot(data);
+    };
+    socket->stores.depot_close = [self](const std::string& reason) {
+        if (DepotState* store = self.get()) store->close(reason);
+    };
+    socket->player_spawned.connect(this, [this](const Value&) { reset_session(); });
+    socket->connection_lost.connect(this, [this] { reset_session(); });
+}
+
+Value DepotState::take_in_item(const Value& wire) {
+    Value stack = Value::object();
+    for (const auto& [key, value] : EquipmentManager::take_in_item(wire).items()) {
+        if (key == "light_state") continue;
+        stack[key] = value;
+    }
+    if (stack.contains("active")) stack["active"] = false;
+    return stack;
+}
+
+void DepotState::apply_snapshot(const Value& data) {
+    const std::string error = val::get_string(data, "error");
+    const Value snapshot_tabs = val::get_object(data, "tabs");
+    if (!error.empty() && snapshot_tabs.empty()) {
+        // A refusal: the depot, open or not, stays as it is.
+        depot_error.emit(error);
+        return;
+    }
+    tabs.clear();
+    for (const auto& [tab_key, entries] : snapshot_tabs.items()) {
+        const auto tab = key_to_int(tab_key);
+        if (!tab || !entries.is_object()) continue;
+        Tab& held = tabs[*tab];
+        for (const auto& [slot_key, item] : entries.items()) {
+            if (const auto slot = key_to_int(slot_key)) held[*slot] = take_in_item(item);
+        }
+    }
+    overflow = val::get_int(data, "overflow");
+    slots = at_least_one(data, "slots", SLOTS);
+    cols = at_least_one(data, "cols", COLS);
+    const bool was_open = is_open;
+    is_open = true;
+    depot_changed.emit();
+    if (!was_open) depot_opened.emit();
+    if (!error.empty()) depot_error.emit(error);
+}
+
+void DepotState::close(const std::string& reason) {
+    if (!is_open) return;
+    is_open = false;
+    tabs.clear();
+    depot_closed.emit(reason);
+}
+
+void DepotState::reset_session() {
+    is_open = false;
+    tabs.clear();
+}
+
+const Value& DepotState::get_item(int tab, int slot) const {
+    auto t = tabs.find(tab);
+    if (t == tabs.end()) return empty_object();
+    auto s = t->second.find(slot);
+    return s == t->second.end() ? empty_object() : s->second;
+}
+
+int DepotState::last_used_slot(int tab) const {
+    auto t = tabs.find(tab);
+    if (t == tabs.end() || t->second.empty()) return -1;
+    return t->second.rbegin()->first;
+}
+
+}  // namespace game
