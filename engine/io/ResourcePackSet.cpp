@@ -1,8 +1,8 @@
 #include "engine/io/ResourcePackSet.h"
 
+#include "engine/io/Files.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace engine {
@@ -54,13 +54,7 @@ std::optional<std::string> ResourcePackSet::read(std::string_view path) const {
     }
     const std::optional<fs::path> file = packaged_file(*clean);
     if (!file) return std::nullopt;
-    std::error_code ec;
-    if (fs::file_size(*file, ec) > MAX_FILE_SIZE || ec) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return Files::read_text(*file, nullptr, MAX_FILE_SIZE);
 }
 
 std::vector<std::string> ResourcePackSet::list(std::string_view dir) const {
