@@ -1,0 +1,126 @@
+#pragma once
+// The outfit catalog. The server names the outfits (gender, display name key,
+// sheet file, animation rows) in `outfit_catalog` and the account's denied
+// outfits in `outfit_access`; the sheets are packaged pictures under
+// assets/outfits. A sheet is 16 columns by 55 rows of square frames: the left
+// eight columns hold one facing direction each, the right eight the colour
+// mask of the same frames. From a sheet and its rows the catalog makes a
+// descriptor, and from that, on first use, the frame set characters show.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "engine/core/Vector2.h"
+#include "engine/render/SpriteFrames.h"
+#include "engine/render/Texture.h"
+
+namespace game {
+
+class WebSocketServiceNew;
+
+class OutfitDB : public engine::Node {
+public:
+    using Value = engine::Value;
+
+    struct AnimationKind {
+        std::string_view kind;
+        std::array<int, 6> rows;
+        int row_count;
+        double fps;
+        bool loops;
+        bool step;
+    };
+
+    static constexpr std::array<std::string_view, 4> REGIONS = {"head", "body", "legs", "feet"};
+    static constexpr std::array<std::string_view, 8> DIR_BY_COL = {"up",         "right",     "down",   "left",
+                                                                   "up_right",   "down_right", "down_left", "up_left"};
+    static constexpr int COLS = 8;
+    static constexpr int SHEET_COLUMNS = 16;
+    static constexpr int SHEET_ROWS = 55;
+    static constexpr int UNKNOWN_FRAME_SIZE = 64;
+    static constexpr engine::Vector2 ANCHOR_DROP = {6.0f, 7.0f};
+    static constexpr std::string_view SHEET_DIR = "assets/outfits";
+    // Outfits and denied ids kept per message; the server's catalog is far smaller.
+    static constexpr std::size_t MAX_OUTFITS = 512;
+    static constexpr std::size_t MAX_DENIED = 4096;
+    // `ANIMATION_KINDS` with the rows and speeds of `DEFAULT_ANIMATIONS`.
+    static constexpr std::array<AnimationKind, 12> ANIMATION_KINDS = {{
+        {"idle", {0, 1}, 2, 3, true, false},
+        {"walk", {2, 3, 4, 5}, 4, 8, true, true},
+        {"attack", {6, 7, 7, 0}, 4, 10, false, false},
+        {"cast", {45, 46, 47, 48, 49, 50}, 6, 10, false, false},
+        {"hurt", {41, 42, 43, 44}, 4, 12, false, false},
+        {"death", {8, 9, 10}, 3, 7, false, false},
+        {"run", {11, 12, 13, 14, 15, 16}, 6, 12, true, true},
+        {"slowwalk", {35, 36, 37, 38, 39, 40}, 6, 6, true, true},
+        {"jump", {17, 18, 19, 20, 21, 22}, 6, 10, false, false},
+        {"roll", {23, 24, 25, 26, 27, 28}, 6, 12, false, false},
+        {"dash", {29, 30, 31, 32, 33, 34}, 6, 14, false, false},
+        {"sit", {51, 52, 53, 54}, 4, 6, false, false},
+    }};
+
+    OutfitDB();
+    ~OutfitDB() override;
+
+    [[nodiscard]] static OutfitDB* get();
+    void connect_to_socket(WebSocketServiceNew* socket);
+
+    // The "outfits" list of `outfit_catalog`, and the "denied" list of `outfit_access`.
+    void apply_catalog(const Value& outfits);
+    void apply_access(const Value& denied);
+
+    [[nodiscard]] bool has_outfit(std::string_view id) const;
+    [[nodiscard]] const std::vector<std::string>& get_outfit_ids() const { return _order; }
+    [[nodiscard]] std::vector<std::string> get_outfit_ids_for_gender(std::int64_t gender) const;
+    [[nodiscard]] std::int64_t get_outfit_gender(std::string_view id) const;
+    [[nodiscard]] std::string get_name_key(std::string_view id) const;
+    [[nodiscard]] static std::string family_of(std::string_view id);
+    [[nodiscard]] std::string family_outfit(std::string_view family, std::int64_t gender) const;
+    [[nodiscard]] const Value& get_descriptor(std::string_view id) const;  // {} when unknown
+    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> frames_for(std::string_view id);
+    [[nodiscard]] std::shared_ptr<engine::Texture> preview_texture(std::string_view id);
+    [[nodiscard]] engine::Vector2 get_outfit_offset(std::string_view id) const;
+    [[nodiscard]] bool is_denied(std::string_view id) const;
+    [[nodiscard]] const std::shared_ptr<engine::Texture>& get_sheet(std::string_view id) const;
+
+    // The usable animations of an entry: kind -> {"frames": rows, "fps"}, in
+    // kind order; the whole default table when "idle" or "walk" is unusable.
+    [[nodiscard]] static Value sheet_animations(const Value& animations);
+    // The descriptor of a sheet with frames of `frame_size` and these animations.
+    [[nodiscard]] static Value make_descriptor(int frame_size, const Value& usable);
+    [[nodiscard]] static const AnimationKind* kind_info(std::string_view kind);
+
+    engine::Signal<> catalog_changed;
+    engine::Signal<> access_changed;
+
+    void _ready() override;
+
+private:
+    struct Record {
+        std::int64_t gender = 0;
+        std::string display_name_key;
+    };
+    struct Outfit {
+        std::shared_ptr<engine::Texture> sheet;
+        Value descriptor;
+        std::shared_ptr<engine::SpriteFrames> frames;
+    };
+    void load_outfit(const std::string& id, const std::string& file, const Value& animations,
+                     std::map<std::string, std::shared_ptr<engine::Texture>>& sheets);
+
+    std::map<std::string, Record, std::less<>> _records;
+    std::map<std::string, Outfit, std::less<>> _outfits;
+    std::vector<std::string> _order;
+    std::set<std::string, std::less<>> _denied;
+};
+
+}  // namespace game
