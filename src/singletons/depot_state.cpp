@@ -50,11 +50,8 @@ void DepotState::connect_to_socket(WebSocketServiceNew* socket) {
 }
 
 Value DepotState::take_in_item(const Value& wire) {
-    Value stack = Value::object();
-    for (const auto& [key, value] : EquipmentManager::take_in_item(wire).items()) {
-        if (key == "light_state") continue;
-        stack[key] = value;
-    }
+    Value stack = EquipmentManager::take_in_item(wire);
+    stack.erase("light_state");
     if (stack.contains("active")) stack["active"] = false;
     return stack;
 }

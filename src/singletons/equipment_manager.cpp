@@ -89,8 +89,11 @@ void EquipmentManager::apply_spawn_inventory(const Value& data) {
 }
 
 void EquipmentManager::replace_from(const Value& data) {
+    // Named: iterating the items of a temporary would outlive it.
+    const Value worn = val::get_object(data, "equipment");
+    const Value carried = val::get_object(data, "inv");
     equipment.clear();
-    for (const auto& [key, item] : val::get_object(data, "equipment").items()) {
+    for (const auto& [key, item] : worn.items()) {
         const auto slot = key_to_int(key);
         if (!slot) {
             warn_once("inventory_key:equipment", "inventory_entry_skipped", {{"part", "equipment"}, {"key", key}});
@@ -99,7 +102,7 @@ void EquipmentManager::replace_from(const Value& data) {
         equipment[*slot] = wrap_item(item);
     }
     inv.clear();
-    for (const auto& [tab_key, slots] : val::get_object(data, "inv").items()) {
+    for (const auto& [tab_key, slots] : carried.items()) {
         const auto tab = key_to_int(tab_key);
         if (!tab) {
             warn_once("inventory_key:inv", "inventory_entry_skipped", {{"part", "inv"}, {"key", tab_key}});
