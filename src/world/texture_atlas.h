@@ -17,6 +17,10 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
+namespace engine {
+class TileSet;
+}
+
 namespace game {
 
 // Where one input of a pack went: page index and top-left pixel.
@@ -68,6 +72,7 @@ struct TilesetPackJob {
     std::vector<AtlasPlace> at;
     std::vector<std::shared_ptr<engine::Texture>> textures;
     std::size_t installed = 0;
+    std::vector<int> source_ids;  // tileset packs: the source id of each candidate
 };
 
 class TextureAtlas {
@@ -119,6 +124,25 @@ public:
     static bool install_baked_pages(std::vector<PackSource> candidates,
                                     const std::vector<std::shared_ptr<engine::Texture>>& pages,
                                     const std::function<void(const PackedSource&)>& repoint);
+
+    // --- packing a tileset's atlas sources ---
+    // The tileset's atlas sources that have a picture, in source order (their ids in *ids).
+    [[nodiscard]] static std::vector<PackSource> tileset_pack_sources(const engine::TileSet& tile_set,
+                                                                      std::vector<int>* ids = nullptr);
+    // Marks the tileset PACKED_META and starts its job; none when there is no tileset or it
+    // was packed before (a tileset is never packed twice).
+    [[nodiscard]] static std::optional<TilesetPackJob> begin_tileset_pack(engine::TileSet* tile_set);
+    // Repoints the tileset's packed sources until the deadline; true when all are repointed.
+    static bool finish_tileset_pack(TilesetPackJob& job, engine::TileSet& tile_set, std::int64_t deadline_usec = -1);
+    // Every step at once; false when the tileset cannot be packed.
+    static bool pack_tileset(engine::TileSet* tile_set);
+    // The page pictures of the tileset's whole pack (it is marked packed); nothing repointed.
+    [[nodiscard]] static std::vector<engine::Image> bake_pages(engine::TileSet* tile_set);
+    // Repoints the tileset at baked pages and marks it BAKED_META; false (nothing repointed,
+    // the tileset stays marked packed) when it was packed before or the pages do not match.
+    static bool install_baked_pages(engine::TileSet* tile_set, const std::vector<std::shared_ptr<engine::Texture>>& pages);
+    // For a tileset marked baked: the page textures of its packed sources, each once, in source order.
+    [[nodiscard]] static std::vector<engine::TextureRef> baked_pages(const engine::TileSet& tile_set);
 
     // --- page registry ---
     [[nodiscard]] static std::shared_ptr<engine::Texture> page_texture(engine::Image page);
