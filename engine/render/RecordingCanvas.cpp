@@ -1,6 +1,7 @@
 #include "engine/render/RecordingCanvas.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
@@ -53,7 +54,8 @@ public:
         for (const auto& child : node.children()) visit(*child, canvas, state);
     }
 
-    void visit(Node& node, std::size_t canvas, const Inherited& parent) {
+    // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
+    void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false) {
         ++_visited;
         if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
         if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
@@ -77,24 +79,7 @@ public:
         if (!item->is_visible() || (item->get_visibility_layer() & _view.get_canvas_cull_mask()) == 0) return;
         if (auto* tint = dynamic_cast<CanvasModulate*>(item)) canvases[canvas].modulate = tint->get_color();
 
-        Inherited mine;
-        mine.from_item = true;
-        mine.transform = parent.from_item ? parent.transform * item->get_transform() : item->get_transform();
-        mine.modulate = parent.from_item ? parent.modulate * item->get_modulate() : item->get_modulate();
-        const int z = item->get_z_index();
-        mine.z = std::clamp(item->is_z_relative() && parent.from_item ? parent.z + z : z, CanvasItem::Z_MIN,
-                            CanvasItem::Z_MAX);
-        if (item->get_material()) mine.material = item->get_material().get();
-        else if (item->get_use_parent_material() && parent.from_item) mine.material = parent.material;
-        const TextureFilter own_filter = item->get_texture_filter();
-        mine.filter = own_filter != TextureFilter::PARENT_NODE ? own_filter : parent.filter;
-        mine.clipped = parent.from_item && parent.clipped;
-        mine.clip = parent.clip;
-        if (const std::optional<Rect2> own_clip = item->get_children_clip_rect()) {
-            const Rect2 r = mine.transform.xform_rect(*own_clip);
-            mine.clip = mine.clipped ? mine.clip.intersection(r) : r;
-            mine.clipped = true;
-        }
+        const Inherited mine = inherit(*item, parent);
 
         item->update_draw();
         Entry own;
@@ -107,20 +92,17 @@ public:
         own.draw.clipped = mine.clipped;
         own.draw.clip = mine.clip;
 
-        if (node.children().empty()) {  // the common leaf (a sprite): nothing to order
+        if (node.children().empty() || lent) {  // the common leaf (a sprite): nothing to order
             push(canvas, std::move(own));
+            return;
+        }
+        if (item->is_y_sort_enabled()) {
+            visit_y_sorted(node, canvas, mine, std::move(own));
             return;
         }
         std::vector<Node*> kids;
         kids.reserve(node.children().size());
         for (const auto& child : node.children()) kids.push_back(child.get());
-        if (item->is_y_sort_enabled()) {
-            auto y_of = [](const Node* n) {
-                auto* ci = dynamic_cast<const CanvasItem*>(n);
-                return ci ? ci->get_transform().origin.y : 0.0f;
-            };
-            std::stable_sort(kids.begin(), kids.end(), [&](const Node* a, const Node* b) { return y_of(a) < y_of(b); });
-        }
         auto behind = [](const Node* n) {
             auto* ci = dynamic_cast<const CanvasItem*>(n);
             return ci && ci->is_draw_behind_parent_enabled();
@@ -130,6 +112,75 @@ public:
         push(canvas, std::move(own));
         for (Node* kid : kids)
             if (!behind(kid)) visit(*kid, canvas, mine);
+    }
+
+    // The state an item passes to its children, from its parent's.
+    Inherited inherit(const CanvasItem& item, const Inherited& parent) const {
+        Inherited mine;
+        mine.from_item = true;
+        mine.transform = parent.from_item ? parent.transform * item.get_transform() : item.get_transform();
+        mine.modulate = parent.from_item ? parent.modulate * item.get_modulate() : item.get_modulate();
+        const int z = item.get_z_index();
+        mine.z = std::clamp(item.is_z_relative() && parent.from_item ? parent.z + z : z, CanvasItem::Z_MIN,
+                            CanvasItem::Z_MAX);
+        if (item.get_material()) mine.material = item.get_material().get();
+        else if (item.get_use_parent_material() && parent.from_item) mine.material = parent.material;
+        const TextureFilter own_filter = item.get_texture_filter();
+        mine.filter = own_filter != TextureFilter::PARENT_NODE ? own_filter : parent.filter;
+        mine.clipped = parent.from_item && parent.clipped;
+        mine.clip = parent.clip;
+        if (const std::optional<Rect2> own_clip = item.get_children_clip_rect()) {
+            const Rect2 r = mine.transform.xform_rect(*own_clip);
+            mine.clip = mine.clipped ? mine.clip.intersection(r) : r;
+            mine.clipped = true;
+        }
+        return mine;
+    }
+
+    // A y-sorted item draws its children by their y. A visible child that y-sorts too
+    // lends its own children to this sort (and so on down), so the rows of a y-sorted
+    // tile layer interleave with the characters beside it.
+    struct SortEntry {
+        Node* node = nullptr;
+        const Inherited* parent = nullptr;
+        float y = 0.0f;
+        bool direct = false;  // a child of the sorting item itself
+        bool lends = false;
+    };
+
+    void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
+                std::vector<SortEntry>& out, std::deque<Inherited>& states) {
+        for (const auto& child : node.children()) {
+            auto* ci = dynamic_cast<CanvasItem*>(child.get());
+            SortEntry e{child.get(), &state, 0.0f, direct, false};
+            const bool drawable = ci && !dynamic_cast<CanvasLayer*>(ci) && !dynamic_cast<Viewport*>(child.get());
+            if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
+            e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
+                      (ci->get_visibility_layer() & _view.get_canvas_cull_mask()) != 0;
+            if (e.lends) ci->update_draw();  // drawing may make children (a tile layer's rows)
+            e.lends = e.lends && !child->children().empty();
+            out.push_back(e);
+            if (e.lends) {
+                states.push_back(inherit(*ci, state));
+                gather(*child, states.back(), to_sort * ci->get_transform(), false, out, states);
+            }
+        }
+    }
+
+    void visit_y_sorted(Node& node, std::size_t canvas, const Inherited& mine, Entry own) {
+        std::vector<SortEntry> sorted;
+        std::deque<Inherited> states;
+        gather(node, mine, Transform2D{}, true, sorted, states);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) { return a.y < b.y; });
+        auto behind = [](const SortEntry& e) {
+            auto* ci = dynamic_cast<const CanvasItem*>(e.node);
+            return e.direct && ci && ci->is_draw_behind_parent_enabled();
+        };
+        for (const SortEntry& e : sorted)
+            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
+        push(canvas, std::move(own));
+        for (const SortEntry& e : sorted)
+            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/RecordingCanvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/tile/TileMapLayer.h"
@@ -226,4 +227,29 @@ TEST(TileMapLayer, AnswersCellQueries) {
     layer.clear();
     EXPECT_EQ(layer.get_used_rect(), Rect2i{});
     EXPECT_TRUE(pieces(layer).empty());
+}
+
+TEST(TileMapLayer, YSortedRowsInterleaveWithSiblingsOfTheLayer) {
+    Tiles t;
+    SceneTree tree;
+    Viewport::of_tree(&tree)->set_size({512, 512});
+    auto* world = tree.get_root()->add_new<Node2D>("World");
+    world->set_y_sort_enabled(true);
+    auto* layer = world->add_new<TileMapLayer>("Walls");
+    layer->set_tile_set(t.set);
+    layer->set_y_sort_enabled(true);
+    for (int y = 0; y < 3; ++y) layer->set_cell({0, y}, 0, {0, 0});  // rows sort at y 16, 48, 80
+    struct Marker : Node2D {
+        using Node2D::Node2D;
+        void _draw() override { draw_rect({0, 0, 4, 4}, Color{1, 1, 1, 1}); }
+    };
+    world->add_new<Marker>("Hero")->set_position({10, 60});
+    CanvasDrawList list;
+    list.build(*Viewport::of_tree(&tree));
+    std::vector<std::string> order;
+    for (const DrawItem& d : list.items())
+        if (!d.item->get_draw_commands().empty())
+            order.push_back(d.item->get_name() == "Hero" ? "Hero"
+                                                         : std::to_string(static_cast<int>(d.transform.origin.y)));
+    EXPECT_EQ(order, (std::vector<std::string>{"16", "48", "Hero", "80"}));
 }
