@@ -231,6 +231,14 @@ int TileSetAtlasSource::create_alternative_tile(Vector2i atlas_coords, int id) {
     return id;
 }
 
+int TileSetAtlasSource::duplicate_alternative_tile(Vector2i atlas_coords, int from, int id) {
+    const TileData* source = get_tile_data(atlas_coords, from);
+    if (!source) return -1;
+    const int made = create_alternative_tile(atlas_coords, id);
+    if (made >= 0) get_tile_data(atlas_coords, made)->copy_from(*source);
+    return made;
+}
+
 void TileSetAtlasSource::remove_alternative_tile(Vector2i atlas_coords, int id) {
     Tile* tile = find(atlas_coords);
     if (!tile || id == 0) return;

@@ -83,6 +83,9 @@ public:
     // A new alternative under `id` (the next free id when negative); -1 when it cannot be made.
     // It starts with default data (not a copy of the base tile).
     int create_alternative_tile(Vector2i atlas_coords, int id = -1);
+    // A new alternative holding a copy of alternative `from`'s data (metadata included); -1 when
+    // either cannot be had.
+    int duplicate_alternative_tile(Vector2i atlas_coords, int from = 0, int id = -1);
     void remove_alternative_tile(Vector2i atlas_coords, int id);  // the base tile (0) stays
     [[nodiscard]] bool has_alternative_tile(Vector2i atlas_coords, int id) const;
     [[nodiscard]] int get_alternative_tiles_count(Vector2i atlas_coords) const;

@@ -101,6 +101,15 @@ TEST(TileSet, AlternativesHaveTheirOwnDataAndIds) {
     EXPECT_TRUE(f.source->has_alternative_tile({0, 1}, 0));
     EXPECT_EQ(f.source->create_alternative_tile({0, 1}), 3);  // ids are not reused
 
+    // A copy of the base tile, changed on its own afterwards.
+    f.source->get_tile_data({0, 1}, 0)->set_z_index(4);
+    const int copy = f.source->duplicate_alternative_tile({0, 1});
+    ASSERT_EQ(copy, 4);
+    EXPECT_EQ(f.source->get_tile_data({0, 1}, copy)->get_z_index(), 4);
+    f.source->get_tile_data({0, 1}, copy)->set_z_index(1);
+    EXPECT_EQ(f.source->get_tile_data({0, 1}, 0)->get_z_index(), 4);
+    EXPECT_EQ(f.source->duplicate_alternative_tile({0, 1}, 99), -1);
+
     EXPECT_EQ(f.set->add_atlas_source(3), nullptr);  // source id taken
     EXPECT_EQ(f.set->get_next_source_id(), 4);
 }
