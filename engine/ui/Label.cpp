@@ -94,7 +94,12 @@ int Label::get_line_count() const {
         const std::string shown = get_shown_text();
         return static_cast<int>(std::count(shown.begin(), shown.end(), '\n')) + 1;
     }
-    const float width = std::max(1.0f, get_size().x - get_theme_stylebox("normal")->get_minimum_size().x);
+    const float width = get_size().x - get_theme_stylebox("normal")->get_minimum_size().x;
+    if (width < 1.0f) {
+        // Not laid out yet: count the hard lines until a width is known.
+        const std::string shown = get_shown_text();
+        return static_cast<int>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+    }
     TextRun run = _run(width);
     run.max_lines = -1;
     if (auto* tf = dynamic_cast<TextFont*>(font.get())) return std::max<int>(1, static_cast<int>(tf->lay_out(run).lines.size()));
