@@ -59,7 +59,7 @@ constexpr Color SOCKET_OTHER_COLOR = {0.34f, 0.82f, 0.72f};
 enum class Shown { INT_ABOVE_0, EQUALS_2, TEXT, REAL_NOT_0, REAL_ABOVE_0, SOCKETS };
 enum class Form { INT, SIGNED_INT, PERCENT_1, REAL_2, SIGNED, SIGNED_PERCENT, REGEN, LABEL_ONLY, TEXT, SOCKETS, WEIGHT };
 
-struct RowSpec {
+struct RowRule {
     std::string_view key;
     Shown shown;
     Form form;
@@ -67,7 +67,7 @@ struct RowSpec {
     bool tooltip;  // value and weight stand in the tooltip's footer, not among its rows
 };
 
-constexpr RowSpec ROWS[] = {
+constexpr RowRule ROWS[] = {
     {"attack", Shown::INT_ABOVE_0, Form::INT, "ITEM_TOOLTIP_ATTACK", true},
     {"attack_range", Shown::INT_ABOVE_0, Form::INT, "ITEM_TOOLTIP_ATTACK_RANGE", true},
     {"hands", Shown::EQUALS_2, Form::LABEL_ONLY, "ITEM_TOOLTIP_TWO_HANDED", true},
@@ -95,13 +95,13 @@ constexpr RowSpec ROWS[] = {
 };
 
 // The bonuses of a socket upgrade, in their order.
-struct BonusSpec {
+struct BonusRule {
     std::string_view key;
     bool real;
     bool percent;
     std::string_view label;
 };
-constexpr BonusSpec BONUSES[] = {
+constexpr BonusRule BONUSES[] = {
     {"attack", false, false, "ITEM_TOOLTIP_ATTACK"},
     {"defense", false, false, "ITEM_TOOLTIP_DEFENSE"},
     {"max_hp", false, false, "ITEM_TOOLTIP_MAX_HP"},
@@ -127,13 +127,13 @@ std::string join_texts(const Value& runs) {
     return out;
 }
 
-bool is_shown(const RowSpec& spec, const Value& fields) {
-    switch (spec.shown) {
-        case Shown::INT_ABOVE_0: return val::get_int(fields, spec.key) > 0;
-        case Shown::EQUALS_2: return val::get_int(fields, spec.key) == 2;
-        case Shown::TEXT: return !val::get_string(fields, spec.key).empty();
-        case Shown::REAL_NOT_0: return val::get_float(fields, spec.key) != 0.0;
-        case Shown::REAL_ABOVE_0: return val::get_float(fields, spec.key) > 0.0;
+bool is_shown(const RowRule& rule, const Value& fields) {
+    switch (rule.shown) {
+        case Shown::INT_ABOVE_0: return val::get_int(fields, rule.key) > 0;
+        case Shown::EQUALS_2: return val::get_int(fields, rule.key) == 2;
+        case Shown::TEXT: return !val::get_string(fields, rule.key).empty();
+        case Shown::REAL_NOT_0: return val::get_float(fields, rule.key) != 0.0;
+        case Shown::REAL_ABOVE_0: return val::get_float(fields, rule.key) > 0.0;
         case Shown::SOCKETS:
             return ItemsDB::socket_capacity(fields) > 0 ||
                    !ItemsDB::normalize_socketed(val::get(fields, "socketed")).empty();
@@ -142,15 +142,15 @@ bool is_shown(const RowSpec& spec, const Value& fields) {
 }
 
 // The runs of one labelled row.
-Value row_runs(const RowSpec& spec, const Value& fields) {
-    const std::string label = engine::tr(spec.label);
-    if (spec.form == Form::LABEL_ONLY) return Value::array({secondary(label)});
+Value row_runs(const RowRule& rule, const Value& fields) {
+    const std::string label = engine::tr(rule.label);
+    if (rule.form == Form::LABEL_ONLY) return Value::array({secondary(label)});
     Value runs = Value::array({secondary(label), secondary(": ")});
-    const double real = val::get_float(fields, spec.key);
-    switch (spec.form) {
-        case Form::INT: runs.push_back(value_run(std::to_string(val::get_int(fields, spec.key)))); break;
-        case Form::SIGNED_INT: runs.push_back(value_run(signed_int(val::get_int(fields, spec.key)))); break;
-        case Form::TEXT: runs.push_back(value_run(val::get_string(fields, spec.key))); break;
+    const double real = val::get_float(fields, rule.key);
+    switch (rule.form) {
+        case Form::INT: runs.push_back(value_run(std::to_string(val::get_int(fields, rule.key)))); break;
+        case Form::SIGNED_INT: runs.push_back(value_run(signed_int(val::get_int(fields, rule.key)))); break;
+        case Form::TEXT: runs.push_back(value_run(val::get_string(fields, rule.key))); break;
         case Form::PERCENT_1:
             runs.push_back(value_run(printf_real("%+.1f", real)));
             runs.push_back(secondary("%"));
@@ -203,7 +203,7 @@ std::string ItemStatRows::format_weight(double weight) {
 Value ItemStatRows::bonus_runs(std::string_view def_id) const {
     const Value& def = _items.get_def(def_id);
     Value runs = Value::array();
-    for (const BonusSpec& bonus : BONUSES) {
+    for (const BonusRule& bonus : BONUSES) {
         std::string text;
         if (bonus.real) {
             const double v = val::get_float(def, bonus.key);
@@ -229,11 +229,11 @@ std::string ItemStatRows::socket_upgrade_bonus_text(std::string_view def_id) con
 
 std::vector<TooltipStatRow> ItemStatRows::tooltip_rows(const Value& fields) const {
     std::vector<TooltipStatRow> rows;
-    for (const RowSpec& spec : ROWS) {
-        if (!spec.tooltip || !is_shown(spec, fields)) continue;
-        const StatVisual visual = stat_visual(spec.key);
-        rows.push_back({std::string(spec.key), visual.icon, visual.color, join_texts(row_runs(spec, fields))});
-        if (spec.form != Form::SOCKETS) continue;
+    for (const RowRule& rule : ROWS) {
+        if (!rule.tooltip || !is_shown(rule, fields)) continue;
+        const StatVisual visual = stat_visual(rule.key);
+        rows.push_back({std::string(rule.key), visual.icon, visual.color, join_texts(row_runs(rule, fields))});
+        if (rule.form != Form::SOCKETS) continue;
         for (const Value& upgrade : ItemsDB::normalize_socketed(val::get(fields, "socketed"))) {
             const std::string id = upgrade.get<std::string>();
             std::string text = _items.get_display_name(id);
@@ -248,10 +248,10 @@ std::vector<TooltipStatRow> ItemStatRows::tooltip_rows(const Value& fields) cons
 
 Value ItemStatRows::run_rows(const Value& fields) const {
     Value rows = Value::array();
-    for (const RowSpec& spec : ROWS) {
-        if (!is_shown(spec, fields)) continue;
-        rows.push_back(row_runs(spec, fields));
-        if (spec.form != Form::SOCKETS) continue;
+    for (const RowRule& rule : ROWS) {
+        if (!is_shown(rule, fields)) continue;
+        rows.push_back(row_runs(rule, fields));
+        if (rule.form != Form::SOCKETS) continue;
         const Value upgrades = ItemsDB::normalize_socketed(val::get(fields, "socketed"));
         if (upgrades.empty()) continue;
         Value socketed = Value::array({secondary(engine::tr("ITEM_TOOLTIP_SOCKETED")), secondary(": ")});
