@@ -202,6 +202,8 @@ public:
     static void note_frame_cost(std::string_view kind, std::int64_t spent_us);
     static void note_frame_detail(std::string_view kind, std::int64_t spent_us);
     static void flush_frame_cost();
+    // Forgets the open tally and the summary window (a fresh recording, a new tree in tests).
+    static void reset_frame_costs();
 
     // --- node ---
     void _ready() override;

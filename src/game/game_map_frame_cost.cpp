@@ -140,6 +140,8 @@ void GameMap::flush_frame_cost() {
 
 void GameMap::_note_frame_delta(double ms) { state().delta_ms = ms; }
 
+void GameMap::reset_frame_costs() { state() = FrameCostState{}; }
+
 void GameMap::_note_frame_summary(double delta) {
     const Log* log = Log::get();
     if (!log || !log->on("frames")) return;

@@ -1,0 +1,27 @@
+#pragma once
+// The map test scene: the streamed map around one cell of a packaged map with a
+// camera on it, so the map can be looked at without the game scene.
+//
+//   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>]
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class SceneTree;
+}
+
+namespace game {
+
+class GameMapTestScene {
+public:
+    static constexpr std::string_view PATH = "scenes/test/MapTest";
+    static constexpr std::string_view DEFAULT_MAP = "radezedore";
+
+    // Registers the scene under PATH with its arguments: map name, cell x, y and floor.
+    // Bad numbers fall back to the cell (0, 0) on floor 0.
+    static void register_scene(engine::SceneTree& tree, std::vector<std::string> args);
+};
+
+}  // namespace game
