@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/global.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/store_keys.h"
 
@@ -34,7 +35,16 @@ DepotState* DepotState::get() {
     return tree ? dynamic_cast<DepotState*>(tree->get_autoload("DepotState")) : nullptr;
 }
 
-void DepotState::_ready() { connect_to_socket(WebSocketServiceNew::get()); }
+void DepotState::_ready() {
+    connect_to_socket(WebSocketServiceNew::get());
+    // Ending the session closes the depot too (once Global lists this store).
+    if (Global* global = Global::get()) {
+        engine::ObjectRef<DepotState> self(this);
+        global->register_session_store("DepotState", [self] {
+            if (DepotState* store = self.get()) store->reset_session();
+        });
+    }
+}
 
 void DepotState::connect_to_socket(WebSocketServiceNew* socket) {
     if (!socket) return;
