@@ -44,7 +44,11 @@ void write_tile_data(const TileData& data, const TileSet& tile_set, Value& out) 
     if (data.get_texture_origin() != Vector2i{}) out["texture_origin"] = vec2i(data.get_texture_origin());
     if (data.get_y_sort_origin() != 0) out["y_sort_origin"] = data.get_y_sort_origin();
     if (data.get_z_index() != 0) out["z_index"] = data.get_z_index();
-    if (data.get_modulate() != Color{1, 1, 1, 1}) out["modulate"] = "#" + data.get_modulate().to_html();
+    if (data.get_modulate() != Color{1, 1, 1, 1}) {
+        std::string html(1, '#');  // appended, not prefixed: GCC 12 warns falsely on "#" + text
+        html += data.get_modulate().to_html();
+        out["modulate"] = html;
+    }
     if (data.get_flip_h()) out["flip_h"] = true;
     if (data.get_flip_v()) out["flip_v"] = true;
     if (data.get_transpose()) out["transpose"] = true;
