@@ -6,13 +6,18 @@
 //   --capture out.png    after the last frame, write the picture to out.png
 //   --scene reference    show the renderer's reference scene (the default when
 //                        capturing and nothing else is shown)
+//   --scene PATH ARGS... start a registered scene; the arguments up to the next
+//                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>])
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/render_setup.h"
 #include "engine/core/SceneTree.h"
+#include "src/game/game_map_test_scene.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ struct Options {
     long frames = -1;
     std::string capture;
     std::string scene;
+    std::vector<std::string> scene_args;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -31,7 +37,10 @@ bool parse(int argc, char** argv, Options& options) {
         else if (arg == "--headless-render") options.mode = client::DisplayMode::OFFSCREEN;
         else if (arg == "--frames" && has_value) options.frames = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--capture" && has_value) options.capture = argv[++i];
-        else if (arg == "--scene" && has_value) options.scene = argv[++i];
+        else if (arg == "--scene" && has_value) {
+            options.scene = argv[++i];
+            while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) options.scene_args.push_back(argv[++i]);
+        }
         else if (arg == "--capture" || arg == "--scene" || arg == "--frames") {
             std::fprintf(stderr, "%s needs a value\n", arg.c_str());
             return false;
@@ -58,6 +67,11 @@ int main(int argc, char** argv) {
     }
     if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
         client::show_reference_scene(tree, *display);
+    game::GameMapTestScene::register_scene(tree, options.scene_args);
+    if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {
+        std::fprintf(stderr, "unknown scene: %s\n", options.scene.c_str());
+        return 2;
+    }
     if (options.frames < 0 && !display->has_window()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
 
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
