@@ -48,14 +48,16 @@ std::string get_string(const Value& record, std::string_view key, std::string_vi
     return std::string(fallback);
 }
 
-Value get_object(const Value& record, std::string_view key) {
+const Value& get_object(const Value& record, std::string_view key) {
+    static const Value empty = Value::object();
     const Value& v = get(record, key);
-    return v.is_object() ? v : Value::object();
+    return v.is_object() ? v : empty;
 }
 
-Value get_array(const Value& record, std::string_view key) {
+const Value& get_array(const Value& record, std::string_view key) {
+    static const Value empty = Value::array();
     const Value& v = get(record, key);
-    return v.is_array() ? v : Value::array();
+    return v.is_array() ? v : empty;
 }
 
 bool is_whole_number(const Value& v) {

@@ -22,8 +22,9 @@ namespace val {
 [[nodiscard]] double get_float(const Value& record, std::string_view key, double fallback = 0.0);
 [[nodiscard]] bool get_bool(const Value& record, std::string_view key, bool fallback = false);
 [[nodiscard]] std::string get_string(const Value& record, std::string_view key, std::string_view fallback = "");
-[[nodiscard]] Value get_object(const Value& record, std::string_view key);  // {} when absent
-[[nodiscard]] Value get_array(const Value& record, std::string_view key);   // [] when absent
+// References into `record` (or a shared empty value): safe to iterate in a range-for, never copied.
+[[nodiscard]] const Value& get_object(const Value& record, std::string_view key);  // {} when absent
+[[nodiscard]] const Value& get_array(const Value& record, std::string_view key);   // [] when absent
 
 // A number that is integral: an integer, or a real with no fractional part.
 [[nodiscard]] bool is_whole_number(const Value& v);
