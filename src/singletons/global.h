@@ -80,7 +80,9 @@ public:
 
     // The stores that `clear_session` resets, in this order; each registers its
     // reset under its name when it starts.
-    static constexpr std::string_view SESSION_STORES[] = {"QuestState", "BestiaryState", "GuildState", "FriendsState"};
+    // The depot closes quietly too, so the next session's first snapshot opens it afresh.
+    static constexpr std::string_view SESSION_STORES[] = {"QuestState", "BestiaryState", "GuildState", "FriendsState",
+                                                          "DepotState"};
     void register_session_store(std::string_view name, std::function<void()> reset);
 
     // --- hotkeys ---
