@@ -75,6 +75,9 @@ public:
     [[nodiscard]] std::uint32_t get_visibility_layer() const { return _visibility_layer; }
     void set_visibility_layer_bit(int bit, bool on);
     [[nodiscard]] bool get_visibility_layer_bit(int bit) const;
+    // Which 2D lights reach the item: those whose item cull mask shares a bit with it.
+    void set_light_mask(std::uint32_t mask) { _light_mask = mask; }
+    [[nodiscard]] virtual std::uint32_t get_light_mask() const { return _light_mask; }
 
     // --- colour ---
     // Tints this item and its children.
@@ -196,6 +199,7 @@ private:
     Color _modulate{1, 1, 1, 1};
     Color _self_modulate{1, 1, 1, 1};
     std::uint32_t _visibility_layer = 1;
+    std::uint32_t _light_mask = 1;
     int _z_index = 0;
     TextureFilter _texture_filter = TextureFilter::PARENT_NODE;
     bool _visible = true;

@@ -1,6 +1,7 @@
 #include "engine/render/LightPass.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
@@ -65,19 +66,20 @@ void LightPass::prepare(const Viewport& view, const std::vector<DrawItem>& items
         l.layer = layer ? layer->get_layer() : 0;
         l.z_min = light->get_z_range_min();
         l.z_max = light->get_z_range_max();
+        l.item_cull_mask = light->get_item_cull_mask();
         _lights.push_back(l);
         if (_lights.size() >= MAX_LIGHTS) break;
     }
     if (_lights.empty()) return;  // unshaded items still skip the tint
 
-    // Items of one canvas and z index share their set of lights: look each (layer, z) up once.
-    std::unordered_map<std::int64_t, int> by_layer_z;
+    // Items of one canvas, z index and light mask share their set of lights: look each up once.
+    std::map<std::tuple<int, int, std::uint32_t>, int> by_layer_z;
     std::map<std::vector<int>, int> by_set;
     std::vector<int> set;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (_item_map[i] == UNSHADED) continue;
         const DrawItem& d = items[i];
-        const std::int64_t key = (static_cast<std::int64_t>(d.layer) << 32) ^ static_cast<std::uint32_t>(d.z);
+        const std::tuple<int, int, std::uint32_t> key{d.layer, d.z, d.light_mask};
         auto found = by_layer_z.find(key);
         if (found != by_layer_z.end()) {
             _item_map[i] = found->second;
@@ -85,7 +87,8 @@ void LightPass::prepare(const Viewport& view, const std::vector<DrawItem>& items
         }
         set.clear();
         for (std::size_t l = 0; l < _lights.size(); ++l)
-            if (_lights[l].layer == d.layer && d.z >= _lights[l].z_min && d.z <= _lights[l].z_max)
+            if (_lights[l].layer == d.layer && d.z >= _lights[l].z_min && d.z <= _lights[l].z_max &&
+                (_lights[l].item_cull_mask & d.light_mask) != 0)
                 set.push_back(static_cast<int>(l));
         int map = -1;
         if (!set.empty()) {

@@ -57,6 +57,7 @@ private:
         LightQuad quad;
         int layer = 0;
         int z_min = 0, z_max = 0;
+        std::uint32_t item_cull_mask = 1;
     };
     std::vector<Light> _lights;
     std::vector<LightMapPlan> _maps;

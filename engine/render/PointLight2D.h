@@ -47,6 +47,9 @@ public:
     [[nodiscard]] int get_z_range_max() const { return _z_max; }
     void set_blend_mode(BlendMode mode) { _blend = mode; }
     [[nodiscard]] BlendMode get_blend_mode() const { return _blend; }
+    // Items whose light mask shares a bit with this are lit.
+    void set_item_cull_mask(std::uint32_t mask) { _item_cull_mask = mask; }
+    [[nodiscard]] std::uint32_t get_item_cull_mask() const { return _item_cull_mask; }
     void set_shadow_enabled(bool enabled) { _shadow = enabled; }
     [[nodiscard]] bool is_shadow_enabled() const { return _shadow; }
 
@@ -73,6 +76,7 @@ private:
     int _z_min = -1024;
     int _z_max = 1024;
     BlendMode _blend = BlendMode::ADD;
+    std::uint32_t _item_cull_mask = 1;
     bool _enabled = true;
     bool _shadow = false;
 };

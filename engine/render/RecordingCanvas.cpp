@@ -89,6 +89,7 @@ public:
         own.draw.z = mine.z;
         own.draw.material = mine.material;
         own.draw.filter = mine.filter;
+        own.draw.light_mask = item->get_light_mask();
         own.draw.clipped = mine.clipped;
         own.draw.clip = mine.clip;
 

@@ -39,6 +39,7 @@ struct DrawItem {
     Color canvas_modulate{1, 1, 1, 1};
     Color own_modulate{1, 1, 1, 1};
     int light_map = -1;  // set by the light pass: the light map this item is multiplied by
+    std::uint32_t light_mask = 1;  // the item's light mask
 };
 
 // A command as it will be drawn: its item and the transform in force for it.

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+std::uint32_t TileQuadrant::get_light_mask() const {
+    const CanvasItem* layer = get_parent_item();
+    return layer ? layer->get_light_mask() : CanvasItem::get_light_mask();
+}
+
 void TileQuadrant::set_tiles(std::vector<Tile> tiles) {
     _tiles = std::move(tiles);
     _animated = false;

@@ -43,6 +43,8 @@ public:
     // Views the bounds do not reach skip the piece.
     [[nodiscard]] std::optional<Rect2> get_cull_rect() const override { return _bounds; }
     [[nodiscard]] bool is_animated() const { return _animated; }
+    // Lights see the layer's light mask.
+    [[nodiscard]] std::uint32_t get_light_mask() const override;
     // Moves the animation clock; redraws only when a tile's frame changes.
     void set_animation_time(double seconds);
 

@@ -114,3 +114,17 @@ TEST_F(Lights, LightsAreCulledByTheirWholePicture) {
     frame();
     EXPECT_EQ(gl.renderer->get_stats().lights, 0u);
 }
+
+TEST_F(Lights, LightMasksChooseTheItemsALightReaches) {
+    root()->add_new<Box>("Default", Rect2{4, 4, 16, 16}, 0);
+    auto* other = root()->add_new<Box>("OtherMask", Rect2{40, 4, 16, 16}, 0);
+    other->set_light_mask(2);
+    PointLight2D* light = light_over({32, 16}, -10, 10);
+    const Image first = frame();
+    expect_rgb(first, 12, 12, {0.7f, 0.45f, 0.325f, 1});
+    expect_rgb(first, 48, 12, {0.2f, 0.2f, 0.2f, 1});
+    light->set_item_cull_mask(2 | 4);
+    const Image second = frame();
+    expect_rgb(second, 12, 12, {0.2f, 0.2f, 0.2f, 1});
+    expect_rgb(second, 48, 12, {0.7f, 0.45f, 0.325f, 1});
+}
