@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,12 @@ Gpu& gpu() {
         return g;
     }();
     return instance;
+}
+
+double thread_cpu_usec() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 std::uint32_t hash(std::uint32_t x) {
@@ -106,6 +113,16 @@ struct World {
         }
     }
 
+    // Cells whose square meets the view, over all four layers.
+    [[nodiscard]] std::size_t cells_in_view() const {
+        const Vector2i from{960 / 32, 540 / 32}, to{(960 + 1920 + 31) / 32, (540 + 1080 + 31) / 32};
+        std::size_t n = 0;
+        for (const TileMapLayer* layer : layers)
+            for (int y = from.y; y < to.y; ++y)
+                for (int x = from.x; x < to.x; ++x) n += layer->has_cell({x, y}) ? 1 : 0;
+        return n;
+    }
+
     [[nodiscard]] std::size_t quadrants_in_view() const {
         std::size_t n = 0;
         for (const TileMapLayer* layer : layers) n += layer->count_quadrants_in_rect({960, 540, 1920, 1080});
@@ -122,17 +139,22 @@ void run(benchmark::State& state, int lights) {
     if (lights > 0) world.add_night_lights(lights);
     Renderer& renderer = *gpu().renderer;
     renderer.draw_frame(world.tree);  // first frame uploads the pictures
-    double cpu_usec = 0.0;
+    double cpu_usec = 0.0, wall_usec = 0.0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
+        const double before = thread_cpu_usec();
         renderer.draw_frame(world.tree);
-        cpu_usec += renderer.get_stats().cpu_usec;
+        cpu_usec += thread_cpu_usec() - before;
+        wall_usec += renderer.get_stats().cpu_usec;
         ++frames;
     }
     const RenderStats& stats = renderer.get_stats();
     state.counters["draw_calls"] = static_cast<double>(stats.draw_calls);
     state.counters["quadrants_in_view"] = static_cast<double>(world.quadrants_in_view());
+    // The main thread's own time; the wall time also waits for the (software) GPU.
     state.counters["cpu_ms_per_frame"] = frames ? cpu_usec / 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["wall_ms_per_frame"] = frames ? wall_usec / 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["cells_in_view"] = static_cast<double>(world.cells_in_view());
     state.counters["objects"] = static_cast<double>(stats.objects);
     state.counters["lights"] = static_cast<double>(stats.lights);
     state.counters["gpu"] = renderer.is_gpu() ? 1 : 0;
