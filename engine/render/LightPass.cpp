@@ -37,10 +37,13 @@ void LightPass::prepare(const Viewport& view, const std::vector<DrawItem>& items
     SceneTree* tree = world ? world->get_tree() : nullptr;
     if (!tree) return;
     const Rect2 screen = view.get_visible_rect();
+    // Lights belong to the view that owns their world (a sub-view's lights stay in it).
+    const Viewport* owner = dynamic_cast<const Viewport*>(world);
+    if (!owner) owner = Viewport::of_tree(tree);
     for (Node* node : tree->get_nodes_in_group(PointLight2D::GROUP)) {
         auto* light = dynamic_cast<PointLight2D*>(node);
         if (!light || !light->is_enabled() || !light->get_texture() || !light->is_visible_in_tree()) continue;
-        if (world != node && !world->is_ancestor_of(node)) continue;
+        if (light->get_viewport() != owner) continue;
         if ((light->get_visibility_layer() & view.get_canvas_cull_mask()) == 0) continue;
         const CanvasLayer* layer = light->get_canvas_layer_node();
         const Transform2D xform = layer ? light->get_global_transform_with_canvas()

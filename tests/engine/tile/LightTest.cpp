@@ -128,3 +128,15 @@ TEST_F(Lights, LightMasksChooseTheItemsALightReaches) {
     expect_rgb(second, 12, 12, {0.2f, 0.2f, 0.2f, 1});
     expect_rgb(second, 48, 12, {0.7f, 0.45f, 0.325f, 1});
 }
+
+TEST_F(Lights, ASubViewsLightsStayInIt) {
+    root()->add_new<Box>("Main", Rect2{4, 4, 16, 16}, 0);
+    auto* sub = root()->add_new<SubViewport>("Sub");
+    sub->set_size({16, 16});
+    auto* inner = sub->add_new<PointLight2D>("Inner");
+    inner->set_texture(white_square(8));
+    inner->set_texture_scale(8.0f);
+    inner->set_position({12, 12});
+    const Image image = frame();
+    expect_rgb(image, 12, 12, {0.2f, 0.2f, 0.2f, 1});  // the sub-view's light does not reach the main view
+}
