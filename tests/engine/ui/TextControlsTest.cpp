@@ -5,6 +5,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/TextEdit.h"
 #include "engine/ui/TextUtil.h"
 
 using namespace engine;
@@ -195,4 +196,39 @@ TEST_F(TextField, ClickPlacesTheCaretAndTheClearButtonClears) {
     click({10 + 190, 24});
     EXPECT_EQ(edit->get_text(), "");
     EXPECT_EQ(changes.back(), "");
+}
+
+class MultiLine : public UiTest {};
+
+TEST_F(MultiLine, TypingNewLinesCaretMovesAndCap) {
+    auto* edit = add<TextEdit>("Description");
+    edit->set_rect({0, 0, 200, 60});
+    int changes = 0;
+    edit->text_changed.connect([&] { ++changes; });
+    edit->grab_focus();
+    type("Guild of");
+    tap(Key::ENTER);
+    type("the north");
+    EXPECT_EQ(edit->get_text(), "Guild of\nthe north");
+    EXPECT_EQ(edit->get_line_count(), 2);
+    EXPECT_EQ(edit->get_caret_line(), 1);
+    tap(Key::UP);
+    EXPECT_EQ(edit->get_caret_line(), 0);
+    EXPECT_EQ(edit->get_caret_column(), 8);
+    tap(Key::HOME);
+    tap(Key::END, MOD_SHIFT);
+    EXPECT_EQ(edit->get_selected_text(), "Guild of");
+    tap(Key::BACKSPACE);
+    EXPECT_EQ(edit->get_text(), "\nthe north");
+    EXPECT_TRUE(tap(Key::W));  // letters stay in the field
+    tap(Key::Z, MOD_CTRL);
+    EXPECT_EQ(edit->get_text(), "Guild of\nthe north");
+    EXPECT_GT(changes, 3);
+    edit->set_max_length(12);
+    edit->set_text("");
+    type("a line too long for the cap");
+    EXPECT_EQ(edit->get_text(), "a line too l");
+    // Controls other than line feeds are dropped.
+    edit->set_text("x\ty\x1bz");
+    EXPECT_EQ(edit->get_text(), "xyz");
 }
