@@ -58,6 +58,7 @@ void TabBar::move_tab(int from, int to) {
     else if (from < _current && to >= _current) --_current;
     else if (from > _current && to <= _current) ++_current;
     queue_redraw();
+    tab_moved.emit(from, to);
 }
 
 void TabBar::set_tab_title(int index, std::string title) {

@@ -49,6 +49,7 @@ public:
     Signal<int> tab_hovered;
     Signal<int> tab_close_pressed;
     Signal<int> active_tab_rearranged;
+    Signal<int, int> tab_moved;  // from, to (every move_tab)
 
     [[nodiscard]] std::vector<std::string_view> get_theme_class_types() const override { return {"TabBar"}; }
     [[nodiscard]] std::string get_tooltip(Vector2 at) const override;

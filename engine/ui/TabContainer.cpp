@@ -13,6 +13,15 @@ TabContainer::TabContainer(std::string name) : Container(std::move(name)) {
         tab_changed.emit(i);
     });
     _bar->tab_selected.connect(this, [this](int i) { tab_selected.emit(i); });
+    // Tabs dragged into another order take their pages along.
+    _bar->tab_moved.connect(this, [this](int from, int to) {
+        const auto pages = _pages();
+        if (from < 0 || to < 0 || from >= static_cast<int>(pages.size()) || to >= static_cast<int>(pages.size())) return;
+        _syncing = true;
+        move_child(pages[static_cast<std::size_t>(from)], pages[static_cast<std::size_t>(to)]->get_index());
+        _syncing = false;
+        _show_current();
+    });
 }
 
 std::vector<Control*> TabContainer::_pages() const {
@@ -54,7 +63,7 @@ void TabContainer::set_tabs_visible(bool visible) {
 
 void TabContainer::_on_child_order_changed() {
     Container::_on_child_order_changed();
-    _sync_tabs();
+    if (!_syncing) _sync_tabs();
 }
 
 void TabContainer::_sync_tabs() {

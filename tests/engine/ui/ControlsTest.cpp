@@ -158,6 +158,10 @@ TEST_F(Controls, TabContainerShowsOnePageAndTabsCanCloseAndMove) {
     release(to);
     EXPECT_EQ(bar->get_tab_title(2), "Stats");
     EXPECT_EQ(bar->get_tab_title(0), "Skills");
+    EXPECT_EQ(tabs->get_tab_control(2), stats);  // the page moved with its tab
+    EXPECT_EQ(tabs->get_current_tab_control(), stats);  // pressing a tab chose it
+    EXPECT_TRUE(stats->is_visible());
+    EXPECT_FALSE(quests->is_visible());
 }
 
 TEST_F(Controls, ItemListSelectsSkipsDisabledAndKeepsTheCurrentInView) {
