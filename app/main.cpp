@@ -17,6 +17,8 @@
 
 #include "app/render_setup.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
+#include "engine/io/Paths.h"
 #include "src/game/game_map_test_scene.h"
 
 namespace {
@@ -54,11 +56,13 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) return 2;
+    engine::Paths::init_from_args(argc, argv);
     if (!options.capture.empty() && options.mode == client::DisplayMode::LOGIC_ONLY) {
         std::fprintf(stderr, "--capture needs a renderer: use --headless-render\n");
         return 2;
     }
     engine::SceneTree tree;
+    engine::Input::get().attach(tree);
     std::string error;
     auto display = client::open_display(options.mode, tree, &error);
     if (!display) {

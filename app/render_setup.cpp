@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
 #include "engine/render/ReferenceScene.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
@@ -41,6 +42,7 @@ public:
         return true;
     }
     [[nodiscard]] bool draws_pixels() const override { return _renderer && _renderer->is_gpu(); }
+    [[nodiscard]] engine::Window* window() const override { return _window; }
     engine::Renderer& renderer() { return *_renderer; }
 
 private:
@@ -51,12 +53,6 @@ private:
 
 }  // namespace
 
-std::string content_root() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists("assets/fonts", ec) && fs::exists("shaders", ec)) return ".";
-    return CLIENT_SOURCE_ROOT;
-}
 
 std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error) {
     std::unique_ptr<engine::RenderContext> context;
@@ -90,7 +86,7 @@ void show_reference_scene(engine::SceneTree& tree, Display& display) {
     engine::Viewport* view = engine::Viewport::of_tree(&tree);
     if (!display.has_window()) view->set_size(engine::REFERENCE_SCENE_SIZE);
     view->set_clear_color({0, 0, 0, 1});
-    const std::string root = content_root();
+    const std::string root = engine::Paths::data_root().string();
     std::shared_ptr<engine::Font> font;
     if (auto face = engine::FontFace::load_file(root + "/assets/fonts/DejaVuSans.ttf", nullptr))
         font = engine::TextFont::create({std::shared_ptr<const engine::FontFace>(std::move(face))}, nullptr);

@@ -7,6 +7,7 @@
 
 namespace engine {
 class SceneTree;
+class Window;
 }
 
 namespace client {
@@ -24,13 +25,13 @@ public:
     // Writes the last drawn frame as PNG.
     [[nodiscard]] virtual bool capture(const std::string& path, std::string* error) = 0;
     [[nodiscard]] virtual bool draws_pixels() const = 0;
+    // The desktop window, or null when headless.
+    [[nodiscard]] virtual engine::Window* window() const = 0;
 };
 
 // Creates the display and attaches its renderer to the tree; null (reason in *error) on failure.
 [[nodiscard]] std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error);
 // Sizes the root view to the reference scene and adds it (with text from the packaged fonts).
 void show_reference_scene(engine::SceneTree& tree, Display& display);
-// The folder holding assets/, shaders/ and data/ (the working folder, else the source tree).
-[[nodiscard]] std::string content_root();
 
 }  // namespace client

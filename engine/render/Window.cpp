@@ -113,6 +113,7 @@ void Window::poll_events(SceneTree& tree) {
     const Vector2 scale = points.x > 0 && points.y > 0 ? view_size / points.to_float() : Vector2{1, 1};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event_observer) event_observer(event);
         if (event.type == SDL_QUIT) {
             close_requested.emit();
             tree.quit();

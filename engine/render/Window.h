@@ -5,6 +5,7 @@
 // The SDL window is exposed for the platform layer's window control.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/render/RenderContext.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,6 +61,9 @@ public:
     void poll_events(SceneTree& tree);
 
     [[nodiscard]] SDL_Window* get_sdl_window() const { return _window; }
+    // Sees every SDL event first (the platform's window control follows focus,
+    // minimise and size through it); the window still handles the event after.
+    std::function<void(const SDL_Event&)> event_observer;
 
     Signal<Vector2i> resized;      // new drawable size
     Signal<bool> focus_changed;
