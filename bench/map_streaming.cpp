@@ -2,6 +2,9 @@
 // work per frame (the window call on each step plus the frame's build slice), frames
 // over the 1.5 ms budget, and the longest time a chunk on screen stayed unbuilt.
 // Game time is simulated at 60 frames a second; work is measured on the real clock.
+// The simulated frames take microseconds of real time, so at the end of each frame
+// the benchmark waits for the record reads started so far: a read is given the real
+// length of one frame (a decode takes well under a millisecond).
 //
 //   BM_StreamWalk: 200 tiles on foot at 450 ms a tile, across region borders.
 //   BM_StreamFly:  200 tiles at one jump every 50 ms.
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/core/SceneTree.h"
@@ -49,12 +54,40 @@ std::vector<engine::Vector2i> walk_path() {
     return path;
 }
 
+// Counts finished reads, so a frame can wait for those already started.
+struct ReadTracker {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::uint64_t finished = 0;
+
+    game::GameMap::ChunkReader reader() {
+        return [this](const game::ChunkRecordRef& at, const game::OpaqueTileSet& opaque) {
+            auto record = game::MapChunk::read(at, opaque);
+            std::lock_guard lock(mutex);
+            ++finished;
+            done.notify_all();
+            return record;
+        };
+    }
+    void wait_for(std::uint64_t started) {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return finished >= started; });
+    }
+};
+
 struct Run {
     std::vector<double> frame_ms;
     double longest_unbuilt_ms = 0.0;
+    std::string longest_unbuilt_key;
+    void unbuilt(const std::string& key, double ms) {
+        if (ms <= longest_unbuilt_ms) return;
+        longest_unbuilt_ms = ms;
+        longest_unbuilt_key = key;
+    }
 };
 
 Run stream_along(double ms_per_tile) {
+    ReadTracker reads;  // outlives the map and its reads
     engine::SceneTree tree;
     tree.add_autoload_new<game::Log>("Log");
     tree.add_autoload_new<game::CollisionService>("CollisionService");
@@ -62,6 +95,7 @@ Run stream_along(double ms_per_tile) {
     auto* map = static_cast<BenchMap*>(tree.get_root()->add_child(std::make_unique<BenchMap>()));
     const std::vector<engine::Vector2i> path = walk_path();
     map->set_process(false);  // its frame is run (and timed) below
+    map->chunk_reader = reads.reader();
     map->set_map_by_name("radezedore");
     map->cell = {-30, 30};
     map->load_visible_chunks(map->cell.x, map->cell.y, 0, 1, true);  // the spawn builds at once
@@ -90,13 +124,13 @@ Run stream_along(double ms_per_tile) {
             still[key] = seen == unbuilt_since.end() ? game_ms : seen->second;
         }
         for (const auto& [key, since] : unbuilt_since)
-            if (!still.contains(key)) run.longest_unbuilt_ms = std::max(run.longest_unbuilt_ms, game_ms - since);
+            if (!still.contains(key)) run.unbuilt(key, game_ms - since);
         unbuilt_since = std::move(still);
+        reads.wait_for(map->reads_started());
         tree.step(FRAME_MS / 1000.0);  // frees torn-down nodes
         game_ms += FRAME_MS;
     }
-    for (const auto& [key, since] : unbuilt_since)
-        run.longest_unbuilt_ms = std::max(run.longest_unbuilt_ms, game_ms - since);
+    for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, game_ms - since);
     return run;
 }
 
@@ -120,6 +154,7 @@ void report(benchmark::State& state, double ms_per_tile) {
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > BUDGET_MS; }));
     state.counters["longest_unbuilt_ms"] = last.longest_unbuilt_ms;
     state.counters["frames"] = static_cast<double>(last.frame_ms.size());
+    if (!last.longest_unbuilt_key.empty()) state.SetLabel("longest unbuilt: chunk " + last.longest_unbuilt_key);
 }
 
 void BM_StreamWalk(benchmark::State& state) { report(state, 450.0); }
