@@ -27,6 +27,12 @@ struct GameSocketLinks {
     std::function<void()> auth_logout;
     // ChatWebSocketService.disconnect_chat(quiet).
     std::function<void(bool quiet)> disconnect_chat;
+    // PlayerServiceNew's character lists; empty (or nullptr fields) while the lobby service is absent.
+    struct LobbyPlayers {
+        engine::Value* cached_players = nullptr;  // a list of PlayerData
+        engine::Value* selected_player = nullptr;  // one PlayerData
+    };
+    std::function<LobbyPlayers()> lobby_players;
 };
 
 // The stores the dispatch updates before it announces a message.

@@ -19,6 +19,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
+#include "src/services/game_event_parsers.h"
+#include "src/services/multi_hit_sequences.h"
 #include "src/services/web_socket_service_links.h"
 
 namespace engine {
@@ -31,7 +33,9 @@ namespace game {
 
 class WireSchema;
 
-class WebSocketServiceNew : public engine::Node {
+// The event parsers and the multi-hit constants are the class's own, reached as
+// WebSocketServiceNew::parse_... by every reader of the same records.
+class WebSocketServiceNew : public engine::Node, public GameEventParsers, public MultiHitSequences {
 public:
     using Value = engine::Value;
     using DataSignal = engine::Signal<const Value&>;
@@ -209,6 +213,11 @@ public:
     void _handle_message(const std::string& type, Value& payload);
     void _handle_error(const Value& data);
     void _dispatch_world_update(const Value& update);
+    void _cache_player_outfit(std::int64_t player_id, const Value& outfit);
+    void _dispatch_game_event(const Value& event);
+    void _emit_damage_text(std::int64_t target_id, std::int64_t source_id, std::int64_t amount, const Value& data);
+    void _emit_authoritative_damage_sequence(const DamageSequence& group);
+    void _emit_multi_hit_frame_batch(std::int64_t target_id, const Value& frames);
     void _deliver_notice(const Value& data);
     // The latency estimate from a "pong".
     void _on_pong(const Value& data);

@@ -395,11 +395,6 @@ void WebSocketServiceNew::_handle_error(const Value& data) {
     error_received.emit(code, message);
 }
 
-void WebSocketServiceNew::_dispatch_world_update(const Value& update) {
-    // The whole update; the per-player, event and removal signals are split out by the fan-out.
-    world_update_received.emit(update);
-}
-
 void WebSocketServiceNew::_deliver_notice(const Value& data) {
     const std::string key = val::get_string(data, "key");
     const std::string kind = val::get_string(data, "kind");

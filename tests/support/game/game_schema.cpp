@@ -147,7 +147,18 @@ ServerSchema build() {
                             "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead:bool "
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting:bool in_combat:bool");
-    s.record("GameEvent", "type:dict:event_types source:int target:int x:int y:int z:int data:Payload");
+    s.record("Point", "x!:int y!:int");
+    s.record("Cell", "x!:int y!:int z!:int");
+    s.record("Line", "from:Point to:Point z:int");
+    s.record("EventData", "amount:int is_missed:bool is_dodged:bool is_blocked:bool is_absorbed:bool absorbed:int "
+                          "is_crit:bool skill_id:str sequence_id:int sequence_index:int sequence_count:int "
+                          "sequence_end:bool heal_type:str condition_id:str new_level:int z:int duration_ms:int "
+                          "action_id:int cast_id:int target_id:int aoe_center:Cell line_telegraph:Line reason:str "
+                          "cooldown_ms:int relocation:Line resolved_hit_count:int attack_kind:str hand_skill_id:str "
+                          "weapon_family:str weapon_def_id:str projectile_id:str from:Point to:Point field_id:int "
+                          "target_type:str entity_type:str text_key:str");
+    s.record("GameEvent", "type:dict:event_types source:int target:int source_id:int target_id:int x:int y:int z:int "
+                          "data:EventData");
     s.record("Removal", "id:int type:str reason:str");
     s.record("ParamN", "n!:int");
     s.record("ParamS", "s!:str");
