@@ -11,7 +11,6 @@
 #include "engine/io/Paths.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
-#include "engine/tile/TileSetDescription.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/world/sprite_object_db.h"
@@ -23,20 +22,6 @@ using engine::Value;
 using engine::Vector2i;
 
 namespace {
-
-// The master tileset of the process, loaded once when no warm-up handed one over.
-std::shared_ptr<engine::TileSet> packaged_master_tileset() {
-    static std::shared_ptr<engine::TileSet> tile_set = [] {
-        const auto path = engine::Paths::data_path(std::string(TilesetUtils::MASTER_TILESET_PATH) + ".json");
-        std::string error;
-        auto loaded = path ? engine::TileSetDescription::load(*path, &error) : nullptr;
-        if (!loaded) {
-            if (Log* log = Log::get()) log->warn("tileset_missing", {{"path", TilesetUtils::MASTER_TILESET_PATH}, {"error", error}});
-        }
-        return loaded;
-    }();
-    return tile_set;
-}
 
 int reach_of(int local) {
     if (local < GameMap::PREFETCH_MARGIN) return -1;
@@ -95,16 +80,14 @@ void GameMap::set_opaque_tiles(OpaqueTileSet tiles) {
 void GameMap::_prime_tileset() {
     if (_tileset_primed) return;
     _tileset_primed = true;
-    if (!_tile_set) _tile_set = packaged_master_tileset();
-    if (!_tile_set || _reads_begun) return;
-    // The tileset carries its opaque tiles as a list of tile keys once they were found.
-    const Value& listed = _tile_set->get_meta(TilesetUtils::OPAQUE_TILES_META);
-    if (listed.is_array() && _opaque_tiles->empty()) {
-        OpaqueTileSet keys;
-        for (const Value& key : listed)
-            if (key.is_number_integer()) keys.insert(key.get<std::int64_t>());
-        _opaque_tiles = std::make_shared<const OpaqueTileSet>(std::move(keys));
+    // The warm-up normally hands the tileset over complete; without it the packaged one is loaded here.
+    if (!_tile_set) _tile_set = TilesetUtils::get_master_tileset();
+    if (!_tile_set) {
+        if (Log* log = Log::get()) log->warn_once("tileset_missing", "tileset_missing", {{"path", TilesetUtils::MASTER_TILESET_FILE}});
+        return;
     }
+    if (_reads_begun || !_opaque_tiles->empty()) return;  // a set handed over stays
+    _opaque_tiles = std::make_shared<const OpaqueTileSet>(TilesetUtils::opaque_tiles(*_tile_set));
 }
 
 std::string GameMap::_map_folder() const { return MapChunk::map_folder(maps_root, current_map_dir); }
@@ -307,7 +290,8 @@ void GameMap::_drop_task(const std::string& key) {
     if (it == _pending_chunks.end()) return;
     if (it->second.job && it->second.job->id) _stray_reads.push_back(std::move(it->second.job));
     _pending_chunks.erase(it);  // a built node never attached goes with its task
-    _pending_order.erase(std::find(_pending_order.begin(), _pending_order.end(), key));
+    const auto place = std::find(_pending_order.begin(), _pending_order.end(), key);
+    if (place != _pending_order.end()) _pending_order.erase(place);
 }
 
 // --- loading at once ---

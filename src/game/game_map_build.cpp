@@ -52,10 +52,6 @@ Value list_value(const std::vector<T>& values) {
     return list;
 }
 
-// The tile's variant that differs only by its y-sort origin; 0 while the tileset
-// helpers offer no such variant, which leaves the cell as painted.
-int ysort_alternative(engine::TileSet& /*tile_set*/, int /*source*/, Vector2i /*atlas*/, int /*origin*/) { return 0; }
-
 const std::array<std::string, 7>& stage_detail_kinds() {
     static const std::array<std::string, 7> kinds = [] {
         std::array<std::string, 7> out;
@@ -306,7 +302,7 @@ void GameMap::_apply_ysort_overrides(engine::TileMapLayer* layer) {
         if (source < 0) continue;
         const Vector2i atlas = layer->get_cell_atlas_coords(cell);
         const int alternative =
-            ysort_alternative(*_tile_set, source, atlas, triples[i + 2].get<int>());
+            TilesetUtils::alternative_for_y_sort(_tile_set.get(), source, atlas, triples[i + 2].get<int>());
         if (alternative != 0) layer->set_cell(cell, source, atlas, alternative);
     }
 }
@@ -445,29 +441,33 @@ void GameMap::_spawn_tile_lights_for_chunk(ChunkNode* instance) {
     if (!instance) return;
     for (engine::TileMapLayer* layer : tile_layers_of(instance)) {
         const auto& tile_set = layer->get_tile_set();
-        if (!tile_set || !tile_set->has_custom_data_layer_by_name("light_energy")) continue;
+        if (!tile_set || !tile_set->has_custom_data_layer_by_name(TilesetUtils::TILE_LIGHT_ENERGY_CUSTOM_DATA)) continue;
         for (const Vector2i cell : layer->get_used_cells())
             if (tile_set->has_source(layer->get_cell_source_id(cell))) _spawn_tile_light(instance, layer, cell);
     }
 }
 
 void GameMap::_spawn_tile_light(ChunkNode* instance, engine::TileMapLayer* layer, Vector2i cell) {
-    const engine::TileData* data = layer->get_cell_tile_data(cell);
-    if (!data) return;
-    const Value energy = data->get_custom_data("light_energy");
-    if (!energy.is_number() || energy.get<double>() <= 0.0) return;
+    engine::TileData* data = layer->get_cell_tile_data(cell);
+    if (!data || TilesetUtils::get_tile_light_energy(data) <= 0.0f) return;
+    // The tile the placement derives from draws unaffected by the lights; the warm-up
+    // normally did this already, so streaming does not write to the shared tileset.
+    engine::TileSet* tile_set = layer->get_tile_set().get();
+    const int source = layer->get_cell_source_id(cell);
+    const Vector2i atlas = layer->get_cell_atlas_coords(cell);
+    if (engine::TileData* authored = TilesetUtils::runtime_source_tile(tile_set, source, atlas, data)) {
+        const auto emitter = TileLight::emitter_material();
+        if (authored->get_material() != emitter) authored->set_material(emitter);
+        data = TilesetUtils::refresh_runtime_tile(tile_set, source, atlas, data);
+    }
     const std::string name = _tile_light_name(cell);
     if (engine::Node* old = instance->get_node(name)) old->free();
     auto light = std::make_unique<TileLight>(name);
     light->set_floor(ChunkCoord::floor_div(layer->get_z_index() + 5, FLOOR_Z_BAND));
     light->set_position({static_cast<float>(cell.x * TILE_SIZE_PX + TILE_SIZE_PX / 2),
                          static_cast<float>(cell.y * TILE_SIZE_PX + TILE_SIZE_PX / 2)});
-    const Value colour = data->get_custom_data("light_color");
-    const Value scale = data->get_custom_data("light_scale");
-    const Value flicker = data->get_custom_data("light_flicker");
-    light->configure(engine::Color::from_html(colour.is_string() ? colour.get<std::string>() : "").value_or(engine::Color{1, 1, 1, 1}),
-                     energy.get<double>(), scale.is_number() ? scale.get<double>() : 1.0,
-                     flicker.is_boolean() && flicker.get<bool>());
+    light->configure(TilesetUtils::get_tile_light_color(data), TilesetUtils::get_tile_light_energy(data),
+                     TilesetUtils::get_tile_light_scale(data), TilesetUtils::get_tile_light_flicker(data));
     instance->add_child(std::move(light));
 }
 

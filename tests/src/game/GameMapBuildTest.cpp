@@ -2,6 +2,7 @@
 // the stages of one chunk, the atmosphere hold and the holes on screen.
 
 #include "engine/tile/TileMapLayer.h"
+#include "engine/tile/TileSetAtlasSource.h"
 #include "tests/src/game/map_fixture.h"
 
 namespace {
@@ -132,6 +133,43 @@ TEST_F(BuildTest, HolesOnScreenAreBuildableChunksNotYetAttached) {
     EXPECT_NE(std::find(holes.begin(), holes.end(), "0,0,0"), holes.end());  // built, not yet attached
     settle();
     EXPECT_TRUE(map->unbuilt_chunks_in(screen, 0).empty());
+}
+
+TEST_F(BuildTest, SortLinesAndLightTilesOfAChunk) {
+    content::MapBuilder b;
+    const content::TileRef brick = content::TerrainTiles::tile(content::Terrain::BRICK);
+    const content::TileRef crystal = content::TerrainTiles::tile(content::Terrain::CRYSTAL);
+    b.tile(content::MapBuilder::GROUND, 1, 3, 3, brick);
+    b.sort_line(content::MapBuilder::GROUND, 1, 3, 3, 16);
+    b.tile(content::MapBuilder::GROUND, 1, 5, 3, crystal);
+    write_map(b, "lit");
+    auto tile_set = engine::TileSet::create();
+    tile_set->add_custom_data_layer();
+    tile_set->set_custom_data_layer_name(0, "light_energy");
+    tile_set->set_custom_data_layer_type(0, engine::CustomDataType::FLOAT);
+    auto* source = tile_set->add_atlas_source(brick.source);
+    ASSERT_TRUE(source->create_tile({brick.col, brick.row}));
+    ASSERT_TRUE(source->create_tile({crystal.col, crystal.row}));
+    source->get_tile_data({crystal.col, crystal.row}, 0)->set_custom_data("light_energy", 1.5);
+
+    make_map(false, "lit");
+    map->set_tile_set(tile_set);
+    map->load_visible_chunks(16, 16, 1, 1, true);
+    game::ChunkNode* node = map->loaded_chunk_scenes.at("0,0,1").node.get();
+    ASSERT_NE(node, nullptr);
+    auto* ground = dynamic_cast<engine::TileMapLayer*>(node->get_node("Ground"));
+    ASSERT_NE(ground, nullptr);
+    const int alternative = ground->get_cell_alternative_tile({3, 3});
+    EXPECT_NE(alternative, 0);  // the wall draws with its own sort line
+    EXPECT_EQ(source->get_tile_data({brick.col, brick.row}, alternative)->get_y_sort_origin(), 16);
+    EXPECT_EQ(ground->get_cell_alternative_tile({5, 3}), 0);
+
+    const auto* light = dynamic_cast<const game::TileLight*>(node->get_node("TileLight_5_3"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->floor(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(light->energy()), 1.5f);
+    EXPECT_EQ(light->get_position(), (engine::Vector2{5 * 32 + 16, 3 * 32 + 16}));
+    EXPECT_EQ(node->get_node("TileLight_3_3"), nullptr);
 }
 
 }  // namespace
