@@ -138,10 +138,10 @@ std::optional<ProfessionHotbarEntry> ProfessionCatalog::hotbar_entry(std::string
 }
 
 engine::TextureRef ProfessionCatalog::icon_for(std::string_view icon_key) {
-    const std::string key = trimmed(icon_key);
-    if (auto it = _icons.find(key); it != _icons.end()) return it->second;
-    engine::TextureRef icon = PackagedAsset::load_texture(SkillCatalog::icon_path(key));
-    if (_icons.size() < SkillCatalog::ICON_CACHE_CAP) _icons.emplace(key, icon);
+    const std::string path = SkillCatalog::icon_path(trimmed(icon_key));
+    if (auto it = _icons.find(path); it != _icons.end()) return it->second;
+    engine::TextureRef icon = PackagedAsset::load_texture(path);
+    if (_icons.size() < SkillCatalog::ICON_CACHE_CAP) _icons.emplace(path, icon);
     return icon;
 }
 

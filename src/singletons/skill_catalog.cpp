@@ -199,9 +199,11 @@ std::string SkillCatalog::icon_path(std::string_view icon_key) {
 }
 
 engine::TextureRef SkillCatalog::icon_for(std::string_view icon_key) {
-    if (auto it = _icons.find(icon_key); it != _icons.end()) return it->second;
-    engine::TextureRef icon = PackagedAsset::load_texture(icon_path(icon_key));
-    if (_icons.size() < ICON_CACHE_CAP) _icons.emplace(std::string(icon_key), icon);
+    // Cached by picture, so every key without its own picture shares the fallback.
+    const std::string path = icon_path(icon_key);
+    if (auto it = _icons.find(path); it != _icons.end()) return it->second;
+    engine::TextureRef icon = PackagedAsset::load_texture(path);
+    if (_icons.size() < ICON_CACHE_CAP) _icons.emplace(path, icon);
     return icon;
 }
 

@@ -97,7 +97,7 @@ public:
     // The packaged path of a skill picture: the key's own picture when the key
     // is a plain file name and the picture exists, else the fallback.
     [[nodiscard]] static std::string icon_path(std::string_view icon_key);
-    // The picture of `icon_path(key)`, cached per key.
+    // The picture of `icon_path(key)`, cached per picture.
     [[nodiscard]] engine::TextureRef icon_for(std::string_view icon_key);
 
     engine::Signal<> catalog_updated;

@@ -1,0 +1,103 @@
+#include "tools/content/looks/sample_looks.h"
+
+#include <cmath>
+
+#include "tools/content/looks/figure_art.h"
+#include "tools/content/looks/looks_canvas.h"
+#include "tools/content/looks/monster_art.h"
+
+namespace looks {
+
+namespace {
+
+constexpr Rgb SKINS[] = {hex(0xe8b996), hex(0xc68e64), hex(0xf1c9a5), hex(0xa8714a)};
+constexpr Rgb HAIRS[] = {hex(0x6b4226), hex(0xd9b45a), hex(0x2c2c34), hex(0xa0522d)};
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+engine::Image outfit_sheet(int profession, bool female) {
+    const int s = OUTFIT_FRAME;
+    engine::Image sheet(16 * s, 55 * s);
+    const FigureStyle style{static_cast<Outfit>(profession), female, SKINS[profession], HAIRS[profession]};
+    for (int row = 0; row < 55; ++row) {
+        const Pose pose = pose_of_row(row);
+        for (int col = 0; col < 8; ++col) {
+            LooksCanvas canvas(s);
+            draw_figure(canvas, style, facing_of_column(col), pose);
+            place_frame(sheet, canvas, col, row, true);
+        }
+    }
+    return sheet;
+}
+
+engine::Image skill_icon(int index) {
+    static constexpr Rgb BACKS[] = {hex(0x7a2e2e), hex(0x2e5a2e), hex(0x8a3a10), hex(0x2e4a7a), hex(0x5a4a3a),
+                                    hex(0x3a3a3a)};
+    LooksCanvas c(32);
+    c.rect(1, 1, 30, 30, BACKS[index]);
+    c.rect(1, 1, 30, 2, shaded(BACKS[index], 40));
+    switch (index) {
+        case 0:  // cleave: a blade
+            for (int i = 0; i < 18; ++i) c.rect(7 + i, 24 - i, 3, 2, hex(0xd0d8e0));
+            c.rect(5, 24, 6, 2, hex(0xc8a040));
+            break;
+        case 1:  // power shot: an arrow
+            for (int i = 0; i < 20; ++i) c.put(6 + i, 25 - i, hex(0xe0c080));
+            c.rect(23, 5, 4, 4, hex(0xd0d8e0));
+            break;
+        case 2:  // fireball
+            c.ellipse(16, 17, 9, 9, hex(0xf08020));
+            c.ellipse(15, 18, 5, 5, hex(0xffe060));
+            break;
+        case 3:  // heal: a cross
+            c.rect(13, 6, 6, 20, hex(0xf0f0f0));
+            c.rect(6, 13, 20, 6, hex(0xf0f0f0));
+            break;
+        case 4:  // mining: a pick
+            for (int i = 0; i < 16; ++i) c.put(9 + i, 24 - i, hex(0x8a5a2b));
+            c.rect(17, 6, 10, 3, hex(0xb0b8c0));
+            break;
+        default:  // noneicon: a question mark
+            c.rect(12, 7, 8, 3, hex(0xc0c0c0));
+            c.rect(19, 9, 3, 6, hex(0xc0c0c0));
+            c.rect(15, 15, 5, 3, hex(0xc0c0c0));
+            c.rect(15, 18, 3, 3, hex(0xc0c0c0));
+            c.rect(15, 23, 3, 3, hex(0xc0c0c0));
+            break;
+    }
+    c.outline(hex(0x101010));
+    return c.picture();
+}
+
+SampleLooks make_sample_looks() {
+    SampleLooks looks;
+    for (int p = 0; p < 4; ++p) {
+        for (const bool female : {false, true}) {
+            const std::string id = std::string(PROFESSIONS[p]) + (female ? "_Female" : "_Male");
+            looks.pictures["assets/outfits/" + id + ".png"] = outfit_sheet(p, female);
+        }
+    }
+    for (MonsterLook& look : sample_monsters()) {
+        looks.pictures["animations/monsters/" + look.type + ".png"] = std::move(look.sheet);
+        looks.texts["animations/monsters/" + look.type + ".json"] = look.description.dump(1) + "\n";
+    }
+    for (int i = 0; i < static_cast<int>(std::size(SKILL_ICONS)); ++i)
+        looks.pictures["assets/images/skills/" + std::string(SKILL_ICONS[i]) + ".png"] = skill_icon(i);
+    return looks;
+}
+
+ContentFiles generate_sample_looks() {
+    const SampleLooks looks = make_sample_looks();
+    ContentFiles files;
+    for (const auto& [path, picture] : looks.pictures) files[path] = picture.save_png_to_memory();
+    for (const auto& [path, text] : looks.texts) files[path] = bytes_of(text);
+    return files;
+}
+
+std::vector<std::string> sample_looks_folders() {
+    return {"assets/outfits", "animations/monsters", "assets/images/skills"};
+}
+
+}  // namespace looks

@@ -1,0 +1,36 @@
+#pragma once
+// The sample looks as files: outfit sheets with their colour masks (both cuts
+// of each profession), monster sheets with their animation descriptions, and
+// skill icons with the fallback "noneicon". Deterministic: the same build
+// always yields the same pixels.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace looks {
+
+// Relative path (from the project root) to file contents.
+using ContentFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+inline constexpr int OUTFIT_FRAME = 48;
+inline constexpr const char* PROFESSIONS[] = {"Knight", "Archer", "Mage", "Cleric"};
+inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball", "heal", "mining", "noneicon"};
+
+[[nodiscard]] engine::Image outfit_sheet(int profession, bool female);
+[[nodiscard]] engine::Image skill_icon(int index);
+
+// The pictures and texts before encoding (the up-to-date check compares pixels).
+struct SampleLooks {
+    std::map<std::string, engine::Image> pictures;
+    std::map<std::string, std::string> texts;
+};
+[[nodiscard]] SampleLooks make_sample_looks();
+[[nodiscard]] ContentFiles generate_sample_looks();
+// Every folder the generator owns; stale files in them are removed when writing.
+[[nodiscard]] std::vector<std::string> sample_looks_folders();
+
+}  // namespace looks
