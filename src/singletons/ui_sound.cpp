@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/BaseButton.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ItemList.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TabBar.h"
@@ -120,6 +121,14 @@ void UISound::wire_control(engine::Node* node) {
     } else if (auto* tabs = dynamic_cast<engine::TabBar*>(control)) {
         tabs->tab_clicked.connect(tabs, [self](int) {
             if (UISound* sound = self.get()) sound->play_select();
+        });
+    } else if (auto* list = dynamic_cast<engine::ItemList*>(control)) {
+        list->item_selected.connect(list, [self](int) {
+            if (UISound* sound = self.get()) sound->play_select();
+        });
+        list->multi_selected.connect(list, [self](int, bool selected) {
+            UISound* sound = self.get();
+            if (sound && selected) sound->play_select();
         });
     }
 }

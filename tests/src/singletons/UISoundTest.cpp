@@ -5,6 +5,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ItemList.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TabBar.h"
@@ -225,6 +226,16 @@ TEST_F(UISoundTest, TabsAndDropDownChoicesSelect) {
     option->hide();
     option->item_selected.emit(0);
     EXPECT_EQ(starts("select"), 2);
+
+    auto* list = add_control<engine::ItemList>({{0, 200}, {150, 100}});
+    frame_ms(40);
+    list->item_selected.emit(0);
+    EXPECT_EQ(starts("select"), 3);
+    frame_ms(40);
+    list->multi_selected.emit(1, false);
+    EXPECT_EQ(starts("select"), 3);
+    list->multi_selected.emit(1, true);
+    EXPECT_EQ(starts("select"), 4);
 }
 
 TEST_F(UISoundTest, LeavingTheTreeDropsTheSubscription) {
