@@ -3,7 +3,7 @@
 // over the 1.5 ms budget, and the longest time a chunk on screen stayed unbuilt.
 // Game time is simulated at 60 frames a second; work is measured on the real clock.
 // The simulated frames take microseconds of real time, so at the end of each frame
-// the benchmark waits for the record reads started so far: a read is given the real
+// the benchmark lets the record reads started so far finish: a read is given the real
 // length of one frame (a decode takes well under a millisecond).
 //
 //   BM_StreamWalk: 200 tiles on foot at 450 ms a tile, across region borders.
@@ -13,8 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/SceneTree.h"
@@ -54,26 +53,16 @@ std::vector<engine::Vector2i> walk_path() {
     return path;
 }
 
-// Counts finished reads, so a frame can wait for those already started.
-struct ReadTracker {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::uint64_t finished = 0;
-
-    game::GameMap::ChunkReader reader() {
-        return [this](const game::ChunkRecordRef& at, const game::OpaqueTileSet& opaque) {
-            auto record = game::MapChunk::read(at, opaque);
-            std::lock_guard lock(mutex);
-            ++finished;
-            done.notify_all();
-            return record;
-        };
-    }
-    void wait_for(std::uint64_t started) {
-        std::unique_lock lock(mutex);
-        done.wait(lock, [&] { return finished >= started; });
-    }
-};
+// Waits until every read the map has started is done: a frame lasts long enough for it.
+void let_reads_finish(const game::GameMap& map) {
+    const engine::WorkerPool* pool = map.worker_pool();
+    if (!pool) return;
+    const auto finish = [pool](const game::GameMap::ChunkReadJob* job) {
+        while (job && job->id && !pool->is_task_completed(job->id)) std::this_thread::yield();
+    };
+    for (const auto& [key, task] : map._pending_chunks) finish(task.job.get());
+    for (const auto& job : map._stray_reads) finish(job.get());
+}
 
 struct Run {
     std::vector<double> frame_ms;
@@ -87,7 +76,6 @@ struct Run {
 };
 
 Run stream_along(double ms_per_tile) {
-    ReadTracker reads;  // outlives the map and its reads
     engine::SceneTree tree;
     tree.add_autoload_new<game::Log>("Log");
     tree.add_autoload_new<game::CollisionService>("CollisionService");
@@ -95,7 +83,6 @@ Run stream_along(double ms_per_tile) {
     auto* map = static_cast<BenchMap*>(tree.get_root()->add_child(std::make_unique<BenchMap>()));
     const std::vector<engine::Vector2i> path = walk_path();
     map->set_process(false);  // its frame is run (and timed) below
-    map->chunk_reader = reads.reader();
     map->set_map_by_name("radezedore");
     map->cell = {-30, 30};
     map->load_visible_chunks(map->cell.x, map->cell.y, 0, 1, true);  // the spawn builds at once
@@ -126,7 +113,7 @@ Run stream_along(double ms_per_tile) {
         for (const auto& [key, since] : unbuilt_since)
             if (!still.contains(key)) run.unbuilt(key, game_ms - since);
         unbuilt_since = std::move(still);
-        reads.wait_for(map->reads_started());
+        let_reads_finish(*map);
         tree.step(FRAME_MS / 1000.0);  // frees torn-down nodes
         game_ms += FRAME_MS;
     }
