@@ -1,5 +1,5 @@
 #pragma once
-// One piece of a chat line as the quest store's segmenter cuts it: plain text,
+// One run of a chat line as the quest store's segmenter cuts it: plain text,
 // a quest link or an item link. `QuestChatLink` is a parsed quest link token.
 
 #include <cstdint>
