@@ -21,7 +21,7 @@ const char* const PASSED_ON[] = {
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
     "gm_event_announce", "depot_update", "quest_log", "quest_update", "bestiary", "bestiary_update",
-    "guild_update_event", "guild_stash_update", "channel_selected"};
+    "guild_update_event", "guild_stash_update"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -86,15 +86,16 @@ const char* const REQUESTS[][2] = {
 const char* const ANSWERS[][2] = {
     {"players_list", "players:list<PlayerData>"},
     {"player_ready", "player:PlayerData held_channel_id:int held_seconds_left:int held_dungeon:bool"},
-    {"player_spawned", "player:PlayerData position:Position chunks:list<str> world_clock:Payload "
+    {"player_spawned", "player:PlayerData position:Position chunks:list<str> world_clock:WorldClockState "
                        "server_unix_now:int channel_id:int is_gm:bool map_name:str conn:str"},
-    {"channels_list", "channels:list<Payload>"},
+    {"channels_list", "channels:list<Channel>"},
+    {"channel_selected", "channel_id:int id:int player_count:int players:int pvp:bool name:str"},
     {"character_held", "channel_id:int seconds_left:int dungeon:bool"},
     {"notice", "key:str kind:str params:list<union:Param>"},
     {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<Payload> "
                    "npcs:list<Payload> items:list<Payload> healing_fields:list<Payload> events:list<GameEvent> "
                    "removals:list<Removal>"},
-    {"world_clock_update", "world_clock:Payload server_unix_now:int"},
+    {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int>"},
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
@@ -137,7 +138,15 @@ ServerSchema build() {
     s.record("Position", "x!:int y!:int z!:int map_id:int");
     s.record("OutfitLook", "outfit_id:str head:color body:color legs:color feet:color");
     s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:str held_channel_id:int "
-                           "move_duration_ms:int hp:int mana:int gold:int");
+                           "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
+                           "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
+                           "inventory:InventorySnapshot hotkeys:HotkeyLayout");
+    // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
+    s.record("WireItem", "iid:int def:str count:int quality:str sockets:int remaining_ms:int active:bool");
+    s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
+    s.record("HotkeyLayout", "layout:int bindings:list<Binding>");
+    s.record("WorldClockState", "day_duration_seconds:int anchor_unix:int anchor_progress:f64 paused:bool");
+    s.record("Channel", "channel_id:int id:int player_count:int players:int pvp:bool name:str");
     s.record("MapInfo", "id:int name:str x!:int y!:int z!:int");
     s.record("StackEntry", "o:int i:int");
     s.record("TilePile", "x!:int y!:int z!:int stack:list<StackEntry>");

@@ -23,7 +23,9 @@ testnet::HttpReply StandInGameServer::answer_ticket(const testnet::HttpExchange&
     if (_options.ticket_status != 0) return testnet::HttpReply::json(_options.ticket_status, _options.ticket_body);
     const std::string header = request.header("authorization");
     const std::string prefix = "Bearer ";
-    if (!header.starts_with(prefix) || !_options.tokens.contains(header.substr(prefix.size())))
+    const bool authorized = _options.authorize ? _options.authorize(header)
+                                               : header.starts_with(prefix) && _options.tokens.contains(header.substr(prefix.size()));
+    if (!authorized)
         return testnet::HttpReply::json(401, R"({"error":"unauthorized"})");
     std::string ticket = _options.ticket_prefix + std::to_string(_issued.size() + 1);
     _issued.push_back(ticket);
@@ -65,7 +67,16 @@ void StandInGameServer::on_message(const testnet::WsSessionPtr& session, const s
         for (auto& message : messages) {
             if (_options.auto_pong && message.first == "ping")
                 pongs.emplace_back("pong", Value{{"timestamp", message.second.value("timestamp", Value(0))}});
-            _received.push_back(std::move(message));
+            _received.push_back(message);  // kept: the responder reads them too
+        }
+    }
+    if (_options.respond) {
+        for (const auto& [name, message_data] : messages) {
+            if (name == "ping") continue;
+            auto answers = _options.respond(session->id(), name, message_data);
+            if (answers.empty()) continue;
+            const std::string frame = _wire.frame(answers);
+            _wire.binary() ? session->send_binary(frame) : session->send_text(frame);
         }
     }
     if (pongs.empty()) return;

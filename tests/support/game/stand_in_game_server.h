@@ -11,6 +11,7 @@
 // thread; every accessor here is safe from the test thread.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -38,6 +39,13 @@ public:
         std::string ticket_body;        // with ticket_status: this body
         bool auto_pong = true;
         std::string ticket_prefix = "t/+&=? ";  // tickets hold characters reserved in URLs
+        // When set, decides on the ticket route's "Authorization" header instead of `tokens`.
+        std::function<bool(const std::string& authorization)> authorize;
+        // When set, answers every message a client sends (except "ping"): the
+        // returned messages go back to that session in one frame.
+        std::function<std::vector<std::pair<std::string, engine::Value>>(
+            std::uint64_t session, const std::string& name, const engine::Value& data)>
+            respond;
     };
 
     StandInGameServer();

@@ -1,0 +1,144 @@
+#pragma once
+// The client of the chat service: a WebSocket of its own, apart from the game
+// socket, carrying channel messages, private messages and system announcements
+// as JSON text frames. Chat traffic that arrives before the server's
+// "chat_ready" is held back and handed on right after `chat_connected`; after
+// an unplanned loss the socket reconnects with exponential back-off and random
+// jitter, up to ten attempts. The access token travels in the address only,
+// never in a log line.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+class Timer;
+class WebSocketPeer;
+}  // namespace engine
+
+namespace game {
+
+class WebSocketServiceNew;
+
+class ChatWebSocketService : public engine::Node {
+public:
+    using Value = engine::Value;
+
+    static constexpr int MAX_RECONNECT_ATTEMPTS = 10;
+    static constexpr double BASE_RECONNECT_DELAY = 1.0;
+    static constexpr double MAX_RECONNECT_DELAY = 30.0;
+    // Chat traffic held before "chat_ready"; the oldest goes first past this.
+    static constexpr std::size_t PENDING_CAP = 512;
+    // Channel names kept from one server list.
+    static constexpr std::size_t CHANNELS_CAP = 256;
+    // The largest frame read.
+    static constexpr std::size_t INBOUND_FRAME_BYTES = 1024 * 1024;
+
+    ChatWebSocketService();
+    ~ChatWebSocketService() override;
+
+    [[nodiscard]] static ChatWebSocketService* get();
+    // Lets the game socket close the chat when the game connection is lost.
+    void connect_to_socket(WebSocketServiceNew* socket);
+
+    void connect_to_chat(const std::string& base_url, std::int64_t player_id, const std::string& player_name,
+                         std::int64_t channel_id = 1);
+    void disconnect_chat(bool quiet = false);
+    bool send_chat_message(const std::string& channel, const std::string& content);
+    bool send_private_message(const std::string& recipient, const std::string& content);
+    void subscribe_channel(const std::string& channel);
+    void unsubscribe_channel(const std::string& channel);
+    void send_pong();
+    void flush_pending();
+
+    // The address of a connection (the token percent-encoded like every other part).
+    [[nodiscard]] static std::string chat_url(const std::string& base_url, const std::string& token,
+                                              std::int64_t player_id, const std::string& player_name,
+                                              std::int64_t channel_id);
+    // The wait before the attempt after `attempts_so_far` scheduled ones, for a
+    // jitter fraction in [0, 1): min(1 s * 2^n, 30 s) plus up to half of that.
+    [[nodiscard]] static double reconnect_delay(int attempts_so_far, double jitter_fraction);
+
+    bool is_connected = false;
+    bool is_connecting = false;
+    std::vector<std::string> subscribed_channels;
+    std::int64_t my_player_id = 0;
+    std::string my_player_name;
+    // Trust for the socket besides the system store (tests).
+    std::string trusted_certificates;
+
+    [[nodiscard]] engine::Timer* reconnect_timer() const { return _reconnect_timer; }
+    [[nodiscard]] int reconnect_attempts() const { return _reconnect_attempts; }
+    [[nodiscard]] std::size_t pending_count() const { return _pending_emits.size(); }
+    [[nodiscard]] bool has_socket() const { return _peer != nullptr; }
+    // Draws the jitter fraction in [0, 1) (tests may fix it).
+    std::function<double()> jitter_source;
+
+    engine::Signal<> chat_connected;
+    engine::Signal<> chat_disconnected;
+    engine::Signal<const std::string&> chat_connection_failed;
+    engine::Signal<std::int64_t, const std::string&, std::int64_t, const std::string&, const std::string&, std::int64_t,
+                   bool>
+        chat_message_received;
+    engine::Signal<std::int64_t, std::int64_t, const std::string&, std::int64_t, const std::string&, const std::string&,
+                   std::int64_t>
+        private_message_received;
+    engine::Signal<std::int64_t, const std::string&> pm_ack_received;
+    engine::Signal<const std::string&, const std::string&> system_message_received;
+    engine::Signal<const std::string&, std::int64_t> chat_error_received;
+    engine::Signal<const std::vector<std::string>&> chat_channels_changed;
+
+    void _ready() override;
+    void _process(double delta) override;
+    void _exit_tree() override;
+
+    // One received text frame (public for the frame tests).
+    void _handle_frame(const std::string& text);
+
+private:
+    enum class Kind { CHANNEL, PRIVATE, SYSTEM };
+    struct Pending {
+        Kind kind;
+        Value frame;
+    };
+
+    // Creates the socket and starts connecting; false (socket dropped, warning written) when it refuses.
+    bool _open_socket(const std::string& token);
+    void _drop_socket();
+    void _poll();
+    void _on_closed();
+    void _schedule_reconnect();
+    void _on_reconnect_timer();
+    void _on_reconnect_token(std::uint64_t epoch, bool ok);
+    void _on_ready(const Value& frame);
+    void _hold_or_emit(Kind kind, Value frame);
+    void _emit(Kind kind, const Value& frame);
+    bool _send(const Value& frame);
+    [[nodiscard]] double _next_jitter();
+
+    std::unique_ptr<engine::WebSocketPeer> _peer;
+    bool _opened = false;  // the socket opened but "chat_ready" has not come
+    std::vector<Pending> _pending_emits;
+    bool _draining = true;
+    int _reconnect_attempts = 0;
+    engine::Timer* _reconnect_timer = nullptr;
+    std::string _last_base_url;
+    std::int64_t _last_player_id = 0;
+    std::string _last_player_name;
+    std::int64_t _last_channel_id = 1;
+    bool _intentional_disconnect = false;
+    bool _replaced = false;
+    int _last_state = -1;
+    // Bumped by every connect and disconnect: a token answer for an older attempt is ignored.
+    std::uint64_t _epoch = 0;
+    std::mt19937_64 _random;
+};
+
+}  // namespace game
