@@ -12,6 +12,7 @@
 
 #include <array>
 #include <climits>
+#include <map>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -45,6 +47,8 @@ namespace game {
 
 class CollisionService;
 class SpriteObjectDB;
+class SpriteObjectLayer;
+struct SpriteObjectHit;
 
 class GameMap : public engine::Node2D {
 public:
@@ -196,6 +200,29 @@ public:
     void _compute_chunk_collision(int chunk_x, int chunk_y, int chunk_z, ChunkNode* instance);
     void _settle_object_collision_seams(int cx, int cy, int cz);
     void _recompute_object_collision(std::span<const engine::Vector2i> cells, int floor_z);
+
+    // --- terrain speed, server piles, object picking (game_map_objects.cpp) ---
+    // Remembered server piles at most; past it new cells are not remembered (warned once).
+    static constexpr std::size_t MAX_REMEMBERED_PILES = 1u << 17;
+    // (flat speed points, percent) of the Ground tile at a world cell; (0, 0) when not built.
+    [[nodiscard]] std::pair<int, int> terrain_speed_at(int wx, int wy, int wz) const;
+    // The server's whole pile on a cell: [{"o": object id} | {"i": item id}, ...], bottom first.
+    void apply_tile_stack(int x, int y, int z, const engine::Value& stack);
+    void clear_sprite_object_state();
+    [[nodiscard]] SpriteObjectHit find_sprite_object_at(engine::Vector2 world_pos, int z) const;
+    bool set_sprite_object_highlight(engine::Vector2 world_pos, int z);
+    void clear_sprite_object_highlight();
+    // The packaged shader of that name on the object at the cell (names outside shaders/ are refused).
+    bool show_object_shader(int x, int y, int z, const std::string& shader_name);
+    void hide_object_shader();
+    // The packaged path of a shader name, or none for a name that could leave the shaders folder.
+    [[nodiscard]] static std::optional<std::string> packaged_shader_path(std::string_view shader_name);
+    void _put_object_stack(const std::string& chunk_key, engine::Vector2i cell, int z, const engine::Value& stack);
+    void _reapply_sprite_object_state_for_chunk(int cx, int cy, int cz);
+    [[nodiscard]] SpriteObjectLayer* _sprite_layer() const;
+    // Chunk key -> (cell x, y, floor) -> the pile the server last sent.
+    std::unordered_map<std::string, std::map<std::tuple<int, int, int>, engine::Value>> _sprite_object_state;
+    std::size_t _remembered_piles = 0;
 
     // --- frame costs, shared by every caller ---
     static FrameCostObserver frame_cost_observer;

@@ -221,6 +221,7 @@ bool GameMap::_advance_chunk_step() {
                 if (task.sprites < count) return true;
                 if (layer->has_falls(key)) _register_chunk_water_impacts(key, node, origin, chunk.z);
             }
+            _reapply_sprite_object_state_for_chunk(chunk.x, chunk.y, chunk.z);  // the server's piles win
             _settle_object_collision_seams(chunk.x, chunk.y, chunk.z);
             task.stage = STAGE_ATTACH;
             return true;
@@ -326,6 +327,7 @@ void GameMap::_finish_chunk(int chunk_x, int chunk_y, int chunk_z, const ChunkRe
             next = layer->add_objects(key, node, chunk_x, chunk_y, chunk_z, *data->objects, next, UINT64_MAX);
         if (layer->has_falls(key)) _register_chunk_water_impacts(key, node, origin, chunk_z);
     }
+    _reapply_sprite_object_state_for_chunk(chunk_x, chunk_y, chunk_z);
     _settle_object_collision_seams(chunk_x, chunk_y, chunk_z);
     _attach(task, key);
     _note_chunk_line(true, key, "immediate");
