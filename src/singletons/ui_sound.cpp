@@ -57,12 +57,16 @@ void UISound::_ready() {
     }
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
-    if (!_node_added) _node_added = tree->node_added.connect(this, &UISound::_on_node_added);
     // Controls already in the tree are hooked once, at the end of this frame.
     engine::ObjectRef<UISound> self(this);
     tree->call_deferred([self] {
         if (UISound* sound = self.get(); sound && sound->get_tree()) sound->_wire_tree(sound->get_tree()->get_root());
     });
+}
+
+void UISound::_enter_tree() {
+    if (engine::SceneTree* tree = get_tree(); tree && !_node_added)
+        _node_added = tree->node_added.connect(this, &UISound::_on_node_added);
 }
 
 void UISound::_exit_tree() {

@@ -56,6 +56,7 @@ public:
     [[nodiscard]] const SoundBank& bank() const { return _bank; }
     [[nodiscard]] engine::AudioVoicePool* voices() const { return _voices; }
 
+    void _enter_tree() override;
     void _ready() override;
     void _exit_tree() override;
 

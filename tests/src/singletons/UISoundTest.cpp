@@ -243,6 +243,11 @@ TEST_F(UISoundTest, LeavingTheTreeDropsTheSubscription) {
     auto* button = tree.get_root()->add_new<engine::Button>();
     frame_ms(1);
     EXPECT_FALSE(sound->is_control_wired(button));
+    // Back in the tree, it hooks what enters from then on.
+    tree.get_root()->add_child(std::move(owned));
+    auto* later = tree.get_root()->add_new<engine::Button>();
+    frame_ms(1);
+    EXPECT_TRUE(sound->is_control_wired(later));
 }
 
 }  // namespace
