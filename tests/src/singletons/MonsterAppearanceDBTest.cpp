@@ -12,22 +12,21 @@ using game::MonsterAppearanceDB;
 
 class MonsterAppearanceDBTest : public stores_test::StoresTest {
 protected:
-    void SetUp() override {
-        StoresTest::SetUp();
+    static void SetUpTestSuite() {
         looks = std::make_unique<stores_test::LooksRoot>();
         looks->write_monster("wolf", "wolf.png", 64, 16, 19, 4, 9);
         looks->write_monster("rat", "vermin.png", 32, 8, 19);
         looks->write_monster("mouse", "vermin.png", 32, 8, 19);
         looks->write_monster("blob", "blob.png", 32, 9, 19);
+    }
+    static void TearDownTestSuite() { looks.reset(); }
+    void SetUp() override {
+        StoresTest::SetUp();
+        looks->activate();
         booked = 0;
         monsters.note_frame_detail = [this](const std::string& kind, double) { booked += kind == "monster look"; };
     }
-    void TearDown() override {
-        looks.reset();
-        StoresTest::TearDown();
-    }
-
-    std::unique_ptr<stores_test::LooksRoot> looks;
+    static inline std::unique_ptr<stores_test::LooksRoot> looks;
     MonsterAppearanceDB monsters;
     int booked = 0;
 };

@@ -12,8 +12,7 @@ using game::OutfitDB;
 
 class OutfitDBTest : public stores_test::StoresTest {
 protected:
-    void SetUp() override {
-        StoresTest::SetUp();
+    static void SetUpTestSuite() {
         looks = std::make_unique<stores_test::LooksRoot>();
         engine::Image sheet(16 * 64, 55 * 64);
         sheet.fill_rect({2 * 64 + 10, 0, 20, 50}, {1, 0, 0, 1});  // idle_down's first frame
@@ -21,9 +20,10 @@ protected:
         looks->write_picture("assets/outfits/tall.png", engine::Image(1024, 3584));
         looks->write_picture("assets/outfits/small.png", engine::Image(16 * 8, 55 * 8));
     }
-    void TearDown() override {
-        looks.reset();
-        StoresTest::TearDown();
+    static void TearDownTestSuite() { looks.reset(); }
+    void SetUp() override {
+        StoresTest::SetUp();
+        looks->activate();
     }
     static Value rows(std::initializer_list<int> list, const Value& fps = nullptr) {
         Value entry = {{"frames", Value::array()}};
@@ -32,7 +32,7 @@ protected:
         return entry;
     }
 
-    std::unique_ptr<stores_test::LooksRoot> looks;
+    static inline std::unique_ptr<stores_test::LooksRoot> looks;
     OutfitDB outfits;
 };
 

@@ -22,8 +22,10 @@ public:
         std::filesystem::create_directories(_root / "animations/monsters");
         std::filesystem::copy(std::filesystem::path(SOURCE_ROOT) / "shaders", _root / "shaders",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        engine::Paths::set_data_root(_root);
+        activate();
     }
+    // Makes this folder the data root (a test suite writes its pictures once).
+    void activate() const { engine::Paths::set_data_root(_root); }
     ~LooksRoot() {
         engine::Paths::set_data_root({});
         std::filesystem::remove_all(_root);
