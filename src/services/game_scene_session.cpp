@@ -31,7 +31,8 @@ void GameSceneSession::watch_channel_switch(engine::Node* scene_root, std::strin
 bool GameSceneSession::enter_world(engine::Node* scene_root) {
     GameSessionServiceNew* session = GameSessionServiceNew::get();
     engine::SceneTree* tree = scene_root ? scene_root->get_tree() : engine::SceneTree::current();
-    const engine::Value& player = session ? session->get_player_data() : engine::Value::object();
+    static const engine::Value none = engine::Value::object();
+    const engine::Value& player = session ? session->get_player_data() : none;
     if (!player.is_object() || player.empty()) {
         if (Log* log = Log::get()) log->error("game_scene_without_player_data");
         if (tree && tree->has_scene(WebSocketServiceNew::LOGIN_SCENE))

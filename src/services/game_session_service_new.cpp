@@ -69,6 +69,10 @@ void GameSessionServiceNew::_listen_to(WebSocketServiceNew* socket, PlayerServic
         socket->player_stats_updated.connect(this, [this](std::int64_t player_id, const Value& stats) {
             if (player_id == get_player_id()) update_player_stats(stats);
         });
+        // A server that keeps the character out sends no other answer: the switch would wait for ever.
+        socket->character_held.connect(this, [this](std::int64_t, std::int64_t, bool) {
+            if (_switching) _fail_switch_offline("CHARACTER_HELD");
+        });
         socket->gm_summoned.connect(this, [this](std::int64_t channel_id) {
             if (Log* l = log()) l->info("gm_summoned", {{"channel", channel_id}});
             switch_channel(channel_id, true);

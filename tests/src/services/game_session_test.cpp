@@ -182,6 +182,8 @@ TEST_F(GameSession, SwitchesFailingMidwayEndOnTheLoginScreen) {
          [&] { auth->access_token_expires_at = game::AuthService::now_seconds() + 10; }, "SESSION_EXPIRED"},
         {"the target refuses the channel", [&] { lobby_world->fail_next("select_channel", "INVALID_CHANNEL"); },
          "INVALID_CHANNEL"},
+        {"the character is still held on the old channel", [&] { lobby_world->hold(7, {1, 30, false}); },
+         "CHARACTER_HELD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +218,29 @@ TEST_F(GameSession, SwitchesFailingMidwayEndOnTheLoginScreen) {
         EXPECT_FALSE(ws->is_connected_to_server());
         EXPECT_TRUE(auth->get_access_token().empty());  // signed out, as after a loss
     }
-    EXPECT_EQ(sessions_ready, 3);
+    EXPECT_EQ(sessions_ready, 4);
+    EXPECT_EQ(switches_completed, 0);
+}
+
+TEST_F(GameSession, LossDuringASwitchEndsIt) {
+    ASSERT_TRUE(enter_world(7, 1));
+    lobby_world->ignore_next("select_player");
+    session->switch_channel(2);
+    ASSERT_TRUE(pump_until([&] { return servers[1]->count("select_player") == 1; }));
+    servers[1]->close_socket();
+    ASSERT_TRUE(pump_until([&] { return !session->is_switching_channel(); }));
+    EXPECT_TRUE(switch_failures.empty());  // the loss tells the player itself
+    EXPECT_EQ(session->get_session_state(), State::DISCONNECTED);
+
+    // The next login (the loss cleared the session: the default server) selects
+    // nothing by itself, and its spawn is an ordinary entry.
+    EXPECT_TRUE(global->selected_ws_url.empty());
+    const std::size_t selections = servers[0]->count("select_player");
+    ASSERT_TRUE(connect_game());
+    settle();
+    EXPECT_EQ(servers[0]->count("select_player"), selections);
+    ASSERT_TRUE(enter_world(7, 1));
+    EXPECT_EQ(sessions_ready, 2);
     EXPECT_EQ(switches_completed, 0);
 }
 
