@@ -55,6 +55,11 @@ std::string GameEventParsers::wire_text(const Value& v) {
 
 std::string GameEventParsers::wire_text_at(const Value& record, std::string_view key) { return wire_text(at(record, key)); }
 
+bool GameEventParsers::wire_type_is(const Value& record, std::string_view type) {
+    const Value& v = at(record, "type");
+    return v.is_string() && v.get_ref<const std::string&>() == type;
+}
+
 bool GameEventParsers::wire_flag_at(const Value& record, std::string_view key) { return wire::truthy(at(record, key)); }
 
 std::string GameEventParsers::wire_trimmed(std::string_view text) {
@@ -67,7 +72,15 @@ std::string GameEventParsers::wire_trimmed(std::string_view text) {
 }
 
 Value GameEventParsers::wire_cell_value(std::int64_t x, std::int64_t y, std::int64_t z) {
-    return {{"x", x}, {"y", y}, {"z", z}};
+    return wire_record({{"x", x}, {"y", y}, {"z", z}});
+}
+
+Value GameEventParsers::wire_record(std::initializer_list<std::pair<std::string_view, Value>> fields) {
+    Value record = Value::object();
+    auto& object = record.get_ref<Value::object_t&>();
+    object.reserve(fields.size());
+    for (const auto& [key, value] : fields) object.emplace_back(std::string(key), value);
+    return record;
 }
 
 WireCell GameEventParsers::to_wire_cell(const Value& cell) {
@@ -95,7 +108,7 @@ Value GameEventParsers::_parse_aoe_center(const Value& v) {
     std::int64_t x = 0, y = 0, z = 0;
     if (!v.is_object() || !whole(at(v, "x"), x) || !whole(at(v, "y"), y) || !whole(at(v, "z"), z))
         return Value::object();
-    return {{"center", wire_cell_value(x, y, z)}};
+    return wire_record({{"center", wire_cell_value(x, y, z)}});
 }
 
 Value GameEventParsers::_parse_line_telegraph(const Value& v) {
@@ -105,7 +118,7 @@ Value GameEventParsers::_parse_line_telegraph(const Value& v) {
     const engine::Vector2i to = wire_point(at(v, "to"));
     // A telegraph runs along one row or one column, and has a length.
     if (from == to || (from.x != to.x && from.y != to.y)) return Value::object();
-    return {{"from", wire_cell_value(from.x, from.y, z)}, {"to", wire_cell_value(to.x, to.y, z)}};
+    return wire_record({{"from", wire_cell_value(from.x, from.y, z)}, {"to", wire_cell_value(to.x, to.y, z)}});
 }
 
 Value GameEventParsers::_parse_field_position(const Value& v) {
@@ -117,7 +130,7 @@ Value GameEventParsers::_parse_field_position(const Value& v) {
     std::int64_t x = 0, y = 0, z = 0;
     if (!v.is_object() || !integer(at(v, "x"), x) || !integer(at(v, "y"), y) || !integer(at(v, "z"), z))
         return Value::object();
-    return {{"tile", wire_cell_value(x, y, z)}};
+    return wire_record({{"tile", wire_cell_value(x, y, z)}});
 }
 
 // --- casts ---
@@ -129,11 +142,11 @@ Value GameEventParsers::_parse_skill_cast_event_base(const Value& event) {
     const std::int64_t cast = _positive_wire_int(at(data, "cast_id"));
     std::string skill = skill_id_of(data);
     if (cast == 0 || skill.empty()) return Value::object();
-    return {{"source_id", source}, {"cast_id", cast}, {"skill_id", std::move(skill)}};
+    return wire_record({{"source_id", source}, {"cast_id", cast}, {"skill_id", std::move(skill)}});
 }
 
 Value GameEventParsers::parse_skill_cast_started(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_cast_started") return Value::object();
+    if (!wire_type_is(event, "skill_cast_started")) return Value::object();
     Value info = _parse_skill_cast_event_base(event);
     if (info.empty()) return info;
     const Value& data = data_of(event);
@@ -155,7 +168,7 @@ Value GameEventParsers::parse_skill_cast_started(const Value& event) {
 }
 
 Value GameEventParsers::parse_skill_cast_cancelled(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_cast_cancelled") return Value::object();
+    if (!wire_type_is(event, "skill_cast_cancelled")) return Value::object();
     Value info = _parse_skill_cast_event_base(event);
     if (info.empty()) return info;
     const Value& data = data_of(event);
@@ -169,19 +182,19 @@ Value GameEventParsers::parse_skill_cast_cancelled(const Value& event) {
 }
 
 Value GameEventParsers::parse_skill_cast_completion(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_use") return Value::object();
+    if (!wire_type_is(event, "skill_use")) return Value::object();
     return _parse_skill_cast_event_base(event);
 }
 
 Value GameEventParsers::parse_skill_aoe_center(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_use" || wire_int_at(event, "source_id") == 0) return Value::object();
+    if (!wire_type_is(event, "skill_use") || wire_int_at(event, "source_id") == 0) return Value::object();
     const Value& data = data_of(event);
     if (!data.is_object()) return Value::object();
     return _parse_aoe_center(at(data, "aoe_center"));
 }
 
 Value GameEventParsers::parse_skill_line_telegraph(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_cast_started") return Value::object();
+    if (!wire_type_is(event, "skill_cast_started")) return Value::object();
     const Value& data = data_of(event);
     if (!data.is_object() || !data.contains("line_telegraph")) return Value::object();
     Value line = _parse_line_telegraph(at(data, "line_telegraph"));
@@ -200,7 +213,7 @@ Value GameEventParsers::parse_skill_line_telegraph(const Value& event) {
 // --- movement and melee ---
 
 Value GameEventParsers::parse_mobility_relocation(const Value& event) {
-    if (wire_text_at(event, "type") != "skill_use" || wire_int_at(event, "source_id") == 0) return Value::object();
+    if (!wire_type_is(event, "skill_use") || wire_int_at(event, "source_id") == 0) return Value::object();
     const Value& data = data_of(event);
     const Value& relocation = at(data, "relocation");
     if (!data.is_object() || !relocation.is_object() || !at(relocation, "from").is_object() ||
@@ -211,11 +224,11 @@ Value GameEventParsers::parse_mobility_relocation(const Value& event) {
     Value to = cell_on_floor(at(relocation, "to"), z);
     // Hatching lands where the pupa lay; every other relocation moves.
     if (from == to && skill_id_of(data) != "pupa_hatch") return Value::object();
-    return {{"from", std::move(from)}, {"to", std::move(to)}};
+    return wire_record({{"from", std::move(from)}, {"to", std::move(to)}});
 }
 
 Value GameEventParsers::parse_melee_attack_event(const Value& event) {
-    if (wire_text_at(event, "type") != "melee_attack") return Value::object();
+    if (!wire_type_is(event, "melee_attack")) return Value::object();
     const std::int64_t source = wire_int_at(event, "source_id");
     const std::int64_t target = wire_int_at(event, "target_id");
     const Value& data = data_of(event);
@@ -227,7 +240,7 @@ Value GameEventParsers::parse_melee_attack_event(const Value& event) {
     std::string kind = wire_trimmed(wire_text_at(data, "attack_kind"));
     if (hand != "left_hand" && hand != "right_hand") return Value::object();
     if (kind != "melee_attack" && kind != "unarmed_attack") return Value::object();
-    return {{"source_id", source},
+    return wire_record({{"source_id", source},
             {"target_id", target},
             {"attack_kind", std::move(kind)},
             {"weapon_family", wire_trimmed(wire_text_at(data, "weapon_family"))},
@@ -235,24 +248,24 @@ Value GameEventParsers::parse_melee_attack_event(const Value& event) {
             {"hand_skill_id", std::move(hand)},
             {"source_x", x},
             {"source_y", y},
-            {"tile_z", z}};
+            {"tile_z", z}});
 }
 
 // --- snapshots ---
 
 Value GameEventParsers::parse_active_skill_cast_snapshot(const Value& entry) {
-    if (!entry.is_object() || !entry.contains("active_skill_cast")) return {{"present", false}};
+    if (!entry.is_object() || !entry.contains("active_skill_cast")) return wire_record({{"present", false}});
     const Value& cast = at(entry, "active_skill_cast");
-    if (cast.is_null() || (cast.is_object() && cast.empty())) return {{"present", true}, {"active", false}};
+    if (cast.is_null() || (cast.is_object() && cast.empty())) return wire_record({{"present", true}, {"active", false}});
     if (!cast.is_object()) return Value::object();
     const std::int64_t cast_id = _positive_wire_int(at(cast, "cast_id"));
     std::string skill = skill_id_of(cast);
     const std::int64_t duration = _positive_wire_int(at(cast, "duration_ms"));
     const std::int64_t remaining = _non_negative_wire_int(at(cast, "remaining_ms"));
     if (cast_id == 0 || skill.empty() || duration == 0 || remaining < 0 || remaining > duration) return Value::object();
-    Value result = {{"present", true},         {"active", true},           {"cast_id", cast_id},
+    Value result = wire_record({{"present", true},         {"active", true},           {"cast_id", cast_id},
                     {"skill_id", std::move(skill)}, {"duration_ms", duration}, {"remaining_ms", remaining},
-                    {"target_id", wire_int_at(cast, "target_id")}};
+                    {"target_id", wire_int_at(cast, "target_id")}});
     if (present(cast, "aoe_center")) {
         Value center = _parse_aoe_center(at(cast, "aoe_center"));
         if (center.empty()) return Value::object();
@@ -278,13 +291,14 @@ Value GameEventParsers::parse_healing_field_snapshots(const Value& list) {
         Value tile = _parse_field_position(at(item, "position"));
         if (id == 0 || owner == 0 || remaining < 0 || tile.empty()) continue;
         if (!seen.insert(id).second) continue;  // the first snapshot of an id wins
-        fields.push_back({{"id", id}, {"owner_id", owner}, {"tile", std::move(tile["tile"])}, {"remaining_ms", remaining}});
+        fields.push_back(
+            wire_record({{"id", id}, {"owner_id", owner}, {"tile", std::move(tile["tile"])}, {"remaining_ms", remaining}}));
     }
     return fields;
 }
 
 Value GameEventParsers::parse_healing_field_activation(const Value& event) {
-    if (wire_text_at(event, "type") != "healing_field_activated") return Value::object();
+    if (!wire_type_is(event, "healing_field_activated")) return Value::object();
     const Value& data = data_of(event);
     if (!data.is_object()) return Value::object();
     const std::int64_t field = wire_int_at(data, "field_id");
@@ -295,12 +309,12 @@ Value GameEventParsers::parse_healing_field_activation(const Value& event) {
     if (target_type != "player" && target_type != "monster") return Value::object();
     Value tile = _parse_field_position({{"x", at(event, "x")}, {"y", at(event, "y")}, {"z", at(data, "z")}});
     if (tile.empty()) return Value::object();
-    return {{"id", field},
+    return wire_record({{"id", field},
             {"owner_id", source},
             {"tile", std::move(tile["tile"])},
             {"remaining_ms", 0},
             {"target_id", target},
-            {"target_type", std::move(target_type)}};
+            {"target_type", std::move(target_type)}});
 }
 
 }  // namespace game

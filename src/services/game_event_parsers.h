@@ -9,8 +9,10 @@
 // are dictionaries {x, y, z}.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
@@ -30,10 +32,15 @@ public:
     // "The text": texts as they are, numbers in decimal; flags, lists, dictionaries and null are empty.
     [[nodiscard]] static std::string wire_text(const Value& v);
     [[nodiscard]] static std::string wire_text_at(const Value& record, std::string_view key);
+    // Whether a record's "type" is that text (read in place, without a copy).
+    [[nodiscard]] static bool wire_type_is(const Value& record, std::string_view type);
     // A flag as the wire's codec reads one: false, 0, null, empty text and empty lists are false.
     [[nodiscard]] static bool wire_flag_at(const Value& record, std::string_view key);
     [[nodiscard]] static std::string wire_trimmed(std::string_view text);
     [[nodiscard]] static Value wire_cell_value(std::int64_t x, std::int64_t y, std::int64_t z);
+    // A record built key by key in the order given (the keys are distinct); cheaper
+    // than a brace list, which builds a temporary pair list per key.
+    [[nodiscard]] static Value wire_record(std::initializer_list<std::pair<std::string_view, Value>> fields);
     // A {x, y, z} dictionary as a signal's cell (0 for what is missing).
     [[nodiscard]] static WireCell to_wire_cell(const Value& cell);
 

@@ -17,6 +17,12 @@ namespace val = engine::val;
 
 const Value& data_of(const Value& event) { return val::get(event, "data"); }
 
+std::string minus(std::int64_t n) {
+    std::string text = "-";
+    text += std::to_string(n);
+    return text;
+}
+
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
     return __builtin_add_overflow(a, b, &sum) ? (b > 0 ? INT64_MAX : INT64_MIN) : sum;
@@ -52,7 +58,7 @@ bool complete(const Bucket& bucket, std::int64_t& end_index) {
 
 std::optional<DamageSequenceMeta> MultiHitSequences::parse_damage_sequence_metadata(const Value& event) {
     const Value& data = data_of(event);
-    if (P::wire_text_at(event, "type") != "damage" || !data.is_object()) return std::nullopt;
+    if (!P::wire_type_is(event, "damage") || !data.is_object()) return std::nullopt;
     DamageSequenceMeta meta;
     meta.source_id = P::wire_int_at(event, "source_id");
     meta.target_id = P::wire_int_at(event, "target_id");
@@ -128,7 +134,7 @@ DamageSequenceScan MultiHitSequences::_scan_authoritative_damage_sequences(const
 
 std::optional<StunConditionInfo> MultiHitSequences::parse_condition_applied(const Value& event) {
     const Value& data = data_of(event);
-    if (P::wire_text_at(event, "type") != "condition_applied" || !data.is_object()) return std::nullopt;
+    if (!P::wire_type_is(event, "condition_applied") || !data.is_object()) return std::nullopt;
     StunConditionInfo info;
     info.target_id = P::wire_int_at(event, "target_id");
     const Value& condition = val::get(data, "condition_id");
@@ -162,52 +168,63 @@ std::vector<bool> MultiHitSequences::_attach_sequence_condition_feedback(const V
 
 // --- frames ---
 
-Value MultiHitSequences::_build_damage_text_frame(std::int64_t source_id, std::int64_t amount, const Value& data) {
-    const std::int64_t damage = std::max<std::int64_t>(0, amount);
-    const std::int64_t absorbed = std::max<std::int64_t>(0, P::wire_int_at(data, "absorbed"));
-    const bool missed = P::wire_flag_at(data, "is_missed");
-    const bool dodged = P::wire_flag_at(data, "is_dodged");
-    const bool blocked = P::wire_flag_at(data, "is_blocked");
-    const bool absorbed_flag = P::wire_flag_at(data, "is_absorbed");
-    const bool crit = P::wire_flag_at(data, "is_crit");
-
-    std::string text = "0";
-    std::string color = "gray";
-    std::int64_t source = 0;
-    std::int64_t size = FLOAT_TEXT_SIZE;
-    if (missed) {
-        text = engine::tr("COMBAT_MISS");
-    } else if (dodged) {
-        text = engine::tr("COMBAT_DODGE");
-    } else if (damage == 0 && blocked) {
-        text = engine::tr("COMBAT_BLOCK");
-    } else if (damage == 0 && absorbed_flag && absorbed > 0) {
-        text = "-" + std::to_string(absorbed);
-        color = "blue";
-    } else if (damage > 0 && crit) {
-        text = "-" + std::to_string(damage) + "!";
-        color = "gold";
-        source = source_id;
-        size = FLOAT_TEXT_SIZE_CRIT;
-    } else if (damage > 0) {
-        text = "-" + std::to_string(damage);
-        color = "red";
-        source = source_id;
+DamageText MultiHitSequences::_damage_text(std::int64_t source_id, std::int64_t amount, const Value& data) {
+    DamageText t;
+    t.amount = std::max<std::int64_t>(0, amount);
+    t.absorbed = std::max<std::int64_t>(0, P::wire_int_at(data, "absorbed"));
+    t.is_missed = P::wire_flag_at(data, "is_missed");
+    t.is_dodged = P::wire_flag_at(data, "is_dodged");
+    t.is_blocked = P::wire_flag_at(data, "is_blocked");
+    t.is_absorbed = P::wire_flag_at(data, "is_absorbed");
+    t.is_crit = P::wire_flag_at(data, "is_crit");
+    // The first rule that applies; the defaults are "0" in gray.
+    if (t.is_missed) {
+        t.text = engine::tr("COMBAT_MISS");
+    } else if (t.is_dodged) {
+        t.text = engine::tr("COMBAT_DODGE");
+    } else if (t.amount == 0 && t.is_blocked) {
+        t.text = engine::tr("COMBAT_BLOCK");
+    } else if (t.amount == 0 && t.is_absorbed && t.absorbed > 0) {
+        t.text = minus(t.absorbed);
+        t.color = "blue";
+    } else if (t.amount > 0 && t.is_crit) {
+        t.text = minus(t.amount);
+        t.text += '!';
+        t.color = "gold";
+        t.source_id = source_id;
+        t.font_size = FLOAT_TEXT_SIZE_CRIT;
+    } else if (t.amount > 0) {
+        t.text = minus(t.amount);
+        t.color = "red";
+        t.source_id = source_id;
     }
-    return {{"amount", damage},        {"text", std::move(text)}, {"color", std::move(color)},
-            {"source_id", source},     {"font_size", size},       {"is_missed", missed},
-            {"is_dodged", dodged},     {"is_blocked", blocked},   {"is_absorbed", absorbed_flag},
-            {"is_crit", crit},         {"absorbed", absorbed},    {"landed_hit", !missed && !dodged}};
+    return t;
+}
+
+Value MultiHitSequences::_build_damage_text_frame(std::int64_t source_id, std::int64_t amount, const Value& data) {
+    DamageText t = _damage_text(source_id, amount, data);
+    return P::wire_record({{"amount", t.amount},
+                           {"text", std::move(t.text)},
+                           {"color", t.color},
+                           {"source_id", t.source_id},
+                           {"font_size", t.font_size},
+                           {"is_missed", t.is_missed},
+                           {"is_dodged", t.is_dodged},
+                           {"is_blocked", t.is_blocked},
+                           {"is_absorbed", t.is_absorbed},
+                           {"is_crit", t.is_crit},
+                           {"absorbed", t.absorbed},
+                           {"landed_hit", t.landed_hit()}});
 }
 
 Value MultiHitSequences::_build_condition_applied_text_frame(const Value& event) {
     if (!parse_condition_applied(event)) return Value::object();
-    return {{"text", engine::tr("COMBAT_STUNNED")},
-            {"color", "stunned"},
-            {"source_id", 0},
-            {"font_size", FLOAT_TEXT_SIZE},
-            {"is_condition", true},
-            {"play_outcome_audio", false}};
+    return P::wire_record({{"text", engine::tr("COMBAT_STUNNED")},
+                           {"color", "stunned"},
+                           {"source_id", 0},
+                           {"font_size", FLOAT_TEXT_SIZE},
+                           {"is_condition", true},
+                           {"play_outcome_audio", false}});
 }
 
 Value MultiHitSequences::_build_sequence_frames(const DamageSequence& group) {
@@ -223,19 +240,31 @@ Value MultiHitSequences::_build_sequence_frames(const DamageSequence& group) {
     for (const Value* event : group.events) {
         ++position;
         const Value& data = data_of(*event);
-        Value frame = _build_damage_text_frame(P::wire_int_at(*event, "source_id"), P::wire_int_at(data, "amount"), data);
-        total_damage = saturating_add(total_damage, frame["amount"].get<std::int64_t>());
-        if (frame["landed_hit"].get<bool>()) ++total_hits;
-        frame["hit_index"] = position;
-        frame["sequence_index"] = position;
-        frame["hit_count"] = count;
-        frame["sequence_count"] = count;
-        frame["sequence_id"] = group.sequence_id;
-        frame["skill_id"] = group.skill_id;
-        frame["result_count"] = results;
-        frame["cumulative_amount"] = total_damage;
-        frame["cumulative_hits"] = total_hits;
-        frame["play_outcome_audio"] = true;
+        DamageText t = _damage_text(P::wire_int_at(*event, "source_id"), P::wire_int_at(data, "amount"), data);
+        total_damage = saturating_add(total_damage, t.amount);
+        if (t.landed_hit()) ++total_hits;
+        Value frame = P::wire_record({{"amount", t.amount},
+                                      {"text", std::move(t.text)},
+                                      {"color", t.color},
+                                      {"source_id", t.source_id},
+                                      {"font_size", t.font_size},
+                                      {"is_missed", t.is_missed},
+                                      {"is_dodged", t.is_dodged},
+                                      {"is_blocked", t.is_blocked},
+                                      {"is_absorbed", t.is_absorbed},
+                                      {"is_crit", t.is_crit},
+                                      {"absorbed", t.absorbed},
+                                      {"landed_hit", t.landed_hit()},
+                                      {"hit_index", position},
+                                      {"sequence_index", position},
+                                      {"hit_count", count},
+                                      {"sequence_count", count},
+                                      {"sequence_id", group.sequence_id},
+                                      {"skill_id", group.skill_id},
+                                      {"result_count", results},
+                                      {"cumulative_amount", total_damage},
+                                      {"cumulative_hits", total_hits},
+                                      {"play_outcome_audio", true}});
         frames.push_back(std::move(frame));
     }
     for (const Value* stun : group.post_conditions) {

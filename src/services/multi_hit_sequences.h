@@ -48,6 +48,22 @@ struct DamageSequence {
     std::vector<const engine::Value*> post_conditions;  // at most one stun
 };
 
+// The text of one hit and the outcome it shows.
+struct DamageText {
+    std::string text = "0";
+    std::string_view color = "gray";
+    std::int64_t source_id = 0;  // the attacker for a hit that did damage, else 0
+    std::int64_t font_size = 16;
+    std::int64_t amount = 0;     // never below 0
+    std::int64_t absorbed = 0;   // never below 0
+    bool is_missed = false;
+    bool is_dodged = false;
+    bool is_blocked = false;
+    bool is_absorbed = false;
+    bool is_crit = false;
+    [[nodiscard]] bool landed_hit() const { return !is_missed && !is_dodged; }
+};
+
 struct DamageSequenceScan {
     std::vector<DamageSequence> groups;  // in order of their first hit
     std::vector<bool> grouped_indices;   // per event position: part of a group
@@ -78,6 +94,7 @@ public:
     [[nodiscard]] static std::optional<StunConditionInfo> parse_condition_applied(const Value& event);
 
     // --- floating text frames ---
+    [[nodiscard]] static DamageText _damage_text(std::int64_t source_id, std::int64_t amount, const Value& data);
     [[nodiscard]] static Value _build_damage_text_frame(std::int64_t source_id, std::int64_t amount, const Value& data);
     // A stun frame, or an empty dictionary for any other event.
     [[nodiscard]] static Value _build_condition_applied_text_frame(const Value& event);

@@ -35,8 +35,10 @@ void on_damage(Self& s, const Value& event, const Value& data) {
 
 void on_heal(Self& s, const Value& event, const Value& data) {
     const bool mana = Self::wire_text_at(data, "heal_type") == "mana";
-    s.floating_text.emit(Self::wire_int_at(event, "target_id"), "+" + std::to_string(Self::wire_int_at(data, "amount")),
-                         mana ? "purple" : "green", Self::wire_int_at(event, "source_id"), Self::FLOAT_TEXT_SIZE);
+    std::string text = "+";
+    text += std::to_string(Self::wire_int_at(data, "amount"));
+    s.floating_text.emit(Self::wire_int_at(event, "target_id"), text, mana ? "purple" : "green",
+                         Self::wire_int_at(event, "source_id"), Self::FLOAT_TEXT_SIZE);
 }
 
 void on_condition(Self& s, const Value& event, const Value&) {
@@ -164,9 +166,8 @@ void WebSocketServiceNew::_dispatch_game_event(const Value& event) {
 
 void WebSocketServiceNew::_emit_damage_text(std::int64_t target_id, std::int64_t source_id, std::int64_t amount,
                                             const Value& data) {
-    const Value frame = _build_damage_text_frame(source_id, amount, data);
-    floating_text.emit(target_id, frame["text"].get<std::string>(), frame["color"].get<std::string>(),
-                       frame["source_id"].get<std::int64_t>(), frame["font_size"].get<std::int64_t>());
+    const DamageText text = _damage_text(source_id, amount, data);
+    floating_text.emit(target_id, text.text, std::string(text.color), text.source_id, text.font_size);
 }
 
 void WebSocketServiceNew::_emit_authoritative_damage_sequence(const DamageSequence& group) {
