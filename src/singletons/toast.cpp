@@ -97,6 +97,11 @@ void Toast::show_toast(std::string_view text, Level level, double duration) {
     label->add_theme_font_size_override("font_size", FONT_SIZE);
     label->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
     _column->move_child(panel, 0);  // the newest on top
+    int live = 0;
+    for (const auto& child : _column->children()) {
+        if (child->is_queued_for_deletion()) continue;
+        if (++live > MAX_TOASTS) child->queue_free();  // the oldest are at the bottom
+    }
 
     set_alpha(panel, 0.0f);
     if (!is_inside_tree()) return;

@@ -31,6 +31,8 @@ public:
     static constexpr int SPACING = 8;
     static constexpr int CORNER_RADIUS = 6;
     static constexpr int FONT_SIZE = 14;
+    // Server messages can raise toasts: past this many at once, the oldest go.
+    static constexpr int MAX_TOASTS = 8;
 
     Toast();
     ~Toast() override;

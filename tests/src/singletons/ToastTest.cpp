@@ -127,9 +127,12 @@ TEST_F(ToastTest, TextIsShownAsItIs) {
     EXPECT_EQ(text_of(0), "[b]bold[/b] {0} %s <i>");
 }
 
-TEST_F(ToastTest, NoLimitAndNoDuplicateCheck) {
-    for (int i = 0; i < 20; ++i) toast->info("same");
-    EXPECT_EQ(toast->toast_count(), 20);
+TEST_F(ToastTest, NoDuplicateCheckButTheOldestGoPastTheCap) {
+    for (int i = 0; i < 20; ++i) toast->info("toast " + std::to_string(i));
+    frame_ms(10);
+    EXPECT_EQ(toast->toast_count(), Toast::MAX_TOASTS);
+    EXPECT_EQ(text_of(0), "toast 19");
+    EXPECT_EQ(text_of(Toast::MAX_TOASTS - 1), "toast 12");
 }
 
 TEST(ToastWithGlobal, FailedKeyBindingSaveIsAnErrorToast) {
