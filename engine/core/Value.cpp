@@ -1,6 +1,7 @@
 #include "engine/core/Value.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine::val {
 
@@ -22,10 +23,16 @@ bool has(const Value& record, std::string_view key) { return !get(record, key).i
 
 std::int64_t get_int(const Value& record, std::string_view key, std::int64_t fallback) {
     const Value& v = get(record, key);
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return u <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(u) : fallback;
+    }
     if (v.is_number_integer()) return v.get<std::int64_t>();
     if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d)) return static_cast<std::int64_t>(d);
+        // Outside input: a real past the 64-bit range has no integer to give.
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<std::int64_t>(d);
     }
     return fallback;
 }

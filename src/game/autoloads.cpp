@@ -1,0 +1,89 @@
+#include "src/game/autoloads.h"
+
+#include "engine/audio/AudioServer.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneTree.h"
+#include "src/services/api_service.h"
+#include "src/services/auth_service.h"
+#include "src/services/chat_web_socket_service.h"
+#include "src/services/config_service.h"
+#include "src/services/game_session_service_new.h"
+#include "src/services/player_service.h"
+#include "src/services/player_service_new.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/actions.h"
+#include "src/singletons/bestiary_state.h"
+#include "src/singletons/collision_service.h"
+#include "src/singletons/depot_state.h"
+#include "src/singletons/dungeon_state.h"
+#include "src/singletons/effects_db.h"
+#include "src/singletons/equipment_manager.h"
+#include "src/singletons/friends_state.h"
+#include "src/singletons/game_sfx.h"
+#include "src/singletons/global.h"
+#include "src/singletons/guild_state.h"
+#include "src/singletons/items_db.h"
+#include "src/singletons/log.h"
+#include "src/singletons/monster_appearance_db.h"
+#include "src/singletons/outfit_db.h"
+#include "src/singletons/profession_catalog.h"
+#include "src/singletons/quest_state.h"
+#include "src/singletons/skill_catalog.h"
+#include "src/singletons/system_notice.h"
+#include "src/singletons/team_pings.h"
+#include "src/singletons/toast.h"
+#include "src/singletons/ui_sound.h"
+#include "src/singletons/world_clock.h"
+#include "src/systems/tile_stack.h"
+#include "src/world/sprite_object_db.h"
+
+namespace game {
+
+void add_autoloads(engine::SceneTree& tree) {
+    tree.add_autoload_new<Log>("Log");
+    tree.add_autoload_new<ConfigService>("ConfigService");
+    tree.add_autoload_new<engine::AudioServer>(engine::AudioServer::SERVICE_NAME);
+    tree.add_autoload_new<Global>("Global");
+
+    tree.add_autoload_new<ItemsDB>("ItemsDB");
+    tree.add_autoload_new<EffectsDB>("EffectsDB");
+    tree.add_autoload_new<Actions>("Actions");
+    tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
+    tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
+    tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
+
+    tree.add_autoload_new<ApiService>("ApiService");
+    auto* auth = tree.add_autoload_new<AuthService>("AuthService");
+    tree.add_autoload_new<PlayerService>("PlayerService");
+    // The session service finds the socket and the lobby by these names when it starts.
+    auto* socket = tree.add_autoload_new<WebSocketServiceNew>("WebSocketServiceNew");
+    tree.add_autoload_new<PlayerServiceNew>("PlayerServiceNew");
+    tree.add_autoload_new<GameSessionServiceNew>("GameSessionServiceNew");
+    tree.add_autoload_new<ChatWebSocketService>("ChatWebSocketService");
+    // A lost game socket signs the player out.
+    socket->links.auth_logout = [auth = engine::ObjectRef<AuthService>(auth)] {
+        if (AuthService* service = auth.get()) service->logout();
+    };
+
+    // Stores hook into the socket's signals when they are ready, so they come after it.
+    tree.add_autoload_new<EquipmentManager>("EquipmentManager");
+    tree.add_autoload_new<DepotState>("DepotState");
+    tree.add_autoload_new<SkillCatalog>("SkillCatalog");
+    tree.add_autoload_new<ProfessionCatalog>("ProfessionCatalog");
+    tree.add_autoload_new<OutfitDB>("OutfitDB");
+    tree.add_autoload_new<MonsterAppearanceDB>("MonsterAppearanceDB");
+    tree.add_autoload_new<QuestState>("QuestState");
+    tree.add_autoload_new<GuildState>("GuildState");
+    tree.add_autoload_new<FriendsState>("FriendsState");
+    tree.add_autoload_new<BestiaryState>("BestiaryState");
+    tree.add_autoload_new<DungeonState>("DungeonState");
+    tree.add_autoload_new<TeamPings>("TeamPings");
+    tree.add_autoload_new<WorldClock>("WorldClock");
+
+    tree.add_autoload_new<Toast>(std::string(Toast::SERVICE_NAME));
+    tree.add_autoload_new<SystemNotice>(std::string(SystemNotice::SERVICE_NAME));
+    tree.add_autoload_new<UISound>(std::string(UISound::SERVICE_NAME));
+    tree.add_autoload_new<GameSFX>(std::string(GameSFX::SERVICE_NAME));
+}
+
+}  // namespace game
