@@ -8,6 +8,8 @@
 //                        capturing and nothing else is shown)
 //   --scene PATH ARGS... start a registered scene; the arguments up to the next
 //                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>])
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/client_services.h"
 #include "app/render_setup.h"
+#include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
+    client::ClientServices services(tree, *display);
     if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
         client::show_reference_scene(tree, *display);
     game::GameMapTestScene::register_scene(tree, options.scene_args);
@@ -78,9 +83,19 @@ int main(int argc, char** argv) {
     }
     if (options.frames < 0 && !display->has_window()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
 
+    // A window runs on real time; off-screen and logic-only runs step a fixed 1/60 s so captures repeat.
+    const bool real_time = display->has_window();
+    std::uint64_t last_usec = engine::Clock::ticks_usec();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         display->poll_events(tree);
-        if (!tree.step(1.0 / 60.0)) break;
+        services.update();
+        double delta = 1.0 / 60.0;
+        if (real_time) {
+            const std::uint64_t now = engine::Clock::ticks_usec();
+            delta = std::min(0.25, static_cast<double>(now - last_usec) / 1e6);  // a stall is not a leap
+            last_usec = now;
+        }
+        if (!tree.step(delta)) break;
         display->end_frame();
     }
     if (!options.capture.empty()) {
