@@ -6,8 +6,11 @@
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
 #include "src/game/game_map.h"
+#include "src/game/sprite_object_layer.h"
+#include "src/game/sprite_object_layer_stand_ins.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
+#include "src/systems/tile_stack.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {
@@ -25,13 +28,26 @@ int number_or_zero(const std::vector<std::string>& args, std::size_t index) {
 // The world of the scene: the map under "World" streamed around the cell, a camera on it.
 class MapTestRoot : public engine::Node2D {
 public:
-    MapTestRoot(std::string map_name, engine::Vector2i cell, int floor_z)
+    MapTestRoot(std::string map_name, engine::Vector2i cell, int floor_z, bool night)
         : engine::Node2D("MapTest"), _map_name(std::move(map_name)), _cell(cell), _floor(floor_z) {
         auto* world = add_new<engine::Node2D>("World");
         _map = world->add_new<GameMap>();
+        // The map objects, with a few stand-in characters walking among them.
+        auto* objects = world->add_new<SpriteObjectLayer>();
+        auto* players = world->add_new<engine::Node2D>("Players");
+        _map->sprite_objects = objects;
+        objects->set_actor_sources({players});
+        const engine::Color tints[] = {{0.75f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.3f, 0.65f, 0.3f}, {0.8f, 0.7f, 0.25f}};
+        const engine::Vector2i routes[][2] = {{{-9, -5}, {-9, 4}}, {{-4, 2}, {4, 2}}, {{3, -3}, {3, 4}}, {{-5, -1}, {6, -1}}};
+        for (int i = 0; i < 4; ++i)
+            players->add_child(std::make_unique<StandInWalker>("Walker" + std::to_string(i), _cell + routes[i][0],
+                                                               _cell + routes[i][1], _floor, tints[i]));
+        objects->set_local_player(static_cast<engine::Node2D*>(players->get_child(0)));
+        if (night) add_new<StandInNight>();
         auto* camera = add_new<engine::Camera2D>("Camera");
         camera->set_position({_cell.x * 32.0f + 16.0f, _cell.y * 32.0f + 16.0f});
         camera->set_zoom({0.5f, 0.5f});  // a wider look: about two chunks across
+        if (night) camera->set_zoom({1.0f, 1.0f});  // close enough to see the characters by the fire
     }
 
     void _ready() override {
@@ -60,6 +76,7 @@ void ensure_services(engine::SceneTree& tree) {
         tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
     if (!tree.get_autoload(SpriteObjectDB::NODE_NAME))
         tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
+    if (!tree.get_autoload(TileStack::NODE_NAME)) tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
 }
 
 }  // namespace
@@ -69,7 +86,7 @@ void GameMapTestScene::register_scene(engine::SceneTree& tree, std::vector<std::
         ensure_services(tree);
         const std::string map_name = args.empty() ? std::string(DEFAULT_MAP) : args[0];
         return std::make_unique<MapTestRoot>(map_name, engine::Vector2i{number_or_zero(args, 1), number_or_zero(args, 2)},
-                                             number_or_zero(args, 3));
+                                             number_or_zero(args, 3), args.size() > 4 && args[4] == "night");
     });
 }
 

@@ -2,7 +2,10 @@
 // The map test scene: the streamed map around one cell of a packaged map with a
 // camera on it, so the map can be looked at without the game scene.
 //
-//   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>]
+//   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>] [night]
+//
+// A few stand-in characters walk among the map objects; "night" darkens the canvas
+// and draws the tile and object lights.
 
 #include <string>
 #include <string_view>
@@ -19,7 +22,7 @@ public:
     static constexpr std::string_view PATH = "scenes/test/MapTest";
     static constexpr std::string_view DEFAULT_MAP = "radezedore";
 
-    // Registers the scene under PATH with its arguments: map name, cell x, y and floor.
+    // Registers the scene under PATH with its arguments: map name, cell x, y, floor and "night".
     // Bad numbers fall back to the cell (0, 0) on floor 0.
     static void register_scene(engine::SceneTree& tree, std::vector<std::string> args);
 };

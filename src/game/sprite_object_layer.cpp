@@ -11,6 +11,7 @@
 #include "engine/io/Random.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
+#include "src/game/game_map.h"
 #include "src/game/game_map_effects.h"
 #include "src/game/sprite_object_order.h"
 #include "src/singletons/log.h"
@@ -244,13 +245,21 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
                                       std::optional<int> stack) {
     SpriteObjectDB* db = object_db();
     if (!db) return false;
+    // The pictures first: the catalog's summary takes its first frame from them.
+    SpriteObjectPictures& pictures = SpriteObjectPictures::of(*db);
+    if (!_pictures_hooked) {
+        _pictures_hooked = true;
+        pictures.set_cost_sink([](std::string_view kind, std::int64_t us, bool detail) {
+            if (detail) GameMap::note_frame_detail(kind, us);
+            else GameMap::note_frame_cost(kind, us);
+        });
+    }
     const PropSpec* spec = db->prop_spec(id);
     if (!spec) {
         db->warn_once(id, "no definition");
         return false;
     }
     if (!spec->texture) return false;
-    SpriteObjectPictures& pictures = SpriteObjectPictures::of(*db);
 
     std::unique_ptr<Node2D> picture;
     engine::AnimatedSprite2D* animated = nullptr;

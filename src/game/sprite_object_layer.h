@@ -209,6 +209,7 @@ private:
     void _advance_fading(double delta);
 
     SpriteObjectDB* _db_override = nullptr;
+    bool _pictures_hooked = false;
     TileStack* _stack_override = nullptr;
 
     std::unordered_map<std::uint64_t, PlacedPtr> _props;  // picture identity -> record

@@ -1,0 +1,117 @@
+#include "src/game/sprite_object_layer_stand_ins.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/CanvasModulate.h"
+#include "engine/render/PointLight2D.h"
+#include "engine/render/SpriteFrames.h"
+#include "src/game/game_map_effects.h"
+#include "src/singletons/collision_service.h"
+
+namespace game {
+
+using engine::Color;
+using engine::Image;
+using engine::Vector2;
+using engine::Vector2i;
+
+namespace {
+
+// A small figure 24 x 40: head, body in the tint, legs apart or together.
+Image figure(const Color& tint, bool stride) {
+    Image picture(24, 40);
+    const Color skin = Color::from_rgba8(232, 190, 150);
+    const Color dark = tint.darkened(0.45f);
+    picture.fill_rect({7, 2, 10, 10}, skin);
+    picture.fill_rect({7, 1, 10, 3}, Color::from_rgba8(70, 45, 30));
+    picture.fill_rect({5, 12, 14, 15}, tint);
+    picture.fill_rect({5, 12, 14, 2}, dark);
+    picture.fill_rect({2, 13, 3, 11}, tint);
+    picture.fill_rect({19, 13, 3, 11}, tint);
+    const int spread = stride ? 3 : 0;
+    picture.fill_rect({7 - spread, 27, 4, 12}, dark);
+    picture.fill_rect({13 + spread, 27, 4, 12}, dark);
+    return picture;
+}
+
+}  // namespace
+
+StandInWalker::StandInWalker(std::string name, Vector2i from, Vector2i to, int floor_z, Color tint)
+    : Entity(std::move(name)), _ends{from, to}, _cell(from) {
+    current_z = floor_z;
+    target_grid = from;
+    set_position(cell_centre(from));
+    set_z_index(floor_z * 100);
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    frames->set_animation_speed("default", 6.0);
+    frames->add_frame("default", engine::Texture::create(figure(tint, false)));
+    frames->add_frame("default", engine::Texture::create(figure(tint, true)));
+    auto* anim = add_new<engine::AnimatedSprite2D>(std::string(ANIM_NODE));
+    anim->set_sprite_frames(frames);
+    anim->set_offset({0.0f, -4.0f});  // feet on the cell's bottom edge
+    anim->set_texture_filter(engine::TextureFilter::NEAREST);
+    anim->play("default");
+    set_process(true);
+}
+
+void StandInWalker::_next_step() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Vector2i goal = _ends[_heading];
+        if (_cell == goal) {
+            _heading = 1 - _heading;
+            continue;
+        }
+        const Vector2i d = goal - _cell;
+        const Vector2i step = std::abs(d.x) >= std::abs(d.y) ? Vector2i{d.x > 0 ? 1 : -1, 0}
+                                                            : Vector2i{0, d.y > 0 ? 1 : -1};
+        const Vector2i next = _cell + step;
+        const CollisionService* collision = CollisionService::get();
+        if (collision && collision->has_collision(next.x, next.y, current_z)) {
+            _heading = 1 - _heading;
+            continue;
+        }
+        _start = get_position();
+        _cell = next;
+        target_grid = next;
+        _progress = 0.0;
+        return;
+    }
+}
+
+void StandInWalker::_process(double delta) {
+    if (_progress >= 1.0) _next_step();
+    if (_progress >= 1.0) return;
+    _progress = std::min(1.0, _progress + delta / STEP_SECONDS);
+    const Vector2 end = cell_centre(_cell);
+    set_position(_start + (end - _start) * static_cast<float>(_progress));
+}
+
+StandInNight::StandInNight() : engine::Node2D("StandInNight") {
+    const engine::PointLight2D::GradientStop stops[] = {{0, 1}, {0.3f, 0.6f}, {0.6f, 0.2f}, {0.85f, 0.05f}, {1, 0}};
+    _radial = engine::Texture::create(engine::PointLight2D::make_radial_image(256, stops));
+    add_new<engine::CanvasModulate>("Night")->set_color({0.16f, 0.17f, 0.3f, 1.0f});
+    set_process(true);
+}
+
+void StandInNight::_process(double /*delta*/) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    for (engine::Node* node : tree->get_nodes_in_group(TileLight::GROUP)) {
+        auto* light = dynamic_cast<TileLight*>(node);
+        if (!light || light->find_child("Drawn", false)) continue;
+        auto* drawn = light->add_new<engine::PointLight2D>("Drawn");
+        drawn->set_texture(_radial);
+        // The radial picture is 256 wide where the tile lights count 128.
+        drawn->set_texture_scale(static_cast<float>(light->light_scale() * 0.5 * 1.6));
+        drawn->set_color(Color{1, 1, 1, 1}.lerp(light->color(), 0.5f));
+        drawn->set_energy(static_cast<float>(std::min(1.0, light->energy())));
+        drawn->set_blend_mode(engine::PointLight2D::BlendMode::MIX);
+        drawn->set_z_range_min(light->range_z_min());
+        drawn->set_z_range_max(light->range_z_max());
+    }
+}
+
+}  // namespace game

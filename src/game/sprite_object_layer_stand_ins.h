@@ -1,0 +1,46 @@
+#pragma once
+// Stand-ins for looking at the map objects among characters before the real
+// characters and the night lighting exist: characters that walk back and forth
+// between two cells, and a night node that darkens the canvas and gives every tile
+// light a drawn light. Used by the map test scene and the object benchmark.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Vector2i.h"
+#include "engine/render/Node2D.h"
+#include "engine/render/Texture.h"
+#include "src/entities/entity.h"
+
+namespace game {
+
+class StandInWalker : public Entity {
+public:
+    static constexpr double STEP_SECONDS = 0.45;
+
+    // Walks from `from` toward `to` one cell a step and back, turning where collision blocks.
+    StandInWalker(std::string name, engine::Vector2i from, engine::Vector2i to, int floor_z, engine::Color tint);
+
+    void _process(double delta) override;
+
+private:
+    void _next_step();
+
+    engine::Vector2i _ends[2];
+    int _heading = 1;  // toward _ends[1]
+    engine::Vector2i _cell;
+    engine::Vector2 _start;
+    double _progress = 1.0;
+};
+
+// Darkens the canvas and follows every node of the tile-light group with a drawn light.
+class StandInNight : public engine::Node2D {
+public:
+    StandInNight();
+    void _process(double delta) override;
+
+private:
+    engine::TextureRef _radial;
+};
+
+}  // namespace game
