@@ -41,7 +41,8 @@ public:
         const engine::Vector2i routes[][2] = {{{-9, -5}, {-9, 4}}, {{-4, 2}, {4, 2}}, {{3, -3}, {3, 4}}, {{-5, -1}, {6, -1}}};
         for (int i = 0; i < 4; ++i)
             players->add_child(std::make_unique<StandInWalker>("Walker" + std::to_string(i), _cell + routes[i][0],
-                                                               _cell + routes[i][1], _floor, tints[i]));
+                                                               _cell + routes[i][1], _floor,
+                                                               StandInWalker::make_frames(tints[i])));
         objects->set_local_player(static_cast<engine::Node2D*>(players->get_child(0)));
         if (night) add_new<StandInNight>();
         auto* camera = add_new<engine::Camera2D>("Camera");

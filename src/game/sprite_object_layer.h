@@ -105,6 +105,7 @@ public:
 
     [[nodiscard]] static bool is_prop(const engine::Node* node);
     [[nodiscard]] bool has_objects() const { return !_props.empty(); }
+    [[nodiscard]] std::size_t object_count() const { return _props.size(); }
 
     // --- fed by the map ---
     // Places (id, local x, local y) triples from triple index `from` until the deadline,

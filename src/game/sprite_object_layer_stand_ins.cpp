@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/SpriteFrames.h"
@@ -39,18 +40,29 @@ Image figure(const Color& tint, bool stride) {
 
 }  // namespace
 
-StandInWalker::StandInWalker(std::string name, Vector2i from, Vector2i to, int floor_z, Color tint)
+std::shared_ptr<engine::SpriteFrames> StandInWalker::make_frames(const Color& tint) {
+    Image sheet(48, 40);
+    const Image still = figure(tint, false);
+    const Image stride = figure(tint, true);
+    sheet.blit_rect(still, {0, 0, 24, 40}, {0, 0});
+    sheet.blit_rect(stride, {0, 0, 24, 40}, {24, 0});
+    auto texture = engine::Texture::create(std::move(sheet));
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    frames->set_animation_speed("default", 6.0);
+    frames->add_frame("default", engine::AtlasTexture::create(texture, {0, 0, 24, 40}));
+    frames->add_frame("default", engine::AtlasTexture::create(texture, {24, 0, 24, 40}));
+    return frames;
+}
+
+StandInWalker::StandInWalker(std::string name, Vector2i from, Vector2i to, int floor_z,
+                             std::shared_ptr<engine::SpriteFrames> frames)
     : Entity(std::move(name)), _ends{from, to}, _cell(from) {
     current_z = floor_z;
     target_grid = from;
     set_position(cell_centre(from));
     set_z_index(floor_z * 100);
-    auto frames = std::make_shared<engine::SpriteFrames>();
-    frames->set_animation_speed("default", 6.0);
-    frames->add_frame("default", engine::Texture::create(figure(tint, false)));
-    frames->add_frame("default", engine::Texture::create(figure(tint, true)));
     auto* anim = add_new<engine::AnimatedSprite2D>(std::string(ANIM_NODE));
-    anim->set_sprite_frames(frames);
+    anim->set_sprite_frames(std::move(frames));
     anim->set_offset({0.0f, -4.0f});  // feet on the cell's bottom edge
     anim->set_texture_filter(engine::TextureFilter::NEAREST);
     anim->play("default");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
 #include "src/entities/entity.h"
 
@@ -19,7 +20,11 @@ public:
     static constexpr double STEP_SECONDS = 0.45;
 
     // Walks from `from` toward `to` one cell a step and back, turning where collision blocks.
-    StandInWalker(std::string name, engine::Vector2i from, engine::Vector2i to, int floor_z, engine::Color tint);
+    StandInWalker(std::string name, engine::Vector2i from, engine::Vector2i to, int floor_z,
+                  std::shared_ptr<engine::SpriteFrames> frames);
+    // A two-frame walk of a small figure in the tint, both frames on one picture (walkers
+    // sharing it draw together).
+    [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> make_frames(const engine::Color& tint);
 
     void _process(double delta) override;
 
