@@ -1,0 +1,31 @@
+#include "src/menu/menu_scenes.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneTree.h"
+#include "src/menu/login_screen.h"
+#include "src/menu/player_select.h"
+#include "src/menu/updater.h"
+#include "src/services/web_socket_service_new.h"
+
+namespace game {
+
+// A lost game socket goes back to the login screen by this path.
+static_assert(LoginScreen::SCENE == WebSocketServiceNew::LOGIN_SCENE);
+static_assert(PlayerSelect::LOGIN_SCENE == LoginScreen::SCENE);
+
+namespace {
+template <class Screen>
+void register_screen(engine::SceneTree& tree) {
+    tree.register_scene(std::string(Screen::SCENE), [] { return std::make_unique<Screen>(); });
+}
+}  // namespace
+
+void register_menu_scenes(engine::SceneTree& tree) {
+    register_screen<LoginScreen>(tree);
+    register_screen<PlayerSelect>(tree);
+    register_screen<Updater>(tree);
+}
+
+}  // namespace game

@@ -1,0 +1,153 @@
+#pragma once
+// The screens before the game in a client tree on a manual clock (log,
+// settings, endpoints, account service, game socket), with the packaged
+// translations in English, against a stand-in account service and a stand-in
+// game server that takes the account service's live access tokens.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Messages.h"
+#include "engine/core/SceneTree.h"
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/net/NetworkLoop.h"
+#include "engine/ui/BoxContainer.h"
+#include "src/menu/login_screen.h"
+#include "src/menu/menu_scenes.h"
+#include "src/menu/player_select.h"
+#include "src/menu/status_line.h"
+#include "src/menu/updater.h"
+#include "src/services/api_service.h"
+#include "src/services/auth_service.h"
+#include "src/services/config_service.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/global.h"
+#include "src/singletons/log.h"
+#include "tests/support/auth/stand_in_auth_server.h"
+#include "tests/support/game/stand_in_game_server.h"
+
+namespace menutest {
+
+using engine::Value;
+
+inline std::string tr(const char* key) { return engine::tr(key); }
+inline std::string connection_failed_text(const std::string& lobby_text) {
+    return engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"), Value::array({lobby_text}));
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    static constexpr const char* USER = "ann";
+    static constexpr const char* PASSWORD = "correct horse 42";
+
+    void SetUp() override {
+        static std::atomic<int> serial{0};
+        dir = std::filesystem::temp_directory_path() /
+              ("menu_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(dir);
+        engine::Paths::set_user_data_dir(dir);
+        engine::ProjectSettings::get().reset();
+        auto& translations = engine::TranslationServer::get();
+        translations.clear();
+        translations.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+        engine::Clock::set_manual(true);
+
+        accounts.add_account(USER, PASSWORD);
+        testgame::StandInGameServer::Options options;
+        options.authorize = [this](const std::string& bearer) { return accounts.account_for_bearer(bearer).has_value(); };
+        options.ticket_status = ticket_status;
+        game_server = std::make_unique<testgame::StandInGameServer>(std::move(options));
+
+        capture = std::make_unique<engine::MessageCapture>();
+        tree = std::make_unique<engine::SceneTree>();
+        tree->add_autoload_new<game::Log>("Log");
+        config = tree->add_autoload_new<game::ConfigService>("ConfigService");
+        global = tree->add_autoload_new<game::Global>("Global");
+        translations.set_locale("en");  // after Global, which applies the stored language
+        config->api_url_new = accounts.base_url();
+        config->ws_url_new = game_server->ws_base();
+        config->game_version = "v1.2.3";
+        api = tree->add_autoload_new<game::ApiService>("ApiService");
+        auth = tree->add_autoload_new<game::AuthService>("AuthService");
+        ws = tree->add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
+        ws->connection_failed.connect([this](const std::string& reason) { failures.push_back(reason); });
+        ws->connected_successfully.connect([this] { ++connected; });
+        game::register_menu_scenes(*tree);
+        step();
+    }
+
+    void TearDown() override {
+        tree.reset();
+        game_server.reset();
+        capture.reset();
+        engine::Clock::set_manual(false);
+        engine::Paths::set_user_data_dir({});
+        engine::ProjectSettings::get().reset();
+        engine::TranslationServer::get().clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // One frame; the tree's clock moves by `seconds`.
+    void step(double seconds = 0.0) {
+        engine::NetworkLoop::main().wait(1);
+        if (seconds > 0.0) engine::Clock::advance_seconds(seconds);
+        tree->step(seconds);
+    }
+    // Frames on a standing clock until `done` holds (network work only).
+    bool pump_until(const std::function<bool()>& done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine::NetworkLoop::main().wait(2);
+            tree->step(0.0);
+        }
+        return done();
+    }
+    bool sign_in() {
+        auth->login(USER, PASSWORD);
+        return pump_until([&] { return auth->is_logged_in(); });
+    }
+
+    // Makes the scene at `path` current (it starts at the end of the frame).
+    template <class Screen>
+    Screen* open(std::string_view path) {
+        tree->change_scene_to_file(path);
+        step();
+        return dynamic_cast<Screen*>(tree->get_current_scene());
+    }
+    [[nodiscard]] std::string current_scene_name() const {
+        const engine::Node* scene = tree->get_current_scene();
+        return scene ? scene->get_name() : std::string();
+    }
+    [[nodiscard]] bool logged(std::string_view part) const {
+        for (const auto& m : capture->messages())
+            if (m.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    int ticket_status = 0;  // set before SetUp for a game server that answers every ticket so
+    std::filesystem::path dir;
+    testauth::StandInAuthServer accounts;
+    std::unique_ptr<testgame::StandInGameServer> game_server;
+    std::unique_ptr<engine::MessageCapture> capture;
+    std::unique_ptr<engine::SceneTree> tree;
+    game::ConfigService* config = nullptr;
+    game::Global* global = nullptr;
+    game::ApiService* api = nullptr;
+    game::AuthService* auth = nullptr;
+    game::WebSocketServiceNew* ws = nullptr;
+    std::vector<std::string> failures;
+    int connected = 0;
+};
+
+}  // namespace menutest
