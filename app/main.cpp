@@ -6,7 +6,7 @@
 //   --capture out.png    after the last frame, write the picture to out.png
 //   --scene reference    show the renderer's reference scene (the default when
 //                        capturing and nothing else is shown)
-//   --scene PATH ARGS... start a registered scene; the arguments up to the next
+//   --scene PATH ARGS... start a registered scene (default: scenes/menu/LoginScreen); the arguments up to the next
 //                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>])
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
 #include "src/game/game_map_test_scene.h"
+#include "src/menu/menu_scenes.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
     if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
         client::show_reference_scene(tree, *display);
     game::GameMapTestScene::register_scene(tree, options.scene_args);
+    game::register_menu_scenes(tree);
+    // A plain start opens the login screen; captures without a scene show the reference scene.
+    if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";
     if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {
         std::fprintf(stderr, "unknown scene: %s\n", options.scene.c_str());
         return 2;

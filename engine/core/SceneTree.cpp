@@ -196,7 +196,8 @@ void SceneTree::_update_timers(double delta, bool /*physics*/) {
         if (timer->_fired) continue;
         if (_paused && !timer->_process_always) continue;
         timer->_time_left -= delta;
-        if (timer->_time_left <= 0.0) {
+        // Within a nanosecond counts as reached: 1.9 s + 0.1 s of frames must fire a 2 s timer.
+        if (timer->_time_left <= 1e-9) {
             timer->_time_left = 0.0;
             timer->_fired = true;
             timer->timeout.emit();
