@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-struct Spec {
+struct Directive {
     bool left = false, zero = false, plus = false, space = false;
     int width = 0;
     int precision = -1;
@@ -44,17 +44,17 @@ bool as_integer(const Value& v, std::int64_t& out) {
     return false;
 }
 
-std::string with_sign(std::string digits, bool negative, const Spec& spec) {
-    std::string sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-    int pad = spec.width - static_cast<int>(sign.size() + digits.size());
-    if (pad > 0 && spec.zero && !spec.left) digits.insert(0, static_cast<std::size_t>(pad), '0');
+std::string with_sign(std::string digits, bool negative, const Directive& directive) {
+    std::string sign = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
+    int pad = directive.width - static_cast<int>(sign.size() + digits.size());
+    if (pad > 0 && directive.zero && !directive.left) digits.insert(0, static_cast<std::size_t>(pad), '0');
     return sign + digits;
 }
 
-std::string padded(std::string text, const Spec& spec) {
-    int pad = spec.width - static_cast<int>(text.size());
+std::string padded(std::string text, const Directive& directive) {
+    int pad = directive.width - static_cast<int>(text.size());
     if (pad <= 0) return text;
-    if (spec.left) return text + std::string(static_cast<std::size_t>(pad), ' ');
+    if (directive.left) return text + std::string(static_cast<std::size_t>(pad), ' ');
     return std::string(static_cast<std::size_t>(pad), ' ') + text;
 }
 
@@ -67,56 +67,56 @@ std::string hex_text(std::uint64_t v, bool upper) {
 }
 
 // Empty optional-like: returns false when the directive cannot be filled.
-bool render(const Spec& spec, const Value& arg, std::string& out) {
-    switch (spec.conversion) {
+bool render(const Directive& directive, const Value& arg, std::string& out) {
+    switch (directive.conversion) {
         case 's': {
             std::string text = TextFormat::to_text(arg);
-            if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < text.size())
-                text.resize(static_cast<std::size_t>(spec.precision));
-            out = padded(std::move(text), spec);
+            if (directive.precision >= 0 && static_cast<std::size_t>(directive.precision) < text.size())
+                text.resize(static_cast<std::size_t>(directive.precision));
+            out = padded(std::move(text), directive);
             return true;
         }
         case 'd':
         case 'i': {
             std::int64_t n = 0;
             if (!as_integer(arg, n)) {
-                out = padded(TextFormat::to_text(arg), spec);
+                out = padded(TextFormat::to_text(arg), directive);
                 return true;
             }
             std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-            out = padded(with_sign(std::to_string(magnitude), n < 0, spec), spec);
+            out = padded(with_sign(std::to_string(magnitude), n < 0, directive), directive);
             return true;
         }
         case 'x':
         case 'X': {
             std::int64_t n = 0;
             if (!as_integer(arg, n)) {
-                out = padded(TextFormat::to_text(arg), spec);
+                out = padded(TextFormat::to_text(arg), directive);
                 return true;
             }
-            out = padded(with_sign(hex_text(static_cast<std::uint64_t>(n), spec.conversion == 'X'), false, spec), spec);
+            out = padded(with_sign(hex_text(static_cast<std::uint64_t>(n), directive.conversion == 'X'), false, directive), directive);
             return true;
         }
         case 'f':
         case 'F': {
             if (!arg.is_number() && !arg.is_boolean()) {
-                out = padded(TextFormat::to_text(arg), spec);
+                out = padded(TextFormat::to_text(arg), directive);
                 return true;
             }
             double d = arg.is_boolean() ? (arg.get<bool>() ? 1.0 : 0.0) : arg.get<double>();
-            std::string digits = double_text(std::fabs(d), spec.precision < 0 ? 6 : spec.precision);
-            out = padded(with_sign(std::move(digits), std::signbit(d) && !std::isnan(d), spec), spec);
+            std::string digits = double_text(std::fabs(d), directive.precision < 0 ? 6 : directive.precision);
+            out = padded(with_sign(std::move(digits), std::signbit(d) && !std::isnan(d), directive), directive);
             return true;
         }
         case 'c': {
             std::int64_t n = 0;
             if (arg.is_string()) {
                 std::string s = arg.get<std::string>();
-                out = padded(s.empty() ? std::string() : s.substr(0, 1), spec);
+                out = padded(s.empty() ? std::string() : s.substr(0, 1), directive);
             } else if (as_integer(arg, n) && n > 0 && n < 128) {
-                out = padded(std::string(1, static_cast<char>(n)), spec);
+                out = padded(std::string(1, static_cast<char>(n)), directive);
             } else {
-                out = padded(TextFormat::to_text(arg), spec);
+                out = padded(TextFormat::to_text(arg), directive);
             }
             return true;
         }
@@ -194,13 +194,13 @@ std::string TextFormat::format(std::string_view text, const Value& args) {
         }
         // Parse the directive: flags, width, precision, conversion.
         std::size_t at = i + 1;
-        Spec spec;
+        Directive directive;
         for (; at < text.size(); ++at) {
             char f = text[at];
-            if (f == '-') spec.left = true;
-            else if (f == '0') spec.zero = true;
-            else if (f == '+') spec.plus = true;
-            else if (f == ' ') spec.space = true;
+            if (f == '-') directive.left = true;
+            else if (f == '0') directive.zero = true;
+            else if (f == '+') directive.plus = true;
+            else if (f == ' ') directive.space = true;
             else break;
         }
         auto read_number = [&](int limit) {
@@ -211,14 +211,14 @@ std::string TextFormat::format(std::string_view text, const Value& args) {
             }
             return n;
         };
-        spec.width = read_number(MAX_WIDTH);
+        directive.width = read_number(MAX_WIDTH);
         if (at < text.size() && text[at] == '.') {
             ++at;
-            spec.precision = read_number(MAX_PRECISION);
+            directive.precision = read_number(MAX_PRECISION);
         }
         std::string rendered;
-        if (at < text.size()) spec.conversion = text[at];
-        if (at < text.size() && next_arg < list.size() && render(spec, list[next_arg], rendered)) {
+        if (at < text.size()) directive.conversion = text[at];
+        if (at < text.size() && next_arg < list.size() && render(directive, list[next_arg], rendered)) {
             ++next_arg;
             out += rendered;
             i = at + 1;

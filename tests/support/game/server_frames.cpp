@@ -333,11 +333,11 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
     }
     std::string out;
     for (const auto& [name, data] : messages) {
-        const MessageEntry* spec = _schema.find_message(name, 1);
-        if (!spec) throw std::invalid_argument("the stand-in server has no message " + name);
+        const MessageEntry* entry = _schema.find_message(name, 1);
+        if (!entry) throw std::invalid_argument("the stand-in server has no message " + name);
         Writer w(_schema);
-        w.b.var(static_cast<std::uint64_t>(spec->opcode));
-        if (!spec->record.empty()) w.record(*_schema.find_record(spec->record), data.is_null() ? Value::object() : data);
+        w.b.var(static_cast<std::uint64_t>(entry->opcode));
+        if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? Value::object() : data);
         out += framed(w.b.out);
     }
     return out;
@@ -359,11 +359,11 @@ std::vector<std::pair<std::string, Value>> ServerWire::read(const std::string& f
             if (size > frame.size() - start) throw std::runtime_error("length past the frame");
             at = start + static_cast<std::size_t>(size);
             Reader body(_schema, frame, start, at);
-            const MessageEntry* spec = _schema.find_opcode(body.var(), 2);
-            if (!spec) throw std::runtime_error("unknown opcode from the client");
-            Value data = spec->record.empty() ? Value() : body.record(*_schema.find_record(spec->record));
+            const MessageEntry* entry = _schema.find_opcode(body.var(), 2);
+            if (!entry) throw std::runtime_error("unknown opcode from the client");
+            Value data = entry->record.empty() ? Value() : body.record(*_schema.find_record(entry->record));
             if (body.at() != at) throw std::runtime_error("bytes left over");
-            out.emplace_back(spec->name, std::move(data));
+            out.emplace_back(entry->name, std::move(data));
         }
     } catch (const std::exception& e) {
         out.emplace_back("<unreadable>", Value{{"error", e.what()}});
