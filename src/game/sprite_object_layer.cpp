@@ -254,19 +254,19 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
             else GameMap::note_frame_cost(kind, us);
         });
     }
-    const PropSpec* spec = db->prop_spec(id);
-    if (!spec) {
+    const PropSpec* summary = db->prop_spec(id);
+    if (!summary) {
         db->warn_once(id, "no definition");
         return false;
     }
-    if (!spec->texture) return false;
+    if (!summary->texture) return false;
 
     std::unique_ptr<Node2D> picture;
     engine::AnimatedSprite2D* animated = nullptr;
-    const Vector2 offset = SpriteObjectOrder::sprite_offset(spec->anchor);
-    if (spec->frames <= 1) {
+    const Vector2 offset = SpriteObjectOrder::sprite_offset(summary->anchor);
+    if (summary->frames <= 1) {
         auto still = std::make_unique<engine::Sprite2D>(object_name(id, cell));
-        still->set_texture(spec->texture);
+        still->set_texture(summary->texture);
         still->set_centered(false);
         still->set_offset(offset);
         picture = std::move(still);
@@ -288,26 +288,26 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
     Node2D* sprite = picture.get();
     sprite->set_position({static_cast<float>(cell.x * CELL), static_cast<float>(cell.y * CELL)});
     sprite->set_texture_filter(engine::TextureFilter::NEAREST);
-    const bool ground = spec->stance == SpriteObjectOrder::STANCE_GROUND;
+    const bool ground = summary->stance == SpriteObjectOrder::STANCE_GROUND;
     sprite->set_z_index(floor_z * FLOOR_Z_BAND + (ground ? FLAT_Z_OFFSET : 0));
     sprite->add_to_group(PROP_GROUP);
     sprite->set_meta("sprite_object_id", id);
-    sprite->set_meta("sprite_object_shadow", spec->shadow);
+    sprite->set_meta("sprite_object_shadow", summary->shadow);
     sprite->set_meta("sprite_object_floor", floor_z);
     if (_covered.contains(chunk)) sprite->set_visible(false);
 
-    if (spec->water != 0) {
+    if (summary->water != 0) {
         // The waterfall material itself belongs to the water effects; the landing is recorded here.
-        sprite->set_meta("sprite_object_water", spec->water);
-        _falls[chunk].push_back(ObjectFall{sprite, spec->water});
+        sprite->set_meta("sprite_object_water", summary->water);
+        _falls[chunk].push_back(ObjectFall{sprite, summary->water});
     }
-    if (spec->light.exists) {
+    if (summary->light.exists) {
         auto light = std::make_unique<TileLight>("SpriteObjectLight");
         light->set_floor(floor_z);
-        const Vector2i at = (spec->light.cell - spec->anchor) * CELL + Vector2i{16, 16};
+        const Vector2i at = (summary->light.cell - summary->anchor) * CELL + Vector2i{16, 16};
         light->set_position(at.to_float());
-        light->configure(spec->light.color, spec->light.energy, TileLight::scale_for_radius(spec->light.reach),
-                         spec->light.flicker);
+        light->configure(summary->light.color, summary->light.energy, TileLight::scale_for_radius(summary->light.reach),
+                         summary->light.flicker);
         sprite->add_child(std::move(light));
     }
     if (pictures.glow_frame(id, 0)) {
@@ -340,12 +340,12 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
     record->id = id;
     record->cell = cell;
     record->floor = floor_z;
-    record->stance = spec->stance;
-    record->key = SpriteObjectOrder::object_key(cell, spec->stance);
-    record->fade = spec->fades;
-    record->rect = SpriteObjectOrder::painted_rect(cell, spec->anchor, spec->size);
+    record->stance = summary->stance;
+    record->key = SpriteObjectOrder::object_key(cell, summary->stance);
+    record->fade = summary->fades;
+    record->rect = SpriteObjectOrder::painted_rect(cell, summary->anchor, summary->size);
     record->chunk = chunk;
-    for (const Vector2i stand : spec->stands) record->stands.push_back(cell + stand - spec->anchor);
+    for (const Vector2i stand : summary->stands) record->stands.push_back(cell + stand - summary->anchor);
     record->stack = stack && *stack >= 0 ? *stack : _objects_anchored_on(cell, floor_z);
 
     if (TileStack* piles = tile_stack()) {
@@ -355,9 +355,9 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
         for (const Vector2i base : record->stands)
             if (base != cell) places.push_back({Tile{base.x, base.y, floor_z}, -1});
         places.push_back({anchor, record->stack});
-        piles->put(sprite->get_instance_id(), places, spec->elevation, TileStack::object_thing(id, cell, floor_z));
+        piles->put(sprite->get_instance_id(), places, summary->elevation, TileStack::object_thing(id, cell, floor_z));
         record->in_stack = true;
-        record->lift_by = spec->elevation;
+        record->lift_by = summary->elevation;
     }
     if (record->lift != Vector2i{}) {
         const Vector2 lifted = offset - record->lift.to_float();
