@@ -5,9 +5,7 @@
 // every log line captured.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +26,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "tests/support/auth/stand_in_auth_server.h"
+#include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/net/NetPump.h"
 
 namespace accounttest {
@@ -69,15 +68,8 @@ protected:
     explicit AccountTest(testauth::StandInAuthServer::Options options = {}) : server(options) {}
 
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        dir = std::filesystem::temp_directory_path() /
-              ("account_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        engine::Paths::set_user_data_dir(dir);
-        engine::ProjectSettings::get().reset();
-        auto& translations = engine::TranslationServer::get();
-        translations.clear();
-        translations.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+        dir = testfixture::open_user_folder("account_test");
+        auto& translations = testfixture::load_packaged_translations();
 
         user_id = server.add_account(USER, PASSWORD, Value::array({{{"id", 7}, {"name", "Ann the Bold"}}}));
         log = tree.add_autoload_new<game::Log>("Log");
@@ -91,14 +83,7 @@ protected:
         events.watch(*auth);
     }
 
-    void TearDown() override {
-        engine::Clock::set_manual(false);
-        engine::Paths::set_user_data_dir({});
-        engine::ProjectSettings::get().reset();
-        engine::TranslationServer::get().clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void TearDown() override { testfixture::close_user_folder(dir); }
 
     bool pump(const std::function<bool()>& done) { return testnet::pump_until(done); }
 

@@ -6,10 +6,8 @@
 // service, with the packaged translations in English.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +32,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "tests/support/chat/stand_in_chat_server.h"
+#include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/game/stand_in_game_server.h"
 #include "tests/support/game/stand_in_lobby.h"
 
@@ -73,15 +72,8 @@ protected:
     static constexpr const char* TOKEN = "token-1";
 
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        dir = std::filesystem::temp_directory_path() /
-              ("lobby_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        engine::Paths::set_user_data_dir(dir);
-        engine::ProjectSettings::get().reset();
-        auto& translations = engine::TranslationServer::get();
-        translations.clear();
-        translations.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+        dir = testfixture::open_user_folder("lobby_test");
+        auto& translations = testfixture::load_packaged_translations();
         engine::Clock::set_manual(true);
 
         lobby_world = testgame::StandInLobby::sample();
@@ -129,12 +121,7 @@ protected:
         servers.clear();
         lobby_world.reset();
         capture.reset();
-        engine::Clock::set_manual(false);
-        engine::Paths::set_user_data_dir({});
-        engine::ProjectSettings::get().reset();
-        engine::TranslationServer::get().clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        testfixture::close_user_folder(dir);
     }
 
     // Hooks for fixtures that add services ahead of the account service.
