@@ -4,13 +4,12 @@
 // batches identically, when no GL context can be made.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Viewport.h"
@@ -18,23 +17,6 @@
 using namespace engine;
 
 namespace {
-
-struct Gpu {
-    std::unique_ptr<RenderContext> context;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Gpu& gpu() {
-    static Gpu instance = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        Gpu g;
-        g.context = create_headless_context();
-        if (g.context) g.renderer = Renderer::create_gl(*g.context);
-        if (!g.renderer) g.renderer = Renderer::create_recording();
-        return g;
-    }();
-    return instance;
-}
 
 std::shared_ptr<Texture> make_atlas() {
     Image image(256, 256);
@@ -45,7 +27,7 @@ std::shared_ptr<Texture> make_atlas() {
 }
 
 void BM_RenderSprites(benchmark::State& state) {
-    Renderer& renderer = *gpu().renderer;
+    Renderer& renderer = benchkit::headless_renderer();
     const int count = static_cast<int>(state.range(0));
     SceneTree tree;
     Viewport::of_tree(&tree)->set_size({1280, 720});

@@ -6,15 +6,14 @@
 // recording renderer, which plans and batches identically, without GL.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 
+#include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Viewport.h"
 #include "engine/io/Paths.h"
@@ -30,23 +29,6 @@ constexpr Vector2i VIEW{1920, 1080};
 constexpr Vector2i MAP_CELLS{128, 72};  // twice the view each way: half the map is off screen
 constexpr int QUADRANT = 8;
 constexpr const char* LAYERS[] = {"Ground", "GroundOverlay", "GroundOverlay2", "GroundOverlay3"};
-
-struct Gpu {
-    std::unique_ptr<RenderContext> context;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Gpu& gpu() {
-    static Gpu instance = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        Gpu g;
-        g.context = create_headless_context();
-        if (g.context) g.renderer = Renderer::create_gl(*g.context);
-        if (!g.renderer) g.renderer = Renderer::create_recording();
-        return g;
-    }();
-    return instance;
-}
 
 double thread_cpu_usec() {
     timespec t{};
@@ -137,7 +119,7 @@ void run(benchmark::State& state, int lights) {
         return;
     }
     if (lights > 0) world.add_night_lights(lights);
-    Renderer& renderer = *gpu().renderer;
+    Renderer& renderer = benchkit::headless_renderer();
     renderer.draw_frame(world.tree);  // first frame uploads the pictures
     double cpu_usec = 0.0, wall_usec = 0.0;
     std::uint64_t frames = 0;

@@ -1,0 +1,31 @@
+#pragma once
+// The renderer the drawing benchmarks measure: GL on a headless context (Mesa's
+// software rasteriser when there is no GPU), or, when no GL context can be made,
+// the recording renderer, which plans and batches identically. Made once per
+// program and kept for its whole run.
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+
+namespace benchkit {
+
+inline engine::Renderer& headless_renderer() {
+    struct Gpu {
+        std::unique_ptr<engine::RenderContext> context;
+        std::unique_ptr<engine::Renderer> renderer;
+    };
+    static Gpu instance = [] {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        Gpu g;
+        g.context = engine::create_headless_context();
+        if (g.context) g.renderer = engine::Renderer::create_gl(*g.context);
+        if (!g.renderer) g.renderer = engine::Renderer::create_recording();
+        return g;
+    }();
+    return *instance.renderer;
+}
+
+}  // namespace benchkit
