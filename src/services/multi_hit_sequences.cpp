@@ -54,6 +54,26 @@ bool complete(const Bucket& bucket, std::int64_t& end_index) {
                        [&](const auto& hit) { return hit.first.sequence_index <= end_index; });
 }
 
+// A damage text as a frame record, in wire order, followed by the `more` fields.
+Value damage_text_record(DamageText t, std::initializer_list<std::pair<std::string_view, Value>> more = {}) {
+    Value record = P::wire_record({{"amount", t.amount},
+                                   {"text", std::move(t.text)},
+                                   {"color", t.color},
+                                   {"source_id", t.source_id},
+                                   {"font_size", t.font_size},
+                                   {"is_missed", t.is_missed},
+                                   {"is_dodged", t.is_dodged},
+                                   {"is_blocked", t.is_blocked},
+                                   {"is_absorbed", t.is_absorbed},
+                                   {"is_crit", t.is_crit},
+                                   {"absorbed", t.absorbed},
+                                   {"landed_hit", t.landed_hit()}});
+    auto& fields = record.get_ref<Value::object_t&>();
+    fields.reserve(fields.size() + more.size());
+    for (const auto& [key, value] : more) fields.emplace_back(std::string(key), value);
+    return record;
+}
+
 }  // namespace
 
 std::optional<DamageSequenceMeta> MultiHitSequences::parse_damage_sequence_metadata(const Value& event) {
@@ -202,19 +222,7 @@ DamageText MultiHitSequences::_damage_text(std::int64_t source_id, std::int64_t 
 }
 
 Value MultiHitSequences::_build_damage_text_frame(std::int64_t source_id, std::int64_t amount, const Value& data) {
-    DamageText t = _damage_text(source_id, amount, data);
-    return P::wire_record({{"amount", t.amount},
-                           {"text", std::move(t.text)},
-                           {"color", t.color},
-                           {"source_id", t.source_id},
-                           {"font_size", t.font_size},
-                           {"is_missed", t.is_missed},
-                           {"is_dodged", t.is_dodged},
-                           {"is_blocked", t.is_blocked},
-                           {"is_absorbed", t.is_absorbed},
-                           {"is_crit", t.is_crit},
-                           {"absorbed", t.absorbed},
-                           {"landed_hit", t.landed_hit()}});
+    return damage_text_record(_damage_text(source_id, amount, data));
 }
 
 Value MultiHitSequences::_build_condition_applied_text_frame(const Value& event) {
@@ -243,29 +251,16 @@ Value MultiHitSequences::_build_sequence_frames(const DamageSequence& group) {
         DamageText t = _damage_text(P::wire_int_at(*event, "source_id"), P::wire_int_at(data, "amount"), data);
         total_damage = saturating_add(total_damage, t.amount);
         if (t.landed_hit()) ++total_hits;
-        Value frame = P::wire_record({{"amount", t.amount},
-                                      {"text", std::move(t.text)},
-                                      {"color", t.color},
-                                      {"source_id", t.source_id},
-                                      {"font_size", t.font_size},
-                                      {"is_missed", t.is_missed},
-                                      {"is_dodged", t.is_dodged},
-                                      {"is_blocked", t.is_blocked},
-                                      {"is_absorbed", t.is_absorbed},
-                                      {"is_crit", t.is_crit},
-                                      {"absorbed", t.absorbed},
-                                      {"landed_hit", t.landed_hit()},
-                                      {"hit_index", position},
-                                      {"sequence_index", position},
-                                      {"hit_count", count},
-                                      {"sequence_count", count},
-                                      {"sequence_id", group.sequence_id},
-                                      {"skill_id", group.skill_id},
-                                      {"result_count", results},
-                                      {"cumulative_amount", total_damage},
-                                      {"cumulative_hits", total_hits},
-                                      {"play_outcome_audio", true}});
-        frames.push_back(std::move(frame));
+        frames.push_back(damage_text_record(std::move(t), {{"hit_index", position},
+                                                           {"sequence_index", position},
+                                                           {"hit_count", count},
+                                                           {"sequence_count", count},
+                                                           {"sequence_id", group.sequence_id},
+                                                           {"skill_id", group.skill_id},
+                                                           {"result_count", results},
+                                                           {"cumulative_amount", total_damage},
+                                                           {"cumulative_hits", total_hits},
+                                                           {"play_outcome_audio", true}}));
     }
     for (const Value* stun : group.post_conditions) {
         Value frame = _build_condition_applied_text_frame(*stun);
