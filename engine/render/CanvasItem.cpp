@@ -13,6 +13,16 @@ namespace {
 
 std::vector<Color> one_colour(const Color& c) { return {c}; }
 
+// The line of text every draw_string form starts from.
+TextRun text_run(std::string_view text, HorizontalAlignment alignment, float width, int font_size) {
+    TextRun run;
+    run.text = std::string(text);
+    run.alignment = alignment;
+    run.width = width;
+    run.font_size = font_size;
+    return run;
+}
+
 }  // namespace
 
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
@@ -233,22 +243,13 @@ void CanvasItem::draw_nine_patch(const CmdNinePatch& patch) { add_command(patch)
 
 void CanvasItem::draw_string(std::shared_ptr<Font> font, Vector2 position, std::string_view text,
                              HorizontalAlignment alignment, float width, int font_size, const Color& modulate) {
-    TextRun run;
-    run.text = std::string(text);
-    run.alignment = alignment;
-    run.width = width;
-    run.font_size = font_size;
-    draw_text_run(std::move(font), position, std::move(run), modulate);
+    draw_text_run(std::move(font), position, text_run(text, alignment, width, font_size), modulate);
 }
 
 void CanvasItem::draw_multiline_string(std::shared_ptr<Font> font, Vector2 position, std::string_view text,
                                        HorizontalAlignment alignment, float width, int font_size, int max_lines,
                                        const Color& modulate) {
-    TextRun run;
-    run.text = std::string(text);
-    run.alignment = alignment;
-    run.width = width;
-    run.font_size = font_size;
+    TextRun run = text_run(text, alignment, width, font_size);
     run.multiline = true;
     run.max_lines = max_lines;
     draw_text_run(std::move(font), position, std::move(run), modulate);
@@ -257,11 +258,7 @@ void CanvasItem::draw_multiline_string(std::shared_ptr<Font> font, Vector2 posit
 void CanvasItem::draw_string_outline(std::shared_ptr<Font> font, Vector2 position, std::string_view text,
                                      HorizontalAlignment alignment, float width, int font_size, int outline_size,
                                      const Color& modulate) {
-    TextRun run;
-    run.text = std::string(text);
-    run.alignment = alignment;
-    run.width = width;
-    run.font_size = font_size;
+    TextRun run = text_run(text, alignment, width, font_size);
     run.outline_size = std::max(outline_size, 1);
     draw_text_run(std::move(font), position, std::move(run), modulate);
 }
