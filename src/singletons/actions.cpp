@@ -5,21 +5,13 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/singletons/content_folder.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
 
 namespace game {
 
 using engine::Value;
 namespace val = engine::val;
-
-namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
-
-}  // namespace
 
 Actions::Actions() : engine::Node("Actions") {}
 

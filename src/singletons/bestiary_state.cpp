@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/global.h"
 #include "src/singletons/store_text.h"
 
@@ -14,11 +15,6 @@ namespace val = engine::val;
 using store_text::text_of;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 std::int64_t count_of(const Value& v) {
     if (v.is_number_integer()) return v.get<std::int64_t>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/global.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/store_keys.h"
@@ -15,11 +16,6 @@ namespace val = engine::val;
 using store_keys::key_to_int;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 // A positive count from the snapshot, its default when absent; at least 1.
 int at_least_one(const Value& data, std::string_view key, int fallback) {

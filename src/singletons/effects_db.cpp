@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/SceneTree.h"
 #include "src/singletons/content_folder.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
 
 namespace game {
@@ -13,11 +14,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/log.h"
 #include "src/singletons/store_keys.h"
@@ -17,11 +18,6 @@ using store_keys::field_to_int;
 using store_keys::key_to_int;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 void warn_once(std::string_view key, std::string_view event, const Value& fields) {
     if (Log* log = Log::get()) log->warn_once(key, event, fields);

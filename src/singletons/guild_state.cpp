@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/global.h"
 #include "src/singletons/store_keys.h"
 #include "src/singletons/store_text.h"
@@ -12,11 +13,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 // A list field; a null or absent list counts as empty.
 Value list_of(const Value& data, std::string_view key) { return val::get_array(data, key); }

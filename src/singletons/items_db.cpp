@@ -12,6 +12,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Image.h"
 #include "src/singletons/content_folder.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
 
 namespace game {
@@ -21,11 +22,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);

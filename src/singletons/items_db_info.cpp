@@ -1,6 +1,7 @@
 // ItemsDB: what a tooltip knows of one instance: the server's detailed answer,
 // the caller's fields and the instance's current fields in the stores.
 #include "src/singletons/depot_state.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/items_db.h"
 
@@ -10,11 +11,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 template <class Tabs>
 const Value* find_in_tabs(const Tabs& tabs, std::int64_t iid) {

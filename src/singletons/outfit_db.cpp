@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "src/entities/outfit_colorizer.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
 #include "src/singletons/packaged_asset.h"
 #include "src/singletons/store_text.h"
@@ -18,11 +19,6 @@ namespace val = engine::val;
 using store_text::text_of;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 const std::shared_ptr<engine::Texture>& no_sheet() {
     static const std::shared_ptr<engine::Texture> none;

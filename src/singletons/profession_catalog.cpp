@@ -3,6 +3,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/packaged_asset.h"
 #include "src/singletons/skill_catalog.h"
 #include "src/singletons/store_text.h"
@@ -18,11 +19,6 @@ using store_text::trimmed;
 namespace {
 
 constexpr std::int64_t BIG = std::int64_t{1} << 40;
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 }  // namespace
 

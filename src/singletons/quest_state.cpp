@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/empty_value.h"
 #include "src/singletons/global.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/store_text.h"
@@ -17,11 +18,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-const Value& empty_object() {
-    static const Value empty = Value::object();
-    return empty;
-}
 
 // An optional minus and 1..18 digits.
 bool is_whole_text(std::string_view text) {
