@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/Paths.h"
+#include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
+#include "src/world/object_pack.h"
+#include "src/world/sprite_object_pictures.h"
+#include "tests/src/world/world_test_dir.h"
+#include "tools/content/world/object_pack_writer.h"
+#include "tools/content/world/pixel_art.h"
 #include "src/game/game_map_effects.h"
 #include "src/world/tileset_utils.h"
 #include "tests/src/game/sprite_objects_fixture.h"
@@ -195,6 +201,39 @@ TEST_F(LayerTest, ActionLookWinsOverHoverAndClearingBothRestoresTheMaterial) {
     EXPECT_EQ(stump->get_material(), own);
     EXPECT_FALSE(layer->highlight_at({9, 9}, 0));
     engine::Paths::set_data_root({});
+}
+
+TEST_F(LayerTest, AnimatedCopiesRunInStepWithTheProcessClockAndGlowFollowsTheFrame) {
+    world_test::TempDir dir;
+    content::ObjectPackWriter art(0);
+    content::ObjectPackWriter glow(0);
+    engine::Image strip(7 * 32, 32);
+    strip.fill({1, 0, 0, 1});
+    art.add(50, content::encode_webp_lossless(strip));
+    glow.add(50, content::encode_webp_lossless(strip));
+    for (const auto& [layer_name, pack] : {std::pair<std::string, content::ObjectPackWriter*>{"art", &art}, {"glow", &glow}}) {
+        const auto bytes = pack->build();
+        FILE* f = std::fopen(game::ObjectPack::path_of(dir.path(), game::ObjectPack::LAYER_EXTS().at(layer_name), 50).c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    (void)game::SpriteObjectPictures::of(*db, dir.path());
+    db->prime(engine::Value::parse(R"([{"id": 50, "frames": 7, "fps": 5}])"));
+    // 10.3 s after the start at 5 frames a second: 51.5 frames, so frame 2 with progress 0.5.
+    engine::Clock::advance_usec(10'300'000 - engine::Clock::ticks_usec());
+    place({50, 2, 2});
+    auto* fire = dynamic_cast<engine::AnimatedSprite2D*>(sprite(50, {2, 2}));
+    ASSERT_TRUE(fire);
+    EXPECT_EQ(fire->get_frame(), 2);
+    EXPECT_NEAR(fire->get_frame_progress(), 0.5, 1e-6);
+    EXPECT_TRUE(fire->is_playing());
+    auto* glow_sprite = dynamic_cast<engine::AnimatedSprite2D*>(fire->find_child("Glow", false));
+    ASSERT_TRUE(glow_sprite);
+    EXPECT_EQ(glow_sprite->get_frame(), 2);
+    EXPECT_FALSE(glow_sprite->is_playing());  // it follows the object's frame
+    fire->set_frame(5);
+    EXPECT_EQ(glow_sprite->get_frame(), 5);
 }
 
 // --- characters among the objects ---

@@ -1,0 +1,118 @@
+// The map's services on the map-object layer: server piles applied to built chunks,
+// remembered for chunks not built yet and put again when a chunk is rebuilt, with
+// collision in step; picking by cell; packaged shader names; terrain speed.
+
+#include <gtest/gtest.h>
+
+#include "engine/io/Paths.h"
+#include "engine/render/Texture.h"
+#include "src/game/sprite_object_layer.h"
+#include "src/systems/tile_stack.h"
+#include "tests/src/game/map_fixture.h"
+
+namespace {
+
+using engine::Value;
+using engine::Vector2i;
+
+constexpr std::int32_t CRATE = 12;
+constexpr std::int32_t FIRE = 40;
+constexpr std::int32_t ROCK = 41;
+
+class MapObjectsTest : public maptest::MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        piles = tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
+        const Value defs = Value::parse(R"([{"id": 12, "collision": [[0, 0]]}, {"id": 40, "stance": "ground"},
+                                            {"id": 41, "collision": [[0, 0]]}])");
+        std::unordered_map<std::int32_t, std::shared_ptr<const engine::Texture2D>> pictures;
+        for (const std::int32_t id : {CRATE, FIRE, ROCK}) pictures[id] = engine::Texture::create(engine::Image(32, 32));
+        objects->prime(defs, pictures);
+        content::MapBuilder b;
+        maptest::fill(b, 0, 0, 0, 64, 32, maptest::grass());
+        b.object(0, 5, 5, ROCK);   // chunk 0,0,0
+        b.object(0, 40, 5, ROCK);  // chunk 1,0,0
+        write_map(b);
+        make_map();
+        layer = tree.get_root()->add_new<game::SpriteObjectLayer>();
+        map->sprite_objects = layer;
+    }
+    void load(Vector2i cell) {
+        map->load_visible_chunks(cell.x, cell.y, 0, 0, true);
+        settle();
+    }
+
+    game::TileStack* piles = nullptr;
+    game::SpriteObjectLayer* layer = nullptr;
+};
+
+TEST_F(MapObjectsTest, PilesOnBuiltChunksPlaceTheirObjectsAtTheirPositions) {
+    load({5, 5});
+    map->apply_tile_stack(7, 7, 0, Value::parse(R"([{"o": 12}, {"i": 5}, {"o": 40}])"));
+    EXPECT_EQ(layer->stack_on_cell({7, 7}, 0), (std::vector<std::int32_t>{CRATE, FIRE}));
+    std::vector<int> stacks;
+    for (const game::PlacedObject* placed : layer->objects_in_chunk("0,0,0"))
+        if (placed->cell == Vector2i{7, 7}) stacks.push_back(placed->stack);
+    EXPECT_EQ(stacks, (std::vector<int>{0, 2}));
+    EXPECT_EQ(piles->item_position({7, 7, 0}, 5), 1);
+    EXPECT_TRUE(collision->has_collision(7, 7, 0));
+    // An empty pile takes the crate away and the cell walks again; the record's rock stays.
+    map->apply_tile_stack(7, 7, 0, Value::array());
+    EXPECT_TRUE(layer->stack_on_cell({7, 7}, 0).empty());
+    EXPECT_FALSE(collision->has_collision(7, 7, 0));
+    map->apply_tile_stack(5, 5, 0, Value::array());  // the server says the rock is gone
+    EXPECT_FALSE(collision->has_collision(5, 5, 0));
+}
+
+TEST_F(MapObjectsTest, PilesOfChunksNotBuiltWaitAndWinOverTheRecordWhenBuilt) {
+    load({5, 5});
+    map->apply_tile_stack(40, 5, 0, Value::parse(R"([{"o": 12}])"));  // chunk 1,0,0 is not loaded
+    EXPECT_TRUE(layer->stack_on_cell({40, 5}, 1).empty());
+    EXPECT_TRUE(layer->objects_in_chunk("1,0,0").empty());
+    load({40, 5});
+    EXPECT_EQ(layer->stack_on_cell({40, 5}, 0), (std::vector<std::int32_t>{CRATE}));  // not the record's rock
+    // Remembered across a tear-down: built again, it shows the pile again.
+    load({5, 5});
+    map->_unload_chunk_by_key("1,0,0");
+    layer->advance_removals(UINT64_MAX);
+    EXPECT_TRUE(layer->objects_in_chunk("1,0,0").empty());
+    load({40, 5});
+    EXPECT_EQ(layer->stack_on_cell({40, 5}, 0), (std::vector<std::int32_t>{CRATE}));
+    // After a map change nothing of the old map is put again.
+    map->unload_all_chunks();
+    map->clear_sprite_object_state();
+    EXPECT_EQ(piles->item_position({40, 5, 0}, 1), game::TileStack::UNKNOWN_TOP);
+    load({40, 5});
+    EXPECT_EQ(layer->stack_on_cell({40, 5}, 0), (std::vector<std::int32_t>{ROCK}));
+}
+
+TEST_F(MapObjectsTest, PickingIsCellAccurateAndShaderNamesStayInTheShadersFolder) {
+    load({5, 5});
+    EXPECT_EQ(map->find_sprite_object_at({5 * 32 + 31.5f, 5 * 32 + 0.5f}, 0).id, ROCK);
+    EXPECT_TRUE(map->find_sprite_object_at({6 * 32 + 0.5f, 5 * 32}, 0).empty());
+    EXPECT_TRUE(map->set_sprite_object_highlight({5 * 32 + 3.0f, 5 * 32 + 3.0f}, 0));
+    map->clear_sprite_object_highlight();
+    EXPECT_FALSE(map->set_sprite_object_highlight({0.0f, 0.0f}, 0));
+
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    EXPECT_TRUE(game::GameMap::packaged_shader_path("tile_highlight"));
+    EXPECT_TRUE(game::GameMap::packaged_shader_path("tile_highlight.glsl"));
+    for (const char* bad : {"../shaders/tile_highlight", "..", "a/b", "/etc/passwd", "tile highlight", ""})
+        EXPECT_FALSE(game::GameMap::packaged_shader_path(bad)) << bad;
+    EXPECT_FALSE(map->show_object_shader(5, 5, 0, "../../x"));
+    EXPECT_FALSE(map->show_object_shader(5, 5, 0, "no_such_shader"));
+    EXPECT_FALSE(map->show_object_shader(9, 9, 0, "tile_highlight"));  // nothing stands there
+    EXPECT_TRUE(map->show_object_shader(5, 5, 0, "tile_highlight"));
+    map->hide_object_shader();
+    engine::Paths::set_data_root({});
+}
+
+TEST_F(MapObjectsTest, TerrainSpeedIsOrdinaryWhereNothingIsBuilt) {
+    EXPECT_EQ(map->terrain_speed_at(5, 5, 0), (std::pair<int, int>{0, 0}));  // not loaded
+    load({5, 5});
+    EXPECT_EQ(map->terrain_speed_at(5, 5, 0), (std::pair<int, int>{0, 0}));  // plain grass, no speed data
+    EXPECT_EQ(map->terrain_speed_at(5, 5, 3), (std::pair<int, int>{0, 0}));
+}
+
+}  // namespace
