@@ -36,6 +36,7 @@
 #include "src/singletons/world_clock.h"
 #include "src/systems/tile_stack.h"
 #include "src/world/sprite_object_db.h"
+#include "src/world/world_assets.h"
 
 namespace game {
 
@@ -51,6 +52,7 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
     tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
     tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
+    tree.add_autoload_new<WorldAssets>(std::string(WorldAssets::NODE_NAME));
 
     tree.add_autoload_new<ApiService>("ApiService");
     auto* auth = tree.add_autoload_new<AuthService>("AuthService");
