@@ -1,12 +1,12 @@
 #include "src/singletons/effects_db.h"
 
-#include <cctype>
 
 #include "engine/core/Color.h"
 #include "engine/core/SceneTree.h"
 #include "src/singletons/content_folder.h"
 #include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
@@ -14,12 +14,6 @@ using engine::Value;
 namespace val = engine::val;
 
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string text_of(const Value& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
@@ -72,7 +66,7 @@ std::int64_t EffectsDB::id_of(std::string_view key) const {
 Value EffectsDB::visuals(std::int64_t id) const {
     const Value& def = get_def(id);
     if (def.empty()) return Value::object();
-    const std::string key = upper(key_of(id));
+    const std::string key = store_text::upper(key_of(id));
     const std::string html = val::get_string(def, "color", DEFAULT_COLOR);
     const engine::Color color =
         engine::Color::from_html(html).value_or(engine::Color::from_html(DEFAULT_COLOR).value_or(engine::Color()));

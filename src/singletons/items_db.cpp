@@ -14,6 +14,7 @@
 #include "src/singletons/content_folder.h"
 #include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
@@ -26,12 +27,6 @@ namespace {
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -104,7 +99,7 @@ std::vector<std::string> ItemsDB::all_ids() const {
 
 std::string ItemsDB::get_display_name(std::string_view id) const {
     if (id.empty()) return "";
-    const std::string key = "ITEMS_" + upper(id);
+    const std::string key = "ITEMS_" + store_text::upper(id);
     std::string name = engine::tr(key);
     return name != key ? name : std::string(id);
 }
