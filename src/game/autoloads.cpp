@@ -1,5 +1,6 @@
 #include "src/game/autoloads.h"
 
+#include "src/game/game_map_effects.h"
 #include "engine/audio/AudioServer.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneTree.h"
@@ -52,7 +53,8 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
     tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
     tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
-    tree.add_autoload_new<WorldAssets>(std::string(WorldAssets::NODE_NAME));
+    auto* assets = tree.add_autoload_new<WorldAssets>(std::string(WorldAssets::NODE_NAME));
+    assets->set_material_hooks({&WaterEffects::prime_source, &TileLight::emitter_material});
 
     tree.add_autoload_new<ApiService>("ApiService");
     auto* auth = tree.add_autoload_new<AuthService>("AuthService");
