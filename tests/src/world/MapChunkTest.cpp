@@ -117,7 +117,7 @@ TEST(MapChunkRegion, RefusesRecordRangesOutsideTheFile) {
     content::write_file(path, bytes);
     const auto size = static_cast<std::int64_t>(bytes.size());
     EXPECT_TRUE(MapChunk::read({path, 40, size - 40}));
-    for (const game::ChunkRecordRef ref : {game::ChunkRecordRef{path, 40, size - 39},
+    for (const game::ChunkRecordRef& ref : {game::ChunkRecordRef{path, 40, size - 39},
                                            game::ChunkRecordRef{path, -1, 8}, game::ChunkRecordRef{path, 40, -8},
                                            game::ChunkRecordRef{path, 0x7fffffff, 0x7fffffff},
                                            game::ChunkRecordRef{dir.file("missing.qmap"), 0, 8},
