@@ -10,18 +10,16 @@
 #include "engine/io/Json.h"
 #include "src/services/auth_service.h"
 #include "src/services/config_service.h"
+#include "src/services/service_text.h"
 #include "src/services/web_platform.h"
 #include "src/singletons/log.h"
 
 namespace game {
 
 using engine::Value;
+using service_text::text_with;
 
 namespace {
-
-std::string text_with(std::string_view key, const Value& arg) {
-    return engine::TextFormat::format(engine::tr(key), Value::array({arg}));
-}
 
 Log* log() { return Log::get(); }
 

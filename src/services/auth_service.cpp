@@ -8,28 +8,18 @@
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/api_service.h"
 #include "src/services/credential_store.h"
+#include "src/services/service_text.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
 using engine::Value;
+using service_text::text_with;
 namespace val = engine::val;
 
 namespace {
-
-std::string trim(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin])) ++begin;
-    while (end > begin && is_space(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-std::string text_with(std::string_view key, const Value& arg) {
-    return engine::TextFormat::format(engine::tr(key), Value::array({arg}));
-}
 
 void log_info(std::string_view event, const Value& fields = Value::object()) {
     if (Log* log = Log::get()) log->info(event, fields);
@@ -150,8 +140,8 @@ std::string AuthService::login_refusal_text(const Value& data, const std::string
 
 void AuthService::login(std::string_view username, std::string_view password, std::string_view world_id,
                         bool remember) {
-    const std::string name = trim(username);
-    if (name.empty() || trim(password).empty()) {
+    const std::string name = store_text::trimmed(username);
+    if (name.empty() || store_text::trimmed(password).empty()) {
         login_failed.emit(engine::tr("LOGIN_ERR_EMPTY"));
         return;
     }
@@ -192,9 +182,9 @@ void AuthService::on_login_answer(bool success, const Value& data, const std::st
 }
 
 void AuthService::register_account(std::string_view username, std::string_view email, std::string_view password) {
-    const std::string name = trim(username);
-    const std::string address = trim(email);
-    if (name.empty() || address.empty() || trim(password).empty()) {
+    const std::string name = store_text::trimmed(username);
+    const std::string address = store_text::trimmed(email);
+    if (name.empty() || address.empty() || store_text::trimmed(password).empty()) {
         register_failed.emit(engine::tr("REGISTER_ERR_FIELDS_REQUIRED"));
         return;
     }

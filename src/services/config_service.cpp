@@ -8,6 +8,7 @@
 #include "engine/io/ProjectSettings.h"
 #include "src/services/web_platform.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
@@ -49,15 +50,6 @@ bool starts_with(std::string_view text, std::string_view prefix) { return text.s
 std::string replace_scheme(std::string_view address, std::string_view from, std::string_view to) {
     if (!starts_with(address, from)) return std::string(address);
     return std::string(to) + std::string(address.substr(from.size()));
-}
-
-std::string trim(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin])) ++begin;
-    while (end > begin && is_space(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace
@@ -156,7 +148,7 @@ std::string ConfigService::read_version(const std::filesystem::path& file) {
     std::string text(256, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    text = trim(text);
+    text = store_text::trimmed(text);
     if (text.empty()) return std::string(DEFAULT_VERSION);
     if (text.front() == 'v') return text;
     return "v" + text;

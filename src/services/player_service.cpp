@@ -10,27 +10,17 @@
 #include "engine/net/HttpRequest.h"
 #include "src/services/auth_service.h"
 #include "src/services/config_service.h"
+#include "src/services/service_text.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
 using engine::HttpRequest;
 using engine::Value;
+using service_text::text_with;
 
 namespace {
-
-std::string trim(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_space(text[begin])) ++begin;
-    while (end > begin && is_space(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-std::string text_with(std::string_view key, const Value& arg) {
-    return engine::TextFormat::format(engine::tr(key), Value::array({arg}));
-}
 
 Value parse_object(const std::string& body) {
     std::optional<Value> parsed = engine::Json::parse(body);
@@ -121,7 +111,7 @@ void PlayerService::create_character(std::string_view character_name, std::int64
         character_creation_failed.emit(engine::tr("PLAYER_ERR_NOT_LOGGED_IN"));
         return;
     }
-    const std::string name = trim(character_name);
+    const std::string name = store_text::trimmed(character_name);
     if (name.empty()) {
         character_creation_failed.emit(engine::tr("CHARACTER_ERR_NAME_EMPTY"));
         return;

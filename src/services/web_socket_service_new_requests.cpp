@@ -8,6 +8,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
@@ -16,13 +17,6 @@ namespace val = engine::val;
 using Self = WebSocketServiceNew;
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 
 bool parse_integer(std::string_view text, std::int64_t& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -202,8 +196,8 @@ bool Self::send_upgrade_skill(const std::string& skill_id) {
     return send_message("upgrade_skill", {{"skill_id", skill_id}});
 }
 bool Self::send_choose_profession(const std::string& quest_id, const std::string& profession_id) {
-    const std::string quest = trimmed(quest_id);
-    const std::string profession = trimmed(profession_id);
+    const std::string quest = store_text::trimmed(quest_id);
+    const std::string profession = store_text::trimmed(profession_id);
     std::int64_t quest_number = 0;
     if (!parse_integer(quest, quest_number) || profession.empty()) return false;
     return send_message("choose_profession", {{"quest_id", quest_number}, {"profession_id", profession}});
@@ -361,12 +355,12 @@ bool Self::send_notice_board_quest_accept(const Value& board, std::int64_t quest
 // --- quests and staff ---
 bool Self::send_quest_abandon(const std::string& quest_id) {
     std::int64_t quest = 0;
-    if (!parse_integer(trimmed(quest_id), quest)) quest = 0;
+    if (!parse_integer(store_text::trimmed(quest_id), quest)) quest = 0;
     return send_message("quest_abandon", {{"quest_id", quest}});
 }
 bool Self::send_quest_event(const std::string& event_name, const std::string& target) {
-    const std::string event = trimmed(event_name);
-    const std::string what = trimmed(target);
+    const std::string event = store_text::trimmed(event_name);
+    const std::string what = store_text::trimmed(target);
     if (event.empty() || what.empty()) return false;
     return send_message("quest_event", {{"event", event}, {"target", what}});
 }

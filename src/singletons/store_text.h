@@ -1,6 +1,6 @@
 #pragma once
-// Small text helpers of the server-fed stores: ids that arrive as texts or
-// numbers, trimming and upper-casing of translation keys.
+// Small text helpers of the server-fed stores and the services: ids that
+// arrive as texts or numbers, trimming, and upper-casing of translation keys.
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +24,9 @@ namespace game::store_text {
     return "";
 }
 
+// Without the ASCII white space (space, tab, line breaks, form feed) at either end.
 [[nodiscard]] inline std::string trimmed(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
     return std::string(text);
