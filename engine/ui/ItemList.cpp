@@ -150,18 +150,8 @@ Rect2 ItemList::_area() const {
 }
 
 void ItemList::_update_scroll() {
-    const Rect2 full = get_theme_stylebox("panel")->content_rect({Vector2{}, get_size()});
-    const float content = _row_height() * static_cast<float>(_items.size());
-    const bool show = content > full.size.y && full.size.y > 0;
-    _scroll->set_visible(show);
-    if (!show) {
-        _scroll->set_value(0);
-        return;
-    }
-    const float w = _scroll->get_combined_minimum_size().x;
-    _scroll->set_rect({full.end().x - w, full.position.y, w, full.size.y});
-    _scroll->set_max(content);
-    _scroll->set_page(full.size.y);
+    _scroll->fit_to(get_theme_stylebox("panel")->content_rect({Vector2{}, get_size()}),
+                    _row_height() * static_cast<float>(_items.size()));
 }
 
 Rect2 ItemList::get_item_rect(int index) const {

@@ -203,18 +203,8 @@ std::size_t TextEdit::_index_at(Vector2 local) const {
 }
 
 void TextEdit::_update_scroll() {
-    const Rect2 full = get_theme_stylebox("normal")->content_rect({Vector2{}, get_size()});
-    const float content = _line_height() * static_cast<float>(_lines.size());
-    const bool show = content > full.size.y && full.size.y > 0;
-    _scroll->set_visible(show);
-    if (!show) {
-        _scroll->set_value(0);
-        return;
-    }
-    const float w = _scroll->get_combined_minimum_size().x;
-    _scroll->set_rect({full.end().x - w, full.position.y, w, full.size.y});
-    _scroll->set_max(content);
-    _scroll->set_page(full.size.y);
+    _scroll->fit_to(get_theme_stylebox("normal")->content_rect({Vector2{}, get_size()}),
+                    _line_height() * static_cast<float>(_lines.size()));
 }
 
 void TextEdit::_ensure_caret_visible() {
