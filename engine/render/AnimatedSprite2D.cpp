@@ -157,16 +157,7 @@ Rect2 AnimatedSprite2D::get_rect() const {
 void AnimatedSprite2D::_draw() {
     const TextureRef texture = get_frame_texture();
     if (!texture) return;
-    Rect2 dest = get_rect();
-    if (_flip_h) {
-        dest.position.x += dest.size.x;
-        dest.size.x = -dest.size.x;
-    }
-    if (_flip_v) {
-        dest.position.y += dest.size.y;
-        dest.size.y = -dest.size.y;
-    }
-    draw_texture_rect(texture, dest);
+    draw_texture_rect(texture, mirrored(get_rect(), _flip_h, _flip_v));
 }
 
 }  // namespace engine

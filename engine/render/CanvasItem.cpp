@@ -25,6 +25,18 @@ TextRun text_run(std::string_view text, HorizontalAlignment alignment, float wid
 
 }  // namespace
 
+Rect2 mirrored(Rect2 rect, bool flip_h, bool flip_v) {
+    if (flip_h) {
+        rect.position.x += rect.size.x;
+        rect.size.x = -rect.size.x;
+    }
+    if (flip_v) {
+        rect.position.y += rect.size.y;
+        rect.size.y = -rect.size.y;
+    }
+    return rect;
+}
+
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
 CanvasItem::~CanvasItem() = default;
 

@@ -31,6 +31,10 @@ class World2D;
 
 enum class TextureFilter { PARENT_NODE, NEAREST, LINEAR };
 
+// `rect` turned over along each flipped axis: drawn into or sampled from, a
+// rectangle of negative size mirrors the picture along that axis.
+[[nodiscard]] Rect2 mirrored(Rect2 rect, bool flip_h, bool flip_v);
+
 class CanvasItem : public Node {
 public:
     // Covers floors -4..+4 in bands of 100 with offsets -5..+99, with room to spare.

@@ -59,17 +59,7 @@ Rect2 Sprite2D::get_rect() const {
 
 void Sprite2D::_draw() {
     if (!_texture) return;
-    Rect2 dest = get_rect();
-    // A negative size mirrors the picture along that axis.
-    if (_flip_h) {
-        dest.position.x += dest.size.x;
-        dest.size.x = -dest.size.x;
-    }
-    if (_flip_v) {
-        dest.position.y += dest.size.y;
-        dest.size.y = -dest.size.y;
-    }
-    draw_texture_rect_region(_texture, dest, get_source_rect());
+    draw_texture_rect_region(_texture, mirrored(get_rect(), _flip_h, _flip_v), get_source_rect());
 }
 
 }  // namespace engine

@@ -71,14 +71,7 @@ void TextureRect::_draw() {
         src = {(visible.position - r.position) / scale, visible.size / scale};
         r = visible;
     }
-    if (_flip_h) {
-        src.position.x += src.size.x;
-        src.size.x = -src.size.x;
-    }
-    if (_flip_v) {
-        src.position.y += src.size.y;
-        src.size.y = -src.size.y;
-    }
+    src = mirrored(src, _flip_h, _flip_v);
     if (_stretch == StretchMode::TILE) draw_texture_rect(_texture, r, true);
     else draw_texture_rect_region(_texture, r, src);
 }
