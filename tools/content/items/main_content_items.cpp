@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <algorithm>
 
 #include "engine/render/Image.h"
 #include "tools/content/items/item_content.h"
+#include "tools/content/write_content.h"
 
 #ifndef SOURCE_ROOT
 #define SOURCE_ROOT "."
@@ -59,20 +59,9 @@ int main(int argc, char** argv) {
         }
         return out.save_png(sheet) ? 0 : 1;
     }
-    for (const std::string& folder : content::items::item_content_folders()) {
-        std::error_code ec;
-        fs::remove_all(fs::path(root) / folder, ec);
-    }
-    for (const auto& [path, bytes] : files) {
-        const fs::path target = fs::path(root) / path;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", target.string().c_str());
-            return 1;
-        }
+    if (const auto failed = content::write_content(root, content::items::item_content_folders(), files)) {
+        std::fprintf(stderr, "cannot write %s\n", (fs::path(root) / *failed).string().c_str());
+        return 1;
     }
     std::printf("wrote %zu files under %s\n", files.size(), root.c_str());
     return 0;

@@ -4,17 +4,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tools/content/looks/sample_looks.h"
+#include "tools/content/write_content.h"
 
 #ifndef SOURCE_ROOT
 #define SOURCE_ROOT "."
 #endif
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
     std::string root = SOURCE_ROOT;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -26,20 +25,9 @@ int main(int argc, char** argv) {
         }
     }
     const looks::ContentFiles files = looks::generate_sample_looks();
-    for (const std::string& folder : looks::sample_looks_folders()) {
-        std::error_code ec;
-        fs::remove_all(fs::path(root) / folder, ec);
-    }
-    for (const auto& [path, bytes] : files) {
-        const fs::path target = fs::path(root) / path;
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
+    if (const auto failed = content::write_content(root, looks::sample_looks_folders(), files)) {
+        std::fprintf(stderr, "cannot write %s\n", failed->c_str());
+        return 1;
     }
     std::printf("wrote %zu files under %s\n", files.size(), root.c_str());
     return 0;

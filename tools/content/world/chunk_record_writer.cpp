@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "tools/content/world/le_writer.h"
+#include "tools/content/write_content.h"
 
 namespace content {
 
@@ -127,14 +128,6 @@ std::vector<std::uint8_t> RegionFileWriter::build(std::uint16_t version, std::ui
     return w.take();
 }
 
-bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::error_code ec;
-    const std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
+bool write_file(const std::string& path, std::span<const std::uint8_t> bytes) { return write_bytes(path, bytes); }
 
 }  // namespace content

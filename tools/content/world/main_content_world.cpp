@@ -10,13 +10,13 @@
 #include "tools/content/world/chunk_record_writer.h"
 #include "tools/content/world/ground_preview.h"
 #include "tools/content/world/sample_world.h"
+#include "tools/content/write_content.h"
 
 #ifndef SOURCE_ROOT
 #define SOURCE_ROOT "."
 #endif
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
     std::string root = SOURCE_ROOT;
     std::string preview_out;
     std::string map;
@@ -42,15 +42,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     const content::ContentFiles files = content::generate_sample_world();
-    for (const std::string& folder : content::sample_world_folders()) {
-        std::error_code ec;
-        fs::remove_all(fs::path(root) / folder, ec);
-    }
-    for (const auto& [path, bytes] : files) {
-        if (!content::write_file((fs::path(root) / path).string(), bytes)) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
+    if (const auto failed = content::write_content(root, content::sample_world_folders(), files)) {
+        std::fprintf(stderr, "cannot write %s\n", failed->c_str());
+        return 1;
     }
     std::printf("wrote %zu files under %s\n", files.size(), root.c_str());
     return 0;
