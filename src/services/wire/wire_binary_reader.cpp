@@ -1,5 +1,6 @@
 #include "src/services/wire/wire_binary_reader.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -15,7 +16,7 @@ std::string map_key_text(const Value& key) {
     return as_text(key);
 }
 
-bool WireBinaryReader::read_uvarint(std::uint64_t& out) {
+bool WireBinaryReader::read_long_uvarint(std::uint64_t& out) {
     std::uint64_t result = 0;
     for (int shift = 0;; shift += 7) {
         if (_pos >= _end) return fail("truncated");
@@ -35,36 +36,78 @@ bool WireBinaryReader::read_count(std::uint64_t& count) {
     return true;
 }
 
-bool WireBinaryReader::read_record(std::int64_t type_id, Value& out, int depth) {
+bool WireBinaryReader::begin_record(std::int64_t type_id, int depth, const RecordType*& type, std::uint64_t& mask) {
     if (depth > MAX_DEPTH) return fail(TOO_DEEP);
-    const RecordType* type = _tables.type(type_id);
+    type = _tables.type(type_id);
     if (!type) return fail("no type " + std::to_string(type_id));
-    std::uint64_t mask = 0;
     if (!read_uvarint(mask)) return false;
     const std::size_t count = type->fields.size();
     if (count < 64 && (mask >> count) != 0)
         return fail(type->name + ": presence mask names fields it does not have");
+    return true;
+}
 
-    out = Value::object();
+bool WireBinaryReader::read_record(std::int64_t type_id, Value& out, int depth) {
+    const RecordType* type = nullptr;
+    std::uint64_t mask = 0;
+    if (!begin_record(type_id, depth, type, mask)) return false;
+    out = Value(Value::value_t::object);
+    return read_fields(*type, mask, out, depth);
+}
+
+bool WireBinaryReader::read_fields(const RecordType& type, std::uint64_t mask, Value& out, int depth) {
+    if (!type.unique_names) return read_fields_by_name(type, mask, out, depth);
     auto& object = out.get_ref<Value::object_t&>();
-    if (type->unique_names) object.reserve(count);
+    object.reserve(static_cast<std::size_t>(std::popcount(mask | type.kept_mask)));
+    const std::size_t count = type.fields.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const FieldDesc& field = type->fields[i];
+        const FieldDesc& field = type.fields[i];
         const bool present = ((mask >> i) & 1U) != 0;
-        if (!present && field.omit) continue;
-        Value* slot = nullptr;
-        if (type->unique_names) {
-            slot = &object.emplace_back(field.name, nullptr).second;
-        } else {
-            slot = &out[field.name];
-            *slot = nullptr;
-        }
         if (!present) {
-            if (field.plain_bool) *slot = false;
+            if (field.omit) continue;
+            if (field.plain_bool) {
+                object.emplace_back(field.name, false);
+            } else {
+                object.emplace_back(field.name, nullptr);
+            }
             continue;
         }
         if (field.plain_bool) {
-            *slot = true;
+            object.emplace_back(field.name, true);
+            continue;
+        }
+        if (field.ptr == 2) {
+            std::uint64_t flag = 0;
+            if (!read_uvarint(flag)) return false;
+            if (flag == 0) {
+                object.emplace_back(field.name, nullptr);
+                continue;
+            }
+        }
+        const auto put = [&object, &field](auto&& v) -> Value& {
+            return object.emplace_back(field.name, std::forward<decltype(v)>(v)).second;
+        };
+        if (!read_into(_tables.value(field.value), put, depth + 1)) return false;
+    }
+    return true;
+}
+
+// A type that names one field twice keeps the last one's value in the first
+// one's place, as assigning by key does.
+bool WireBinaryReader::read_fields_by_name(const RecordType& type, std::uint64_t mask, Value& out, int depth) {
+    const std::size_t count = type.fields.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldDesc& field = type.fields[i];
+        const bool present = ((mask >> i) & 1U) != 0;
+        if (!present && field.omit) continue;
+        Value& slot = out[field.name];
+        slot = nullptr;
+        if (!present) {
+            if (field.plain_bool) slot = false;
+            continue;
+        }
+        if (field.plain_bool) {
+            slot = true;
             continue;
         }
         if (field.ptr == 2) {
@@ -72,40 +115,94 @@ bool WireBinaryReader::read_record(std::int64_t type_id, Value& out, int depth) 
             if (!read_uvarint(flag)) return false;
             if (flag == 0) continue;
         }
-        if (!read_value(_tables.value(field.value), *slot, depth + 1)) return false;
+        if (!read_value(_tables.value(field.value), slot, depth + 1)) return false;
     }
     return true;
 }
 
 bool WireBinaryReader::read_value(const ValueDesc& desc, Value& out, int depth) {
+    const auto put = [&out](auto&& v) -> Value& {
+        out = Value(std::forward<decltype(v)>(v));
+        return out;
+    };
+    return read_into(desc, put, depth);
+}
+
+template <class Put>
+bool WireBinaryReader::read_into(const ValueDesc& desc, Put&& put, int depth) {
     std::uint64_t u = 0;
     switch (desc.kind) {
         case KIND_BOOL:
             if (!read_uvarint(u)) return false;
-            out = u != 0;
+            put(u != 0);
             return true;
         case KIND_INT:
             if (!read_uvarint(u)) return false;
-            out = zigzag_decode(u);
+            put(zigzag_decode(u));
             return true;
         case KIND_UINT:
             if (!read_uvarint(u)) return false;
-            out = static_cast<std::int64_t>(u);
+            put(static_cast<std::int64_t>(u));
             return true;
-        case KIND_FLOAT32: return read_float32(out);
-        case KIND_FLOAT64: return read_float64(out);
-        case KIND_STRING: return read_string(out);
-        case KIND_DICT: return read_dict(desc, out);
-        case KIND_COLOR: return read_color(out);
-        case KIND_STRUCT: return read_record(desc.type, out, depth);
-        case KIND_LIST: return read_list(desc, out, depth);
-        case KIND_MAP: return read_map(desc, out, depth);
-        case KIND_UNION: return read_union(desc, out, depth);
+        case KIND_FLOAT32:
+        case KIND_FLOAT64: {
+            double d = 0;
+            if (!(desc.kind == KIND_FLOAT32 ? read_float32(d) : read_float64(d))) return false;
+            put(d);
+            return true;
+        }
+        case KIND_STRING: {
+            std::string text;
+            if (!read_text(text)) return false;
+            put(std::move(text));
+            return true;
+        }
+        case KIND_DICT: {
+            if (!read_uvarint(u)) return false;
+            if (u == 0) {
+                std::string text;
+                if (!read_text(text)) return false;
+                put(std::move(text));
+                return true;
+            }
+            const Dictionary* dict = _tables.dict(desc.dict);
+            const std::size_t size = dict ? dict->values.size() : 0;
+            if (u > size) return fail("index " + std::to_string(u) + " past a dictionary");
+            put(dict->values[static_cast<std::size_t>(u - 1)]);
+            return true;
+        }
+        case KIND_COLOR: {
+            std::string text;
+            if (!read_color(text)) return false;
+            put(std::move(text));
+            return true;
+        }
+        case KIND_STRUCT: {
+            const RecordType* type = nullptr;
+            if (!begin_record(desc.type, depth, type, u)) return false;
+            return read_fields(*type, u, put(Value::value_t::object), depth);
+        }
+        case KIND_LIST: {
+            if (depth > MAX_DEPTH) return fail(TOO_DEEP);
+            if (!read_count(u)) return false;
+            return read_list_items(desc, u, put(Value::value_t::array), depth);
+        }
+        case KIND_MAP: return read_map(desc, put(nullptr), depth);
+        case KIND_UNION: {
+            std::uint64_t member = 0;
+            if (!read_uvarint(member)) return false;
+            const UnionDesc* un = _tables.union_desc(desc.union_id);
+            const std::size_t count = un ? un->members.size() : 0;
+            if (member == 0 || member > count) return fail(std::to_string(member) + " is not a union member");
+            const RecordType* type = nullptr;
+            if (!begin_record(un->members[static_cast<std::size_t>(member - 1)], depth, type, u)) return false;
+            return read_fields(*type, u, put(Value::value_t::object), depth);
+        }
         default: return fail("unknown kind " + std::to_string(desc.kind));
     }
 }
 
-bool WireBinaryReader::read_string(Value& out) {
+bool WireBinaryReader::read_text(std::string& out) {
     std::uint64_t size = 0;
     if (!read_uvarint(size)) return false;
     if (size > left()) return fail("truncated");
@@ -115,71 +212,57 @@ bool WireBinaryReader::read_string(Value& out) {
 }
 
 namespace {
-std::uint64_t little_endian(std::string_view bytes) {
-    std::uint64_t v = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+template <class Bits>
+Bits little_endian(const char* bytes) {
+    Bits v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, bytes, sizeof v);
+    } else {
+        for (std::size_t i = sizeof v; i-- > 0;) v = static_cast<Bits>((v << 8) | static_cast<unsigned char>(bytes[i]));
+    }
     return v;
 }
 }  // namespace
 
-bool WireBinaryReader::read_float32(Value& out) {
+bool WireBinaryReader::read_float32(double& out) {
     if (left() < 4) return fail("truncated");
-    const auto bits = static_cast<std::uint32_t>(little_endian(_data.substr(_pos, 4)));
+    const auto bits = little_endian<std::uint32_t>(_data.data() + _pos);
     _pos += 4;
-    float f = 0;
-    std::memcpy(&f, &bits, sizeof f);
+    const auto f = std::bit_cast<float>(bits);
     if (!std::isfinite(f)) return fail(NOT_FINITE);
     out = static_cast<double>(f);
     return true;
 }
 
-bool WireBinaryReader::read_float64(Value& out) {
+bool WireBinaryReader::read_float64(double& out) {
     if (left() < 8) return fail("truncated");
-    const std::uint64_t bits = little_endian(_data.substr(_pos, 8));
+    const auto bits = little_endian<std::uint64_t>(_data.data() + _pos);
     _pos += 8;
-    double d = 0;
-    std::memcpy(&d, &bits, sizeof d);
+    const auto d = std::bit_cast<double>(bits);
     if (!std::isfinite(d)) return fail(NOT_FINITE);
     out = d;
     return true;
 }
 
-bool WireBinaryReader::read_color(Value& out) {
+bool WireBinaryReader::read_color(std::string& out) {
     if (left() < 3) return fail("truncated");
     static constexpr char HEX[] = "0123456789abcdef";
-    std::string text = "#";
-    for (int i = 0; i < 3; ++i) {
+    out.assign(7, '#');
+    for (std::size_t i = 0; i < 3; ++i) {
         const auto byte = static_cast<unsigned char>(_data[_pos++]);
-        text += HEX[byte >> 4];
-        text += HEX[byte & 0xF];
+        out[1 + 2 * i] = HEX[byte >> 4];
+        out[2 + 2 * i] = HEX[byte & 0xF];
     }
-    out = std::move(text);
     return true;
 }
 
-bool WireBinaryReader::read_dict(const ValueDesc& desc, Value& out) {
-    std::uint64_t index = 0;
-    if (!read_uvarint(index)) return false;
-    if (index == 0) return read_string(out);
-    const Dictionary* dict = _tables.dict(desc.dict);
-    const std::size_t size = dict ? dict->values.size() : 0;
-    if (index > size) return fail("index " + std::to_string(index) + " past a dictionary");
-    out = dict->values[static_cast<std::size_t>(index - 1)];
-    return true;
-}
-
-bool WireBinaryReader::read_list(const ValueDesc& desc, Value& out, int depth) {
-    if (depth > MAX_DEPTH) return fail(TOO_DEEP);
-    std::uint64_t count = 0;
-    if (!read_count(count)) return false;
-    out = Value::array();
+bool WireBinaryReader::read_list_items(const ValueDesc& desc, std::uint64_t count, Value& out, int depth) {
     auto& array = out.get_ref<Value::array_t&>();
     array.reserve(static_cast<std::size_t>(count));
     const ValueDesc& elem = _tables.value(desc.elem);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        array.emplace_back();
-        if (!read_value(elem, array.back(), depth + 1)) return false;
-    }
+    const auto put = [&array](auto&& v) -> Value& { return array.emplace_back(std::forward<decltype(v)>(v)); };
+    for (std::uint64_t i = 0; i < count; ++i)
+        if (!read_into(elem, put, depth + 1)) return false;
     return true;
 }
 
@@ -209,15 +292,6 @@ bool WireBinaryReader::read_map(const ValueDesc& desc, Value& out, int depth) {
         }
     }
     return true;
-}
-
-bool WireBinaryReader::read_union(const ValueDesc& desc, Value& out, int depth) {
-    std::uint64_t member = 0;
-    if (!read_uvarint(member)) return false;
-    const UnionDesc* u = _tables.union_desc(desc.union_id);
-    const std::size_t count = u ? u->members.size() : 0;
-    if (member == 0 || member > count) return fail(std::to_string(member) + " is not a union member");
-    return read_record(u->members[static_cast<std::size_t>(member - 1)], out, depth);
 }
 
 }  // namespace game::wire

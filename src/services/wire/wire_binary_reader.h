@@ -33,19 +33,36 @@ public:
         return false;
     }
 
-    bool read_uvarint(std::uint64_t& out);
+    bool read_uvarint(std::uint64_t& out) {
+        // Most numbers on the wire fit one byte.
+        if (_pos < _end) {
+            const auto byte = static_cast<unsigned char>(_data[_pos]);
+            if (byte < 0x80) {
+                ++_pos;
+                out = byte;
+                return true;
+            }
+        }
+        return read_long_uvarint(out);
+    }
     bool read_record(std::int64_t type_id, engine::Value& out, int depth);
     bool read_value(const ValueDesc& desc, engine::Value& out, int depth);
 
 private:
-    bool read_string(engine::Value& out);
-    bool read_float32(engine::Value& out);
-    bool read_float64(engine::Value& out);
-    bool read_color(engine::Value& out);
-    bool read_dict(const ValueDesc& desc, engine::Value& out);
-    bool read_list(const ValueDesc& desc, engine::Value& out, int depth);
+    // Values are built in their final place (a record's entry, a list's
+    // element): `put` constructs the slot from its argument and returns it.
+    template <class Put>
+    bool read_into(const ValueDesc& desc, Put&& put, int depth);
+    bool read_long_uvarint(std::uint64_t& out);
+    bool begin_record(std::int64_t type_id, int depth, const RecordType*& type, std::uint64_t& mask);
+    bool read_fields(const RecordType& type, std::uint64_t mask, engine::Value& out, int depth);
+    bool read_fields_by_name(const RecordType& type, std::uint64_t mask, engine::Value& out, int depth);
+    bool read_text(std::string& out);
+    bool read_float32(double& out);
+    bool read_float64(double& out);
+    bool read_color(std::string& out);
+    bool read_list_items(const ValueDesc& desc, std::uint64_t count, engine::Value& out, int depth);
     bool read_map(const ValueDesc& desc, engine::Value& out, int depth);
-    bool read_union(const ValueDesc& desc, engine::Value& out, int depth);
     bool read_count(std::uint64_t& count);
 
     const WireTables& _tables;

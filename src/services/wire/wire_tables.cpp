@@ -8,9 +8,12 @@ namespace game::wire {
 void WireTables::finish_type(RecordType& type) const {
     std::unordered_set<std::string_view> seen;
     type.unique_names = true;
-    for (FieldDesc& field : type.fields) {
+    type.kept_mask = 0;
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        FieldDesc& field = type.fields[i];
         if (!seen.insert(field.name).second) type.unique_names = false;
         field.plain_bool = field.ptr == 0 && value(field.value).kind == KIND_BOOL;
+        if (!field.omit && i < MAX_FIELDS) type.kept_mask |= std::uint64_t{1} << i;
     }
 }
 

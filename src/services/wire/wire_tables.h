@@ -58,6 +58,7 @@ struct RecordType {
     std::string name;
     std::vector<FieldDesc> fields;
     bool unique_names = true;  // lets decoding append keys without a lookup
+    std::uint64_t kept_mask = 0;  // fields a decoded record holds even when absent (not omitted)
 };
 
 struct UnionDesc {

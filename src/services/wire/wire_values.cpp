@@ -1,6 +1,7 @@
 #include "src/services/wire/wire_values.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace game::wire {
 
@@ -72,6 +73,13 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i) {
 
 std::string utf8_repaired(std::string_view bytes) {
     std::size_t i = 0;
+    // Plain ASCII eight bytes at a time; the checks below take over at the first other byte.
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    for (std::uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & HIGH_BITS) != 0) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
     while (i < bytes.size()) {
         const std::size_t len = utf8_sequence(bytes, i);
         if (len == 0) break;
