@@ -20,14 +20,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // "Name: value" -> pair; false for a line that could smuggle another header or a bad name.
 bool parse_header_line(std::string_view line, std::pair<std::string, std::string>& out) {
     for (unsigned char c : line)
@@ -61,8 +53,8 @@ NetError HttpRequest::request(std::string_view url, const std::vector<std::strin
         std::pair<std::string, std::string> header;
         if (!parse_header_line(line, header)) return NetError::ERR_INVALID_PARAMETER;
         // The transfer owns these: they must match the connection and the body.
-        if (iequals(header.first, "host") || iequals(header.first, "content-length") ||
-            iequals(header.first, "transfer-encoding") || iequals(header.first, "connection"))
+        if (same_header_name(header.first, "host") || same_header_name(header.first, "content-length") ||
+            same_header_name(header.first, "transfer-encoding") || same_header_name(header.first, "connection"))
             continue;
         settings.headers.push_back(std::move(header));
     }

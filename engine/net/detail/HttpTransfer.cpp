@@ -1,5 +1,6 @@
 #include "engine/net/detail/HttpTransfer.h"
 
+#include <cctype>
 #include <fstream>
 #include <optional>
 
@@ -44,14 +45,6 @@ bool same_origin(const UrlParts& a, const UrlParts& b) {
     return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool is_quiet_end(const beast::error_code& ec) {
     return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
            ec == asio::error::connection_reset || ec == ssl::error::stream_truncated;
@@ -60,6 +53,14 @@ bool is_quiet_end(const beast::error_code& ec) {
 bool is_parse_error(const beast::error_code& ec) { return ec.category() == http::make_error_code(http::error::bad_version).category(); }
 
 }  // namespace
+
+bool same_header_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 // The sockets and parser of the current hop (a redirect starts a new hop).
 struct HttpRequest::Transfer::Wire {
@@ -234,12 +235,14 @@ struct HttpRequest::Transfer::Wire {
         HttpTransferSettings& s = owner._settings;
         if (!same_origin(s.url, *next)) {
             // Credentials were meant for the first origin only.
-            std::erase_if(s.headers, [](const auto& h) { return iequals(h.first, "authorization") || iequals(h.first, "cookie"); });
+            std::erase_if(s.headers, [](const auto& h) {
+                return same_header_name(h.first, "authorization") || same_header_name(h.first, "cookie");
+            });
         }
         if (status == 303 || ((status == 301 || status == 302) && s.method == HttpRequest::Method::POST)) {
             s.method = HttpRequest::Method::GET;
             s.body.clear();
-            std::erase_if(s.headers, [](const auto& h) { return iequals(h.first, "content-type"); });
+            std::erase_if(s.headers, [](const auto& h) { return same_header_name(h.first, "content-type"); });
         }
         s.url = *next;
         // Start the next hop outside this handler: it replaces the streams.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct HttpTransferSettings {
     std::size_t chunk_size = 65536;
     std::string trusted_pem;  // this object's extra roots
 };
+
+// Header names compare without regard to ASCII case.
+[[nodiscard]] bool same_header_name(std::string_view a, std::string_view b);
 
 using HttpCompletion =
     std::function<void(HttpRequest::Result, int status, std::vector<std::string> headers, std::string body)>;
