@@ -33,6 +33,8 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "tests/support/fixtures/temp_user_folder.h"
+#include "tests/support/fixtures/tree_pump.h"
 #include "tests/support/auth/stand_in_auth_server.h"
 #include "tests/support/game/stand_in_game_server.h"
 
@@ -51,15 +53,8 @@ protected:
     static constexpr const char* PASSWORD = "correct horse 42";
 
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        dir = std::filesystem::temp_directory_path() /
-              ("menu_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        engine::Paths::set_user_data_dir(dir);
-        engine::ProjectSettings::get().reset();
-        auto& translations = engine::TranslationServer::get();
-        translations.clear();
-        translations.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+        dir = testfixture::open_user_folder("menu_test");
+        auto& translations = testfixture::load_packaged_translations();
         engine::Clock::set_manual(true);
 
         accounts.add_account(USER, PASSWORD);
@@ -90,28 +85,14 @@ protected:
         tree.reset();
         game_server.reset();
         capture.reset();
-        engine::Clock::set_manual(false);
-        engine::Paths::set_user_data_dir({});
-        engine::ProjectSettings::get().reset();
-        engine::TranslationServer::get().clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        testfixture::close_user_folder(dir);
     }
 
     // One frame; the tree's clock moves by `seconds`.
-    void step(double seconds = 0.0) {
-        engine::NetworkLoop::main().wait(1);
-        if (seconds > 0.0) engine::Clock::advance_seconds(seconds);
-        tree->step(seconds);
-    }
+    void step(double seconds = 0.0) { testfixture::step_tree(*tree, seconds); }
     // Frames on a standing clock until `done` holds (network work only).
     bool pump_until(const std::function<bool()>& done, int limit = 2000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine::NetworkLoop::main().wait(2);
-            tree->step(0.0);
-        }
-        return done();
+        return testfixture::pump_tree_until(*tree, done, limit);
     }
     bool sign_in() {
         auth->login(USER, PASSWORD);

@@ -31,6 +31,7 @@
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "tests/support/fixtures/tree_pump.h"
 #include "tests/support/chat/stand_in_chat_server.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/game/stand_in_game_server.h"
@@ -128,19 +129,10 @@ protected:
     virtual void before_services() {}
 
     // One frame; the clock moves by `seconds`.
-    void step(double seconds = 0.0) {
-        engine::NetworkLoop::main().wait(1);
-        if (seconds > 0.0) engine::Clock::advance_seconds(seconds);
-        tree->step(seconds);
-    }
+    void step(double seconds = 0.0) { testfixture::step_tree(*tree, seconds); }
     // Frames on a standing clock until `done` holds (network work only).
     bool pump_until(const std::function<bool()>& done, int limit = 2000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine::NetworkLoop::main().wait(2);
-            tree->step(0.0);
-        }
-        return done();
+        return testfixture::pump_tree_until(*tree, done, limit);
     }
     // Frames for a little while, to let traffic that should NOT come settle.
     void settle(int frames = 30) {
