@@ -44,6 +44,14 @@ protected:
     // Advances by `delta`. Returns true while still running; once finished,
     // `delta` holds the part of it that was not needed.
     virtual bool _step(double& delta) = 0;
+    // Moves the clock on by `delta`; while it is still before `until`, the whole
+    // of `delta` is used up and the answer is true.
+    bool _waiting(double& delta, double until) {
+        _elapsed += delta;
+        if (_elapsed >= until - TWEEN_TIME_EPSILON) return false;
+        delta = 0.0;
+        return true;
+    }
     bool _finish() {
         _done = true;
         finished.emit();
@@ -99,11 +107,7 @@ protected:
     }
     bool _step(double& delta) override {
         if (_done) return false;
-        _elapsed += delta;
-        if (_elapsed < _delay - TWEEN_TIME_EPSILON) {
-            delta = 0.0;
-            return true;
-        }
+        if (_waiting(delta, _delay)) return true;
         if (!_started) {
             _initial = _from ? *_from : (_getter ? _getter() : T{});
             _target = _relative ? static_cast<T>(_initial + _final) : _final;
@@ -140,11 +144,7 @@ public:
 protected:
     bool _step(double& delta) override {
         if (_done) return false;
-        _elapsed += delta;
-        if (_elapsed < _duration - TWEEN_TIME_EPSILON) {
-            delta = 0.0;
-            return true;
-        }
+        if (_waiting(delta, _duration)) return true;
         delta = std::max(0.0, _elapsed - _duration);
         return _finish();
     }
@@ -165,11 +165,7 @@ public:
 protected:
     bool _step(double& delta) override {
         if (_done) return false;
-        _elapsed += delta;
-        if (_elapsed < _delay - TWEEN_TIME_EPSILON) {
-            delta = 0.0;
-            return true;
-        }
+        if (_waiting(delta, _delay)) return true;
         delta = std::max(0.0, _elapsed - _delay);
         if (_call) _call();
         return _finish();
