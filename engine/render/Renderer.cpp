@@ -112,7 +112,10 @@ std::unique_ptr<Renderer> Renderer::create_gl(RenderContext& context, std::strin
 void Renderer::attach(SceneTree& tree) {
     detach();
     _impl->tree = &tree;
-    _impl->tree_alive = Viewport::of_tree(&tree);
+    Viewport* root = Viewport::of_tree(&tree);
+    _impl->tree_alive = root;
+    // Services that report the renderer at start read it before the first frame is drawn.
+    root->_publish_render(root->get_render_stats(), _impl->info);
     _impl->connection = tree.draw_frame.connect([this, &tree] { draw_frame(tree); });
 }
 
