@@ -37,6 +37,10 @@ ImageDiff compare_images(const Image& actual_in, const Image& expected_in, int t
 
 HeadlessGL make_headless_gl() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Rasterise on the calling thread and keep no shader-cache thread: the leak check at exit
+    // stops every thread, and driver threads winding down under it have crashed that check.
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     HeadlessGL gl;
     gl.context = create_headless_context(&gl.error);
     if (gl.context) gl.renderer = Renderer::create_gl(*gl.context, &gl.error);
