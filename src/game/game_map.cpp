@@ -15,6 +15,7 @@
 #include "src/singletons/log.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/tileset_utils.h"
+#include "src/world/world_assets.h"
 
 namespace game {
 
@@ -80,8 +81,17 @@ void GameMap::set_opaque_tiles(OpaqueTileSet tiles) {
 void GameMap::_prime_tileset() {
     if (_tileset_primed) return;
     _tileset_primed = true;
-    // The warm-up normally hands the tileset over complete; without it the packaged one is loaded here.
-    if (!_tile_set) _tile_set = TilesetUtils::get_master_tileset();
+    // Pictures and tile materials must be complete before the first chunk is drawn (writing
+    // them later rebuilds every loaded layer), so what is left of the warm-up is done at once;
+    // without the warm-up the packaged tileset is loaded here.
+    if (!_tile_set) {
+        engine::SceneTree* tree = engine::SceneTree::current();
+        if (auto* assets = tree ? dynamic_cast<WorldAssets*>(tree->get_autoload(WorldAssets::NODE_NAME)) : nullptr) {
+            assets->finish_now();
+            _tile_set = assets->tile_set();
+        }
+        if (!_tile_set) _tile_set = TilesetUtils::get_master_tileset();
+    }
     if (!_tile_set) {
         if (Log* log = Log::get()) log->warn_once("tileset_missing", "tileset_missing", {{"path", TilesetUtils::MASTER_TILESET_FILE}});
         return;

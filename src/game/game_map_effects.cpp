@@ -201,7 +201,12 @@ void WaterImpactFoam::clear_legacy() {
 // --- TileLight ---
 
 std::shared_ptr<engine::Material> TileLight::emitter_material() {
-    static const std::shared_ptr<engine::Material> material = std::make_shared<engine::Material>();
+    // Pictures of light sources keep their own colours at night.
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto unshaded = std::make_shared<engine::Material>();
+        unshaded->set_light_mode(engine::LightMode::UNSHADED);
+        return unshaded;
+    }();
     return material;
 }
 

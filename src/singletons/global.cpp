@@ -12,10 +12,13 @@
 #include "engine/io/ProjectSettings.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Theme.h"
 #include "src/services/web_platform.h"
 #include "src/singletons/default_input_map.h"
 #include "src/singletons/log.h"
 #include "src/singletons/settings_schema.h"
+#include "src/ui/components/tooltip_style.h"
 #include "engine/i18n/TranslationServer.h"
 
 namespace game {
@@ -63,7 +66,7 @@ Global* Global::get() {
 }
 
 void Global::_ready() {
-    // The shared tooltip frame is installed here once the interface toolkit exists.
+    _install_tooltip_frame();
     engine::TranslationServer& translations = engine::TranslationServer::get();
     if (translations.get_loaded_locales().empty()) translations.load_folder(engine::Paths::data_root() / "translations");
     if (translations.get_fallback_locale().empty()) translations.set_fallback_locale("pl");
@@ -71,6 +74,18 @@ void Global::_ready() {
     if (!DefaultInputMap::installed()) DefaultInputMap::install();
     load_settings();
     _remove_arrow_keys_from_ui_actions();
+}
+
+void Global::_install_tooltip_frame() {
+    // One shared frame for every tooltip popup, on the project theme so a screen's own theme can still differ.
+    engine::Gui* gui = engine::Gui::of_tree(get_tree());
+    if (!gui) return;
+    engine::ThemeRef theme = gui->get_project_theme();
+    if (!theme) {
+        theme = std::make_shared<engine::Theme>();
+        gui->set_project_theme(theme);
+    }
+    theme->set_stylebox("panel", "TooltipPanel", TooltipStyle::panel_style());
 }
 
 std::filesystem::path Global::settings_file() const {

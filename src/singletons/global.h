@@ -94,6 +94,7 @@ public:
     void apply_hotkeys(const engine::Value& data);
     void _restore_default_hotkeys();
     void _remove_arrow_keys_from_ui_actions();
+    void _install_tooltip_frame();
     // Hands an `update_hotkeys` request to the game socket; answers whether it
     // was handed over. Set by the socket service when it starts.
     std::function<bool(const engine::Value&)> send_update_hotkeys;

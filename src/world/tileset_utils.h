@@ -66,6 +66,11 @@ public:
     // --- the master tileset ---
     // Loaded once from the packaged data and kept; none while it does not exist (asked again next time).
     [[nodiscard]] static std::shared_ptr<engine::TileSet> get_master_tileset();
+    // The master tileset when it is already held, without loading it.
+    [[nodiscard]] static std::shared_ptr<engine::TileSet> loaded_master_tileset();
+    // The world-asset warm-up hands over the tileset it loaded from the packaged data, so the
+    // map and every helper share the one whose pictures sit on atlas pages; a held one stays.
+    static void adopt_master_tileset(std::shared_ptr<engine::TileSet> tile_set);
     // Declares every layer of WORLD_SCHEMA the tileset lacks, in order; true when any was added.
     static bool ensure_world_custom_data_schema(engine::TileSet& tile_set);
 

@@ -58,6 +58,13 @@ std::shared_ptr<TileSet> TilesetUtils::get_master_tileset() {
     return master;
 }
 
+std::shared_ptr<TileSet> TilesetUtils::loaded_master_tileset() { return master_slot(); }
+
+void TilesetUtils::adopt_master_tileset(std::shared_ptr<TileSet> tile_set) {
+    std::shared_ptr<TileSet>& master = master_slot();
+    if (!master) master = std::move(tile_set);
+}
+
 bool TilesetUtils::ensure_world_custom_data_schema(TileSet& tile_set) {
     bool added = false;
     for (const CustomDataLayer& layer : WORLD_SCHEMA) {

@@ -326,6 +326,11 @@ bool WorldAssets::_step_load(std::int64_t deadline_us) {
     _held.clear();  // the tileset holds its pictures now
     const auto* resource = dynamic_cast<const TileSetResource*>(loaded.get());
     _tileset = resource ? resource->tile_set : nullptr;
+    if (_tileset && _files_override == nullptr && _tileset_path == TilesetUtils::MASTER_TILESET_FILE) {
+        // One master tileset per process: one loaded before the warm-up stays the one everybody draws.
+        TilesetUtils::adopt_master_tileset(_tileset);
+        _tileset = TilesetUtils::loaded_master_tileset();
+    }
     if (!_tileset) {
         _step = DONE;
         return true;

@@ -11,6 +11,7 @@
 #include "engine/io/ResourcePackSet.h"
 #include "engine/tile/TileSet.h"
 #include "engine/tile/TileSetAtlasSource.h"
+#include "src/game/game_map.h"
 #include "src/game/game_map_effects.h"
 #include "src/singletons/log.h"
 #include "src/world/tileset_utils.h"
@@ -85,6 +86,7 @@ protected:
         const engine::TileSetAtlasSource* a = tiles->get_atlas_source(0);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->get_tile_data({0, 0}, 0)->get_material(), game::TileLight::emitter_material());
+        EXPECT_EQ(game::TileLight::emitter_material()->get_light_mode(), engine::LightMode::UNSHADED);
         EXPECT_EQ(a->get_tile_data({1, 0}, 0)->get_material(), nullptr);
         EXPECT_TRUE(game::TextureAtlas::is_page(a->get_texture().get()));
         EXPECT_DOUBLE_EQ(assets->tileset_progress(), 1.0);
@@ -158,6 +160,19 @@ TEST_F(WorldAssetsTest, FinishNowFromTheStartAndWithoutATileset) {
     EXPECT_EQ(bare->step(), WorldAssets::DONE);
     EXPECT_DOUBLE_EQ(bare->tileset_progress(), 1.0);
     EXPECT_FALSE(bare->tile_set());
+}
+
+TEST_F(WorldAssetsTest, TheMapFinishesTheWarmUpAndDrawsFromItsTileset) {
+    assets->warm_up();
+    tree.step(1.0 / 60.0);
+    ASSERT_EQ(assets->step(), WorldAssets::TEXTURES);
+    auto* map = tree.get_root()->add_new<game::GameMap>();
+    map->set_map_by_name("somewhere");
+    EXPECT_EQ(assets->step(), WorldAssets::DONE);
+    expect_tileset_warmed();
+    EXPECT_EQ(map->get_tile_set(), assets->tile_set());
+    // Both pictures fill their cells in one colour: every tile is opaque.
+    EXPECT_EQ(map->opaque_tiles().size(), 4u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/io/ProjectSettings.h"
 #include "engine/platform/FakeWindowControl.h"
 #include "engine/render/Viewport.h"
+#include "engine/ui/Control.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/singletons/settings_schema.h"
@@ -309,6 +310,20 @@ TEST_F(GlobalSettingsTest, GraphicsSavesApplyTheOneKeyBeforeAnnouncingIt) {
     EXPECT_FALSE(nearest_filter());
     g.save_setting("graphics", "lights_enabled", false);  // plain save: mirror only, nobody told
     EXPECT_EQ(engine::ProjectSettings::get().get_setting("game/graphics/lights_enabled"), false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlobalSettingsTest, TooltipPopupsWearTheSharedFrameFromTheStart) {
+    start(false);
+    auto* popup = tree->get_root()->add_new<engine::Control>("Tip");
+    popup->set_theme_type_variation("TooltipPanel");
+    const engine::StyleBoxRef style = popup->get_theme_stylebox("panel");
+    ASSERT_TRUE(style);
+    EXPECT_FLOAT_EQ(style->get_margin(engine::SIDE_LEFT), 12.0f);
+    EXPECT_FLOAT_EQ(style->get_margin(engine::SIDE_TOP), 10.0f);
 }
 
 }  // namespace
