@@ -1,6 +1,10 @@
 #include "src/game/autoloads.h"
 
+#include <cmath>
+
+#include "src/game/game_map.h"
 #include "src/game/game_map_effects.h"
+#include "engine/i18n/TranslationServer.h"
 #include "engine/audio/AudioServer.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneTree.h"
@@ -41,6 +45,18 @@
 
 namespace game {
 
+namespace {
+
+void book_frame_cost(const std::string& kind, double usec) {
+    GameMap::note_frame_cost(kind, std::llround(usec));
+}
+
+void book_frame_detail(const std::string& kind, double usec) {
+    GameMap::note_frame_detail(kind, std::llround(usec));
+}
+
+}  // namespace
+
 void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<Log>("Log");
     tree.add_autoload_new<ConfigService>("ConfigService");
@@ -50,7 +66,9 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<ItemsDB>("ItemsDB");
     tree.add_autoload_new<EffectsDB>("EffectsDB");
     tree.add_autoload_new<Actions>("Actions");
-    tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
+    auto* objects = tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
+    // Object names follow the interface language.
+    objects->set_locale_source([] { return engine::TranslationServer::get().get_locale(); });
     tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
     tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
     auto* assets = tree.add_autoload_new<WorldAssets>(std::string(WorldAssets::NODE_NAME));
@@ -64,6 +82,8 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<PlayerServiceNew>("PlayerServiceNew");
     tree.add_autoload_new<GameSessionServiceNew>("GameSessionServiceNew");
     tree.add_autoload_new<ChatWebSocketService>("ChatWebSocketService");
+    // Message handling and monster looks are booked in the map's frame-cost tally.
+    socket->links.note_frame_cost = &book_frame_cost;
     // A lost game socket signs the player out.
     socket->links.auth_logout = [auth = engine::ObjectRef<AuthService>(auth)] {
         if (AuthService* service = auth.get()) service->logout();
@@ -75,7 +95,7 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<SkillCatalog>("SkillCatalog");
     tree.add_autoload_new<ProfessionCatalog>("ProfessionCatalog");
     tree.add_autoload_new<OutfitDB>("OutfitDB");
-    tree.add_autoload_new<MonsterAppearanceDB>("MonsterAppearanceDB");
+    tree.add_autoload_new<MonsterAppearanceDB>("MonsterAppearanceDB")->note_frame_detail = &book_frame_detail;
     tree.add_autoload_new<QuestState>("QuestState");
     tree.add_autoload_new<GuildState>("GuildState");
     tree.add_autoload_new<FriendsState>("FriendsState");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
@@ -9,6 +12,11 @@
 #include "src/singletons/global.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/log.h"
+#include "src/singletons/monster_appearance_db.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/game/game_map.h"
+#include "src/world/sprite_object_db.h"
+#include "engine/i18n/TranslationServer.h"
 
 namespace {
 
@@ -32,6 +40,31 @@ TEST(Autoloads, StartInOrderRunAndStopQuietly) {
             EXPECT_EQ(tree.get_root()->get_child(0)->get_name(), "Log");
             ASSERT_NE(game::Global::get(), nullptr);
             ASSERT_NE(game::ItemsDB::get(), nullptr);
+
+            // The services lower down book their costs in the map's tally and name objects in the player's language.
+            std::vector<std::string> booked;
+            game::GameMap::frame_cost_observer = [&booked](std::string_view kind, std::int64_t, bool) {
+                booked.emplace_back(kind);
+            };
+            auto* socket = dynamic_cast<game::WebSocketServiceNew*>(tree.get_autoload("WebSocketServiceNew"));
+            auto* monsters = dynamic_cast<game::MonsterAppearanceDB*>(tree.get_autoload("MonsterAppearanceDB"));
+            ASSERT_TRUE(socket && socket->links.note_frame_cost && monsters && monsters->note_frame_detail);
+            socket->links.note_frame_cost("net test", 12.0);
+            monsters->note_frame_detail("monster look", 3.0);
+            game::GameMap::flush_frame_cost();
+            game::GameMap::frame_cost_observer = nullptr;
+            game::GameMap::reset_frame_costs();
+            EXPECT_NE(std::find(booked.begin(), booked.end(), "net test"), booked.end());
+            EXPECT_NE(std::find(booked.begin(), booked.end(), "monster look"), booked.end());
+
+            auto* objects = dynamic_cast<game::SpriteObjectDB*>(tree.get_autoload(game::SpriteObjectDB::NODE_NAME));
+            ASSERT_TRUE(objects);
+            const std::string before = engine::TranslationServer::get().get_locale();
+            engine::TranslationServer::get().set_locale("en");
+            EXPECT_EQ(objects->display_name(1), "Oak");
+            engine::TranslationServer::get().set_locale("pl");
+            EXPECT_EQ(objects->display_name(1), "Dąb");
+            engine::TranslationServer::get().set_locale(before);
         }
         EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
         EXPECT_TRUE(capture.warnings().empty()) << capture.warnings().front();
