@@ -1,6 +1,7 @@
 #pragma once
 // The renderer the drawing benchmarks measure: GL on a headless context (Mesa's
-// software rasteriser when there is no GPU), or, when no GL context can be made,
+// software rasteriser unless LIBGL_ALWAYS_SOFTWARE is already set otherwise, so runs
+// compare across machines), or, when no GL context can be made,
 // the recording renderer, which plans and batches identically. Made once per
 // program and kept for its whole run.
 

@@ -1,6 +1,6 @@
 // Sprites from one atlas drawn in one frame: the number of draw calls must not
 // grow with the sprite count. Drawn on a headless GL context (Mesa's software
-// rasteriser when there is no GPU); falls back to the recording renderer, which
+// rasteriser unless LIBGL_ALWAYS_SOFTWARE says otherwise); falls back to the recording renderer, which
 // batches identically, when no GL context can be made.
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #pragma once
-// One of every control in its states (normal, hover, pressed, disabled,
-// focused, checked, open), laid out as a game window over a tiled ground. The
-// client renders it with its capture mode and the toolkit's golden-image test
-// compares it with a reference picture.
+// The controls the game's windows use most, in their states (normal, hover,
+// pressed, disabled, focused, checked, open), laid out as a game window over a
+// tiled ground. The toolkit's golden-image test renders it
+// headless and compares it with a reference picture.
 
 #include <memory>
 
