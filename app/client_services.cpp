@@ -5,6 +5,7 @@
 #include "app/render_setup.h"
 #include "engine/core/SceneTree.h"
 #include "engine/platform/SdlClipboard.h"
+#include "engine/platform/SdlCursorControl.h"
 #include "engine/platform/SdlWindowControl.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Gui.h"
@@ -16,6 +17,8 @@ namespace client {
 struct ClientServices::Parts {
     std::unique_ptr<engine::SdlWindowControl> window_control;
     std::unique_ptr<engine::SdlClipboard> clipboard;
+    std::unique_ptr<engine::SdlCursorControl> cursor;
+    engine::ObjectRef<engine::Gui> gui;  // the tree outlives these services; the Gui may not
 };
 
 ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _parts(std::make_unique<Parts>()) {
@@ -24,14 +27,22 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
         engine::SdlWindowControl* control = _parts->window_control.get();
         window->event_observer = [control](const SDL_Event& event) { control->handle_event(event); };
         _parts->clipboard = std::make_unique<engine::SdlClipboard>();
-        engine::Gui::of_tree(&tree)->set_clipboard(_parts->clipboard.get());
+        engine::Gui* gui = engine::Gui::of_tree(&tree);
+        gui->set_clipboard(_parts->clipboard.get());
+        _parts->cursor = std::make_unique<engine::SdlCursorControl>();
+        gui->set_cursor_control(_parts->cursor.get());
+        _parts->gui = gui;
     }
     game::add_autoloads(tree);
     if (_parts->window_control)
         if (game::Global* global = game::Global::get()) global->set_window(_parts->window_control.get());
 }
 
-ClientServices::~ClientServices() = default;
+ClientServices::~ClientServices() {
+    // The tree goes after these services: no pointer move during its teardown may reach a freed cursor.
+    if (engine::Gui* gui = _parts->gui.get())
+        if (gui->get_cursor_control() == _parts->cursor.get()) gui->set_cursor_control(nullptr);
+}
 
 void ClientServices::update() {
     if (_parts->window_control) _parts->window_control->update();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/platform/CursorControl.h"
 #include "engine/render/CanvasItem.h"
 #include "engine/ui/StyleBox.h"
 #include "engine/ui/Theme.h"
@@ -46,10 +47,7 @@ public:
     };
     enum class LayoutPresetMode { MINSIZE, KEEP_WIDTH, KEEP_HEIGHT, KEEP_SIZE };
     enum class GrowDirection { BEGIN, END, BOTH };
-    enum class CursorShape {
-        ARROW, IBEAM, POINTING_HAND, CROSS, WAIT, BUSY, DRAG, CAN_DROP, FORBIDDEN,
-        VSIZE, HSIZE, BDIAGSIZE, FDIAGSIZE, MOVE, VSPLIT, HSPLIT, HELP,
-    };
+    using CursorShape = engine::CursorShape;  // the platform shows it (Gui::set_cursor_control)
 
     explicit Control(std::string name = "");
     ~Control() override;

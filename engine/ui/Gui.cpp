@@ -13,6 +13,7 @@
 #include "engine/input/InputEventAction.h"
 #include "engine/input/InputMap.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/CursorControl.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/DefaultTheme.h"
@@ -104,6 +105,11 @@ Clipboard& Gui::get_clipboard() {
     if (_clipboard) return *_clipboard;
     if (!_own_clipboard) _own_clipboard = std::make_unique<FakeClipboard>();
     return *_own_clipboard;
+}
+
+void Gui::set_cursor_control(CursorControl* control) {
+    _cursor_control = control;
+    if (_cursor_control) _cursor_control->set_cursor_shape(_cursor);
 }
 
 // --- themes ---
@@ -478,6 +484,7 @@ void Gui::_update_cursor(Control* over, Vector2 pos) {
     }
     if (shape == _cursor) return;
     _cursor = shape;
+    if (_cursor_control) _cursor_control->set_cursor_shape(shape);
     cursor_shape_changed.emit(shape);
 }
 

@@ -24,6 +24,7 @@ namespace engine {
 
 class CanvasLayer;
 class Clipboard;
+class CursorControl;
 class Popup;
 class SceneTree;
 
@@ -67,6 +68,11 @@ public:
     // --- clipboard (a private fake until the client sets the system one) ---
     void set_clipboard(Clipboard* clipboard) { _clipboard = clipboard; }
     [[nodiscard]] Clipboard& get_clipboard();
+
+    // --- system pointer (none until the client sets one) ---
+    // Shows the current shape at once and every change after; null detaches.
+    void set_cursor_control(CursorControl* control);
+    [[nodiscard]] CursorControl* get_cursor_control() const { return _cursor_control; }
 
     // --- tooltips ---
     void set_tooltip_delay(double seconds) { _tooltip_delay = seconds < 0 ? 0 : seconds; }
@@ -156,6 +162,7 @@ private:
     ConnectionId _project_theme_connection = 0;
     Clipboard* _clipboard = nullptr;
     std::unique_ptr<Clipboard> _own_clipboard;
+    CursorControl* _cursor_control = nullptr;
     CanvasLayer* _overlay = nullptr;
 
     // drag
