@@ -39,9 +39,14 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
 }
 
 ClientServices::~ClientServices() {
-    // The tree goes after these services: no pointer move during its teardown may reach a freed cursor.
-    if (engine::Gui* gui = _parts->gui.get())
+    // The tree goes after these services: nothing in its teardown may reach the freed cursor,
+    // clipboard or window control.
+    if (engine::Gui* gui = _parts->gui.get()) {
         if (gui->get_cursor_control() == _parts->cursor.get()) gui->set_cursor_control(nullptr);
+        if (_parts->clipboard) gui->set_clipboard(nullptr);
+    }
+    if (_parts->window_control)
+        if (game::Global* global = game::Global::get()) global->set_window(nullptr);
 }
 
 void ClientServices::update() {
