@@ -1,14 +1,24 @@
 // The map's services on the map-object layer: server piles applied to built chunks,
 // remembered for chunks not built yet and put again when a chunk is rebuilt, with
-// collision in step; picking by cell; packaged shader names; terrain speed.
+// collision in step; picking by cell; packaged shader names and the action looks
+// the packaged action catalog names; terrain speed.
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/io/Paths.h"
+#include "engine/render/AtlasTexture.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Viewport.h"
 #include "src/game/sprite_object_layer.h"
+#include "src/singletons/actions.h"
 #include "src/systems/tile_stack.h"
 #include "tests/src/game/map_fixture.h"
+#include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
@@ -113,6 +123,74 @@ TEST_F(MapObjectsTest, TerrainSpeedIsOrdinaryWhereNothingIsBuilt) {
     load({5, 5});
     EXPECT_EQ(map->terrain_speed_at(5, 5, 0), (std::pair<int, int>{0, 0}));  // plain grass, no speed data
     EXPECT_EQ(map->terrain_speed_at(5, 5, 3), (std::pair<int, int>{0, 0}));
+}
+
+// Every action look the packaged catalog names is a packaged shader that compiles
+// and draws: it changes the picture, keeps its transparent pixels clear and never
+// shows the atlas neighbour of the picture it is drawn on.
+TEST(PackagedActionLooks, EveryShaderTheCatalogNamesResolvesCompilesAndStaysOnItsPicture) {
+    struct DataRoot {
+        DataRoot() { engine::Paths::set_data_root(SOURCE_ROOT); }
+        ~DataRoot() { engine::Paths::set_data_root({}); }
+    } const packaged;
+    game::Actions actions;
+    actions.reload();
+    std::set<std::string> names;
+    for (std::int64_t id = 1; id < 1000; ++id)
+        if (actions.has_action(id) && !actions.action_shader(id).empty()) names.insert(actions.action_shader(id));
+    ASSERT_FALSE(names.empty());
+    std::map<std::string, std::shared_ptr<engine::Shader>> shaders;
+    for (const std::string& name : names) {
+        const auto path = game::GameMap::packaged_shader_path(name);
+        ASSERT_TRUE(path) << name;
+        std::string error;
+        shaders[name] = engine::Shader::load(*path, &error);
+        ASSERT_NE(shaders[name], nullptr) << name << ": " << error;
+    }
+
+    engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    // The picture: grey with a dark column inside a 4-pixel transparent border; its atlas
+    // neighbour to the right is solid green, which no look may ever sample.
+    engine::Image atlas(64, 32);
+    atlas.fill({0, 0, 0, 0});
+    atlas.fill_rect({4, 4, 24, 24}, {0.4f, 0.4f, 0.4f, 1});
+    atlas.fill_rect({12, 4, 4, 24}, {0.15f, 0.15f, 0.15f, 1});
+    atlas.fill_rect({32, 0, 32, 32}, {0, 1, 0, 1});
+    engine::SceneTree tree;
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_size({48, 48});
+    view->set_clear_color({0, 0, 0, 1});
+    view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+    auto* sprite = tree.get_root()->add_new<engine::Sprite2D>("Object");
+    sprite->set_texture(engine::AtlasTexture::create(engine::Texture::create(std::move(atlas)), {0, 0, 32, 32}));
+    sprite->set_centered(false);
+    sprite->set_position({8, 8});
+    auto frame_at = [&](double seconds) {
+        gl.renderer->set_time(seconds);
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->capture_frame();
+    };
+    for (const auto& [name, shader] : shaders) {
+        SCOPED_TRACE(name);
+        bool changed = false;
+        for (const double seconds : {0.07, 0.31, 0.9}) {
+            sprite->set_material(nullptr);
+            const engine::Image plain = frame_at(seconds);
+            sprite->set_material(engine::ShaderMaterial::create(shader));
+            const engine::Image looked = frame_at(seconds);
+            ASSERT_EQ(gl.renderer->get_shader_errors(), "");
+            for (int y = 0; y < looked.get_height(); ++y)
+                for (int x = 0; x < looked.get_width(); ++x) {
+                    const engine::Color got = looked.get_pixel(x, y);
+                    ASSERT_LE(got.g, got.r + 0.3f) << "the atlas neighbour shows at " << x << "," << y;
+                    changed |= got != plain.get_pixel(x, y);
+                }
+            EXPECT_EQ(looked.get_pixel(9, 9), (engine::Color{0, 0, 0, 1})) << "a transparent pixel is lit";
+            EXPECT_GT(looked.get_pixel(14, 24).r, 0.3f) << "the picture is gone";
+        }
+        EXPECT_TRUE(changed) << "the look never shows";
+    }
 }
 
 }  // namespace
