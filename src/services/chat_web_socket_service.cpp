@@ -120,19 +120,20 @@ void ChatWebSocketService::connect_to_chat(const std::string& base_url, std::int
     _draining = false;
     _pending_emits.clear();
     _last_state = -1;
-    if (!_open_socket(token)) {
-        is_connecting = false;
-        chat_connection_failed.emit("CONNECT_FAILED");
-        _schedule_reconnect();
-    }
+    const Open opened = _open_socket(token);
+    if (opened == Open::STARTED) return;
+    is_connecting = false;
+    chat_connection_failed.emit("CONNECT_FAILED");
+    // Retrying cannot make a refused address acceptable: that request ends here.
+    if (opened == Open::FAILED) _schedule_reconnect();
 }
 
-bool ChatWebSocketService::_open_socket(const std::string& token) {
+ChatWebSocketService::Open ChatWebSocketService::_open_socket(const std::string& token) {
     _opened = false;
     if (!GameSocketTransport::is_trusted_base(_last_base_url)) {
         // The token is in the address: never over plain text to another machine.
         if (Log* l = log()) l->warn("chat_ws_connect_failed", {{"error", "insecure address"}});
-        return false;
+        return Open::REFUSED_ADDRESS;
     }
     _peer = std::make_unique<Peer>();
     _peer->set_inbound_buffer_size(INBOUND_FRAME_BYTES);
@@ -142,9 +143,9 @@ bool ChatWebSocketService::_open_socket(const std::string& token) {
     if (error != engine::NetError::OK) {
         _peer.reset();
         if (Log* l = log()) l->warn("chat_ws_connect_failed", {{"error", static_cast<int>(error)}});
-        return false;
+        return Open::FAILED;
     }
-    return true;
+    return Open::STARTED;
 }
 
 void ChatWebSocketService::_drop_socket() {
@@ -262,10 +263,10 @@ void ChatWebSocketService::_on_reconnect_token(std::uint64_t epoch, bool ok) {
     _intentional_disconnect = false;
     _replaced = false;
     _last_state = -1;
-    if (!_open_socket(token)) {
-        is_connecting = false;
-        _schedule_reconnect();
-    }
+    const Open opened = _open_socket(token);
+    if (opened == Open::STARTED) return;
+    is_connecting = false;
+    if (opened == Open::FAILED) _schedule_reconnect();
 }
 
 // --- incoming ---

@@ -109,8 +109,10 @@ private:
         Value frame;
     };
 
-    // Creates the socket and starts connecting; false (socket dropped, warning written) when it refuses.
-    bool _open_socket(const std::string& token);
+    enum class Open { STARTED, FAILED, REFUSED_ADDRESS };
+    // Creates the socket and starts connecting. FAILED (socket dropped, warning written) when the
+    // socket refuses; REFUSED_ADDRESS when the base address may not carry the token at all.
+    Open _open_socket(const std::string& token);
     void _drop_socket();
     void _poll();
     void _on_closed();

@@ -275,16 +275,28 @@ TEST_F(ChatSocket, MissingIdentityAndRefusedAddresses) {
         EXPECT_EQ(chat->reconnect_attempts(), 0);
     }
     auth->access_token = TOKEN;
-    // A malformed address, and plain text to another machine (the token would travel in the clear).
+    // A malformed address, and plain text to another machine (the token would travel in the clear):
+    // refused once and for all, since no retry can make the address acceptable.
     for (const char* base : {"ws://", "ws://chat.example.com"}) {
         SCOPED_TRACE(base);
         seen.clear();
         chat->disconnect_chat(true);
+        const int refusals = warned("chat_ws_connect_failed error=\"insecure address\"");
         chat->connect_to_chat(base, 7, "Ann");
         EXPECT_EQ(seen, std::vector<std::string>{"failed:CONNECT_FAILED"});
-        EXPECT_EQ(chat->reconnect_attempts(), 1);
-        EXPECT_FALSE(chat->has_socket());
+        EXPECT_EQ(chat->reconnect_attempts(), 0);
+        EXPECT_FALSE(chat->is_connecting || chat->has_socket());
+        // Past every back-off delay (the longest is 45 s), one frame at a time.
+        for (int i = 0; i < 12; ++i) {
+            step(46.0);
+            settle(3);
+        }
+        EXPECT_EQ(seen, std::vector<std::string>{"failed:CONNECT_FAILED"});
+        EXPECT_EQ(warned("chat_ws_connect_failed error=\"insecure address\""), refusals + 1);
+        EXPECT_EQ(chat->reconnect_attempts(), 0);
+        EXPECT_FALSE(chat->is_connecting || chat->has_socket());
     }
+    EXPECT_EQ(printed("chat_ws_reconnect_scheduled"), 0);
     EXPECT_EQ(handshakes(), 0u);
 }
 
