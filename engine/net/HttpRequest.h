@@ -65,7 +65,10 @@ public:
     // Redirects followed before REDIRECT_LIMIT_REACHED; 0 hands 3xx answers back as they are.
     void set_max_redirects(int count) { _max_redirects = count; }
     [[nodiscard]] int get_max_redirects() const { return _max_redirects; }
-    // When set, the body is written to this file as it arrives and the signal's body is empty.
+    // When set, the body is written as it arrives to a temporary file beside this path and the
+    // signal's body is empty. Only the whole body of a 2xx answer is moved onto the path; on any
+    // other outcome (error status, time-out, cancel, size limit, lost connection) the temporary
+    // file is removed and a file already at the path stays as it was.
     void set_download_file(std::string path) { _download_file = std::move(path); }
     [[nodiscard]] const std::string& get_download_file() const { return _download_file; }
     void set_download_chunk_size(int bytes) { _chunk_size = bytes > 0 ? bytes : 65536; }

@@ -1,8 +1,10 @@
 #include "engine/net/detail/HttpTransfer.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -52,6 +54,15 @@ bool is_quiet_end(const beast::error_code& ec) {
 
 bool is_parse_error(const beast::error_code& ec) { return ec.category() == http::make_error_code(http::error::bad_version).category(); }
 
+// A name beside the target that no other download of the same target picks.
+std::string part_path_for(const std::string& target) {
+    static thread_local std::mt19937_64 source{std::random_device{}()};
+    constexpr char digits[] = "0123456789abcdef";
+    std::string suffix(12, '0');
+    for (char& c : suffix) c = digits[source() % 16];
+    return target + "." + suffix + ".part";
+}
+
 }  // namespace
 
 bool same_header_name(std::string_view a, std::string_view b) {
@@ -75,10 +86,38 @@ struct HttpRequest::Transfer::Wire {
     std::vector<char> chunk;
     std::string body;
     std::ofstream file;
+    std::string part_path;  // the download's temporary file while it exists
     int redirects = 0;
     std::uint64_t hop = 0;  // handlers of an older hop are ignored
 
     explicit Wire(Transfer& t) : owner(t), resolver(NetworkLoop::main().impl().io) {}
+    ~Wire() { discard_part(); }
+
+    // Drops the temporary file of an unfinished download; the target is never touched.
+    void discard_part() {
+        if (file.is_open()) file.close();
+        if (part_path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove(part_path, ec);
+        part_path.clear();
+    }
+
+    // Moves the finished download onto its target; false (temporary file gone) when that fails.
+    bool commit_part() {
+        file.close();
+        if (!file) {  // the last buffered bytes could not be written
+            discard_part();
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::rename(part_path, owner._settings.download_file, ec);
+        if (ec) {
+            discard_part();
+            return false;
+        }
+        part_path.clear();
+        return true;
+    }
 
     beast::tcp_stream& lowest() { return tls ? beast::get_lowest_layer(*tls) : *plain; }
 
@@ -217,9 +256,16 @@ struct HttpRequest::Transfer::Wire {
             if (location != head.end()) return follow(status, std::string(location->value()));
         }
         if (auto length = parser->content_length()) owner._body_size = static_cast<std::int64_t>(*length);
-        if (!owner._settings.download_file.empty()) {
-            file.open(owner._settings.download_file, std::ios::binary | std::ios::trunc);
-            if (!file) return owner.finish(Result::DOWNLOAD_FILE_CANT_OPEN, status);
+        // A HEAD answer has no body: it must not replace the target with an empty file.
+        if (!owner._settings.download_file.empty() && owner._settings.method != HttpRequest::Method::HEAD) {
+            // Written beside the target and moved onto it only when complete, so that no
+            // reader ever takes a cut-off download for the whole file.
+            part_path = part_path_for(owner._settings.download_file);
+            file.open(part_path, std::ios::binary | std::ios::trunc);
+            if (!file) {
+                part_path.clear();
+                return owner.finish(Result::DOWNLOAD_FILE_CANT_OPEN, status);
+            }
         }
         chunk.resize(owner._settings.chunk_size);
         read_body();
@@ -318,7 +364,10 @@ bool HttpRequest::Transfer::start() {
 void HttpRequest::Transfer::cancel() {
     _finished = true;
     _done = nullptr;
-    if (_wire) _wire->close();
+    if (_wire) {
+        _wire->close();
+        _wire->discard_part();
+    }
 }
 
 void HttpRequest::Transfer::tick(std::uint64_t now_usec) {
@@ -330,11 +379,18 @@ void HttpRequest::Transfer::finish(Result result, int status) {
     _finished = true;
     auto keep = shared_from_this();  // the listener may drop the last owner
     _wire->close();
-    if (_wire->file.is_open()) _wire->file.close();
     std::vector<std::string> headers = _wire->header_lines();
     std::string body = std::move(_wire->body);
     if (result != Result::SUCCESS && status == 0 && _wire->parser && _wire->parser->is_header_done())
         status = static_cast<int>(_wire->parser->get().result_int());
+    // Only the whole body of a 2xx answer becomes the file; an error page never does.
+    if (!_wire->part_path.empty()) {
+        if (result == Result::SUCCESS && status >= 200 && status < 300) {
+            if (!_wire->commit_part()) result = Result::DOWNLOAD_FILE_WRITE_ERROR;
+        } else {
+            _wire->discard_part();
+        }
+    }
     HttpCompletion done = std::move(_done);
     _done = nullptr;
     if (done) done(result, status, std::move(headers), std::move(body));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -59,6 +62,51 @@ struct ManualClock {
     ManualClock() { Clock::set_manual(true); }
     ~ManualClock() { Clock::set_manual(false); }
 };
+
+std::string patterned_bytes(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(i * 31 + 7);
+    return s;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A short file as its text, a long one as its size (so that a failure stays readable).
+std::string file_summary(const std::filesystem::path& path) {
+    const std::string content = read_file(path);
+    return content.size() <= 64 ? content : std::to_string(content.size()) + " bytes";
+}
+
+// An empty folder of its own, removed afterwards; the target already holds an older file.
+struct DownloadFolder {
+    std::filesystem::path dir;
+    std::filesystem::path target;
+
+    DownloadFolder() {
+        static int count = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("net_download_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        target = dir / "archive.zip";
+        std::ofstream(target, std::ios::binary) << "the older archive";
+    }
+    ~DownloadFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    [[nodiscard]] std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+const std::vector<std::string> ONLY_TARGET{"archive.zip"};
 
 }  // namespace
 
@@ -212,29 +260,92 @@ TEST(HttpRequest, FollowsRedirectsUpToTheLimit) {
 }
 
 TEST(HttpRequest, DownloadsIntoAFileWithProgress) {
-    const std::string payload = [] {
-        std::string s(200000, '\0');
-        for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(i * 31 + 7);
-        return s;
-    }();
+    const std::string payload = patterned_bytes(200000);
     testnet::LoopbackServer server;
     server.route("GET", "/archive.zip", [&](auto&) { return testnet::HttpReply{200, {}, payload}; });
-    auto path = std::filesystem::temp_directory_path() / ("net_download_" + std::to_string(::getpid()) + ".bin");
+    DownloadFolder folder;
     Probe probe;
-    probe.request->set_download_file(path.string());
+    probe.request->set_download_file(folder.target.string());
     probe.request->set_download_chunk_size(65536);
     Outcome out = probe.run(server.http_url("/archive.zip"));
     EXPECT_EQ(out.result, Result::SUCCESS);
     EXPECT_TRUE(out.body.empty());
     EXPECT_EQ(probe.request->get_downloaded_bytes(), static_cast<std::int64_t>(payload.size()));
     EXPECT_EQ(probe.request->get_body_size(), static_cast<std::int64_t>(payload.size()));
-    std::ifstream in(path, std::ios::binary);
-    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, payload);
-    std::filesystem::remove(path);
+    // The whole body replaced the older file, and nothing else is left beside it.
+    EXPECT_EQ(file_summary(folder.target), "200000 bytes");
+    EXPECT_TRUE(read_file(folder.target) == payload);
+    EXPECT_EQ(folder.names(), ONLY_TARGET);
 
     probe.request->set_download_file("/nonexistent-dir/x/y.bin");
     EXPECT_EQ(probe.run(server.http_url("/archive.zip")).result, Result::DOWNLOAD_FILE_CANT_OPEN);
+}
+
+TEST(HttpRequest, FailedDownloadLeavesNoPartialFileAndKeepsTheOlderOne) {
+    ManualClock clock;
+    const std::string payload = patterned_bytes(200000);
+    testnet::LoopbackServer server;
+    server.route("*", "/archive.zip", [&](auto&) { return testnet::HttpReply{200, {}, payload}; });
+    server.route("GET", "/missing.zip", [](auto&) { return testnet::HttpReply::text(404, "no such archive"); });
+    server.route("GET", "/cut.zip", [&](auto&) { return testnet::HttpReply::cut_off(200, payload, 70000); });
+    // One byte past whole chunks, so that the reader hands on the last full one.
+    server.route("GET", "/stall.zip", [&](auto&) { return testnet::HttpReply::cut_off(200, payload, 70001, true); });
+
+    struct Case {
+        const char* what;
+        const char* path;
+        HttpRequest::Method method;
+        std::int64_t limit;
+        Result result;
+        int status;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"error status", "/missing.zip", HttpRequest::Method::GET, -1, Result::SUCCESS, 404},
+        {"connection lost mid-body", "/cut.zip", HttpRequest::Method::GET, -1, Result::CONNECTION_ERROR, 200},
+        {"over the size limit", "/archive.zip", HttpRequest::Method::GET, 100000, Result::BODY_SIZE_LIMIT_EXCEEDED, -1},
+        {"a HEAD has no body", "/archive.zip", HttpRequest::Method::HEAD, -1, Result::SUCCESS, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadFolder folder;
+        Probe probe;
+        probe.request->set_download_file(folder.target.string());
+        probe.request->set_body_size_limit(c.limit);
+        Outcome out = probe.run(server.http_url(c.path), {}, c.method);
+        EXPECT_EQ(out.result, c.result);
+        if (c.status >= 0) {
+            EXPECT_EQ(out.status, c.status);
+        }
+        EXPECT_EQ(file_summary(folder.target), "the older archive");
+        EXPECT_EQ(folder.names(), ONLY_TARGET);
+    }
+
+    // Stopped mid-body, by the time-out or by a cancel.
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "timed out");
+        DownloadFolder folder;
+        Probe probe;
+        probe.request->set_download_file(folder.target.string());
+        probe.request->set_timeout(5.0);
+        probe.request->set_download_chunk_size(10000);
+        ASSERT_EQ(probe.request->request(server.http_url("/stall.zip")), NetError::OK);
+        ASSERT_TRUE(testnet::pump_until([&] { return probe.request->get_downloaded_bytes() == 70000; }));
+        // Meanwhile the bytes so far sit in a file of their own beside the untouched target.
+        EXPECT_EQ(folder.names().size(), 2u);
+        EXPECT_EQ(file_summary(folder.target), "the older archive");
+        if (cancel) {
+            probe.request->cancel_request();
+            testnet::pump_for(20);
+            EXPECT_TRUE(probe.outcomes.empty());
+        } else {
+            Clock::advance_seconds(5.1);
+            NetworkLoop::main().poll();
+            ASSERT_EQ(probe.outcomes.size(), 1u);
+            EXPECT_EQ(probe.outcomes[0].result, Result::TIMEOUT);
+        }
+        EXPECT_EQ(file_summary(folder.target), "the older archive");
+        EXPECT_EQ(folder.names(), ONLY_TARGET);
+    }
 }
 
 TEST(HttpRequest, TreeNetworkStageDeliversAndListenersMayReuseOrFree) {

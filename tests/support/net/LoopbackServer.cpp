@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -134,6 +135,15 @@ HttpReply HttpReply::close_without_answer() {
 
 HttpReply HttpReply::redirect(int status, std::string location) {
     return HttpReply{status, {{"Location", std::move(location)}}, {}, false, false};
+}
+
+HttpReply HttpReply::cut_off(int status, std::string body, std::size_t sent, bool stall) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.cut_at = static_cast<std::int64_t>(sent);
+    reply.stall_after_cut = stall;
+    return reply;
 }
 
 // --- the server's shared state ---
@@ -444,9 +454,24 @@ private:
         _res->keep_alive(req.keep_alive());
         _res->body() = std::move(reply.body);
         _res->prepare_payload();
+        if (reply.cut_at >= 0) return send_cut(static_cast<std::size_t>(reply.cut_at), reply.stall_after_cut);
         http::async_write(_stream, *_res, [self = this->shared_from_this()](beast::error_code wec, std::size_t) {
             if (wec || !self->_res->keep_alive()) return self->shutdown();
             self->read();
+        });
+    }
+
+    // The head and the first `sent` body bytes as raw bytes, then a drop or a stall.
+    void send_cut(std::size_t sent, bool stall) {
+        std::ostringstream whole;
+        whole << *_res;
+        _raw = whole.str();
+        const std::size_t body_size = _res->body().size();
+        _raw.resize(_raw.size() - body_size + std::min(sent, body_size));
+        asio::async_write(_stream, asio::buffer(_raw), [self = this->shared_from_this(), stall](beast::error_code wec, std::size_t) {
+            if (wec || !stall) return self->shutdown();
+            std::lock_guard lock(self->_core->mutex);
+            self->_core->parked.push_back(self);
         });
     }
 
@@ -468,6 +493,7 @@ private:
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _res;
+    std::string _raw;  // a cut-off answer as sent
 };
 
 }  // namespace

@@ -66,12 +66,18 @@ struct HttpReply {
     std::string body;
     bool silent = false;   // never answer: the connection stays open, unanswered, until the server stops
     bool hang_up = false;  // close the connection without answering
+    // >= 0: announce the whole body but send only this many bytes of it, then drop the
+    // connection (with `stall_after_cut`, hold it open instead until the server stops).
+    std::int64_t cut_at = -1;
+    bool stall_after_cut = false;
 
     static HttpReply json(int status, std::string body);
     static HttpReply text(int status, std::string body);
     static HttpReply no_answer();
     static HttpReply close_without_answer();
     static HttpReply redirect(int status, std::string location);
+    // A body that stops after `sent` bytes: a lost connection, or a stall with `stall`.
+    static HttpReply cut_off(int status, std::string body, std::size_t sent, bool stall = false);
 };
 
 using HttpHandler = std::function<HttpReply(const HttpExchange&)>;
