@@ -1,19 +1,20 @@
 #include "engine/ui/UiGallery.h"
 
-#include "engine/ui/AcceptDialog.h"
+#include <tuple>
+
+#include "engine/core/Value.h"
 #include "engine/ui/BoxContainer.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/DefaultTheme.h"
+#include "engine/ui/DropZone.h"
 #include "engine/ui/GridContainer.h"
 #include "engine/ui/ItemList.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
-#include "engine/ui/MarginContainer.h"
 #include "engine/ui/OptionButton.h"
-#include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
-#include "engine/ui/PopupMenu.h"
+#include "engine/ui/Popup.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/ScrollContainer.h"
@@ -25,53 +26,12 @@
 #include "engine/ui/TextureButton.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/UiGalleryParts.h"
 
 namespace engine {
 namespace {
 
-const Color GOLD{0.96f, 0.72f, 0.22f, 1};
-
-TextureRef ground_tile() {
-    return make_pixel_icon({"++++++++++++++++", "+++o++++++++++++", "++++++++++x+++++", "+++++++++++++++o",
-                            "++x+++++++++++++", "++++++++o+++++++", "++++++++++++++++", "+++++++++++++x++",
-                            "o+++++++++++++++", "+++++x++++++++++", "++++++++++++o+++", "++++++++++++++++",
-                            "+++o+++++x++++++", "++++++++++++++++", "+++++++++++++++x", "+++++++o++++++++"},
-                           {{0, 0, 0, 1}, {0.16f, 0.22f, 0.13f, 1}, {0.2f, 0.27f, 0.15f, 1}, {0.13f, 0.18f, 0.11f, 1}});
-}
-
-TextureRef potion_icon() {
-    return make_pixel_icon({"....####....", "....#++#....", ".....##.....", "....#..#....", "...#oooo#...",
-                            "..#oxxooo#..", "..#oxoooo#..", "..#oooooo#..", "..#oooooo#..", "...######..."},
-                           {{0.12f, 0.08f, 0.05f, 1}, {0.6f, 0.45f, 0.3f, 1}, {0.85f, 0.2f, 0.25f, 1}, {1, 0.7f, 0.7f, 1}});
-}
-
-TextureRef sword_icon() {
-    return make_pixel_icon({"..........##", ".........#+#", "........#+#.", ".......#+#..", "..#...#+#...",
-                            "..##.#+#....", "...##+#.....", "...o##......", "..o#.##.....", ".o#...#.....",
-                            "o#..........", "#..........."},
-                           {{0.15f, 0.12f, 0.1f, 1}, {0.85f, 0.88f, 0.92f, 1}, {0.6f, 0.4f, 0.2f, 1}});
-}
-
-TextureRef bar_texture(const Color& fill, const Color& edge) {
-    return make_pixel_icon({"################", "#++++++++++++++#", "#oooooooooooooo#", "#oooooooooooooo#",
-                            "#++++++++++++++#", "################"},
-                           {edge, fill.lightened(0.3f), fill});
-}
-
-template <class T>
-T* row_of(Node* parent, int separation = 6) {
-    auto* row = parent->add_new<T>();
-    row->add_theme_constant_override("separation", separation);
-    return row;
-}
-
-Label* title(Node* parent, const char* text) {
-    auto* label = parent->add_new<Label>("", text);
-    label->add_theme_color_override("font_color", GOLD);
-    label->add_theme_font_size_override("font_size", 13);
-    label->set_uppercase(true);
-    return label;
-}
+using namespace gallery;
 
 void buttons_row(Node* box) {
     auto* row = row_of<HBoxContainer>(box);
@@ -105,6 +65,9 @@ void checks_row(Node* box) {
     a->set_pressed_no_signal(true);
     auto* b = row->add_new<CheckBox>("Night", "Night");
     b->set_button_group(group);
+    auto* locked = row->add_new<CheckBox>("Hardcore", "Hardcore");
+    locked->set_pressed_no_signal(true);
+    locked->set_disabled(true);
     row->add_new<CheckButton>("Vsync", "Vsync");
     auto* on = row->add_new<CheckButton>("Fps", "FPS");
     on->set_pressed_no_signal(true);
@@ -160,7 +123,7 @@ void text_rows(Node* box) {
     level->add_theme_font_size_override("font_size", 16);
     auto* muted = row->add_new<Label>("Muted", "Secondary text");
     muted->add_theme_color_override("font_color", default_theme::TEXT_MUTED);
-    auto* cut = row->add_new<Label>("Cut", "A very long line that gets cut short");
+    auto* cut = row->add_new<Label>("Cut", "A very long line of quest text that gets cut short before its end");
     cut->set_text_overrun_behavior(Label::OverrunBehavior::TRIM_ELLIPSIS);
     cut->set_custom_minimum_size({150, 0});
     cut->set_h_size_flags(Control::SIZE_EXPAND_FILL);
@@ -189,33 +152,62 @@ void text_rows(Node* box) {
     chat->add_text(".");
 }
 
-void lists_row(Node* box) {
-    auto* row = row_of<HBoxContainer>(box, 8);
-    row->set_v_size_flags(Control::SIZE_EXPAND_FILL);
-    auto* list = row->add_new<ItemList>("Bag");
+void stash_list(Node* row) {
+    auto* list = row->add_new<ItemList>("Stash");
     list->add_item("Iron sword", sword_icon());
     list->add_item("Red potion", potion_icon());
     list->add_item("Old map");
     const int locked = list->add_item("Locked chest");
     list->set_item_disabled(locked, true);
-    list->add_item("Bread");
+    const int ring = list->add_item("Moon ring");
+    list->set_item_custom_fg_color(ring, {0.6f, 0.72f, 1, 1});
+    // More than fit: the list scrolls.
+    for (const char* t : {"Bread", "Wolf fang", "Torch", "Rope", "Flint", "Apple", "Cloak", "Lantern", "Boots",
+                          "Herbs", "Bandage", "Fishing rod", "Candle", "Dice"})
+        list->add_item(t);
     list->select(1);
     list->set_custom_minimum_size({150, 0});
+}
 
+void stats_tabs(Node* row) {
     auto* tabs = row->add_new<TabContainer>("Tabs");
     tabs->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    auto* stats = tabs->add_new<VBoxContainer>("Stats");
-    stats->add_new<Label>("", "Strength  14");
-    stats->add_new<Label>("", "Agility   9");
-    auto* bar = stats->add_new<ProgressBar>("Xp");
-    bar->set_value(30);
-    bar->set_custom_minimum_size({0, 8});
+    auto* stats = row_of<VBoxContainer>(tabs, 6);
+    stats->set_name("Stats");
+    auto* grid = stats->add_new<GridContainer>("StatGrid", 2);
+    grid->add_theme_constant_override("h_separation", 24);
+    for (auto [stat, value] : {std::pair{"Strength", "14"}, {"Agility", "9"}, {"Wisdom", "11"}, {"Luck", "3"}}) {
+        grid->add_new<Label>("", stat)->add_theme_color_override("font_color", default_theme::TEXT_MUTED);
+        grid->add_new<Label>("", value);
+    }
+    stats->add_new<HSeparator>();
+    for (auto [what, value, color] : {std::tuple{"Health", 72.0, Color{0.75f, 0.16f, 0.14f, 1}},
+                                      {"Mana", 45.0, Color{0.2f, 0.4f, 0.8f, 1}}, {"Experience", 30.0, GOLD}}) {
+        auto* label = stats->add_new<Label>("", what);
+        label->add_theme_font_size_override("font_size", 12);
+        auto* bar = stats->add_new<ProgressBar>(what);
+        bar->set_value(value);
+        bar->set_custom_minimum_size({0, 8});
+        auto fill = std::make_shared<StyleBoxFlat>(color);
+        bar->add_theme_stylebox_override("fill", fill);
+    }
+    auto* spend = stats->add_new<Button>("Spend", "Spend points");
+    spend->set_disabled(true);
+    spend->set_h_size_flags(Control::SIZE_SHRINK_BEGIN);
+    stats->add_new<HSeparator>();
+    auto* about = stats->add_new<Label>("About",
+                                        "Born in the northern hills, raised by a smith. Fears deep water and owes "
+                                        "the miller three silver coins.");
+    about->set_autowrap_mode(Label::AutowrapMode::WORD);
+    about->add_theme_color_override("font_color", default_theme::TEXT_MUTED);
+    about->add_theme_font_size_override("font_size", 12);
     tabs->add_new<Control>("Skills");
     tabs->add_new<Control>("Quests");
+}
 
+void combat_log(Node* row) {
     auto* scroll = row->add_new<ScrollContainer>("Log");
-    scroll->set_custom_minimum_size({110, 160});
-    scroll->set_v_size_flags(Control::SIZE_SHRINK_BEGIN);
+    scroll->set_custom_minimum_size({110, 0});
     auto well = std::make_shared<StyleBoxFlat>(default_theme::WELL);
     well->set_border_color({0.3f, 0.2f, 0.1f, 1});
     well->set_border_width_all(1);
@@ -226,32 +218,29 @@ void lists_row(Node* box) {
     lines->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     lines->add_theme_constant_override("separation", 0);
     for (const char* t : {"Wolf hit 4", "You hit 9", "Wolf hit 3", "You heal 12", "Wolf dies", "Loot: fang", "Level up!",
-                          "Saved", "Bob joins", "Rain starts", "Night falls", "Wolf howls", "Camp made"})
+                          "Saved", "Bob joins", "Rain starts", "Night falls", "Wolf howls", "Camp made", "Anna joins",
+                          "Fire lit", "Bob sleeps", "Dawn", "Rain stops", "Camp packed", "On the road", "Bridge",
+                          "Toll paid", "Town gate"})
         lines->add_new<Label>("", t);
 }
 
-void side_column(Node* root) {
+void lists_row(Node* box) {
+    auto* row = row_of<HBoxContainer>(box, 8);
+    row->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    stash_list(row);
+    stats_tabs(row);
+    combat_log(row);
+}
+
+// Beside the window: the dye picker and, right of it, an item's tooltip as it
+// shows on hover. Returns where the picker ends.
+float side_column(Node* root, Vector2 at) {
     auto* picker_panel = root->add_new<PanelContainer>("PickerPanel");
-    picker_panel->set_position({560, 16});
+    picker_panel->set_position(at);
     auto* col = row_of<VBoxContainer>(picker_panel);
     title(col, "Dye");
     auto* picker = col->add_new<ColorPicker>("Picker");
     picker->set_pick_color(Color::from_html("#3f7fbf").value());
-
-    auto* menu = root->add_new<PopupMenu>("Menu");
-    menu->add_item("Inventory");
-    const int check = menu->add_check_item("Show names");
-    menu->set_item_checked(check, true);
-    menu->add_radio_check_item("Walk");
-    const int run = menu->add_radio_check_item("Run");
-    menu->set_item_checked(run, true);
-    menu->add_separator("Danger");
-    const int off = menu->add_item("Trade (busy)");
-    menu->set_item_disabled(off, true);
-    menu->add_new<PopupMenu>("Sub")->add_item("x");
-    menu->add_submenu_item("Language", "Sub");
-    menu->popup(Rect2{{560, 266}, {0, 0}});
-    menu->set_focused_item(1);
 
     auto* tip = root->add_new<PopupPanel>("Tooltip");
     tip->set_theme_type_variation("TooltipPanel");
@@ -263,14 +252,11 @@ void side_column(Node* root) {
     auto* body = tip_box->add_new<Label>("", "Damage 4-9\nA plain, trusty blade.");
     body->add_theme_color_override("font_color", {0.86f, 0.85f, 0.8f, 1});
     body->add_theme_font_size_override("font_size", 12);
-    tip->set_position({700, 266});
+    const Vector2 picker_size = picker_panel->get_combined_minimum_size();
+    tip->set_position({at.x + picker_size.x + 12, at.y});
     tip->set_size(tip->get_combined_minimum_size());
     tip->show();
-
-    auto* dialog = root->add_new<ConfirmationDialog>("Leave");
-    dialog->set_title("Leave party?");
-    dialog->set_text("Anna and Bob will be told.");
-    dialog->popup(Rect2{{560, 450}, {264, 0}});
+    return at.y + picker_size.y;
 }
 
 }  // namespace
@@ -283,10 +269,15 @@ void build_ui_gallery(Node& parent) {
     ground->set_expand_mode(TextureRect::ExpandMode::IGNORE_SIZE);
     ground->set_stretch_mode(TextureRect::StretchMode::TILE);
     ground->set_anchors_and_offsets_preset(Control::LayoutPreset::FULL_RECT);
+    ground->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* zone = root->add_new<DropZone>();
 
+    const Vector2 view{static_cast<float>(UI_GALLERY_SIZE.x), static_cast<float>(UI_GALLERY_SIZE.y)};
+    constexpr float MARGIN = 16;
+    constexpr float SIDE_WIDTH = 330;
     auto* window = root->add_new<PanelContainer>("Window");
-    window->set_position({16, 16});
-    window->set_custom_minimum_size({528, 568});
+    window->set_position({MARGIN, MARGIN});
+    window->set_custom_minimum_size({view.x - SIDE_WIDTH - 3 * MARGIN, view.y - 2 * MARGIN});
     auto* box = row_of<VBoxContainer>(window, 8);
     auto* header = row_of<HBoxContainer>(box);
     auto* heading = title(header, "Interface gallery");
@@ -294,15 +285,29 @@ void build_ui_gallery(Node& parent) {
     auto* close = header->add_new<Button>("CloseButton", "x");
     close->set_flat(true);
     box->add_new<HSeparator>();
-    buttons_row(box);
-    checks_row(box);
-    LineEdit* name = inputs_row(box);
-    ranges_row(box);
-    box->add_new<HSeparator>();
-    text_rows(box);
-    lists_row(box);
-    side_column(root);
 
+    auto* columns = row_of<HBoxContainer>(box, 12);
+    columns->set_v_size_flags(Control::SIZE_EXPAND_FILL);
+    auto* first = row_of<VBoxContainer>(columns, 8);
+    first->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    buttons_row(first);
+    checks_row(first);
+    LineEdit* name = inputs_row(first);
+    ranges_row(first);
+    first->add_new<HSeparator>();
+    text_rows(first);
+    lists_row(first);
+    columns->add_new<VSeparator>();
+    second_column(row_of<VBoxContainer>(columns, 8));
+
+    // What floats over the ground fills the strip right of the window.
+    const float side_x = view.x - SIDE_WIDTH - MARGIN;
+    const float below_picker = side_column(root, {side_x, MARGIN});
+    const float below_menu = menu_bar(root, {side_x, below_picker + 12});
+    dialogs(root, {side_x, below_menu + 16}, SIDE_WIDTH);
+    drag_in_progress(zone, {side_x + SIDE_WIDTH - 70, 130});
+
+    // Last: the dialogs and the menu took the focus as they opened.
     name->grab_focus();
     name->select(0, 5);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The controls the game's windows use most, in their states (normal, hover,
-// pressed, disabled, focused, checked, open), laid out as a game window over a
-// tiled ground. The toolkit's golden-image test renders it
-// headless and compares it with a reference picture.
+// One of every interface control in its states (normal, hover, pressed,
+// disabled, focused, checked, selected, open), laid out as a game screen: a
+// two-column window over tiled ground with a picker, a tooltip, an open menu,
+// two dialogs and a drag in progress beside it. The toolkit's golden-image test
+// renders it headless at UI_GALLERY_SIZE and compares it with a reference picture.
 
 #include <memory>
 
@@ -12,7 +13,7 @@
 
 namespace engine {
 
-inline constexpr Vector2i UI_GALLERY_SIZE{840, 600};
+inline constexpr Vector2i UI_GALLERY_SIZE{1280, 720};
 
 // Builds the gallery under `parent` (which must be in a tree: focus and open
 // popups need the interface). The gallery root is a Control named "UiGallery".
