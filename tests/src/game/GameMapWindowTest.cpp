@@ -172,7 +172,7 @@ TEST_F(WindowTest, EveryReadIsCollectedOnceWhenChunksLeaveBeforeTheirReadEnds) {
     EXPECT_EQ(map->_stray_reads.size(), 4u);
     gate.release();
     gate.wait_finished(4);
-    map->frame();
+    frames_until([this] { return map->_stray_reads.empty(); });  // the pool marks a task done just after its reader returns
     EXPECT_TRUE(map->_stray_reads.empty());
     EXPECT_EQ(map->reads_collected(), 4u);
     EXPECT_EQ(map->worker_pool()->pending_count(), 0u);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -69,12 +71,15 @@ protected:
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
-    // Frames until the per-frame work stops (bounded).
-    int run_frames(int max = 2000) {
+    // Frames until the per-frame work stops. Pictures load on loader threads, which on a loaded
+    // machine can outlast any number of instant frames, so the bound is real time.
+    int run_frames() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int frames = 0;
-        while (assets->is_working() && frames < max) {
+        while (assets->is_working() && std::chrono::steady_clock::now() < deadline) {
             tree.step(1.0 / 60.0);
             ++frames;
+            if (assets->is_working()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return frames;
     }

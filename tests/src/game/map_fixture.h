@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -128,11 +130,19 @@ protected:
     }
 
     // Frames of streaming until both queues are empty (bounded).
-    int settle(int max_frames = 10000) {
+    int settle() {
+        return frames_until([this] { return map->streaming_backlog() == 0; });
+    }
+    // Frames until `done` holds. Reads run on worker threads, which on a loaded machine can
+    // outlast any number of instant frames, so the bound is real time, not a frame count.
+    template <class Done>
+    int frames_until(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int frames = 0;
-        while (map->streaming_backlog() > 0 && frames < max_frames) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             map->frame();
             ++frames;
+            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         return frames;
     }
