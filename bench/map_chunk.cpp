@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <zlib.h>
@@ -46,9 +47,14 @@ game::OpaqueTileSet opaque_set() {
     return set;
 }
 
-// The packed sections of a record, as (stored body, raw size).
-std::vector<std::pair<std::span<const std::uint8_t>, std::uint32_t>> sections_of(const std::vector<std::uint8_t>& record) {
-    std::vector<std::pair<std::span<const std::uint8_t>, std::uint32_t>> out;
+struct Section {
+    std::uint8_t packing = 0;
+    std::uint32_t raw = 0;
+    std::span<const std::uint8_t> stored;
+};
+
+std::vector<Section> sections_of(const std::vector<std::uint8_t>& record) {
+    std::vector<Section> out;
     game::LeReader in(record);
     std::uint16_t count = 0;
     std::uint16_t version = 0;
@@ -56,22 +62,22 @@ std::vector<std::pair<std::span<const std::uint8_t>, std::uint32_t>> sections_of
     (void)in.u16(version);
     (void)in.u16(count);
     for (int i = 0; i < count; ++i) {
-        std::uint8_t kind = 0, packing = 0;
-        std::uint32_t raw = 0, stored = 0;
-        std::span<const std::uint8_t> body;
+        std::uint8_t kind = 0;
+        Section s;
+        std::uint32_t stored = 0;
         (void)in.u8(kind);
-        (void)in.u8(packing);
-        (void)in.u32(raw);
+        (void)in.u8(s.packing);
+        (void)in.u32(s.raw);
         (void)in.u32(stored);
-        (void)in.take(stored, body);
-        out.emplace_back(body, raw);
+        (void)in.take(stored, s.stored);
+        out.push_back(s);
     }
     return out;
 }
 
 std::int64_t raw_bytes(const std::vector<std::uint8_t>& record) {
     std::int64_t total = 0;
-    for (const auto& s : sections_of(record)) total += s.second;
+    for (const Section& s : sections_of(record)) total += s.raw;
     return total;
 }
 
@@ -87,21 +93,73 @@ void BM_ChunkDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkDecode);
 
+// The sections the reader inflates.
+std::vector<Section> packed_sections(const std::vector<std::uint8_t>& record) {
+    std::vector<Section> packed;
+    for (const Section& s : sections_of(record))
+        if (s.packing == MapChunk::PACKING_ZLIB) packed.push_back(s);
+    return packed;
+}
+
+// zlib alone on those sections, through the calls the reader makes: one inflate state per
+// record, reset between sections, each section inflated at once into a buffer of its size.
+bool inflate_sections(const std::vector<Section>& packed, std::vector<std::uint8_t>& out) {
+    z_stream zs{};
+    bool ok = inflateInit(&zs) == Z_OK;
+    for (const Section& s : packed) {
+        if (out.size() < s.raw) out.resize(s.raw);
+        ok = ok && inflateReset(&zs) == Z_OK;
+        zs.next_in = const_cast<Bytef*>(s.stored.data());
+        zs.avail_in = static_cast<uInt>(s.stored.size());
+        zs.next_out = out.data();
+        zs.avail_out = s.raw;
+        ok = ok && inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == s.raw;
+        benchmark::DoNotOptimize(out.data());
+    }
+    inflateEnd(&zs);
+    return ok;
+}
+
 void BM_ChunkInflateOnly(benchmark::State& state) {
     const auto record = full_record();
-    const auto sections = sections_of(record);
+    const auto packed = packed_sections(record);
     std::vector<std::uint8_t> out;
     for (auto _ : state) {
-        for (const auto& [body, raw] : sections) {
-            out.resize(raw);
-            uLongf size = raw;
-            uncompress(out.data(), &size, body.data(), static_cast<uLong>(body.size()));
-            benchmark::DoNotOptimize(out.data());
+        if (!inflate_sections(packed, out)) {
+            state.SkipWithError("a section did not inflate");
+            break;
         }
     }
     state.SetBytesProcessed(state.iterations() * raw_bytes(record));
 }
 BENCHMARK(BM_ChunkInflateOnly);
+
+// Both in one run, alternated so they meet the same machine state: `decode_over_inflate` is
+// the full decode's time over zlib's alone (1.3 = decoding adds 30 %).
+void BM_ChunkDecodeOverInflate(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto record = full_record();
+    const auto opaque = opaque_set();
+    const auto packed = packed_sections(record);
+    std::vector<std::uint8_t> out;
+    Clock::duration decoding{}, inflating{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto chunk = MapChunk::decode(record, opaque);
+        benchmark::DoNotOptimize(chunk);
+        const auto decoded = Clock::now();
+        if (!inflate_sections(packed, out)) {
+            state.SkipWithError("a section did not inflate");
+            break;
+        }
+        inflating += Clock::now() - decoded;
+        decoding += decoded - start;
+    }
+    if (inflating.count() > 0)
+        state.counters["decode_over_inflate"] =
+            std::chrono::duration<double>(decoding) / std::chrono::duration<double>(inflating);
+}
+BENCHMARK(BM_ChunkDecodeOverInflate);
 
 void BM_MapIndex100Regions(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "bench_map_index_100";

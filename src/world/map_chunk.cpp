@@ -1,6 +1,8 @@
 #include "src/world/map_chunk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,9 +25,34 @@ constexpr std::uint32_t SORT_LINE_BYTES = 12;
 
 std::vector<std::int32_t> int_array(std::span<const std::uint8_t> body) {
     std::vector<std::int32_t> values(body.size() / 4);
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = le_i32_at(body.data() + i * 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!values.empty()) std::memcpy(values.data(), body.data(), values.size() * sizeof(std::int32_t));
+    } else {
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = le_i32_at(body.data() + i * 4);
+    }
     return values;
 }
+
+// The opaque set's answers for the tile keys met so far. A Ground layer repeats a few
+// tiles many times, and each set lookup costs a division and a walk of its bucket.
+class OpaqueMemo {
+public:
+    explicit OpaqueMemo(const OpaqueTileSet& set) : _set(set) { _slots.fill(EMPTY); }
+
+    // `key` is not negative.
+    bool contains(std::int64_t key) {
+        std::int64_t& slot = _slots[static_cast<std::size_t>((static_cast<std::uint64_t>(key) * MIX) >> SHIFT)];
+        if ((slot >> 1) != key) slot = (key << 1) | (_set.contains(key) ? 1 : 0);
+        return (slot & 1) != 0;
+    }
+
+private:
+    static constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15ull;
+    static constexpr int SHIFT = 56;                   // 256 slots
+    static constexpr std::int64_t EMPTY = -1;          // no key shifts to -1 >> 1
+    const OpaqueTileSet& _set;
+    std::array<std::int64_t, std::size_t{1} << (64 - SHIFT)> _slots;  // key << 1 | opaque
+};
 
 bool split_layer(std::span<const std::uint8_t> body, DecodedLayer& layer) {
     LeReader in(body);
@@ -83,7 +110,9 @@ bool is_region_file_name(const std::string& name) {
 
 std::array<std::uint64_t, 16> MapChunk::cover_of(std::span<const std::uint8_t> tile_data,
                                                  const OpaqueTileSet& opaque) {
-    std::array<std::uint8_t, 128> bits{};
+    // Bit y*32+x of the 128 little-endian cover bytes is bit (y*32+x) % 64 of word (y*32+x) / 64.
+    std::array<std::uint64_t, 16> words{};
+    OpaqueMemo opaque_tile(opaque);
     for (std::uint64_t at = TILE_DATA_HEADER_BYTES; at + TILE_ENTRY_BYTES <= tile_data.size();
          at += TILE_ENTRY_BYTES) {
         const std::uint8_t* e = tile_data.data() + at;
@@ -95,15 +124,9 @@ std::array<std::uint64_t, 16> MapChunk::cover_of(std::span<const std::uint8_t> t
         const int row = le_i16_at(e + 8);
         // No tile of the tileset has a negative id or an atlas cell past 1,023.
         if (source < 0 || column < 0 || row < 0 || column >= 1024 || row >= 1024) continue;
-        if (!opaque.contains(tile_key(source, column, row))) continue;
+        if (!opaque_tile.contains(tile_key(source, column, row))) continue;
         const int index = y * 32 + x;
-        bits[static_cast<std::size_t>(index / 8)] |= static_cast<std::uint8_t>(1u << (index % 8));
-    }
-    std::array<std::uint64_t, 16> words{};
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        std::uint64_t word = 0;
-        for (int b = 7; b >= 0; --b) word = (word << 8) | bits[w * 8 + static_cast<std::size_t>(b)];
-        words[w] = word;
+        words[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
     }
     return words;
 }
@@ -117,8 +140,10 @@ std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> recor
         return std::nullopt;
     }
     DecodedChunk chunk;
+    // A chunk has a handful of layers; the section count alone is no bound worth reserving.
+    chunk.layers.reserve(std::min<std::size_t>(section_count, 8));
     std::uint64_t raw_total = 0;
-    std::vector<std::uint8_t> inflated;
+    ZlibInflater inflater;
     for (std::uint32_t s = 0; s < section_count; ++s) {
         std::uint8_t kind = 0;
         std::uint8_t packing = 0;
@@ -134,8 +159,9 @@ std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> recor
         if (raw_total > MAX_RECORD_RAW_BYTES) return std::nullopt;
         std::span<const std::uint8_t> body = stored;
         if (packing == PACKING_ZLIB) {
-            if (!inflate_exact(stored, raw_size, inflated)) return std::nullopt;
-            body = inflated;
+            const auto inflated = inflater.inflate(stored, raw_size);
+            if (!inflated) return std::nullopt;
+            body = *inflated;
         }
         if (!apply_section(kind, body, opaque, chunk)) return std::nullopt;
     }
