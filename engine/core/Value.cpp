@@ -1,5 +1,6 @@
 #include "engine/core/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -76,7 +77,28 @@ bool is_whole_number(const Value& v) {
     return false;
 }
 
+int nesting_depth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            continue;
+        }
+        if (c == '"') in_string = true;
+        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+        else if (c == ']' || c == '}') --depth;
+    }
+    return deepest;
+}
+
 Value parse(std::string_view text, bool* ok) {
+    if (nesting_depth(text) > MAX_PARSE_DEPTH) {
+        if (ok) *ok = false;
+        return Value();
+    }
     Value out = Value::parse(text.begin(), text.end(), nullptr, false);
     bool good = !out.is_discarded();
     if (ok) *ok = good;

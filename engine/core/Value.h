@@ -28,7 +28,11 @@ namespace val {
 
 // A number that is integral: an integer, or a real with no fractional part.
 [[nodiscard]] bool is_whole_number(const Value& v);
-// Parses JSON text; returns null (discarded) on malformed input instead of throwing.
+// Deeper nesting is refused on parse: walking or writing such a record back would recurse that deep.
+inline constexpr int MAX_PARSE_DEPTH = 256;
+// Deepest nesting of arrays and objects in JSON text (brackets in strings do not count).
+[[nodiscard]] int nesting_depth(std::string_view text);
+// Parses JSON text; returns null on malformed or too deeply nested input instead of throwing.
 [[nodiscard]] Value parse(std::string_view text, bool* ok = nullptr);
 
 }  // namespace val

@@ -1,30 +1,11 @@
 #include "engine/io/Json.h"
 
-#include <algorithm>
-
 #include "engine/io/Files.h"
 
 namespace engine {
 
-int Json::nesting_depth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        if (c == '"') in_string = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}') --depth;
-    }
-    return deepest;
-}
-
 std::optional<Value> Json::parse(std::string_view text, std::string* error) {
-    if (nesting_depth(text) > MAX_DEPTH) {
+    if (val::nesting_depth(text) > MAX_DEPTH) {
         if (error) *error = "nested deeper than " + std::to_string(MAX_DEPTH);
         return std::nullopt;
     }

@@ -15,8 +15,7 @@ namespace engine {
 
 class Json {
 public:
-    // Deeper nesting is refused: writing it back would recurse that deep.
-    static constexpr int MAX_DEPTH = 256;
+    static constexpr int MAX_DEPTH = val::MAX_PARSE_DEPTH;
 
     [[nodiscard]] static std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
     // indent < 0: one line; otherwise pretty-printed with that many spaces.
@@ -25,9 +24,6 @@ public:
     [[nodiscard]] static std::optional<Value> read_file(const std::filesystem::path& path, std::string* error = nullptr);
     [[nodiscard]] static std::error_code write_file(const std::filesystem::path& path, const Value& value,
                                                     int indent = 2);
-
-    // Deepest nesting of arrays and objects in JSON text (brackets in strings do not count).
-    [[nodiscard]] static int nesting_depth(std::string_view text);
 };
 
 }  // namespace engine

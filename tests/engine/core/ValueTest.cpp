@@ -40,3 +40,16 @@ TEST(ValueReads, ObjectsAndArraysAreReferencesOrSharedEmpties) {
     for (const auto& [key, value] : val::get_object(record, "o").items()) seen += value.get<int>();
     EXPECT_EQ(seen, 1);
 }
+
+TEST(ValueReads, ParseRefusesMalformedAndTooDeeplyNestedText) {
+    bool ok = true;
+    EXPECT_TRUE(val::parse("{\"a\": ", &ok).is_null());
+    EXPECT_FALSE(ok);
+    // Chat and server frames arrive through this parse; a flood of brackets must not become a record.
+    EXPECT_TRUE(val::parse(std::string(100000, '[') + std::string(100000, ']'), &ok).is_null());
+    EXPECT_FALSE(ok);
+    const std::string deepest = std::string(val::MAX_PARSE_DEPTH, '[') + std::string(val::MAX_PARSE_DEPTH, ']');
+    EXPECT_TRUE(val::parse(deepest, &ok).is_array());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(val::nesting_depth("[\"[[[\", {\"a\": [1]}]"), 3);
+}

@@ -100,7 +100,7 @@ TEST(Json, BadInputIsRefusedWithAReason) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Json::parse(std::string(100000, '['), &error));
     EXPECT_NE(error.find("nested"), std::string::npos);
-    EXPECT_EQ(Json::nesting_depth("[\"[[[\", {\"a\": [1]}]"), 3);
+    EXPECT_EQ(val::nesting_depth("[\"[[[\", {\"a\": [1]}]"), 3);
     // Invalid UTF-8 is replaced rather than thrown on.
     EXPECT_FALSE(Json::stringify(Value(std::string("\xff\xfe"))).empty());
 }
