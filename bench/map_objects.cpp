@@ -6,6 +6,7 @@
 //
 //   BM_MapObjectsView: 240 frames at 60 frames a second; counters p50_ms, p95_ms
 //   (the layer's work per frame), draw_calls (per frame) and atlas_pages.
+//   BM_MapObjectsViewQuarter: the same with 500 objects, for comparison.
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-void BM_MapObjectsView(benchmark::State& state) {
+void run_view(benchmark::State& state, int objects) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     std::string error;
     std::unique_ptr<engine::RenderContext> context = engine::create_headless_context(&error);
@@ -55,6 +56,7 @@ void BM_MapObjectsView(benchmark::State& state) {
     std::vector<double> frame_ms;
     double draw_calls = 0;
     double pages = 0;
+    double objects_in_layer = 0;
     for (auto _ : state) {
         engine::SceneTree tree;
         tree.add_autoload_new<game::Log>("Log");
@@ -78,7 +80,7 @@ void BM_MapObjectsView(benchmark::State& state) {
 
         // Fill up to the object count on the free cells around the view, as a chunk of its own.
         std::vector<std::int32_t> filler;
-        const int needed = OBJECTS - static_cast<int>(layer->object_count());
+        const int needed = objects - static_cast<int>(layer->object_count());
         for (int i = 0, placed = 0; placed < needed && i < 100000; ++i) {
             const int x = CENTRE.x - 36 + (i * 7) % 72;
             const int y = CENTRE.y - 20 + (i * 13) % 40;
@@ -114,15 +116,23 @@ void BM_MapObjectsView(benchmark::State& state) {
         game::GameMap::frame_cost_observer = nullptr;
         draw_calls = static_cast<double>(calls) / FRAMES;
         pages = static_cast<double>(game::SpriteObjectPictures::of(*db).pages().size());
-        if (layer->object_count() < OBJECTS || layer->actor_count() < CHARACTERS)
+        objects_in_layer = static_cast<double>(layer->object_count());
+        if (static_cast<int>(layer->object_count()) < objects || layer->actor_count() < CHARACTERS)
             state.SkipWithError("the view holds fewer objects or characters than asked");
     }
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["draw_calls"] = draw_calls;
     state.counters["atlas_pages"] = pages;
+    state.counters["objects"] = objects_in_layer;
 }
+void BM_MapObjectsView(benchmark::State& state) { run_view(state, OBJECTS); }
 BENCHMARK(BM_MapObjectsView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same view with a quarter of the objects: its draw calls against the full view's show
+// whether they follow the objects or the pages (and the characters that cut batches).
+void BM_MapObjectsViewQuarter(benchmark::State& state) { run_view(state, OBJECTS / 4); }
+BENCHMARK(BM_MapObjectsViewQuarter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
