@@ -11,6 +11,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/config_service.h"
 #include "src/services/service_text.h"
+#include "src/services/token_address.h"
 #include "src/services/web_platform.h"
 #include "src/singletons/log.h"
 
@@ -123,6 +124,13 @@ void ApiService::call_api(int endpoint, Method method, const Value& data, Callba
         answer(engine::tr("API_ERR_UNKNOWN_ENDPOINT"));
         return;
     }
+    const std::string url = BASE_URL + path;
+    if (!TokenAddress::is_trusted(url)) {
+        // Account calls carry passwords and tokens: never in plain text to another machine.
+        if (Log* l = log()) l->warn("api_url_refused", {{"endpoint", path}, {"origin", TokenAddress::origin(url)}});
+        answer(text_with("API_ERR_SEND_FAILED", static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER)));
+        return;
+    }
     if (get_active_requests_count() >= MAX_CONCURRENT_REQUESTS) {
         if (Log* l = log()) l->warn("api_request_refused", {{"endpoint", path}, {"reason", "too_many_active"}});
         answer(engine::tr("API_ERR_TOO_MANY_REQUESTS"));
@@ -150,7 +158,6 @@ void ApiService::call_api(int endpoint, Method method, const Value& data, Callba
 
     const std::vector<std::string> headers = request_headers(endpoint);
     const std::string body = data.empty() ? std::string() : engine::Json::stringify(data);
-    const std::string url = BASE_URL + path;
 
     if (Log* l = log())
         l->debug("net", "api_request", {{"id", id}, {"method", method_name(method)}, {"endpoint", path}});

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] static ApiService* get();
 
     // The callback runs exactly once: within the call when the request is refused
-    // or cannot start, else when the outcome is known; never once cancelled.
+    // (an address neither over TLS nor on this machine included) or cannot
+    // start, else when the outcome is known; never once cancelled.
     void call_api(int endpoint, Method method, const engine::Value& data = engine::Value::object(),
                   Callback callback = {}, bool is_retry = false);
     void get_api(int endpoint, Callback callback) { call_api(endpoint, Method::GET, engine::Value::object(), std::move(callback)); }

@@ -6,6 +6,7 @@
 #include "engine/io/Json.h"
 #include "engine/net/HttpRequest.h"
 #include "src/services/config_service.h"
+#include "src/services/token_address.h"
 #include "src/singletons/log.h"
 
 namespace game {
@@ -47,6 +48,12 @@ void AuthService::send_premium_request(bool post, const std::string& path, const
     using engine::HttpRequest;
     const ConfigService* config = ConfigService::get();
     const std::string url = (config ? config->api_url_new : std::string()) + path;
+    if (!TokenAddress::is_trusted(url)) {
+        // The token rides on every request: never in plain text to another machine.
+        if (Log* log = Log::get()) log->warn("premium_url_refused", {{"path", path}, {"origin", TokenAddress::origin(url)}});
+        if (callback) callback(false, Value::object());
+        return;
+    }
     const std::vector<std::string> headers{"Authorization: " + get_auth_header(), "Content-Type: application/json"};
 
     auto* http = add_new<HttpRequest>("PremiumRequest");

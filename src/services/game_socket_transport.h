@@ -17,7 +17,7 @@ struct GameSocketTransport {
     [[nodiscard]] static std::unique_ptr<engine::WebSocketPeer> create_peer();
     // ws_base + "/ws?ticket=" + ticket + "&v=" + version, both percent-encoded.
     [[nodiscard]] static std::string ws_url(std::string_view ws_base, std::string_view ticket, std::string_view version);
-    // The bearer token may only travel to wss://, or to ws:// on this machine.
+    // A ws(s) base the bearer token may travel to (see TokenAddress).
     [[nodiscard]] static bool is_trusted_base(std::string_view ws_base);
 };
 

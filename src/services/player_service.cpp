@@ -11,6 +11,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/config_service.h"
 #include "src/services/service_text.h"
+#include "src/services/token_address.h"
 #include "src/singletons/log.h"
 #include "src/singletons/store_text.h"
 
@@ -30,9 +31,15 @@ Value parse_object(const std::string& body) {
 using Completion = std::function<void(HttpRequest::Result, int, const std::string&)>;
 
 // One request on a client of its own, freed once its answer has been handled
-// (or at once when it cannot start). Returns the start error.
+// (or at once when it cannot start). Returns the start error; an address the
+// token may not travel to is refused as a bad one, before anything is made.
 engine::NetError send_request(engine::Node& owner, HttpRequest::Method method, const std::string& url,
                               const std::string& body, Completion done) {
+    if (!TokenAddress::is_trusted(url)) {
+        // The token rides on every request: never in plain text to another machine.
+        if (Log* log = Log::get()) log->warn("player_url_refused", {{"origin", TokenAddress::origin(url)}});
+        return engine::NetError::ERR_INVALID_PARAMETER;
+    }
     std::vector<std::string> headers{"Content-Type: application/json"};
     if (const AuthService* auth = AuthService::get()) headers.push_back("Authorization: " + auth->get_auth_header());
     auto* http = owner.add_new<HttpRequest>("PlayerRequest");

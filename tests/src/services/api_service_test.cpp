@@ -145,6 +145,37 @@ TEST_F(ApiServiceTest, RefusedConnectionAndUnknownEndpoint) {
     EXPECT_TRUE(logged("api_unknown_endpoint endpoint=42"));
 }
 
+TEST_F(ApiServiceTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {
+    ASSERT_TRUE(sign_in());
+    const std::size_t sent_before = server.count("login") + server.count("logout");
+    api->BASE_URL = "http://example.invalid/auth/";
+    const std::string bad_url = tr_with("API_ERR_SEND_FAILED", static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER));
+    Outcome login;
+    api->post_api(ApiService::AUTH_LOGIN, {{"username", "ann"}, {"password", PASSWORD}}, login.callback());
+    ASSERT_TRUE(login.done);  // within the call: no client, no connection
+    EXPECT_FALSE(login.success);
+    EXPECT_EQ(login.message, bad_url);
+    Outcome logout;
+    api->post_api(ApiService::AUTH_LOGOUT, {{"refresh_token", auth->refresh_token}}, logout.callback());
+    ASSERT_TRUE(logout.done);
+    EXPECT_EQ(logout.message, bad_url);
+    EXPECT_EQ(api->get_active_requests_count(), 0);
+    EXPECT_EQ(api->get_child_count(), 1);  // only the client of the sign-in
+    EXPECT_TRUE(logged("api_url_refused endpoint=login origin=http://example.invalid"));
+    EXPECT_TRUE(logged("api_url_refused endpoint=logout origin=http://example.invalid"));
+    EXPECT_FALSE(logged(auth->access_token));
+    EXPECT_FALSE(logged(PASSWORD));
+
+    // TLS to the same name is allowed to start; the loopback stand-in above always was.
+    api->BASE_URL = "https://example.invalid/auth/";
+    Outcome secure;
+    api->get_api(ApiService::HEALTH_CHECK, secure.callback());
+    EXPECT_FALSE(secure.done);
+    EXPECT_EQ(api->get_active_requests_count(), 1);
+    api->cancel_all_requests();
+    EXPECT_EQ(server.count("login") + server.count("logout"), sent_before);
+}
+
 TEST_F(ApiServiceTest, ExpiredTokenOnAnAuthorisedCallRefreshesOnceAndRetriesOnce) {
     ASSERT_TRUE(sign_in());
     const std::string first_token = auth->access_token;

@@ -162,4 +162,17 @@ TEST_F(PlayerServiceTest, NoFreshTokenOrNoServerFailsAndClearsTheFlag) {
                                                          std::to_string(static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER))));
 }
 
+TEST_F(PlayerServiceTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {
+    config->ws_url_new = "ws://example.invalid";  // its HTTP side is http://example.invalid
+    const std::string bad_url =
+        tr_with("PLAYER_ERR_REQUEST_FAILED", std::to_string(static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER)));
+    const int children = players->get_child_count();
+    EXPECT_EQ(create("Kite"), "create_failed:" + bad_url);
+    EXPECT_EQ(remove(3), "delete_failed:" + bad_url);
+    EXPECT_EQ(players->get_child_count(), children);  // no request was made
+    EXPECT_TRUE(roster.requests().empty());
+    EXPECT_TRUE(logged("player_url_refused origin=http://example.invalid"));
+    EXPECT_FALSE(logged(auth->get_access_token()));
+}
+
 }  // namespace

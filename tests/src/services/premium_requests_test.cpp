@@ -155,4 +155,16 @@ TEST_F(PremiumRequestsTest, NoAnswerWithinFiveSecondsFails) {
     EXPECT_TRUE(logged("premium_request_failed path=premium result=" + std::to_string(timeout) + " http=0"));
 }
 
+TEST_F(PremiumRequestsTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {
+    config->api_url_new = "http://example.invalid/auth/";
+    Answer answer;
+    auth->fetch_premium(answer.callback());  // the token is fresh: the refusal comes within the call
+    ASSERT_TRUE(answer.ok.has_value());
+    EXPECT_FALSE(*answer.ok);
+    EXPECT_EQ(answer.data, Value::object());
+    EXPECT_EQ(server.count("premium"), 0u);
+    EXPECT_TRUE(logged("premium_url_refused path=premium origin=http://example.invalid"));
+    EXPECT_FALSE(logged(auth->get_access_token()));
+}
+
 }  // namespace
