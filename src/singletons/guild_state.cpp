@@ -14,8 +14,14 @@ namespace val = engine::val;
 
 namespace {
 
-// A list field; a null or absent list counts as empty.
-Value list_of(const Value& data, std::string_view key) { return val::get_array(data, key); }
+// A list field cut at MAX_ROWS; a null or absent list counts as empty.
+Value list_of(const Value& data, std::string_view key) {
+    const Value& list = val::get_array(data, key);
+    if (list.size() <= GuildState::MAX_ROWS) return list;
+    Value rows = Value::array();
+    for (std::size_t i = 0; i < GuildState::MAX_ROWS; ++i) rows.push_back(list[i]);
+    return rows;
+}
 
 // The entry under a key tried first as an integer key, then as its text.
 const Value* lookup(const Value& container, const Value& key) {

@@ -5,6 +5,7 @@
 // guild actions the interface offers. Sends nothing: guild actions are
 // requests of the community window, answered by new snapshots.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     static constexpr int TAG_MAX_LENGTH = 4;
     static constexpr std::int64_t DEFAULT_STASH_SLOTS = 100;
     static constexpr std::int64_t DEFAULT_STASH_COLS = 10;
+    // Rows kept of the members, the invitations and the directory; a longer
+    // list from the server is cut there.
+    static constexpr std::size_t MAX_ROWS = 2000;
 
     GuildState();
 

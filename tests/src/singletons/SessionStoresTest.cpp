@@ -89,6 +89,22 @@ TEST_F(SessionStoresTest, GuildStashOpensOnlyInAGuildAndFindsItemsByEitherKey) {
     EXPECT_EQ(guild.apply_invites({{"invites", nullptr}}).size(), 0u);
 }
 
+TEST_F(SessionStoresTest, GuildListsFromTheServerAreCutAtTheirCap) {
+    Value rows = Value::array();
+    for (std::size_t i = 0; i < GuildState::MAX_ROWS + 5; ++i) rows.push_back({{"id", static_cast<std::int64_t>(i)}});
+    GuildState guild;
+    guild.apply_guild_update({{"id", 4}, {"members", rows}});
+    EXPECT_EQ(guild.apply_invites({{"invites", rows}}).size(), GuildState::MAX_ROWS);
+    EXPECT_EQ(guild.apply_directory({{"guilds", rows}}).size(), GuildState::MAX_ROWS);
+    for (const Value* list : {&guild.members, &guild.invites, &guild.directory}) {
+        ASSERT_EQ(list->size(), GuildState::MAX_ROWS);
+        EXPECT_EQ((*list)[0]["id"], 0);  // the first rows, in the server's order
+        EXPECT_EQ(list->back()["id"], static_cast<std::int64_t>(GuildState::MAX_ROWS) - 1);
+    }
+    guild.apply_guild_update({{"id", 4}, {"members", {{{"id", 9}}}}});
+    EXPECT_EQ(guild.members.size(), 1u);  // a short list is taken whole
+}
+
 TEST_F(SessionStoresTest, FriendListsAndPresence) {
     game::FriendsState friends;
     int changes = 0;
