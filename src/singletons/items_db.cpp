@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <system_error>
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/io/Files.h"
-#include "engine/io/Paths.h"
 #include "engine/render/Image.h"
 #include "src/singletons/content_folder.h"
 #include "src/singletons/empty_value.h"
 #include "src/singletons/log.h"
+#include "src/singletons/packaged_asset.h"
 #include "src/singletons/store_text.h"
 
 namespace game {
@@ -221,35 +219,17 @@ std::string ItemsDB::socket_marker(const Value& item) {
 
 // --- pictures ---
 
-bool ItemsDB::is_safe_id(std::string_view id) {
-    if (id.empty() || id.find("..") != std::string_view::npos) return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
-    });
-}
+bool ItemsDB::is_safe_id(std::string_view id) { return PackagedAsset::is_safe_name(id); }
 
 std::string ItemsDB::icon_path(std::string_view id) {
     if (!is_safe_id(id)) return std::string(FALLBACK_ICON);
     return std::string(ICON_DIR) + "/" + std::string(id) + ".png";
 }
 
-std::shared_ptr<engine::Texture> ItemsDB::load_icon_file(const std::string& relative) const {
-    const auto path = engine::Paths::data_path(relative);
-    if (!path || !engine::Files::exists(*path)) return nullptr;
-    // A link inside the packaged folders must not lead out of them.
-    std::error_code ec;
-    const fs::path root = fs::weakly_canonical(engine::Paths::data_root(), ec);
-    const fs::path real = fs::weakly_canonical(*path, ec);
-    if (ec) return nullptr;
-    const auto [root_end, real_it] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    if (root_end != root.end()) return nullptr;
-    return engine::Texture::load(real.string());
-}
-
 std::shared_ptr<engine::Texture> ItemsDB::fallback_icon() {
     if (!_fallback_tried) {
         _fallback_tried = true;
-        _fallback = load_icon_file(std::string(FALLBACK_ICON));
+        _fallback = PackagedAsset::load_texture(FALLBACK_ICON);
     }
     return _fallback;
 }
@@ -268,7 +248,7 @@ engine::TextureRef ItemsDB::plain_icon(std::string_view id) {
         return fallback_icon();
     }
     const std::string path = icon_path(id);
-    std::shared_ptr<engine::Texture> texture = load_icon_file(path);
+    std::shared_ptr<engine::Texture> texture = PackagedAsset::load_texture(path);
     if (!texture) {
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + path, "asset_missing", {{"path", path}});
     }

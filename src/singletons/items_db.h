@@ -93,7 +93,8 @@ public:
     [[nodiscard]] static std::string socket_marker(const Value& item);
 
     // --- pictures ---
-    // True when an id may name a packaged file: [A-Za-z0-9_.-]+ and no "..".
+    // True when an id may name a packaged file (PackagedAsset::is_safe_name:
+    // [A-Za-z0-9_.-], no "..", at most 128 bytes).
     [[nodiscard]] static bool is_safe_id(std::string_view id);
     // The packaged path of the kind's picture; the fallback icon's for an unsafe id.
     [[nodiscard]] static std::string icon_path(std::string_view id);
@@ -162,7 +163,6 @@ private:
     [[nodiscard]] const Value& light_source(std::string_view def_id) const;
     [[nodiscard]] engine::TextureRef plain_icon(std::string_view id);
     [[nodiscard]] engine::TextureRef light_icon(std::string_view def_id, std::string_view state_id);
-    [[nodiscard]] std::shared_ptr<engine::Texture> load_icon_file(const std::string& path) const;
     [[nodiscard]] std::shared_ptr<engine::Texture> fallback_icon();
 
     std::map<std::string, Value, std::less<>> _defs;

@@ -1,5 +1,6 @@
 // The item catalog: loading, defaults, grades, type classes, sockets and pictures.
 
+#include "src/singletons/packaged_asset.h"
 #include "tests/src/singletons/items_test_kit.h"
 
 namespace {
@@ -180,13 +181,15 @@ TEST_F(ItemsDBTest, AnIdThatCannotNameAPackagedFileGetsTheFallbackIcon) {
     ItemsDB& db = start_items();
     const engine::TextureRef fallback = db.get_icon("a/b");
     ASSERT_TRUE(fallback);
-    for (const char* id : {"../../etc/passwd", "a/b", "..", "x..y", "name with space", "", "ok\n"}) {
+    const std::string too_long(game::PackagedAsset::MAX_NAME_LENGTH + 1, 'a');
+    for (const char* id : {"../../etc/passwd", "a/b", "..", "x..y", "name with space", "", "ok\n", too_long.c_str()}) {
         EXPECT_EQ(ItemsDB::icon_path(id), ItemsDB::FALLBACK_ICON) << id;
         EXPECT_EQ(db.get_icon(id), fallback) << id;
         EXPECT_EQ(db.get_icon(id), fallback) << id;
     }
     EXPECT_TRUE(ItemsDB::is_safe_id("Torch-2.v1_x"));
-    EXPECT_EQ(warnings_with("item_id_rejected"), 7);  // once per id
+    EXPECT_TRUE(ItemsDB::is_safe_id(std::string(game::PackagedAsset::MAX_NAME_LENGTH, 'a')));
+    EXPECT_EQ(warnings_with("item_id_rejected"), 8);  // once per id
 
     // A link inside the packaged folder that leads out of it is not followed.
     engine::Image outside(8, 8);
