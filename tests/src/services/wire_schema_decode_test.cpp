@@ -19,8 +19,9 @@ std::vector<Value> numbered_fields(int count, const Value& desc) {
 }
 
 // Types and messages share ids: message "t<id>" (opcode id) reads type id.
-Hello decode_hello() {
+Hello decode_hello(const char* format = "binary") {
     Hello hello;
+    hello.format = format;
     const Value self_chain = {{"kind", 9}, {"type", 9}};
     hello.types = {
         type("Inner", {field("x", kind(2))}),                                               // 1
@@ -49,10 +50,12 @@ protected:
     void SetUp() override {
         LogFixture::SetUp();
         schema = WireSchema::read_hello(decode_hello().text(), false);
-        ASSERT_TRUE(schema);
+        json_schema = WireSchema::read_hello(decode_hello("json").text(), false);
+        ASSERT_TRUE(schema && json_schema);
     }
     std::vector<game::WireMessage> decode(const std::string& frame) { return schema->decode_frame(frame, true); }
     std::unique_ptr<WireSchema> schema;
+    std::unique_ptr<WireSchema> json_schema;  // the same message set in JSON mode
 };
 
 TEST_F(WireDecode, PresenceMaskAndPointerModes) {
@@ -86,8 +89,9 @@ TEST_F(WireDecode, MaskBitsBeyondTheFieldCountFail) {
 
 struct FailCase {
     const char* what;
-    std::string body;  // after the opcode of message t7
+    std::string body;  // after the opcode of message t7; in JSON mode the text of its "data"
     const char* error;
+    bool json = false;
 };
 
 TEST_F(WireDecode, EveryFailureTextDropsTheMessage) {
@@ -106,14 +110,29 @@ TEST_F(WireDecode, EveryFailureTextDropsTheMessage) {
         {"float32 infinity", bytes({0x40, 0x00, 0x00, 0x80, 0x7F}), "number is not finite"},
         {"bytes left over", bytes({0x80, 0x01, 0x02, 0xAA, 0xBB}), "2 bytes left over"},
         {"mask past the end", bytes({}), "truncated"},
+        {"JSON: text for an int", R"({"i":"7"})", "want a number", true},
+        {"JSON: list for a float", R"({"f":[1.5]})", "want a number", true},
+        {"JSON: number for a list", R"({"l":3})", "want a list", true},
+        {"JSON: list for a union", R"({"u":[1]})", "want an object", true},
+        {"JSON: text for the record", R"("x")", "Bad: want an object", true},
+        {"JSON: @type outside the union", R"({"u":{"@type":"Pair","a":1}})", "Pair is not a union member", true},
+        {"JSON: union without @type", R"({"u":{"x":1}})", " is not a union member", true},
+        {"JSON: int of 2^63", R"({"i":9223372036854775808})", "number out of the 64-bit range", true},
+        {"JSON: int past 2^64", R"({"i":18446744073709551616})", "number out of the 64-bit range", true},
+        {"JSON: int below -2^63", R"({"i":-10000000000000000000})", "number out of the 64-bit range", true},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.json) {
+            EXPECT_TRUE(json_schema->decode_frame(R"([{"type":"t7","data":)" + c.body + "}]", false).empty());
+            EXPECT_EQ(json_schema->last_error(), c.error);
+            continue;
+        }
         const std::string body = bytes({0x07}) + c.body;
         EXPECT_TRUE(decode(bytes({static_cast<int>(body.size())}) + body).empty());
         EXPECT_EQ(schema->last_error(), c.error);
     }
-    // One warning for the type, carrying the first failure text.
+    // One warning for the type, carrying the first failure text, whichever codec read it.
     EXPECT_EQ(warned({"wire_message_unreadable", "type=t7", "error=truncated"}), 1);
     EXPECT_EQ(warned({"wire_message_unreadable"}), 1);
 }

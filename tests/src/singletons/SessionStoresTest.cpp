@@ -1,10 +1,11 @@
 // Guild, friends, bestiary, the dungeon run and the world clock, and which of
-// them the end of a session clears.
+// them (with the depot) the end of a session clears.
 #include <cmath>
 #include <unistd.h>
 
 #include "engine/io/ProjectSettings.h"
 #include "src/singletons/bestiary_state.h"
+#include "src/singletons/depot_state.h"
 #include "src/singletons/dungeon_state.h"
 #include "src/singletons/friends_state.h"
 #include "src/singletons/global.h"
@@ -226,7 +227,7 @@ TEST_F(SessionStoresTest, WorldClockFractionAtSeveralMomentsAndThroughAPause) {
     EXPECT_NEAR(clock.get_progress(), 0.8, 1e-6);
 }
 
-TEST_F(SessionStoresTest, ClearSessionResetsQuestsBestiaryGuildAndFriendsOnly) {
+TEST_F(SessionStoresTest, ClearSessionResetsQuestsBestiaryGuildFriendsAndDepotOnly) {
     const auto dir = std::filesystem::temp_directory_path() / ("session_stores_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     engine::Paths::set_user_data_dir(dir);
@@ -236,6 +237,7 @@ TEST_F(SessionStoresTest, ClearSessionResetsQuestsBestiaryGuildAndFriendsOnly) {
     auto* bestiary = tree.add_autoload_new<game::BestiaryState>("BestiaryState");
     auto* guild = tree.add_autoload_new<GuildState>("GuildState");
     auto* friends = tree.add_autoload_new<game::FriendsState>("FriendsState");
+    auto* depot = tree.add_autoload_new<game::DepotState>("DepotState");
     auto* dungeon = tree.add_autoload_new<game::DungeonState>("DungeonState");
     auto* clock = tree.add_autoload_new<game::WorldClock>("WorldClock");
     quests->apply_quest_update({{"quest", {{"id", 1}, {"state", "active"}}}});
@@ -243,6 +245,11 @@ TEST_F(SessionStoresTest, ClearSessionResetsQuestsBestiaryGuildAndFriendsOnly) {
     guild->apply_guild_update({{"id", 3}});
     guild->apply_directory({{"guilds", {{{"name", "Hawks"}}}}});
     friends->apply_friend_list({{"friends", {{{"account_id", 1}, {"status", "accepted"}}}}});
+    depot->apply_snapshot({{"tabs", {{"0", {{"3", {{"iid", 1}, {"def", "ore"}}}}}}}});
+    ASSERT_TRUE(depot->is_open);
+    int depot_signals = 0;
+    depot->depot_closed.connect([&](const std::string&) { ++depot_signals; });
+    depot->depot_changed.connect([&] { ++depot_signals; });
     dungeon->apply_state({{"elapsed_ms", 1}});
     clock->apply_clock_state({{"anchor_progress", 0.5}, {"paused", true}}, engine::Clock::unix_time());
     game::Global::get()->clear_session();
@@ -251,6 +258,9 @@ TEST_F(SessionStoresTest, ClearSessionResetsQuestsBestiaryGuildAndFriendsOnly) {
     EXPECT_FALSE(guild->has_guild());
     EXPECT_TRUE(guild->directory.empty());
     EXPECT_TRUE(friends->friends.empty());
+    EXPECT_FALSE(depot->is_open);
+    EXPECT_TRUE(depot->tabs.empty());
+    EXPECT_EQ(depot_signals, 0);  // closed quietly: no window to update
     EXPECT_TRUE(dungeon->active);  // the next spawn ends the run
     EXPECT_DOUBLE_EQ(clock->get_progress(), 0.5);
     engine::Paths::set_user_data_dir({});
