@@ -76,8 +76,9 @@ void WebSocketServiceNew::connect_to_game_server(const std::string& token) {
     GAME_SERVER_URL = ws_base + "/ws";
     if (Log* l = log()) l->info("game_ws_connecting", {{"url", GAME_SERVER_URL}});
     _connection_timer->start(CONNECTION_TIMEOUT);
-    if (global && !global->selected_ws_url.empty() && !GameSocketTransport::is_trusted_base(ws_base)) {
-        // The ticket request carries the player's token: never over plain text to another machine.
+    if (!ws_base.empty() && !GameSocketTransport::is_trusted_base(ws_base)) {
+        // The ticket request carries the player's token: never over plain text to another machine,
+        // whether the address came from the server list or the configured default.
         if (Log* l = log()) l->warn("game_ws_url_refused", {{"url", ws_base}});
         _fail_attempt("NO_SERVER", "insecure address");
         return;

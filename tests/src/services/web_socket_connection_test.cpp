@@ -211,11 +211,20 @@ TEST_F(GameConnection, PingEverySecondAndTheLatencyEstimate) {
     EXPECT_EQ(std::vector<std::int64_t>(latencies.begin() + 1, latencies.end()), (std::vector<std::int64_t>{100, 120, 96}));
 }
 
-TEST_F(GameConnection, AnAddressFromTheListsMustBeSecureOrLoopback) {
+TEST_F(GameConnection, AnAddressFromTheListsOrTheDefaultMustBeSecureOrLoopback) {
     global->selected_ws_url = "ws://game.example.org:9000";
     ws->connect_to_game_server("token-1");
     EXPECT_EQ(failures, std::vector<std::string>{"NO_SERVER"});
     EXPECT_EQ(warned("game_ws_url_refused"), 1);
+    // The configured default is held to the same rule.
+    failures.clear();
+    global->selected_ws_url.clear();
+    const std::string configured = config->ws_url_new;
+    config->ws_url_new = "ws://game.example.org:9000";
+    ws->connect_to_game_server("token-1");
+    EXPECT_EQ(failures, std::vector<std::string>{"NO_SERVER"});
+    EXPECT_EQ(warned("game_ws_url_refused"), 2);
+    config->ws_url_new = configured;
     EXPECT_TRUE(game::GameSocketTransport::is_trusted_base("wss://game.example.org"));
     EXPECT_TRUE(game::GameSocketTransport::is_trusted_base("ws://127.0.0.1:1"));
     EXPECT_FALSE(game::GameSocketTransport::is_trusted_base("ws://127.evil.example"));
