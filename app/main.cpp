@@ -24,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
 #include "src/game/game_map_test_scene.h"
+#include "src/game/game_root.h"
 #include "src/menu/menu_scenes.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
         client::show_reference_scene(tree, *display);
     game::GameMapTestScene::register_scene(tree, options.scene_args);
+    game::GameRoot::register_scene(tree);
     game::register_menu_scenes(tree);
     // A plain start opens the login screen; captures without a scene show the reference scene.
     if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";

@@ -1,0 +1,71 @@
+// A ground item in the tile piles: its place from the server's order, its lift from
+// what lies below it, drawn among the map objects only while lifted, and gone from
+// the piles when it is freed.
+
+#include <gtest/gtest.h>
+
+#include "src/entities/world_item.h"
+#include "tests/support/fixtures/game_root_fixture.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector2i;
+using game::Tile;
+using game::TileStack;
+using game::WorldItem;
+
+class WorldItemTest : public testfixture::GameRootFixture {
+protected:
+    WorldItem* item(std::int64_t id, Vector2i tile, int floor_z = 0) {
+        auto* made = root->world_items()->add_new<WorldItem>(id, "Item" + std::to_string(id));
+        made->set_floor(floor_z);
+        made->set_tile(tile);
+        return made;
+    }
+};
+
+TEST_F(WorldItemTest, ALiftedItemIsDrawnAmongTheObjectsFromTheEndOfTheFrameAndAnUnliftedOneIsGivenBack) {
+    place({testfixture::PALLET, 3, 4, testfixture::STUMP, 9, 9});
+    frame();
+    // On the pallet's second base cell: it lies on the pallet, whatever its own position.
+    WorldItem* apple = item(500, {4, 4});
+    WorldItem* pear = item(501, {6, 6});
+    EXPECT_EQ(apple->pile_position(), TileStack::UNKNOWN_TOP);
+    EXPECT_EQ(apple->picture()->get_position(), (Vector2{0.0f, -6.0f}));
+    EXPECT_EQ(pear->picture()->get_position(), (Vector2{}));
+    EXPECT_FALSE(in_layer(apple));  // not before the end of the frame
+    frame();
+    EXPECT_TRUE(in_layer(apple));
+    EXPECT_FALSE(in_layer(pear));
+    EXPECT_EQ(pear->get_parent(), root->world_items());
+    EXPECT_EQ(layer->actor_count(), 1u);
+    // Moved off the pallet it lies unlifted and goes back to its container.
+    apple->set_tile({5, 4});
+    frame();
+    EXPECT_EQ(apple->get_parent(), root->world_items());
+    EXPECT_EQ(apple->picture()->get_position(), (Vector2{}));
+    EXPECT_EQ(layer->actor_count(), 0u);
+    EXPECT_EQ(apple->get_position(), game::Entity::cell_centre({5, 4}));
+}
+
+TEST_F(WorldItemTest, TheServersOrderMovesItInThePileAndAFreedItemLeavesIt) {
+    const Tile tile{2, 2, 0};
+    WorldItem* apple = item(500, {2, 2});
+    WorldItem* pear = item(501, {2, 2});
+    frame();
+    piles->set_order(tile, engine::Value::parse(R"([{"i": 501}, {"o": 7}, {"i": 500}])"));
+    frame();
+    EXPECT_EQ(pear->pile_position(), 0);
+    EXPECT_EQ(apple->pile_position(), 2);
+    EXPECT_EQ(piles->top(tile), TileStack::item_thing(500));
+    apple->free();
+    frame();
+    EXPECT_EQ(piles->top(tile), TileStack::item_thing(501));
+    pear->queue_free();
+    frame();
+    EXPECT_TRUE(piles->top(tile).empty());
+    EXPECT_EQ(piles->tile_count(), 0u);
+}
+
+}  // namespace
