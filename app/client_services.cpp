@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/render_setup.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/platform/SdlClipboard.h"
 #include "engine/platform/SdlCursorControl.h"

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioServer.h"
 #include "engine/audio/AudioStream.h"
 #include "engine/core/Node.h"
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 

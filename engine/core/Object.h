@@ -1,6 +1,7 @@
 #pragma once
-// Base of every engine object: a never-reused instance id and weak references
-// that answer null once the object is gone (or has been freed from the tree).
+// Base of every engine object: a never-reused instance id and the liveness token
+// that weak references (ObjectRef) follow, so they answer null once the object
+// is gone (or has been freed from the tree).
 
 #include <cstdint>
 #include <memory>
@@ -32,32 +33,6 @@ protected:
 private:
     InstanceId _instance_id;
     std::shared_ptr<Object*> _alive_token;
-};
-
-// Weak reference to an Object (or a subclass): null once the object is freed.
-template <class T = Object>
-class ObjectRef {
-public:
-    ObjectRef() = default;
-    ObjectRef(const T* object) {  // NOLINT: implicit on purpose, like a pointer
-        if (object) {
-            _token = object->liveness();
-            _id = object->get_instance_id();
-        }
-    }
-    [[nodiscard]] T* get() const {
-        auto locked = _token.lock();
-        if (!locked || !*locked) return nullptr;
-        return static_cast<T*>(*locked);
-    }
-    [[nodiscard]] explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const { return get(); }
-    [[nodiscard]] InstanceId id() const { return _id; }
-    bool operator==(const ObjectRef& other) const { return _id == other._id; }
-
-private:
-    std::weak_ptr<Object*> _token;
-    InstanceId _id = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/InputEvent.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneTreeTimer.h"
 
 namespace engine {
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneTreeTimer.h"
 #include "engine/core/Signal.h"
 
 namespace engine {
 
-class SceneTreeTimer;
 class InputEvent;
 
 using SceneFactory = std::function<std::unique_ptr<Node>()>;
@@ -152,22 +153,6 @@ private:
     std::function<bool(InputEvent&)> _gui_input_hook;
     InputEvent* _current_input = nullptr;
     SceneTree* _previous_current = nullptr;
-};
-
-// A one-shot timer owned by the tree; emits `timeout` once.
-class SceneTreeTimer {
-public:
-    SceneTreeTimer(double seconds, bool process_always) : _time_left(seconds), _process_always(process_always) {}
-    [[nodiscard]] double get_time_left() const { return _time_left; }
-    void set_time_left(double seconds) { _time_left = seconds; }
-    [[nodiscard]] bool is_process_always() const { return _process_always; }
-    Signal<> timeout;
-
-private:
-    friend class SceneTree;
-    double _time_left;
-    bool _process_always;
-    bool _fired = false;
 };
 
 }  // namespace engine

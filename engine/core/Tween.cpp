@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/CallbackTweener.h"
+#include "engine/core/IntervalTweener.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneTree.h"

@@ -19,7 +19,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/CallbackTweener.h"
+#include "engine/core/IntervalTweener.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
+#include "engine/core/PropertyTweener.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Tweener.h"
 

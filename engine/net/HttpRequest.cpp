@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/net/NetworkLoop.h"
 #include "engine/net/detail/HttpTransfer.h"
 

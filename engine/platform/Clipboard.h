@@ -22,18 +22,4 @@ public:
     [[nodiscard]] static std::string capped(std::string_view text, std::size_t max_bytes = MAX_TEXT_BYTES);
 };
 
-class FakeClipboard : public Clipboard {
-public:
-    [[nodiscard]] std::string get_text() const override { return _text; }
-    void set_text(std::string_view text) override {
-        _text = capped(text);
-        ++_writes;
-    }
-    [[nodiscard]] int write_count() const { return _writes; }
-
-private:
-    std::string _text;
-    int _writes = 0;
-};
-
 }  // namespace engine

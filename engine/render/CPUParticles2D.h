@@ -14,7 +14,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/render/Node2D.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Triangulate.h"
 
 namespace engine {

@@ -13,6 +13,7 @@
 #include "engine/render/CanvasItem.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {

@@ -19,7 +19,7 @@
 namespace engine {
 
 class Texture2D;
-using TextureRef = std::shared_ptr<const Texture2D>;  // also declared in Texture.h
+using TextureRef = std::shared_ptr<const Texture2D>;  // also declared in Texture2D.h
 
 // A width of this or less draws a one-pixel hairline.
 inline constexpr float HAIRLINE_WIDTH = -1.0f;

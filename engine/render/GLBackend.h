@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/GpuTextureReleaser.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 

@@ -6,6 +6,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/LightPass.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 namespace {

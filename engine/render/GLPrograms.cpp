@@ -5,6 +5,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "engine/render/Node2D.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/render/Polygon2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
-#include "engine/render/Viewport.h"
+#include "engine/render/SubViewport.h"
 
 namespace engine {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
@@ -10,6 +11,7 @@
 #include "engine/render/LightPass.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {

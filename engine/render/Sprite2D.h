@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/render/Node2D.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

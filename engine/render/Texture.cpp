@@ -1,8 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include <cmath>
-
-#include "engine/render/AtlasTexture.h"
+#include "engine/render/GpuTextureReleaser.h"
 
 namespace engine {
 
@@ -45,26 +43,6 @@ void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<Gpu
 void Texture::mark_uploaded() const {
     _needs_full_upload = false;
     _dirty_rect = {};
-}
-
-Rect2 AtlasTexture::get_source_region() const {
-    if (!_atlas) return {};
-    // A region of an atlas that is itself a region: offset into the parent's region.
-    const Rect2 parent = _atlas->get_source_region();
-    return {parent.position + _region.position, _region.size};
-}
-
-Image AtlasTexture::get_image() const {
-    const Vector2 size = get_size();
-    Image out(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
-    const Texture* source = get_source();
-    if (!source) return out;
-    const Rect2 r = get_source_region();
-    const Rect2i ri{static_cast<int>(std::lround(r.position.x)), static_cast<int>(std::lround(r.position.y)),
-                    static_cast<int>(std::lround(r.size.x)), static_cast<int>(std::lround(r.size.y))};
-    out.blit_rect(source->image().converted(Image::Format::RGBA8), ri,
-                  {static_cast<int>(std::lround(_margin.position.x)), static_cast<int>(std::lround(_margin.position.y))});
-    return out;
 }
 
 }  // namespace engine

@@ -1,11 +1,9 @@
 #pragma once
-// Textures. `Texture2D` is anything a canvas item can draw with: it answers its
-// size and where its pixels live (an image-backed `Texture` and a rectangle in
-// it). `Texture` owns a picture and, once a renderer has drawn with it, a GPU
-// copy: uploads are lazy (at draw time), so textures can be made and updated
-// with no GL context at all (logic tests, the recording canvas, loaders on the
-// main thread before a window exists). Partial updates upload only the changed
-// rectangle. `AtlasTexture` (AtlasTexture.h) is a region of another texture.
+// An image-backed texture: owns a picture and, once a renderer has drawn with
+// it, a GPU copy: uploads are lazy (at draw time), so textures can be made and
+// updated with no GL context at all (logic tests, the recording canvas, loaders
+// on the main thread before a window exists). Partial updates upload only the
+// changed rectangle. `AtlasTexture` (AtlasTexture.h) is a region of another texture.
 
 #include <cstdint>
 #include <memory>
@@ -15,37 +13,11 @@
 #include "engine/core/Rect2.h"
 #include "engine/core/Rect2i.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/GpuTextureReleaser.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-
-class Texture;
-class Texture2D;
-// How items and commands hold textures: shared, read-only.
-using TextureRef = std::shared_ptr<const Texture2D>;
-
-class Texture2D {
-public:
-    virtual ~Texture2D() = default;
-    [[nodiscard]] virtual Vector2 get_size() const = 0;
-    [[nodiscard]] int get_width() const { return static_cast<int>(get_size().x); }
-    [[nodiscard]] int get_height() const { return static_cast<int>(get_size().y); }
-    // The image-backed texture holding the pixels, and the rectangle (pixels) in it.
-    [[nodiscard]] virtual const Texture* get_source() const = 0;
-    [[nodiscard]] virtual Rect2 get_source_region() const = 0;
-    // Transparent space around the region: position = left/top, size = right/bottom.
-    [[nodiscard]] virtual Rect2 get_margin() const { return {}; }
-    // A copy of the visible pixels (the region, with its margins as transparency).
-    [[nodiscard]] virtual Image get_image() const = 0;
-};
-
-// Frees GPU objects of textures that outlive nothing but need their context;
-// implemented by the renderer. Textures hold it weakly.
-class GpuTextureReleaser {
-public:
-    virtual ~GpuTextureReleaser() = default;
-    virtual void release_texture(std::uint32_t gl_id, std::size_t bytes) = 0;
-};
 
 class Texture : public Texture2D, public std::enable_shared_from_this<Texture> {
 public:

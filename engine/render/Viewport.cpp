@@ -1,24 +1,12 @@
 #include "engine/render/Viewport.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Camera2D.h"
-#include "engine/render/CanvasLayer.h"
+#include "engine/render/ViewportTexture.h"
+#include "engine/render/World2D.h"
 
 namespace engine {
-
-World2D::World2D(const Viewport* owner) : _owner(static_cast<const Node*>(owner)) {}
-Node* World2D::get_root_node() const { return _tree ? _tree->get_root() : _owner.get(); }
-
-ViewportTexture::ViewportTexture() : Texture(Image{}) {}
-
-Image ViewportTexture::get_image() const {
-    if (_readback) return _readback();
-    return image();
-}
-
-void ViewportTexture::set_size_without_upload(Vector2i size) {
-    if (image().get_size() != size) set_image_without_upload(Image(size.x, size.y));
-}
 
 Viewport::Viewport(std::string name)
     : Node(std::move(name)), _world(std::make_shared<World2D>(this)), _texture(std::make_shared<ViewportTexture>()) {
@@ -82,31 +70,6 @@ void Viewport::_set_current_camera(Camera2D* camera) { _camera = camera; }
 
 void Viewport::_clear_camera(const Camera2D* camera) {
     if (_camera.get() == camera) _camera = ObjectRef<Node>{};
-}
-
-bool SubViewport::wants_redraw() const {
-    switch (_update_mode) {
-        case UpdateMode::DISABLED: return false;
-        case UpdateMode::ONCE:
-        case UpdateMode::ALWAYS: return true;
-        case UpdateMode::WHEN_VISIBLE:
-        case UpdateMode::WHEN_PARENT_VISIBLE: {
-            // Shown through a texture somewhere: approximated by the parent's visibility.
-            auto* parent = dynamic_cast<CanvasItem*>(get_parent());
-            return !parent || parent->is_visible_in_tree();
-        }
-    }
-    return false;
-}
-
-void SubViewport::_mark_drawn() {
-    if (_update_mode == UpdateMode::ONCE) _update_mode = UpdateMode::DISABLED;
-}
-
-void CanvasLayer::set_visible(bool visible) {
-    if (visible == _visible) return;
-    _visible = visible;
-    visibility_changed.emit();
 }
 
 }  // namespace engine

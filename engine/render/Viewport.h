@@ -11,50 +11,20 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Node.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Rect2.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/CanvasItem.h"
 #include "engine/render/RenderStats.h"
-#include "engine/render/Texture.h"
+#include "engine/render/ViewportTexture.h"
+#include "engine/render/World2D.h"
 
 namespace engine {
 
 class Camera2D;
-class Viewport;
 class SceneTree;
-
-// What a view draws: the canvas items under the view that owns the world.
-// Views that share a World2D draw the same items (each with its own camera and mask).
-class World2D {
-public:
-    explicit World2D(const Viewport* owner);
-    // The world of a whole tree (the root view's).
-    explicit World2D(SceneTree* tree) : _tree(tree) {}
-    // The node whose subtree holds the world's items (null once its owner is gone).
-    [[nodiscard]] Node* get_root_node() const;
-
-private:
-    ObjectRef<Node> _owner;
-    SceneTree* _tree = nullptr;
-};
-
-// The picture of a view. Rendered views keep a GPU texture the renderer draws
-// into; get_image() reads it back (an empty picture of the view's size until drawn).
-class ViewportTexture : public Texture {
-public:
-    ViewportTexture();
-    [[nodiscard]] bool is_render_target() const override { return true; }
-    [[nodiscard]] Image get_image() const override;
-    // Set by the renderer once the view has been drawn; read-back runs on demand.
-    void set_readback(std::function<Image()> readback) { _readback = std::move(readback); }
-    void set_size_without_upload(Vector2i size);
-    void store_image(Image image) { set_image_without_upload(std::move(image)); }
-
-private:
-    std::function<Image()> _readback;
-};
 
 class Viewport : public Node {
 public:
@@ -134,28 +104,6 @@ private:
     double _render_usec = 0.0;
     RenderStats _stats;
     RenderInfo _info;
-};
-
-class SubViewport : public Viewport {
-public:
-    enum class UpdateMode { DISABLED, ONCE, WHEN_VISIBLE, WHEN_PARENT_VISIBLE, ALWAYS };
-    explicit SubViewport(std::string name = "") : Viewport(std::move(name)) {}
-
-    void set_update_mode(UpdateMode mode) { _update_mode = mode; }
-    [[nodiscard]] UpdateMode get_update_mode() const { return _update_mode; }
-    // Whether the renderer should draw it this frame; a ONCE view turns DISABLED after.
-    [[nodiscard]] bool wants_redraw() const;
-    void _mark_drawn();
-    // Read-back of the last drawn picture.
-    [[nodiscard]] Image get_image() const { return get_texture()->get_image(); }
-    // The group every sub-view joins, so the renderer finds them without a walk.
-    static constexpr const char* GROUP = "__sub_viewports";
-
-protected:
-    void _enter_tree() override { add_to_group(GROUP); }
-
-private:
-    UpdateMode _update_mode = UpdateMode::WHEN_VISIBLE;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/tile/TileQuadrant.h"
 #include "engine/tile/TileSetAtlasSource.h"

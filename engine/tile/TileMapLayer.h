@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Rect2i.h"
 #include "engine/render/Node2D.h"
 #include "engine/tile/TileData.h"

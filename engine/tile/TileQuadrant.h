@@ -11,7 +11,7 @@
 
 #include "engine/core/Rect2.h"
 #include "engine/render/Node2D.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 

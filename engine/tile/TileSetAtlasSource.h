@@ -18,6 +18,7 @@
 
 #include "engine/core/Rect2i.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/tile/TileData.h"
 #include "engine/tile/TileSetSource.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/core/Value.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/tile/TileSet.h"
 
 namespace engine {

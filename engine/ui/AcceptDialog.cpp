@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/text/StyledText.h"
 #include "engine/ui/TextUtil.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/input/InputMap.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/ui/Control.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/BaseButton.h"
 
 namespace engine {

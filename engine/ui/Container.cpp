@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 
 namespace engine {
 

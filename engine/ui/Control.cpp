@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Gui.h"
@@ -63,9 +64,6 @@ std::pair<float, float> edges_of(AxisMode mode, float extent, float size, float 
 }
 
 }  // namespace
-
-
-
 
 Control* Control::get_parent_control() const { return dynamic_cast<Control*>(get_parent()); }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
 #include "engine/platform/CursorControl.h"
 #include "engine/render/CanvasItem.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/StyleBoxLine.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
@@ -14,6 +15,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/CursorControl.h"
+#include "engine/platform/FakeClipboard.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/DefaultTheme.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Control.h"

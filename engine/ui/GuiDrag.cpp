@@ -3,6 +3,7 @@
 // whether it takes it, and the release drops it there.
 #include <functional>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/ui/Gui.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Popup.h"
 
 namespace engine {

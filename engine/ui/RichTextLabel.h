@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/ScrollBar.h"
 

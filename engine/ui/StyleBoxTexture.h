@@ -6,7 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/DrawCommand.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/StyleBox.h"
 
 namespace engine {

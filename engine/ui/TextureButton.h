@@ -2,7 +2,7 @@
 // A button drawn only with pictures: normal, pressed, hover, disabled and
 // focused textures (missing ones fall back to normal), stretched or kept.
 
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/BaseButton.h"
 #include "engine/ui/TextureRect.h"
 

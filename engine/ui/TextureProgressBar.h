@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Range.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // A picture in a control: scaled, tiled, kept at its size or centred keeping
 // its aspect, optionally mirrored.
 
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Control.h"
 
 namespace engine {

@@ -15,7 +15,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Signal.h"
 #include "engine/render/Font.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/StyleBox.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Label.h"
 
 namespace engine::gallery {

@@ -15,6 +15,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 class ShaderMaterial;

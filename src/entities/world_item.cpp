@@ -1,6 +1,7 @@
 #include "src/entities/world_item.h"
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/systems/tile_stack.h"

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Rect2.h"
 #include "engine/core/Vector2i.h"
 #include "engine/core/WorkerPool.h"

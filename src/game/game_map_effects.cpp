@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Node.h"
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Random.h"
 #include "engine/render/AnimatedSprite2D.h"

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Rect2.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Material.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "src/entities/entity.h"
 #include "src/game/game_map.h"
 #include "src/game/sprite_object_layer.h"

@@ -9,6 +9,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/SpriteFrames.h"
+#include "engine/render/Texture.h"
 #include "src/game/game_map_effects.h"
 #include "src/singletons/collision_service.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/SpriteFrames.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/entities/entity.h"
 
 namespace game {

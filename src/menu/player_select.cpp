@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"

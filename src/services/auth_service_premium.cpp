@@ -3,6 +3,7 @@
 // answer is a success, and nothing is retried or kept.
 #include "src/services/auth_service.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/io/Json.h"
 #include "engine/net/HttpRequest.h"
 #include "src/services/config_service.h"

@@ -1,5 +1,6 @@
 #include "src/services/game_scene_session.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/config_service.h"

@@ -1,5 +1,6 @@
 #include "src/services/game_session_service_new.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"

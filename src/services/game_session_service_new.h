@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/core/Node.h"
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/core/Object.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/empty_value.h"

@@ -1,5 +1,6 @@
 #include "src/singletons/guild_state.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/empty_value.h"

@@ -23,6 +23,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Value.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/singletons/item_chat_link.h"
 #include "src/singletons/item_stat_rows.h"
 

@@ -9,6 +9,7 @@
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 #include "src/singletons/packaged_asset.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Color.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/PanelContainer.h"
 
 namespace engine {

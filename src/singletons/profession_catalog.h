@@ -16,7 +16,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace game {
 

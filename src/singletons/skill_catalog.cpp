@@ -6,6 +6,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 #include "src/singletons/packaged_asset.h"

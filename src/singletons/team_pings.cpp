@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventKey.h"

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioVoicePool.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/ui/BaseButton.h"

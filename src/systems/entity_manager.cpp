@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 #include "src/entities/world_item.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/CallQueue.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/singletons/log.h"
 

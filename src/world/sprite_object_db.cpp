@@ -5,6 +5,7 @@
 #include "engine/core/Messages.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Texture2D.h"
 #include "src/singletons/log.h"
 #include "src/world/object_pack.h"
 

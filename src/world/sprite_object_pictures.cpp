@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/Texture2D.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_def.h"
 #include "src/world/sprite_object_heights.h"

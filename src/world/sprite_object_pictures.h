@@ -20,6 +20,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/world/object_pack.h"
 
 namespace game {

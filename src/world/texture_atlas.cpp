@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Clock.h"
+#include "engine/render/Texture2D.h"
 
 namespace game {
 

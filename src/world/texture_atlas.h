@@ -16,6 +16,7 @@
 #include "engine/core/Vector2i.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 class TileSet;

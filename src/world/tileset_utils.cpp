@@ -6,6 +6,8 @@
 
 #include "engine/io/Paths.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderMaterial.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/tile/TileData.h"
 #include "engine/tile/TileSet.h"
 #include "src/world/map_chunk.h"

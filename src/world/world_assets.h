@@ -23,7 +23,7 @@
 #include "engine/core/WorkerPool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/world/map_chunk.h"
 #include "src/world/texture_atlas.h"
 

@@ -1,6 +1,8 @@
 #include "src/ui/components/tooltip_style.h"
 
+#include "engine/core/ObjectRef.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/Separator.h"
 #include "engine/ui/StyleBoxFlat.h"

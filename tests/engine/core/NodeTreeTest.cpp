@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Easing.h"
 #include "engine/core/Messages.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
 #include "engine/core/Tween.h"

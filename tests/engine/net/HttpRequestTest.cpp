@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/NetworkLoop.h"

@@ -6,8 +6,11 @@
 
 #include "engine/platform/BrowserBridge.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/FakeBrowserBridge.h"
+#include "engine/platform/FakeClipboard.h"
 #include "engine/platform/FakeWindowControl.h"
 #include "engine/platform/FrameRateLimiter.h"
+#include "engine/platform/NativeBrowserBridge.h"
 #include "engine/platform/SdlClipboard.h"
 #include "engine/platform/SdlWindowControl.h"
 #include "engine/platform/WindowHitTest.h"

@@ -8,6 +8,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/RecordingCanvas.h"
+#include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
 using namespace engine;

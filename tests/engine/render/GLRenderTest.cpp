@@ -8,6 +8,7 @@
 #include "engine/render/Polygon2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
+#include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
 

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Viewport.h"
 
 using namespace engine;

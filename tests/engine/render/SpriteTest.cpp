@@ -7,6 +7,7 @@
 #include "engine/render/Line2D.h"
 #include "engine/render/Polygon2D.h"
 #include "engine/render/Sprite2D.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 

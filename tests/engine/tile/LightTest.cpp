@@ -9,6 +9,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSetAtlasSource.h"

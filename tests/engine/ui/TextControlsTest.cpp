@@ -1,7 +1,7 @@
 // Rich text (literal pieces, links, appending) and the one-line text field.
 #include "tests/engine/ui/UiFixture.h"
 
-#include "engine/platform/Clipboard.h"
+#include "engine/platform/FakeClipboard.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/RichTextLabel.h"

@@ -13,6 +13,7 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Viewport.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/singletons/actions.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"

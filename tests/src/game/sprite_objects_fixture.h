@@ -12,6 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "src/entities/entity.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/singletons/log.h"

@@ -5,6 +5,7 @@
 #include "engine/io/Files.h"
 #include "engine/core/Value.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
