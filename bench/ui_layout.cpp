@@ -11,13 +11,13 @@
 #include "engine/io/ResourcePackSet.h"
 #include "engine/render/Viewport.h"
 #include "engine/text/FontLibrary.h"
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/DefaultTheme.h"
 #include "engine/ui/GridContainer.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/TextureButton.h"
+#include "engine/ui/VBoxContainer.h"
 
 using namespace engine;
 

@@ -6,7 +6,9 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/text/StyledText.h"
+#include "engine/ui/HBoxContainer.h"
 #include "engine/ui/TextUtil.h"
+#include "engine/ui/VBoxContainer.h"
 
 namespace engine {
 
@@ -126,12 +128,6 @@ void AcceptDialog::_gui_input(InputEvent& event) {
             _cancel_requested();
         }
     }
-}
-
-ConfirmationDialog::ConfirmationDialog(std::string name) : AcceptDialog(std::move(name)) {
-    _cancel = _buttons->add_new<Button>("CancelButton", DEFAULT_CANCEL_TEXT);
-    _cancel->set_custom_minimum_size({72, 0});
-    _cancel->pressed.connect(this, [this] { _cancel_requested(); });
 }
 
 }  // namespace engine

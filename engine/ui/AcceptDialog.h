@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Popup.h"
+#include "engine/ui/VBoxContainer.h"
 
 namespace engine {
 
@@ -60,21 +61,6 @@ private:
     std::string _title;
     bool _hide_on_ok = true;
     bool _close_visible = true;
-};
-
-class ConfirmationDialog : public AcceptDialog {
-public:
-    static constexpr const char* DEFAULT_CANCEL_TEXT = "Cancel";
-    explicit ConfirmationDialog(std::string name = "");
-    [[nodiscard]] Button* get_cancel_button() const { return _cancel; }
-    void set_cancel_button_text(std::string text) { _cancel->set_text(std::move(text)); }
-    [[nodiscard]] const std::string& get_cancel_button_text() const { return _cancel->get_text(); }
-    [[nodiscard]] std::vector<std::string_view> get_theme_class_types() const override {
-        return {"ConfirmationDialog", "AcceptDialog", "Popup"};
-    }
-
-private:
-    Button* _cancel = nullptr;
 };
 
 }  // namespace engine

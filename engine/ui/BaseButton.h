@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/ObjectRef.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -75,24 +74,6 @@ private:
     ActionMode _action_mode = ActionMode::BUTTON_RELEASE;
     unsigned _button_mask = 1u;
     std::shared_ptr<ButtonGroup> _group;
-};
-
-// Toggle buttons of which at most one is pressed.
-class ButtonGroup {
-public:
-    // Lets the pressed button be released again (leaving none pressed).
-    void set_allow_unpress(bool allow) { _allow_unpress = allow; }
-    [[nodiscard]] bool is_allow_unpress() const { return _allow_unpress; }
-    [[nodiscard]] BaseButton* get_pressed_button() const;
-    [[nodiscard]] std::vector<BaseButton*> get_buttons() const;
-    Signal<BaseButton*> pressed;
-
-    void _add(BaseButton* button);
-    void _remove(BaseButton* button);
-
-private:
-    std::vector<ObjectRef<BaseButton>> _buttons;
-    bool _allow_unpress = false;
 };
 
 }  // namespace engine

@@ -31,14 +31,4 @@ private:
     AlignmentMode _alignment = AlignmentMode::BEGIN;
 };
 
-class HBoxContainer : public BoxContainer {
-public:
-    explicit HBoxContainer(std::string name = "") : BoxContainer(std::move(name), false) {}
-};
-
-class VBoxContainer : public BoxContainer {
-public:
-    explicit VBoxContainer(std::string name = "") : BoxContainer(std::move(name), true) {}
-};
-
 }  // namespace engine

@@ -17,12 +17,4 @@ protected:
     [[nodiscard]] TextureRef _mark() const;
 };
 
-class CheckButton : public CheckBox {
-public:
-    explicit CheckButton(std::string name = "", std::string text = "") : CheckBox(std::move(name), std::move(text)) {}
-    [[nodiscard]] std::vector<std::string_view> get_theme_class_types() const override {
-        return {"CheckButton", "Button"};
-    }
-};
-
 }  // namespace engine

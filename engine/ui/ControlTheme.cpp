@@ -4,6 +4,7 @@
 
 #include "engine/ui/Control.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/StyleBoxEmpty.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/StyleBoxLine.h"
 

@@ -29,14 +29,4 @@ private:
     int _lines = 0;
 };
 
-class HFlowContainer : public FlowContainer {
-public:
-    explicit HFlowContainer(std::string name = "") : FlowContainer(std::move(name), false) {}
-};
-
-class VFlowContainer : public FlowContainer {
-public:
-    explicit VFlowContainer(std::string name = "") : FlowContainer(std::move(name), true) {}
-};
-
 }  // namespace engine

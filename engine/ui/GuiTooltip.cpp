@@ -7,7 +7,7 @@
 #include "engine/render/CanvasLayer.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Popup.h"
+#include "engine/ui/PopupPanel.h"
 
 namespace engine {
 namespace {

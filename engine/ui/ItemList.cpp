@@ -8,6 +8,7 @@
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/input/InputMap.h"
 #include "engine/text/StyledText.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

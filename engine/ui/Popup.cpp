@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Gui.h"
+#include "engine/ui/StyleBoxEmpty.h"
 
 namespace engine {
 

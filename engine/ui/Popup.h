@@ -60,16 +60,4 @@ private:
     bool _close_on_cancel = true;
 };
 
-// A popup drawn in the theme's "panel" box.
-class PopupPanel : public Popup {
-public:
-    explicit PopupPanel(std::string name = "") : Popup(std::move(name)) {}
-    [[nodiscard]] std::vector<std::string_view> get_theme_class_types() const override {
-        return {"PopupPanel", "Popup"};
-    }
-
-protected:
-    [[nodiscard]] StyleBoxRef _panel_style() const override { return get_theme_stylebox("panel"); }
-};
-
 }  // namespace engine

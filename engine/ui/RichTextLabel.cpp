@@ -9,6 +9,7 @@
 #include "engine/text/StyledText.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/TextUtil.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include "engine/core/Value.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Control.h"
-#include "engine/ui/ScrollBar.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

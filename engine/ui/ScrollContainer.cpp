@@ -7,6 +7,8 @@
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/HScrollBar.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

@@ -4,7 +4,8 @@
 // a given control (or the focused one) in view. Its content is clipped.
 
 #include "engine/ui/Container.h"
-#include "engine/ui/ScrollBar.h"
+#include "engine/ui/HScrollBar.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

@@ -40,14 +40,4 @@ private:
     bool _vertical;
 };
 
-class HSeparator : public Separator {
-public:
-    explicit HSeparator(std::string name = "") : Separator(std::move(name), false) {}
-};
-
-class VSeparator : public Separator {
-public:
-    explicit VSeparator(std::string name = "") : Separator(std::move(name), true) {}
-};
-
 }  // namespace engine

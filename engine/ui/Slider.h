@@ -44,14 +44,4 @@ private:
     double _custom_step = 0.0;
 };
 
-class HSlider : public Slider {
-public:
-    explicit HSlider(std::string name = "") : Slider(std::move(name), Orientation::HORIZONTAL) {}
-};
-
-class VSlider : public Slider {
-public:
-    explicit VSlider(std::string name = "") : Slider(std::move(name), Orientation::VERTICAL) {}
-};
-
 }  // namespace engine

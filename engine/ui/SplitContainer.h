@@ -43,14 +43,4 @@ private:
     int _drag_offset_start = 0;
 };
 
-class HSplitContainer : public SplitContainer {
-public:
-    explicit HSplitContainer(std::string name = "") : SplitContainer(std::move(name), false) {}
-};
-
-class VSplitContainer : public SplitContainer {
-public:
-    explicit VSplitContainer(std::string name = "") : SplitContainer(std::move(name), true) {}
-};
-
 }  // namespace engine

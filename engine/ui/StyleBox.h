@@ -51,11 +51,4 @@ private:
 
 using StyleBoxRef = std::shared_ptr<StyleBox>;
 
-// Draws nothing; only its content margins count.
-class StyleBoxEmpty : public StyleBox {
-public:
-    void draw(CanvasItem& /*item*/, const Rect2& /*rect*/) const override {}
-    [[nodiscard]] std::shared_ptr<StyleBox> duplicate() const override { return std::make_shared<StyleBoxEmpty>(*this); }
-};
-
 }  // namespace engine

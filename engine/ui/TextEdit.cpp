@@ -11,6 +11,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/TextUtil.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ui/Control.h"
-#include "engine/ui/ScrollBar.h"
+#include "engine/ui/VScrollBar.h"
 
 namespace engine {
 

@@ -3,23 +3,25 @@
 #include <tuple>
 
 #include "engine/core/Value.h"
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/ButtonGroup.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/CheckButton.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/DefaultTheme.h"
 #include "engine/ui/DropZone.h"
 #include "engine/ui/GridContainer.h"
+#include "engine/ui/HBoxContainer.h"
+#include "engine/ui/HSeparator.h"
+#include "engine/ui/HSlider.h"
 #include "engine/ui/ItemList.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/PanelContainer.h"
-#include "engine/ui/Popup.h"
+#include "engine/ui/PopupPanel.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/ScrollContainer.h"
-#include "engine/ui/Separator.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/SpinBox.h"
 #include "engine/ui/TabContainer.h"
@@ -27,6 +29,8 @@
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/UiGalleryParts.h"
+#include "engine/ui/VBoxContainer.h"
+#include "engine/ui/VSeparator.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 #include "src/menu/login_screen.h"
 
 #include "engine/core/SceneTree.h"
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/menu/status_line.h"
 #include "src/menu/updater.h"
 #include "src/services/api_service.h"

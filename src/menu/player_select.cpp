@@ -6,7 +6,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/menu/status_line.h"
 #include "src/services/auth_service.h"
 #include "src/services/web_socket_service_new.h"

@@ -1,6 +1,6 @@
 #include "src/menu/updater.h"
 
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/menu/status_line.h"
 #include "src/singletons/global.h"
 

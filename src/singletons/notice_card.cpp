@@ -1,9 +1,11 @@
 #include "src/singletons/notice_card.h"
 
 #include "engine/ui/BoxContainer.h"
+#include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/Tween.h"
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/singletons/global.h"
 #include "src/singletons/ui_sound.h"
 

@@ -3,12 +3,13 @@
 #include <cctype>
 
 #include "engine/i18n/TranslationServer.h"
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/CenterContainer.h"
+#include "engine/ui/HBoxContainer.h"
+#include "engine/ui/HSeparator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
-#include "engine/ui/Separator.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/singletons/items_db.h"
 #include "src/ui/components/item_charge_label.h"
 #include "src/ui/components/retro_game_theme.h"

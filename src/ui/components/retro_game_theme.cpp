@@ -1,6 +1,6 @@
 #include "src/ui/components/retro_game_theme.h"
 
-#include "engine/ui/StyleBox.h"
+#include "engine/ui/StyleBoxEmpty.h"
 
 namespace game {
 

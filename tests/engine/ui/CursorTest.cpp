@@ -6,6 +6,7 @@
 
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HSplitContainer.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/SplitContainer.h"
 

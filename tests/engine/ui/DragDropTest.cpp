@@ -3,6 +3,7 @@
 #include "tests/engine/ui/UiFixture.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ColorRect.h"
 #include "engine/ui/DropZone.h"
 #include "engine/ui/Panel.h"
 

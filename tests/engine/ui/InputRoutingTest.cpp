@@ -1,10 +1,10 @@
 // Pointer and keyboard routing: mouse filters, capture, hover, focus, popups and modals.
 #include "tests/engine/ui/UiFixture.h"
 
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Panel.h"
-#include "engine/ui/Popup.h"
+#include "engine/ui/PopupPanel.h"
 
 using namespace engine;
 using engine::testing::UiTest;

@@ -4,10 +4,13 @@
 #include "engine/ui/BoxContainer.h"
 #include "engine/ui/CenterContainer.h"
 #include "engine/ui/GridContainer.h"
+#include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
+#include "engine/ui/StyleBoxEmpty.h"
+#include "engine/ui/VBoxContainer.h"
 
 using namespace engine;
 using engine::testing::UiTest;

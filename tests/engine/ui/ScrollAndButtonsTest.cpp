@@ -1,11 +1,12 @@
 // Scrolling a long list, button groups and states, themes and style boxes.
 #include "tests/engine/ui/UiFixture.h"
 
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonGroup.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
+#include "engine/ui/VBoxContainer.h"
 
 using namespace engine;
 using engine::testing::UiTest;

@@ -21,7 +21,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
 #include "engine/net/NetworkLoop.h"
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"
 #include "src/menu/player_select.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/i18n/TranslationServer.h"
-#include "engine/ui/BoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/notice_card.h"
 #include "src/singletons/system_notice.h"

@@ -5,10 +5,10 @@
 
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/singletons/global.h"
 #include "src/singletons/toast.h"
 #include "src/singletons/ui_sound.h"

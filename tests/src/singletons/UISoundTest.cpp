@@ -5,9 +5,9 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/HSlider.h"
 #include "engine/ui/ItemList.h"
 #include "engine/ui/OptionButton.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/TabBar.h"
 #include "src/singletons/ui_sound.h"
 #include "tests/src/singletons/sound_test_kit.h"
