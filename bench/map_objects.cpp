@@ -21,7 +21,7 @@
 #include "engine/render/Viewport.h"
 #include "src/game/game_map.h"
 #include "src/game/sprite_object_layer.h"
-#include "src/game/sprite_object_layer_stand_ins.h"
+#include "src/game/stand_in_walker.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/systems/tile_stack.h"

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/ObjectRef.h"
 #include "src/game/game_map.h"
-#include "src/game/game_map_effects.h"
+#include "src/game/tile_light.h"
+#include "src/game/water_effects.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/audio/AudioServer.h"
+#include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"

@@ -11,6 +11,8 @@
 #include "engine/io/Paths.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
+#include "src/game/map_atmosphere.h"
+#include "src/game/water_impact_foam.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/world/sprite_object_db.h"

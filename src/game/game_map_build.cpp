@@ -10,7 +10,13 @@
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
 #include "engine/tile/TileSetAtlasSource.h"
+#include "src/game/chunk_water.h"
 #include "src/game/game_map.h"
+#include "src/game/map_atmosphere.h"
+#include "src/game/tile_light.h"
+#include "src/game/water_effects.h"
+#include "src/game/water_impact_foam.h"
+#include "src/game/water_shoreline.h"
 #include "src/world/tileset_utils.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 
 #include "engine/tile/TileMapLayer.h"
 #include "src/game/game_map.h"
+#include "src/game/map_atmosphere.h"
 #include "src/singletons/collision_service.h"
 
 namespace game {

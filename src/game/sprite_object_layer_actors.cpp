@@ -11,6 +11,7 @@
 #include "engine/core/ObjectRef.h"
 #include "src/entities/entity.h"
 #include "src/game/game_map.h"
+#include "src/game/sprite_object_floor.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/game/sprite_object_order.h"
 

@@ -7,6 +7,7 @@
 
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
+#include "src/game/sprite_object_floor.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/game/sprite_object_order.h"
 #include "src/world/sprite_object_db.h"

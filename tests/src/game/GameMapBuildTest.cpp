@@ -3,6 +3,8 @@
 
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSetAtlasSource.h"
+#include "src/game/tile_light.h"
+#include "src/game/water_effects.h"
 #include "tests/src/game/map_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "src/game/chunk_water.h"
 #include "tests/src/game/map_fixture.h"
 
 namespace {

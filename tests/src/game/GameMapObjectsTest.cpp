@@ -15,6 +15,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Viewport.h"
+#include "src/game/sprite_object_floor.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/singletons/actions.h"
 #include "src/systems/tile_stack.h"

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
 #include "src/entities/entity.h"
+#include "src/game/sprite_object_floor.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/singletons/log.h"
 #include "src/systems/tile_stack.h"

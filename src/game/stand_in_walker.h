@@ -1,16 +1,15 @@
 #pragma once
-// Stand-ins for looking at the map objects among characters before the real
-// characters and the night lighting exist: characters that walk back and forth
-// between two cells, and a night node that darkens the canvas and gives every tile
-// light a drawn light. Used by the map test scene and the object benchmark.
+// A stand-in for looking at the map objects among characters before the real
+// characters exist: a character that walks back and forth between two cells.
+// Used by the map test scene and the object benchmark.
 
 #include <memory>
-#include <vector>
+#include <string>
 
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
-#include "engine/render/Node2D.h"
 #include "engine/render/SpriteFrames.h"
-#include "engine/render/Texture2D.h"
 #include "src/entities/entity.h"
 
 namespace game {
@@ -36,16 +35,6 @@ private:
     engine::Vector2i _cell;
     engine::Vector2 _start;
     double _progress = 1.0;
-};
-
-// Darkens the canvas and follows every node of the tile-light group with a drawn light.
-class StandInNight : public engine::Node2D {
-public:
-    StandInNight();
-    void _process(double delta) override;
-
-private:
-    engine::TextureRef _radial;
 };
 
 }  // namespace game
