@@ -6,6 +6,7 @@
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
 #include "src/game/game_map.h"
+#include "src/game/game_root.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/game/stand_in_night.h"
 #include "src/game/stand_in_walker.h"
@@ -26,25 +27,20 @@ int number_or_zero(const std::vector<std::string>& args, std::size_t index) {
     return error == std::errc{} && end == text.data() + text.size() ? value : 0;
 }
 
-// The world of the scene: the map under "World" streamed around the cell, a camera on it.
-class MapTestRoot : public engine::Node2D {
+// The game scene's world around the cell, with a camera on it.
+class MapTestRoot : public GameRoot {
 public:
     MapTestRoot(std::string map_name, engine::Vector2i cell, int floor_z, bool night)
-        : engine::Node2D("MapTest"), _map_name(std::move(map_name)), _cell(cell), _floor(floor_z) {
-        auto* world = add_new<engine::Node2D>("World");
-        _map = world->add_new<GameMap>();
-        // The map objects, with a few stand-in characters walking among them.
-        auto* objects = world->add_new<SpriteObjectLayer>();
-        auto* players = world->add_new<engine::Node2D>("Players");
-        _map->sprite_objects = objects;
-        objects->set_actor_sources({players});
+        : GameRoot("MapTest"), _map_name(std::move(map_name)), _cell(cell), _floor(floor_z) {
+        _map = game_map();
+        // A few stand-in characters walking among the map objects.
         const engine::Color tints[] = {{0.75f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.3f, 0.65f, 0.3f}, {0.8f, 0.7f, 0.25f}};
         const engine::Vector2i routes[][2] = {{{-9, -5}, {-9, 4}}, {{-4, 2}, {4, 2}}, {{3, -3}, {3, 4}}, {{-5, -1}, {6, -1}}};
         for (int i = 0; i < 4; ++i)
-            players->add_child(std::make_unique<StandInWalker>("Walker" + std::to_string(i), _cell + routes[i][0],
-                                                               _cell + routes[i][1], _floor,
-                                                               StandInWalker::make_frames(tints[i])));
-        objects->set_local_player(static_cast<engine::Node2D*>(players->get_child(0)));
+            players()->add_child(std::make_unique<StandInWalker>("Walker" + std::to_string(i), _cell + routes[i][0],
+                                                                 _cell + routes[i][1], _floor,
+                                                                 StandInWalker::make_frames(tints[i])));
+        sprite_objects()->set_local_player(static_cast<engine::Node2D*>(players()->get_child(0)));
         if (night) add_new<StandInNight>();
         auto* camera = add_new<engine::Camera2D>("Camera");
         camera->set_position({_cell.x * 32.0f + 16.0f, _cell.y * 32.0f + 16.0f});

@@ -1,6 +1,6 @@
 #pragma once
 // The map test scene: the streamed map around one cell of a packaged map with a
-// camera on it, so the map can be looked at without the game scene.
+// camera on it, laid out as the game scene, so the map can be looked at without a session.
 //
 //   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>] [night]
 //
