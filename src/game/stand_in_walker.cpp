@@ -92,6 +92,7 @@ void StandInWalker::_next_step() {
 }
 
 void StandInWalker::_process(double delta) {
+    Entity::_process(delta);  // the lift of the pile it stands on
     if (_progress >= 1.0) _next_step();
     if (_progress >= 1.0) return;
     _progress = std::min(1.0, _progress + delta / STEP_SECONDS);
