@@ -19,6 +19,7 @@
 #include "src/singletons/log.h"
 #include "src/systems/tile_stack.h"
 #include "src/world/sprite_object_db.h"
+#include "tests/support/fixtures/sprite_object_priming.h"
 
 namespace objtest {
 
@@ -53,15 +54,7 @@ protected:
             warnings.push_back(fields.value("reason", std::string()));
         });
         piles = tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
-        const engine::Value defs = engine::Value::parse(DEFINITIONS);
-        std::unordered_map<std::int32_t, std::shared_ptr<const engine::Texture2D>> pictures;
-        for (const engine::Value& def : defs) {
-            const auto id = def["id"].get<std::int32_t>();
-            const auto size = def.contains("size") ? engine::Vector2i{def["size"][0], def["size"][1]}
-                                                   : engine::Vector2i{1, 1};
-            pictures[id] = engine::Texture::create(engine::Image(size.x * 32, size.y * 32));
-        }
-        db->prime(defs, pictures);
+        testfixture::prime_plain_objects(*db, DEFINITIONS);
         auto* world = tree.get_root()->add_new<engine::Node2D>("World");
         players = world->add_new<engine::Node2D>("Players");
         items = world->add_new<engine::Node2D>("WorldItems");
@@ -70,12 +63,8 @@ protected:
     }
     void TearDown() override { engine::Clock::set_manual(false); }
 
-    // Places objects given as (id, world x, world y) on floor 0 of chunk "0,0,0" at once.
-    void place(std::vector<std::int32_t> triples, int floor_z = 0) {
-        const int count = static_cast<int>(triples.size() / 3);
-        for (int next = 0; next < count;)
-            next = layer->add_objects(game::ChunkCoord{0, 0, floor_z}.key(), nullptr, 0, 0, floor_z, triples, next,
-                                      UINT64_MAX);
+    void place(const std::vector<std::int32_t>& triples, int floor_z = 0) {
+        testfixture::place_objects(*layer, triples, floor_z);
     }
     game::Entity* character(engine::Vector2i cell, int floor_z = 0, const std::string& name = "Hero") {
         auto* entity = players->add_new<game::Entity>(name);
