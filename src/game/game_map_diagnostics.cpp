@@ -2,28 +2,18 @@
 // stage, slow steps, the streaming batch and the first frames after a chunk is
 // attached. Lines are written only while their debug category is on.
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
 #include "engine/tile/TileMapLayer.h"
+#include "src/game/debug_text.h"
 #include "src/game/game_map.h"
 #include "src/singletons/log.h"
 
 namespace game {
 
 namespace {
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 bool category_on(std::string_view category) {
     const Log* log = Log::get();
@@ -57,8 +47,8 @@ std::string describe_step(int stage, const std::string& key) {
 void report_if_slow(const std::string& what, std::int64_t spent_us) {
     if (spent_us < GameMap::STREAM_BUDGET_US || !category_on("map")) return;
     report("map", "chunk_step_slow",
-           format("[Chunks] SLOW %s: %.1f ms (budget %.1f ms)", what.c_str(), static_cast<double>(spent_us) / 1000.0,
-                  static_cast<double>(GameMap::STREAM_BUDGET_US) / 1000.0));
+           debug_text("[Chunks] SLOW %s: %.1f ms (budget %.1f ms)", what.c_str(),
+                      static_cast<double>(spent_us) / 1000.0, static_cast<double>(GameMap::STREAM_BUDGET_US) / 1000.0));
 }
 
 }  // namespace
@@ -66,9 +56,9 @@ void report_if_slow(const std::string& what, std::int64_t spent_us) {
 void GameMap::_note_window_line(bool immediate, engine::Vector2i tile) const {
     if (!category_on("map")) return;
     report("map", "chunk_window",
-           format("[Chunks] window -> chunk %d,%d floor %d, prefetch reach (%d,%d), at tile %d,%d%s", _window.x,
-                  _window.y, _window.z, _window_reach.x, _window_reach.y, tile.x, tile.y,
-                  immediate ? " [immediate]" : ""));
+           debug_text("[Chunks] window -> chunk %d,%d floor %d, prefetch reach (%d,%d), at tile %d,%d%s", _window.x,
+                      _window.y, _window.z, _window_reach.x, _window_reach.y, tile.x, tile.y,
+                      immediate ? " [immediate]" : ""));
 }
 
 void GameMap::_note_chunk_line(bool attached, const std::string& key, std::string_view how) const {
@@ -77,9 +67,9 @@ void GameMap::_note_chunk_line(bool attached, const std::string& key, std::strin
     int empty = 0;
     for (const auto& [k, loaded] : loaded_chunk_scenes) (loaded.node ? built : empty) += 1;
     report("map", "chunk_state",
-           format("[Chunks] %s chunk %s (%.*s) | in memory: %d built + %d void | building: %zu, unloading: %zu",
-                  attached ? "+" : "-", key.c_str(), static_cast<int>(how.size()), how.data(), built, empty,
-                  _pending_order.size(), _unload_queue.size()));
+           debug_text("[Chunks] %s chunk %s (%.*s) | in memory: %d built + %d void | building: %zu, unloading: %zu",
+                      attached ? "+" : "-", key.c_str(), static_cast<int>(how.size()), how.data(), built, empty,
+                      _pending_order.size(), _unload_queue.size()));
 }
 
 void GameMap::_note_step(const std::string& key, int stage, std::int64_t spent_us) {
@@ -113,13 +103,13 @@ void GameMap::_note_chunk_left_queue(const std::string& key) {
     for (std::size_t i = 0; i < STAGE_NAMES.size(); ++i) {
         if (!cost.stepped[i]) continue;
         if (!stages.empty()) stages += ' ';
-        stages += std::string(STAGE_NAMES[i]) + format(" %.1f", static_cast<double>(cost.stages[i]) / 1000.0);
+        stages += std::string(STAGE_NAMES[i]) + debug_text(" %.1f", static_cast<double>(cost.stages[i]) / 1000.0);
     }
     if (category_on("map"))
         report("map", "chunk_cost",
-               format("[Chunks] chunk %s cost %.1f ms over %d steps / %llu frames | %s", key.c_str(),
-                      static_cast<double>(cost.total) / 1000.0, cost.steps,
-                      static_cast<unsigned long long>(frame_now() - cost.frame + 1), stages.c_str()));
+               debug_text("[Chunks] chunk %s cost %.1f ms over %d steps / %llu frames | %s", key.c_str(),
+                          static_cast<double>(cost.total) / 1000.0, cost.steps,
+                          static_cast<unsigned long long>(frame_now() - cost.frame + 1), stages.c_str()));
     _chunk_cost.erase(it);
 }
 
@@ -148,15 +138,15 @@ void GameMap::_sample_draw_watch(double delta) {
     std::string frames;
     for (const double ms : _draw_watch.ms) {
         if (!frames.empty()) frames += ", ";
-        frames += format("%.1f", ms);
+        frames += debug_text("%.1f", ms);
     }
     report("draw", "chunk_draw",
-           format("[Draw] chunk %s: attach %.2f ms, frames %s | %d layers, %zu cells | nodes %zu -> %zu, draw calls "
-                  "%llu -> %llu",
-                  _draw_watch.key.c_str(), _draw_watch.attach_ms, frames.c_str(), _draw_watch.layers,
-                  _draw_watch.cells, _draw_watch.nodes, node_count_now(),
-                  static_cast<unsigned long long>(_draw_watch.draws),
-                  static_cast<unsigned long long>(draw_calls_now())));
+           debug_text(
+               "[Draw] chunk %s: attach %.2f ms, frames %s | %d layers, %zu cells | nodes %zu -> %zu, draw calls "
+               "%llu -> %llu",
+               _draw_watch.key.c_str(), _draw_watch.attach_ms, frames.c_str(), _draw_watch.layers, _draw_watch.cells,
+               _draw_watch.nodes, node_count_now(), static_cast<unsigned long long>(_draw_watch.draws),
+               static_cast<unsigned long long>(draw_calls_now())));
     _draw_watch = DrawWatch{};
 }
 
@@ -170,11 +160,12 @@ void GameMap::_open_batch() {
 void GameMap::_close_batch() {
     if (!_batch.open) return;
     if (_batch.chunks > 0 && category_on("map"))
-        report("map", "chunk_batch",
-               format("[Chunks] batch done: %d chunks over %llu frames, %.1f ms of stage work, worst step %s %.1f ms",
-                      _batch.chunks, static_cast<unsigned long long>(frame_now() - _batch.frame + 1),
-                      static_cast<double>(_batch.us) / 1000.0, _batch.worst_what.c_str(),
-                      static_cast<double>(_batch.worst) / 1000.0));
+        report(
+            "map", "chunk_batch",
+            debug_text("[Chunks] batch done: %d chunks over %llu frames, %.1f ms of stage work, worst step %s %.1f ms",
+                       _batch.chunks, static_cast<unsigned long long>(frame_now() - _batch.frame + 1),
+                       static_cast<double>(_batch.us) / 1000.0, _batch.worst_what.c_str(),
+                       static_cast<double>(_batch.worst) / 1000.0));
     _batch = Batch{};
 }
 

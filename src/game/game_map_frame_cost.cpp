@@ -2,13 +2,13 @@
 // while the debug categories "map" or "frames" are on they also add up per frame so
 // that slow frames and the five-second summary can say where the time went.
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
+#include "src/game/debug_text.h"
 #include "src/game/game_map.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
@@ -53,22 +53,12 @@ std::int64_t process_frame() {
     return tree ? static_cast<std::int64_t>(tree->get_frame()) : 0;
 }
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
-
 std::string breakdown(const std::vector<std::pair<std::string, std::int64_t>>& tally, const char* empty) {
     if (tally.empty()) return empty;
     std::string out;
     for (const auto& [kind, us] : tally) {
         if (!out.empty()) out += ", ";
-        out += kind + format(" %.1f", static_cast<double>(us) / 1000.0);
+        out += kind + debug_text(" %.1f", static_cast<double>(us) / 1000.0);
     }
     return out;
 }
@@ -127,13 +117,14 @@ void GameMap::flush_frame_cost() {
     const Log* log = Log::get();
     if (log && log->on("map") && (total >= FRAME_REPORT_US || slow)) {
         const engine::SceneTree* tree = engine::SceneTree::current();
-        report("map", "frame_slow",
-               format("[Frame] %.1f ms total | chunk work %.1f ms (%s) | script %.1f, physics %.1f, draw calls %llu, "
-                      "objects %zu",
-                      s.delta_ms, static_cast<double>(total) / 1000.0, breakdown(s.tally, "nothing").c_str(),
-                      tree ? tree->get_last_process_usec() / 1000.0 : 0.0,
-                      tree ? tree->get_last_physics_usec() / 1000.0 : 0.0,
-                      static_cast<unsigned long long>(draw_calls()), tree ? tree->get_node_count() : std::size_t{0}));
+        report(
+            "map", "frame_slow",
+            debug_text("[Frame] %.1f ms total | chunk work %.1f ms (%s) | script %.1f, physics %.1f, draw calls %llu, "
+                       "objects %zu",
+                       s.delta_ms, static_cast<double>(total) / 1000.0, breakdown(s.tally, "nothing").c_str(),
+                       tree ? tree->get_last_process_usec() / 1000.0 : 0.0,
+                       tree ? tree->get_last_physics_usec() / 1000.0 : 0.0,
+                       static_cast<unsigned long long>(draw_calls()), tree ? tree->get_node_count() : std::size_t{0}));
     }
     s.tally.clear();
 }
@@ -167,17 +158,18 @@ void GameMap::_note_frame_summary(double delta) {
     if (seconds < FRAME_SUMMARY_SECONDS) return;
     const double tracked_ms = static_cast<double>(w.tracked_us) / 1000.0;
     report("frames", "frame_summary",
-           format("[Frames] %.0fs: %d frames, avg %.1f ms (%.0f fps), worst %.1f ms, over %d ms: %d | tracked work "
-                  "%.1f ms (%.1f%%) | worst frame: %s, %zu nodes",
-                  seconds, w.frames, w.total_ms / std::max(w.frames, 1), w.frames / std::max(seconds, 0.001),
-                  w.worst_ms, static_cast<int>(SLOW_FRAME_MS), w.slow, tracked_ms,
-                  100.0 * tracked_ms / std::max(w.total_ms, 0.001), w.worst_breakdown.c_str(), w.worst_nodes));
-    report("frames", "frame_summary_worst",
-           format("[Frames]    worst frame: %s, script %.1f ms, %llu draw calls | focused in %d of %d frames | %.1f s "
-                  "of %.0f s in frames",
-                  w.worst_focused ? "focused" : "UNFOCUSED", w.worst_script_ms,
-                  static_cast<unsigned long long>(w.worst_draws), w.frames - w.unfocused, w.frames,
-                  w.total_ms / 1000.0, seconds));
+           debug_text("[Frames] %.0fs: %d frames, avg %.1f ms (%.0f fps), worst %.1f ms, over %d ms: %d | tracked work "
+                      "%.1f ms (%.1f%%) | worst frame: %s, %zu nodes",
+                      seconds, w.frames, w.total_ms / std::max(w.frames, 1), w.frames / std::max(seconds, 0.001),
+                      w.worst_ms, static_cast<int>(SLOW_FRAME_MS), w.slow, tracked_ms,
+                      100.0 * tracked_ms / std::max(w.total_ms, 0.001), w.worst_breakdown.c_str(), w.worst_nodes));
+    report(
+        "frames", "frame_summary_worst",
+        debug_text("[Frames]    worst frame: %s, script %.1f ms, %llu draw calls | focused in %d of %d frames | %.1f s "
+                   "of %.0f s in frames",
+                   w.worst_focused ? "focused" : "UNFOCUSED", w.worst_script_ms,
+                   static_cast<unsigned long long>(w.worst_draws), w.frames - w.unfocused, w.frames,
+                   w.total_ms / 1000.0, seconds));
     w = Summary{};
     w.start_s = now;
 }

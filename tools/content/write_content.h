@@ -3,6 +3,7 @@
 // under the project root are cleared, then each file is written in place.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +39,29 @@ namespace content {
     for (const auto& [path, bytes] : files)
         if ((refuse_empty && bytes.empty()) || !write_bytes(root / path, bytes)) return path;
     return std::nullopt;
+}
+
+// The whole of a generator whose one option is [--root DIR] (default `root`): writes what
+// `generate()` makes into `folders`, cleared first. Returns the process's exit code.
+template <class Generate>
+int run_generator(int argc, char** argv, std::string root, const std::vector<std::string>& folders,
+                  Generate generate, const char* what = "files", bool refuse_empty = false) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--root DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+    const auto files = generate();
+    if (const auto failed = write_content(root, folders, files, refuse_empty)) {
+        std::fprintf(stderr, "cannot write %s\n", failed->c_str());
+        return 1;
+    }
+    std::printf("wrote %zu %s under %s\n", files.size(), what, root.c_str());
+    return 0;
 }
 
 }  // namespace content

@@ -2,10 +2,6 @@
 // descriptions, skill icons) under the project root (default: the source tree).
 //   content_looks [--root DIR]
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "tools/content/looks/sample_looks.h"
 #include "tools/content/write_content.h"
 
@@ -14,21 +10,5 @@
 #endif
 
 int main(int argc, char** argv) {
-    std::string root = SOURCE_ROOT;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: %s [--root DIR]\n", argv[0]);
-            return 2;
-        }
-    }
-    const looks::ContentFiles files = looks::generate_sample_looks();
-    if (const auto failed = content::write_content(root, looks::sample_looks_folders(), files)) {
-        std::fprintf(stderr, "cannot write %s\n", failed->c_str());
-        return 1;
-    }
-    std::printf("wrote %zu files under %s\n", files.size(), root.c_str());
-    return 0;
+    return content::run_generator(argc, argv, SOURCE_ROOT, looks::sample_looks_folders(), looks::generate_sample_looks);
 }
