@@ -17,9 +17,8 @@ float toward(float from, float to, float step) {
 
 Entity::Entity(std::string name) : engine::Node2D(std::move(name)) { set_process(true); }
 
-engine::Vector2i Entity::position_cell() const {
-    const engine::Vector2 p = get_position();
-    return {static_cast<int>(std::floor(p.x / TILE_SIZE)), static_cast<int>(std::floor(p.y / TILE_SIZE))};
+engine::Vector2i Entity::cell_at(engine::Vector2 point) {
+    return {static_cast<int>(std::floor(point.x / TILE_SIZE)), static_cast<int>(std::floor(point.y / TILE_SIZE))};
 }
 
 void Entity::update_lift(double delta) {

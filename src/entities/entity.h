@@ -31,8 +31,10 @@ public:
     [[nodiscard]] static engine::Vector2 cell_centre(engine::Vector2i cell) {
         return {cell.x * TILE_SIZE + TILE_SIZE * 0.5f, cell.y * TILE_SIZE + TILE_SIZE * 0.5f};
     }
+    // The cell a point of the world lies in.
+    [[nodiscard]] static engine::Vector2i cell_at(engine::Vector2 point);
     // The cell its position is in (during a step, the one it is drawn over).
-    [[nodiscard]] engine::Vector2i position_cell() const;
+    [[nodiscard]] engine::Vector2i position_cell() const { return cell_at(get_position()); }
 
     // Moves the picture toward the lift of the pile under it; at once after a floor
     // change. A subclass that has its own per-frame work calls Entity::_process too.

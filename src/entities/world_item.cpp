@@ -3,6 +3,7 @@
 #include "engine/core/CallQueue.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
+#include "src/entities/entity.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/systems/tile_stack.h"
 
@@ -38,9 +39,9 @@ void WorldItem::_on_tile_changed(int x, int y, int z) {
 }
 
 void WorldItem::_settle() {
-    set_position(engine::Vector2{_tile.x * TILE_SIZE + TILE_SIZE * 0.5f, _tile.y * TILE_SIZE + TILE_SIZE * 0.5f});
+    set_position(Entity::cell_centre(_tile));
     // Unlifted it draws under the characters and the upright objects of its floor.
-    set_z_index(_floor * FLOOR_Z_BAND - 1);
+    set_z_index(_floor * SpriteObjectLayer::FLOOR_Z_BAND - 1);
     TileStack* piles = TileStack::get();
     if (!piles) return;
     if (_piles.get() != piles) {

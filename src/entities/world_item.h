@@ -23,8 +23,6 @@ public:
     static constexpr std::string_view LAYER_PATH = "Game/World/SpriteObjects";
     // The item's picture is the child of this name.
     static constexpr std::string_view PICTURE_NODE = "picture";
-    static constexpr int TILE_SIZE = 32;
-    static constexpr int FLOOR_Z_BAND = 100;
 
     explicit WorldItem(std::int64_t item_id, std::string name = "WorldItem");
     ~WorldItem() override;

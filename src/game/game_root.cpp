@@ -1,7 +1,5 @@
 #include "src/game/game_root.h"
 
-#include <cmath>
-
 #include "engine/core/SceneTree.h"
 #include "src/entities/entity.h"
 #include "src/game/game_map.h"
@@ -62,9 +60,8 @@ TileStackThing GameRoot::thing_at(engine::Vector2 world_pos) const {
 TileStackThing GameRoot::thing_at(engine::Vector2 world_pos, int floor_z) const {
     const TileStack* piles = TileStack::get();
     if (!piles) return {};
-    const int x = static_cast<int>(std::floor(world_pos.x / Entity::TILE_SIZE));
-    const int y = static_cast<int>(std::floor(world_pos.y / Entity::TILE_SIZE));
-    TileStackThing thing = piles->top({x, y, floor_z});
+    const engine::Vector2i cell = Entity::cell_at(world_pos);
+    TileStackThing thing = piles->top({cell.x, cell.y, floor_z});
     if (!thing.empty()) return thing;
     const GameMap* map = game_map();
     if (!map) return {};
