@@ -86,17 +86,22 @@ Rect2 AcceptDialog::_close_rect() const {
     const int h_offset = get_theme_constant("close_h_offset");
     const int v_offset = get_theme_constant("close_v_offset");
     const float x = h_offset > 0 ? get_size().x - static_cast<float>(h_offset) : get_size().x - s.x - std::floor((th - s.y) * 0.5f) - 2;
-    const float y = v_offset > 0 ? static_cast<float>(v_offset) - s.y * 0.5f : std::floor((th - s.y) * 0.5f);
+    // A vertical offset places the icon's top that far above the title strip's lower edge.
+    const float y = v_offset > 0 ? th - static_cast<float>(v_offset) : std::floor((th - s.y) * 0.5f);
     return {x, y, s.x, s.y};
 }
 
 void AcceptDialog::_draw() {
     const Rect2 rect{Vector2{}, get_size()};
-    const StyleBoxRef frame = has_theme_stylebox("embedded_border") ? get_theme_stylebox("embedded_border")
-                                                                    : get_theme_stylebox("panel");
-    frame->draw(*this, rect);
-    if (has_theme_stylebox("embedded_border")) get_theme_stylebox("panel")->draw(*this, rect);
     const float th = _title_height();
+    // The border frames the body below the title strip; a border that also
+    // covers the strip reaches up over it (an expand margin or its own outset).
+    if (has_theme_stylebox("embedded_border")) {
+        get_theme_stylebox("embedded_border")->draw(*this, {0, th, rect.size.x, rect.size.y - th});
+        get_theme_stylebox("panel")->draw(*this, rect);
+    } else {
+        get_theme_stylebox("panel")->draw(*this, rect);
+    }
     if (th > 0 && has_theme_stylebox("title_bar")) get_theme_stylebox("title_bar")->draw(*this, {2, 2, rect.size.x - 4, th - 2});
     auto font = get_theme_font("title_font");
     if (font && !_title.empty() && th > 0) {

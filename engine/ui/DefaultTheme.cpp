@@ -290,6 +290,7 @@ std::shared_ptr<Theme> make_default_theme(std::shared_ptr<Font> font, int font_s
     window->set_shadow_color({0, 0, 0, 0.45f});
     window->set_shadow_size(3);
     window->set_shadow_offset({2, 3});
+    window->set_expand_margin(SIDE_TOP, 22);  // up over the title strip
     theme->set_stylebox("embedded_border", "AcceptDialog", window);
     theme->set_stylebox("panel", "AcceptDialog", empty(12));
     theme->set_stylebox("title_bar", "AcceptDialog", flat({0.07f, 0.05f, 0.035f, 1}, BORDER, 0, 8, 4));

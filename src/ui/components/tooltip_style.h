@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "engine/core/Color.h"
 #include "engine/ui/StyleBox.h"
 
 namespace engine {
 class Control;
+class Node;
 class HSeparator;
 }  // namespace engine
 
@@ -16,16 +18,18 @@ namespace game {
 
 class TooltipStyle {
 public:
-    static constexpr float FRAME_MARGIN = 10.0f;
-    static constexpr float FILL_INSET = 3.0f;
+    static constexpr engine::Color TITLE{0.96f, 0.72f, 0.22f};  // titles (gold)
+    static constexpr engine::Color TEXT{0.86f, 0.85f, 0.8f};     // body text
+    static constexpr engine::Color MUTED{0.68f, 0.62f, 0.48f};   // secondary text, captions
 
-    // A new framed panel style: a dark translucent fill 3 pixels inside the
-    // rectangle under a tiled nine-slice frame whose centre is not drawn.
+    // A new tooltip frame (TooltipFrameStyle) for a tooltip's outer panel.
     [[nodiscard]] static engine::StyleBoxRef panel_style();
     [[nodiscard]] static engine::StyleBoxRef icon_style();
     // The separator line's style; `make_separator` is a separator drawn with it.
     [[nodiscard]] static engine::StyleBoxRef separator();
     [[nodiscard]] static std::unique_ptr<engine::HSeparator> make_separator(std::string name = "Separator");
+    // The node and every interface node beneath it let the pointer through.
+    static void ignore_mouse(engine::Node* node);
     // Nearest-neighbour filtering, and, once the panel sits in the tooltip
     // popup, an empty panel style on that popup so only this frame shows.
     static void prepare_custom_tooltip(engine::Control* panel);

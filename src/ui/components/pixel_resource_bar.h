@@ -1,0 +1,44 @@
+#pragma once
+// The resource bar (health, mana): a 20 px strip drawn from two half-bar
+// images per layer (columns 0-87 and 88-175) with the tile in columns 80-95
+// repeated between them on a wider bar; a narrower bar keeps the outer parts
+// of both halves. At least 144 px wide; the fill is whole pixels.
+
+#include <string>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/ProgressBar.h"
+
+namespace game {
+
+class PixelResourceBar : public engine::ProgressBar {
+public:
+    static constexpr const char* TRACK_TEXTURE = "assets/images/ui/party_panel_refined/bar_track.png";
+    static constexpr const char* FRAME_TEXTURE = "assets/images/ui/party_panel_refined/bar_frame.png";
+    static constexpr const char* HP_FILL = "assets/images/ui/party_panel_refined/hp_fill.png";
+    static constexpr const char* MANA_FILL = "assets/images/ui/party_panel_refined/mana_fill.png";
+    static constexpr int NATIVE_WIDTH = 176;
+    static constexpr int MINIMUM_WIDTH = 144;
+    static constexpr int NATIVE_HEIGHT = 20;
+    static constexpr int FILL_INSET = 8;
+    static constexpr int FILL_RIGHT_INSET = 9;
+    static constexpr int HALF_WIDTH = 88;
+    static constexpr int CENTER_TILE_X = 80;
+    static constexpr int CENTER_TILE_WIDTH = 16;
+
+    explicit PixelResourceBar(std::string name = "PixelResourceBar");
+
+    void set_fill_texture(engine::TextureRef texture);
+    [[nodiscard]] const engine::TextureRef& get_fill_texture() const { return _fill; }
+    [[nodiscard]] int get_fill_pixel_width() const;
+
+protected:
+    void _draw() override;
+
+private:
+    void _draw_layer(const engine::TextureRef& strip, int width, int clip, int top);
+
+    engine::TextureRef _track, _frame, _fill;
+};
+
+}  // namespace game

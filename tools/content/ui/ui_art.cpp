@@ -1,0 +1,237 @@
+#include "tools/content/ui/ui_art.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ui_art {
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+
+Color rgb(std::uint32_t v, int alpha = 255) {
+    return Color::from_rgba8(static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
+                             static_cast<int>(v & 0xff), alpha);
+}
+
+const Color OUTLINE = rgb(0x1c1008);
+const Color BRONZE_DARK = rgb(0x5c3a1a);
+const Color BRONZE = rgb(0x8c5a2c);
+const Color BRONZE_LIGHT = rgb(0xc08a4a);
+const Color GOLD = rgb(0xe8bc6c);
+
+void row(Image& image, int y, int x0, int x1, const Color& c) {
+    for (int x = x0; x <= x1; ++x) image.set_pixel(x, y, c);
+}
+void column(Image& image, int x, int y0, int y1, const Color& c) {
+    for (int y = y0; y <= y1; ++y) image.set_pixel(x, y, c);
+}
+
+// A small integer hash: the same pixel always gets the same noise.
+std::uint32_t noise(int x, int y, std::uint32_t seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Rings by their distance from the outer edge; every ring is uniform along
+// its edge, so the slice edges tile without seams.
+Image window_frame() {
+    Image image(FRAME_SIZE, FRAME_SIZE);
+    const Color rings[] = {OUTLINE, BRONZE_LIGHT, BRONZE, BRONZE_DARK, rgb(0x1c1008, 216), rgb(0, 90), rgb(0, 40)};
+    for (int y = 0; y < FRAME_SIZE; ++y)
+        for (int x = 0; x < FRAME_SIZE; ++x) {
+            const int d = std::min({x, y, FRAME_SIZE - 1 - x, FRAME_SIZE - 1 - y});
+            if (d < 7) image.set_pixel(x, y, rings[d]);
+        }
+    // Corner studs: a bronze plate with a gold rivet.
+    for (int cx : {1, FRAME_SIZE - 6})
+        for (int cy : {1, FRAME_SIZE - 6}) {
+            image.fill_rect({cx, cy, 5, 5}, OUTLINE);
+            image.fill_rect({cx + 1, cy + 1, 3, 3}, BRONZE);
+            image.set_pixel(cx + 2, cy + 2, GOLD);
+            image.set_pixel(cx + 1, cy + 1, BRONZE_LIGHT);
+        }
+    return image;
+}
+
+// Fine warm-neutral speckle with faint horizontal streaks.
+Image window_grain() {
+    Image image(GRAIN_SIZE, GRAIN_SIZE);
+    for (int y = 0; y < GRAIN_SIZE; ++y)
+        for (int x = 0; x < GRAIN_SIZE; ++x) {
+            const int speck = static_cast<int>(noise(x, y, 7u) % 100u);
+            const int streak = static_cast<int>(noise(x / 9, y, 31u) % 60u);
+            const int grey = std::clamp(70 + speck + streak, 0, 255);
+            const int alpha = 30 + static_cast<int>(noise(x, y, 101u) % 90u);
+            image.set_pixel(x, y, Color::from_rgba8(grey, grey * 9 / 10, grey * 3 / 4, alpha));
+        }
+    return image;
+}
+
+struct ButtonLook {
+    Color rim, fill, high, low, glyph;
+    bool sunk;
+};
+
+ButtonLook button_look(int state) {
+    switch (state) {
+        case 1: return {BRONZE_LIGHT, rgb(0x3d2a18), rgb(0x5e4128), rgb(0x22160c), rgb(0xfff2cc), false};
+        case 2: return {BRONZE_LIGHT, rgb(0x20150b), rgb(0x100a05), rgb(0x3a2816), rgb(0xf0dba6), true};
+        case 3: return {rgb(0x3a3836), rgb(0x1e1d1c), rgb(0x2a2928), rgb(0x141414), rgb(0x6e6b66), false};
+        default: return {BRONZE, rgb(0x2e1f12), rgb(0x4a3220), rgb(0x1a1009), rgb(0xf0dba6), false};
+    }
+}
+
+// One glyph pixel with its drop shadow.
+void glyph_pixel(Image& image, int x, int y, const ButtonLook& look) {
+    if (x + 1 < BUTTON_PIXELS && y + 1 < BUTTON_PIXELS && image.get_pixel(x + 1, y + 1) != look.glyph)
+        image.set_pixel(x + 1, y + 1, OUTLINE);
+    image.set_pixel(x, y, look.glyph);
+}
+
+// A bevelled 20 x 20 box; "blank" is a nine-slice, so its corners fit in 5 px
+// and its edges are uniform between them.
+Image button(const std::string& art, int state) {
+    const ButtonLook look = button_look(state);
+    constexpr int N = BUTTON_PIXELS;
+    Image image(N, N);
+    image.fill_rect({0, 0, N, N}, OUTLINE);
+    image.fill_rect({1, 1, N - 2, N - 2}, look.rim);
+    image.fill_rect({2, 2, N - 4, N - 4}, look.fill);
+    row(image, 2, 2, N - 3, look.sunk ? look.high : look.high);
+    column(image, 2, 2, N - 3, look.high);
+    row(image, N - 3, 2, N - 3, look.low);
+    column(image, N - 3, 3, N - 3, look.low);
+    for (int x : {0, N - 1})
+        for (int y : {0, N - 1}) image.set_pixel(x, y, Color(0, 0, 0, 0));
+    const int shift = look.sunk ? 1 : 0;
+    if (art == "close") {
+        for (int i = 0; i < 8; ++i) {
+            glyph_pixel(image, 6 + i + shift, 6 + i + shift, look);
+            glyph_pixel(image, 13 - i + shift, 6 + i + shift, look);
+        }
+        for (int i = 0; i < 7; ++i) {
+            glyph_pixel(image, 7 + i + shift, 6 + i + shift, look);
+            glyph_pixel(image, 12 - i + shift, 6 + i + shift, look);
+        }
+    } else if (art == "zoom_in" || art == "zoom_out") {
+        for (int i = 6; i <= 13; ++i) {
+            glyph_pixel(image, i + shift, 9 + shift, look);
+            glyph_pixel(image, i + shift, 10 + shift, look);
+            if (art == "zoom_in") {
+                glyph_pixel(image, 9 + shift, i + shift, look);
+                glyph_pixel(image, 10 + shift, i + shift, look);
+            }
+        }
+    }
+    return image;
+}
+
+struct FillShades {
+    Color light, body, dark;
+};
+
+// Experience strips, 8 rows: outline rows 0 and 7, bronze rims rows 1 and 6,
+// the fill in rows 2 to 5 from column 3 to column 172.
+Image experience_strip(const std::string& kind) {
+    Image image(STRIP_WIDTH, EXPERIENCE_HEIGHT);
+    const int last = STRIP_WIDTH - 1;
+    if (kind == "frame") {
+        row(image, 0, 0, last, OUTLINE);
+        row(image, 7, 0, last, OUTLINE);
+        column(image, 0, 0, 7, OUTLINE);
+        column(image, last, 0, 7, OUTLINE);
+        row(image, 1, 1, last - 1, BRONZE_LIGHT);
+        row(image, 6, 1, last - 1, BRONZE_DARK);
+        for (int x : {1, 2, last - 2, last - 1}) column(image, x, 2, 5, BRONZE);
+        for (int x : {1, last - 1}) column(image, x, 3, 4, GOLD);
+        return image;
+    }
+    if (kind == "track") {
+        image.fill_rect({1, 1, STRIP_WIDTH - 2, 6}, rgb(0x05080b, 210));
+        row(image, 2, 3, last - 3, rgb(0x121a22, 220));
+        return image;
+    }
+    const FillShades shades = kind == "class" ? FillShades{rgb(0xd6a8f4), rgb(0xa062d2), rgb(0x6a3a92)}
+                                              : FillShades{rgb(0xffd27a), rgb(0xf2a33a), rgb(0xb8661c)};
+    row(image, 2, 3, last - 3, shades.light);
+    for (int y : {3, 4}) row(image, y, 3, last - 3, shades.body);
+    row(image, 5, 3, last - 3, shades.dark);
+    return image;
+}
+
+// Resource strips, 20 rows: end caps in columns 0-7 and 167-175 over all but
+// the outer rows, rims on rows 2-3 and 16-17, the fill in rows 4 to 15 from
+// column 8 to column 166.
+Image resource_strip(const std::string& kind) {
+    Image image(STRIP_WIDTH, RESOURCE_HEIGHT);
+    const int last = STRIP_WIDTH - 1;
+    if (kind == "frame") {
+        row(image, 2, 7, last - 8, OUTLINE);
+        row(image, 3, 7, last - 8, BRONZE_LIGHT);
+        row(image, 16, 7, last - 8, BRONZE_DARK);
+        row(image, 17, 7, last - 8, OUTLINE);
+        for (int left : {0, last - 8}) {
+            image.fill_rect({left, 1, 9, 18}, OUTLINE);
+            image.fill_rect({left + 1, 2, 7, 16}, BRONZE);
+            column(image, left + 1, 2, 17, BRONZE_LIGHT);
+            row(image, 2, left + 1, left + 7, BRONZE_LIGHT);
+            column(image, left + 7, 3, 17, BRONZE_DARK);
+            row(image, 17, left + 2, left + 7, BRONZE_DARK);
+            image.fill_rect({left + 3, 8, 3, 4}, OUTLINE);
+            image.fill_rect({left + 4, 9, 1, 2}, GOLD);
+        }
+        // The caps' inner edge lies over the track's ends only.
+        column(image, 8, 4, 15, OUTLINE);
+        column(image, last - 8, 4, 15, OUTLINE);
+        return image;
+    }
+    if (kind == "track") {
+        image.fill_rect({8, 4, STRIP_WIDTH - 17, 12}, rgb(0x03050a, 194));
+        row(image, 4, 8, last - 9, rgb(0x0e141c, 210));
+        return image;
+    }
+    const FillShades shades = kind == "mana" ? FillShades{rgb(0x4a9af0), rgb(0x1470d1), rgb(0x0a3f80)}
+                                             : FillShades{rgb(0xf06048), rgb(0xd02a17), rgb(0x8a150c)};
+    for (int y = 4; y <= 15; ++y)
+        row(image, y, 8, last - 9, y <= 5 ? shades.light : (y >= 13 ? shades.dark : shades.body));
+    return image;
+}
+
+}  // namespace
+
+std::map<std::string, Image> make_ui_art() {
+    std::map<std::string, Image> art;
+    const std::string refined = "assets/images/ui/minimap_refined/";
+    art[refined + "minimap_frame_9slice.png"] = window_frame();
+    art[refined + "window_grain.png"] = window_grain();
+    for (const char* name : BUTTON_ARTS)
+        for (int state = 0; state < 4; ++state)
+            art[refined + "buttons/" + name + "_" + BUTTON_STATES[state] + ".png"] = button(name, state);
+    const std::string experience = "assets/images/ui/experience_pixel/";
+    art[experience + "exp_track.png"] = experience_strip("track");
+    art[experience + "exp_frame.png"] = experience_strip("frame");
+    art[experience + "base_fill.png"] = experience_strip("base");
+    art[experience + "class_fill.png"] = experience_strip("class");
+    const std::string party = "assets/images/ui/party_panel_refined/";
+    art[party + "bar_track.png"] = resource_strip("track");
+    art[party + "bar_frame.png"] = resource_strip("frame");
+    art[party + "hp_fill.png"] = resource_strip("hp");
+    art[party + "mana_fill.png"] = resource_strip("mana");
+    return art;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& [path, picture] : make_ui_art()) files[path] = picture.save_png_to_memory();
+    return files;
+}
+
+std::vector<std::string> ui_art_folders() {
+    return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
+            "assets/images/ui/party_panel_refined"};
+}
+
+}  // namespace ui_art

@@ -1,0 +1,31 @@
+#pragma once
+// The interface art: the window frame's nine-slice and grain tile, the pixel
+// buttons in their four states, and the experience and resource bar strips in
+// the column layouts the bars cut them by (caps at the ends, a repeatable
+// tile across the middle). Deterministic: the same build, the same pixels.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace ui_art {
+
+inline constexpr int FRAME_SIZE = 32;    // the nine-slice picture, 10 px border
+inline constexpr int GRAIN_SIZE = 64;    // the grain tile
+inline constexpr int BUTTON_PIXELS = 20;
+inline constexpr int STRIP_WIDTH = 176;
+inline constexpr int EXPERIENCE_HEIGHT = 8;
+inline constexpr int RESOURCE_HEIGHT = 20;
+inline constexpr const char* BUTTON_ARTS[] = {"close", "blank", "zoom_in", "zoom_out"};
+inline constexpr const char* BUTTON_STATES[] = {"normal", "hover", "pressed", "disabled"};
+
+// Relative path (from the project root) to picture, before encoding.
+[[nodiscard]] std::map<std::string, engine::Image> make_ui_art();
+[[nodiscard]] std::map<std::string, std::vector<std::uint8_t>> generate_ui_art();
+// Every folder the generator owns; stale files in them are removed when writing.
+[[nodiscard]] std::vector<std::string> ui_art_folders();
+
+}  // namespace ui_art
