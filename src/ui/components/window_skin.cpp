@@ -114,7 +114,7 @@ void WindowSkin::style_dialog(engine::AcceptDialog* dialog) {
     dialog->add_theme_stylebox_override("panel", body);
     dialog->add_theme_constant_override("buttons_separation", 8);
     auto* confirm = dynamic_cast<engine::ConfirmationDialog*>(dialog);
-    if (confirm && confirm->get_cancel_button_text() == DEFAULT_CANCEL_TEXT)
+    if (confirm && confirm->get_cancel_button_text() == engine::ConfirmationDialog::DEFAULT_CANCEL_TEXT)
         confirm->set_cancel_button_text(engine::tr(CANCEL_KEY));
     for (engine::Button* b : {dialog->get_ok_button(), confirm ? confirm->get_cancel_button() : nullptr}) {
         if (!b) continue;

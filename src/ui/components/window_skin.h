@@ -64,8 +64,7 @@ public:
     // Node metas: skip the subtree in style_tree / in the density pass of style_central.
     static constexpr const char* SKIN_IGNORE = "window_skin_ignore";
     static constexpr const char* DENSITY_IGNORE = "compact_density_ignore";
-    // The toolkit's own cancel text, the only one style_dialog translates.
-    static constexpr const char* DEFAULT_CANCEL_TEXT = "Cancel";
+    // Replaces the toolkit's own cancel text (and only that) in style_dialog.
     static constexpr const char* CANCEL_KEY = "CANCEL_BUTTON";
 
     [[nodiscard]] static std::shared_ptr<engine::StyleBoxFlat> flat(const engine::Color& background,

@@ -11,6 +11,7 @@
 
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
+#include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/Node2D.h"
@@ -66,7 +67,10 @@ protected:
         engine::Paths::set_data_root(SOURCE_ROOT);
         log = tree.add_autoload_new<game::Log>("Log");
     }
-    void TearDown() override { engine::Paths::set_data_root({}); }
+    void TearDown() override {
+        engine::Paths::set_data_root({});
+        engine::TranslationServer::get().clear();
+    }
 
     // What `style` records over `rect` (kept alive with the fixture).
     std::vector<Shape> draw(const engine::StyleBox& style, const Rect2& rect) {
