@@ -47,6 +47,7 @@ void PanelTitleBar::_apply() {
 }
 
 void PanelTitleBar::_enter_tree() {
+    engine::VBoxContainer::_enter_tree();
     std::vector<engine::Control*> actions;
     if (engine::Node* row = get_node("Bar/Row/Actions"))
         for (const auto& child : row->children())
