@@ -59,7 +59,7 @@ engine::VBoxContainer* window(Control* parent, const std::string& title, bool li
     auto* column = panel->add_new<engine::VBoxContainer>("Column");
     auto* bar = column->add_new<PanelTitleBar>();
     bar->set_title(title);
-    bar->add_action("?", "", nullptr);
+    bar->add_action("?", "A header button with a tooltip", nullptr);
     return column->add_new<engine::VBoxContainer>("Content");
 }
 
@@ -129,6 +129,7 @@ void pixel_buttons(Control* parent, Vector2 at) {
             if (s == 2) b->set_pressed(true);
             if (s == 3) b->set_disabled(true);
             b->set_size(WindowSkin::BUTTON_SIZE);
+            b->set_tooltip_text(std::string(arts[a]) + " " + (s == 0 ? "normal" : s == 1 ? "hover" : s == 2 ? "pressed" : "disabled"));
         }
     auto* wide = place(parent, parent->add_new<Button>("", "Header"), at + Vector2{0, 128});
     WindowSkin::style_header_button(wide);

@@ -2,6 +2,7 @@
 // the skinning of a window's own bar) and the tooltip frame: one frame on a
 // plain tooltip and one on a custom one, drawn from the packaged nine-slice.
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "src/ui/components/window_skin.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/src/ui/look_test_kit.h"
+#include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
@@ -135,9 +137,9 @@ TEST_F(TitleBarTest, StyleExistingKeepsStretchedBarsAndSizesTheRest) {
         EXPECT_EQ(bar->get_offset(engine::SIDE_BOTTOM), c.bottom_after);
         EXPECT_EQ(bar->get_default_cursor_shape(), engine::CursorShape::MOVE);
         EXPECT_EQ(bar->has_theme_constant_override("separation"), c.spacing);
-        if (c.spacing) EXPECT_EQ(bar->get_theme_constant("separation"), 3);
+        if (c.spacing) { EXPECT_EQ(bar->get_theme_constant("separation"), 3); }
         EXPECT_EQ(bar->has_theme_stylebox_override("panel"), c.empty_panel);
-        if (c.empty_panel) EXPECT_EQ(bar->get_theme_stylebox("panel")->get_minimum_size(), engine::Vector2());
+        if (c.empty_panel) { EXPECT_EQ(bar->get_theme_stylebox("panel")->get_minimum_size(), engine::Vector2()); }
         EXPECT_EQ(title->get_theme_color("font_color"), WindowSkin::WARM);
         EXPECT_EQ(close->get_text(), "");
         EXPECT_EQ(refresh->get_theme_font_size("font_size"), 10);
@@ -188,6 +190,20 @@ protected:
 
 TEST_F(TooltipFrameTest, PlainAndCustomTooltipsEachShowExactlyOneFrame) {
     EXPECT_EQ(frames_on_hover(), 1);
+    // The plain tooltip as drawn, written for review (TOOLTIP_CAPTURE names the file).
+    if (engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl(); gl.ok()) {
+        engine::Viewport::of_tree(&tree)->set_clear_color({0.2f, 0.27f, 0.2f, 1});
+        gl.renderer->draw_frame(tree);
+        const engine::Image picture = gl.renderer->capture_frame();
+        const char* wanted = std::getenv("TOOLTIP_CAPTURE");
+        const fs::path out = wanted && *wanted ? fs::path(wanted) : fs::path(::testing::TempDir()) / "tooltip_plain.png";
+        EXPECT_TRUE(picture.save_png(out.string()));
+        // The frame's dark outline at the popup's own edge, the fill inside it.
+        const Control* popup = gui->get_tooltip_popup();
+        const engine::Vector2 at = popup->get_global_position();
+        EXPECT_LT(picture.get_pixel(static_cast<int>(at.x) + 4, static_cast<int>(at.y)).r, 0.15f);
+        EXPECT_NE(picture.get_pixel(static_cast<int>(at.x) + 4, static_cast<int>(at.y) - 1), picture.get_pixel(static_cast<int>(at.x) + 4, static_cast<int>(at.y)));
+    }
     move({400, 400});
     for (bool prepared : {true, false}) {
         SCOPED_TRACE(prepared);

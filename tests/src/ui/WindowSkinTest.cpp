@@ -177,7 +177,7 @@ TEST_F(WindowSkinTest, ButtonAndNavigationStateTables) {
         EXPECT_EQ(box->get_border_width(engine::SIDE_LEFT), nav ? 2 : 1);
         EXPECT_EQ(box->get_border_width(engine::SIDE_TOP), nav ? 0 : 1);
         EXPECT_EQ(b->get_theme_font_size("font_size"), nav ? 13 : 12);
-        if (nav) EXPECT_EQ(b->get_custom_minimum_size().y, 30.0f);
+        if (nav) { EXPECT_EQ(b->get_custom_minimum_size().y, 30.0f); }
     }
 }
 
