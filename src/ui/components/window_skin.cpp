@@ -97,6 +97,8 @@ void WindowSkin::style_dialog(engine::AcceptDialog* dialog) {
     border->set_content_margin_all(0);
     dialog->add_theme_stylebox_override("embedded_border", border);
     dialog->add_theme_stylebox_override("embedded_unfocused_border", border);
+    // The frame's own header band is the title strip's look.
+    dialog->add_theme_stylebox_override("title_bar", std::make_shared<engine::StyleBoxEmpty>());
     dialog->add_theme_constant_override("title_height", static_cast<int>(HEADER_HEIGHT));
     dialog->add_theme_font_size_override("title_font_size", TITLE_FONT_SIZE);
     dialog->add_theme_color_override("title_color", WARM);
@@ -231,10 +233,7 @@ void WindowSkin::style_nav_button(engine::Button* button) {
 
 void WindowSkin::style_tabs(engine::TabContainer* tabs) {
     if (!tabs) return;
-    auto tab = [](const Color& fill) {
-        auto box = flat(fill, CLEAR, 0, 12, 6);
-        return box;
-    };
+    auto tab = [](const Color& fill) { return flat(fill, CLEAR, 0, 12, 6); };
     auto selected = flat(CLEAR, BRONZE_LIGHT, 0, 12, 6);
     selected->set_border_width(engine::SIDE_BOTTOM, 2);
     auto background = flat(CLEAR, with_alpha(BRONZE_DIM, 0.9f), 0, 0, 0);

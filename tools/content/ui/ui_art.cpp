@@ -1,7 +1,6 @@
 #include "tools/content/ui/ui_art.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ui_art {
 
@@ -100,7 +99,7 @@ Image button(const std::string& art, int state) {
     image.fill_rect({0, 0, N, N}, OUTLINE);
     image.fill_rect({1, 1, N - 2, N - 2}, look.rim);
     image.fill_rect({2, 2, N - 4, N - 4}, look.fill);
-    row(image, 2, 2, N - 3, look.sunk ? look.high : look.high);
+    row(image, 2, 2, N - 3, look.high);
     column(image, 2, 2, N - 3, look.high);
     row(image, N - 3, 2, N - 3, look.low);
     column(image, N - 3, 3, N - 3, look.low);
