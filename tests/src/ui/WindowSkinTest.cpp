@@ -25,7 +25,9 @@
 #include "engine/ui/TabBar.h"
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
+#include "engine/render/RecordingCanvas.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Viewport.h"
 #include "src/ui/components/ui_texture.h"
 #include "src/ui/components/window_skin.h"
 #include "tests/src/ui/look_test_kit.h"
@@ -260,6 +262,29 @@ TEST_F(WindowSkinTest, DialogsTakeTheSolidFrameOverTheirTitleAndOnlyTheDefaultCa
             EXPECT_EQ(b->get_custom_minimum_size(), engine::Vector2(90, 26));
         }
     }
+}
+
+TEST_F(WindowSkinTest, ASkinnedDialogsFrameCoversItsTitleStripAndTheCloseIconSitsInIt) {
+    auto* dialog = tree.get_root()->add_new<engine::ConfirmationDialog>("Confirm");
+    dialog->set_title("Leave?");
+    WindowSkin::style_dialog(dialog);
+    dialog->popup(engine::Rect2{{50, 40}, {300, 0}});
+    engine::CanvasDrawList list;
+    list.build(*engine::Viewport::of_tree(&tree));
+    const auto shapes = look_test::shapes_of(*dialog);
+    const engine::Vector2 size = dialog->get_size();
+    const auto gradients = look_test::of_kind(shapes, "gradient");
+    ASSERT_FALSE(gradients.empty());
+    EXPECT_EQ(gradients.front().rect, engine::Rect2({0, 0}, size));           // the body from the strip's top
+    EXPECT_EQ(gradients.back().rect, engine::Rect2(0, 0, size.x, 24));        // the header band is the strip
+    const engine::TextureRef close = game::UiTexture::get(std::string(WindowSkin::BUTTON_ART) + "close_normal.png");
+    bool icon = false;
+    for (const auto& c : dialog->get_draw_commands())
+        if (const auto* t = std::get_if<engine::CmdTextureRect>(&c); t && t->texture == close) {
+            EXPECT_EQ(t->rect, engine::Rect2(size.x - 34, 2, 20, 20));  // centred in the 24 px strip
+            icon = true;
+        }
+    EXPECT_TRUE(icon);
 }
 
 TEST_F(WindowSkinTest, CentralWindowsKeepTheirSolidRootAndMarkedSpacing) {
