@@ -69,7 +69,8 @@ void AuthService::send_premium_request(bool post, const std::string& path, const
                 std::optional<Value> parsed = engine::Json::parse(text);
                 if (parsed && parsed->is_object()) data = std::move(*parsed);
             }
-            if (status != 200) {
+            // A 200 whose body was cut off or ran past the limit is no answer at all.
+            if (status != 200 || result != HttpRequest::Result::SUCCESS) {
                 if (Log* log = Log::get())
                     log->warn("premium_request_failed", {{"path", path},
                                                          {"result", static_cast<int>(result)},
