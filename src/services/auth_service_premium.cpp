@@ -60,6 +60,11 @@ void AuthService::send_premium_request(bool post, const std::string& path, const
     auto* http = add_new<HttpRequest>("PremiumRequest");
     http->set_timeout(PREMIUM_TIMEOUT);
     http->set_body_size_limit(PREMIUM_RESPONSE_SIZE_LIMIT);
+    http->set_redirect_check([url, path](const std::string& next) {
+        if (TokenAddress::may_follow_redirect(url, next, true)) return true;
+        if (Log* log = Log::get()) log->warn("premium_url_refused", {{"path", path}, {"origin", TokenAddress::origin(next)}});
+        return false;
+    });
     http->request_completed.connect(
         this, [http, path, callback](HttpRequest::Result result, int status, const std::vector<std::string>&,
                                      const std::string& text) {

@@ -180,6 +180,20 @@ TEST_F(PremiumRequestsTest, NoAnswerWithinFiveSecondsFails) {
     EXPECT_TRUE(logged("premium_request_failed path=premium result=" + std::to_string(timeout) + " http=0"));
 }
 
+TEST_F(PremiumRequestsTest, ARedirectToAnotherOriginCarriesNoTokenThere) {
+    testnet::LoopbackServer elsewhere;
+    elsewhere.route("GET", "/*", [](auto&) { return testnet::HttpReply::json(200, R"({"coins":1})"); });
+    server.script("premium", testnet::HttpReply::redirect(302, elsewhere.http_url("/premium")));
+    Answer answer;
+    auth->fetch_premium(answer.callback());
+    ASSERT_TRUE(wait(answer));
+    EXPECT_FALSE(*answer.ok);
+    EXPECT_EQ(answer.data, Value::object());
+    testnet::pump_for(20);
+    EXPECT_EQ(elsewhere.request_count(), 0u);
+    EXPECT_TRUE(logged("premium_url_refused path=premium origin=" + elsewhere.base_url()));
+}
+
 TEST_F(PremiumRequestsTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {
     config->api_url_new = "http://example.invalid/auth/";
     Answer answer;
