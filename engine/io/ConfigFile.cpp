@@ -37,6 +37,13 @@ void normalize_integers(Value& v) {
     }
 }
 
+std::string line_key(std::string_view section, std::string_view key) {
+    std::string out(section);
+    out += '\n';  // never part of a section name or key
+    out += key;
+    return out;
+}
+
 bool has_control(std::string_view s) {
     for (char c : s)
         if (c == '\n' || c == '\r' || c == '\0') return true;
@@ -122,6 +129,7 @@ int ConfigFile::parse(std::string_view text, std::string_view source) {
             continue;
         }
         _sections[section][std::string(key)] = std::move(*value);
+        _lines[line_key(section, key)] = line_number;
     }
     return broken;
 }
@@ -160,7 +168,13 @@ bool ConfigFile::set_value(std::string_view section, std::string_view key, Value
         return false;
     }
     _sections[std::string(section)][std::string(key)] = std::move(value);
+    _lines.erase(line_key(section, key));
     return true;
+}
+
+int ConfigFile::line_of(std::string_view section, std::string_view key) const {
+    auto found = _lines.find(line_key(section, key));
+    return found == _lines.end() ? 0 : found->second;
 }
 
 Value ConfigFile::get_value(std::string_view section, std::string_view key, const Value& fallback) const {
@@ -191,13 +205,21 @@ std::vector<std::string> ConfigFile::get_section_keys(std::string_view section) 
     return names;
 }
 
-void ConfigFile::erase_section(std::string_view section) { _sections.erase(std::string(section)); }
+void ConfigFile::erase_section(std::string_view section) {
+    _sections.erase(std::string(section));
+    const std::string prefix = line_key(section, "");
+    std::erase_if(_lines, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+}
 
 void ConfigFile::erase_section_key(std::string_view section, std::string_view key) {
     auto s = _sections.find(section);
     if (s != _sections.end()) s->erase(std::string(key));
+    _lines.erase(line_key(section, key));
 }
 
-void ConfigFile::clear() { _sections = Value::object(); }
+void ConfigFile::clear() {
+    _sections = Value::object();
+    _lines.clear();
+}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // (also keys nobody asks for) is written back on save.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     // as it stands (line breaks, '=', a key starting with '[', ';' or '#').
     bool set_value(std::string_view section, std::string_view key, Value value);
     [[nodiscard]] Value get_value(std::string_view section, std::string_view key, const Value& fallback = {}) const;
+    // The line the value was read from (the last one, for a key given twice); 0 for a value set in code.
+    [[nodiscard]] int line_of(std::string_view section, std::string_view key) const;
     [[nodiscard]] bool has_section(std::string_view section) const;
     [[nodiscard]] bool has_section_key(std::string_view section, std::string_view key) const;
     [[nodiscard]] std::vector<std::string> get_sections() const;
@@ -52,6 +55,7 @@ public:
 
 private:
     Value _sections = Value::object();  // section -> {key -> value}, in first-seen order
+    std::map<std::string, int, std::less<>> _lines;  // section + '\n' + key -> line read from
 };
 
 }  // namespace engine

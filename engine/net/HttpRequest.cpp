@@ -65,6 +65,7 @@ NetError HttpRequest::request(std::string_view url, const std::vector<std::strin
     else
         settings.body_limit = _download_file.empty() ? DEFAULT_BODY_SIZE_LIMIT : -1;
     settings.max_redirects = _max_redirects;
+    settings.redirect_check = _redirect_check;
     settings.download_file = _download_file;
     settings.chunk_size = static_cast<std::size_t>(_chunk_size);
     settings.trusted_pem = _trusted_pem;

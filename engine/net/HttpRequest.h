@@ -6,6 +6,7 @@
 // http:// addresses. The body kept in memory is bounded.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,12 @@ public:
     // Redirects followed before REDIRECT_LIMIT_REACHED; 0 hands 3xx answers back as they are.
     void set_max_redirects(int count) { _max_redirects = count; }
     [[nodiscard]] int get_max_redirects() const { return _max_redirects; }
+    // Asked before every redirect is followed, with the next absolute address; false ends the
+    // request with REQUEST_FAILED (and the 3xx status) before anything is sent there. Besides
+    // it, a request carrying an Authorization or Cookie header never follows a redirect to
+    // another origin: the credentials were meant for the first one only.
+    using RedirectCheck = std::function<bool(const std::string& next_url)>;
+    void set_redirect_check(RedirectCheck check) { _redirect_check = std::move(check); }
     // When set, the body is written as it arrives to a temporary file beside this path and the
     // signal's body is empty. Only the whole body of a 2xx answer is moved onto the path; on any
     // other outcome (error status, time-out, cancel, size limit, lost connection) the temporary
@@ -93,6 +100,7 @@ private:
     double _timeout = 0.0;
     std::int64_t _body_size_limit = -1;
     int _max_redirects = DEFAULT_MAX_REDIRECTS;
+    RedirectCheck _redirect_check;
     std::string _download_file;
     int _chunk_size = 65536;
     std::string _trusted_pem;

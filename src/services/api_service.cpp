@@ -146,6 +146,17 @@ void ApiService::call_api(int endpoint, Method method, const Value& data, Callba
     PoolEntry& client = free_client();
     client.http->set_timeout(REQUEST_TIMEOUT);
     client.http->set_body_size_limit(RESPONSE_SIZE_LIMIT);
+    // Passwords and tokens never follow a redirect to another origin, TLS or not.
+    const bool carries_secret = !is_public(endpoint) || data.contains("password") || data.contains("refresh_token");
+    const engine::ObjectRef<ApiService> self(this);
+    client.http->set_redirect_check([self, id, path, url, carries_secret](const std::string& next) {
+        if (TokenAddress::may_follow_redirect(url, next, carries_secret)) return true;
+        if (Log* l = log()) l->warn("api_redirect_refused", {{"endpoint", path}, {"origin", TokenAddress::origin(next)}});
+        if (ApiService* service = self.get())
+            if (auto found = service->active_requests.find(id); found != service->active_requests.end())
+                found->second.redirect_refused = true;
+        return false;
+    });
 
     RequestData record;
     record.endpoint_path = path;
@@ -237,7 +248,10 @@ void ApiService::on_request_completed(std::size_t pool_index, Result result, int
                   {"ms", elapsed_ms}});
 
     Response response;
-    if (result != Result::SUCCESS) {
+    if (record.redirect_refused) {
+        // Refused as an address given up front would have been.
+        response.message = text_with("API_ERR_SEND_FAILED", static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER));
+    } else if (result != Result::SUCCESS) {
         response.message = text_with("API_ERR_CONNECTION", result_name(result));
         if (Log* l = log())
             l->warn("api_connection_failed", {{"endpoint", record.endpoint_path}, {"result", result_name(result)}});

@@ -94,6 +94,7 @@ private:
         Callback callback;
         double timestamp = 0.0;
         engine::HttpRequest* http = nullptr;
+        bool redirect_refused = false;  // a redirect led where this request may not go
     };
     struct PoolEntry {
         engine::HttpRequest* http = nullptr;  // a child of this node

@@ -296,7 +296,12 @@ void AuthService::logout() {
     remember_session = false;
     current_user = Value::object();
     ++_session_epoch;
+    // A refresh in flight belongs to the closed session: its waiters are answered false.
+    _refreshing = false;
+    std::vector<BoolCallback> waiting = std::move(_refresh_callbacks);
+    _refresh_callbacks.clear();
     logout_completed.emit();
+    for (const BoolCallback& callback : waiting) callback(false);
 }
 
 void AuthService::ensure_fresh_token(BoolCallback callback) {
@@ -330,23 +335,31 @@ void AuthService::refresh_access_token(BoolCallback callback) {
 }
 
 void AuthService::on_refresh_answer(std::uint64_t epoch, bool success, const Value& data) {
+    if (epoch != _session_epoch) {
+        // Signed out meanwhile: the logout ended this flight and answered its
+        // callers; a later session may have a flight of its own by now.
+        log_info("token_refresh_failed", {{"code", "signed_out"}});
+        return;
+    }
     _refreshing = false;
     bool outcome = false;
-    if (epoch != _session_epoch) {
-        // Signed out meanwhile: whatever the answer holds belongs to a closed session.
-        log_info("token_refresh_failed", {{"code", "signed_out"}});
-    } else if (success && !answer_token(data, false).empty()) {
+    if (success && !answer_token(data, false).empty()) {
         take_tokens(data, false);
         if (remember_session) CredentialStore::save(get_username(), refresh_token);
         if (Log* log = Log::get()) log->debug("net", "token_refreshed");
         outcome = true;
     } else {
         log_info("token_refresh_failed", {{"code", val::get_string(data, "error")}});
-        refresh_token.clear();
-        _session_in_cookie = false;
-        access_token_expires_at = 0;
+        // Not fresh any more either way, so the next caller asks again.
         _refresh_failed = true;
-        if (is_token_rejection(data)) forget_remembered_session();
+        if (is_token_rejection(data)) {
+            refresh_token.clear();
+            _session_in_cookie = false;
+            access_token_expires_at = 0;
+            forget_remembered_session();
+        }
+        // Anything else (our own request limit, a time-out, a server error) says
+        // nothing about the token: the session and its tokens stay for a retry.
     }
     std::vector<BoolCallback> waiting = std::move(_refresh_callbacks);
     _refresh_callbacks.clear();

@@ -60,6 +60,11 @@ void AuthService::send_premium_request(bool post, const std::string& path, const
     auto* http = add_new<HttpRequest>("PremiumRequest");
     http->set_timeout(PREMIUM_TIMEOUT);
     http->set_body_size_limit(PREMIUM_RESPONSE_SIZE_LIMIT);
+    http->set_redirect_check([url, path](const std::string& next) {
+        if (TokenAddress::may_follow_redirect(url, next, true)) return true;
+        if (Log* log = Log::get()) log->warn("premium_url_refused", {{"path", path}, {"origin", TokenAddress::origin(next)}});
+        return false;
+    });
     http->request_completed.connect(
         this, [http, path, callback](HttpRequest::Result result, int status, const std::vector<std::string>&,
                                      const std::string& text) {
@@ -69,7 +74,8 @@ void AuthService::send_premium_request(bool post, const std::string& path, const
                 std::optional<Value> parsed = engine::Json::parse(text);
                 if (parsed && parsed->is_object()) data = std::move(*parsed);
             }
-            if (status != 200) {
+            // A 200 whose body was cut off or ran past the limit is no answer at all.
+            if (status != 200 || result != HttpRequest::Result::SUCCESS) {
                 if (Log* log = Log::get())
                     log->warn("premium_request_failed", {{"path", path},
                                                          {"result", static_cast<int>(result)},

@@ -23,9 +23,12 @@ std::filesystem::path CredentialStore::secret_path() {
 
 bool CredentialStore::has() { return engine::Files::exists(file_path()); }
 
-std::string CredentialStore::installation_secret(bool create, std::string* error) {
-    std::optional<std::string> stored = engine::Files::read_text(secret_path(), nullptr, SECRET_SIZE + 1);
+std::string CredentialStore::installation_secret(bool create, std::string* error, bool* unavailable) {
+    std::error_code read_error;
+    std::optional<std::string> stored = engine::Files::read_text(secret_path(), &read_error, SECRET_SIZE + 1);
     if (stored && stored->size() == SECRET_SIZE) return *stored;
+    // There but unreadable just now (busy, a lock, a folder in its place): not gone for good.
+    if (unavailable) *unavailable = !stored && engine::Files::exists(secret_path());
     if (!create) return {};
     std::vector<std::uint8_t> bytes = engine::Random::bytes(SECRET_SIZE);
     if (std::error_code failed = engine::Files::write_atomic(secret_path(), bytes)) {
@@ -68,10 +71,16 @@ void CredentialStore::save(std::string_view username, std::string_view refresh_t
 
 Value CredentialStore::load() {
     if (!has()) return Value::object();
-    const std::string secret = installation_secret(false);
+    bool secret_unavailable = false;
+    const std::string secret = installation_secret(false, nullptr, &secret_unavailable);
     engine::EncryptedFileRead read;
     if (!secret.empty()) read = engine::EncryptedFile::read(file_path(), file_password(secret));
     if (read.error == engine::EncryptedFileError::NOT_FOUND) return Value::object();
+    if (secret_unavailable || read.error == engine::EncryptedFileError::CANT_OPEN) {
+        // Only a file read and found damaged (or that can never be opened) is dropped.
+        if (Log* log = Log::get()) log->warn("credentials_unreadable", {{"action", "kept"}});
+        return Value::object();
+    }
     if (!read.ok()) {
         if (Log* log = Log::get()) log->warn("credentials_unreadable", {{"action", "cleared"}});
         clear();

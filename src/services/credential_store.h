@@ -7,7 +7,8 @@
 // secret ("credentials.key", 32 bytes, owner-only) and the build's salt (a
 // setting); the sealed container then derives its key from it with Argon2id.
 // A file from another device, another installation or another salt, or one
-// whose secret went missing, cannot be opened and is dropped.
+// whose secret went missing, cannot be opened and is dropped; one that merely
+// cannot be read at the moment is kept for the next start.
 
 #include <cstddef>
 #include <filesystem>
@@ -42,8 +43,10 @@ public:
 
 private:
     // The secret of this installation, made on first need when `create` is set;
-    // empty when there is none (or it cannot be kept).
-    [[nodiscard]] static std::string installation_secret(bool create, std::string* error = nullptr);
+    // empty when there is none (or it cannot be kept). `unavailable`: it exists
+    // but could not be read just now.
+    [[nodiscard]] static std::string installation_secret(bool create, std::string* error = nullptr,
+                                                         bool* unavailable = nullptr);
     [[nodiscard]] static std::string file_password(std::string_view secret);
 };
 

@@ -150,8 +150,9 @@ void GameSessionServiceNew::update_player_stats(const Value& stats) {
     if (const Value& hp = val::get(stats, "hp"); !hp.is_null()) _write("current_hp", hp);
     if (const Value& mana = val::get(stats, "mana"); !mana.is_null()) _write("current_mana", mana);
     player_stats_changed.emit(player_data);
-    // Gold is copied only when this update brings it: an inventory update may have set a newer value.
-    _update_global(!val::get(stats, "gold").is_null());
+    // Gold is copied only when this update brings it (at the top or in its nested
+    // stats): an inventory update may have set a newer value.
+    _update_global(!val::get(stats, "gold").is_null() || !val::get(val::get(stats, "stats"), "gold").is_null());
 }
 
 void GameSessionServiceNew::_update_global(bool with_gold) {
@@ -310,6 +311,9 @@ void GameSessionServiceNew::_fail_switch_offline(const std::string& reason) {
     const std::string message = switch_failed_text(reason);
     _end_switch();
     channel_switch_failed.emit(message);
+    // The old connection was dropped on purpose and no new one came up: to everything
+    // that keeps per-connection state (team pings, the depot, the lobby) it is lost.
+    if (WebSocketServiceNew* socket = _socket.get()) socket->connection_lost.emit();
     // Without a game connection the world cannot go on: back to the login screen, as after a loss.
     abort_session();
     if (Global* global = Global::get()) {

@@ -46,6 +46,11 @@ engine::NetError send_request(engine::Node& owner, HttpRequest::Method method, c
     auto* http = owner.add_new<HttpRequest>("PlayerRequest");
     http->set_timeout(PlayerService::REQUEST_TIMEOUT);
     http->set_body_size_limit(PlayerService::RESPONSE_SIZE_LIMIT);
+    http->set_redirect_check([url](const std::string& next) {
+        if (TokenAddress::may_follow_redirect(url, next, true)) return true;
+        if (Log* log = Log::get()) log->warn("player_url_refused", {{"origin", TokenAddress::origin(next)}});
+        return false;
+    });
     http->request_completed.connect(&owner, [http, done = std::move(done)](HttpRequest::Result result, int status,
                                                                          const std::vector<std::string>&,
                                                                          const std::string& text) {

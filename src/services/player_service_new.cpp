@@ -89,8 +89,15 @@ void PlayerServiceNew::set_websocket_service(WebSocketServiceNew* service) {
         channel_chosen.emit(channel);
     });
     service->error_received.connect(this, &PlayerServiceNew::_on_error);
-    // A fresh connection (after "character_held", or a reconnect) starts with no request in flight.
-    service->connected_successfully.connect(this, [this] { _clear_busy_flags(); });
+    // A fresh connection (after "character_held", or a reconnect) starts with no request in
+    // flight; an open one announcing itself again still has its requests under way.
+    service->connected_successfully.connect(this, [this] {
+        const WebSocketServiceNew* socket = _listened_to.get();
+        const std::uint64_t generation = socket ? socket->connection_generation() : 0;
+        if (_announced_connection && *_announced_connection == generation) return;
+        _announced_connection = generation;
+        _clear_busy_flags();
+    });
     service->connection_lost.connect(this, [this] { _clear_busy_flags(); });
     service->connection_failed.connect(this, [this](const std::string&) { _clear_busy_flags(); });
 }
@@ -98,6 +105,7 @@ void PlayerServiceNew::set_websocket_service(WebSocketServiceNew* service) {
 void PlayerServiceNew::_disconnect_from_service() {
     WebSocketServiceNew* old = _listened_to.get();
     _listened_to = nullptr;
+    _announced_connection.reset();
     if (!old) return;
     old->players_list_received.disconnect_receiver(this);
     old->player_ready.disconnect_receiver(this);

@@ -5,6 +5,7 @@
 // answer or lobby error becomes a success or failure signal with a reason code.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ private:
     void _disconnect_from_service();
 
     engine::ObjectRef<WebSocketServiceNew> _listened_to;
+    // The socket's connection generation last announced, to tell a new connection from a repeat.
+    std::optional<std::uint64_t> _announced_connection;
 };
 
 }  // namespace game

@@ -56,6 +56,8 @@ public:
     void connect_to_game_server(const std::string& token);
     void disconnect_from_server();
     [[nodiscard]] bool is_connected_to_server() const;
+    // Changes whenever a connection ends; the same value means the same connection.
+    [[nodiscard]] std::uint64_t connection_generation() const { return _connection_generation; }
     [[nodiscard]] bool is_connected_to(std::string_view ws_base) const;
     [[nodiscard]] std::string get_connection_state() const;
     [[nodiscard]] std::int64_t get_current_player_id() const { return current_player_id; }

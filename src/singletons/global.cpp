@@ -7,7 +7,6 @@
 #include "engine/audio/AudioServer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/ConfigFile.h"
-#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
 #include "engine/platform/WindowControl.h"
@@ -119,11 +118,9 @@ void Global::set_mirror(std::string_view section, std::string_view key, const Va
 
 void Global::load_settings() {
     engine::ConfigFile file;
-    std::error_code read_error;
-    // A missing or unreadable file counts as empty; broken lines are reported
-    // by the parser with their line numbers and read as missing.
-    if (auto text = engine::Files::read_text(settings_file(), &read_error, engine::ConfigFile::MAX_FILE_BYTES))
-        file.parse(*text, SETTINGS_FILE);
+    bool damaged = false;
+    // A missing or unreadable file (and no backup) counts as empty.
+    const std::string source = read_settings_file(file, damaged, true);
 
     engine::ProjectSettings& settings = engine::ProjectSettings::get();
     for (const SettingEntry& entry : SettingsSchema::all()) {
@@ -135,7 +132,10 @@ void Global::load_settings() {
             if (SettingsSchema::accepts(entry, stored)) {
                 value = std::move(stored);
             } else {
-                warn("settings_value_invalid", {{"group", std::string(entry.section)}, {"key", std::string(entry.key)}});
+                warn("settings_value_invalid", {{"group", std::string(entry.section)},
+                                                 {"key", std::string(entry.key)},
+                                                 {"file", source},
+                                                 {"line", file.line_of(entry.section, entry.key)}});
             }
         }
         settings.set_setting(name, std::move(value));
@@ -153,32 +153,6 @@ void Global::load_settings() {
 }
 
 // --- saving ---
-
-bool Global::read_for_rewrite(engine::ConfigFile& file) {
-    const std::filesystem::path path = settings_file();
-    std::error_code read_error;
-    bool damaged = false;
-    if (auto text = engine::Files::read_text(path, &read_error, engine::ConfigFile::MAX_FILE_BYTES)) {
-        damaged = file.parse(*text, SETTINGS_FILE) > 0;
-    } else {
-        damaged = engine::Files::exists(path);
-    }
-    if (!damaged) return true;
-
-    // Never rewrite over what could not be read: keep it beside the new file,
-    // and write every schema key so nothing the player set is lost.
-    const std::filesystem::path backup = path.parent_path() / std::string(SETTINGS_BACKUP_FILE);
-    std::error_code move_error;
-    std::filesystem::rename(path, backup, move_error);
-    if (move_error) {
-        if (Log* l = log())
-            l->error("settings_backup_failed", {{"file", backup.string()}, {"error", move_error.value()}});
-        return false;
-    }
-    warn("settings_file_damaged", {{"backup", backup.filename().string()}});
-    for (const SettingEntry& entry : SettingsSchema::all()) file.set_value(entry.section, entry.key, setting(entry.section, entry.key));
-    return true;
-}
 
 bool Global::save_setting(std::string_view section, std::string_view key, const Value& value) {
     set_mirror(section, key, value);

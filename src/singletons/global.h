@@ -30,6 +30,9 @@ public:
     static constexpr double UI_SCALE_FACTORS[] = {1.0, 1.5, 2.0};
     static constexpr std::string_view SETTINGS_FILE = "settings.cfg";
     static constexpr std::string_view SETTINGS_BACKUP_FILE = "settings.cfg.bak";
+    // Backups of damaged files kept: settings.cfg.bak (newest), .bak.1, ... .bak.4.
+    static constexpr int SETTINGS_BACKUP_COUNT = 5;
+    [[nodiscard]] static std::string settings_backup_name(int index);
     static constexpr int HOTKEY_LAYOUT = 2;
 
     Global();
@@ -119,7 +122,13 @@ private:
     void apply_mute();
     [[nodiscard]] engine::AudioServer* audio_server() const;
     void apply_graphics_key(std::string_view key, const engine::Value& value);
-    // Reads the file for a rewrite; a damaged file is moved aside first and
+    // Reads settings.cfg, or when it is missing its newest backup (said once, with
+    // `announce`); answers the name read from, empty for none. `damaged`: the file
+    // exists but had broken lines or could not be read.
+    std::string read_settings_file(engine::ConfigFile& file, bool& damaged, bool announce) const;
+    // Copies a damaged file to the newest backup, the older ones moved down one.
+    bool back_up_damaged_settings();
+    // Reads the file for a rewrite; a damaged file is copied aside first and
     // every schema key is taken from the mirror. False when nothing may be written.
     bool read_for_rewrite(engine::ConfigFile& file);
 

@@ -115,8 +115,12 @@ void Global::apply_hotkeys(const Value& data) {
             const std::string action = engine::val::get_string(entry, "action");
             if (!is_managed(action) || !map.has_action(action)) continue;
             map.action_erase_events(action);
-            for (const Value& stored : engine::val::get_array(entry, "keys"))
+            // No action holds more bindings than the input map's limit: read no more than that.
+            std::size_t keys_read = 0;
+            for (const Value& stored : engine::val::get_array(entry, "keys")) {
+                if (++keys_read > engine::InputMap::MAX_EVENTS_PER_ACTION) break;
                 if (stored.is_object()) map.action_add_event(action, key_from_wire(stored));
+            }
         }
     }
     hotkeys_editable = true;

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,25 +71,62 @@ void append_text(std::string& out, const Value& value, bool nested) {
     }
 }
 
-// Control characters become visible escapes so outside text cannot start a new line.
-std::string escape_controls(std::string_view text) {
+// Bytes of the UTF-8 sequence starting at `at` when it is whole, else 1.
+std::size_t sequence_length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    if (at + length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) return 1;
+    return length;
+}
+
+// Written form of text: every control (C0, DEL, C1 and the Unicode line and
+// paragraph separators) becomes a visible escape, so outside text cannot start a
+// new line; past `cap` bytes the text ends in "…" at a whole character or escape.
+std::string escape_controls(std::string_view text, std::size_t cap = Log::FIELD_TEXT_CAP) {
+    static constexpr std::string_view ELLIPSIS = "\u2026";
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    out.reserve(std::min(text.size(), cap));
+    std::size_t keep = 0;  // the longest written prefix that leaves room for the ellipsis
+    char buffer[8];
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = sequence_length(text, at);
+        std::string_view piece = text.substr(at, length);
         if (byte == '\r') {
-            out += "\\r";
+            piece = "\\r";
         } else if (byte == '\n') {
-            out += "\\n";
+            piece = "\\n";
         } else if (byte < 0x20 || byte == 0x7f) {
-            char buffer[5];
             std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
-            out += buffer;
-        } else {
-            out += c;
+            piece = buffer;
+        } else if (length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) <= 0x9f) {
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(text[at + 1]));
+            piece = buffer;
+        } else if (length == 3 && piece == "\u2028") {
+            piece = "\\u2028";
+        } else if (length == 3 && piece == "\u2029") {
+            piece = "\\u2029";
         }
+        at += length;
+        if (out.size() + piece.size() > cap) {
+            out.resize(keep);
+            out += ELLIPSIS;
+            return out;
+        }
+        out += piece;
+        if (out.size() + ELLIPSIS.size() <= cap) keep = out.size();
     }
     return out;
+}
+
+// The first `bytes` of a text, never ending inside a UTF-8 sequence.
+std::string_view cut_utf8(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    return text.substr(0, end);
 }
 
 std::string_view level_word(Log::Level level) {
@@ -246,7 +284,8 @@ void Log::warn(std::string_view event, const Value& fields) {
     engine::Messages::warning(format_line(Level::WARN, {}, event, fields, false));
 }
 
-void Log::warn_once(std::string_view key, std::string_view event, const Value& fields) {
+void Log::warn_once(std::string_view whole_key, std::string_view event, const Value& fields) {
+    const std::string_view key = cut_utf8(whole_key, WARN_ONCE_KEY_BYTES);
     if (_warned_keys.find(key) != _warned_keys.end()) return;
     if (_warned_keys.size() >= WARN_ONCE_KEY_CAP) {
         if (!_warned_keys_full) {

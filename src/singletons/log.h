@@ -23,6 +23,10 @@ public:
         "net", "move", "latency", "entity", "action", "chat", "map", "frames", "draw", "ui"};
     // Outside input can name warn_once keys; past this many, new keys are dropped.
     static constexpr std::size_t WARN_ONCE_KEY_CAP = 4096;
+    // A key is kept by its first bytes only, so outside text cannot grow the set's memory.
+    static constexpr std::size_t WARN_ONCE_KEY_BYTES = 64;
+    // Longest written text of one field value, key or name (bytes, the closing "…" included).
+    static constexpr std::size_t FIELD_TEXT_CAP = 256;
     // The key of the start line that carries the engine's version text.
     static constexpr std::string_view ENGINE_VERSION_KEY = "engine";
     static constexpr std::string_view ENGINE_VERSION = "0.1";

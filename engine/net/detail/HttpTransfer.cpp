@@ -1,5 +1,6 @@
 #include "engine/net/detail/HttpTransfer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -277,14 +278,18 @@ struct HttpRequest::Transfer::Wire {
         if (!next || next->is_websocket()) return owner.finish(Result::REQUEST_FAILED, status);
         // Never fall back from TLS to plain text on a server's word.
         if (owner._settings.url.is_secure() && !next->is_secure()) return owner.finish(Result::REQUEST_FAILED, status);
-        ++redirects;
         HttpTransferSettings& s = owner._settings;
+        if (s.redirect_check && !s.redirect_check(next->origin() + next->target))
+            return owner.finish(Result::REQUEST_FAILED, status);
         if (!same_origin(s.url, *next)) {
-            // Credentials were meant for the first origin only.
-            std::erase_if(s.headers, [](const auto& h) {
+            // Credentials were meant for the first origin only: never carried on, and the
+            // request without them is not what the caller asked for.
+            const bool carries_credentials = std::any_of(s.headers.begin(), s.headers.end(), [](const auto& h) {
                 return same_header_name(h.first, "authorization") || same_header_name(h.first, "cookie");
             });
+            if (carries_credentials) return owner.finish(Result::REQUEST_FAILED, status);
         }
+        ++redirects;
         if (status == 303 || ((status == 301 || status == 302) && s.method == HttpRequest::Method::POST)) {
             s.method = HttpRequest::Method::GET;
             s.body.clear();

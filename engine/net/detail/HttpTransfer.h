@@ -24,6 +24,7 @@ struct HttpTransferSettings {
     std::uint64_t timeout_usec = 0;  // 0: none
     std::int64_t body_limit = -1;    // -1: none
     int max_redirects = HttpRequest::DEFAULT_MAX_REDIRECTS;
+    HttpRequest::RedirectCheck redirect_check;  // empty: every hop the rules below allow
     std::string download_file;
     std::size_t chunk_size = 65536;
     std::string trusted_pem;  // this object's extra roots

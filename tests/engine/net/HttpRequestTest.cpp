@@ -240,13 +240,44 @@ TEST(HttpRequest, FollowsRedirectsUpToTheLimit) {
     EXPECT_EQ(moved.body, "new Bearer same-origin");
     EXPECT_EQ(probe.run(server.http_url("/form"), {}, HttpRequest::Method::POST, "a=1").body, "new ");
 
-    // Another origin (another port) never sees the credentials meant for the first.
+    // Another origin (another port) is reached only by a request without credentials,
+    // and only with the caller's consent for that hop.
     testnet::LoopbackServer other;
-    other.route("GET", "/new", [](const testnet::HttpExchange& ex) {
-        return testnet::HttpReply::text(200, "other " + ex.header("authorization"));
-    });
+    other.route("GET", "/new", [](auto&) { return testnet::HttpReply::text(200, "other"); });
     server.route("GET", "/away", [&](auto&) { return testnet::HttpReply::redirect(301, other.http_url("/new")); });
-    EXPECT_EQ(probe.run(server.http_url("/away"), {"Authorization: Bearer secret"}).body, "other ");
+    EXPECT_EQ(probe.run(server.http_url("/away")).body, "other");
+    std::vector<std::string> asked;
+    probe.request->set_redirect_check([&](const std::string& next) {
+        asked.push_back(next);
+        return false;
+    });
+    struct Refused {
+        std::vector<std::string> headers;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Refused> refusals = {
+        {{"Authorization: Bearer secret"}, {other.http_url("/new")}},
+        {{"Cookie: session=secret"}, {other.http_url("/new")}},
+        {{}, {other.http_url("/new")}},
+    };
+    const std::size_t reached = other.request_count();
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(r.headers.empty() ? "refused by the check" : r.headers[0]);
+        asked.clear();
+        const Outcome refused = probe.run(server.http_url("/away"), r.headers);
+        EXPECT_EQ(refused.result, Result::REQUEST_FAILED);
+        EXPECT_EQ(refused.status, 301);
+        EXPECT_EQ(asked, r.asked);
+    }
+    EXPECT_EQ(other.request_count(), reached);
+    // Consent is not enough for credentials.
+    probe.request->set_redirect_check([](const std::string&) { return true; });
+    EXPECT_EQ(probe.run(server.http_url("/away"), {"Authorization: Bearer secret"}).result, Result::REQUEST_FAILED);
+    EXPECT_EQ(other.request_count(), reached);
+    EXPECT_EQ(probe.run(server.http_url("/away")).body, "other");
+    EXPECT_EQ(probe.run(server.http_url("/old"), {"Authorization: Bearer same-origin"}).body,
+              "new Bearer same-origin");
+    probe.request->set_redirect_check(nullptr);
 
     probe.request->set_max_redirects(3);
     Outcome looped = probe.run(server.http_url("/loop"));

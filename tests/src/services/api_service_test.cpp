@@ -176,6 +176,46 @@ TEST_F(ApiServiceTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(server.count("login") + server.count("logout"), sent_before);
 }
 
+TEST_F(ApiServiceTest, ARedirectWithAPasswordOrTokenGoesNowhereElse) {
+    ASSERT_TRUE(sign_in());
+    testnet::LoopbackServer plain;
+    testnet::LoopbackServer secure({.tls = true});
+    ASSERT_TRUE(engine::NetworkLoop::main().add_trusted_certificates(secure.certificate_pem()));
+    const std::string bad_url = tr_with("API_ERR_SEND_FAILED", static_cast<int>(engine::NetError::ERR_INVALID_PARAMETER));
+    struct Case {
+        int endpoint;
+        const char* path;
+        Value body;
+        std::string target;
+    };
+    const std::string untrusted = "http://0.0.0.0:" + std::to_string(plain.port()) + "/auth/login";
+    const std::vector<Case> cases = {
+        {ApiService::AUTH_LOGIN, "login", {{"username", "ann"}, {"password", PASSWORD}}, untrusted},
+        {ApiService::AUTH_LOGIN, "login", {{"username", "ann"}, {"password", PASSWORD}}, plain.http_url("/auth/login")},
+        {ApiService::AUTH_LOGIN, "login", {{"username", "ann"}, {"password", PASSWORD}}, secure.http_url("/auth/login")},
+        {ApiService::AUTH_REFRESH, "refresh", {{"refresh_token", auth->refresh_token}}, plain.http_url("/auth/refresh")},
+        {ApiService::AUTH_LOGOUT, "logout", {{"refresh_token", auth->refresh_token}}, plain.http_url("/auth/logout")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        server.script(c.path, HttpReply::redirect(307, c.target));
+        Outcome outcome;
+        api->post_api(c.endpoint, c.body, outcome.callback());
+        ASSERT_TRUE(pump([&] { return outcome.done; }));
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(outcome.message, bad_url);
+        EXPECT_TRUE(logged(std::string("api_redirect_refused endpoint=") + c.path));
+    }
+    testnet::pump_for(20);
+    EXPECT_EQ(plain.request_count(), 0u);
+    EXPECT_EQ(secure.request_count(), 0u);
+    EXPECT_FALSE(logged(PASSWORD));
+
+    // A move within the same origin is followed as before.
+    server.script("login", HttpReply::redirect(307, server.base_url() + "login"));
+    ASSERT_TRUE(sign_in());
+}
+
 TEST_F(ApiServiceTest, ExpiredTokenOnAnAuthorisedCallRefreshesOnceAndRetriesOnce) {
     ASSERT_TRUE(sign_in());
     const std::string first_token = auth->access_token;

@@ -229,27 +229,84 @@ TEST_F(AuthServiceTest, AFailedRefreshAnswersEveryWaiterFalseAndTheOldTokenIsNoL
     EXPECT_TRUE(auth->is_token_fresh());
 }
 
-TEST_F(AuthServiceTest, OnlyARejectedTokenForgetsTheRememberedSession) {
-    for (int status : {503, 429}) {
-        SCOPED_TRACE(status);
+TEST_F(AuthServiceTest, ARefreshFailingForAnyOtherReasonThanARejectionKeepsTheSessionAndRetriesLater) {
+    engine::Clock::set_manual(true);  // tokens and time-outs on one clock
+    struct Case {
+        const char* name;
+        std::function<void()> break_next_refresh;
+        std::function<void()> let_it_end;
+    };
+    const auto fill_the_request_slots = [&] {
+        for (int i = 0; i < game::ApiService::MAX_CONCURRENT_REQUESTS; ++i) {
+            server.hold("health");
+            api->get_api(game::ApiService::HEALTH_CHECK, nullptr);
+        }
+        ASSERT_TRUE(pump([&] { return server.count("health") >= 5; }));
+    };
+    std::size_t refreshes = 0;
+    const auto time_out_what_is_held = [&] {
+        ASSERT_TRUE(pump([&] { return server.count("refresh") > refreshes || server.count("health") >= 5; }));
+        engine::Clock::advance_seconds(5.1);
+        ASSERT_TRUE(pump([&] { return api->get_active_requests_count() == 0; }));
+    };
+    const std::vector<Case> cases = {
+        {"server error", [&] { server.refuse("refresh", 503, {{"error", "busy"}}); }, [] {}},
+        {"rate limited", [&] { server.refuse("refresh", 429, {{"error", "slow_down"}}); }, [] {}},
+        {"no answer", [&] { server.hold("refresh"); }, time_out_what_is_held},
+        {"own request limit", fill_the_request_slots, time_out_what_is_held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(sign_in(true));
-        server.refuse("refresh", status, {{"error", "busy"}});
-        bool answered = true;
-        auth->refresh_access_token([&](bool ok) { answered = ok; });
-        ASSERT_TRUE(pump([&] { return !auth->is_refreshing(); }));
-        EXPECT_FALSE(answered);
-        EXPECT_TRUE(CredentialStore::has());
+        auth->access_token_expires_at = game::AuthService::now_seconds() + 30;  // stale
+        const std::string access = auth->access_token;
+        const std::string refresh = auth->refresh_token;
+        const std::int64_t expiry = auth->access_token_expires_at;
+        refreshes = server.count("refresh");
+        c.break_next_refresh();
+        std::optional<bool> answered;
+        auth->ensure_fresh_token([&](bool ok) { answered = ok; });
+        c.let_it_end();
+        ASSERT_TRUE(pump([&] { return answered.has_value(); }));
+        EXPECT_FALSE(*answered);
+        EXPECT_FALSE(auth->is_refreshing());
+        // Signed in as before, with the same tokens and the remembered file.
+        EXPECT_TRUE(auth->is_logged_in());
+        EXPECT_EQ(auth->access_token, access);
+        EXPECT_EQ(auth->refresh_token, refresh);
+        EXPECT_EQ(auth->access_token_expires_at, expiry);
+        EXPECT_TRUE(auth->has_session());
         EXPECT_TRUE(auth->remember_session);
+        EXPECT_EQ(CredentialStore::load()["refresh_token"], refresh);
+        // The next caller tries again and gets a fresh token.
+        std::optional<bool> retried;
+        auth->ensure_fresh_token([&](bool ok) { retried = ok; });
+        ASSERT_TRUE(pump([&] { return retried.has_value(); }));
+        EXPECT_TRUE(*retried);
+        EXPECT_GT(server.count("refresh"), refreshes);
+        EXPECT_NE(auth->access_token, access);
+        auth->logout();
     }
-    // No answer at all (a time-out) keeps it too.
-    engine::Clock::set_manual(true);
-    ASSERT_TRUE(sign_in(true));
+}
+
+TEST_F(AuthServiceTest, ALogoutDuringARefreshEndsThatFlight) {
+    ASSERT_TRUE(sign_in());
     server.hold("refresh");
-    auth->refresh_access_token();
-    ASSERT_TRUE(pump([&] { return server.count("refresh") == 3; }));
-    engine::Clock::advance_seconds(5.1);
-    ASSERT_TRUE(pump([&] { return !auth->is_refreshing(); }));
-    EXPECT_TRUE(CredentialStore::has());
+    std::optional<bool> waiting;
+    auth->refresh_access_token([&](bool ok) { waiting = ok; });
+    ASSERT_TRUE(pump([&] { return server.count("refresh") == 1; }));
+    auth->logout();
+    EXPECT_FALSE(auth->is_refreshing());
+    ASSERT_TRUE(waiting.has_value());  // answered by the logout, not left hanging
+    EXPECT_FALSE(*waiting);
+
+    // The next session's refresh goes out on its own.
+    ASSERT_TRUE(sign_in());
+    std::optional<bool> next;
+    auth->refresh_access_token([&](bool ok) { next = ok; });
+    ASSERT_TRUE(pump([&] { return next.has_value(); }));
+    EXPECT_TRUE(*next);
+    EXPECT_EQ(server.count("refresh"), 2u);
 }
 
 TEST_F(AuthServiceTest, ResumeFromTheRememberedFile) {

@@ -86,6 +86,24 @@ TEST_F(CredentialStoreTest, AnUnreadableFileIsDeletedWithAWarning) {
     }
 }
 
+TEST_F(CredentialStoreTest, AFileThatCannotBeOpenedForAMomentIsKept) {
+    namespace fs = std::filesystem;
+    // Each stands in for a file busy or unreadable for a while: a folder where the file should be.
+    for (const fs::path& blocked : {CredentialStore::file_path(), CredentialStore::secret_path()}) {
+        SCOPED_TRACE(blocked.filename().string());
+        CredentialStore::save("ann", "refresh-token");
+        const fs::path aside = dir / "aside";
+        fs::rename(blocked, aside);
+        fs::create_directory(blocked);
+        capture.clear();
+        EXPECT_EQ(CredentialStore::load(), Value::object());
+        EXPECT_TRUE(logged("credentials_unreadable action=kept"));
+        fs::remove(blocked);
+        fs::rename(aside, blocked);
+        EXPECT_EQ(CredentialStore::load(), Value({{"username", "ann"}, {"refresh_token", "refresh-token"}}));
+    }
+}
+
 TEST_F(CredentialStoreTest, ReadableButUnknownContentIsDropped) {
     CredentialStore::save("ann", "r");  // makes the secret
     const std::string password = CredentialStore::current_password();

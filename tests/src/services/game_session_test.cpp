@@ -93,6 +93,9 @@ TEST_F(GameSession, StatsMergeIntoBothRecordsAndGlobal) {
     EXPECT_EQ(global->player_gold, 400);
     session->update_player_stats({{"gold", 500}});
     EXPECT_EQ(global->player_gold, 500);
+    session->update_player_stats({{"stats", {{"gold", 650}}}});
+    EXPECT_EQ(global->player_gold, 650);
+    EXPECT_EQ(session->get_player_data()["gold"], 650);
 
     // Another character starts a fresh record.
     session->_on_player_spawned({{"player", {{"id", 9}, {"name", "Cy"}}}});
@@ -175,6 +178,8 @@ TEST_F(GameSession, SwitchesFailingMidwayEndOnTheLoginScreen) {
     testgame::StandInGameServer::Options strict;
     strict.tokens = {"another-token"};
     testgame::StandInGameServer refusing(strict);
+    int losses = 0;  // per-connection state (team pings, the depot) is dropped on this signal
+    ws->connection_lost.connect([&] { ++losses; });
     const std::vector<Case> cases = {
         {"the target refuses the ticket",
          [&] { global->selected_world["channels"][1]["ws_url"] = refusing.ws_base(); }, "TICKET_UNAUTHORIZED"},
@@ -202,6 +207,7 @@ TEST_F(GameSession, SwitchesFailingMidwayEndOnTheLoginScreen) {
         ASSERT_TRUE(enter_world(7, 1));
         c.arrange();
         switch_failures.clear();
+        losses = 0;
         session->switch_channel(2);
         EXPECT_FALSE(ws->is_connected_to_server());  // both sockets drop before the token is asked for
         ASSERT_TRUE(pump_until([&] { return !switch_failures.empty(); }));
@@ -217,6 +223,7 @@ TEST_F(GameSession, SwitchesFailingMidwayEndOnTheLoginScreen) {
         EXPECT_EQ(session->get_session_state(), State::DISCONNECTED);
         EXPECT_FALSE(ws->is_connected_to_server());
         EXPECT_TRUE(auth->get_access_token().empty());  // signed out, as after a loss
+        EXPECT_EQ(losses, 1);
     }
     EXPECT_EQ(sessions_ready, 4);
     EXPECT_EQ(switches_completed, 0);

@@ -288,6 +288,20 @@ TEST_F(LobbyTest, BusyRequestsAreIgnoredAndFailedSendsClearTheirFlag) {
     EXPECT_FALSE(lobby->is_waiting_spawn());
     EXPECT_TRUE(events.list.empty());
 
+    // An open connection that announces itself again is no new connection: the
+    // request in flight stays in flight, and a second one is still held back.
+    ASSERT_TRUE(connect_game());
+    lobby->cached_players = Value::array({{{"id", 7}}});
+    lobby_world->ignore_next("select_player");
+    const std::size_t selections = servers[0]->count("select_player");
+    ASSERT_TRUE(lobby->select_player(7));
+    ASSERT_TRUE(pump_until([&] { return servers[0]->count("select_player") == selections + 1; }));
+    ws->connect_to_game_server(TOKEN);
+    EXPECT_TRUE(lobby->is_selecting());
+    EXPECT_FALSE(lobby->select_player(7));
+    settle();
+    EXPECT_EQ(servers[0]->count("select_player"), selections + 1);
+
     lobby->clear_cache();
     EXPECT_FALSE(lobby->has_cached_players());
     EXPECT_EQ(lobby->get_selected_player(), Value::object());

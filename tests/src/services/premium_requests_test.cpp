@@ -117,6 +117,31 @@ TEST_F(PremiumRequestsTest, OnlyA200IsASuccess) {
     EXPECT_EQ(server.count("refresh"), 0u);  // no retry after 419 here
 }
 
+TEST_F(PremiumRequestsTest, ABrokenBodyAfterA200IsAFailureWithItsCause) {
+    using Result = engine::HttpRequest::Result;
+    const std::string whole = R"({"coins":5,"padding":")" + std::string(64, 'x') + R"("})";
+    const std::string too_big(game::AuthService::PREMIUM_RESPONSE_SIZE_LIMIT + 1, ' ');
+    struct Case {
+        testnet::HttpReply reply;
+        Result cause;
+    };
+    const std::vector<Case> cases = {
+        {testnet::HttpReply::cut_off(200, whole, 10), Result::CONNECTION_ERROR},
+        {testnet::HttpReply::json(200, too_big), Result::BODY_SIZE_LIMIT_EXCEEDED},
+    };
+    for (const Case& c : cases) {
+        const std::string cause = std::to_string(static_cast<int>(c.cause));
+        SCOPED_TRACE(cause);
+        server.script("premium", c.reply);
+        Answer answer;
+        auth->fetch_premium(answer.callback());
+        ASSERT_TRUE(wait(answer));
+        EXPECT_FALSE(*answer.ok);
+        EXPECT_EQ(answer.data, Value::object());
+        EXPECT_TRUE(logged("premium_request_failed path=premium result=" + cause + " http=200"));
+    }
+}
+
 TEST_F(PremiumRequestsTest, AStaleTokenWaitsForTheRefreshInFlight) {
     auth->access_token_expires_at = game::AuthService::now_seconds() + 5;
     auth->refresh_access_token();
@@ -153,6 +178,20 @@ TEST_F(PremiumRequestsTest, NoAnswerWithinFiveSecondsFails) {
     EXPECT_FALSE(*answer.ok);
     const int timeout = static_cast<int>(engine::HttpRequest::Result::TIMEOUT);
     EXPECT_TRUE(logged("premium_request_failed path=premium result=" + std::to_string(timeout) + " http=0"));
+}
+
+TEST_F(PremiumRequestsTest, ARedirectToAnotherOriginCarriesNoTokenThere) {
+    testnet::LoopbackServer elsewhere;
+    elsewhere.route("GET", "/*", [](auto&) { return testnet::HttpReply::json(200, R"({"coins":1})"); });
+    server.script("premium", testnet::HttpReply::redirect(302, elsewhere.http_url("/premium")));
+    Answer answer;
+    auth->fetch_premium(answer.callback());
+    ASSERT_TRUE(wait(answer));
+    EXPECT_FALSE(*answer.ok);
+    EXPECT_EQ(answer.data, Value::object());
+    testnet::pump_for(20);
+    EXPECT_EQ(elsewhere.request_count(), 0u);
+    EXPECT_TRUE(logged("premium_url_refused path=premium origin=" + elsewhere.base_url()));
 }
 
 TEST_F(PremiumRequestsTest, PlainTextToAnotherMachineIsRefusedBeforeAnythingIsSent) {

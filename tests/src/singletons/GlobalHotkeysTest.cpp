@@ -152,6 +152,15 @@ TEST_F(GlobalHotkeysTest, ApplyLaysTheStoredFormOverRestoredDefaults) {
     EXPECT_EQ(changed, 2);
 }
 
+TEST_F(GlobalHotkeysTest, AStoredEntryIsReadOnlyUpToTheBindingLimit) {
+    // The limit's worth of one key, then another: the second is past what an action holds, never read.
+    Value keys = Value::array();
+    for (std::size_t i = 0; i < InputMap::MAX_EVENTS_PER_ACTION; ++i) keys.push_back({{"keycode", 65}});
+    keys.push_back({{"keycode", 66}});
+    global->apply_hotkeys(layout(Value::array({{{"action", "jump"}, {"keys", keys}}})));
+    EXPECT_EQ(keys_of("jump"), std::vector<Value>{Value({{"keycode", 65}, {"physical", 0}, {"mods", 0}, {"location", 0}})});
+}
+
 TEST_F(GlobalHotkeysTest, AMouseOnlyActionIsSentWithoutKeysAndApplyingThatRemovesTheMouseBinding) {
     const engine::InputEventMouseButton click(engine::MouseButton::LEFT, true);
     InputMap::get().action_erase_events("team_ping");

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
+#include "engine/i18n/Csv.h"
 #include "engine/i18n/TranslationServer.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
 #include "src/singletons/global.h"
@@ -147,18 +150,41 @@ TEST_F(GlobalSessionTest, TimestampsUseTheOffsetInForceAtThatMoment) {
     tzset();
 }
 
-TEST_F(GlobalSessionTest, EveryKeyOfTheCatalogHasBothLanguages) {
+TEST_F(GlobalSessionTest, EveryKeyOfEveryCatalogHasBothLanguages) {
     auto& translations = engine::TranslationServer::get();
-    for (const char* key : {"CONNECTION_LOST", "LOBBY_ERR_UNKNOWN", "LOBBY_ERR_NOT_CONNECTED", "LOGIN_ERR_BANNED",
-                            "LOGIN_SERVER_PRIMARY", "LOGIN_SERVER_LOCAL", "HOTKEYS_SAVE_FAILED"}) {
-        translations.set_locale("pl");
-        const std::string pl = engine::tr(key);
-        translations.set_locale("en");
-        const std::string en = engine::tr(key);
-        EXPECT_NE(pl, key);
-        EXPECT_NE(en, key);
-        EXPECT_NE(pl, en) << key;
+    const std::filesystem::path folder = std::filesystem::path(SOURCE_ROOT) / "translations";
+    std::size_t files = 0;
+    for (const std::string& name : engine::Files::list_dir(folder, true)) {
+        if (!name.ends_with(".csv")) continue;
+        SCOPED_TRACE(name);
+        ++files;
+        const auto text = engine::Files::read_text(folder / name);
+        ASSERT_TRUE(text);
+        const std::vector<engine::Csv::Row> rows = engine::Csv::parse(*text);
+        ASSERT_FALSE(rows.empty());
+        const engine::Csv::Row& header = rows.front();
+        ASSERT_TRUE(!header.empty() && header[0] == "key");
+        const auto column = [&](std::string_view locale) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), locale) - header.begin());
+        };
+        const std::size_t pl = column("pl");
+        const std::size_t en = column("en");
+        ASSERT_LT(pl, header.size());
+        ASSERT_LT(en, header.size());
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const engine::Csv::Row& row = rows[i];
+            ASSERT_FALSE(row.empty() || row[0].empty()) << "row " << i + 1;
+            const std::string& key = row[0];
+            EXPECT_TRUE(pl < row.size() && !row[pl].empty()) << key << " has no Polish text";
+            EXPECT_TRUE(en < row.size() && !row[en].empty()) << key << " has no English text";
+            // What the running client finds for it, in each language.
+            for (const char* locale : {"pl", "en"}) {
+                translations.set_locale(locale);
+                EXPECT_NE(engine::tr(key), key) << key << " in " << locale;
+            }
+        }
     }
+    EXPECT_GT(files, 0u);
 }
 
 }  // namespace

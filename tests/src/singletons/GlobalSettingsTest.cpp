@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -172,8 +175,8 @@ TEST_F(GlobalSettingsTest, DamagedFileLoadsWhatItCanAndIsBackedUpBeforeTheRewrit
     };
     EXPECT_TRUE(names_line("settings.cfg:3: ")) << "the garbage line is reported with its number";
     EXPECT_TRUE(names_line("settings.cfg:6: line longer than"));
-    EXPECT_TRUE(names_line("settings_value_invalid group=general key=ui_scale"));
-    EXPECT_TRUE(names_line("settings_value_invalid group=general key=show_path_preview"));
+    EXPECT_TRUE(names_line("settings_value_invalid group=general key=ui_scale file=settings.cfg line=4"));
+    EXPECT_TRUE(names_line("settings_value_invalid group=general key=show_path_preview file=settings.cfg line=5"));
 
     g.save_general_setting("reduced_motion", false);
     EXPECT_EQ(read_file(dir / "settings.cfg.bak"), damaged);
@@ -191,6 +194,73 @@ TEST_F(GlobalSettingsTest, DamagedFileLoadsWhatItCanAndIsBackedUpBeforeTheRewrit
     g.save_chat_setting("fade", false);
     EXPECT_FALSE(fs::exists(dir / "settings.cfg.bak"));
     EXPECT_TRUE(capture.warnings().empty());
+}
+
+TEST_F(GlobalSettingsTest, EachDamagedFileGetsABackupAndTheFiveNewestAreKept) {
+    Global& g = start();
+    const auto damaged = [](int n) { return "[chat]\nfont_size=" + std::to_string(10 + n) + "\ngarbage " + std::to_string(n) + "\n"; };
+    for (int n = 1; n <= 7; ++n) {
+        write_settings(damaged(n));
+        g.save_chat_setting("fade", false);
+        EXPECT_EQ(saved().get_value("chat", "fade"), false);
+    }
+    const std::vector<std::pair<std::string, int>> kept = {
+        {"settings.cfg.bak", 7}, {"settings.cfg.bak.1", 6}, {"settings.cfg.bak.2", 5},
+        {"settings.cfg.bak.3", 4}, {"settings.cfg.bak.4", 3}};
+    for (const auto& [name, n] : kept) EXPECT_EQ(read_file(dir / name), damaged(n)) << name;
+    EXPECT_FALSE(fs::exists(dir / "settings.cfg.bak.5"));
+}
+
+TEST_F(GlobalSettingsTest, AMissingFileStartsFromTheNewestBackupAndSaysSo) {
+    std::ofstream(dir / "settings.cfg.bak.1") << "[audio]\nmusic=0.75\n";
+    std::ofstream(dir / "settings.cfg.bak") << "[audio]\nmusic=0.25\n[extra]\nkept=7\n";
+    MessageCapture capture;
+    Global& g = start();
+    EXPECT_DOUBLE_EQ(g.audio_setting("music"), 0.25);
+    EXPECT_TRUE(capture.contains(MessageChannel::WARNING, "settings_restored_from_backup backup=settings.cfg.bak"));
+    // The first save writes the restored values with the new one.
+    g.save_chat_setting("fade", false);
+    EXPECT_EQ(saved().get_value("audio", "music"), 0.25);
+    EXPECT_EQ(saved().get_value("extra", "kept"), 7);
+    EXPECT_EQ(saved().get_value("chat", "fade"), false);
+    EXPECT_EQ(read_file(dir / "settings.cfg.bak"), "[audio]\nmusic=0.25\n[extra]\nkept=7\n");
+}
+
+// A disk that takes no more bytes: every write of a regular file fails.
+struct DiskFull {
+    rlimit before{};
+    DiskFull() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~DiskFull() { setrlimit(RLIMIT_FSIZE, &before); }
+};
+
+TEST_F(GlobalSettingsTest, ADiskThatRefusesWritesLeavesTheFileAsItWas) {
+    for (const std::string& before : {std::string("[chat]\nfont_size=12\n"), std::string("[chat]\nfont_size=12\nbroken\n")}) {
+        SCOPED_TRACE(before);
+        write_settings(before);
+        Global& g = start();
+        MessageCapture capture;
+        bool saved_ok = true;
+        {
+            const DiskFull full;
+            saved_ok = g.save_setting("chat", "fade", false);
+        }
+        EXPECT_FALSE(saved_ok);
+        EXPECT_EQ(g.setting("chat", "fade"), false);  // for this session
+        EXPECT_EQ(read_file(dir / "settings.cfg"), before);
+        EXPECT_TRUE(capture.contains(MessageChannel::ERROR, "settings_save_failed group=chat key=fade"));
+        // With room again the next start still finds the player's font size.
+        Global& again = start();
+        EXPECT_EQ(again.setting("chat", "font_size"), 12);
+        EXPECT_TRUE(again.save_setting("chat", "fade", false));
+        EXPECT_EQ(saved().get_value("chat", "font_size"), 12);
+        fs::remove(dir / "settings.cfg.bak");
+    }
 }
 
 TEST_F(GlobalSettingsTest, UnreadableFileIsMovedAsideNotOverwritten) {

@@ -62,6 +62,10 @@ TEST_F(LogTest, ValueRuleQuotesEscapesAndKeepsInsertionOrder) {
         {"k=v", "\"k=v\""},
         {"line\nforged INFO x", "\"line\\nforged INFO x\""},
         {"cr\rtab\tbell\x07", "cr\\rtab\\x09bell\\x07"},
+        // C1 controls and the Unicode line and paragraph separators end a line in some readers.
+        {"a\u0085b\u009fc\u0080d", "a\\u0085b\\u009fc\\u0080d"},
+        {"x\u2028y\u2029z", "x\\u2028y\\u2029z"},
+        {"\u00a0\u00e9\u2027\u202a", "\u00a0\u00e9\u2027\u202a"},  // their neighbours stay as they are
         {7, "7"},
         {-3, "-3"},
         {0.5, "0.5"},
@@ -132,6 +136,39 @@ TEST_F(LogTest, WarnOnceWritesOncePerKey) {
     log.warn_once("k2", "first", {{"a", 1}});
     EXPECT_EQ(capture.warnings(),
               (std::vector<std::string>{"14:03:07.000Z first a=1", "14:03:07.000Z first a=1"}));
+}
+
+TEST_F(LogTest, LongTextIsCutAtAWholeCharacter) {
+    constexpr std::size_t cap = 256;      // bytes of one written value, its "…" included
+    constexpr std::size_t key_bytes = 64;  // of a once-only key
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {std::string(256, 'a'), std::string(256, 'a')},
+        {std::string(257, 'a'), std::string(253, 'a') + ellipsis},
+        {std::string(300000, 'b'), std::string(253, 'b') + ellipsis},
+        // "é" is two bytes: the cut never splits it, nor an escape.
+        {std::string(252, 'c') + "\u00e9\u00e9x", std::string(252, 'c') + ellipsis},
+        {std::string(250, 'd') + std::string(10, '\n'), std::string(250, 'd') + "\\n" + ellipsis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const std::string written = Log::format_value(c.text);
+        EXPECT_EQ(written, c.written);
+        EXPECT_LE(written.size(), cap);
+    }
+    const Value long_list = Value(std::vector<std::string>(10000, "entry"));
+    EXPECT_LE(Log::format_value(long_list).size(), cap + 2);  // with its quotes
+
+    // A long once-only key is cut too: two keys that differ past the cut are one.
+    MessageCapture capture;
+    const std::string prefix(key_bytes, 'k');
+    log.warn_once(prefix + std::string(100000, 'x'), "first");
+    log.warn_once(prefix + std::string(100000, 'y'), "second");
+    EXPECT_EQ(capture.warnings(), std::vector<std::string>{"14:03:07.000Z first"});
 }
 
 TEST_F(LogTest, WarnOnceKeysAreCapped) {
