@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/platform/SdlClipboard.h"
 #include "engine/platform/SdlCursorControl.h"
+#include "engine/platform/SdlUrlOpener.h"
 #include "engine/platform/SdlWindowControl.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Gui.h"
@@ -19,6 +20,7 @@ struct ClientServices::Parts {
     std::unique_ptr<engine::SdlWindowControl> window_control;
     std::unique_ptr<engine::SdlClipboard> clipboard;
     std::unique_ptr<engine::SdlCursorControl> cursor;
+    std::unique_ptr<engine::SdlUrlOpener> url_opener;
     engine::ObjectRef<engine::Gui> gui;  // the tree outlives these services; the Gui may not
 };
 
@@ -36,7 +38,11 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
     }
     game::add_autoloads(tree);
     if (_parts->window_control)
-        if (game::Global* global = game::Global::get()) global->set_window(_parts->window_control.get());
+        if (game::Global* global = game::Global::get()) {
+            global->set_window(_parts->window_control.get());
+            _parts->url_opener = std::make_unique<engine::SdlUrlOpener>();
+            global->set_url_opener(_parts->url_opener.get());
+        }
 }
 
 ClientServices::~ClientServices() {
@@ -47,7 +53,10 @@ ClientServices::~ClientServices() {
         if (_parts->clipboard) gui->set_clipboard(nullptr);
     }
     if (_parts->window_control)
-        if (game::Global* global = game::Global::get()) global->set_window(nullptr);
+        if (game::Global* global = game::Global::get()) {
+            global->set_window(nullptr);
+            global->set_url_opener(nullptr);
+        }
 }
 
 void ClientServices::update() {

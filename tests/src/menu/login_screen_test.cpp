@@ -18,14 +18,14 @@ TEST_F(LoginScreenTest, ShowsTheLeftMessageLiterallyOnceAndEmptiesTheField) {
     global->pending_login_message = message;
     auto* screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), message);
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+    EXPECT_EQ(screen->footer()->status_text(), message);
+    EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     EXPECT_TRUE(global->pending_login_message.empty());
 
-    // Opened again, nothing is left to show.
+    // Opened again, only the server's state is left to show.
     screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), "");
+    EXPECT_EQ(screen->footer()->status_text(), tr("LOGIN_CHECKING_SERVER"));
 }
 
 TEST_F(LoginScreenTest, ForcedUpdateGoesToTheUpdaterAtOnceWithTheReason) {
@@ -35,7 +35,7 @@ TEST_F(LoginScreenTest, ForcedUpdateGoesToTheUpdaterAtOnceWithTheReason) {
     step();  // the change asked for while opening happens at the end of this frame
     auto* updater = dynamic_cast<Updater*>(tree->get_current_scene());
     ASSERT_NE(updater, nullptr) << current_scene_name();
-    EXPECT_EQ(updater->status_line()->get_text(), "Update to <v2.0> now");
+    EXPECT_EQ(updater->footer()->status_text(), "Update to <v2.0> now");
     // The login screen did not take the reason: the updater reads it, and the demand stays.
     EXPECT_EQ(global->pending_login_message, "Update to <v2.0> now");
     EXPECT_TRUE(global->force_update);
@@ -63,7 +63,7 @@ TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
     EXPECT_EQ(ws->GAME_SERVER_URL, before);
 }
 
-TEST_F(LoginScreenTest, ALostGameConnectionLandsOnTheLoginScreenWithItsMessage) {
+TEST_F(LoginScreenTest, ALostGameConnectionWithALiveSessionGoesStraightToCharacterSelect) {
     ASSERT_TRUE(sign_in());
     ws->connect_to_game_server(auth->get_access_token());
     ASSERT_TRUE(pump_until([&] { return connected > 0 || !failures.empty(); }));
@@ -72,11 +72,11 @@ TEST_F(LoginScreenTest, ALostGameConnectionLandsOnTheLoginScreenWithItsMessage) 
     game_server->drop_socket();
     ASSERT_TRUE(pump_until([&] { return dynamic_cast<LoginScreen*>(tree->get_current_scene()) != nullptr; }));
     step();
-    auto* screen = dynamic_cast<LoginScreen*>(tree->get_current_scene());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), tr("CONNECTION_LOST"));
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
-    EXPECT_TRUE(global->pending_login_message.empty());
+    // The account session still stands: no form, and no hand-over behind the login screen.
+    auto* select = dynamic_cast<game::PlayerSelect*>(tree->get_current_scene());
+    ASSERT_NE(select, nullptr) << current_scene_name();
+    EXPECT_TRUE(select->is_visible());
+    EXPECT_EQ(select->shown_instead(), nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"
 #include "src/menu/player_select.h"
-#include "src/menu/status_line.h"
 #include "src/menu/updater.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
@@ -33,6 +32,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/ui/components/pregame_footer.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/fixtures/tree_pump.h"
 #include "tests/support/auth/stand_in_auth_server.h"
@@ -43,6 +43,14 @@ namespace menutest {
 using engine::Value;
 
 inline std::string tr(const char* key) { return engine::tr(key); }
+inline std::string tr_with(const char* key, const Value& args) {
+    return engine::TextFormat::format(engine::tr(key), args);
+}
+// A server set as the configuration lists it.
+inline Value server_entry(const std::string& id, const std::string& api_new, const std::string& ws_new) {
+    return {{"id", id},          {"name_key", "LOGIN_SERVER_PRIMARY"}, {"dev_only", false}, {"api", api_new},
+            {"api_new", api_new}, {"ws", ws_new},                       {"ws_new", ws_new},   {"chat_ws", ws_new + "/chat"}};
+}
 inline std::string connection_failed_text(const std::string& lobby_text) {
     return engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"), Value::array({lobby_text}));
 }
@@ -93,6 +101,19 @@ protected:
     // Frames on a standing clock until `done` holds (network work only).
     bool pump_until(const std::function<bool()>& done, int limit = 2000) {
         return testfixture::pump_tree_until(*tree, done, limit);
+    }
+    // One world with two channels on the stand-in game server, as its "worlds" answer lists it.
+    [[nodiscard]] Value sample_worlds() const {
+        const std::string ws_base = game_server->ws_base();
+        return Value::array({{{"world_id", "w-ash"},
+                              {"world_name", "Ashvale"},
+                              {"channels", Value::array({{{"channel_id", 1}, {"ws_url", ws_base}, {"players", 3}, {"pvp", false}},
+                                                         {{"channel_id", 2}, {"ws_url", ws_base}, {"players", 4}, {"pvp", true}}})}}});
+    }
+    // The shown servers become one set on the stand-ins, with the sample world.
+    void use_stand_in_server() {
+        accounts.set_worlds(sample_worlds());
+        config->use_servers(Value::array({server_entry("Main", accounts.base_url(), game_server->ws_base())}));
     }
     bool sign_in() {
         auth->login(USER, PASSWORD);

@@ -19,7 +19,7 @@ protected:
         ASSERT_NE(screen, nullptr);
     }
     bool wait_attempt() { return pump_until([&] { return connected > 0 || !failures.empty(); }); }
-    [[nodiscard]] std::string status() const { return screen->status_line()->get_text(); }
+    [[nodiscard]] std::string status() const { return screen->footer()->status_text(); }
 
     PlayerSelect* screen = nullptr;
 };
@@ -47,7 +47,7 @@ TEST_F(PlayerSelectTest, RefusedTicketMeansAnExpiredSessionAndLoginTwoSecondsLat
     ASSERT_TRUE(wait_attempt());
     ASSERT_EQ(failures, std::vector<std::string>{"TICKET_UNAUTHORIZED"});
     EXPECT_EQ(status(), tr("PS_SESSION_EXPIRED"));
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+    EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     EXPECT_TRUE(screen->central_panel()->is_visible());
 
     step(1.75);
@@ -74,7 +74,7 @@ TEST_F(PlayerSelectTest, OtherFailuresShowTheLobbyTextAndStay) {
         SCOPED_TRACE(c.reason);
         screen->_on_ws_connection_failed(c.reason);
         EXPECT_EQ(status(), connection_failed_text(tr(c.lobby_key)));
-        EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+        EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     }
     EXPECT_NE(tr("PS_CONNECTION_FAILED"), "PS_CONNECTION_FAILED");  // the packaged text, not its key
     step(3.0);
