@@ -107,15 +107,12 @@ void CharacterCreation::_ready() {
         get_tree()->change_scene_to_file(LOGIN_SCENE);
         return;
     }
-    get_node_as<engine::Label>("ContentCenter/MainStack/Title")->set_text(engine::tr("CHARACTER_TITLE"));
-    dynamic_cast<engine::Label*>(find_child("NameCaption"))->set_text(engine::tr("CHARACTER_NAME_LABEL"));
-    dynamic_cast<engine::Label*>(find_child("GenderCaption"))->set_text(engine::tr("CHARACTER_GENDER_LABEL"));
-    _gender->clear();
-    _gender->add_item(engine::tr("GENDER_MALE"), 0);
-    _gender->add_item(engine::tr("GENDER_FEMALE"), 1);
+    _gender->add_item({}, 0);
+    _gender->add_item({}, 1);
     _gender->select(0);
-    _create_button->set_text(engine::tr("CHARACTER_CREATE_BUTTON"));
-    _back_button->set_text(engine::tr("BACK_BUTTON"));
+    _retext();
+    if (Global* global = Global::get())
+        global->language_changed.connect(this, [this](const std::string&) { _retext(); });
     _create_button->pressed.connect(this, &CharacterCreation::_on_create_pressed);
     _back_button->pressed.connect(this, &CharacterCreation::_on_back_pressed);
     set_process_input(true);
@@ -124,6 +121,16 @@ void CharacterCreation::_ready() {
         _service_links[0] = service->character_created.connect(this, &CharacterCreation::_on_created);
         _service_links[1] = service->character_creation_failed.connect(this, &CharacterCreation::_on_failed);
     }
+}
+
+void CharacterCreation::_retext() {
+    get_node_as<engine::Label>("ContentCenter/MainStack/Title")->set_text(engine::tr("CHARACTER_TITLE"));
+    dynamic_cast<engine::Label*>(find_child("NameCaption"))->set_text(engine::tr("CHARACTER_NAME_LABEL"));
+    dynamic_cast<engine::Label*>(find_child("GenderCaption"))->set_text(engine::tr("CHARACTER_GENDER_LABEL"));
+    _gender->set_item_text(0, engine::tr("GENDER_MALE"));
+    _gender->set_item_text(1, engine::tr("GENDER_FEMALE"));
+    _create_button->set_text(engine::tr("CHARACTER_CREATE_BUTTON"));
+    _back_button->set_text(engine::tr("BACK_BUTTON"));
 }
 
 void CharacterCreation::_fit_to_window() {

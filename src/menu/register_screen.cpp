@@ -17,6 +17,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/global.h"
 #include "src/singletons/store_text.h"
 #include "src/singletons/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
@@ -97,7 +98,7 @@ std::string RegisterScreen::check_form(std::string_view username, std::string_vi
     return {};
 }
 
-void RegisterScreen::_ready() {
+void RegisterScreen::_retext() {
     get_node_as<engine::Label>("ContentCenter/MainStack/Title")->set_text(engine::tr("REGISTER_TITLE"));
     struct Caption {
         const char* node;
@@ -110,6 +111,12 @@ void RegisterScreen::_ready() {
         if (auto* caption = dynamic_cast<engine::Label*>(find_child(c.node))) caption->set_text(engine::tr(c.key));
     _register_button->set_text(engine::tr("REGISTER_BUTTON"));
     _back_button->set_text(engine::tr("BACK_BUTTON"));
+}
+
+void RegisterScreen::_ready() {
+    _retext();
+    if (Global* global = Global::get())
+        global->language_changed.connect(this, [this](const std::string&) { _retext(); });
     _register_button->pressed.connect(this, &RegisterScreen::_on_register_pressed);
     _back_button->pressed.connect(this, &RegisterScreen::_on_back_pressed);
     set_process_input(true);

@@ -58,6 +58,7 @@ public:
     void _input(engine::InputEvent& event) override;
 
 private:
+    void _retext();
     void _show(const std::string& message, const engine::Color& color, bool busy = false, double progress = -1.0);
     void _set_form_enabled(bool enabled);
     void _clear_fields();

@@ -69,6 +69,7 @@ protected:
         testgame::StandInGameServer::Options options;
         options.authorize = [this](const std::string& bearer) { return accounts.account_for_bearer(bearer).has_value(); };
         options.ticket_status = ticket_status;
+        options.silent = silent_game;
         game_server = std::make_unique<testgame::StandInGameServer>(std::move(options));
 
         capture = std::make_unique<engine::MessageCapture>();
@@ -138,6 +139,7 @@ protected:
     }
 
     int ticket_status = 0;  // set before SetUp for a game server that answers every ticket so
+    bool silent_game = false;  // set before SetUp for a game server that opens sockets and says nothing
     std::filesystem::path dir;
     testauth::StandInAuthServer accounts;
     std::unique_ptr<testgame::StandInGameServer> game_server;
