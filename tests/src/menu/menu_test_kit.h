@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioServer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
@@ -28,10 +29,13 @@
 #include "src/menu/updater.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
+#include "src/services/player_service.h"
+#include "src/services/player_service_new.h"
 #include "src/services/config_service.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/singletons/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/fixtures/tree_pump.h"
@@ -86,6 +90,12 @@ protected:
         ws = tree->add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
         ws->connection_failed.connect([this](const std::string& reason) { failures.push_back(reason); });
         ws->connected_successfully.connect([this] { ++connected; });
+        players = tree->add_autoload_new<game::PlayerService>("PlayerService");
+        tree->add_autoload_new<game::PlayerServiceNew>("PlayerServiceNew");
+        tree->add_autoload_new<engine::AudioServer>(engine::AudioServer::SERVICE_NAME,
+                                                    engine::AudioServer::DeviceChoice::NULL_DEVICE);
+        auto* sound = tree->add_autoload_new<game::UISound>(std::string(game::UISound::SERVICE_NAME));
+        sound->requested.connect([this](const std::string& event) { sounds.push_back(event); });
         game::register_menu_scenes(*tree);
         step();
     }
@@ -150,6 +160,8 @@ protected:
     game::ApiService* api = nullptr;
     game::AuthService* auth = nullptr;
     game::WebSocketServiceNew* ws = nullptr;
+    game::PlayerService* players = nullptr;
+    std::vector<std::string> sounds;  // every interface sound asked for, in order
     std::vector<std::string> failures;
     int connected = 0;
 };
