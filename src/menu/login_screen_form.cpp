@@ -114,9 +114,11 @@ void LoginScreen::_on_login_failed(const std::string& message) {
 }
 
 void LoginScreen::_store_selected_world() {
-    const Value world = _selected_world();
-    if (world.empty()) return;
-    WorldChoice::store(WorldChoice::with_allowed_channels(world, _selected_entry()), _worlds_data);
+    if (_selected_world().empty()) return;
+    // Every world loses its untrusted channels, so no later reader of the list meets one.
+    Value worlds = Value::array();
+    for (const Value& world : _worlds_data) worlds.push_back(WorldChoice::with_allowed_channels(world, _selected_entry()));
+    WorldChoice::store(worlds[0], worlds);
 }
 
 void LoginScreen::_leave_for_player_select() {

@@ -181,7 +181,8 @@ TEST_F(LoginFlowTest, SuccessStoresTheWorldWithOnlyTrustedChannels) {
     EXPECT_EQ(global->selected_world["channels"].size(), 1u);
     EXPECT_EQ(global->selected_ws_url, ws_base);
     EXPECT_EQ(global->selected_channel_id, 3);
-    EXPECT_EQ(global->worlds_data.size(), 1u);
+    ASSERT_EQ(global->worlds_data.size(), 1u);
+    EXPECT_EQ(global->worlds_data[0]["channels"].size(), 1u);  // the kept list holds no dropped channel either
     EXPECT_TRUE(logged("world_selected world=Ashvale"));
     EXPECT_TRUE(logged("channel_dropped origin=\"ws://evil.example:9000\"") ||
                 logged("channel_dropped origin=ws://evil.example:9000"));

@@ -100,6 +100,16 @@ TEST_F(PregameCaptureTest, LoginOnlineLoggingInAndRefusedInBothLanguages) {
     global->change_language("en");
 }
 
+TEST_F(PregameCaptureTest, LoginWhileTheServerIsChecked) {
+    accounts.hold("worlds");
+    auto* screen = open<LoginScreen>(LoginScreen::SCENE);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->footer()->status_text(), tr("LOGIN_CHECKING_SERVER"));
+    EXPECT_TRUE(screen->footer()->is_indeterminate());
+    EXPECT_TRUE(capture("login_checking", screen->footer()->status_label(),
+                        game::PregameFooter::state_color(StatusState::INFO)));
+}
+
 TEST_F(PregameCaptureTest, RegistrationAndCharacterCreation) {
     auto* reg = open<game::RegisterScreen>(game::RegisterScreen::SCENE);
     ASSERT_NE(reg, nullptr);
