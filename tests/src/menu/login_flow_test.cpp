@@ -6,6 +6,7 @@
 #include "engine/core/Tween.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/platform/FakeUrlOpener.h"
+#include "engine/platform/FakeWindowControl.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CenterContainer.h"
 #include "engine/ui/CheckBox.h"
@@ -93,6 +94,16 @@ TEST_F(LoginFlowTest, AProbeOfTheSameStateLeavesTheLineAndASelectionReShowsIt) {
     EXPECT_EQ(status(), tr("LOGIN_READY"));  // chosen: always shown
     // All shown servers online: the timer slows to 15 s.
     EXPECT_EQ(screen->probe_timer()->get_wait_time(), 15.0);
+}
+
+TEST_F(LoginFlowTest, RegainedWindowFocusProbesAtOnce) {
+    engine::FakeWindowControl window;
+    global->set_window(&window);
+    ASSERT_NE(open_login(), nullptr);
+    const std::size_t before = accounts.count("worlds");
+    window.focus_entered.emit();
+    ASSERT_TRUE(pump_until([&] { return accounts.count("worlds") == before + 1; }));
+    global->set_window(nullptr);
 }
 
 TEST_F(LoginFlowTest, LocalRefusalsSendNothing) {

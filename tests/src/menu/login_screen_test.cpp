@@ -1,6 +1,7 @@
 // The login screen stand-in: the message a session left, the forced update,
 // the server choice, and the game socket's loss handling arriving there.
 
+#include "engine/ui/OptionButton.h"
 #include "tests/src/menu/menu_test_kit.h"
 
 namespace menutest {
@@ -46,6 +47,9 @@ TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
     auto* screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->server_entries().size(), 2u);
+    // Inside the editor the loopback set is the default.
+    EXPECT_EQ(screen->server_selector()->get_selected(), 1);
+    EXPECT_EQ(config->ws_url_new, "ws://127.0.0.1:8081");
 
     screen->_on_server_selected(1);
     EXPECT_EQ(config->ws_url_new, "ws://127.0.0.1:8081");

@@ -2,6 +2,7 @@
 // texts of a failed connection, the timed return after an expired session,
 // and the silent background check.
 
+#include "engine/ui/BaseButton.h"
 #include "tests/src/menu/menu_test_kit.h"
 
 namespace menutest {
@@ -132,6 +133,14 @@ TEST_F(PlayerSelectTest, TheBackgroundCheckWithoutATokenRevealsTheListQuietly) {
     EXPECT_EQ(status(), "");
     step(3.0);
     EXPECT_EQ(current_scene_name(), "PlayerSelect");
+}
+
+TEST_F(PlayerSelectTest, CreateCharacterOpensCreation) {
+    auto* button = screen->find_child("CreateCharacterButton");
+    ASSERT_NE(button, nullptr);
+    dynamic_cast<engine::BaseButton*>(button)->pressed.emit();
+    step();
+    EXPECT_EQ(current_scene_name(), "CharacterCreation");
 }
 
 TEST_F(PlayerSelectTest, AScreenGoneBeforeTheTwoSecondsChoosesNothing) {

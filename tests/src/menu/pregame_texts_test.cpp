@@ -24,8 +24,9 @@ TEST(PregameTextsTest, EveryKeyHasPolishAndEnglish) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
             ASSERT_EQ(rows[i].size(), 3u) << entry.path() << " row " << i;
             texts[rows[i][0]] = {rows[i][1], rows[i][2]};
-            if (entry.path().filename() == "menu.csv")
+            if (entry.path().filename() == "menu.csv") {
                 EXPECT_FALSE(rows[i][1].empty() || rows[i][2].empty()) << rows[i][0];
+            }
         }
     }
     const char* used[] = {
