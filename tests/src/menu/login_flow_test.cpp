@@ -13,6 +13,7 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/core/Timer.h"
+#include "src/services/credential_store.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Gui.h"
 #include "tests/src/menu/menu_test_kit.h"
@@ -236,6 +237,32 @@ TEST_F(LoginFlowTest, ARememberedNameResumesAndAnEditedOneDoesNot) {
     ASSERT_TRUE(pump_until([&] { return status() == tr("LOGIN_SUCCESS"); }));
     EXPECT_EQ(accounts.count("refresh"), refreshes + 1);
     EXPECT_EQ(accounts.count("login"), 1u);  // only the first sign-in above
+}
+
+TEST_F(LoginFlowTest, AGoneRememberedSessionClearsTheRememberedName) {
+    struct Case {
+        const char* name;
+        bool revoke;  // the service turns the session down, else the file is gone before the press
+        std::string text;
+    };
+    for (const Case& c : {Case{"revoked", true, tr("LOGIN_ERR_SESSION_EXPIRED")},
+                          Case{"file gone", false, tr("ENTER_CREDENTIALS")}}) {
+        SCOPED_TRACE(c.name);
+        auth->login(USER, PASSWORD, "", true);
+        ASSERT_TRUE(pump_until([&] { return auth->is_logged_in(); }));
+        auth->logout();
+        ASSERT_NE(open_login(), nullptr);
+        ASSERT_EQ(screen->saved_username(), USER);
+        EXPECT_EQ(screen->password_field()->get_placeholder(), tr("LOGIN_PASSWORD_REMEMBERED"));
+        if (c.revoke) accounts.revoke_refresh_tokens();
+        else game::CredentialStore::clear();
+        press_login(USER, "");
+        ASSERT_TRUE(pump_until([&] { return !screen->is_logging_in() && !status().empty() && status() != tr("LOGIN_READY"); }));
+        EXPECT_EQ(status(), c.text);
+        EXPECT_EQ(state(), StatusState::ERROR);
+        EXPECT_EQ(screen->saved_username(), "");
+        EXPECT_EQ(screen->password_field()->get_placeholder(), tr("PASSWORD_LABEL"));
+    }
 }
 
 TEST_F(LoginFlowTest, ThePendingMessageShowsOnceInErrorOverTheCheckingLine) {
