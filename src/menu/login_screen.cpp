@@ -147,7 +147,7 @@ void LoginScreen::_ready() {
     _load_remembered_session();
     if (global && !global->pending_login_message.empty()) {
         // A lost connection, a moderation notice or a version refusal: shown once.
-        _footer->show_state(global->pending_login_message, StatusState::ERROR);
+        show_status(global->pending_login_message, StatusState::ERROR);
         global->pending_login_message.clear();
     }
 }
@@ -259,10 +259,10 @@ void LoginScreen::_apply_probe_result(const std::string& server_id, bool forced)
     if (!forced && shown != _shown_status.end() && shown->second == status) return;
     _shown_status[server_id] = status;
     switch (status) {
-        case ServerProbe::Status::ONLINE: _footer->show_state(engine::tr("LOGIN_READY"), StatusState::SUCCESS); break;
-        case ServerProbe::Status::OFFLINE: _footer->show_state(engine::tr("LOGIN_NO_WORLDS"), StatusState::ERROR); break;
+        case ServerProbe::Status::ONLINE: show_status(engine::tr("LOGIN_READY"), StatusState::SUCCESS); break;
+        case ServerProbe::Status::OFFLINE: show_status(engine::tr("LOGIN_NO_WORLDS"), StatusState::ERROR); break;
         case ServerProbe::Status::CHECKING:
-            _footer->show_state(engine::tr("LOGIN_CHECKING_SERVER"), StatusState::INFO, true);
+            show_status(engine::tr("LOGIN_CHECKING_SERVER"), StatusState::INFO, true);
             break;
     }
 }
@@ -276,6 +276,10 @@ Value LoginScreen::_selected_entry() const {
 Value LoginScreen::_selected_world() const {
     if (_worlds_data.empty() || !_worlds_data[0].is_object()) return Value::object();
     return _worlds_data[0];
+}
+
+void LoginScreen::show_status(const std::string& message, StatusState state, bool busy, double progress) {
+    _footer->show_state(message, state, busy, progress);
 }
 
 }  // namespace game

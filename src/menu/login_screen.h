@@ -31,6 +31,7 @@ class VBoxContainer;
 namespace game {
 
 class PregameFooter;
+enum class StatusState;
 
 class LoginScreen : public engine::Control {
 public:
@@ -52,6 +53,8 @@ public:
     void _on_login_pressed();
     void _on_create_account_pressed();
     void _on_forgot_password_pressed();
+    // The status routine of this screen: the state's colour and sound, and the fade-in.
+    void show_status(const std::string& message, StatusState state, bool busy = false, double progress = -1.0);
     // Fits the form between the header room and the footer.
     void _fit_to_viewport();
 

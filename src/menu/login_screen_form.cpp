@@ -48,12 +48,12 @@ void LoginScreen::_on_login_pressed() {
     const std::string password = store_text::trimmed(_password->get_text());
     const bool resume = password.empty() && !_saved_username.empty() && name == _saved_username;
     if (!resume && (name.empty() || password.empty())) {
-        _footer->show_state(engine::tr("ENTER_CREDENTIALS"), StatusState::ERROR);
+        show_status(engine::tr("ENTER_CREDENTIALS"), StatusState::ERROR);
         return;
     }
     const std::string world_id = engine::val::get_string(_selected_world(), "world_id");
     if (world_id.empty()) {
-        _footer->show_state(engine::tr("LOGIN_NO_WORLDS"), StatusState::WARNING);
+        show_status(engine::tr("LOGIN_NO_WORLDS"), StatusState::WARNING);
         return;
     }
     AuthService* auth = AuthService::get();
@@ -61,7 +61,7 @@ void LoginScreen::_on_login_pressed() {
     if (resume) {
         if (!auth->resume_session(_remember_me->is_pressed())) {
             _set_saved_username({});
-            _footer->show_state(engine::tr("ENTER_CREDENTIALS"), StatusState::ERROR);
+            show_status(engine::tr("ENTER_CREDENTIALS"), StatusState::ERROR);
         }
         return;
     }
@@ -90,12 +90,12 @@ void LoginScreen::_disconnect_auth() {
 void LoginScreen::_on_login_started() {
     _is_logging_in = true;
     _login_button->set_disabled(true);
-    _footer->show_state(engine::tr("CONNECTING"), StatusState::INFO, true);
+    show_status(engine::tr("CONNECTING"), StatusState::INFO, true);
 }
 
 void LoginScreen::_on_login_success(const Value& /*user_data*/) {
     _store_selected_world();
-    _footer->show_state(engine::tr("LOGIN_SUCCESS"), StatusState::SUCCESS, true);
+    show_status(engine::tr("LOGIN_SUCCESS"), StatusState::SUCCESS, true);
     _login->clear();
     _password->clear();
     _leave_for_player_select();
@@ -107,7 +107,7 @@ void LoginScreen::_on_login_success(const Value& /*user_data*/) {
 void LoginScreen::_on_login_failed(const std::string& message) {
     _is_logging_in = false;
     _login_button->set_disabled(false);
-    _footer->show_state(message, StatusState::ERROR);
+    show_status(message, StatusState::ERROR);
     _password->clear();
     if (!CredentialStore::has()) _set_saved_username({});
     if (const Global* global = Global::get(); global && global->force_update) _run_forced_update();
@@ -149,7 +149,7 @@ void LoginScreen::_run_forced_update() {
     Global* global = Global::get();
     if (WebPlatform::is_web()) {
         if (global) global->force_update = false;
-        _footer->show_state(engine::tr("WEB_UPDATE_RELOAD"), StatusState::INFO, true);
+        show_status(engine::tr("WEB_UPDATE_RELOAD"), StatusState::INFO, true);
         WebPlatform::reload_page();
         return;
     }

@@ -137,7 +137,7 @@ void PlayerSelect::_on_ws_connection_failed(const std::string& reason) {
         return;
     }
     // The lobby text is inserted as it stands: it is never read as a template.
-    _footer->show_state(engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"),
+    show_status(engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"),
                                                    engine::Value::array({Global::lobby_error_text(reason)})),
                         StatusState::ERROR);
 }
@@ -150,7 +150,7 @@ void PlayerSelect::_reveal_list() {
 
 void PlayerSelect::_session_expired() {
     _present();
-    _footer->show_state(engine::tr("PS_SESSION_EXPIRED"), StatusState::ERROR);
+    show_status(engine::tr("PS_SESSION_EXPIRED"), StatusState::ERROR);
     engine::SceneTree* tree = get_tree();
     if (!tree || _returning_to_login) return;
     _returning_to_login = true;
@@ -162,6 +162,10 @@ void PlayerSelect::_session_expired() {
 
 void PlayerSelect::_open_creation() {
     if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(CREATION_SCENE);
+}
+
+void PlayerSelect::show_status(const std::string& message, StatusState state, bool busy, double progress) {
+    _footer->show_state(message, state, busy, progress);
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@ class VBoxContainer;
 namespace game {
 
 class PregameFooter;
+enum class StatusState;
 
 class PlayerSelect : public engine::Control {
 public:
@@ -52,6 +53,8 @@ public:
     // The connect step of an entry: a fresh access token, then the game socket.
     void connect_game();
 
+    // The status routine of this screen: the state's colour and sound, and the fade-in.
+    void show_status(const std::string& message, StatusState state, bool busy = false, double progress = -1.0);
     void _on_ws_connection_failed(const std::string& reason);
 
     [[nodiscard]] bool is_background_hold_check() const { return _background_hold_check; }
