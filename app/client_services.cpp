@@ -5,10 +5,15 @@
 #include "app/render_setup.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ResourcePackSet.h"
 #include "engine/platform/SdlClipboard.h"
 #include "engine/platform/SdlCursorControl.h"
+#include "engine/platform/SdlUrlOpener.h"
 #include "engine/platform/SdlWindowControl.h"
 #include "engine/render/Window.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/DefaultTheme.h"
 #include "engine/ui/Gui.h"
 #include "src/game/autoloads.h"
 #include "src/singletons/global.h"
@@ -19,7 +24,10 @@ struct ClientServices::Parts {
     std::unique_ptr<engine::SdlWindowControl> window_control;
     std::unique_ptr<engine::SdlClipboard> clipboard;
     std::unique_ptr<engine::SdlCursorControl> cursor;
+    std::unique_ptr<engine::SdlUrlOpener> url_opener;
     engine::ObjectRef<engine::Gui> gui;  // the tree outlives these services; the Gui may not
+    std::unique_ptr<engine::ResourcePackSet> font_files;
+    std::unique_ptr<engine::FontLibrary> fonts;
 };
 
 ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _parts(std::make_unique<Parts>()) {
@@ -34,9 +42,18 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
         gui->set_cursor_control(_parts->cursor.get());
         _parts->gui = gui;
     }
+    // Every control of the interface writes with the packaged face unless its theme says otherwise.
+    _parts->font_files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
+    _parts->fonts = std::make_unique<engine::FontLibrary>(*_parts->font_files);
+    if (auto font = _parts->fonts->font(engine::FontLibrary::DEFAULT_FONT))
+        engine::Gui::of_tree(&tree)->set_default_theme(engine::make_default_theme(font));
     game::add_autoloads(tree);
     if (_parts->window_control)
-        if (game::Global* global = game::Global::get()) global->set_window(_parts->window_control.get());
+        if (game::Global* global = game::Global::get()) {
+            global->set_window(_parts->window_control.get());
+            _parts->url_opener = std::make_unique<engine::SdlUrlOpener>();
+            global->set_url_opener(_parts->url_opener.get());
+        }
 }
 
 ClientServices::~ClientServices() {
@@ -47,7 +64,10 @@ ClientServices::~ClientServices() {
         if (_parts->clipboard) gui->set_clipboard(nullptr);
     }
     if (_parts->window_control)
-        if (game::Global* global = game::Global::get()) global->set_window(nullptr);
+        if (game::Global* global = game::Global::get()) {
+            global->set_window(nullptr);
+            global->set_url_opener(nullptr);
+        }
 }
 
 void ClientServices::update() {

@@ -71,6 +71,10 @@ void SceneTree::change_scene_to(SceneFactory factory) {
     _has_pending_scene = true;
 }
 
+void SceneTree::set_current_scene(Node* scene) {
+    if (scene && scene->get_parent() == _root.get()) _current_scene = ObjectRef<Node>(scene);
+}
+
 bool SceneTree::change_scene_to_file(std::string_view path) {
     auto it = _scenes.find(path);
     if (it == _scenes.end()) return false;

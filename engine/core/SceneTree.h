@@ -52,6 +52,9 @@ public:
     void change_scene_to(SceneFactory factory);
     bool change_scene_to_file(std::string_view path);
     [[nodiscard]] Node* get_current_scene() const { return _current_scene.get(); }
+    // Makes `scene`, already a child of the root, the current scene: the one the
+    // next change replaces. Ignored for any other node.
+    void set_current_scene(Node* scene);
 
     // --- pause ---
     void set_pause(bool paused);

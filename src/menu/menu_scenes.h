@@ -7,7 +7,8 @@ class SceneTree;
 
 namespace game {
 
-// Registers the login screen, character select and the updater.
+// Registers the login screen, character select, the updater, registration and
+// character creation.
 void register_menu_scenes(engine::SceneTree& tree);
 
 }  // namespace game

@@ -1,20 +1,18 @@
 #include "src/menu/updater.h"
 
-#include "engine/ui/VBoxContainer.h"
-#include "src/menu/status_line.h"
 #include "src/singletons/global.h"
+#include "src/ui/components/pregame_footer.h"
 
 namespace game {
 
 Updater::Updater() : engine::Control("Updater") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
-    auto* stack = add_new<engine::VBoxContainer>("MainStack");
-    _status = stack->add_new<StatusLine>();
+    _footer = add_new<PregameFooter>();
 }
 
 void Updater::_ready() {
     if (const Global* global = Global::get(); global && !global->pending_login_message.empty())
-        _status->show(global->pending_login_message, StatusState::ERROR);
+        _footer->show_status(global->pending_login_message, PregameFooter::state_color(StatusState::ERROR));
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class StatusLine;
+class PregameFooter;
 
 class Updater : public engine::Control {
 public:
@@ -17,12 +17,12 @@ public:
 
     Updater();
 
-    [[nodiscard]] StatusLine* status_line() const { return _status; }
+    [[nodiscard]] PregameFooter* footer() const { return _footer; }
 
     void _ready() override;
 
 private:
-    StatusLine* _status = nullptr;
+    PregameFooter* _footer = nullptr;
 };
 
 }  // namespace game

@@ -81,7 +81,7 @@ Value ConfigService::visible_servers() const {
     if (has_web_server()) return Value::array({_web_server});
     const bool dev_visible = dev_servers_visible();
     Value list = Value::array();
-    for (const Value& entry : servers())
+    for (const Value& entry : server_list())
         if (dev_visible || !engine::val::get_bool(entry, "dev_only")) list.push_back(entry);
     return list;
 }
@@ -91,7 +91,7 @@ Value ConfigService::find_server(std::string_view id) const {
         if (engine::val::get_string(_web_server, "id") == id) return _web_server;
         return Value::object();
     }
-    for (const Value& entry : servers())
+    for (const Value& entry : server_list())
         if (engine::val::get_string(entry, "id") == id) return entry;
     return Value::object();
 }
@@ -152,6 +152,10 @@ std::string ConfigService::read_version(const std::filesystem::path& file) {
     if (text.empty()) return std::string(DEFAULT_VERSION);
     if (text.front() == 'v') return text;
     return "v" + text;
+}
+
+void ConfigService::use_servers(Value list) {
+    _servers = list.is_array() ? std::move(list) : Value();
 }
 
 void ConfigService::use_web_server(Value entry) {

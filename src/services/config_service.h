@@ -47,6 +47,11 @@ public:
     // What the web build does at start: the page's set replaces the whole list.
     void use_web_server(engine::Value entry);
     [[nodiscard]] bool has_web_server() const { return !_web_server.is_null(); }
+    // Another list of server sets in place of the packaged one (a staging
+    // deployment, a test world on loopback); the same keys as servers().
+    void use_servers(engine::Value list);
+    // The sets in force: the replaced list, else the packaged one.
+    [[nodiscard]] const engine::Value& server_list() const { return _servers.is_array() ? _servers : servers(); }
 
     // True for runs from the project editor, where development sets are always offered.
     bool editor_run = false;
@@ -65,6 +70,7 @@ private:
     [[nodiscard]] bool dev_servers_visible() const;
 
     engine::Value _web_server;  // null outside the web build
+    engine::Value _servers;     // null: the packaged list
 };
 
 }  // namespace game

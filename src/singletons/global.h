@@ -19,6 +19,7 @@
 namespace engine {
 class AudioServer;
 class ConfigFile;
+class UrlOpener;
 class WindowControl;
 }
 
@@ -69,6 +70,10 @@ public:
     // applies them at once. Without one (tests, tools) they only reach the mirror.
     void set_window(engine::WindowControl* window);
     [[nodiscard]] engine::WindowControl* window() const { return _window; }
+    // What opens links of the public site in the system's browser (not owned);
+    // none in tests and tools unless they set one.
+    void set_url_opener(engine::UrlOpener* opener) { _url_opener = opener; }
+    [[nodiscard]] engine::UrlOpener* url_opener() const { return _url_opener; }
     void load_settings();
     [[nodiscard]] std::filesystem::path settings_file() const;
 
@@ -133,6 +138,7 @@ private:
     bool read_for_rewrite(engine::ConfigFile& file);
 
     engine::WindowControl* _window = nullptr;
+    engine::UrlOpener* _url_opener = nullptr;
     std::function<void()> _store_resets[std::size(SESSION_STORES)];
 };
 

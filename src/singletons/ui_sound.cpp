@@ -139,6 +139,7 @@ void UISound::wire_control(engine::Node* node) {
 }
 
 void UISound::_play(std::string_view event) {
+    requested.emit(std::string(event));
     const auto pick = _bank.pick(event, now_ms(), _voices && _voices->get_size() > 0);
     if (pick) _voices->play(pick->stream, pick->volume_db, 1.0);
 }

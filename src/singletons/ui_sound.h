@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Node.h"
@@ -52,6 +53,10 @@ public:
     [[nodiscard]] bool is_control_wired(const engine::Control* control) const;
     // Hooks one control now (what the tree notice does a moment after it enters).
     void wire_control(engine::Node* node);
+
+    // Every sound asked for, by its event name ("success", "error", ...), whether
+    // or not a voice was free or its cooldown let it sound.
+    engine::Signal<const std::string&> requested;
 
     [[nodiscard]] const SoundBank& bank() const { return _bank; }
     [[nodiscard]] engine::AudioVoicePool* voices() const { return _voices; }

@@ -1,6 +1,7 @@
 // The login screen stand-in: the message a session left, the forced update,
 // the server choice, and the game socket's loss handling arriving there.
 
+#include "engine/ui/OptionButton.h"
 #include "tests/src/menu/menu_test_kit.h"
 
 namespace menutest {
@@ -18,14 +19,14 @@ TEST_F(LoginScreenTest, ShowsTheLeftMessageLiterallyOnceAndEmptiesTheField) {
     global->pending_login_message = message;
     auto* screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), message);
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+    EXPECT_EQ(screen->footer()->status_text(), message);
+    EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     EXPECT_TRUE(global->pending_login_message.empty());
 
-    // Opened again, nothing is left to show.
+    // Opened again, only the server's state is left to show.
     screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), "");
+    EXPECT_EQ(screen->footer()->status_text(), tr("LOGIN_CHECKING_SERVER"));
 }
 
 TEST_F(LoginScreenTest, ForcedUpdateGoesToTheUpdaterAtOnceWithTheReason) {
@@ -35,7 +36,7 @@ TEST_F(LoginScreenTest, ForcedUpdateGoesToTheUpdaterAtOnceWithTheReason) {
     step();  // the change asked for while opening happens at the end of this frame
     auto* updater = dynamic_cast<Updater*>(tree->get_current_scene());
     ASSERT_NE(updater, nullptr) << current_scene_name();
-    EXPECT_EQ(updater->status_line()->get_text(), "Update to <v2.0> now");
+    EXPECT_EQ(updater->footer()->status_text(), "Update to <v2.0> now");
     // The login screen did not take the reason: the updater reads it, and the demand stays.
     EXPECT_EQ(global->pending_login_message, "Update to <v2.0> now");
     EXPECT_TRUE(global->force_update);
@@ -46,6 +47,9 @@ TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
     auto* screen = open<LoginScreen>(LoginScreen::SCENE);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->server_entries().size(), 2u);
+    // Inside the editor the loopback set is the default.
+    EXPECT_EQ(screen->server_selector()->get_selected(), 1);
+    EXPECT_EQ(config->ws_url_new, "ws://127.0.0.1:8081");
 
     screen->_on_server_selected(1);
     EXPECT_EQ(config->ws_url_new, "ws://127.0.0.1:8081");
@@ -63,7 +67,7 @@ TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
     EXPECT_EQ(ws->GAME_SERVER_URL, before);
 }
 
-TEST_F(LoginScreenTest, ALostGameConnectionLandsOnTheLoginScreenWithItsMessage) {
+TEST_F(LoginScreenTest, ALostGameConnectionWithALiveSessionGoesStraightToCharacterSelect) {
     ASSERT_TRUE(sign_in());
     ws->connect_to_game_server(auth->get_access_token());
     ASSERT_TRUE(pump_until([&] { return connected > 0 || !failures.empty(); }));
@@ -72,11 +76,11 @@ TEST_F(LoginScreenTest, ALostGameConnectionLandsOnTheLoginScreenWithItsMessage) 
     game_server->drop_socket();
     ASSERT_TRUE(pump_until([&] { return dynamic_cast<LoginScreen*>(tree->get_current_scene()) != nullptr; }));
     step();
-    auto* screen = dynamic_cast<LoginScreen*>(tree->get_current_scene());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), tr("CONNECTION_LOST"));
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
-    EXPECT_TRUE(global->pending_login_message.empty());
+    // The account session still stands: no form, and no hand-over behind the login screen.
+    auto* select = dynamic_cast<game::PlayerSelect*>(tree->get_current_scene());
+    ASSERT_NE(select, nullptr) << current_scene_name();
+    EXPECT_TRUE(select->is_visible());
+    EXPECT_EQ(select->shown_instead(), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioServer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
@@ -25,14 +26,17 @@
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"
 #include "src/menu/player_select.h"
-#include "src/menu/status_line.h"
 #include "src/menu/updater.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
+#include "src/services/player_service.h"
+#include "src/services/player_service_new.h"
 #include "src/services/config_service.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/singletons/ui_sound.h"
+#include "src/ui/components/pregame_footer.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/fixtures/tree_pump.h"
 #include "tests/support/auth/stand_in_auth_server.h"
@@ -43,6 +47,14 @@ namespace menutest {
 using engine::Value;
 
 inline std::string tr(const char* key) { return engine::tr(key); }
+inline std::string tr_with(const char* key, const Value& args) {
+    return engine::TextFormat::format(engine::tr(key), args);
+}
+// A server set as the configuration lists it.
+inline Value server_entry(const std::string& id, const std::string& api_new, const std::string& ws_new) {
+    return {{"id", id},          {"name_key", "LOGIN_SERVER_PRIMARY"}, {"dev_only", false}, {"api", api_new},
+            {"api_new", api_new}, {"ws", ws_new},                       {"ws_new", ws_new},   {"chat_ws", ws_new + "/chat"}};
+}
 inline std::string connection_failed_text(const std::string& lobby_text) {
     return engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"), Value::array({lobby_text}));
 }
@@ -61,6 +73,7 @@ protected:
         testgame::StandInGameServer::Options options;
         options.authorize = [this](const std::string& bearer) { return accounts.account_for_bearer(bearer).has_value(); };
         options.ticket_status = ticket_status;
+        options.silent = silent_game;
         game_server = std::make_unique<testgame::StandInGameServer>(std::move(options));
 
         capture = std::make_unique<engine::MessageCapture>();
@@ -77,6 +90,12 @@ protected:
         ws = tree->add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
         ws->connection_failed.connect([this](const std::string& reason) { failures.push_back(reason); });
         ws->connected_successfully.connect([this] { ++connected; });
+        players = tree->add_autoload_new<game::PlayerService>("PlayerService");
+        tree->add_autoload_new<game::PlayerServiceNew>("PlayerServiceNew");
+        tree->add_autoload_new<engine::AudioServer>(engine::AudioServer::SERVICE_NAME,
+                                                    engine::AudioServer::DeviceChoice::NULL_DEVICE);
+        auto* sound = tree->add_autoload_new<game::UISound>(std::string(game::UISound::SERVICE_NAME));
+        sound->requested.connect([this](const std::string& event) { sounds.push_back(event); });
         game::register_menu_scenes(*tree);
         step();
     }
@@ -93,6 +112,19 @@ protected:
     // Frames on a standing clock until `done` holds (network work only).
     bool pump_until(const std::function<bool()>& done, int limit = 2000) {
         return testfixture::pump_tree_until(*tree, done, limit);
+    }
+    // One world with two channels on the stand-in game server, as its "worlds" answer lists it.
+    [[nodiscard]] Value sample_worlds() const {
+        const std::string ws_base = game_server->ws_base();
+        return Value::array({{{"world_id", "w-ash"},
+                              {"world_name", "Ashvale"},
+                              {"channels", Value::array({{{"channel_id", 1}, {"ws_url", ws_base}, {"players", 3}, {"pvp", false}},
+                                                         {{"channel_id", 2}, {"ws_url", ws_base}, {"players", 4}, {"pvp", true}}})}}});
+    }
+    // The shown servers become one set on the stand-ins, with the sample world.
+    void use_stand_in_server() {
+        accounts.set_worlds(sample_worlds());
+        config->use_servers(Value::array({server_entry("Main", accounts.base_url(), game_server->ws_base())}));
     }
     bool sign_in() {
         auth->login(USER, PASSWORD);
@@ -117,6 +149,7 @@ protected:
     }
 
     int ticket_status = 0;  // set before SetUp for a game server that answers every ticket so
+    bool silent_game = false;  // set before SetUp for a game server that opens sockets and says nothing
     std::filesystem::path dir;
     testauth::StandInAuthServer accounts;
     std::unique_ptr<testgame::StandInGameServer> game_server;
@@ -127,6 +160,8 @@ protected:
     game::ApiService* api = nullptr;
     game::AuthService* auth = nullptr;
     game::WebSocketServiceNew* ws = nullptr;
+    game::PlayerService* players = nullptr;
+    std::vector<std::string> sounds;  // every interface sound asked for, in order
     std::vector<std::string> failures;
     int connected = 0;
 };

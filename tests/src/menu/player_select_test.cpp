@@ -2,6 +2,7 @@
 // texts of a failed connection, the timed return after an expired session,
 // and the silent background check.
 
+#include "engine/ui/BaseButton.h"
 #include "tests/src/menu/menu_test_kit.h"
 
 namespace menutest {
@@ -19,7 +20,7 @@ protected:
         ASSERT_NE(screen, nullptr);
     }
     bool wait_attempt() { return pump_until([&] { return connected > 0 || !failures.empty(); }); }
-    [[nodiscard]] std::string status() const { return screen->status_line()->get_text(); }
+    [[nodiscard]] std::string status() const { return screen->footer()->status_text(); }
 
     PlayerSelect* screen = nullptr;
 };
@@ -47,7 +48,7 @@ TEST_F(PlayerSelectTest, RefusedTicketMeansAnExpiredSessionAndLoginTwoSecondsLat
     ASSERT_TRUE(wait_attempt());
     ASSERT_EQ(failures, std::vector<std::string>{"TICKET_UNAUTHORIZED"});
     EXPECT_EQ(status(), tr("PS_SESSION_EXPIRED"));
-    EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+    EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     EXPECT_TRUE(screen->central_panel()->is_visible());
 
     step(1.75);
@@ -74,7 +75,7 @@ TEST_F(PlayerSelectTest, OtherFailuresShowTheLobbyTextAndStay) {
         SCOPED_TRACE(c.reason);
         screen->_on_ws_connection_failed(c.reason);
         EXPECT_EQ(status(), connection_failed_text(tr(c.lobby_key)));
-        EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
+        EXPECT_EQ(screen->footer()->state(), StatusState::ERROR);
     }
     EXPECT_NE(tr("PS_CONNECTION_FAILED"), "PS_CONNECTION_FAILED");  // the packaged text, not its key
     step(3.0);
@@ -132,6 +133,14 @@ TEST_F(PlayerSelectTest, TheBackgroundCheckWithoutATokenRevealsTheListQuietly) {
     EXPECT_EQ(status(), "");
     step(3.0);
     EXPECT_EQ(current_scene_name(), "PlayerSelect");
+}
+
+TEST_F(PlayerSelectTest, CreateCharacterOpensCreation) {
+    auto* button = screen->find_child("CreateCharacterButton");
+    ASSERT_NE(button, nullptr);
+    dynamic_cast<engine::BaseButton*>(button)->pressed.emit();
+    step();
+    EXPECT_EQ(current_scene_name(), "CharacterCreation");
 }
 
 TEST_F(PlayerSelectTest, AScreenGoneBeforeTheTwoSecondsChoosesNothing) {

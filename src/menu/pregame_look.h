@@ -1,0 +1,42 @@
+#pragma once
+// The shared look of the screens before the game: the dark backdrop, the
+// title, the framed form panel with its captions, link-like buttons and the
+// version text. Flat pixel boxes: square corners, whole-pixel borders.
+
+#include <string>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+class Button;
+class Control;
+class Label;
+class VBoxContainer;
+}  // namespace engine
+
+namespace game {
+
+class PregameLook {
+public:
+    static constexpr engine::Color BACKDROP{0.075f, 0.071f, 0.063f, 1.0f};
+    static constexpr engine::Color BAND{0.106f, 0.098f, 0.082f, 1.0f};
+    static constexpr engine::Color PANEL{0.118f, 0.110f, 0.094f, 1.0f};
+    static constexpr engine::Color PANEL_EDGE{0.353f, 0.318f, 0.251f, 1.0f};
+    static constexpr engine::Color TITLE{0.878f, 0.776f, 0.541f, 1.0f};
+    static constexpr engine::Color CAPTION{0.663f, 0.635f, 0.561f, 1.0f};
+    static constexpr int TITLE_SIZE = 30;
+    static constexpr int CAPTION_SIZE = 13;
+
+    // A full-screen backdrop with a band behind the title and the footer.
+    static void add_background(engine::Control& screen);
+    static engine::Label* add_title(engine::VBoxContainer& stack, const std::string& name = "Title");
+    // A framed panel of the given width in `stack`; answers the column inside it.
+    static engine::VBoxContainer* add_form_panel(engine::VBoxContainer& stack, float width,
+                                                 const std::string& name = "FormPanel");
+    static engine::Label* add_caption(engine::VBoxContainer& form, const std::string& name);
+    static void style_link(engine::Button& button);
+    // The client version in the bottom right corner, above the footer.
+    static engine::Label* add_version_label(engine::Control& screen);
+};
+
+}  // namespace game
