@@ -300,7 +300,7 @@ void EntityManager::_spawn_monster(const Value& entry) {
             l->warn_once("unseen_monster_delta", "delta_for_unseen_entity", {{"type", "monster"}, {"id", id}});
         return;
     }
-    if (!container || !_room_for(monsters.size() + npcs.size())) return;
+    if (!container || !_room_for(monsters.size())) return;
     const std::int64_t started = now_usec();
     Value setup = entry;
     setup["monster_id"] = type;
@@ -327,7 +327,7 @@ void EntityManager::_spawn_npc(const Value& entry) {
         return;
     }
     engine::Node* container = monsters_container.get();
-    if (!container || !_room_for(monsters.size() + npcs.size())) return;
+    if (!container || !_room_for(npcs.size())) return;
     const std::int64_t started = now_usec();
     auto made = EntityScenes::instantiate<NPCEntity>(get_tree(), NPCEntity::SCENE);
     made->set_name("NPC_" + std::to_string(id));

@@ -95,6 +95,16 @@ TEST_F(GameScene, BuildsItsManagersInOrderTakesTheCharacterAndConnectsTheChat) {
     EXPECT_EQ(chat_server->handshakes().size(), handshakes);
 }
 
+TEST_F(GameScene, AMapNameWithoutAPackagedFolderFallsBackToTheMapIdWithAWarning) {
+    lobby_world->set_spawn_fields({{"position", {{"x", 3}, {"y", 4}, {"z", 0}}}, {"map_name", "../no_such_map"}});
+    ASSERT_TRUE(spawn());
+    session->get_player_data()["map_id"] = 3;
+    game::GameRoot* scene = enter_scene(false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(logged("map_name_unknown"), 1);
+    EXPECT_EQ(scene->game_map()->current_map_dir, game::GameMap::MAP_DIRS[2]);
+}
+
 TEST_F(GameScene, WithoutACharacterOrAConnectionItGoesBackToLoginAndSendsNothing) {
     struct Case {
         const char* name;

@@ -86,6 +86,17 @@ TEST_F(WorldUpdate, PlayersAreSpawnedOnFirstSightWithTheirNameAndTheLocalIdNever
     EXPECT_NE(other(23), nullptr);
 }
 
+TEST_F(WorldUpdate, ARegistryKeepsAtMostItsCapAndSaysSoOnce) {
+    Value items = Value::array();
+    const int over = static_cast<int>(game::EntityManager::MAX_PER_REGISTRY) + 10;
+    for (int i = 0; i < over; ++i)
+        items.push_back({{"id", 100000 + i}, {"item_def_id", "apple"}, {"position", pos(i % 64, i / 64)}});
+    reg->_apply_world_update({{"items", items}});
+    reg->_apply_world_update({{"items", items}});
+    EXPECT_EQ(reg->world_items.size(), game::EntityManager::MAX_PER_REGISTRY);
+    EXPECT_EQ(logged("entity_registry_full"), 1);
+}
+
 TEST_F(WorldUpdate, MovesQueueAStepJumpPlaceAtOnceAndFarUnknownPlayersAreIgnored) {
     ASSERT_TRUE(players(Value::array({{{"id", 30}, {"name", "Mover"}, {"position", pos(10, 10)}}})));
     game::RemotePlayer* mover = other(30);
