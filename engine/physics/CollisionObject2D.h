@@ -26,6 +26,8 @@ public:
 
     // The index among its shape children of the first one holding the global point; -1 for none.
     [[nodiscard]] int shape_at(Vector2 global_point) const;
+    // The same for a point already in this object's parent's space.
+    [[nodiscard]] int shape_at_in_parent(Vector2 parent_point) const;
 
     // Called, then `input_event` emitted, for each pointer event picked on it.
     virtual void _input_event(InputEvent& /*event*/, int /*shape_idx*/) {}

@@ -17,6 +17,13 @@ public:
     [[nodiscard]] bool contains_global(Vector2 point) const {
         return shape && !disabled && shape->contains(get_global_transform_inverse().xform(point));
     }
+    // The same for a point in its parent's space (the collision object's).
+    [[nodiscard]] bool contains_in_parent(Vector2 point) const {
+        if (!shape || disabled) return false;
+        const bool placed = get_position() != Vector2{} || get_rotation() != 0.0f || get_scale() != Vector2{1, 1} ||
+                            get_skew() != 0.0f;
+        return shape->contains(placed ? get_transform().affine_inverse().xform(point) : point);
+    }
 
     std::shared_ptr<Shape2D> shape;
     bool disabled = false;

@@ -55,9 +55,15 @@ std::vector<CollisionObject2D*> PhysicsSpace2D::intersect_point(Vector2 point, i
                                                                 bool collide_with_areas) const {
     std::vector<CollisionObject2D*> hits;
     if (max_results <= 0) return hits;
+    // Siblings share their parent's transform: the point is taken into each parent's space once.
+    std::unordered_map<const CanvasItem*, Vector2> in_parent;
     for (CollisionObject2D* object : _objects) {
         const bool wanted = object->kind() == CollisionObject2D::Kind::AREA ? collide_with_areas : collide_with_bodies;
-        if (wanted && object->shape_at(point) >= 0) hits.push_back(object);
+        if (!wanted) continue;
+        const CanvasItem* parent = object->get_parent_item();
+        auto [it, fresh] = in_parent.try_emplace(parent, point);
+        if (fresh && parent) it->second = parent->get_global_transform_inverse().xform(point);
+        if (object->shape_at_in_parent(it->second) >= 0) hits.push_back(object);
     }
     std::sort(hits.begin(), hits.end(), &drawn_above);
     if (hits.size() > static_cast<std::size_t>(max_results)) hits.resize(static_cast<std::size_t>(max_results));

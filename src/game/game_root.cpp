@@ -103,11 +103,10 @@ LocalPlayer* GameRoot::local_player() const {
 }
 
 engine::Value& GameRoot::player_data() const {
-    static Value empty = Value::object();
     const EntityManager* registry = entity_manager();
     if (registry) return registry->player_data();
-    empty = Value::object();
-    return empty;
+    _no_player_data = Value::object();
+    return _no_player_data;
 }
 
 Entity* GameRoot::current_target() const {
@@ -139,7 +138,6 @@ bool GameRoot::has_collision_at(int x, int y, std::optional<int> z) const {
 void GameRoot::_ready() { _construct(); }
 
 void GameRoot::_construct() {
-    engine::SceneTree* tree = get_tree();
     WebPlatform::set_leave_prompt(true);
 
     auto* registry = add_new<EntityManager>();
@@ -235,7 +233,6 @@ void GameRoot::_construct() {
     for (const auto& child : children())
         if (child->get_name() == "Campfire") campfires.push_back(child.get());
     for (Node* campfire : campfires) campfire->free();
-    (void)tree;
 }
 
 void GameRoot::_wire_hud() {

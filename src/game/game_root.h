@@ -68,7 +68,6 @@ public:
     [[nodiscard]] GameMap* game_map() const;
     [[nodiscard]] SpriteObjectLayer* sprite_objects() const;
     [[nodiscard]] engine::Node2D* players() const { return _players.get(); }
-    [[nodiscard]] engine::Node2D* monsters_node() const { return _monsters.get(); }
     [[nodiscard]] engine::Node2D* monsters() const { return _monsters.get(); }
     [[nodiscard]] engine::Node2D* world_items() const { return _world_items.get(); }
     [[nodiscard]] TransientVFXHost* effects() const;
@@ -143,6 +142,7 @@ private:
     bool _waiting_for_view = false;
     bool _leaving = false;
     double _entry_elapsed = 0.0;
+    mutable Value _no_player_data = Value::object();  // read through player_data() without a registry
 };
 
 }  // namespace game

@@ -129,11 +129,9 @@ void EntityManager::_process(double delta) {
 }
 
 void EntityManager::clear_all_entities() {
-    for (auto* registry : {&other_players}) {
-        for (auto& [id, ref] : *registry)
-            if (Entity* node = ref.get()) node->queue_free();
-        registry->clear();
-    }
+    for (auto& [id, ref] : other_players)
+        if (Entity* node = ref.get()) node->queue_free();
+    other_players.clear();
     for (auto& [id, ref] : monsters)
         if (Entity* node = ref.get()) node->queue_free();
     monsters.clear();
