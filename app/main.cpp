@@ -27,6 +27,7 @@
 #include "src/game/game_root.h"
 #include "src/menu/menu_scenes.h"
 #include "src/ui/components/ui_scenes.h"
+#include "src/ui/game_interface_scenes.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         client::show_reference_scene(tree, *display);
     game::GameMapTestScene::register_scene(tree, options.scene_args);
     game::GameRoot::register_scene(tree);
+    game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);
     game::register_ui_scenes(tree);
     // A plain start opens the login screen; captures without a scene show the reference scene.

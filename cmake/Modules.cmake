@@ -30,7 +30,7 @@ endfunction()
 # One static library per game folder (src/world -> game_world); DEPS names the other folders it calls,
 # ENGINE the engine modules beyond the base set (ui, tile), so a folder never waits on modules it does not use.
 set(GAME_BASE_ENGINE engine_core engine_io engine_i18n engine_input engine_net engine_audio engine_platform
-  engine_render engine_text)
+  engine_render engine_text engine_physics)
 function(game_module name)
   cmake_parse_arguments(M "" "" "DEPS;ENGINE" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)

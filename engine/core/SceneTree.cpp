@@ -192,6 +192,7 @@ void SceneTree::push_input(InputEvent& event) {
     deliver(_input_list, false);
     if (!event.is_handled() && _gui_input_hook && _gui_input_hook(event)) event.set_handled(true);
     if (!event.is_handled()) deliver(_unhandled_input_list, true);
+    if (!event.is_handled() && _pick_input_hook) _pick_input_hook(event);
     _current_input = outer;
 }
 

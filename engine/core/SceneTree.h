@@ -76,6 +76,8 @@ public:
     void push_input(InputEvent& event);
     // The interface module installs itself here; returns true when it consumed the event.
     void set_gui_input_hook(std::function<bool(InputEvent&)> hook) { _gui_input_hook = std::move(hook); }
+    // The last stage: events nobody handled (the physics module's pointer picking).
+    void set_pick_input_hook(std::function<void(InputEvent&)> hook) { _pick_input_hook = std::move(hook); }
     void set_input_as_handled();
 
     // --- one iteration of the main loop ---
@@ -112,10 +114,14 @@ public:
     // module on first use (core knows it only as an Object).
     void set_root_view(std::unique_ptr<Object> view) { _root_view = std::move(view); }
     [[nodiscard]] Object* get_root_view() const { return _root_view.get(); }
+    // The collision objects' space: owned by the tree, made by the physics module on first use.
+    void set_physics_space(std::unique_ptr<Object> space) { _physics_space = std::move(space); }
+    [[nodiscard]] Object* get_physics_space() const { return _physics_space.get(); }
 
 private:
     // Declared first so it outlives every node of the tree.
     std::unique_ptr<Object> _root_view;
+    std::unique_ptr<Object> _physics_space;
     friend class Node;
     void _on_node_entered(Node* node);
     void _on_node_exiting(Node* node);
@@ -154,6 +160,7 @@ private:
     std::vector<ObjectRef<Node>> _input_list;
     std::vector<ObjectRef<Node>> _unhandled_input_list;
     std::function<bool(InputEvent&)> _gui_input_hook;
+    std::function<void(InputEvent&)> _pick_input_hook;
     InputEvent* _current_input = nullptr;
     SceneTree* _previous_current = nullptr;
 };

@@ -1,7 +1,13 @@
 #include "src/entities/entity.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <numbers>
 
+#include "engine/physics/CollisionShape2D.h"
+#include "engine/physics/RectangleShape2D.h"
 #include "src/systems/tile_stack.h"
 
 namespace game {
@@ -13,13 +19,236 @@ float toward(float from, float to, float step) {
     return from + (to > from ? step : -step);
 }
 
+struct DirectionStep {
+    std::string_view name;
+    engine::Vector2i step;
+};
+constexpr std::array<DirectionStep, 8> DIRECTIONS{{{"N", {0, -1}},
+                                                   {"NE", {1, -1}},
+                                                   {"E", {1, 0}},
+                                                   {"SE", {1, 1}},
+                                                   {"S", {0, 1}},
+                                                   {"SW", {-1, 1}},
+                                                   {"W", {-1, 0}},
+                                                   {"NW", {-1, -1}}}};
+
+// The angle from east toward south, in steps of 45 degrees, halves away from zero: -4..4.
+int octant(engine::Vector2 v) {
+    const double degrees = std::atan2(static_cast<double>(v.y), static_cast<double>(v.x)) * 180.0 / std::numbers::pi;
+    return static_cast<int>(std::round(degrees / 45.0));
+}
+
+bool has_frames(const engine::AnimatedSprite2D* sprite) { return sprite && sprite->get_sprite_frames(); }
+
 }  // namespace
 
-Entity::Entity(std::string name) : engine::Node2D(std::move(name)) { set_process(true); }
+Entity::Entity(std::string name) : engine::CharacterBody2D(std::move(name)) { set_process(true); }
+
+void Entity::add_pick_shape() {
+    add_new<engine::CollisionShape2D>("PickShape",
+                                      std::make_shared<engine::RectangleShape2D>(engine::Vector2{PICK_SIZE, PICK_SIZE}));
+}
+
+// --- conversions ---
+
+engine::Vector2i Entity::_direction_to_vector(std::string_view name) {
+    for (const DirectionStep& d : DIRECTIONS)
+        if (d.name == name) return d.step;
+    return {0, 0};
+}
+
+std::string Entity::_vector_to_direction(engine::Vector2i step) {
+    for (const DirectionStep& d : DIRECTIONS)
+        if (d.step == step) return std::string(d.name);
+    return {};
+}
+
+std::string Entity::_input_to_direction(engine::Vector2 input) {
+    if (std::hypot(input.x, input.y) < 0.3f) return {};
+    static constexpr std::array<std::string_view, 9> BY_OCTANT{"W", "NW", "N", "NE", "E", "SE", "S", "SW", "W"};
+    return std::string(BY_OCTANT[static_cast<std::size_t>(octant(input) + 4)]);
+}
+
+std::string Entity::_vec_to_facing(engine::Vector2i v) {
+    if (std::abs(v.x) >= std::abs(v.y)) return v.x > 0 ? "right" : "left";
+    return v.y > 0 ? "down" : "up";
+}
+
+std::string Entity::_vec_to_diagonal(engine::Vector2i v) {
+    const long long ax = std::abs(static_cast<long long>(v.x));
+    const long long ay = std::abs(static_cast<long long>(v.y));
+    if (ax == 0 || ay == 0 || ax * 1000 > ay * 2414 || ay * 1000 > ax * 2414) return {};
+    return std::string(v.y > 0 ? "down" : "up") + (v.x > 0 ? "_right" : "_left");
+}
+
+int Entity::push_direction(engine::Vector2 drag) {
+    if (std::hypot(drag.x, drag.y) < PUSH_DRAG_MIN_PX) return -1;
+    return ((octant(drag) % 8) + 8) % 8;
+}
+
+engine::Vector2i Entity::push_line_end(int code) {
+    const double radians = code * 45.0 * std::numbers::pi / 180.0;
+    return {static_cast<int>(std::round(std::cos(radians))) * TILE_SIZE,
+            static_cast<int>(std::round(std::sin(radians))) * TILE_SIZE};
+}
 
 engine::Vector2i Entity::cell_at(engine::Vector2 point) {
     return {static_cast<int>(std::floor(point.x / TILE_SIZE)), static_cast<int>(std::floor(point.y / TILE_SIZE))};
 }
+
+// --- facing ---
+
+void Entity::set_facing(std::string facing) {
+    _facing = std::move(facing);
+    _diagonal.clear();
+}
+
+void Entity::_face_step(engine::Vector2i step) {
+    set_facing(_vec_to_facing(step));
+    if (step.x != 0 && step.y != 0) _diagonal = std::string(step.y > 0 ? "down" : "up") + (step.x > 0 ? "_right" : "_left");
+}
+
+std::string Entity::sprite_facing() const {
+    const engine::AnimatedSprite2D* sprite = anim();
+    if (!_diagonal.empty() && has_frames(sprite) && sprite->get_sprite_frames()->has_animation("idle_" + _diagonal))
+        return _diagonal;
+    return _facing;
+}
+
+void Entity::refresh_idle_facing_frame() {
+    engine::AnimatedSprite2D* sprite = anim();
+    const std::string name = "idle_" + sprite_facing();
+    if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation(name)) sprite->play(name);
+}
+
+// --- flags ---
+
+void Entity::set_dead(bool dead) {
+    _is_dead = dead;
+    if (dead) _cancel_action();
+    _on_dead_changed();
+}
+
+void Entity::set_playing_dead(bool playing_dead) {
+    if (playing_dead == _is_playing_dead) return;
+    _is_playing_dead = playing_dead;
+    _on_playing_dead_changed();
+}
+
+// --- stepping and actions ---
+
+void Entity::_set_walk_frame(const std::string& walk_anim, double progress, bool lead_in, bool lead_out) {
+    engine::AnimatedSprite2D* sprite = anim();
+    if (!has_frames(sprite)) return;
+    is_sitting = false;
+    const auto& frames = sprite->get_sprite_frames();
+    std::string name = walk_anim;
+    if (step_kind != "walk" && name.starts_with("walk_")) {
+        const std::string gait = step_kind + name.substr(4);
+        if (frames->has_animation(gait)) name = gait;
+    }
+    if (!frames->has_animation(name)) return;
+    const int count = frames->get_frame_count(name);
+    if (count <= 0) return;
+    if (sprite->get_animation() != name) sprite->set_animation(name);
+    if (sprite->is_playing()) sprite->pause();
+    if (count == 1) {
+        sprite->set_frame(0);
+        return;
+    }
+    const int strides = count - 1;
+    const int slots = strides + (lead_in ? 1 : 0) + (lead_out ? 1 : 0);
+    const int slot = std::clamp(static_cast<int>(progress * slots), 0, slots - 1);
+    const int stride = slot - (lead_in ? 1 : 0);
+    sprite->set_frame(stride < 0 || stride >= strides ? 0 : 1 + stride);
+}
+
+void Entity::play_action(const std::string& kind, engine::Vector2i toward, bool loops) {
+    engine::AnimatedSprite2D* sprite = anim();
+    if (_is_dead || _is_playing_dead || !has_frames(sprite)) return;
+    if (kind == "hurt" && (_action_playing() || _walking())) return;
+    const auto& frames = sprite->get_sprite_frames();
+    std::string pose = sprite_facing();
+    bool diagonal_chosen = false;
+    const bool turned = toward != engine::Vector2i{0, 0};
+    if (turned) {
+        const std::string diagonal = _vec_to_diagonal(toward);
+        if (!diagonal.empty() && frames->has_animation(kind + "_" + diagonal)) {
+            pose = diagonal;
+            diagonal_chosen = true;
+        } else {
+            pose = _vec_to_facing(toward);
+        }
+    }
+    const std::string name = kind + "_" + pose;
+    if (!frames->has_animation(name)) return;
+    if (turned) {
+        set_facing(_vec_to_facing(toward));
+        if (diagonal_chosen) _diagonal = pose;
+    }
+    _action_animation = name;
+    _action_kind = kind;
+    _action_loops = loops;
+    sprite->set_speed_scale(1.0);
+    sprite->play(name);
+    sprite->set_frame_and_progress(0, 0.0);
+}
+
+bool Entity::play_skill_move(const std::string& kind, engine::Vector2 /*from_world*/, engine::Vector2i toward) {
+    // The glide of the picture comes with the presentation; the action itself plays now.
+    play_action(kind, toward);
+    return _action_kind == kind;
+}
+
+void Entity::stop_action(const std::string& kind) {
+    if (!_action_kind.empty() && _action_kind == kind) _cancel_action();
+}
+
+bool Entity::_action_playing() {
+    if (_action_kind.empty()) return false;
+    engine::AnimatedSprite2D* sprite = anim();
+    if (sprite && sprite->get_animation() == _action_animation) {
+        if (sprite->is_playing()) return true;
+        if (_action_loops) {
+            sprite->play(_action_animation);
+            sprite->set_frame_and_progress(0, 0.0);
+            return true;
+        }
+    }
+    _cancel_action();
+    return false;
+}
+
+void Entity::_cancel_action() {
+    _action_animation.clear();
+    _action_kind.clear();
+    _action_loops = false;
+}
+
+void Entity::_play_standing() {
+    engine::AnimatedSprite2D* sprite = anim();
+    if (!has_frames(sprite)) return;
+    sprite->set_speed_scale(1.0);
+    const auto& frames = sprite->get_sprite_frames();
+    const std::string pose = sprite_facing();
+    if (is_sitting && frames->has_animation("sit_" + pose)) {
+        if (sprite->get_animation() != "sit_" + pose) sprite->play("sit_" + pose);
+        return;
+    }
+    const std::string idle = "idle_" + pose;
+    if (!frames->has_animation(idle)) return;
+    if (sprite->get_animation() != idle || !sprite->is_playing()) sprite->play(idle);
+}
+
+void Entity::set_player_name(const std::string& text) {
+    if (ui_ref.is_object() && ui_ref.contains("name")) ui_ref["name"] = text;
+}
+
+void Entity::set_light(double radius, const std::string& color, double energy, bool flicker) {
+    light = {{"radius", radius}, {"color", color}, {"energy", energy}, {"flicker", flicker}};
+}
+
+// --- the pile under it ---
 
 void Entity::update_lift(double delta) {
     engine::AnimatedSprite2D* picture = anim();

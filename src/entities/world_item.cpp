@@ -1,5 +1,7 @@
 #include "src/entities/world_item.h"
 
+#include <algorithm>
+
 #include "engine/core/CallQueue.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -31,6 +33,26 @@ void WorldItem::set_tile(Vector2i tile) {
 
 void WorldItem::set_floor(int floor_z) {
     _floor = floor_z;
+    _settle();
+}
+
+void WorldItem::setup(std::int64_t item_id, const engine::Value& snapshot) {
+    _item_id = item_id;
+    update_from_delta(snapshot);
+}
+
+void WorldItem::update_from_delta(const engine::Value& snapshot) {
+    namespace val = engine::val;
+    entry = snapshot;
+    if (val::has(snapshot, "item_def_id")) item_def_id = val::get_string(snapshot, "item_def_id");
+    if (val::has(snapshot, "quantity")) quantity = std::max<std::int64_t>(1, val::get_int(snapshot, "quantity", 1));
+    if (val::has(snapshot, "is_floating")) is_floating = val::get_bool(snapshot, "is_floating");
+    const engine::Value& position = val::get(snapshot, "position");
+    if (!position.is_object()) return;
+    constexpr std::int64_t LIMIT = 1 << 24;
+    _tile = {static_cast<int>(std::clamp(val::get_int(position, "x"), -LIMIT, LIMIT)),
+             static_cast<int>(std::clamp(val::get_int(position, "y"), -LIMIT, LIMIT))};
+    _floor = static_cast<int>(std::clamp<std::int64_t>(val::get_int(position, "z"), -64, 64));
     _settle();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Sprite2D.h"
@@ -37,6 +38,16 @@ public:
     // Each takes the place in the pile, the lift and the layer's part again.
     void set_tile(engine::Vector2i tile);
     void set_floor(int floor_z);
+
+    // Set up from its first snapshot, and updated from the later ones (an absent key: unchanged).
+    void setup(std::int64_t item_id, const engine::Value& entry);
+    void update_from_delta(const engine::Value& entry);
+
+    std::string item_def_id;
+    std::int64_t quantity = 1;
+    bool is_floating = false;
+    bool interactive = false;  // takes pointer input: shown and on the local character's floor
+    engine::Value entry = engine::Value::object();  // the newest snapshot
 
 private:
     void _settle();

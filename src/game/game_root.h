@@ -1,23 +1,33 @@
 #pragma once
-// The game scene's root: the world with the streamed map, the map-object layer and
+// The game scene's root: the world with the streamed map, the map-object layer,
 // the containers of players, monsters (NPCs among them) and ground items, the
-// managers that look after them, and what a press or a drag on the world means.
-// Registered as the packaged scene scenes/game/Game.
+// effect host and the lighting, the world overlay and the interface layer. When it
+// enters the tree it builds the entity registry, the map follower and the router,
+// wires them to the process-wide services and the interface, takes the character
+// from the session, connects the chat, makes the local character and the camera,
+// and runs the world entry: staged under character select's cover (progress every
+// frame, "client_ready" once the map is built, movement on with the first world
+// update), or immediate after a channel switch. Registered as scenes/game/Game.
 //
 //   Game
-//     World
-//       GameMap
-//       SpriteObjects
-//       Entities / Players, Monsters, WorldItems
-//     EntityManager
-//     MapManager
+//     World / GameMap, SpriteObjects, Entities / Players, Monsters, WorldItems, Effects, Lighting
+//     WorldUI
+//     UI / PauseMenu, Scoreboard, HUD
+//     OverlayLayer
+//     EntityManager, MapManager, NetworkRouter   (made when it enters the tree)
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
+#include "src/systems/game_scene_links.h"
 #include "src/systems/tile_stack.h"
 
 namespace engine {
@@ -26,32 +36,56 @@ class SceneTree;
 
 namespace game {
 
+class Entity;
 class EntityManager;
+class GameCamera;
 class GameMap;
+class LocalPlayer;
 class MapManager;
+class NetworkRouter;
 class SpriteObjectLayer;
+class TransientVFXHost;
 
-class GameRoot : public engine::Node2D {
+class GameRoot : public engine::Node2D, public GameSceneLinks {
 public:
+    using Value = engine::Value;
     static constexpr std::string_view NODE_NAME = "Game";
     static constexpr std::string_view SCENE = "scenes/game/Game";
+    static constexpr std::string_view LOGIN_SCENE = "scenes/menu/LoginScreen";
+    // A staged entry that has not seen its first world update by then gives up.
+    static constexpr double WORLD_ENTRY_TIMEOUT_S = 30.0;
 
-    // Builds the layout and the managers, and wires the layer to the map and to the
-    // character containers before any chunk can load.
     explicit GameRoot(std::string name = std::string(NODE_NAME));
+    // With a map of another kind (tests that script the streaming).
+    GameRoot(std::string name, std::unique_ptr<GameMap> map);
     ~GameRoot() override;
 
-    // Registers the scene's factory under SCENE.
+    // Registers this scene and the scenes it instantiates (characters, ground items).
     static void register_scene(engine::SceneTree& tree);
 
+    // --- the layout ---
     [[nodiscard]] engine::Node2D* world() const { return _world.get(); }
     [[nodiscard]] GameMap* game_map() const;
     [[nodiscard]] SpriteObjectLayer* sprite_objects() const;
     [[nodiscard]] engine::Node2D* players() const { return _players.get(); }
     [[nodiscard]] engine::Node2D* monsters() const { return _monsters.get(); }
     [[nodiscard]] engine::Node2D* world_items() const { return _world_items.get(); }
+    [[nodiscard]] TransientVFXHost* effects() const;
+    [[nodiscard]] engine::Node* ui_layer() const override { return get_node("UI"); }
+
+    // --- the managers and what passes through them ---
     [[nodiscard]] EntityManager* entity_manager() const;
     [[nodiscard]] MapManager* map_manager() const;
+    [[nodiscard]] NetworkRouter* network_router() const;
+    [[nodiscard]] GameCamera* game_camera() const;
+    [[nodiscard]] LocalPlayer* local_player() const;
+    [[nodiscard]] Value& player_data() const;
+    [[nodiscard]] Entity* current_target() const;
+    void set_current_target(Entity* target);
+    [[nodiscard]] std::string current_map_name() const;
+    [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
+    [[nodiscard]] Entity* _find_player_by_id(std::int64_t id) const;
+    [[nodiscard]] bool has_collision_at(int x, int y, std::optional<int> z = std::nullopt) const;
 
     // What a press or a drag at this point of the world means: the top of the pile of
     // the cell under it on the local character's floor; when that pile is empty, the
@@ -60,7 +94,37 @@ public:
     [[nodiscard]] TileStackThing thing_at(engine::Vector2 world_pos) const;
     [[nodiscard]] TileStackThing thing_at(engine::Vector2 world_pos, int floor_z) const;
 
+    // --- the entry ---
+    bool staged_entry = false;  // set by character select before the scene enters the tree
+    [[nodiscard]] int entry_chunks() const { return _entry_chunks; }
+    [[nodiscard]] engine::Vector2i entry_spawn_cell() const { return {_entry_spawn[0], _entry_spawn[1]}; }
+    [[nodiscard]] int entry_spawn_floor() const { return _entry_spawn[2]; }
+    engine::Signal<float> entry_progressed;
+    engine::Signal<> entry_map_built;
+    engine::Signal<> entry_finished;
+
+    // --- handlers the services and the interface reach ---
+    void _on_tile_stacks(const Value& update) override;
+    void _on_death_screen_respawn_requested(const std::string& option) override;
+    void _on_channel_switch_completed();
+    void _on_combat_target_changed(Entity* old_target, Entity* new_target);
+    void _on_combat_target_invalidated(Entity* target, const std::string& reason);
+    void _on_resume_game();
+    void _on_quit_game();
+
+    void _ready() override;
+    void _process(double delta) override;
+
 private:
+    void _construct();
+    void _wire_hud();
+    void _begin_entry();
+    void _step_staged_entry(double delta);
+    [[nodiscard]] bool _finish_entry();
+    void _on_entry_view();
+    void _back_to_login();
+    void _wire_later_connections();
+
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::Node2D> _map;
     engine::ObjectRef<engine::Node2D> _layer;
@@ -69,6 +133,16 @@ private:
     engine::ObjectRef<engine::Node2D> _world_items;
     engine::ObjectRef<engine::Node> _entity_manager;
     engine::ObjectRef<engine::Node> _map_manager;
+    engine::ObjectRef<engine::Node> _network_router;
+    engine::ObjectRef<engine::Node> _camera;
+    engine::ObjectRef<engine::Node> _minimap;
+    engine::ObjectRef<engine::Node> _hud;
+    int _entry_spawn[3] = {0, 0, 0};
+    int _entry_chunks = 0;
+    bool _waiting_for_view = false;
+    bool _leaving = false;
+    double _entry_elapsed = 0.0;
+    mutable Value _no_player_data = Value::object();  // read through player_data() without a registry
 };
 
 }  // namespace game

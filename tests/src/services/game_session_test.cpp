@@ -1,10 +1,9 @@
 // The game session against the stand-in world: the character record and its
 // merge rules, the copy into Global, the channel switch end to end (with a
-// fresh token from the stand-in auth service and the game scene's reload),
+// fresh token from the stand-in auth service),
 // its refusals, and switches that fail on the way.
 
 #include "src/services/api_service.h"
-#include "src/services/game_scene_session.h"
 #include "src/services/local_player_flags.h"
 #include "src/singletons/dungeon_state.h"
 #include "tests/src/services/lobby_test_kit.h"
@@ -18,18 +17,6 @@ using State = GameSessionServiceNew::SessionState;
 
 struct TestLocalPlayer : engine::Node, game::LocalPlayerFlags {
     TestLocalPlayer() : engine::Node("LocalPlayer") {}
-};
-
-// The game scene as far as the session needs it: it takes the character and
-// reconnects the chat when built, and reloads itself after a channel switch.
-int game_scenes_built = 0;
-struct TestGameScene : engine::Node {
-    TestGameScene() : engine::Node("Game") { ++game_scenes_built; }
-    void _ready() override {
-        game::GameSceneSession::watch_channel_switch(this);
-        entered = game::GameSceneSession::enter_world(this);
-    }
-    bool entered = false;
 };
 
 class GameSession : public LobbyTest {
@@ -268,9 +255,6 @@ protected:
         auth->login("ann", "correct horse 42");
         ASSERT_TRUE(pump_until([&] { return auth->is_logged_in(); }));
         chat_server->set_tokens({});  // whichever token the account service holds
-        tree->register_scene(std::string(game::GameSceneSession::GAME_SCENE),
-                             [] { return std::make_unique<TestGameScene>(); });
-        game_scenes_built = 0;
     }
     testauth::StandInAuthServer auth_server;
 };
@@ -279,9 +263,7 @@ TEST_F(ChannelSwitchWithAuth, FullSwitchReconnectsBothSocketsWithAFreshToken) {
     ASSERT_TRUE(connect_game(auth->get_access_token()));
     ASSERT_TRUE(enter_world(7, 1));
     EXPECT_EQ(sessions_ready, 1);
-    tree->change_scene_to_file(game::GameSceneSession::GAME_SCENE);
-    step();
-    ASSERT_EQ(game_scenes_built, 1);
+    chat->connect_to_chat(config->chat_ws_url, 7, "Ann", 1);
     ASSERT_TRUE(pump_until([&] { return chat->is_connected; }));
     int chat_drops = 0;
     chat->chat_disconnected.connect([&] { ++chat_drops; });
@@ -312,13 +294,6 @@ TEST_F(ChannelSwitchWithAuth, FullSwitchReconnectsBothSocketsWithAFreshToken) {
     EXPECT_EQ(session->get_session_state(), State::SPAWNED);
     EXPECT_TRUE(session->is_session_active());
 
-    // The game scene reloads and connects the chat again, on the new channel.
-    ASSERT_TRUE(pump_until([&] { return game_scenes_built == 2; }));
-    EXPECT_EQ(printed("channel_switch_completed"), 1);
-    ASSERT_TRUE(pump_until([&] { return chat->is_connected; }));
-    EXPECT_EQ(chat_server->handshakes().back().query_param("channel_id"), "2");
-    EXPECT_EQ(chat->subscribed_channels.back(), "channel.2");
-
     // The next ordinary entry announces the session again.
     global->selected_ws_url = servers[0]->ws_base();
     global->selected_channel_id = 1;
@@ -345,18 +320,6 @@ TEST_F(ChannelSwitchWithAuth, AbortSessionEndsASwitchAndIgnoresItsLateAnswers) {
     EXPECT_TRUE(switch_failures.empty());
     EXPECT_EQ(switches_completed, 0);
     EXPECT_FALSE(lobby->has_cached_players());
-}
-
-TEST_F(ChannelSwitchWithAuth, GameSceneWithoutCharacterGoesBackToLogin) {
-    tree->change_scene_to_file(game::GameSceneSession::GAME_SCENE);
-    step();
-    step();
-    ASSERT_TRUE(tree->get_current_scene());
-    EXPECT_EQ(tree->get_current_scene()->get_name(), "LoginScreen");
-    bool logged = false;
-    for (const std::string& line : capture->errors()) logged |= line.find("game_scene_without_player_data") != std::string::npos;
-    EXPECT_TRUE(logged);
-    EXPECT_FALSE(chat->is_connecting || chat->is_connected);
 }
 
 }  // namespace

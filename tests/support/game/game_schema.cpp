@@ -28,7 +28,7 @@ const char* const REQUESTS[][2] = {
     {"get_players", "-"}, {"select_player", "player_id:int"}, {"spawn_request", "-"}, {"client_ready", "-"},
     {"get_channels", "-"}, {"select_channel", "channel_id:int"}, {"ping", "timestamp:int"},
     {"client_update_now", "-"}, {"move", "direction:str seq:int"}, {"turn", "direction:str"}, {"sit", "-"},
-    {"push_monster", "monster_id:int direction:str"}, {"push_player", "target_player_id:int direction:str"},
+    {"push_monster", "monster_id:int direction:int"}, {"push_player", "target_player_id:int direction:int"},
     {"attack", "target_id!:int target_type!:str"},
     {"use_skill", "skill_id:str target_id!:int target_tile_set:bool target_x!:int target_y!:int"},
     {"respawn", "option:str"},
@@ -92,9 +92,9 @@ const char* const ANSWERS[][2] = {
     {"channel_selected", "channel_id:int id:int player_count:int players:int pvp:bool name:str"},
     {"character_held", "channel_id:int seconds_left:int dungeon:bool"},
     {"notice", "key:str kind:str params:list<union:Param>"},
-    {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<Payload> "
-                   "npcs:list<Payload> items:list<Payload> healing_fields:list<Payload> events:list<GameEvent> "
-                   "removals:list<Removal>"},
+    {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<MonsterSnapshot> "
+                   "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> "
+                   "events:list<GameEvent> removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int>"},
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
@@ -124,7 +124,7 @@ const char* const ANSWERS[][2] = {
 
 ServerSchema build() {
     ServerSchema s;
-    s.dictionary("directions", {"N", "NE", "E", "SE", "S", "SW", "W", "NW"});
+    s.dictionary("directions", {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "up", "down", "left", "right"});
     s.dictionary("event_types", {"damage", "heal", "condition_applied", "level_up", "death", "action_started",
                                  "action_cancelled", "skill_cast_started", "skill_cast_cancelled", "skill_use",
                                  "skill_result", "melee_attack", "monster_attack", "projectile", "skill_chain_jump",
@@ -152,10 +152,19 @@ ServerSchema build() {
     s.record("TilePile", "x!:int y!:int z!:int stack:list<StackEntry>");
     s.record("Shop", "open:bool name:str");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
-                            "hp:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
-                            "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead:bool "
+                            "hp?:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
+                            "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead?:bool "
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
-                            "is_sitting:bool in_combat:bool");
+                            "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
+                            "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
+                            "step_remaining_ms:int last_processed_seq:int");
+    s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
+    s.record("MonsterSnapshot", "id:int monster_id:str hp:int max_hp:int behavior:str position:Position is_dead?:bool "
+                                "move_duration_ms:int level:int active_conditions:list<Payload> "
+                                "active_skill_cast:Payload");
+    s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position:Position move_duration_ms:int");
+    s.record("GroundItemSnapshot", "id:int item_def_id:str position:Position quantity:int is_floating:bool sockets:int "
+                                   "socketed:list<str> reserved_for:int");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

@@ -1,0 +1,38 @@
+#pragma once
+// What the game scene's root needs of the HUD (scene scenes/ui/HUD, group "hud"):
+// its Control, where the spectate and event overlays go; its minimap, when it has
+// one; the location banner; the receivers of the zone and combat state; the game
+// log; and the status panel's request for the outfit editor.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class HudLinks {
+public:
+    static constexpr std::string_view SCENE = "scenes/ui/HUD";
+    static constexpr std::string_view GROUP = "hud";
+
+    [[nodiscard]] virtual engine::Node* control() const = 0;
+    [[nodiscard]] virtual engine::Node* minimap() const = 0;
+    [[nodiscard]] virtual bool has_location_banner() const = 0;
+    virtual void show_location(const engine::Value& location) = 0;
+    virtual void _on_pvp_zone_changed(const std::string& zone) = 0;
+    virtual void _on_combat_status_changed(bool in_combat, bool pvp_locked) = 0;
+    virtual void add_game_log(const std::string& line) = 0;
+
+    engine::Signal<> outfit_requested;  // from its player status panel
+
+protected:
+    ~HudLinks() = default;
+};
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// What the game scene's managers and characters need of the scene's root, found
+// as the first node of the group "game": the death screen it keeps, the current
+// party, and the handlers clicks and tile piles go to. The root implements it;
+// the managers never include the root itself.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+class Node;
+class SceneTree;
+}  // namespace engine
+
+namespace game {
+
+class NPCEntity;
+
+class GameSceneLinks {
+public:
+    static constexpr std::string_view GROUP = "game";
+
+    // The scene's root in this tree, or null (no root, or not yet in the group).
+    [[nodiscard]] static GameSceneLinks* of_tree(const engine::SceneTree* tree);
+
+    virtual void _on_monster_clicked(std::int64_t /*monster_id*/, const std::string& /*button*/) {}
+    virtual void _on_npc_clicked(NPCEntity* /*npc*/, const std::string& /*button*/) {}
+    virtual void _on_tile_stacks(const engine::Value& /*update*/) {}
+    virtual void _on_death_screen_respawn_requested(const std::string& /*option*/) {}
+    // The scene's screen-space layer ("UI"), where the death screen goes.
+    [[nodiscard]] virtual engine::Node* ui_layer() const = 0;
+
+    engine::ObjectRef<engine::Node> death_screen;
+    engine::Value current_party_data;  // null until the first party update
+
+protected:
+    ~GameSceneLinks() = default;
+};
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "src/ui/game_interface_scenes.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneTree.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/overlays/death_screen.h"
+#include "src/ui/overlays/gm_event_ghosts.h"
+#include "src/ui/overlays/gm_event_overlay.h"
+#include "src/ui/overlays/pause_menu.h"
+#include "src/ui/overlays/scoreboard.h"
+#include "src/ui/overlays/spectate_overlay.h"
+
+namespace game {
+
+namespace {
+template <class T>
+void add(engine::SceneTree& tree, std::string_view path) {
+    tree.register_scene(std::string(path), [] { return std::make_unique<T>(); });
+}
+}  // namespace
+
+void register_game_interface_scenes(engine::SceneTree& tree) {
+    add<HUD>(tree, HudLinks::SCENE);
+    add<DeathScreen>(tree, DeathScreenView::SCENE);
+    add<PauseMenu>(tree, PauseMenuLinks::SCENE);
+    add<Scoreboard>(tree, ScoreboardLinks::SCENE);
+    add<SpectateOverlay>(tree, SpectateOverlay::SCENE);
+    add<GMEventOverlay>(tree, GMEventOverlay::SCENE);
+    add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
+}
+
+}  // namespace game

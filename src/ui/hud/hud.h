@@ -1,0 +1,43 @@
+#pragma once
+// A stand-in for the HUD until its windows land: the layout the game scene reaches
+// (Control with LocationBanner, PlayerStatusPanel, Minimap and EquipmentPanel, and
+// the SplitStackDialog), in group "hud", recording the game-log lines, the shown
+// locations, the zone and the combat state it is given, and the action points.
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Control.h"
+#include "src/game/hud_links.h"
+
+namespace game {
+
+class HUD : public engine::Control, public HudLinks {
+public:
+    // Most game-log lines kept.
+    static constexpr std::size_t LOG_LINES = 200;
+
+    HUD();
+
+    [[nodiscard]] engine::Node* control() const override { return get_node("Control"); }
+    [[nodiscard]] engine::Node* minimap() const override { return get_node("Control/Minimap"); }
+    [[nodiscard]] bool has_location_banner() const override { return has_node("Control/LocationBanner"); }
+    void show_location(const engine::Value& location) override;
+    void _on_pvp_zone_changed(const std::string& zone) override { pvp_zone = zone; }
+    void _on_combat_status_changed(bool combat, bool locked) override {
+        in_combat = combat;
+        pvp_locked = locked;
+    }
+    void add_game_log(const std::string& line) override;
+
+    void _enter_tree() override;
+
+    std::vector<std::string> game_log;
+    std::vector<engine::Value> shown_locations;
+    std::string pvp_zone;
+    bool in_combat = false;
+    bool pvp_locked = false;
+    int action_points = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// A stand-in for the game-master tools' overlay until they land: an empty control
+// in the HUD's Control, made by the game scene's root.
+
+#include "engine/ui/Control.h"
+
+namespace game {
+
+class SpectateOverlay : public engine::Control {
+public:
+    static constexpr std::string_view SCENE = "scenes/ui/SpectateOverlay";
+
+    SpectateOverlay() : engine::Control("SpectateOverlay") { set_mouse_filter(MouseFilter::IGNORE); }
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// The game scene drawn: the own character at the centre of the view with the camera
+// on it, others on their cells around the spawn, a character on a floor the map does
+// not draw left out. The picture is written to the temp folder to be looked at.
+
+#include <filesystem>
+
+#include "engine/render/Viewport.h"
+#include "src/entities/entity.h"
+#include "src/game/game_camera.h"
+#include "tests/support/fixtures/game_scene_fixture.h"
+#include "tests/support/render/RenderTestKit.h"
+
+namespace {
+
+using engine::Value;
+
+Value at(int x, int y, int z = 0) { return {{"x", x}, {"y", y}, {"z", z}}; }
+
+class GameSceneCapture : public testfixture::GameSceneFixture {};
+
+// How much of the figure's tint a pixel carries: red, blue or yellow against the rest.
+bool tinted(const engine::Image& picture, engine::Vector2 screen, int (*score)(engine::Color)) {
+    for (int dy = -14; dy <= 2; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const int x = static_cast<int>(screen.x) + dx, y = static_cast<int>(screen.y) + dy;
+            if (x < 0 || y < 0 || x >= picture.get_width() || y >= picture.get_height()) continue;
+            if (score(picture.get_pixel(x, y)) > 0) return true;
+        }
+    return false;
+}
+
+int reddish(engine::Color c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; }
+int bluish(engine::Color c) { return c.b > 0.7f && c.r < 0.35f; }
+int yellowish(engine::Color c) { return c.r > 0.75f && c.g > 0.65f && c.b < 0.4f; }
+
+TEST_F(GameSceneCapture, CharactersStandOnTheirCellsAroundTheSpawnAndNoneFromAHiddenFloor) {
+    auto gl = engine::testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    engine::Viewport* view = engine::Viewport::of_tree(tree.get());
+    view->set_size({640, 360});
+    view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+    ASSERT_TRUE(spawn());
+    game::GameRoot* scene = enter_scene(false);
+    ASSERT_NE(scene, nullptr);
+    scene->game_map()->_top_visible_floor = 0;  // the map draws the ground floor only here
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 21}, {"name", "Bo"}, {"position", at(SPAWN_X + 2, SPAWN_Y)}},
+                                                       {{"id", 22}, {"name", "Cy"}, {"position", at(SPAWN_X, SPAWN_Y + 2)}}})},
+                             {"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", at(SPAWN_X - 2, SPAWN_Y)}},
+                                                        {{"id", 61}, {"monster_id", "wolf"}, {"position", at(SPAWN_X, SPAWN_Y - 2, 9)}}})}}));
+    gl.renderer->attach(*tree);
+    for (int i = 0; i < 4; ++i) step(1.0 / 60.0);
+    const engine::Image picture = gl.renderer->capture_frame();
+    gl.renderer->detach();
+    const auto path = std::filesystem::temp_directory_path() / "game_scene_capture.png";
+    ASSERT_TRUE(picture.save_png(path.string()));
+
+    // Where a cell's centre is drawn, through the camera.
+    const engine::Transform2D canvas = view->get_canvas_transform();
+    auto screen_of = [&](int dx, int dy) { return canvas.xform(game::Entity::cell_centre({SPAWN_X + dx, SPAWN_Y + dy})); };
+    EXPECT_NEAR(screen_of(0, 0).x, 320.0f, 1.0f);
+    EXPECT_NEAR(screen_of(0, 0).y, 180.0f, 1.0f);
+    EXPECT_TRUE(tinted(picture, screen_of(0, 0), yellowish)) << path;
+    EXPECT_TRUE(tinted(picture, screen_of(2, 0), bluish)) << path;
+    EXPECT_TRUE(tinted(picture, screen_of(0, 2), bluish)) << path;
+    EXPECT_TRUE(tinted(picture, screen_of(-2, 0), reddish)) << path;
+    EXPECT_FALSE(tinted(picture, screen_of(0, -2), reddish)) << path;  // floor 9 is not drawn
+}
+
+}  // namespace
