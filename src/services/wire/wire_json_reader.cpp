@@ -1,5 +1,6 @@
 #include "src/services/wire/wire_json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -73,11 +74,36 @@ std::string integer_key(std::string key) {
 
 }  // namespace
 
-JsonTree parse_frame_text(std::string_view text, bool* too_deep) {
-    const bool deep = !depth_within(text, MAX_TEXT_DEPTH);
-    if (too_deep) *too_deep = deep;
-    if (deep) return JsonTree(JsonTree::value_t::discarded);
-    return JsonTree::parse(text.begin(), text.end(), nullptr, false);
+bool FrameText::envelope_too_deep(std::size_t index) const {
+    return std::binary_search(deep_envelopes.begin(), deep_envelopes.end(), index);
+}
+
+FrameText parse_frame_text(std::string_view text) {
+    FrameText out;
+    if (depth_within(text, MAX_TEXT_DEPTH)) {
+        out.tree = JsonTree::parse(text.begin(), text.end(), nullptr, false);
+        return out;
+    }
+    // Rare: drop every value past the limit while parsing and remember whose it was.
+    std::size_t envelope = 0;
+    bool counting = false;
+    const JsonTree::parser_callback_t keep = [&](int depth, JsonTree::parse_event_t event, JsonTree&) {
+        using Event = JsonTree::parse_event_t;
+        const bool starts = event == Event::object_start || event == Event::array_start || event == Event::value;
+        if (depth == 1 && starts) {
+            if (counting) ++envelope;
+            counting = true;
+        }
+        // A container at callback depth d is the (d + 1)-th bracket.
+        if (depth >= MAX_TEXT_DEPTH && event != Event::value && starts) {
+            const std::size_t index = counting ? envelope : 0;
+            if (out.deep_envelopes.empty() || out.deep_envelopes.back() != index) out.deep_envelopes.push_back(index);
+            return false;
+        }
+        return true;
+    };
+    out.tree = JsonTree::parse(text.begin(), text.end(), keep, false);
+    return out;
 }
 
 bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out, int depth) {
@@ -92,8 +118,9 @@ bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out,
     for (const FieldDesc& field : type->fields) {
         auto it = in.find(field.name);
         Value value;
+        if (it == in.end() && field.omit) continue;
+        if (!spend_entry(field.name)) return false;
         if (it == in.end()) {
-            if (field.omit) continue;
             if (field.plain_bool) value = false;
         } else if (!it->is_null()) {
             if (!read_value(_tables.value(field.value), *it, value, depth + 1)) return false;
@@ -145,6 +172,7 @@ bool WireJsonReader::read_list(const ValueDesc& desc, JsonTree& in, Value& out, 
     auto& array = out.get_ref<Value::array_t&>();
     array.reserve(in.size());
     for (JsonTree& item : in) {
+        if (!spend(1, VALUE_SLOT_BYTES)) return false;
         array.emplace_back();
         if (item.is_null()) continue;
         if (!read_value(elem, item, array.back(), depth + 1)) return false;
@@ -164,6 +192,7 @@ bool WireJsonReader::read_map(const ValueDesc& desc, JsonTree& in, Value& out, i
     std::unordered_map<std::string, std::size_t> positions;  // keeps a large map linear to build
     for (auto& [key, item] : in.get_ref<JsonTree::object_t&>()) {
         Value value;
+        if (!spend_entry(key)) return false;
         if (!item.is_null() && !read_value(elem, item, value, depth + 1)) return false;
         std::string text = integer_keys ? integer_key(key) : key;
         auto [it, fresh] = positions.try_emplace(text, object.size());
