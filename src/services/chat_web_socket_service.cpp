@@ -1,6 +1,7 @@
 #include "src/services/chat_web_socket_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -199,8 +200,10 @@ void ChatWebSocketService::_poll() {
         // A burst is spread over game frames: past the read budget the rest waits, in order.
         const std::uint64_t epoch = _epoch;
         const std::uint64_t start = engine::Clock::ticks_usec();
+        // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
+        const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
         while (_epoch == epoch && _peer && _peer->get_available_packet_count() > 0 &&
-               engine::Clock::ticks_usec() - start < READ_BUDGET_USEC)
+               std::chrono::steady_clock::now() < budget_end)
             _handle_frame(_peer->get_packet());
         if (note_frame_cost) note_frame_cost("chat read", static_cast<double>(engine::Clock::ticks_usec() - start));
         return;

@@ -5,6 +5,7 @@
 #include "src/services/web_socket_service_new.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -94,6 +95,7 @@ void WebSocketServiceNew::_start_ticket(const std::string& token, const std::str
     const std::string url = (config ? config->game_http_url(ws_base) : ws_base) + "/ws-ticket";
     auto* request = add_new<engine::HttpRequest>("TicketRequest");
     request->set_timeout(CONNECTION_TIMEOUT);
+    request->set_body_size_limit(TICKET_ANSWER_BYTES);
     if (!trusted_certificates.empty()) request->set_trusted_certificates(trusted_certificates);
     request->request_completed.connect(
         this, [this, attempt, request](engine::HttpRequest::Result result, int status, const std::vector<std::string>&,
@@ -151,9 +153,11 @@ void WebSocketServiceNew::_poll() {
     if (state == engine::WebSocketPeer::State::OPEN) {
         // A handler may end this connection: then no further frame of it is read. A burst is
         // spread over game frames: past the read budget the rest waits, in order, for the next.
+        // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
         const std::uint64_t read_start = engine::Clock::ticks_usec();
+        const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
         while (_connection_generation == generation && peer->get_available_packet_count() > 0 &&
-               engine::Clock::ticks_usec() - read_start < READ_BUDGET_USEC) {
+               std::chrono::steady_clock::now() < budget_end) {
             std::string frame = peer->get_packet();
             const bool binary = !peer->was_string_packet();
             if (!_schema) {

@@ -44,6 +44,8 @@ public:
     static constexpr double PING_INTERVAL = 1.0;
     // Pings in a row without a pong after which the connection counts as lost.
     static constexpr int MAX_UNANSWERED_PINGS = 3;
+    // The ticket answer is a short JSON object: anything longer is refused unread.
+    static constexpr std::int64_t TICKET_ANSWER_BYTES = 64 * 1024;
     // Reading frames stops for this game frame once this much time has gone on it.
     static constexpr std::uint64_t READ_BUDGET_USEC = 2000;
     static constexpr std::string_view LOGIN_SCENE = "scenes/menu/LoginScreen";

@@ -43,6 +43,8 @@ Cause read_cause(const beast::error_code& ec) {
         ec == beast::error::timeout)
         return ec == beast::error::timeout ? Cause::TIMED_OUT : Cause::CLOSED_BY_SERVER;
     if (ec == websocket::error::message_too_big) return Cause::FRAME_TOO_LARGE;
+    // Only the library's idle timer closes the socket under a read that was not aborted.
+    if (ec == asio::error::bad_descriptor || ec == asio::error::operation_aborted) return Cause::TIMED_OUT;
     if (ec.category() == make_error_code(websocket::error::closed).category() ||
         ec == websocket::condition::protocol_violation)
         return Cause::PROTOCOL_ERROR;
@@ -113,14 +115,16 @@ public:
     // A close handshake (ours, or one the library began after a bad frame) gets
     // CLOSE_TIMEOUT_S; then the read side is shut, which ends the handshake with
     // the library's own error, and shortly after the socket is dropped outright.
-    void tick(std::uint64_t now_usec) override {
+    // Real time, not the (possibly manual) clock ticks: the socket's deadlines are the library's own.
+    void tick(std::uint64_t) override {
         if (!_open || _ended || _aborted || _ws.is_open()) return;
-        if (_closing_since_usec == 0) {
-            _closing_since_usec = now_usec;
+        const auto now = Clock::now();
+        if (!_closing_since) {
+            _closing_since = now;
             return;
         }
-        const std::uint64_t waited = now_usec - _closing_since_usec;
-        const auto limit = static_cast<std::uint64_t>(WebSocketPeer::CLOSE_TIMEOUT_S * 1e6);
+        const auto waited = now - *_closing_since;
+        const auto limit = std::chrono::duration_cast<Clock::duration>(seconds_ms(WebSocketPeer::CLOSE_TIMEOUT_S));
         beast::error_code ec;
         auto& socket = beast::get_lowest_layer(_ws).socket();
         if (waited >= limit && !_read_side_shut) {
@@ -180,6 +184,8 @@ private:
                                 if (self->_aborted) return;
                                 if (ec) {
                                     int status = static_cast<int>(self->_response.result_int());
+                                    if (ec == beast::error::timeout)
+                                        return self->fail("no answer to the upgrade in time", Cause::TIMED_OUT);
                                     if (status > 0 && status != 101)
                                         return self->fail("handshake refused: HTTP " + std::to_string(status),
                                                           Cause::HANDSHAKE_REFUSED);
@@ -327,7 +333,7 @@ private:
     beast::flat_buffer _buffer;
     std::deque<Out> _out;
     Clock::time_point _connect_deadline;
-    std::uint64_t _closing_since_usec = 0;
+    std::optional<Clock::time_point> _closing_since;
     bool _read_side_shut = false;
     bool _close_timed_out = false;
     bool _open = false;
