@@ -43,8 +43,6 @@ Cause read_cause(const beast::error_code& ec) {
         ec == beast::error::timeout)
         return ec == beast::error::timeout ? Cause::TIMED_OUT : Cause::CLOSED_BY_SERVER;
     if (ec == websocket::error::message_too_big) return Cause::FRAME_TOO_LARGE;
-    // Only the library's idle timer closes the socket under a read that was not aborted.
-    if (ec == asio::error::bad_descriptor || ec == asio::error::operation_aborted) return Cause::TIMED_OUT;
     if (ec.category() == make_error_code(websocket::error::closed).category() ||
         ec == websocket::condition::protocol_violation)
         return Cause::PROTOCOL_ERROR;
@@ -108,6 +106,28 @@ public:
         beast::get_lowest_layer(_ws).socket().close(ec);
     }
 
+    // An open connection silent for the idle time is dropped; a ping goes out at half of it,
+    // and anything the server sends (a pong included) counts as an answer.
+    void check_idle(Clock::time_point now) {
+        if (_settings.idle_timeout_s <= 0.0) return;
+        const auto idle = std::chrono::duration_cast<Clock::duration>(seconds_ms(_settings.idle_timeout_s));
+        const auto silent = now - _last_heard;
+        if (silent >= idle) {
+            _idle_timed_out = true;
+            beast::error_code ec;
+            beast::get_lowest_layer(_ws).socket().close(ec);
+        } else if (silent >= idle / 2 && !_ping_out) {
+            _ping_out = true;
+            _out.push_back({Kind::PING, {}, 0});
+            write_next();
+        }
+    }
+
+    void heard() {
+        _last_heard = Clock::now();
+        _ping_out = false;
+    }
+
     void resume_reading() override {
         if (_open && !_reading && !_ended) read();
     }
@@ -117,8 +137,9 @@ public:
     // the library's own error, and shortly after the socket is dropped outright.
     // Real time, not the (possibly manual) clock ticks: the socket's deadlines are the library's own.
     void tick(std::uint64_t) override {
-        if (!_open || _ended || _aborted || _ws.is_open()) return;
+        if (!_open || _ended || _aborted) return;
         const auto now = Clock::now();
+        if (_ws.is_open()) return check_idle(now);
         if (!_closing_since) {
             _closing_since = now;
             return;
@@ -137,7 +158,7 @@ public:
     }
 
 private:
-    enum class Kind { TEXT, BINARY, CLOSE };
+    enum class Kind { TEXT, BINARY, CLOSE, PING };
     struct Out {
         Kind kind;
         std::string data;
@@ -193,13 +214,17 @@ private:
                                                       ec == beast::error::timeout ? Cause::TIMED_OUT
                                                                                   : Cause::CLOSED_BY_SERVER);
                                 }
+                                // Our close gets the close deadline; silence is watched by tick().
                                 websocket::stream_base::timeout open;
                                 open.handshake_timeout = seconds_ms(WebSocketPeer::CLOSE_TIMEOUT_S);
-                                const bool idle = self->_settings.idle_timeout_s > 0.0;
-                                open.idle_timeout = idle ? Clock::duration(seconds_ms(self->_settings.idle_timeout_s))
-                                                         : websocket::stream_base::none();
-                                open.keep_alive_pings = idle;
+                                open.idle_timeout = websocket::stream_base::none();
+                                open.keep_alive_pings = false;
                                 self->_ws.set_option(open);
+                                self->heard();
+                                std::weak_ptr<WsClient> weak = self;
+                                self->_ws.control_callback([weak](websocket::frame_type, beast::string_view) {
+                                    if (auto client = weak.lock()) client->heard();
+                                });
                                 self->_open = true;
                                 if (auto s = self->shared()) s->state = State::OPEN;
                                 self->read();
@@ -237,8 +262,8 @@ private:
                 s->close_reason = "frame larger than the inbound buffer of " + std::to_string(s->inbound_limit) + " bytes";
                 s->error_text = "frame too large: " + s->close_reason;
                 s->cause = Cause::FRAME_TOO_LARGE;
-            } else if (_close_timed_out) {
-                s->error_text = "the close handshake did not finish in time";
+            } else if (_close_timed_out || _idle_timed_out) {
+                s->error_text = _idle_timed_out ? "the server went silent" : "the close handshake did not finish in time";
                 s->cause = Cause::TIMED_OUT;
             } else if (s->state != State::CLOSED) {
                 s->cause = read_cause(ec);
@@ -246,6 +271,7 @@ private:
             }
             return end();
         }
+        heard();
         WsFrame frame{beast::buffers_to_string(_buffer.data()), _ws.got_text()};
         _buffer.consume(_buffer.size());
         s->inbox_bytes += frame.data.size();
@@ -258,6 +284,15 @@ private:
         _writing = true;
         Out& item = _out.front();
         auto self = this->shared_from_this();
+        if (item.kind == Kind::PING) {
+            _ws.async_ping({}, [self](beast::error_code) {
+                self->_writing = false;
+                if (self->_aborted) return;
+                if (!self->_out.empty()) self->_out.pop_front();
+                if (!self->_ended) self->write_next();
+            });
+            return;
+        }
         if (item.kind == Kind::CLOSE) {
             websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
             _ws.async_close(reason, [self](beast::error_code) {
@@ -336,6 +371,9 @@ private:
     std::optional<Clock::time_point> _closing_since;
     bool _read_side_shut = false;
     bool _close_timed_out = false;
+    bool _idle_timed_out = false;
+    bool _ping_out = false;
+    Clock::time_point _last_heard;
     bool _open = false;
     bool _reading = false;
     bool _writing = false;

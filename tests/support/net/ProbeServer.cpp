@@ -102,8 +102,19 @@ std::string ProbeServer::ws_url(const std::string& path) const { return base_url
 int ProbeServer::upgrades() const { return _impl->upgrades.load(); }
 
 std::string ProbeServer::binary_header(std::uint64_t length) {
-    std::string header{static_cast<char>(0x82), static_cast<char>(127)};
-    for (int shift = 56; shift >= 0; shift -= 8) header += static_cast<char>((length >> shift) & 0xFF);
+    // The shortest length form, as the protocol demands.
+    std::string header{static_cast<char>(0x82)};
+    int bytes = 0;
+    if (length < 126) {
+        header += static_cast<char>(length);
+    } else if (length < 65536) {
+        header += static_cast<char>(126);
+        bytes = 2;
+    } else {
+        header += static_cast<char>(127);
+        bytes = 8;
+    }
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) header += static_cast<char>((length >> shift) & 0xFF);
     return header;
 }
 
