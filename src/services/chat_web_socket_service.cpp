@@ -202,10 +202,13 @@ void ChatWebSocketService::_poll() {
         const std::uint64_t start = engine::Clock::ticks_usec();
         // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
         const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
+        int frames_read = 0;
         while (_epoch == epoch && _peer && _peer->get_available_packet_count() > 0 &&
-               std::chrono::steady_clock::now() < budget_end)
+               std::chrono::steady_clock::now() < budget_end) {
             _handle_frame(_peer->get_packet());
-        if (note_frame_cost) note_frame_cost("chat read", static_cast<double>(engine::Clock::ticks_usec() - start));
+            ++frames_read;
+        }
+        if (note_frame_cost && frames_read > 0) note_frame_cost("chat read", static_cast<double>(engine::Clock::ticks_usec() - start));
         return;
     }
     if (state == static_cast<int>(Peer::State::CLOSED)) _on_closed();

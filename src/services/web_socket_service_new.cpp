@@ -156,9 +156,11 @@ void WebSocketServiceNew::_poll() {
         // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
         const std::uint64_t read_start = engine::Clock::ticks_usec();
         const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
+        int frames_read = 0;
         while (_connection_generation == generation && peer->get_available_packet_count() > 0 &&
                std::chrono::steady_clock::now() < budget_end) {
             std::string frame = peer->get_packet();
+            ++frames_read;
             const bool binary = !peer->was_string_packet();
             if (!_schema) {
                 _read_first_frame(frame, binary);
@@ -173,7 +175,7 @@ void WebSocketServiceNew::_poll() {
                 _note_cost("net " + message.type, start);
             }
         }
-        _note_cost("net read", read_start);
+        if (frames_read > 0) _note_cost("net read", read_start);
         return;
     }
     if (state == engine::WebSocketPeer::State::CLOSED && (ws_connected || _refused_before_hello)) _handle_loss();

@@ -107,7 +107,7 @@ TEST_F(GameSocketFaults, FailuresBeforeTheHelloNameTheirCause) {
 }
 
 TEST_F(GameSocketFaults, ABurstIsReadOverSeveralFramesInOrderWithinTheReadBudget) {
-    std::vector<double> read_costs;  // booked every game frame the socket is read
+    std::vector<double> read_costs;  // booked every game frame that read a frame
     ws->links.note_frame_cost = [&](const std::string& kind, double usec) {
         if (kind == "net read") read_costs.push_back(usec);
     };
