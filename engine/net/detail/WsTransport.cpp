@@ -110,6 +110,11 @@ public:
     // and anything the server sends (a pong included) counts as an answer.
     void check_idle(Clock::time_point now) {
         if (_settings.idle_timeout_s <= 0.0) return;
+        if (!_reading) {
+            // Reading waits for the owner to take frames: the silence is ours, not the server's.
+            _last_heard = now;
+            return;
+        }
         const auto idle = std::chrono::duration_cast<Clock::duration>(seconds_ms(_settings.idle_timeout_s));
         const auto silent = now - _last_heard;
         if (silent >= idle) {

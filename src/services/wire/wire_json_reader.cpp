@@ -84,25 +84,50 @@ FrameText parse_frame_text(std::string_view text) {
         out.tree = JsonTree::parse(text.begin(), text.end(), nullptr, false);
         return out;
     }
-    // Rare: drop every value past the limit while parsing and remember whose it was.
+    // Rare: every container past the limit becomes a 0 before parsing (one pass, so a
+    // hostile text costs no more than its length), and the envelope that held it is noted.
+    std::string kept;
+    kept.reserve(text.size());
+    int depth = 0;
+    int skipping = 0;  // the depth whose container is being left out, 0 when none
+    bool in_string = false;
+    bool escaped = false;
     std::size_t envelope = 0;
-    bool counting = false;
-    const JsonTree::parser_callback_t keep = [&](int depth, JsonTree::parse_event_t event, JsonTree&) {
-        using Event = JsonTree::parse_event_t;
-        const bool starts = event == Event::object_start || event == Event::array_start || event == Event::value;
-        if (depth == 1 && starts) {
-            if (counting) ++envelope;
-            counting = true;
+    for (const char c : text) {
+        if (in_string) {
+            if (!skipping) kept += c;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
         }
-        // A container at callback depth d is the (d + 1)-th bracket.
-        if (depth >= MAX_TEXT_DEPTH && event != Event::value && starts) {
-            const std::size_t index = counting ? envelope : 0;
-            if (out.deep_envelopes.empty() || out.deep_envelopes.back() != index) out.deep_envelopes.push_back(index);
-            return false;
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_TEXT_DEPTH && !skipping) {
+                skipping = depth;
+                kept += '0';
+                if (out.deep_envelopes.empty() || out.deep_envelopes.back() != envelope)
+                    out.deep_envelopes.push_back(envelope);
+                continue;
+            }
+        } else if (c == ']' || c == '}') {
+            const bool ends_skip = skipping != 0 && skipping == depth;
+            --depth;
+            if (ends_skip) {
+                skipping = 0;
+                continue;
+            }
+        } else if (c == ',' && depth == 1 && !skipping) {
+            ++envelope;
         }
-        return true;
-    };
-    out.tree = JsonTree::parse(text.begin(), text.end(), keep, false);
+        if (!skipping) kept += c;
+    }
+    out.tree = JsonTree::parse(kept.begin(), kept.end(), nullptr, false);
     return out;
 }
 
