@@ -74,7 +74,8 @@ TEST_F(LoginScreenTest, ALostGameConnectionLandsOnTheLoginScreenWithItsMessage) 
     step();
     auto* screen = dynamic_cast<LoginScreen*>(tree->get_current_scene());
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->status_line()->get_text(), tr("CONNECTION_LOST"));
+    // The message names the cause the socket saw.
+    EXPECT_EQ(screen->status_line()->get_text(), tr("CONNECTION_LOST") + " " + tr("NET_CAUSE_CLOSED_BY_SERVER"));
     EXPECT_EQ(screen->status_line()->state(), StatusState::ERROR);
     EXPECT_TRUE(global->pending_login_message.empty());
 }
