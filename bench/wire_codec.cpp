@@ -1,6 +1,7 @@
 // The wire codec on its largest message: a world update with 50 players, 100
 // monsters and 200 events, decoded in binary and JSON mode and, for scale,
-// parsed by a runtime-built Protocol Buffers message of the same shape.
+// parsed by a runtime-built Protocol Buffers message of the same shape; and a
+// hostile frame of about 50 KB whose empty records claim far more than its bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,8 @@ Value field(const char* name, Value value, bool omit = true) {
 }
 Value list_of(int type) { return {{"kind", 10}, {"elem", {{"kind", 9}, {"type", type}}}}; }
 
-// Types: 1 AoiUpdate, 2 Position, 3 Outfit, 4 PlayerDelta, 5 Monster, 6 EventData, 7 GameEvent.
+// Types: 1 AoiUpdate, 2 Position, 3 Outfit, 4 PlayerDelta, 5 Monster, 6 EventData, 7 GameEvent,
+// 8 Wide (64 plain text fields, each kept as null when absent), 9 Wides (a list of them).
 std::string aoi_hello(const char* format) {
     const Value integer = kind(2);
     const Value words = kind(7, {{"dict", 1}});
@@ -57,8 +59,13 @@ std::string aoi_hello(const char* format) {
                      {"fields", {field("type", words, false), field("source", integer), field("target", integer),
                                  field("x", integer), field("y", integer), field("z", integer),
                                  field("data", kind(9, {{"type", 6}}))}}});
+    Value wide = Value::array();
+    for (int i = 0; i < 64; ++i) wide.push_back(field(("f" + std::to_string(i)).c_str(), kind(6), false));
+    types.push_back({{"name", "Wide"}, {"fields", wide}});
+    types.push_back({{"name", "Wides"}, {"fields", {field("l", list_of(8), false)}}});
     Value messages = {{{"name", "aoi_update"}, {"dir", 1}, {"opcode", 40}, {"type", 1}},
-                      {{"name", "aoi_update"}, {"dir", 2}, {"opcode", 40}, {"type", 1}}};
+                      {{"name", "aoi_update"}, {"dir", 2}, {"opcode", 40}, {"type", 1}},
+                      {{"name", "wides"}, {"dir", 1}, {"opcode", 41}, {"type", 9}}};
     Value dicts = {{{"name", "words"},
                     {"values", {"N", "E", "S", "W", "damage", "heal", "melee_attack", "projectile", "wolf", "slime",
                                 "idle", "chase", "fireball", "slash"}}}};
@@ -110,6 +117,18 @@ struct Fixture {
     Value update = representative_update();
     std::string binary_frame = binary->encode("aoi_update", update);
     std::string json_frame = json->encode("aoi_update", update);
+    std::string hostile_frame = hostile();
+
+    // 50,000 empty 64-field records, one byte each: 3.2 million values claimed.
+    static std::string hostile() {
+        constexpr std::uint64_t COUNT = 50000;
+        std::string body = {41, 0x01};
+        game::wire::WireBinaryWriter::put_uvarint(body, COUNT);
+        body.append(COUNT, '\0');
+        std::string frame;
+        game::wire::WireBinaryWriter::put_uvarint(frame, body.size());
+        return frame + body;
+    }
 };
 
 Fixture& fixture() {
@@ -123,6 +142,12 @@ void count(benchmark::State& state, std::size_t bytes) {
     state.counters["frame_bytes"] = static_cast<double>(bytes);
 }
 
+// How close an ordinary frame comes to its decode budget (64 per frame byte).
+void count_built(benchmark::State& state, const WireSchema& schema, std::size_t bytes) {
+    state.counters["bytes_per_frame_byte"] =
+        static_cast<double>(schema.last_decode_stats().peak_bytes) / static_cast<double>(bytes);
+}
+
 void BM_WireDecodeAoiBinary(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -130,6 +155,7 @@ void BM_WireDecodeAoiBinary(benchmark::State& state) {
         benchmark::DoNotOptimize(messages);
     }
     count(state, f.binary_frame.size());
+    count_built(state, *f.binary, f.binary_frame.size());
 }
 BENCHMARK(BM_WireDecodeAoiBinary);
 
@@ -140,6 +166,7 @@ void BM_WireDecodeAoiJson(benchmark::State& state) {
         benchmark::DoNotOptimize(messages);
     }
     count(state, f.json_frame.size());
+    count_built(state, *f.json, f.json_frame.size());
 }
 BENCHMARK(BM_WireDecodeAoiJson);
 
@@ -152,6 +179,23 @@ void BM_WireEncodeAoiBinary(benchmark::State& state) {
     count(state, f.binary_frame.size());
 }
 BENCHMARK(BM_WireEncodeAoiBinary);
+
+// The budget holds: the message is refused once it has built 64 bytes per frame
+// byte (plus 64 KiB), however many values its bytes claim.
+void BM_WireDecodeHostile(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto messages = f.binary->decode_frame(f.hostile_frame, true);
+        benchmark::DoNotOptimize(messages);
+    }
+    const game::wire::DecodeStats& stats = f.binary->last_decode_stats();
+    count(state, f.hostile_frame.size());
+    state.counters["values_built"] = static_cast<double>(stats.peak_values);
+    state.counters["bytes_per_frame_byte"] =
+        static_cast<double>(stats.peak_bytes) / static_cast<double>(f.hostile_frame.size());
+    state.counters["values_claimed"] = 50000.0 * 65.0;
+}
+BENCHMARK(BM_WireDecodeHostile);
 
 // --- the same update as a runtime-built Protocol Buffers message ---
 

@@ -37,6 +37,8 @@ NetError WebSocketPeer::connect_to_url(std::string_view url) {
     WsConnectSettings settings;
     settings.url = *parts;
     settings.trusted_pem = _trusted_pem;
+    settings.connect_timeout_s = _connect_timeout_s;
+    settings.idle_timeout_s = _idle_timeout_s;
     for (const auto& line : _handshake_headers) {
         std::pair<std::string, std::string> header;
         if (!parse_header_line(line, header)) return NetError::ERR_INVALID_PARAMETER;
@@ -53,6 +55,7 @@ NetError WebSocketPeer::connect_to_url(std::string_view url) {
     if (!shared->transport) {
         shared->state = State::CLOSED;
         shared->error_text = "TLS settings could not be loaded";
+        shared->cause = Cause::TLS_FAILED;
         _shared = shared;
         return NetError::ERR_TLS;
     }
@@ -132,5 +135,23 @@ int WebSocketPeer::get_close_code() const { return _shared ? _shared->close_code
 std::string WebSocketPeer::get_close_reason() const { return _shared ? _shared->close_reason : std::string(); }
 
 std::string WebSocketPeer::get_error_text() const { return _shared ? _shared->error_text : std::string(); }
+
+WebSocketPeer::Cause WebSocketPeer::get_failure_cause() const { return _shared ? _shared->cause : Cause::NONE; }
+
+const char* WebSocketPeer::cause_name(Cause cause) {
+    switch (cause) {
+        case Cause::NONE: return "";
+        case Cause::TIMED_OUT: return "timed_out";
+        case Cause::CONNECT_FAILED: return "connect_failed";
+        case Cause::HANDSHAKE_REFUSED: return "handshake_refused";
+        case Cause::CERTIFICATE_REFUSED: return "certificate_refused";
+        case Cause::HOST_NAME_MISMATCH: return "host_name_mismatch";
+        case Cause::TLS_FAILED: return "tls_failed";
+        case Cause::CLOSED_BY_SERVER: return "closed_by_server";
+        case Cause::FRAME_TOO_LARGE: return "frame_too_large";
+        case Cause::PROTOCOL_ERROR: return "protocol_error";
+    }
+    return "";
+}
 
 }  // namespace engine

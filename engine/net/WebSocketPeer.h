@@ -34,10 +34,30 @@ namespace engine {
 class WebSocketPeer : public Object {
 public:
     enum class State { CONNECTING, OPEN, CLOSING, CLOSED };
+    // Why a connection failed or ended, as far as the transport knows.
+    enum class Cause {
+        NONE,
+        TIMED_OUT,            // no answer within the connect, idle or close deadline
+        CONNECT_FAILED,       // refused, unreachable, or the host name did not resolve
+        HANDSHAKE_REFUSED,    // the upgrade was answered without switching protocols
+        CERTIFICATE_REFUSED,  // the server's certificate is not trusted
+        HOST_NAME_MISMATCH,   // the certificate names another host
+        TLS_FAILED,           // any other TLS failure
+        CLOSED_BY_SERVER,     // a close frame, or the connection ended, from the server's side
+        FRAME_TOO_LARGE,      // a frame past the inbound buffer (closed with 1009)
+        PROTOCOL_ERROR,       // the server broke the WebSocket protocol
+    };
+    // A stable word for logs and translation keys ("frame_too_large", ...; "" for NONE).
+    [[nodiscard]] static const char* cause_name(Cause cause);
 
     static constexpr std::size_t DEFAULT_INBOUND_BUFFER_SIZE = 1024 * 1024;
     static constexpr std::size_t DEFAULT_OUTBOUND_BUFFER_SIZE = 16 * 1024 * 1024;
     static constexpr std::size_t DEFAULT_MAX_QUEUED_PACKETS = 4096;
+    // From the start of connecting to the opened socket: TCP, TLS and the upgrade together.
+    static constexpr double DEFAULT_CONNECT_TIMEOUT_S = 30.0;
+    // How long a close handshake may take, ours or one after a failed read, before the
+    // connection is dropped.
+    static constexpr double CLOSE_TIMEOUT_S = 2.0;
 
     WebSocketPeer();
     ~WebSocketPeer() override;
@@ -57,6 +77,11 @@ public:
     // Most bytes waiting to be written; a send past it is refused.
     void set_outbound_buffer_size(std::size_t bytes) { _outbound_limit = bytes; }
     [[nodiscard]] std::size_t get_outbound_buffer_size() const { return _outbound_limit; }
+    // Deadline of the whole opening (set before connecting).
+    void set_connect_timeout(double seconds) { _connect_timeout_s = seconds; }
+    // An open connection silent this long is dropped; a ping goes out at half of it.
+    // 0 (the default): no idle deadline. Set before connecting.
+    void set_idle_timeout(double seconds) { _idle_timeout_s = seconds; }
     // Most frames held before reading pauses.
     void set_max_queued_packets(std::size_t count) { _max_queued = count > 0 ? count : 1; }
     [[nodiscard]] std::size_t get_max_queued_packets() const { return _max_queued; }
@@ -83,6 +108,7 @@ public:
     [[nodiscard]] std::string get_close_reason() const;
     // Why the connection failed or ended abnormally, for logs; empty otherwise.
     [[nodiscard]] std::string get_error_text() const;
+    [[nodiscard]] Cause get_failure_cause() const;
     [[nodiscard]] const std::string& get_requested_url() const { return _url; }
 
     struct Shared;
@@ -96,6 +122,8 @@ private:
     std::size_t _inbound_limit = DEFAULT_INBOUND_BUFFER_SIZE;
     std::size_t _outbound_limit = DEFAULT_OUTBOUND_BUFFER_SIZE;
     std::size_t _max_queued = DEFAULT_MAX_QUEUED_PACKETS;
+    double _connect_timeout_s = DEFAULT_CONNECT_TIMEOUT_S;
+    double _idle_timeout_s = 0.0;
     bool _last_was_text = false;
     std::shared_ptr<Shared> _shared;
 };

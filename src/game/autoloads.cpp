@@ -82,9 +82,10 @@ void add_autoloads(engine::SceneTree& tree) {
     auto* socket = tree.add_autoload_new<WebSocketServiceNew>("WebSocketServiceNew");
     tree.add_autoload_new<PlayerServiceNew>("PlayerServiceNew");
     tree.add_autoload_new<GameSessionServiceNew>("GameSessionServiceNew");
-    tree.add_autoload_new<ChatWebSocketService>("ChatWebSocketService");
-    // Message handling and monster looks are booked in the map's frame-cost tally.
+    auto* chat = tree.add_autoload_new<ChatWebSocketService>("ChatWebSocketService");
+    // Message handling, socket reading and monster looks are booked in the map's frame-cost tally.
     socket->links.note_frame_cost = &book_frame_cost;
+    chat->note_frame_cost = &book_frame_cost;
     // A lost game socket signs the player out.
     socket->links.auth_logout = [auth = engine::ObjectRef<AuthService>(auth)] {
         if (AuthService* service = auth.get()) service->logout();

@@ -136,10 +136,12 @@ void PlayerSelect::_on_ws_connection_failed(const std::string& reason) {
         _session_expired();
         return;
     }
-    // The lobby text is inserted as it stands: it is never read as a template.
-    show_status(engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"),
-                                                   engine::Value::array({Global::lobby_error_text(reason)})),
-                        StatusState::ERROR);
+    // The lobby text is inserted as it stands: it is never read as a template. It names the
+    // cause the socket knows (closed by the server, frame too large, certificate refused, ...).
+    const WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    const std::string text = socket ? socket->failure_text(reason) : Global::lobby_error_text(reason);
+    show_status(engine::TextFormat::format(engine::tr("PS_CONNECTION_FAILED"), engine::Value::array({text})),
+                StatusState::ERROR);
 }
 
 void PlayerSelect::_reveal_list() {

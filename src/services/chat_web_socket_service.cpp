@@ -1,8 +1,10 @@
 #include "src/services/chat_web_socket_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/core/Clock.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
@@ -119,6 +121,7 @@ void ChatWebSocketService::connect_to_chat(const std::string& base_url, std::int
     _last_player_name = player_name;
     _last_channel_id = channel_id;
     _draining = false;
+    _report_dropped();
     _pending_emits.clear();
     _last_state = -1;
     const Open opened = _open_socket(token);
@@ -138,6 +141,8 @@ ChatWebSocketService::Open ChatWebSocketService::_open_socket(const std::string&
     }
     _peer = std::make_unique<Peer>();
     _peer->set_inbound_buffer_size(INBOUND_FRAME_BYTES);
+    _peer->set_connect_timeout(connect_timeout_s);
+    _peer->set_idle_timeout(idle_timeout_s);
     if (!trusted_certificates.empty()) _peer->set_trusted_certificates(trusted_certificates);
     const engine::NetError error =
         _peer->connect_to_url(chat_url(_last_base_url, token, _last_player_id, _last_player_name, _last_channel_id));
@@ -168,6 +173,7 @@ void ChatWebSocketService::disconnect_chat(bool quiet) {
     my_player_id = 0;
     my_player_name.clear();
     subscribed_channels.clear();
+    _report_dropped();
     _pending_emits.clear();
     if (!quiet) chat_disconnected.emit();
 }
@@ -191,8 +197,18 @@ void ChatWebSocketService::_poll() {
             _opened = true;
         }
         // A listener may end or replace this connection: then its frames are not read further.
+        // A burst is spread over game frames: past the read budget the rest waits, in order.
         const std::uint64_t epoch = _epoch;
-        while (_epoch == epoch && _peer && _peer->get_available_packet_count() > 0) _handle_frame(_peer->get_packet());
+        const std::uint64_t start = engine::Clock::ticks_usec();
+        // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
+        const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
+        int frames_read = 0;
+        while (_epoch == epoch && _peer && _peer->get_available_packet_count() > 0 &&
+               std::chrono::steady_clock::now() < budget_end) {
+            _handle_frame(_peer->get_packet());
+            ++frames_read;
+        }
+        if (note_frame_cost && frames_read > 0) note_frame_cost("chat read", static_cast<double>(engine::Clock::ticks_usec() - start));
         return;
     }
     if (state == static_cast<int>(Peer::State::CLOSED)) _on_closed();
@@ -202,9 +218,14 @@ void ChatWebSocketService::_on_closed() {
     // A socket that opened but never became ready counts as a failed attempt too.
     const bool was_live = is_connected || is_connecting || _opened;
     const int code = _peer ? _peer->get_close_code() : -1;
+    const std::string cause = _peer ? Peer::cause_name(_peer->get_failure_cause()) : "";
+    const std::string error = _peer ? _peer->get_error_text() : "";
     _drop_socket();
     if (!was_live) return;
-    if (Log* l = log()) l->info("chat_ws_closed", {{"code", code}});
+    if (Log* l = log()) {
+        l->info("chat_ws_closed", {{"code", code}});
+        if (!cause.empty()) l->warn("chat_ws_lost", {{"cause", cause}, {"error", error}});
+    }
     is_connected = false;
     is_connecting = false;
     const std::uint64_t epoch = _epoch;
@@ -313,7 +334,10 @@ void ChatWebSocketService::_handle_frame(const std::string& text) {
 
 void ChatWebSocketService::_hold_or_emit(Kind kind, Value frame) {
     if (_draining) return _emit(kind, frame);
-    if (_pending_emits.size() >= PENDING_CAP) _pending_emits.erase(_pending_emits.begin());
+    if (_pending_emits.size() >= PENDING_CAP) {
+        _pending_emits.erase(_pending_emits.begin());
+        ++_pending_dropped;
+    }
     _pending_emits.push_back({kind, std::move(frame)});
 }
 
@@ -351,11 +375,18 @@ void ChatWebSocketService::_on_ready(const Value& frame) {
 
 void ChatWebSocketService::flush_pending() {
     debug("chat_flush_pending", {{"count", _pending_emits.size()}});
+    _report_dropped();
     _draining = true;
     // Taken first: a listener may connect anew, which empties the list.
     std::vector<Pending> pending = std::move(_pending_emits);
     _pending_emits.clear();
     for (const Pending& item : pending) _emit(item.kind, item.frame);
+}
+
+void ChatWebSocketService::_report_dropped() {
+    if (_pending_dropped == 0) return;
+    if (Log* l = log()) l->warn("chat_ws_pending_dropped", {{"count", _pending_dropped}, {"kept", PENDING_CAP}});
+    _pending_dropped = 0;
 }
 
 // --- sending ---

@@ -40,6 +40,12 @@ public:
     static constexpr std::size_t CHANNELS_CAP = 256;
     // The largest frame read.
     static constexpr std::size_t INBOUND_FRAME_BYTES = 1024 * 1024;
+    // Reading frames stops for this game frame once this much time has gone on it.
+    static constexpr std::uint64_t READ_BUDGET_USEC = 2000;
+    // The opening (TCP, TLS, upgrade) and an open connection's silence, in seconds; the
+    // socket pings at half the idle time, so a live server is never silent that long.
+    static constexpr double CONNECT_TIMEOUT_S = 30.0;
+    static constexpr double IDLE_TIMEOUT_S = 30.0;
 
     ChatWebSocketService();
     ~ChatWebSocketService() override;
@@ -73,6 +79,11 @@ public:
     std::string my_player_name;
     // Trust for the socket besides the system store (tests).
     std::string trusted_certificates;
+    // The deadlines each new socket gets (tests shorten them).
+    double connect_timeout_s = CONNECT_TIMEOUT_S;
+    double idle_timeout_s = IDLE_TIMEOUT_S;
+    // GameMap.note_frame_cost(kind, microseconds): the reading is booked as "chat read".
+    std::function<void(const std::string& kind, double usec)> note_frame_cost;
 
     [[nodiscard]] engine::Timer* reconnect_timer() const { return _reconnect_timer; }
     [[nodiscard]] int reconnect_attempts() const { return _reconnect_attempts; }
@@ -122,12 +133,15 @@ private:
     void _on_ready(const Value& frame);
     void _hold_or_emit(Kind kind, Value frame);
     void _emit(Kind kind, const Value& frame);
+    // One warning for the held-back traffic dropped past PENDING_CAP, then the count restarts.
+    void _report_dropped();
     bool _send(const Value& frame);
     [[nodiscard]] double _next_jitter();
 
     std::unique_ptr<engine::WebSocketPeer> _peer;
     bool _opened = false;  // the socket opened but "chat_ready" has not come
     std::vector<Pending> _pending_emits;
+    std::size_t _pending_dropped = 0;
     bool _draining = true;
     int _reconnect_attempts = 0;
     engine::Timer* _reconnect_timer = nullptr;

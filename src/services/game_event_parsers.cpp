@@ -1,5 +1,6 @@
 #include "src/services/game_event_parsers.h"
 
+#include <cmath>
 #include <unordered_set>
 
 #include "src/services/wire/wire_values.h"
@@ -99,9 +100,22 @@ std::int64_t GameEventParsers::_positive_wire_int(const Value& v) {
     return whole(v, n) && n > 0 ? n : 0;
 }
 
+bool GameEventParsers::wire_cell_coordinate(const Value& v) {
+    // What is not a number reads as 0, as every integer reading does; a number must be a cell.
+    if (!v.is_number()) return true;
+    const double d = v.get<double>();
+    return std::isfinite(d) && d >= -static_cast<double>(MAX_CELL) && d <= static_cast<double>(MAX_CELL);
+}
+
+bool GameEventParsers::wire_point_in(const Value& v, engine::Vector2i& out) {
+    if (!v.is_object() || !wire_cell_coordinate(at(v, "x")) || !wire_cell_coordinate(at(v, "y"))) return false;
+    out = {static_cast<int>(wire_int_at(v, "x")), static_cast<int>(wire_int_at(v, "y"))};
+    return true;
+}
+
 engine::Vector2i GameEventParsers::wire_point(const Value& v) {
-    if (!v.is_object()) return {};
-    return {static_cast<int>(wire_int_at(v, "x")), static_cast<int>(wire_int_at(v, "y"))};
+    engine::Vector2i p;
+    return wire_point_in(v, p) ? p : engine::Vector2i{};
 }
 
 Value GameEventParsers::_parse_aoe_center(const Value& v) {
@@ -114,8 +128,9 @@ Value GameEventParsers::_parse_aoe_center(const Value& v) {
 Value GameEventParsers::_parse_line_telegraph(const Value& v) {
     if (!v.is_object() || !at(v, "from").is_object() || !at(v, "to").is_object()) return Value::object();
     const std::int64_t z = wire_int_at(v, "z");
-    const engine::Vector2i from = wire_point(at(v, "from"));
-    const engine::Vector2i to = wire_point(at(v, "to"));
+    engine::Vector2i from;
+    engine::Vector2i to;
+    if (!wire_point_in(at(v, "from"), from) || !wire_point_in(at(v, "to"), to)) return Value::object();
     // A telegraph runs along one row or one column, and has a length.
     if (from == to || (from.x != to.x && from.y != to.y)) return Value::object();
     return wire_record({{"from", wire_cell_value(from.x, from.y, z)}, {"to", wire_cell_value(to.x, to.y, z)}});
@@ -216,8 +231,9 @@ Value GameEventParsers::parse_mobility_relocation(const Value& event) {
     if (!wire_type_is(event, "skill_use") || wire_int_at(event, "source_id") == 0) return Value::object();
     const Value& data = data_of(event);
     const Value& relocation = at(data, "relocation");
-    if (!data.is_object() || !relocation.is_object() || !at(relocation, "from").is_object() ||
-        !at(relocation, "to").is_object())
+    engine::Vector2i unused;
+    if (!data.is_object() || !relocation.is_object() || !wire_point_in(at(relocation, "from"), unused) ||
+        !wire_point_in(at(relocation, "to"), unused))
         return Value::object();
     const std::int64_t z = wire_int_at(relocation, "z");
     Value from = cell_on_floor(at(relocation, "from"), z);

@@ -47,7 +47,15 @@ public:
     // --- the parsers ---
     [[nodiscard]] static std::int64_t _non_negative_wire_int(const Value& v);  // -1 when refused
     [[nodiscard]] static std::int64_t _positive_wire_int(const Value& v);      // 0 when refused
+    // Cells lie within this many of the origin on each axis; farther ones are refused.
+    static constexpr std::int64_t MAX_CELL = std::int64_t{1} << 24;
+    // A {x, y} dictionary whose numbers lie within MAX_CELL (what is missing reads 0);
+    // false (out untouched) otherwise.
+    [[nodiscard]] static bool wire_point_in(const Value& v, engine::Vector2i& out);
+    // The same, with {0, 0} for a refused point.
     [[nodiscard]] static engine::Vector2i wire_point(const Value& v);
+    // Not a number (it reads as 0), or a number within MAX_CELL.
+    [[nodiscard]] static bool wire_cell_coordinate(const Value& v);
     [[nodiscard]] static Value _parse_aoe_center(const Value& v);     // {center}
     [[nodiscard]] static Value _parse_line_telegraph(const Value& v);  // {from, to}
     [[nodiscard]] static Value _parse_field_position(const Value& v);  // {tile}

@@ -4,6 +4,8 @@
 
 #include "src/services/web_socket_service_new.h"
 
+#include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Clock.h"
@@ -93,6 +95,7 @@ void WebSocketServiceNew::_start_ticket(const std::string& token, const std::str
     const std::string url = (config ? config->game_http_url(ws_base) : ws_base) + "/ws-ticket";
     auto* request = add_new<engine::HttpRequest>("TicketRequest");
     request->set_timeout(CONNECTION_TIMEOUT);
+    request->set_body_size_limit(TICKET_ANSWER_BYTES);
     if (!trusted_certificates.empty()) request->set_trusted_certificates(trusted_certificates);
     request->request_completed.connect(
         this, [this, attempt, request](engine::HttpRequest::Result result, int status, const std::vector<std::string>&,
@@ -129,7 +132,8 @@ void WebSocketServiceNew::_on_ticket_answer(int attempt, engine::HttpRequest* re
     const engine::NetError error =
         _peer->connect_to_url(GameSocketTransport::ws_url(_ws_base, ticket, config ? config->game_version : "0.0.0"));
     if (error != engine::NetError::OK)
-        _fail_attempt("CONNECT_FAILED", "connect_to_url " + std::to_string(static_cast<int>(error)));
+        _fail_attempt("CONNECT_FAILED", "connect_to_url " + std::to_string(static_cast<int>(error)),
+                      engine::WebSocketPeer::cause_name(_peer->get_failure_cause()));
 }
 
 void WebSocketServiceNew::_process(double) {
@@ -147,9 +151,16 @@ void WebSocketServiceNew::_poll() {
     peer->poll();
     const engine::WebSocketPeer::State state = peer->get_ready_state();
     if (state == engine::WebSocketPeer::State::OPEN) {
-        // A handler may end this connection: then no further frame of it is read.
-        while (_connection_generation == generation && peer->get_available_packet_count() > 0) {
+        // A handler may end this connection: then no further frame of it is read. A burst is
+        // spread over game frames: past the read budget the rest waits, in order, for the next.
+        // Real time: the budget is what the frame really spends, whatever clock the tree runs on.
+        const std::uint64_t read_start = engine::Clock::ticks_usec();
+        const auto budget_end = std::chrono::steady_clock::now() + std::chrono::microseconds(READ_BUDGET_USEC);
+        int frames_read = 0;
+        while (_connection_generation == generation && peer->get_available_packet_count() > 0 &&
+               std::chrono::steady_clock::now() < budget_end) {
             std::string frame = peer->get_packet();
+            ++frames_read;
             const bool binary = !peer->was_string_packet();
             if (!_schema) {
                 _read_first_frame(frame, binary);
@@ -164,6 +175,7 @@ void WebSocketServiceNew::_poll() {
                 _note_cost("net " + message.type, start);
             }
         }
+        if (frames_read > 0) _note_cost("net read", read_start);
         return;
     }
     if (state == engine::WebSocketPeer::State::CLOSED && (ws_connected || _refused_before_hello)) _handle_loss();
@@ -199,25 +211,50 @@ void WebSocketServiceNew::_on_connected() {
 
 void WebSocketServiceNew::_on_timeout() {
     if (!is_connecting || ws_connected) return;
-    if (Log* l = log()) l->warn("game_ws_timeout");
-    _fail_attempt("TIMEOUT");
+    // A socket that ended before the hello says why: the time-out carries it.
+    const std::string cause = _peer ? engine::WebSocketPeer::cause_name(_peer->get_failure_cause()) : "";
+    const std::string error = _peer ? _peer->get_error_text() : "";
+    if (Log* l = log()) l->warn("game_ws_timeout", cause.empty() ? Value::object() : Value{{"cause", cause}});
+    _fail_attempt("TIMEOUT", error, cause);
 }
 
-void WebSocketServiceNew::_fail_attempt(const std::string& reason, const std::string& detail) {
+void WebSocketServiceNew::_fail_attempt(const std::string& reason, const std::string& detail, const std::string& cause) {
     if (Log* l = log()) l->warn("game_ws_error", {{"reason", reason}, {"detail", detail}});
+    last_failure_cause = cause;
     _clean_up();
     connection_failed.emit(reason);
 }
 
-void WebSocketServiceNew::_handle_loss() {
+std::string WebSocketServiceNew::failure_text(std::string_view reason) const {
+    const std::string text = Global::lobby_error_text(reason);
+    const std::string because = cause_text(last_failure_cause);
+    return because.empty() ? text : text + " " + because;
+}
+
+std::string WebSocketServiceNew::cause_text(const std::string& cause) {
+    if (cause.empty()) return {};
+    std::string key = "NET_CAUSE_";
+    for (char c : cause) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string because = engine::tr(key);
+    return because == key ? std::string() : because;
+}
+
+void WebSocketServiceNew::_handle_loss(const std::string& cause_override) {
     const int code = _peer ? _peer->get_close_code() : -1;
-    if (Log* l = log()) l->info("game_ws_closed", {{"code", code}});
+    const std::string cause =
+        !cause_override.empty() ? cause_override
+                                : (_peer ? engine::WebSocketPeer::cause_name(_peer->get_failure_cause()) : "");
+    if (Log* l = log()) {
+        l->info("game_ws_closed", {{"code", code}});
+        if (!cause.empty())
+            l->warn("game_ws_lost", {{"cause", cause}, {"error", _peer ? _peer->get_error_text() : std::string()}});
+    }
     _clean_up();
     connection_lost.emit();
     if (links.disconnect_chat) links.disconnect_chat(true);
     if (Global* global = Global::get()) {
         // A message already waiting (a version refusal, a moderation notice) stays.
-        if (global->pending_login_message.empty()) global->pending_login_message = engine::tr("CONNECTION_LOST");
+        if (global->pending_login_message.empty()) global->pending_login_message = connection_lost_text(cause);
         if (links.auth_logout) links.auth_logout();
         global->clear_session();
     } else if (links.auth_logout) {
@@ -241,6 +278,7 @@ void WebSocketServiceNew::_clean_up() {
     current_player_id = 0;
     _schema.reset();
     _refused_before_hello = false;
+    _unanswered_pings = 0;
     ++_connection_generation;
     if (_peer) {
         _peer->close();
@@ -269,10 +307,24 @@ std::string WebSocketServiceNew::get_connection_state() const {
 
 void WebSocketServiceNew::_send_ping() {
     if (!ws_connected) return;
-    send_message("ping", {{"timestamp", static_cast<std::int64_t>(engine::Clock::ticks_msec())}});
+    if (_unanswered_pings >= MAX_UNANSWERED_PINGS) {
+        // The socket may look open while nothing comes back: a server gone silent.
+        if (Log* l = log()) l->warn("game_ws_pong_timeout", {{"unanswered", _unanswered_pings}});
+        _handle_loss("timed_out");
+        return;
+    }
+    if (send_message("ping", {{"timestamp", static_cast<std::int64_t>(engine::Clock::ticks_msec())}}))
+        ++_unanswered_pings;
+}
+
+std::string WebSocketServiceNew::connection_lost_text(const std::string& cause) {
+    const std::string lost = engine::tr("CONNECTION_LOST");
+    const std::string because = cause_text(cause);
+    return because.empty() ? lost : lost + " " + because;
 }
 
 void WebSocketServiceNew::_on_pong(const Value& data) {
+    _unanswered_pings = 0;
     double sample = 0.0;
     if (data.is_object() && engine::val::has(data, "timestamp")) {
         const auto now = static_cast<double>(engine::Clock::ticks_msec());

@@ -42,6 +42,12 @@ public:
 
     static constexpr double CONNECTION_TIMEOUT = 5.0;
     static constexpr double PING_INTERVAL = 1.0;
+    // Pings in a row without a pong after which the connection counts as lost.
+    static constexpr int MAX_UNANSWERED_PINGS = 3;
+    // The ticket answer is a short JSON object: anything longer is refused unread.
+    static constexpr std::int64_t TICKET_ANSWER_BYTES = 64 * 1024;
+    // Reading frames stops for this game frame once this much time has gone on it.
+    static constexpr std::uint64_t READ_BUDGET_USEC = 2000;
     static constexpr std::string_view LOGIN_SCENE = "scenes/menu/LoginScreen";
     // Notices held for the interface while nobody listens; the oldest go first past this.
     static constexpr std::size_t PENDING_NOTICES_CAP = 256;
@@ -60,6 +66,10 @@ public:
     [[nodiscard]] std::uint64_t connection_generation() const { return _connection_generation; }
     [[nodiscard]] bool is_connected_to(std::string_view ws_base) const;
     [[nodiscard]] std::string get_connection_state() const;
+    // Why the transport says the last attempt failed ("frame_too_large", ...), empty when it
+    // does not know; and the player's text of a failure reason with that cause added.
+    std::string last_failure_cause;
+    [[nodiscard]] std::string failure_text(std::string_view reason) const;
     [[nodiscard]] std::int64_t get_current_player_id() const { return current_player_id; }
 
     std::string GAME_SERVER_URL;
@@ -223,6 +233,9 @@ public:
     void _deliver_notice(const Value& data);
     // The latency estimate from a "pong".
     void _on_pong(const Value& data);
+    // "CONNECTION_LOST" followed by the text of the cause ("NET_CAUSE_" + its name) when there is one.
+    [[nodiscard]] static std::string connection_lost_text(const std::string& cause);
+    [[nodiscard]] static std::string cause_text(const std::string& cause);
     [[nodiscard]] Value take_pending_notices();
     // Whether a signal of that name exists, and the one-argument dictionary or
     // list signals by name (listeners that connect by name use it).
@@ -385,8 +398,9 @@ private:
     void _read_first_frame(const std::string& frame, bool binary);
     void _on_connected();
     void _on_timeout();
-    void _fail_attempt(const std::string& reason, const std::string& detail = "");
-    void _handle_loss();
+    void _fail_attempt(const std::string& reason, const std::string& detail = "", const std::string& cause = "");
+    // `cause` names why when the socket itself cannot tell (a silent server).
+    void _handle_loss(const std::string& cause = {});
     void _clean_up();
     void _send_ping();
     void _note_cost(const std::string& kind, std::uint64_t since_usec) const;
@@ -396,6 +410,7 @@ private:
     bool _refused_before_hello = false;
     int _ticket_attempt = 0;
     std::uint64_t _connection_generation = 0;  // a clean-up ends the polling of the old socket
+    int _unanswered_pings = 0;
     std::string _ws_base;
     engine::Timer* _connection_timer = nullptr;
     engine::Timer* _ping_timer = nullptr;

@@ -1,15 +1,19 @@
 // Game events of a world update dispatched into their own signals with typed
 // arguments, and the floating combat texts of hits, heals, stuns and level-ups.
-// Events that a parser refuses have still been announced whole through
-// `game_event_received`; refusal is silent.
+// Every event has been announced whole through `game_event_received` first.
+// An event whose fields are missing or of the wrong kind is skipped here with a
+// once-only warning for its type and the fault; a parser's own refusal is silent.
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/services/wire/wire_values.h"
+#include "src/singletons/log.h"
 
 namespace game {
 
@@ -85,6 +89,7 @@ void on_projectile(Self& s, const Value&, const Value& data) {
 }
 
 void on_monster_attack(Self& s, const Value& event, const Value& data) {
+    // Both coordinates were checked to lie on the map.
     const engine::Vector2i from{static_cast<int>(Self::wire_int_at(event, "x")),
                                 static_cast<int>(Self::wire_int_at(event, "y"))};
     s.monster_attacked.emit(Self::wire_int_at(event, "source_id"), from, Self::wire_point(val::get(data, "to")));
@@ -127,31 +132,95 @@ void on_skill_use(Self& s, const Value& event, const Value& data) {
 
 using EventHandler = void (*)(Self&, const Value& event, const Value& data);
 
+// What a field must hold. Fields that are not required may be missing (their
+// reading then has its default), never of the wrong kind.
+enum class Need { NUMBER, CELL, TEXT, POINT };
+struct FieldRule {
+    bool in_data;  // in the event's "data", else in the event itself
+    const char* key;
+    Need need;
+    bool required;
+};
+struct EventRow {
+    EventHandler handler;
+    std::vector<FieldRule> fields;
+};
+
+constexpr bool DATA = true;
+constexpr bool EVENT = false;
+constexpr bool REQUIRED = true;
+constexpr bool OPTIONAL = false;
+
 // Types without a row ("death", "healing_field_activated", "entity_speech", and
 // any unknown type) are read from `game_event_received` alone.
-const std::unordered_map<std::string_view, EventHandler>& event_handlers() {
-    static const std::unordered_map<std::string_view, EventHandler> table = {
-        {"damage", on_damage},
-        {"heal", on_heal},
-        {"condition_applied", on_condition},
-        {"level_up", on_level_up},
-        {"action_started", on_action_started},
+const std::unordered_map<std::string_view, EventRow>& event_rows() {
+    const FieldRule source{EVENT, "source_id", Need::NUMBER, REQUIRED};
+    const FieldRule target{EVENT, "target_id", Need::NUMBER, REQUIRED};
+    const FieldRule any_source{EVENT, "source_id", Need::NUMBER, OPTIONAL};
+    const FieldRule z{DATA, "z", Need::NUMBER, OPTIONAL};
+    const FieldRule duration{DATA, "duration_ms", Need::NUMBER, OPTIONAL};
+    const FieldRule skill{DATA, "skill_id", Need::TEXT, OPTIONAL};
+    static const std::unordered_map<std::string_view, EventRow> table = {
+        {"damage", {on_damage, {target, any_source, {DATA, "amount", Need::NUMBER, REQUIRED}}}},
+        {"heal", {on_heal, {target, any_source, {DATA, "amount", Need::NUMBER, REQUIRED},
+                            {DATA, "heal_type", Need::TEXT, OPTIONAL}}}},
+        {"condition_applied", {on_condition, {target}}},
+        {"level_up", {on_level_up, {target, {DATA, "new_level", Need::NUMBER, OPTIONAL}}}},
+        {"action_started", {on_action_started, {source, {EVENT, "x", Need::CELL, REQUIRED},
+                                                {EVENT, "y", Need::CELL, REQUIRED}, z, duration,
+                                                {DATA, "action_id", Need::NUMBER, OPTIONAL}}}},
         {"action_cancelled",
-         [](Self& s, const Value& e, const Value&) { s.action_cancelled.emit(Self::wire_int_at(e, "source_id")); }},
-        {"skill_cast_started", on_cast_started},
-        {"skill_cast_cancelled", on_cast_cancelled},
-        {"projectile", on_projectile},
-        {"monster_attack", on_monster_attack},
-        {"skill_chain_jump", on_chain_jump},
-        {"melee_attack", on_melee},
-        {"skill_use", on_skill_use},
+         {[](Self& s, const Value& e, const Value&) { s.action_cancelled.emit(Self::wire_int_at(e, "source_id")); },
+          {source}}},
+        {"skill_cast_started", {on_cast_started, {source}}},
+        {"skill_cast_cancelled", {on_cast_cancelled, {source}}},
+        {"projectile", {on_projectile, {{DATA, "from", Need::POINT, REQUIRED}, {DATA, "to", Need::POINT, REQUIRED},
+                                        {DATA, "projectile_id", Need::TEXT, OPTIONAL}, z, duration}}},
+        {"monster_attack", {on_monster_attack, {source, {EVENT, "x", Need::CELL, REQUIRED},
+                                                {EVENT, "y", Need::CELL, REQUIRED}, {DATA, "to", Need::POINT, REQUIRED}}}},
+        {"skill_chain_jump", {on_chain_jump, {source, {DATA, "from", Need::POINT, REQUIRED},
+                                              {DATA, "to", Need::POINT, REQUIRED}, z, duration}}},
+        {"melee_attack", {on_melee, {source, target}}},
+        {"skill_use", {on_skill_use, {source, skill, {DATA, "target_id", Need::NUMBER, OPTIONAL},
+                                      {DATA, "cooldown_ms", Need::NUMBER, OPTIONAL}}}},
         {"skill_result",
-         [](Self& s, const Value& e, const Value& d) {
-             s.skill_cast_failed.emit(Self::wire_int_at(e, "source_id"), Self::wire_text_at(d, "skill_id"),
-                                      Self::wire_text_at(d, "reason"));
-         }},
+         {[](Self& s, const Value& e, const Value& d) {
+              s.skill_cast_failed.emit(Self::wire_int_at(e, "source_id"), Self::wire_text_at(d, "skill_id"),
+                                       Self::wire_text_at(d, "reason"));
+          },
+          {source, skill, {DATA, "reason", Need::TEXT, OPTIONAL}}}},
     };
     return table;
+}
+
+// Why an event cannot be presented, or empty when its fields are sound.
+std::string field_fault(const EventRow& row, const Value& event, const Value& data) {
+    if (!data.is_null() && !data.is_object()) return "data not a dictionary";
+    for (const FieldRule& rule : row.fields) {
+        const Value& v = val::get(rule.in_data ? data : event, rule.key);
+        if (v.is_null()) {
+            if (rule.required) return std::string("no ") + rule.key;
+            continue;
+        }
+        std::int64_t n = 0;
+        switch (rule.need) {
+            case Need::NUMBER:
+            case Need::CELL:
+                if (!v.is_number() || wire::integer_part(v, false, n) != wire::WholeResult::OK)
+                    return std::string(rule.key) + " not a number";
+                if (rule.need == Need::CELL && !Self::wire_cell_coordinate(v)) return std::string(rule.key) + " off the map";
+                break;
+            case Need::TEXT:
+                if (!v.is_string() && !v.is_number()) return std::string(rule.key) + " not a text";
+                break;
+            case Need::POINT: {
+                engine::Vector2i p;
+                if (!Self::wire_point_in(v, p)) return std::string(rule.key) + " not a cell on the map";
+                break;
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -159,9 +228,17 @@ const std::unordered_map<std::string_view, EventHandler>& event_handlers() {
 void WebSocketServiceNew::_dispatch_game_event(const Value& event) {
     const Value& type = val::get(event, "type");
     if (!type.is_string()) return;
-    const auto& table = event_handlers();
-    if (auto it = table.find(type.get_ref<const std::string&>()); it != table.end())
-        it->second(*this, event, val::get(event, "data"));
+    const auto& table = event_rows();
+    const std::string& name = type.get_ref<const std::string&>();
+    auto it = table.find(name);
+    if (it == table.end()) return;
+    const Value& data = val::get(event, "data");
+    if (const std::string fault = field_fault(it->second, event, data); !fault.empty()) {
+        if (Log* log = Log::get())
+            log->warn_once("game_event:" + name + ":" + fault, "game_event_skipped", {{"type", name}, {"reason", fault}});
+        return;
+    }
+    it->second.handler(*this, event, data);
 }
 
 void WebSocketServiceNew::_emit_damage_text(std::int64_t target_id, std::int64_t source_id, std::int64_t amount,

@@ -40,6 +40,7 @@ struct WebSocketPeer::Shared {
     int close_code = -1;
     std::string close_reason;
     std::string error_text;
+    WebSocketPeer::Cause cause = WebSocketPeer::Cause::NONE;
     std::shared_ptr<WsTransport> transport;
 
     [[nodiscard]] bool inbox_full() const { return inbox_bytes >= inbound_limit || inbox.size() >= max_queued; }
@@ -49,6 +50,8 @@ struct WsConnectSettings {
     UrlParts url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string trusted_pem;
+    double connect_timeout_s = WebSocketPeer::DEFAULT_CONNECT_TIMEOUT_S;
+    double idle_timeout_s = 0.0;
 };
 
 // Null when the TLS settings cannot be loaded.

@@ -63,8 +63,9 @@ bool WireBinaryReader::read_fields(const RecordType& type, std::uint64_t mask, V
     for (std::size_t i = 0; i < count; ++i) {
         const FieldDesc& field = type.fields[i];
         const bool present = ((mask >> i) & 1U) != 0;
+        if (!present && field.omit) continue;
+        if (!spend_entry(field.name)) return false;
         if (!present) {
-            if (field.omit) continue;
             if (field.plain_bool) {
                 object.emplace_back(field.name, false);
             } else {
@@ -100,6 +101,7 @@ bool WireBinaryReader::read_fields_by_name(const RecordType& type, std::uint64_t
         const FieldDesc& field = type.fields[i];
         const bool present = ((mask >> i) & 1U) != 0;
         if (!present && field.omit) continue;
+        if (!spend_entry(field.name)) return false;
         Value& slot = out[field.name];
         slot = nullptr;
         if (!present) {
@@ -168,7 +170,9 @@ bool WireBinaryReader::read_into(const ValueDesc& desc, Put&& put, int depth) {
             const Dictionary* dict = _tables.dict(desc.dict);
             const std::size_t size = dict ? dict->values.size() : 0;
             if (u > size) return fail("index " + std::to_string(u) + " past a dictionary");
-            put(dict->values[static_cast<std::size_t>(u - 1)]);
+            const std::string& entry = dict->values[static_cast<std::size_t>(u - 1)];
+            if (!spend(0, text_heap_bytes(entry.size()))) return false;
+            put(entry);
             return true;
         }
         case KIND_COLOR: {
@@ -206,6 +210,7 @@ bool WireBinaryReader::read_text(std::string& out) {
     std::uint64_t size = 0;
     if (!read_uvarint(size)) return false;
     if (size > left()) return fail("truncated");
+    if (!spend(0, text_heap_bytes(static_cast<std::size_t>(size)))) return false;
     out = utf8_repaired(_data.substr(_pos, static_cast<std::size_t>(size)));
     _pos += static_cast<std::size_t>(size);
     return true;
@@ -262,7 +267,7 @@ bool WireBinaryReader::read_list_items(const ValueDesc& desc, std::uint64_t coun
     const ValueDesc& elem = _tables.value(desc.elem);
     const auto put = [&array](auto&& v) -> Value& { return array.emplace_back(std::forward<decltype(v)>(v)); };
     for (std::uint64_t i = 0; i < count; ++i)
-        if (!read_into(elem, put, depth + 1)) return false;
+        if (!spend(1, VALUE_SLOT_BYTES) || !read_into(elem, put, depth + 1)) return false;
     return true;
 }
 
@@ -284,6 +289,7 @@ bool WireBinaryReader::read_map(const ValueDesc& desc, Value& out, int depth) {
         if (!read_value(key_desc, key, depth + 1)) return false;
         if (!read_value(elem, value, depth + 1)) return false;
         std::string text = map_key_text(key);
+        if (!spend_entry(text)) return false;
         auto [it, fresh] = positions.try_emplace(text, object.size());
         if (fresh) {
             object.emplace_back(std::move(text), std::move(value));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Value.h"
+#include "src/services/wire/wire_budget.h"
 #include "src/services/wire/wire_tables.h"
 
 namespace game::wire {
@@ -28,6 +29,8 @@ public:
         _error.clear();
     }
     [[nodiscard]] const std::string& error() const { return _error; }
+    // Every value built from here on is booked against `budget` (none: unbounded).
+    void set_budget(DecodeBudget* budget) { _budget = budget; }
     bool fail(std::string text) {
         if (_error.empty()) _error = std::move(text);
         return false;
@@ -64,12 +67,18 @@ private:
     bool read_list_items(const ValueDesc& desc, std::uint64_t count, engine::Value& out, int depth);
     bool read_map(const ValueDesc& desc, engine::Value& out, int depth);
     bool read_count(std::uint64_t& count);
+    bool spend(std::uint64_t values, std::uint64_t bytes) {
+        if (!_budget || _budget->spend(values, bytes)) return true;
+        return fail(PAST_BUDGET);
+    }
+    bool spend_entry(const std::string& key) { return spend(1, ENTRY_SLOT_BYTES + text_heap_bytes(key.size())); }
 
     const WireTables& _tables;
     std::string_view _data;
     std::size_t _pos = 0;
     std::size_t _end;
     std::string _error;
+    DecodeBudget* _budget = nullptr;
 };
 
 [[nodiscard]] inline std::int64_t zigzag_decode(std::uint64_t u) {

@@ -166,11 +166,41 @@ bool WireBinaryWriter::write_value(const ValueDesc& desc, const Value& value, co
     }
 }
 
+namespace {
+
+// Dictionaries are keyed by text: a key goes back to the value its kind
+// decodes to, so a decoded map writes back the bytes it was read from.
+Value map_key_value(const std::string& text, std::int64_t kind) {
+    const char* end = text.data() + text.size();
+    switch (kind) {
+        case KIND_BOOL:
+            if (text == "true") return true;
+            if (text == "false") return false;
+            break;
+        case KIND_INT:
+        case KIND_UINT: {
+            std::int64_t n = 0;
+            auto [ptr, ec] = std::from_chars(text.data(), end, n);
+            if (ec == std::errc() && ptr == end) return n;
+            break;
+        }
+        case KIND_FLOAT32:
+        case KIND_FLOAT64: {
+            Value number = Value::parse(text, nullptr, false);
+            if (number.is_number()) return number;
+            break;
+        }
+        default: break;
+    }
+    return text;
+}
+
+}  // namespace
+
 bool WireBinaryWriter::write_map(const ValueDesc& desc, const Value& value, const WireContext& context, int depth) {
     if (depth > MAX_DEPTH) return fail(TOO_DEEP);
     if (!value.is_object()) return fail("want an object");
     const ValueDesc& key_desc = _tables.value(desc.key);
-    const bool integer_keys = key_desc.kind == KIND_INT || key_desc.kind == KIND_UINT;
 
     struct Entry {
         Value key;
@@ -179,14 +209,7 @@ bool WireBinaryWriter::write_map(const ValueDesc& desc, const Value& value, cons
     std::vector<Entry> entries;
     entries.reserve(value.size());
     for (auto it = value.begin(); it != value.end(); ++it) {
-        Value key = it.key();
-        if (integer_keys) {
-            const std::string& text = it.key();
-            std::int64_t n = 0;
-            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (ec == std::errc() && ptr == text.data() + text.size()) key = n;
-        }
-        entries.push_back({std::move(key), &it.value()});
+        entries.push_back({map_key_value(it.key(), key_desc.kind), &it.value()});
     }
     // Sorted keys: equal maps always give equal bytes.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });

@@ -1,5 +1,6 @@
 #include "src/services/wire/wire_json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -73,11 +74,61 @@ std::string integer_key(std::string key) {
 
 }  // namespace
 
-JsonTree parse_frame_text(std::string_view text, bool* too_deep) {
-    const bool deep = !depth_within(text, MAX_TEXT_DEPTH);
-    if (too_deep) *too_deep = deep;
-    if (deep) return JsonTree(JsonTree::value_t::discarded);
-    return JsonTree::parse(text.begin(), text.end(), nullptr, false);
+bool FrameText::envelope_too_deep(std::size_t index) const {
+    return std::binary_search(deep_envelopes.begin(), deep_envelopes.end(), index);
+}
+
+FrameText parse_frame_text(std::string_view text) {
+    FrameText out;
+    if (depth_within(text, MAX_TEXT_DEPTH)) {
+        out.tree = JsonTree::parse(text.begin(), text.end(), nullptr, false);
+        return out;
+    }
+    // Rare: every container past the limit becomes a 0 before parsing (one pass, so a
+    // hostile text costs no more than its length), and the envelope that held it is noted.
+    std::string kept;
+    kept.reserve(text.size());
+    int depth = 0;
+    int skipping = 0;  // the depth whose container is being left out, 0 when none
+    bool in_string = false;
+    bool escaped = false;
+    std::size_t envelope = 0;
+    for (const char c : text) {
+        if (in_string) {
+            if (!skipping) kept += c;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_TEXT_DEPTH && !skipping) {
+                skipping = depth;
+                kept += '0';
+                if (out.deep_envelopes.empty() || out.deep_envelopes.back() != envelope)
+                    out.deep_envelopes.push_back(envelope);
+                continue;
+            }
+        } else if (c == ']' || c == '}') {
+            const bool ends_skip = skipping != 0 && skipping == depth;
+            --depth;
+            if (ends_skip) {
+                skipping = 0;
+                continue;
+            }
+        } else if (c == ',' && depth == 1 && !skipping) {
+            ++envelope;
+        }
+        if (!skipping) kept += c;
+    }
+    out.tree = JsonTree::parse(kept.begin(), kept.end(), nullptr, false);
+    return out;
 }
 
 bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out, int depth) {
@@ -92,8 +143,9 @@ bool WireJsonReader::read_record(std::int64_t type_id, JsonTree& in, Value& out,
     for (const FieldDesc& field : type->fields) {
         auto it = in.find(field.name);
         Value value;
+        if (it == in.end() && field.omit) continue;
+        if (!spend_entry(field.name)) return false;
         if (it == in.end()) {
-            if (field.omit) continue;
             if (field.plain_bool) value = false;
         } else if (!it->is_null()) {
             if (!read_value(_tables.value(field.value), *it, value, depth + 1)) return false;
@@ -145,6 +197,7 @@ bool WireJsonReader::read_list(const ValueDesc& desc, JsonTree& in, Value& out, 
     auto& array = out.get_ref<Value::array_t&>();
     array.reserve(in.size());
     for (JsonTree& item : in) {
+        if (!spend(1, VALUE_SLOT_BYTES)) return false;
         array.emplace_back();
         if (item.is_null()) continue;
         if (!read_value(elem, item, array.back(), depth + 1)) return false;
@@ -164,6 +217,7 @@ bool WireJsonReader::read_map(const ValueDesc& desc, JsonTree& in, Value& out, i
     std::unordered_map<std::string, std::size_t> positions;  // keeps a large map linear to build
     for (auto& [key, item] : in.get_ref<JsonTree::object_t&>()) {
         Value value;
+        if (!spend_entry(key)) return false;
         if (!item.is_null() && !read_value(elem, item, value, depth + 1)) return false;
         std::string text = integer_keys ? integer_key(key) : key;
         auto [it, fresh] = positions.try_emplace(text, object.size());

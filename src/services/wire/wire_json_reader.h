@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
+#include "src/services/wire/wire_budget.h"
 #include "src/services/wire/wire_tables.h"
 
 namespace game::wire {
@@ -19,6 +21,8 @@ public:
     explicit WireJsonReader(const WireTables& tables) : _tables(tables) {}
 
     void clear() { _error.clear(); }
+    // Every value built from here on is booked against `budget` (none: unbounded).
+    void set_budget(DecodeBudget* budget) { _budget = budget; }
     [[nodiscard]] const std::string& error() const { return _error; }
     bool fail(std::string text) {
         if (_error.empty()) _error = std::move(text);
@@ -33,13 +37,27 @@ private:
     bool read_list(const ValueDesc& desc, JsonTree& in, engine::Value& out, int depth);
     bool read_map(const ValueDesc& desc, JsonTree& in, engine::Value& out, int depth);
     bool read_union(const ValueDesc& desc, JsonTree& in, engine::Value& out, int depth);
+    bool spend(std::uint64_t values, std::uint64_t bytes) {
+        if (!_budget || _budget->spend(values, bytes)) return true;
+        return fail(PAST_BUDGET);
+    }
+    bool spend_entry(const std::string& key) { return spend(1, ENTRY_SLOT_BYTES + text_heap_bytes(key.size())); }
 
     const WireTables& _tables;
     std::string _error;
+    DecodeBudget* _budget = nullptr;
 };
 
-// Parses frame text; a discarded tree when it is not JSON or nests deeper than
-// the codec ever reads (so nothing later walks a hostile depth).
-[[nodiscard]] JsonTree parse_frame_text(std::string_view text, bool* too_deep = nullptr);
+// Parses frame text; a discarded tree when it is not JSON. Whatever nests
+// deeper than the codec ever reads is never built (so nothing later walks a
+// hostile depth): the envelopes that held it are listed in `deep_envelopes`
+// by their place in the frame, so each fails alone.
+struct FrameText {
+    JsonTree tree;
+    std::vector<std::size_t> deep_envelopes;  // ascending
+    [[nodiscard]] bool too_deep() const { return !deep_envelopes.empty(); }
+    [[nodiscard]] bool envelope_too_deep(std::size_t index) const;
+};
+[[nodiscard]] FrameText parse_frame_text(std::string_view text);
 
 }  // namespace game::wire

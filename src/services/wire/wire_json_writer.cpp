@@ -98,10 +98,14 @@ bool WireJsonWriter::write_value(const ValueDesc& desc, const Value& value, Valu
             if (!value.is_object()) return fail("want an object");
             out = Value::object();
             const ValueDesc& elem = _tables.value(desc.elem);
+            // The keys of a dictionary are distinct already: appended without the lookup
+            // that would make a large map quadratic to write.
+            auto& entries = out.get_ref<Value::object_t&>();
+            entries.reserve(value.size());
             for (auto it = value.begin(); it != value.end(); ++it) {
                 Value written;
                 write_value(elem, it.value(), written, context, depth + 1);
-                out[it.key()] = std::move(written);
+                entries.emplace_back(it.key(), std::move(written));
             }
             return _error.empty();
         }

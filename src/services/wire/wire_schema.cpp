@@ -1,6 +1,7 @@
 #include "src/services/wire/wire_schema.h"
 
 #include "src/services/wire/wire_binary_reader.h"
+#include "src/services/wire/wire_hello_caps.h"
 #include "src/services/wire/wire_json_reader.h"
 #include "src/services/wire/wire_values.h"
 
@@ -28,8 +29,10 @@ std::unique_ptr<WireSchema> WireSchema::read_hello(std::string_view frame, bool 
     const WireTables meta = make_meta_tables();
     Value hello;
     std::string error;
+    DecodeBudget budget = DecodeBudget::for_frame(frame.size());
     if (binary_frame) {
         WireBinaryReader reader(meta, frame);
+        reader.set_budget(&budget);
         std::uint64_t length = 0;
         std::uint64_t opcode = 0;
         if (!reader.read_uvarint(length) || length != reader.left()) {
@@ -40,8 +43,9 @@ std::unique_ptr<WireSchema> WireSchema::read_hello(std::string_view frame, bool 
             error = reader.error();
         }
     } else {
-        bool too_deep = false;
-        JsonTree tree = parse_frame_text(frame, &too_deep);
+        FrameText text = parse_frame_text(frame);
+        const bool too_deep = text.too_deep();
+        JsonTree& tree = text.tree;
         const bool is_hello = tree.is_array() && tree.size() == 1 && tree[0].is_object() && tree[0].contains("type") &&
                               tree[0]["type"] == "hello";
         if (too_deep) {
@@ -50,10 +54,12 @@ std::unique_ptr<WireSchema> WireSchema::read_hello(std::string_view frame, bool 
             error = "first message is not hello";
         } else {
             WireJsonReader reader(meta);
+            reader.set_budget(&budget);
             if (!reader.read_record(META_HELLO, tree[0]["data"], hello, 1)) error = reader.error();
         }
     }
     if (error.empty() && !hello.is_object()) error = "Hello: want an object";
+    if (error.empty()) error = hello_cap_error(hello);
     if (!error.empty()) {
         warn("wire_hello_unreadable", Value{{"error", error}});
         return nullptr;
@@ -160,6 +166,14 @@ std::vector<WireMessage> WireSchema::decode_frame(std::string_view frame, bool b
     return binary ? decode_binary(frame) : decode_json(frame);
 }
 
+void WireSchema::note_stats(const DecodeBudget& budget) {
+    _stats = {.values_built = budget.values_built,
+              .bytes_built = budget.bytes_built,
+              .peak_values = budget.peak_values,
+              .peak_bytes = budget.peak_bytes,
+              .limit = budget.limit};
+}
+
 void WireSchema::report_unreadable(const std::string& type, const std::string& error) {
     _error = error;
     warn_once("wire_bad_" + type, "wire_message_unreadable", Value{{"type", type}, {"error", error}});
@@ -168,6 +182,8 @@ void WireSchema::report_unreadable(const std::string& type, const std::string& e
 std::vector<WireMessage> WireSchema::decode_binary(std::string_view frame) {
     std::vector<WireMessage> out;
     WireBinaryReader reader(_tables, frame);
+    DecodeBudget budget = DecodeBudget::for_frame(frame.size());
+    reader.set_budget(&budget);
     std::size_t at = 0;
     while (at < frame.size()) {
         _error.clear();
@@ -191,28 +207,36 @@ std::vector<WireMessage> WireSchema::decode_binary(std::string_view frame) {
         const MessageDesc& desc = it->second;
         Value data;
         if (desc.type != 0) {
+            const std::uint64_t values_before = budget.values_built;
+            const std::uint64_t bytes_before = budget.bytes_built;
             bool ok = reader.read_record(desc.type, data, 1);
             if (ok && reader.position() < end)
                 ok = reader.fail(std::to_string(end - reader.position()) + " bytes left over");
             if (!ok) {
+                budget.give_back_since(values_before, bytes_before);
                 report_unreadable(desc.name, reader.error());
                 continue;
             }
         }
         out.push_back({desc.name, std::move(data)});
     }
+    note_stats(budget);
     return out;
 }
 
 std::vector<WireMessage> WireSchema::decode_json(std::string_view frame) {
     std::vector<WireMessage> out;
-    JsonTree tree = parse_frame_text(frame);
+    FrameText text = parse_frame_text(frame);
+    JsonTree& tree = text.tree;
     if (!tree.is_array()) {
         warn_once("wire_json_frame", "wire_json_frame_unreadable", Value::object());
         return out;
     }
     WireJsonReader reader(_tables);
-    for (JsonTree& envelope : tree) {
+    DecodeBudget budget = DecodeBudget::for_frame(frame.size());
+    reader.set_budget(&budget);
+    for (std::size_t index = 0; index < tree.size(); ++index) {
+        JsonTree& envelope = tree[index];
         if (!envelope.is_object()) continue;
         auto type_it = envelope.find("type");
         std::string type;
@@ -230,12 +254,21 @@ std::vector<WireMessage> WireSchema::decode_json(std::string_view frame) {
         _error.clear();
         reader.clear();
         Value data;
-        if (desc.type != 0 && !reader.read_record(desc.type, envelope["data"], data, 1)) {
-            report_unreadable(desc.name, reader.error());
-            continue;
+        if (desc.type != 0) {
+            const std::uint64_t values_before = budget.values_built;
+            const std::uint64_t bytes_before = budget.bytes_built;
+            // Its deep part was never built: the message cannot be read as sent.
+            const bool ok = text.envelope_too_deep(index) ? reader.fail(TOO_DEEP)
+                                                          : reader.read_record(desc.type, envelope["data"], data, 1);
+            if (!ok) {
+                budget.give_back_since(values_before, bytes_before);
+                report_unreadable(desc.name, reader.error());
+                continue;
+            }
         }
         out.push_back({desc.name, std::move(data)});
     }
+    note_stats(budget);
     return out;
 }
 

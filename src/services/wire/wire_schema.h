@@ -15,6 +15,7 @@
 
 #include "engine/core/Value.h"
 #include "src/services/wire/wire_binary_writer.h"
+#include "src/services/wire/wire_budget.h"
 #include "src/services/wire/wire_json_writer.h"
 #include "src/services/wire/wire_tables.h"
 
@@ -64,6 +65,8 @@ public:
 
     // The first failure text of the last message read or written ("" when it went well).
     [[nodiscard]] const std::string& last_error() const { return _error; }
+    // What the last decode_frame built against its budget.
+    [[nodiscard]] const wire::DecodeStats& last_decode_stats() const { return _stats; }
 
 private:
     WireSchema();
@@ -75,6 +78,7 @@ private:
     std::vector<WireMessage> decode_binary(std::string_view frame);
     std::vector<WireMessage> decode_json(std::string_view frame);
     void report_unreadable(const std::string& type, const std::string& error);
+    void note_stats(const wire::DecodeBudget& budget);
 
     wire::WireTables _tables;
     std::unordered_map<std::int64_t, wire::MessageDesc> _incoming_by_opcode;
@@ -83,6 +87,7 @@ private:
     wire::WireBinaryWriter _binary_writer;
     wire::WireJsonWriter _json_writer;
     std::string _error;
+    wire::DecodeStats _stats;
 };
 
 }  // namespace game

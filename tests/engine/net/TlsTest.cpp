@@ -73,6 +73,16 @@ TEST(Tls, SecureWebSocketNeedsTrustToo) {
     ASSERT_EQ(refused.connect_to_url(url), NetError::OK);
     ASSERT_TRUE(testnet::pump_until([&] { return refused.get_ready_state() == WebSocketPeer::State::CLOSED; }));
     EXPECT_NE(refused.get_error_text().find("TLS"), std::string::npos) << refused.get_error_text();
+    EXPECT_EQ(refused.get_failure_cause(), WebSocketPeer::Cause::CERTIFICATE_REFUSED) << refused.get_error_text();
+
+    // Trusted, but made for another name than the one asked.
+    testnet::LoopbackServer named(tls_for({"localhost"}));
+    named.websocket("/chat", echo);
+    WebSocketPeer mismatch;
+    mismatch.set_trusted_certificates(named.certificate_pem());
+    ASSERT_EQ(mismatch.connect_to_url(named.ws_url("/chat")), NetError::OK);
+    ASSERT_TRUE(testnet::pump_until([&] { return mismatch.get_ready_state() == WebSocketPeer::State::CLOSED; }));
+    EXPECT_EQ(mismatch.get_failure_cause(), WebSocketPeer::Cause::HOST_NAME_MISMATCH) << mismatch.get_error_text();
 
     WebSocketPeer peer;
     peer.set_trusted_certificates(server.certificate_pem());

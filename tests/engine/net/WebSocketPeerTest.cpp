@@ -8,6 +8,7 @@
 #include "engine/net/WebSocketPeer.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/NetPump.h"
+#include "tests/support/net/ProbeServer.h"
 
 using namespace engine;
 using State = WebSocketPeer::State;
@@ -255,4 +256,54 @@ TEST(WebSocketPeer, WorksAgainstAPolledServerAndLargeFrames) {
     ASSERT_TRUE(testnet::pump_until([&] { return peer.get_available_packet_count() == 1; }, &server, 20000));
     EXPECT_EQ(peer.get_packet(), big);
     EXPECT_FALSE(peer.was_string_packet());
+}
+
+// Servers that keep the connection open while they misbehave: each ends in a
+// closed socket that names its cause, within the deadline that covers it.
+TEST(WebSocketPeer, ServersThatHangAreDroppedWithTheirCause) {
+    using Cause = WebSocketPeer::Cause;
+    struct Case {
+        const char* what;
+        testnet::ProbeServer::Script script;
+        const char* scheme;
+        double idle_s;
+        Cause cause;
+        int close_code;
+        int within_ms;
+    };
+    const std::vector<Case> cases{
+        // The library's 1009 close goes unanswered: the close deadline ends it.
+        {"a frame claiming 1 TiB", {.raw_after = testnet::ProbeServer::binary_header(1ULL << 40)}, "ws", 0.0,
+         Cause::FRAME_TOO_LARGE, 1009, 3000},
+        {"silence after the upgrade", {}, "ws", 1.0, Cause::TIMED_OUT, -1, 2500},
+        {"silence in the middle of a frame", {.raw_after = testnet::ProbeServer::binary_header(100) + "half"}, "ws",
+         1.0, Cause::TIMED_OUT, -1, 2500},
+        {"no answer to the upgrade", {.upgrade = false}, "ws", 0.0, Cause::TIMED_OUT, -1, 2500},
+        {"no answer to the TLS handshake", {.upgrade = false}, "wss", 0.0, Cause::TIMED_OUT, -1, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testnet::ProbeServer probe(c.script);
+        WebSocketPeer peer;
+        peer.set_connect_timeout(1.0);
+        peer.set_idle_timeout(c.idle_s);
+        ASSERT_EQ(peer.connect_to_url(probe.base_url(c.scheme) + "/ws"), NetError::OK);
+        EXPECT_TRUE(testnet::pump_until([&] { return peer.get_ready_state() == State::CLOSED; }, nullptr, c.within_ms))
+            << peer.get_error_text();
+        EXPECT_EQ(peer.get_failure_cause(), c.cause) << peer.get_error_text();
+        EXPECT_EQ(peer.get_close_code(), c.close_code);
+    }
+}
+
+TEST(WebSocketPeer, AServerCloseIsNamedAsSuch) {
+    testnet::LoopbackServer server;
+    testnet::WsEndpoint closing;
+    closing.on_open = [](const testnet::WsSessionPtr& s) { s->close(4001, "bye"); };
+    server.websocket("/ws", closing);
+    WebSocketPeer peer;
+    ASSERT_EQ(peer.connect_to_url(server.ws_url("/ws")), NetError::OK);
+    ASSERT_TRUE(testnet::pump_until([&] { return peer.get_ready_state() == State::CLOSED; }));
+    EXPECT_EQ(peer.get_failure_cause(), WebSocketPeer::Cause::CLOSED_BY_SERVER);
+    EXPECT_STREQ(WebSocketPeer::cause_name(peer.get_failure_cause()), "closed_by_server");
+    EXPECT_NE(peer.get_error_text().find("closed by the server (code 4001)"), std::string::npos) << peer.get_error_text();
 }

@@ -316,7 +316,7 @@ TEST_F(ChatSocket, LossOfTheGameConnectionClosesTheChatQuietly) {
     ASSERT_TRUE(connect_chat());
     seen.clear();
     servers[0]->close_socket();
-    ASSERT_TRUE(pump_until([&] { return !ws->is_connected_to_server(); }));
+    ASSERT_TRUE(pump_until([&] { return ws->websocket_peer() == nullptr; }));  // the loss has been handled
     EXPECT_FALSE(chat->is_connected || chat->has_socket());
     settle();
     EXPECT_TRUE(seen.empty());

@@ -94,6 +94,36 @@ TEST_F(GameEventDispatch, EveryTypeReachesItsSignals) {
     }
 }
 
+TEST_F(GameEventDispatch, EventsWithMissingOrWronglyTypedFieldsAreSkippedWithOneWarning) {
+    const Value far = static_cast<std::int64_t>(game::GameEventParsers::MAX_CELL) + 1;
+    Value no_target = event("damage", {{"amount", 15}});
+    no_target.erase("target_id");
+    struct Row {
+        Value event;
+        const char* reason;
+    };
+    const std::vector<Row> rows = {
+        {no_target, "type=damage reason=\"no target_id\""},
+        {event("damage", "junk"), "type=damage reason=\"data not a dictionary\""},
+        {event("damage", {{"amount", "15"}}), "type=damage reason=\"amount not a number\""},
+        {event("heal", Value::object()), "type=heal reason=\"no amount\""},
+        {event("level_up", {{"new_level", "ten"}}, 0), "type=level_up reason=\"new_level not a number\""},
+        {event("monster_attack", {{"to", {{"x", 4}, {"y", 4}}}}, 7, 9, far), "type=monster_attack reason=\"x off the map\""},
+        {event("monster_attack", {{"to", {{"x", 4}, {"y", -1e12}}}}), "type=monster_attack reason=\"to not a cell on the map\""},
+        {event("projectile", {{"from", 5}, {"to", {{"x", 1}, {"y", 1}}}}), "type=projectile reason=\"from not a cell on the map\""},
+        {event("skill_chain_jump", {{"from", {{"x", far}, {"y", 1}}}, {"to", {{"x", 2}, {"y", 3}}}}),
+         "type=skill_chain_jump reason=\"from not a cell on the map\""},
+        {event("skill_result", {{"skill_id", {1, 2}}}), "type=skill_result reason=\"skill_id not a text\""},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.event.dump());
+            EXPECT_EQ(describe(dispatch(row.event)), "");
+        }
+    }
+    for (const Row& row : rows) EXPECT_EQ(warned(std::string("game_event_skipped ") + row.reason), 1) << row.reason;
+}
+
 TEST_F(GameEventDispatch, SkillUseInItsOrder) {
     const Value full = event("skill_use", {{"skill_id", " leap "},
                                            {"cast_id", 12},

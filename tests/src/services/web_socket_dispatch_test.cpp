@@ -178,7 +178,8 @@ TEST_F(GameDispatch, ScriptedServerMessagesReachTheirSignals) {
     ASSERT_TRUE(pump_until([&] { return !world.is_null(); }));
     EXPECT_EQ(seen, std::vector<std::string>{"Bob/Band"});
     EXPECT_EQ(world["removals"][0], Value({{"id", 9}, {"type", "monster"}, {"reason", "gone"}}));
-    EXPECT_EQ(costs, (std::vector<std::string>{"net decode", "net party_invite_event", "net aoi_update"}));
+    // The frame's decode, each message's handling, then the whole reading of this game frame.
+    EXPECT_EQ(costs, (std::vector<std::string>{"net decode", "net party_invite_event", "net aoi_update", "net read"}));
 }
 
 TEST_F(GameDispatch, AHandlerThatDisconnectsStillLetsTheRestOfItsFrameRun) {

@@ -37,11 +37,14 @@ Hello decode_hello(const char* format = "binary") {
                      field("k", kind(13)), field("f", kind(4)), field("i", kind(2))}),
         type("Pair", {field("a", kind(2)), field("b", kind(2))}),                           // 8
         type("Chain", {field("next", self_chain, true, 2)}),                                // 9
+        type("Wide", numbered_fields(64, kind(6))),                                         // 10
+        type("Wides", {field("l", list_of(record(10)))}),                                   // 11
+        type("Words", {field("l", list_of(kind(7, {{"dict", 2}})))}),                       // 12
     };
-    for (int id = 1; id <= 9; ++id) hello.messages.push_back(message("t" + std::to_string(id), 1, id, id));
+    for (int id = 1; id <= 12; ++id) hello.messages.push_back(message("t" + std::to_string(id), 1, id, id));
     hello.messages.push_back(message("bare", 1, 20, 0));
     hello.unions = {{{"name", "One"}, {"types", {1}}}};
-    hello.dicts = {{{"name", "two"}, {"values", {"a", "b"}}}};
+    hello.dicts = {{{"name", "two"}, {"values", {"a", "b"}}}, {{"name", "long"}, {"values", {std::string(1000, 'w')}}}};
     return hello;
 }
 
@@ -190,6 +193,79 @@ TEST_F(WireDecode, ListAndMapCountsAreBoundedByTheBytesLeft) {
     const std::string body = bytes({0x07, 0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40});
     EXPECT_TRUE(decode(bytes({static_cast<int>(body.size())}) + body).empty());
     EXPECT_EQ(schema->last_error(), "count 4611686018427387904 past the message end");
+}
+
+// A few bytes that claim many values: a list of empty 64-field records (each
+// one byte, 64 keys), or of one-byte indexes into a long dictionary text.
+struct AmplifyingCase {
+    const char* what;
+    std::string binary_body;  // after the length: opcode and record
+    std::string json;         // the same in the JSON form (empty: texts travel in place there)
+};
+
+std::vector<AmplifyingCase> amplifying_cases() {
+    const auto list_body = [](int opcode, int count, char element) {
+        std::string body = bytes({opcode, 0x01});
+        game::wire::WireBinaryWriter::put_uvarint(body, static_cast<std::uint64_t>(count));
+        return body + std::string(static_cast<std::size_t>(count), element);
+    };
+    const auto json_list = [](const char* type, int count, const std::string& element) {
+        std::string items;
+        for (int i = 0; i < count; ++i) items += (i ? "," : "") + element;
+        return R"({"type":")" + std::string(type) + R"(","data":{"l":[)" + items + "]}}";
+    };
+    return {
+        {"empty records", list_body(11, 20000, 0x00), json_list("t11", 20000, "{}")},
+        {"dictionary texts", list_body(12, 20000, 0x01), ""},
+    };
+}
+
+TEST_F(WireDecode, AFrameBuildsNoMoreThanItsBudgetAndTheOtherMessagesStand) {
+    const std::string pair = bytes({0x04, 0x08, 0x03, 0x02, 0x04});
+    const std::string pair_json = R"({"type":"t8","data":{"a":1,"b":2}})";
+    for (const AmplifyingCase& c : amplifying_cases()) {
+        SCOPED_TRACE(c.what);
+        std::string frame;
+        game::wire::WireBinaryWriter::put_uvarint(frame, c.binary_body.size());
+        frame = pair + frame + c.binary_body + pair;
+        struct Mode {
+            WireSchema* schema;
+            std::string frame;
+            bool binary;
+        };
+        for (const Mode& mode : {Mode{schema.get(), frame, true},
+                                 Mode{json_schema.get(), "[" + pair_json + "," + c.json + "," + pair_json + "]", false}}) {
+            if (!mode.binary && c.json.empty()) continue;
+            SCOPED_TRACE(mode.binary ? "binary" : "json");
+            auto m = mode.schema->decode_frame(mode.frame, mode.binary);
+            ASSERT_EQ(m.size(), 2u);
+            EXPECT_EQ(m[0].type, "t8");
+            EXPECT_EQ(m[1].data.dump(), R"({"a":1,"b":2})");
+            const game::wire::DecodeStats& stats = mode.schema->last_decode_stats();
+            EXPECT_EQ(stats.limit, 64 * mode.frame.size() + 65536);
+            // Stopped at the budget: no more than one step past it ever held.
+            EXPECT_LE(stats.peak_values, stats.limit);
+            EXPECT_LE(stats.peak_bytes, stats.limit + 2048);
+            EXPECT_GT(stats.peak_bytes, stats.limit);
+        }
+    }
+    // Once for each message type, whichever mode met it first.
+    EXPECT_EQ(warned({"wire_message_unreadable", "type=t11", "frame decodes past its budget"}), 1);
+    EXPECT_EQ(warned({"wire_message_unreadable", "type=t12", "frame decodes past its budget"}), 1);
+}
+
+TEST_F(WireDecode, JsonMessageNestedPastTheCapFailsAloneAndIsNeverBuilt) {
+    std::string deep = "1";
+    for (int i = 0; i < 5000; ++i) deep = "[" + deep + "]";
+    const std::string pair = R"({"type":"t8","data":{"a":1,"b":2}})";
+    const std::string frame = "[" + pair + R"(,{"type":"t7","data":{"l":)" + deep + "}}," + pair + "]";
+    auto m = json_schema->decode_frame(frame, false);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].data.dump(), R"({"a":1,"b":2})");
+    EXPECT_EQ(m[1].type, "t8");
+    EXPECT_EQ(warned({"wire_message_unreadable", "type=t7", "nesting deeper than 64 levels"}), 1);
+    // A deep value inside an envelope that is not a message costs nothing else.
+    EXPECT_EQ(json_schema->decode_frame("[" + deep + "," + pair + "]", false).size(), 1u);
 }
 
 }  // namespace

@@ -78,6 +78,52 @@ TEST_F(WireHello, TypesOfMoreThan64FieldsAndTooDeepDescriptorsAreRefused) {
     EXPECT_EQ(warned({"wire_hello_unreadable", "nesting deeper than 64 levels"}), 1);
 }
 
+TEST_F(WireHello, HellosPastACapAreRefusedNamingTheCap) {
+    const auto types = [](std::size_t n) {
+        Hello h;
+        for (std::size_t i = 0; i < n; ++i) h.types.push_back(type("T" + std::to_string(i), {}));
+        return h;
+    };
+    const auto messages = [](std::size_t n, int dir) {
+        Hello h;
+        for (std::size_t i = 0; i < n; ++i) h.messages.push_back(message("m" + std::to_string(i), dir, static_cast<int>(i) + 1, 0));
+        return h;
+    };
+    const auto dicts = [](std::size_t count, std::size_t entries, std::size_t entry_bytes) {
+        Hello h;
+        for (std::size_t i = 0; i < count; ++i)
+            h.dicts.push_back({{"name", "d"}, {"values", Value(std::vector<Value>(entries, std::string(entry_bytes, 'v')))}});
+        return h;
+    };
+    Hello members;
+    members.unions = {{{"name", "U"}, {"types", Value(std::vector<Value>(257, 1))}}};
+    Hello long_name;
+    long_name.types = {type(std::string(129, 'n'), {})};
+    struct Case {
+        const char* what;
+        Hello hello;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"record types", types(4097), "hello declares more than 4096 record types"},
+        {"incoming messages", messages(1025, 1), "hello declares more than 1024 incoming messages"},
+        {"outgoing messages", messages(1025, 2), "hello declares more than 1024 outgoing messages"},
+        {"union members", members, "hello declares more than 256 members in a union"},
+        {"dictionaries", dicts(65, 1, 1), "hello declares more than 64 dictionaries"},
+        {"dictionary entries", dicts(1, 65537, 1), "hello declares more than 65536 entries in a dictionary"},
+        {"name bytes", long_name, "hello has a name longer than 128 bytes"},
+        {"total text", dicts(2, 40000, 60), "hello holds more than 4194304 bytes of text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(WireSchema::read_hello(c.hello.text(), false));
+        EXPECT_EQ(warned({"wire_hello_unreadable", c.error}), 1);
+    }
+    // At the caps a hello still loads.
+    EXPECT_TRUE(WireSchema::read_hello(types(4096).text(), false));
+    EXPECT_TRUE(WireSchema::read_hello(messages(1024, 1).text(), false));
+}
+
 // Server frames decoded by the client, client frames read by the server.
 TEST_F(WireHello, ClientAndServerEncodersAgreeInBothModes) {
     const Value update = {

@@ -23,6 +23,8 @@ struct KindCase {
 
 constexpr int FIRST_CASE_TYPE = 3;  // types 1 and 2 are Inner {x} and Other {y}
 
+Value map_of(Value key) { return {{"kind", 11}, {"key", std::move(key)}, {"elem", kind(2)}}; }
+
 std::vector<KindCase> kind_cases() {
     const Value int_min = std::numeric_limits<std::int64_t>::min();
     return {
@@ -44,6 +46,21 @@ std::vector<KindCase> kind_cases() {
         {"list", list_of(kind(2)), 0, bytes({0x02, 0x02, 0x01}), {1, -1}, true, {1, -1}},
         {"map_int_keys", {{"kind", 11}, {"key", kind(2)}, {"elem", kind(6)}}, 0,
          bytes({0x02, 0x02, 0x01, 'a', 0x06, 0x01, 'b'}), {{"1", "a"}, {"3", "b"}}, true, {{"1", "a"}, {"3", "b"}}},
+        // Every key kind: a decoded map writes back the bytes it was read from.
+        {"map_bool_keys", map_of(kind(1)), 0, bytes({0x02, 0x00, 0x02, 0x01, 0x04}), {{"false", 1}, {"true", 2}}, true,
+         {{"false", 1}, {"true", 2}}},
+        {"map_uint_keys", map_of(kind(3)), 0, bytes({0x02, 0x05, 0x02, 0x07, 0x04}), {{"5", 1}, {"7", 2}}, true,
+         {{"5", 1}, {"7", 2}}},
+        {"map_float32_keys", map_of(kind(4)), 0, bytes({0x01, 0x00, 0x00, 0xC0, 0x3F, 0x02}), {{"1.5", 1}}, true,
+         {{"1.5", 1}}},
+        {"map_float64_keys", map_of(kind(5)), 0, bytes({0x02, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x02, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x04}),
+         {{"-2.0", 1}, {"1.5", 2}}, true, {{"-2.0", 1}, {"1.5", 2}}},
+        {"map_string_keys", map_of(kind(6)), 0, bytes({0x02, 0x01, 'a', 0x02, 0x01, 'b', 0x04}), {{"a", 1}, {"b", 2}},
+         true, {{"a", 1}, {"b", 2}}},
+        {"map_dict_keys", map_of(kind(7, {{"dict", 1}})), 0, bytes({0x02, 0x01, 0x02, 0x02, 0x04}), {{"a", 1}, {"b", 2}},
+         true, {{"a", 1}, {"b", 2}}},
+        {"map_color_keys", map_of(kind(8)), 0, bytes({0x02, 0, 0, 0, 0x02, 0xFF, 0xAA, 0x00, 0x04}),
+         {{"#000000", 1}, {"#ffaa00", 2}}, true, {{"#000000", 1}, {"#ffaa00", 2}}},
         {"union", kind(12, {{"union", 1}}), 0, bytes({0x02, 0x01, 0x01, 'q'}), {{"y", "q"}}, false,
          {{"@type", "Other"}, {"y", "q"}}},
     };

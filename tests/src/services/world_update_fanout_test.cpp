@@ -264,12 +264,11 @@ TEST_F(WorldUpdateFanout, BadEntriesAreSkippedWithOneWarningEach) {
         handle(bad);
         handle({{"players", "not a list"}, {"events", Value::array({{{"a", 1}}})}, {"removals", 12}});
     }
-    // What still had a reading was announced with defaults; nothing else.
+    // Every event was announced whole; none with a missing or mistyped field reached its own signals.
     EXPECT_EQ(rec.of("player_faced"), std::vector<Value>({{6, "2"}}));
-    EXPECT_EQ(rec.of("projectile_fired"), std::vector<Value>({{"9", {0, 0}, {0, 0}, 0, 0}}));
-    EXPECT_EQ(rec.of("skill_used"), std::vector<Value>({{0, "", 0, 0}}));
-    EXPECT_EQ(rec.of("floating_text"),
-              (std::vector<Value>{{0, "0", "gray", 0, 16}, {-1, "0", "gray", 0, 16}, {3, "Level 1!", "gold", 0, 16}}));
+    EXPECT_TRUE(rec.of("projectile_fired").empty());
+    EXPECT_TRUE(rec.of("skill_used").empty());
+    EXPECT_TRUE(rec.of("floating_text").empty());
     EXPECT_EQ(rec.of("entity_removed"), std::vector<Value>({{0, "3", ""}}));
     EXPECT_EQ(rec.of("game_event_received").size(), 9u);
     EXPECT_TRUE(rec.of("map_changed_received").empty());
@@ -279,7 +278,11 @@ TEST_F(WorldUpdateFanout, BadEntriesAreSkippedWithOneWarningEach) {
                              "part=players reason=\"no id\"", "part=players reason=\"position not a dictionary\"",
                              "part=players reason=\"shop not a dictionary\"", "part=events reason=\"not a dictionary\"",
                              "part=removals reason=\"not a dictionary\"", "part=players reason=\"not a list\"",
-                             "part=removals reason=\"not a list\""}) {
+                             "part=removals reason=\"not a list\"", "type=damage reason=\"data not a dictionary\"",
+                             "type=skill_cast_started reason=\"data not a dictionary\"",
+                             "type=projectile reason=\"from not a cell on the map\"",
+                             "type=skill_use reason=\"no source_id\"", "type=damage reason=\"source_id not a number\"",
+                             "type=level_up reason=\"new_level not a number\""}) {
         EXPECT_EQ(warned(part), 1) << part;
     }
 }
