@@ -1,10 +1,10 @@
-#include "tests/support/game/server_wire.h"
+#include "server/wire/server_wire.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-namespace testgame {
+namespace lwwire {
 
 namespace {
 
@@ -198,4 +198,4 @@ Value ServerSchema::hello_data(const std::string& format) const {
     return {{"format", format}, {"types", types}, {"messages", messages}, {"unions", unions}, {"dicts", dicts}};
 }
 
-}  // namespace testgame
+}  // namespace lwwire

@@ -1,10 +1,10 @@
-// The stand-in server's message set. Fields the client names are declared as
+// The local world's message set. Fields the client names are declared as
 // it names them; messages whose fields the client passes on unread share the
 // generic record "Payload".
 
-#include "tests/support/game/server_wire.h"
+#include "server/wire/server_wire.h"
 
-namespace testgame {
+namespace lwwire {
 
 namespace {
 
@@ -92,8 +92,8 @@ const char* const ANSWERS[][2] = {
     {"channel_selected", "channel_id:int id:int player_count:int players:int pvp:bool name:str"},
     {"character_held", "channel_id:int seconds_left:int dungeon:bool"},
     {"notice", "key:str kind:str params:list<union:Param>"},
-    {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<Payload> "
-                   "npcs:list<Payload> items:list<Payload> healing_fields:list<Payload> events:list<GameEvent> "
+    {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<MonsterSnapshot> "
+                   "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> events:list<GameEvent> "
                    "removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int>"},
@@ -114,9 +114,9 @@ const char* const ANSWERS[][2] = {
     {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<HotbarSlot>"}, {"error", "code:str message:str"},
-    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<Payload>"},
-    {"profession_catalog", "professions:list<Payload>"}, {"outfit_catalog", "outfits:list<Payload>"},
-    {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<Payload>"},
+    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<CatalogEntry>"},
+    {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
+    {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
     {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
     {"gm_online_list", "players:list<Payload>"}, {"gm_npc_list", "npcs:list<Payload>"},
@@ -155,7 +155,12 @@ ServerSchema build() {
                             "hp:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
                             "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead:bool "
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
-                            "is_sitting:bool in_combat:bool");
+                            "is_sitting:bool in_combat:bool last_processed_seq:int");
+    s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
+                                "facing:dict:directions move_duration_ms:int is_dead:bool active_conditions:list<Payload>");
+    s.record("NpcSnapshot", "id:int npc_id:str name:str position?:Position facing:dict:directions outfit:OutfitLook");
+    s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str");
+    s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int colors:map<str,str>");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");
@@ -185,4 +190,4 @@ const ServerSchema& game_schema() {
     return schema;
 }
 
-}  // namespace testgame
+}  // namespace lwwire
