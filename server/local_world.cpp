@@ -157,7 +157,7 @@ bool LocalWorld::ensure_account(const std::string& username, const std::string& 
     CharacterRow row;
     row.account_id = *id;
     row.name = character;
-    row.outfit_json = Value({{"outfit_id", "citizen"}, {"body", "#3366cc"}}).dump();
+    row.outfit_json = Value({{"outfit_id", "Knight_Male"}, {"body", "#3366cc"}}).dump();
     return _db.add_character(row).has_value();
 }
 

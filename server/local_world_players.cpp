@@ -105,7 +105,7 @@ HttpReply LocalWorld::players_request(const HttpExchange& ex) {
     const Value& outfits = val::get_array(_content, "outfits");
     const bool known = std::any_of(outfits.begin(), outfits.end(),
                                    [&](const Value& o) { return val::get_string(o, "id") == outfit_id; });
-    if (!known) outfit_id = outfits.empty() ? "citizen" : val::get_string(outfits[0], "id");
+    if (!known) outfit_id = outfits.empty() ? "Knight_Male" : val::get_string(outfits[0], "id");
     row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
     const std::optional<std::int64_t> id = _db.add_character(row);
     if (!id) return json_reply(400, {{"reason", "name_taken"}});

@@ -160,7 +160,8 @@ ServerSchema build() {
                                 "facing:dict:directions move_duration_ms:int is_dead:bool active_conditions:list<Payload>");
     s.record("NpcSnapshot", "id:int npc_id:str name:str position?:Position facing:dict:directions outfit:OutfitLook");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str");
-    s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int colors:map<str,str>");
+    s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
+                             "colors:map<str,str>");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

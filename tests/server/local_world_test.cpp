@@ -366,6 +366,45 @@ TEST_F(LocalWorldTest, BadMessagesAreAnsweredWithAnErrorAndTheConnectionStays) {
     EXPECT_EQ(val::get_int(*pong, "timestamp"), 77);
 }
 
+TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
+    auto ann = bot(), bo = bot();
+    ASSERT_TRUE(ann->sign_in("annchat", "long enough 1", true));
+    ASSERT_TRUE(bo->sign_in("bochat", "long enough 2", true));
+    const std::int64_t ann_id = ann->create_character("Ann Chat");
+    const std::int64_t bo_id = bo->create_character("Bo Chat");
+    worldtest::ChatBot ann_chat, bo_chat, intruder;
+    ASSERT_TRUE(ann_chat.connect(world->chat_ws(), ann->token, ann_id));
+    ASSERT_TRUE(bo_chat.connect(world->chat_ws(), bo->token, bo_id));
+    EXPECT_FALSE(intruder.connect(world->chat_ws(), ann->token, bo_id)) << "a token speaks only for its own characters";
+    const auto ready = ann_chat.wait_for("chat_ready");
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(val::get_string(*ready, "player_name"), "Ann Chat") << "the stored name, not the query's";
+    EXPECT_EQ(val::get_array(*ready, "channels"), Value::array({"global", "trade", "channel.1"}));
+    ASSERT_TRUE(bo_chat.wait_for("chat_ready"));
+
+    const std::string text = "<b>{0} %s %n</b> [url]x[/url]";
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_msg"}, {"channel", "trade"}, {"content", text}}));
+    const auto heard = bo_chat.wait_for("chat_msg");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(val::get_string(*heard, "content"), text);
+    EXPECT_EQ(val::get_string(*heard, "sender_name"), "Ann Chat");
+
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_pm"}, {"recipient", "Bo Chat"}, {"content", "hello"}}));
+    const auto ack = ann_chat.wait_for("chat_pm_ack");
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(val::get_string(*ack, "status"), "delivered");
+    ASSERT_TRUE(bo_chat.wait_for("chat_pm"));
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_pm"}, {"recipient", "Nobody Here"}, {"content", "hello"}}));
+    const auto offline = ann_chat.wait_for("chat_pm_ack");
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(val::get_string(*offline, "status"), "offline");
+
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_msg"}, {"channel", "channel.9"}, {"content", "x"}}));
+    const auto refused = ann_chat.wait_for("chat_error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "not_subscribed");
+}
+
 TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
     const auto port = worldtest::port_of(world->auth_url());
     using worldtest::http_call;

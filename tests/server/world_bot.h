@@ -189,4 +189,61 @@ private:
     bool _closed = false;
 };
 
+// The chat socket's JSON frames, for the chat's tests.
+class ChatBot {
+public:
+    bool connect(const std::string& chat_ws, const std::string& token, std::int64_t player_id) {
+        _ws = std::make_unique<websocket::stream<tcp::socket>>(_io);
+        tcp::resolver resolver(_io);
+        boost::asio::connect(_ws->next_layer(), resolver.resolve("127.0.0.1", port_of(chat_ws)));
+        beast::error_code ec;
+        _ws->handshake("127.0.0.1", "/ws?token=" + token + "&player_id=" + std::to_string(player_id) +
+                                        "&player_name=Someone+Else&channel_id=1", ec);
+        return !ec;
+    }
+    bool send(const Value& frame) {
+        beast::error_code ec;
+        _ws->text(true);
+        _ws->write(boost::asio::buffer(frame.dump()), ec);
+        return !ec;
+    }
+    std::optional<Value> wait_for(const std::string& type, int ms = 3000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (std::size_t i = _seen; i < inbox.size(); ++i)
+                if (engine::val::get_string(inbox[i], "type") == type) {
+                    _seen = i + 1;
+                    return inbox[i];
+                }
+            _seen = inbox.size();
+            if (!_reading) {
+                _reading = true;
+                _arrived = false;
+                _ws->async_read(_buffer, [this](beast::error_code ec, std::size_t) {
+                    _arrived = true;
+                    _error = ec;
+                });
+            }
+            _io.restart();
+            _io.run_until(deadline);
+            if (!_arrived) return std::nullopt;
+            _reading = false;
+            if (_error) return std::nullopt;
+            inbox.push_back(engine::val::parse(beast::buffers_to_string(_buffer.data())));
+            _buffer.consume(_buffer.size());
+        }
+        return std::nullopt;
+    }
+    std::vector<Value> inbox;
+
+private:
+    boost::asio::io_context _io;
+    std::unique_ptr<websocket::stream<tcp::socket>> _ws;
+    beast::flat_buffer _buffer;
+    beast::error_code _error;
+    std::size_t _seen = 0;
+    bool _reading = false;
+    bool _arrived = false;
+};
+
 }  // namespace worldtest
