@@ -144,7 +144,14 @@ void LocalWorld::tick_now() {
 
 void LocalWorld::send_game(GameSession& session, const Messages& messages) {
     if (!session.socket || !session.wire || messages.empty()) return;
-    const std::string frame = session.wire->frame(messages);
+    std::string frame;
+    try {
+        frame = session.wire->frame(messages);
+    } catch (const std::exception& e) {
+        // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
+        note(std::string("game_frame_unencodable ") + messages.front().first + ": " + e.what());
+        return;
+    }
     if (session.wire->binary()) session.socket->send_binary(frame);
     else session.socket->send_text(frame);
 }

@@ -153,7 +153,8 @@ private:
 
     mutable std::mutex _mutex;  // the world, the sessions and the tickets
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _tickets;  // digest -> (account, expires_ms)
-    std::map<std::string, std::int64_t> _admitted;  // ticket digest -> account, between upgrade and open
+    // ticket digest -> (account, expires_ms), between the upgrade and the open
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
     std::map<std::uint64_t, ChatSession> _chat;
     std::int64_t _next_chat_id = 1;

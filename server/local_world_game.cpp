@@ -4,6 +4,7 @@
 // "error" and the connection stays; a connection that floods is closed.
 
 #include <ctime>
+#include <tuple>
 
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
@@ -41,8 +42,10 @@ bool LocalWorld::admit_game(const lwnet::HttpExchange& request) {
     const std::string digest = Credentials::digest(request.query_param("ticket"));
     std::lock_guard lock(_mutex);
     const auto ticket = _tickets.find(digest);
-    if (ticket == _tickets.end() || ticket->second.second <= now_ms()) return false;
-    _admitted[digest] = ticket->second.first;
+    const std::int64_t now = now_ms();
+    if (ticket == _tickets.end() || ticket->second.second <= now) return false;
+    std::erase_if(_admitted, [now](const auto& a) { return a.second.second <= now; });  // upgrades that never opened
+    _admitted[digest] = {ticket->second.first, ticket->second.second};
     _tickets.erase(ticket);  // one connection per ticket
     return true;
 }
@@ -59,7 +62,7 @@ void LocalWorld::game_open(const lwnet::WsSessionPtr& socket) {
     }
     GameSession& session = _game[socket->id()];
     session.id = socket->id();
-    session.account_id = admitted->second;
+    session.account_id = admitted->second.first;
     session.socket = socket;
     session.wire = std::make_unique<lwwire::ServerWire>(lwwire::game_schema(), binary);
     _admitted.erase(admitted);
@@ -175,6 +178,21 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {{"npc_talk_response",
                  {{"npc_id", npc_id}, {"text", text}, {"params", Value::array()}, {"topics", val::get_array(*npc, "topics")}}}};
     }
+    // NPC services answered from server/data: a list of ids with a price or cost each.
+    static constexpr std::tuple<const char*, const char*, const char*> LISTINGS[] = {
+        {"npc_trade_request", "npc_trade_response", "shop"}, {"npc_travel_request", "npc_travel_response", "travel"}};
+    for (const auto& [request, answer, key] : LISTINGS) {
+        if (name != request) continue;
+        Value entries = Value::array(), values = Value::object();
+        for (const Value& entry : val::get_array(_content, key)) {
+            const std::string id = val::get_string(entry, "id");
+            entries.push_back(id);
+            values[id] = val::get_int(entry, "amount");
+        }
+        return {{answer, {{"id", val::get_int(data, "npc_id")}, {"kind", key}, {"entries", entries}, {"values", values}}}};
+    }
+    if (name == "npc_bank_request")
+        return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};
@@ -212,6 +230,9 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
         const std::string field = std::string(message) == "monster_catalog" ? "monsters" : key;
         out.emplace_back(message, Value{{field, val::get_array(_content, key)}});
     }
+    Value quests = Value::array();
+    for (const Value& quest : val::get_array(_content, "quests")) quests.push_back(val::get_string(quest, "id"));
+    out.emplace_back("quest_log", Value{{"kind", "quests"}, {"entries", quests}});
     return out;
 }
 

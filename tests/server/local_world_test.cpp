@@ -277,6 +277,45 @@ TEST_F(LocalWorldTest, ARestartKeepsTheAccountAndTheLastConfirmedCell) {
     EXPECT_EQ(cell_of(val::get_object(*spawn, "position")), last);
 }
 
+TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
+    const auto dir = testfixture::open_user_folder("local_world_content");
+    lw::LocalWorld world(world_options(dir / "w.db", true));
+    ASSERT_EQ(world.start(), std::nullopt);
+    WorldBot player(world.auth_url(), world.game_ws());
+    ASSERT_TRUE(player.sign_in("visitor", "long enough 1", true));
+    const std::int64_t id = player.create_character("Visitor");
+    ASSERT_TRUE(player.connect());
+    ASSERT_TRUE(player.enter(id));
+    const auto outfits = player.wait_for("outfit_catalog");
+    ASSERT_TRUE(outfits);
+    EXPECT_EQ(val::get_array(*outfits, "outfits").size(), 8u);
+    const auto first = player.wait_for("aoi_update");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
+    EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
+    ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
+    EXPECT_EQ(val::get_array(*first, "items").size(), 2u);
+    const std::int64_t elder = val::get_int(val::get_array(*first, "npcs")[0], "id");
+
+    struct Case {
+        const char* topic;
+        const char* starts;
+    };
+    for (const Case& c : {Case{"", "Welcome"}, Case{"work", "The slimes"}}) {
+        ASSERT_TRUE(player.send("npc_talk_request", {{"npc_id", elder}, {"topic_id", c.topic}}));
+        const auto said = player.wait_for("npc_talk_response");
+        ASSERT_TRUE(said) << c.topic;
+        EXPECT_TRUE(val::get_string(*said, "text").starts_with(c.starts)) << c.topic;
+        EXPECT_EQ(val::get_array(*said, "topics").size(), 3u);
+    }
+    ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
+    const auto shop = player.wait_for("npc_trade_response");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    world.stop();
+    testfixture::close_user_folder(dir);
+}
+
 TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
     const auto dir = testfixture::open_user_folder("local_world_store");
     struct Case {
