@@ -59,8 +59,11 @@ void BM_LocalWorldTick(benchmark::State& state) {
             if (random() % 4 == 0) sim.step(id, DIRS[random() % 8], ++seq[static_cast<std::size_t>(id)], now_ms);
         sim.tick(now_ms);
         for (int id = 1; id <= CLIENTS; ++id)
-            if (std::optional<engine::Value> update = sim.view_update(id))
-                bytes += wire.frame({{"aoi_update", std::move(*update)}}).size();
+            if (std::optional<engine::Value> update = sim.view_update(id)) {
+                std::vector<std::pair<std::string, engine::Value>> messages;
+                messages.emplace_back("aoi_update", std::move(*update));
+                bytes += wire.frame(messages).size();
+            }
         ticks_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ticks_ms.begin(), ticks_ms.end());

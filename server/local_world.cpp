@@ -137,8 +137,11 @@ void LocalWorld::tick_now() {
     _sim->tick(now_ms());
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
-        if (std::optional<Value> update = _sim->view_update(session.selected))
-            send_game(session, {{"aoi_update", std::move(*update)}});
+        if (std::optional<Value> update = _sim->view_update(session.selected)) {
+            Messages messages;
+            messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
+            send_game(session, messages);
+        }
     }
 }
 

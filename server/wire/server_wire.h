@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,7 @@ public:
 
 private:
     std::vector<Record> _records;
+    std::unordered_map<std::string, std::size_t> _record_index;
     std::vector<MessageEntry> _messages;
     std::vector<std::pair<std::string, std::vector<std::string>>> _unions;
     std::vector<std::pair<std::string, std::vector<std::string>>> _dicts;

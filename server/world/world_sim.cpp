@@ -227,27 +227,34 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     if (viewer_it == _players.end()) return std::nullopt;
     const Entity& viewer = viewer_it->second;
     Known& known = _known[viewer_id];
+    const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
-    std::map<Key, std::uint64_t> seen;
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
-        if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS ||
-                     std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS))
+        if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
+                     std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
             return;
-        const Key key{static_cast<int>(e.kind), e.id};
-        seen[key] = e.version;
-        const auto was = known.versions.find(key);
-        if (was != known.versions.end() && was->second == e.version) return;
-        lists[static_cast<int>(e.kind)].push_back(entry_for(e, was == known.versions.end(), own));
+        auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
+        it->second.round = round;
+        if (!added && it->second.version == e.version) return;
+        it->second.version = e.version;
+        lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
     };
     consider(viewer);  // the own entry first: the client reads its confirmation there
     for (const auto& [id, p] : _players)
         if (id != viewer_id) consider(p);
     for (const Entity& e : _others) consider(e);
     Value removals = Value::array();
-    for (const auto& [key, version] : known.versions)
-        if (!seen.contains(key)) removals.push_back({{"id", key.second}, {"type", type_name(key.first)}, {"reason", "out_of_view"}});
-    known.versions = std::move(seen);
+    for (auto it = known.seen.begin(); it != known.seen.end();) {
+        if (it->second.round == round) {
+            ++it;
+            continue;
+        }
+        removals.push_back({{"id", it->first & ((std::int64_t{1} << 56) - 1)},
+                            {"type", type_name(static_cast<int>(it->first >> 56))},
+                            {"reason", "out_of_view"}});
+        it = known.seen.erase(it);
+    }
     const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() && removals.empty();
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;

@@ -21,7 +21,9 @@ namespace lw {
 
 class WorldSim {
 public:
-    static constexpr int VIEW_RADIUS = 18;  // cells, on the viewer's floor
+    // Cells around the viewer on its floor: a wide screen's worth and a margin to walk into.
+    static constexpr int VIEW_RADIUS_X = 18;
+    static constexpr int VIEW_RADIUS_Y = 12;
     static constexpr std::int64_t MOVE_DURATION_MS = 400;
     // A player may run this many steps ahead of its pace (network bunching) before steps are refused.
     static constexpr double STEP_BURST = 3.0;
@@ -77,9 +79,16 @@ private:
         Cell home;
         std::int64_t next_move_ms = 0;
     };
-    using Key = std::pair<int, std::int64_t>;  // (kind, id)
+    // (kind, id) in one number: kinds apart by far more than any id.
+    using Key = std::int64_t;
+    static Key key_of(Kind kind, std::int64_t id) { return (static_cast<std::int64_t>(kind) << 56) | id; }
+    struct Seen {
+        std::uint64_t version = 0;
+        std::uint64_t round = 0;  // the view update that last saw it
+    };
     struct Known {
-        std::map<Key, std::uint64_t> versions;
+        std::unordered_map<Key, Seen> seen;
+        std::uint64_t round = 0;
         bool greeted = false;  // the first update goes out even when empty
     };
 
