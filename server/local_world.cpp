@@ -168,7 +168,17 @@ bool LocalWorld::ensure_account(const std::string& username, const std::string& 
     row.account_id = *id;
     row.name = character;
     row.outfit_json = Value({{"outfit_id", "Knight_Male"}, {"body", "#3366cc"}}).dump();
-    return _db.add_character(row).has_value();
+    const std::optional<std::int64_t> character_id = _db.add_character(row);
+    if (character_id) give_starter_items(*character_id);
+    return character_id.has_value();
+}
+
+void LocalWorld::give_starter_items(std::int64_t character_id) {
+    std::vector<ItemRow> items;
+    for (const Value& item : val::get_array(_content, "starter_items"))
+        items.push_back({static_cast<std::int64_t>(items.size()), val::get_string(item, "def"),
+                         std::max<std::int64_t>(1, val::get_int(item, "count", 1))});
+    _db.set_inventory(character_id, items);
 }
 
 }  // namespace lw

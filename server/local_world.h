@@ -127,6 +127,7 @@ private:
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
     lwnet::HttpReply ticket_request(const lwnet::HttpExchange& ex);
     engine::Value player_record(const CharacterRow& row);
+    void give_starter_items(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);

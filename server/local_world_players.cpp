@@ -109,6 +109,7 @@ HttpReply LocalWorld::players_request(const HttpExchange& ex) {
     row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
     const std::optional<std::int64_t> id = _db.add_character(row);
     if (!id) return json_reply(400, {{"reason", "name_taken"}});
+    give_starter_items(*id);
     const std::optional<CharacterRow> stored = _db.character(*id);
     return json_reply(201, player_record(stored.value_or(row)));
 }

@@ -275,6 +275,10 @@ TEST_F(LocalWorldTest, ARestartKeepsTheAccountAndTheLastConfirmedCell) {
     const std::optional<Value> spawn = again->enter(val::get_int(again->players[0], "id"));
     ASSERT_TRUE(spawn);
     EXPECT_EQ(cell_of(val::get_object(*spawn, "position")), last);
+    const Value& bag = val::get_object(val::get_object(val::get_object(val::get_object(*spawn, "player"), "inventory"), "inv"), "0");
+    ASSERT_EQ(bag.size(), 2u) << "the stored inventory comes back";
+    EXPECT_EQ(val::get_string(bag["0"], "def"), "health_potion");
+    EXPECT_EQ(val::get_int(bag["0"], "count"), 3);
 }
 
 TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
