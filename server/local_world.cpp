@@ -56,7 +56,12 @@ std::optional<std::string> LocalWorld::start() {
         if (!part.is_object()) return "cannot read server/data/" + std::string(file);
         _content.update(part);
     }
-    const Cell wanted = _options.spawn.value_or(_map.centre(0));
+    // The spawn: the option, else the map's entry in the world's data, else the middle of floor 0.
+    Cell wanted = _map.centre(0);
+    const Value& listed = val::get_array(val::get_object(_content, "spawns"), _options.map);
+    if (listed.size() == 3 && listed[0].is_number_integer() && listed[1].is_number_integer() && listed[2].is_number_integer())
+        wanted = {listed[0].get<int>(), listed[1].get<int>(), listed[2].get<int>()};
+    if (_options.spawn) wanted = *_options.spawn;
     const std::optional<Cell> spawn = _map.nearest_walkable(wanted, 128);
     if (!spawn) return "no free cell near the spawn point of \"" + _options.map + "\"";
     _spawn = *spawn;
