@@ -83,6 +83,12 @@ std::optional<Walk> plan_walk(const lw::WorldMap& map, lw::Cell from) {
     return std::nullopt;
 }
 
+bool pump_until(const std::function<bool()>& done, int ms = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 lw::Cell cell_of(const Value& position) {
     return {static_cast<int>(val::get_int(position, "x")), static_cast<int>(val::get_int(position, "y")),
             static_cast<int>(val::get_int(position, "z"))};
@@ -360,24 +366,42 @@ TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
 }
 
 TEST_F(LocalWorldTest, AFlooderIsClosedWhileAnotherKeepsItsUpdates) {
-    auto flooder = bot(), player = bot();
-    ASSERT_TRUE(flooder->sign_in("flooder", "long enough 1", true));
+    auto player = bot();
     ASSERT_TRUE(player->sign_in("steady", "long enough 2", true));
-    const std::int64_t flooder_id = flooder->create_character("Flooder");
     const std::int64_t player_id = player->create_character("Steady");
-    ASSERT_TRUE(flooder->connect() && player->connect());
-    ASSERT_TRUE(flooder->enter(flooder_id) && player->enter(player_id));
-    for (int i = 0; i < 200 && flooder->send("ping", {{"timestamp", i}}); ++i) {
+    ASSERT_TRUE(player->connect());
+    ASSERT_TRUE(player->enter(player_id));
+    struct Case {
+        const char* name;
+        std::function<void(WorldBot&)> flood;
+    };
+    const Case cases[] = {
+        {"too many messages", [](WorldBot& b) {
+             for (int i = 0; i < 200 && b.send("ping", {{"timestamp", i}}); ++i) {
+             }
+         }},
+        {"one huge frame", [](WorldBot& b) { b.send_raw(std::string(256 * 1024, 'x'), false); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        auto flooder = bot();
+        const std::string user = "flooder" + std::to_string(++round);
+        ASSERT_TRUE(flooder->sign_in(user, "long enough 1", true));
+        const std::int64_t flooder_id = flooder->create_character("Flooder " + std::string(1, static_cast<char>('A' + round)));
+        ASSERT_TRUE(flooder->connect());
+        ASSERT_TRUE(flooder->enter(flooder_id)) << c.name;
+        c.flood(*flooder);
+        EXPECT_FALSE(flooder->wait_for("never", 2000)) << c.name;
+        EXPECT_TRUE(flooder->closed()) << c.name << ": the flooder's socket ends";
+        const std::string facing = round == 1 ? "W" : "E";
+        ASSERT_TRUE(player->send("turn", {{"direction", facing}}));
+        EXPECT_TRUE(player->wait_for("aoi_update", 2000, [&](const Value& update) {
+            for (const Value& p : val::get_array(update, "players"))
+                if (val::get_int(p, "id") == player_id && val::get_string(p, "facing") == facing) return true;
+            return false;
+        })) << c.name << ": the other player still gets its updates";
+        EXPECT_TRUE(pump_until([&] { return world->players_in_world() == 1; })) << c.name;
     }
-    EXPECT_FALSE(flooder->wait_for("never", 2000)) << "the flooder's socket ends";
-    EXPECT_TRUE(flooder->closed());
-    ASSERT_TRUE(player->send("turn", {{"direction", "W"}}));
-    EXPECT_TRUE(player->wait_for("aoi_update", 2000, [&](const Value& update) {
-        for (const Value& p : val::get_array(update, "players"))
-            if (val::get_int(p, "id") == player_id && val::get_string(p, "facing") == "W") return true;
-        return false;
-    })) << "the other player still gets its updates";
-    EXPECT_EQ(world->players_in_world(), 1u);
 }
 
 TEST_F(LocalWorldTest, BadMessagesAreAnsweredWithAnErrorAndTheConnectionStays) {
