@@ -87,7 +87,19 @@ if ! healthy; then
   exit 1
 fi
 
+# The client runs in the background too, so that Ctrl-C reaches this script at once.
+"$BIN_DIR/client" "${client_local[@]}" "${client_args[@]}" &
+client_pid=$!
+stop_all() {
+  if kill -0 "$client_pid" 2>/dev/null; then
+    kill -TERM "$client_pid" 2>/dev/null || true
+    for _ in $(seq 1 30); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$client_pid" 2>/dev/null || true
+  fi
+  stop_server
+}
+trap 'stop_all; exit 130' INT TERM
 status=0
-"$BIN_DIR/client" "${client_local[@]}" "${client_args[@]}" || status=$?
+wait "$client_pid" || status=$?
 stop_server
 exit "$status"
