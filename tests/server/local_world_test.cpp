@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -254,31 +257,82 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
-TEST_F(LocalWorldTest, ARestartKeepsTheAccountAndTheLastConfirmedCell) {
+// The program itself, killed without warning in the middle of a session.
+class LocalWorldProgram {
+public:
+    LocalWorldProgram(const std::filesystem::path& db, int port_base) : _port_base(port_base) {
+        const std::string base = std::to_string(port_base);
+        const std::string db_text = db.string();
+        const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
+                                               SOURCE_ROOT};
+        _pid = ::fork();
+        if (_pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~LocalWorldProgram() { kill(); }
+    [[nodiscard]] bool healthy() const {
+        return pump_until([&] {
+            try {
+                return worldtest::http_call(std::to_string(_port_base), worldtest::http::verb::get, "/auth/health", nullptr)
+                           .status == 200;
+            } catch (const std::exception&) {
+                return false;
+            }
+        }, 10000);
+    }
+    void kill() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+        _pid = 0;
+    }
+    [[nodiscard]] std::string auth_url() const { return "http://127.0.0.1:" + std::to_string(_port_base) + "/auth/"; }
+    [[nodiscard]] std::string game_ws() const { return "ws://127.0.0.1:" + std::to_string(_port_base + 1); }
+
+private:
+    int _port_base;
+    pid_t _pid = 0;
+};
+
+TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
+    world.reset();
+    const int base = 40000 + static_cast<int>(::getpid() % 8000) * 3;
+    const auto db = dir / "killed.db";
     lw::Cell last;
     {
-        auto player = bot();
-        ASSERT_TRUE(player->sign_in("keeper", "long enough 1", true));
-        const std::int64_t id = player->create_character("Keeper");
-        ASSERT_TRUE(player->connect());
-        const std::optional<Value> spawn = player->enter(id);
+        LocalWorldProgram program(db, base);
+        ASSERT_TRUE(program.healthy());
+        WorldBot player(program.auth_url(), program.game_ws());
+        ASSERT_TRUE(player.sign_in("keeper", "long enough 1", true));
+        const std::int64_t id = player.create_character("Keeper");
+        ASSERT_TRUE(player.connect());
+        const std::optional<Value> spawn = player.enter(id);
         ASSERT_TRUE(spawn);
-        const std::optional<Walk> walk = plan_walk(world->map(), cell_of(val::get_object(*spawn, "position")));
+        ASSERT_TRUE(player.wait_for("aoi_update"));
+        lw::WorldMap map;
+        ASSERT_EQ(map.load(std::filesystem::path(SOURCE_ROOT) / "data" / "maps", "radezedore",
+                           std::filesystem::path(SOURCE_ROOT) / "data" / "sprite_objects"), std::nullopt);
+        const std::optional<Walk> walk = plan_walk(map, cell_of(val::get_object(*spawn, "position")));
         ASSERT_TRUE(walk);
-        ASSERT_TRUE(player->send("move", {{"direction", walk->steps[0]}, {"seq", 1}}));
-        const std::optional<Value> own = player->confirmation(id, 1);
+        ASSERT_TRUE(player.send("move", {{"direction", walk->steps[0]}, {"seq", 1}}));
+        const std::optional<Value> own = player.confirmation(id, 1);
         ASSERT_TRUE(own);
         last = cell_of(val::get_object(*own, "position"));
         ASSERT_NE(last, cell_of(val::get_object(*spawn, "position")));
-        world.reset();  // the server goes away with the player still in the world
+        program.kill();  // mid-session, no chance to save anything more
     }
-    world = std::make_unique<lw::LocalWorld>(world_options(dir / "local-world.db"));
-    ASSERT_EQ(world->start(), std::nullopt);
-    auto again = bot();
-    ASSERT_TRUE(again->sign_in("keeper", "long enough 1", false));
-    ASSERT_EQ(again->players.size(), 1u);
-    ASSERT_TRUE(again->connect());
-    const std::optional<Value> spawn = again->enter(val::get_int(again->players[0], "id"));
+    LocalWorldProgram again(db, base);
+    ASSERT_TRUE(again.healthy());
+    WorldBot player(again.auth_url(), again.game_ws());
+    ASSERT_TRUE(player.sign_in("keeper", "long enough 1", false));
+    ASSERT_EQ(player.players.size(), 1u);
+    ASSERT_TRUE(player.connect());
+    const std::optional<Value> spawn = player.enter(val::get_int(player.players[0], "id"));
     ASSERT_TRUE(spawn);
     EXPECT_EQ(cell_of(val::get_object(*spawn, "position")), last);
     const Value& bag = val::get_object(val::get_object(val::get_object(val::get_object(*spawn, "player"), "inventory"), "inv"), "0");
