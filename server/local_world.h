@@ -29,6 +29,7 @@
 
 #include "engine/core/Value.h"
 #include "server/auth/credentials.h"
+#include "server/chat/chat_rooms.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
 #include "server/world/world_map.h"
@@ -103,10 +104,7 @@ private:
         std::int64_t window_ms = 0;
         int window_count = 0;
     };
-    struct ChatSession {
-        std::int64_t player_id = 0;
-        std::string name;
-        std::vector<std::string> channels;
+    struct ChatLink {
         lwnet::WsSessionPtr socket;
         std::int64_t window_ms = 0;
         int window_count = 0;
@@ -157,8 +155,8 @@ private:
     // ticket digest -> (account, expires_ms), between the upgrade and the open
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
-    std::map<std::uint64_t, ChatSession> _chat;
-    std::int64_t _next_chat_id = 1;
+    ChatRooms _rooms;
+    std::map<std::uint64_t, ChatLink> _chat;
 
     std::atomic<bool> _running{false};
     std::mutex _tick_mutex;

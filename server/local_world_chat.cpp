@@ -3,8 +3,6 @@
 // Messages go to the members of their room as data (never read as markup); private
 // messages go to the named character and are acknowledged "delivered" or "offline".
 
-#include <chrono>
-
 #include "server/local_world.h"
 
 namespace lw {
@@ -14,9 +12,6 @@ namespace val = engine::val;
 
 namespace {
 
-constexpr std::size_t MAX_CONTENT_BYTES = 500;
-constexpr std::size_t MAX_ROOMS = 16;
-
 std::int64_t parse_id(const std::string& text) {
     if (text.empty() || text.size() > 18) return 0;
     for (char c : text)
@@ -24,16 +19,7 @@ std::int64_t parse_id(const std::string& text) {
     return std::stoll(text);
 }
 
-std::int64_t unix_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 void send_to(const lwnet::WsSessionPtr& socket, const Value& frame) { socket->send_text(frame.dump()); }
-
-bool is_room(const std::string& channel) {
-    return channel == "global" || channel == "trade" || (channel.starts_with("channel.") && channel.size() <= 24);
-}
 
 }  // namespace
 
@@ -63,35 +49,34 @@ void LocalWorld::chat_open(const lwnet::WsSessionPtr& socket) {
         socket->close(1008, "unknown character");
         return;
     }
-    ChatSession session;
-    session.player_id = row->id;
-    session.name = row->name;  // the stored name, whatever the query said
-    session.socket = socket;
-    session.channels = {"global", "trade", "channel.1"};
+    ChatRooms::Member member;
+    member.player_id = row->id;
+    member.name = row->name;  // the stored name, whatever the query said
+    member.channels = ChatRooms::rooms_for("1");
+    std::vector<std::pair<lwnet::WsSessionPtr, Value>> out;
     std::vector<lwnet::WsSessionPtr> replaced;
     {
         std::lock_guard lock(_mutex);
-        for (auto it = _chat.begin(); it != _chat.end();) {
-            if (it->second.player_id == session.player_id) {
+        std::vector<std::uint64_t> replaced_ids;
+        const ChatRooms::Frames frames = _rooms.join(socket->id(), std::move(member), &replaced_ids);
+        for (const auto& [id, frame] : frames)
+            if (const auto it = _chat.find(id); it != _chat.end()) out.emplace_back(it->second.socket, frame);
+        for (std::uint64_t id : replaced_ids) {
+            if (const auto it = _chat.find(id); it != _chat.end()) {
                 replaced.push_back(it->second.socket);
-                it = _chat.erase(it);
-            } else {
-                ++it;
+                _chat.erase(it);
             }
         }
-        _chat[socket->id()] = session;
+        _chat[socket->id()] = ChatLink{socket, 0, 0};
+        out.emplace_back(socket, _rooms.ready_frame(socket->id()));
     }
-    for (const auto& old : replaced) {
-        send_to(old, {{"type", "chat_error"}, {"code", "replaced"}, {"retry_after_ms", 0}});
-        old->close(4000, "replaced");
-    }
-    send_to(socket, {{"type", "chat_ready"}, {"channels", session.channels}, {"player_id", session.player_id},
-                     {"player_name", session.name}});
+    for (const auto& [target, frame] : out) send_to(target, frame);
+    for (const auto& old : replaced) old->close(4000, "replaced");
 }
 
 void LocalWorld::chat_close(const lwnet::WsSessionPtr& socket) {
     std::lock_guard lock(_mutex);
-    _chat.erase(socket->id());
+    if (_chat.erase(socket->id())) _rooms.leave(socket->id());
 }
 
 void LocalWorld::chat_message(const lwnet::WsSessionPtr& socket, const std::string& data) {
@@ -100,59 +85,14 @@ void LocalWorld::chat_message(const lwnet::WsSessionPtr& socket, const std::stri
         std::lock_guard lock(_mutex);
         const auto it = _chat.find(socket->id());
         if (it == _chat.end()) return;
-        ChatSession& sender = it->second;
-        if (over_rate(sender.window_ms, sender.window_count)) {
+        if (over_rate(it->second.window_ms, it->second.window_count)) {
             _chat.erase(it);
+            _rooms.leave(socket->id());
             socket->close(1008, "too many messages");
             return;
         }
-        const Value frame = val::parse(data);
-        const std::string type = val::get_string(frame, "type");
-        auto refuse = [&](const char* code) { out.emplace_back(socket, Value{{"type", "chat_error"}, {"code", code}}); };
-        const std::string content = val::get_string(frame, "content");
-        const std::int64_t id = _next_chat_id;
-        if (!frame.is_object()) {
-            refuse("malformed");
-        } else if ((type == "chat_msg" || type == "chat_pm") && (content.empty() || content.size() > MAX_CONTENT_BYTES)) {
-            refuse("bad_content");
-        } else if (type == "chat_msg") {
-            const std::string channel = val::get_string(frame, "channel");
-            if (std::find(sender.channels.begin(), sender.channels.end(), channel) == sender.channels.end()) {
-                refuse("not_subscribed");
-            } else {
-                ++_next_chat_id;
-                const Value message = {{"type", "chat_msg"}, {"id", id}, {"channel", channel},
-                                       {"sender_id", sender.player_id}, {"sender_name", sender.name},
-                                       {"content", content}, {"timestamp", unix_ms()}, {"replay", false}};
-                for (const auto& [sid, member] : _chat)
-                    if (std::find(member.channels.begin(), member.channels.end(), channel) != member.channels.end())
-                        out.emplace_back(member.socket, message);
-            }
-        } else if (type == "chat_pm") {
-            ++_next_chat_id;
-            const std::string recipient = val::get_string(frame, "recipient");
-            const ChatSession* target = nullptr;
-            for (const auto& [sid, member] : _chat)
-                if (sid != socket->id() && member.name == recipient) target = &member;
-            const Value pm = {{"type", "chat_pm"}, {"id", id}, {"sender_id", sender.player_id},
-                              {"sender_name", sender.name}, {"recipient_id", target ? target->player_id : 0},
-                              {"recipient_name", recipient}, {"content", content}, {"timestamp", unix_ms()}};
-            out.emplace_back(socket, pm);
-            if (target) out.emplace_back(target->socket, pm);
-            out.emplace_back(socket, Value{{"type", "chat_pm_ack"}, {"msg_id", id},
-                                           {"status", target ? "delivered" : "offline"}});
-        } else if (type == "subscribe" || type == "unsubscribe") {
-            const std::string channel = val::get_string(frame, "channel");
-            if (!is_room(channel)) {
-                refuse("unknown_channel");
-            } else {
-                std::erase(sender.channels, channel);
-                if (type == "subscribe" && sender.channels.size() < MAX_ROOMS) sender.channels.push_back(channel);
-                out.emplace_back(socket, Value{{"type", "chat_channels_update"}, {"channels", sender.channels}});
-            }
-        } else {
-            refuse("unknown_type");
-        }
+        for (auto& [id, frame] : _rooms.handle(socket->id(), val::parse(data)))
+            if (const auto target = _chat.find(id); target != _chat.end()) out.emplace_back(target->second.socket, std::move(frame));
     }
     for (const auto& [target, frame] : out) send_to(target, frame);
 }
