@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
+#include "server/game/character_rules.h"
 #include "server/local_world.h"
 
 namespace lw {
@@ -21,22 +21,6 @@ constexpr std::int64_t TICKET_LIFETIME_MS = 30'000;
 constexpr std::size_t MAX_TICKETS = 1024;
 
 HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-// Letters, digits and single inner spaces; the name is stored and shown as it stands.
-bool valid_name(const std::string& name) {
-    if (name.size() < 3 || name.size() > 20 || name.front() == ' ' || name.back() == ' ') return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == ' ' && name[i - 1] == ' ') return false;
-        if (!std::isalnum(c) && c != ' ') return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -77,29 +61,31 @@ HttpReply LocalWorld::players_request(const HttpExchange& ex) {
         if (id_text.empty() || id_text.size() > 18 || !std::all_of(id_text.begin(), id_text.end(), ::isdigit))
             return json_reply(404, {{"reason", "not_found"}});
         const std::int64_t id = std::stoll(id_text);
+        const std::optional<CharacterRow> row = _db.character(id);
+        bool active = false;
         {
             std::lock_guard lock(_mutex);
-            if (_sim && _sim->has_player(id)) return json_reply(409, {{"reason", "character_active"}});
+            active = _sim && _sim->has_player(id);
         }
+        if (auto refusal = CharacterRules::refuse_deletion(row && row->account_id == account_id, false, active))
+            return json_reply(refusal->first, refusal->second);
         if (!_db.delete_character(account_id, id)) return json_reply(404, {{"reason", "not_found"}});
         return HttpReply{204, {}, ""};
     }
     bool ok = true;
     const Value request = val::parse(ex.body, &ok);
-    if (!ok || !request.is_object() || !val::get(request, "name").is_string() ||
-        !val::is_whole_number(val::get(request, "gender")))
-        return json_reply(400, {{"reason", "bad_request"}});
+    CharacterRules rules;
+    rules.character_limit = CHARACTER_LIMIT;
+    rules.reserved_names.insert("demo");
+    const std::size_t owned = _db.characters_of(account_id).size();
+    if (auto refusal = rules.refuse_creation(ok ? request : Value(), owned,
+                                             [this](const std::string& n) { return _db.character_name_taken(n); }))
+        return json_reply(refusal->first, refusal->second);
     const std::string name = request["name"].get<std::string>();
-    if (!valid_name(name)) return json_reply(400, {{"reason", "name_invalid"}});
-    static const std::set<std::string> RESERVED{"admin", "gamemaster", "demo"};
-    if (RESERVED.contains(lower(name))) return json_reply(400, {{"reason", "name_reserved"}});
-    if (_db.characters_of(account_id).size() >= CHARACTER_LIMIT)
-        return json_reply(403, {{"reason", "character_limit"}, {"limit", CHARACTER_LIMIT}});
-    if (_db.character_name_taken(name)) return json_reply(400, {{"reason", "name_taken"}});
     CharacterRow row;
     row.account_id = account_id;
     row.name = name;
-    row.gender = std::clamp<std::int64_t>(request["gender"].get<std::int64_t>(), 0, 1);
+    row.gender = val::get_int(request, "gender");
     // The outfit choice is one of the catalog's outfits; anything else gets the first.
     std::string outfit_id = val::get_string(request, "outfit_id");
     const Value& outfits = val::get_array(_content, "outfits");

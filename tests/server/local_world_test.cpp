@@ -526,6 +526,50 @@ TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
     EXPECT_EQ(val::get_string(*refused, "code"), "not_subscribed");
 }
 
+TEST_F(LocalWorldTest, CharacterRoutesKeepTheirRulesAndStoreNamesAsGiven) {
+    auto owner = bot(), other = bot();
+    ASSERT_TRUE(owner->sign_in("owner", "long enough 1", true));
+    ASSERT_TRUE(other->sign_in("other", "long enough 2", true));
+    const auto port = worldtest::port_of(world->game_ws());
+    namespace http = worldtest::http;
+    auto create = [&](const Value& body) { return worldtest::http_call(port, http::verb::post, "/players", body, owner->token); };
+    const std::int64_t kept = owner->create_character("Ann Kept");
+    ASSERT_GT(kept, 0);
+    struct Case {
+        Value body;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{{"name", "ann kept"}, {"gender", 0}}, 400, "name_taken"},
+        {{{"name", "Admin"}, {"gender", 1}}, 400, "name_reserved"},
+        {{{"name", "<b>x</b>"}, {"gender", 0}}, 400, "name_invalid"},
+        {{{"name", "Two  Spaces"}, {"gender", 0}}, 400, "name_invalid"},
+        {{{"name", "Fine Name"}, {"gender", 7}}, 400, "bad_request"},
+        {{{"gender", 0}}, 400, "bad_request"},
+    };
+    for (const Case& c : cases) {
+        const auto answer = create(c.body);
+        EXPECT_EQ(answer.status, c.status) << c.body.dump();
+        EXPECT_EQ(val::get_string(answer.body, "reason"), c.reason) << c.body.dump();
+    }
+    ASSERT_EQ(create({{"name", "Second"}, {"gender", 1}}).status, 201);
+    ASSERT_EQ(create({{"name", "Third"}, {"gender", 0}}).status, 201);
+    const auto limit = create({{"name", "Fourth"}, {"gender", 0}});
+    EXPECT_EQ(limit.status, 403);
+    EXPECT_EQ(val::get_int(limit.body, "limit"), 3);
+    EXPECT_EQ(worldtest::http_call(port, http::verb::delete_, "/players/" + std::to_string(kept), nullptr, other->token).status,
+              404) << "another account's character";
+    ASSERT_TRUE(owner->connect());
+    ASSERT_TRUE(owner->enter(kept));
+    ASSERT_TRUE(pump_until([&] { return world->players_in_world() == 1; }));
+    EXPECT_EQ(worldtest::http_call(port, http::verb::delete_, "/players/" + std::to_string(kept), nullptr, owner->token).status,
+              409) << "a character in the world";
+    const auto listed = worldtest::http_call(port, http::verb::get, "/players", nullptr, owner->token);
+    ASSERT_EQ(listed.body.size(), 3u);
+    EXPECT_EQ(val::get_string(listed.body[0], "name"), "Ann Kept");
+}
+
 TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
     const auto port = worldtest::port_of(world->auth_url());
     using worldtest::http_call;
