@@ -180,6 +180,8 @@ std::optional<std::string> WorldDatabase::open(const fs::path& path) {
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
     if (!existed) {
+        // Password hashes and session digests: readable by this user only.
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
         Transaction t(_db);
         const std::string pragmas = "PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
                                     "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";";

@@ -595,6 +595,8 @@ TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, access).status, 401);
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/health", nullptr).status, 200);
 
+    EXPECT_EQ(std::filesystem::status(dir / "local-world.db").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir / "local-world.db").string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
