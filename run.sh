@@ -1,10 +1,105 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client in Release and starts it.
 # Extra arguments go to the client (for example --headless --frames 60).
+#
+# With no server option the game is played in the local world: local-world starts in
+# the background (with the demo account "demo" made on first run), the client opens on
+# the loopback server set, and the server stops when the client exits (Ctrl-C too).
+# --server public (or any other set) starts only the client, on that set.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# --- which servers: the local world unless a set is named ---
+server=local
+client_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --server) server=${2:?--server needs a value}; shift 2 ;;
+    --server=*) server=${1#--server=}; shift ;;
+    *) client_args+=("$1"); shift ;;
+  esac
+done
+
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build/release}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
-cmake --build "$BUILD_DIR" --target client -j "$(nproc)"
-exec "$BUILD_DIR/client" "$@"
+# RUN_BIN_DIR: already built programs (the checks run the test build's own).
+if [ -n "${RUN_BIN_DIR:-}" ]; then
+  BIN_DIR=$RUN_BIN_DIR
+else
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
+  targets=(client)
+  [ "$server" = local ] && targets+=(local-world)
+  cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "$(nproc)"
+  BIN_DIR=$BUILD_DIR
+fi
+
+if [ "$server" != local ]; then
+  case "$server" in
+    public) set_id=VPS ;;
+    *) set_id=$server ;;
+  esac
+  exec "$BIN_DIR/client" --server "$set_id" "${client_args[@]}"
+fi
+
+# --- the local world ---
+PORT_BASE=${LOCAL_WORLD_PORT_BASE:-}
+server_args=(--demo-account)
+client_local=(--server Localhost)
+auth_port=8391
+if [ -n "$PORT_BASE" ]; then
+  server_args+=(--port-base "$PORT_BASE")
+  client_local+=(--local-port-base "$PORT_BASE")
+  auth_port=$PORT_BASE
+fi
+
+"$BIN_DIR/local-world" "${server_args[@]}" &
+server_pid=$!
+stop_server() {
+  if kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_server EXIT
+trap 'stop_server; exit 130' INT TERM
+
+healthy() {
+  # Plain bash: no HTTP tool needs to be installed for this.
+  (
+    exec 3<>"/dev/tcp/127.0.0.1/$auth_port" || exit 1
+    printf 'GET /auth/health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    read -r -t 2 status <&3 || exit 1
+    [[ "$status" == *" 200 "* ]]
+  ) 2>/dev/null
+}
+
+echo "Starting the local world on 127.0.0.1:$auth_port ..."
+for _ in $(seq 1 100); do
+  if healthy; then break; fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "The local world did not start (see the message above)." >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if ! healthy; then
+  echo "The local world did not answer within 10 s." >&2
+  exit 1
+fi
+
+# The client runs in the background too, so that Ctrl-C reaches this script at once.
+"$BIN_DIR/client" "${client_local[@]}" "${client_args[@]}" &
+client_pid=$!
+stop_all() {
+  if kill -0 "$client_pid" 2>/dev/null; then
+    kill -TERM "$client_pid" 2>/dev/null || true
+    for _ in $(seq 1 30); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$client_pid" 2>/dev/null || true
+  fi
+  stop_server
+}
+trap 'stop_all; exit 130' INT TERM
+status=0
+wait "$client_pid" || status=$?
+stop_server
+exit "$status"

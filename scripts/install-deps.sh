@@ -19,7 +19,7 @@ PACKAGES=(
   # transport, TLS, hashing, encrypted files
   libboost1.81-dev libssl-dev libsodium-dev
   # data
-  nlohmann-json3-dev zlib1g-dev libzip-dev
+  nlohmann-json3-dev zlib1g-dev libzip-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the wire codec's benchmark (runtime-built protobuf messages) and fuzz target (clang, libFuzzer)

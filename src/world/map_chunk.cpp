@@ -131,6 +131,20 @@ std::array<std::uint64_t, 16> MapChunk::cover_of(std::span<const std::uint8_t> t
     return words;
 }
 
+std::array<std::uint64_t, 16> MapChunk::filled_cells(std::span<const std::uint8_t> tile_data) {
+    std::array<std::uint64_t, 16> words{};
+    for (std::uint64_t at = TILE_DATA_HEADER_BYTES; at + TILE_ENTRY_BYTES <= tile_data.size();
+         at += TILE_ENTRY_BYTES) {
+        const std::uint8_t* e = tile_data.data() + at;
+        const int x = le_i16_at(e);
+        const int y = le_i16_at(e + 2);
+        if (x < 0 || x >= 32 || y < 0 || y >= 32) continue;
+        const int index = y * 32 + x;
+        words[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
+    }
+    return words;
+}
+
 std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> record, const OpaqueTileSet& opaque) {
     LeReader in(record);
     std::uint16_t version = 0;

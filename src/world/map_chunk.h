@@ -105,6 +105,8 @@ public:
     // The 16 cover words of a Ground layer's cell data.
     [[nodiscard]] static std::array<std::uint64_t, 16> cover_of(std::span<const std::uint8_t> tile_data,
                                                                 const OpaqueTileSet& opaque);
+    // The same 16 words with a bit for every cell of a tile layer that holds a tile.
+    [[nodiscard]] static std::array<std::uint64_t, 16> filled_cells(std::span<const std::uint8_t> tile_data);
 };
 
 }  // namespace game

@@ -15,23 +15,6 @@ namespace {
 
 HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// Letters with single inner spaces.
-bool name_well_formed(const std::string& name) {
-    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c == ' ' && name[i + 1] == ' ') return false;
-        if (c != ' ' && !std::isalpha(c)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 StandInPlayers::StandInPlayers(TokenCheck check) : StandInPlayers(std::move(check), Options{}) {}
@@ -74,20 +57,12 @@ HttpReply StandInPlayers::handle(const HttpExchange& ex) {
 HttpReply StandInPlayers::create(std::int64_t account_id, const std::string& body) {
     bool ok = true;
     const Value request = val::parse(body, &ok);
-    if (!ok || !request.is_object() || !val::get(request, "name").is_string() ||
-        !val::is_whole_number(val::get(request, "gender")))
-        return json_reply(400, {{"reason", "bad_request"}});
-    const std::string name = request["name"].get<std::string>();
-    const std::int64_t gender = val::get_int(request, "gender");
-    if (gender != 0 && gender != 1) return json_reply(400, {{"reason", "bad_request"}});
-    if (name.size() < _options.min_name_length || name.size() > _options.max_name_length || !name_well_formed(name))
-        return json_reply(400, {{"reason", "name_invalid"}});
-    if (_options.reserved_names.contains(lower(name))) return json_reply(400, {{"reason", "name_reserved"}});
-    if (name_taken(name)) return json_reply(400, {{"reason", "name_taken"}});
     const auto owned = static_cast<std::size_t>(std::count_if(
         _characters.begin(), _characters.end(), [&](const Character& c) { return c.account_id == account_id; }));
-    if (owned >= _options.character_limit)
-        return json_reply(403, {{"reason", "character_limit"}, {"limit", _options.character_limit}});
+    if (auto refusal = _options.refuse_creation(ok ? request : Value(), owned, [this](const std::string& n) { return name_taken(n); }))
+        return json_reply(refusal->first, refusal->second);
+    const std::string name = request["name"].get<std::string>();
+    const std::int64_t gender = val::get_int(request, "gender");
     Character character;
     character.id = _next_id++;
     character.account_id = account_id;
@@ -105,16 +80,17 @@ HttpReply StandInPlayers::remove(std::int64_t account_id, std::string_view id_te
     const auto found = std::find_if(_characters.begin(), _characters.end(), [&](const Character& c) {
         return c.id == id && c.account_id == account_id;
     });
-    if (found == _characters.end()) return json_reply(404, {{"reason", "not_found"}});
-    if (found->guild_founder) return json_reply(409, {{"reason", "guild_founder"}});
-    if (found->active) return json_reply(409, {{"reason", "character_active"}});
+    const bool exists = found != _characters.end();
+    if (auto refusal = lw::CharacterRules::refuse_deletion(exists, exists && found->guild_founder, exists && found->active))
+        return json_reply(refusal->first, refusal->second);
     _characters.erase(found);
     return HttpReply::text(204, "");
 }
 
 bool StandInPlayers::name_taken(const std::string& name) const {
-    const std::string wanted = lower(name);
-    return std::any_of(_characters.begin(), _characters.end(), [&](const Character& c) { return lower(c.name) == wanted; });
+    const std::string wanted = lw::CharacterRules::lower(name);
+    return std::any_of(_characters.begin(), _characters.end(),
+                       [&](const Character& c) { return lw::CharacterRules::lower(c.name) == wanted; });
 }
 
 Value StandInPlayers::record(const Character& character) {

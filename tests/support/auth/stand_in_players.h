@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/game/character_rules.h"
 #include "tests/support/net/LoopbackServer.h"
 
 namespace testauth {
@@ -34,12 +35,8 @@ public:
     // The account a bearer header signs in, or nullopt.
     using TokenCheck = std::function<std::optional<std::int64_t>(std::string_view authorization)>;
 
-    struct Options {
-        std::size_t character_limit = 3;
-        std::set<std::string> reserved_names{"admin", "gamemaster"};  // lower case
-        std::size_t min_name_length = 3;
-        std::size_t max_name_length = 20;
-    };
+    // The local world's rules for names, limits and deletions.
+    using Options = lw::CharacterRules;
 
     explicit StandInPlayers(TokenCheck check);
     StandInPlayers(TokenCheck check, Options options);

@@ -26,7 +26,14 @@ constexpr std::int64_t EPOCH_MS = 1700000000000;
 
 StandInChatServer::StandInChatServer() : StandInChatServer(Options{}) {}
 
-StandInChatServer::StandInChatServer(Options options) : _options(std::move(options)) {
+static lw::ChatRooms::Options lenient_rooms() {
+    lw::ChatRooms::Options rooms;
+    rooms.strict = false;  // tests send what they like; every session hears every message
+    rooms.timestamp = [](std::int64_t id) { return EPOCH_MS + id; };
+    return rooms;
+}
+
+StandInChatServer::StandInChatServer(Options options) : _options(std::move(options)), _rooms(lenient_rooms()) {
     testnet::WsEndpoint endpoint;
     endpoint.admit = [this](const testnet::HttpExchange& request) { return admit(request); };
     endpoint.on_open = [this](const testnet::WsSessionPtr& session) { on_open(session); };
@@ -41,10 +48,6 @@ void StandInChatServer::send_to(const testnet::WsSessionPtr& session, const Valu
     session->send_text(frame.dump());
 }
 
-Value StandInChatServer::ready_frame(const Player& player) const {
-    return {{"type", "chat_ready"}, {"channels", player.channels}, {"player_id", player.id}, {"player_name", player.name}};
-}
-
 bool StandInChatServer::admit(const testnet::HttpExchange& request) {
     std::lock_guard lock(_mutex);
     _handshakes.push_back(request);
@@ -54,81 +57,52 @@ bool StandInChatServer::admit(const testnet::HttpExchange& request) {
            parse_id(request.query_param("player_id")) > 0 && !request.query_param("player_name").empty();
 }
 
+void StandInChatServer::send_frames(const lw::ChatRooms::Frames& frames) {
+    const auto sessions = _server.websocket_sessions();
+    for (const auto& [target, frame] : frames)
+        for (const auto& session : sessions)
+            if (session->id() == target) send_to(session, frame);
+}
+
 void StandInChatServer::on_open(const testnet::WsSessionPtr& session) {
-    Player player;
-    player.id = parse_id(session->query_param("player_id"));
-    player.name = session->query_param("player_name");
-    player.channels = {"global", "trade", "channel." + session->query_param("channel_id")};
+    lw::ChatRooms::Member member;
+    member.player_id = parse_id(session->query_param("player_id"));
+    member.name = session->query_param("player_name");
+    member.channels = lw::ChatRooms::rooms_for(session->query_param("channel_id"));
     std::vector<std::uint64_t> replaced;
+    lw::ChatRooms::Frames frames;
+    Value ready;
     {
         std::lock_guard lock(_mutex);
-        for (const auto& [id, other] : _players)
-            if (other.id == player.id) replaced.push_back(id);
-        _players[session->id()] = player;
+        frames = _rooms.join(session->id(), std::move(member), &replaced);
+        ready = _rooms.ready_frame(session->id());
     }
     // This player connected elsewhere: the older connections end.
-    for (const auto& other : _server.websocket_sessions()) {
-        if (std::find(replaced.begin(), replaced.end(), other->id()) == replaced.end()) continue;
-        send_to(other, {{"type", "chat_error"}, {"code", "replaced"}, {"retry_after_ms", 0}});
-        other->close(4000, "replaced");
-    }
+    send_frames(frames);
+    for (const auto& other : _server.websocket_sessions())
+        if (std::find(replaced.begin(), replaced.end(), other->id()) != replaced.end()) other->close(4000, "replaced");
     for (const Value& frame : _options.before_ready) send_to(session, frame);
-    if (_options.auto_ready) send_to(session, ready_frame(player));
+    if (_options.auto_ready) send_to(session, ready);
 }
 
 void StandInChatServer::on_close(const testnet::WsSessionPtr& session) {
     std::lock_guard lock(_mutex);
-    _players.erase(session->id());
+    _rooms.leave(session->id());
 }
 
 void StandInChatServer::on_message(const testnet::WsSessionPtr& session, const std::string& data) {
     Value frame = Value::parse(data, nullptr, false);
     if (!frame.is_object()) return;
-    const std::string type = text_of(frame, "type");
-    std::vector<std::pair<std::uint64_t, Value>> out;  // (session id, frame); 0 = everyone
+    lw::ChatRooms::Frames out;
     {
         std::lock_guard lock(_mutex);
-        Player& sender = _players[session->id()];
         Value logged = frame;
-        logged["_from"] = sender.id;
+        const lw::ChatRooms::Member* sender = _rooms.member(session->id());
+        logged["_from"] = sender ? sender->player_id : 0;
         _received.push_back(std::move(logged));
-        const std::int64_t id = _next_message_id;
-        if (type == "chat_msg") {
-            ++_next_message_id;
-            out.emplace_back(0, Value{{"type", "chat_msg"}, {"id", id}, {"channel", text_of(frame, "channel")},
-                                      {"sender_id", sender.id}, {"sender_name", sender.name},
-                                      {"content", text_of(frame, "content")}, {"timestamp", EPOCH_MS + id},
-                                      {"replay", false}});
-        } else if (type == "chat_pm") {
-            ++_next_message_id;
-            const std::string recipient = text_of(frame, "recipient");
-            std::uint64_t recipient_session = 0;
-            std::int64_t recipient_id = 0;
-            for (const auto& [sid, player] : _players) {
-                if (player.name == recipient && sid != session->id()) {
-                    recipient_session = sid;
-                    recipient_id = player.id;
-                }
-            }
-            const Value pm = {{"type", "chat_pm"}, {"id", id}, {"sender_id", sender.id}, {"sender_name", sender.name},
-                              {"recipient_id", recipient_id}, {"recipient_name", recipient},
-                              {"content", text_of(frame, "content")}, {"timestamp", EPOCH_MS + id}};
-            out.emplace_back(session->id(), pm);
-            if (recipient_session != 0) out.emplace_back(recipient_session, pm);
-            out.emplace_back(session->id(), Value{{"type", "chat_pm_ack"}, {"msg_id", id},
-                                                  {"status", recipient_session != 0 ? "delivered" : "offline"}});
-        } else if (type == "subscribe" || type == "unsubscribe") {
-            const std::string channel = text_of(frame, "channel");
-            auto& channels = sender.channels;
-            std::erase(channels, channel);
-            if (type == "subscribe") channels.push_back(channel);
-            out.emplace_back(session->id(), Value{{"type", "chat_channels_update"}, {"channels", channels}});
-        }
+        out = _rooms.handle(session->id(), frame);
     }
-    for (const auto& other : _server.websocket_sessions()) {
-        for (const auto& [target, reply] : out)
-            if (target == 0 || target == other->id()) send_to(other, reply);
-    }
+    send_frames(out);
 }
 
 void StandInChatServer::set_refusing(bool refusing) {
@@ -153,12 +127,12 @@ bool StandInChatServer::send_raw(const std::string& text) {
 bool StandInChatServer::send_ready() {
     auto sessions = _server.websocket_sessions();
     if (sessions.empty()) return false;
-    Player player;
+    Value ready;
     {
         std::lock_guard lock(_mutex);
-        player = _players[sessions.back()->id()];
+        ready = _rooms.ready_frame(sessions.back()->id());
     }
-    send_to(sessions.back(), ready_frame(player));
+    send_to(sessions.back(), ready);
     return true;
 }
 

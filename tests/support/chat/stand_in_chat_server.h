@@ -10,6 +10,8 @@
 //   "subscribe" / "unsubscribe" -> "chat_channels_update";
 //   a second connection of the same player: the older one gets
 //   "chat_error" "replaced" and is closed.
+// The frames are the local world's chat protocol (lw::ChatRooms) in its lenient form;
+// admission, scripted frames, refusals and the record of what was sent stay here.
 // Handlers run on the server's thread; every accessor is safe from the test thread.
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/chat/chat_rooms.h"
 #include "tests/support/net/LoopbackServer.h"
 
 namespace testchat {
@@ -58,17 +61,12 @@ public:
     [[nodiscard]] std::size_t open_sessions() const { return _server.open_websocket_count(); }
 
 private:
-    struct Player {
-        std::int64_t id = 0;
-        std::string name;
-        std::vector<std::string> channels;
-    };
 
     bool admit(const testnet::HttpExchange& request);
     void on_open(const testnet::WsSessionPtr& session);
     void on_message(const testnet::WsSessionPtr& session, const std::string& data);
     void on_close(const testnet::WsSessionPtr& session);
-    [[nodiscard]] engine::Value ready_frame(const Player& player) const;
+    void send_frames(const lw::ChatRooms::Frames& frames);
     static void send_to(const testnet::WsSessionPtr& session, const engine::Value& frame);
 
     Options _options;
@@ -76,8 +74,7 @@ private:
     bool _refusing = false;
     std::vector<testnet::HttpExchange> _handshakes;
     std::vector<engine::Value> _received;
-    std::map<std::uint64_t, Player> _players;  // by session id
-    std::int64_t _next_message_id = 1;
+    lw::ChatRooms _rooms;  // the local world's chat protocol, in its lenient form
     testnet::LoopbackServer _server;  // last: its thread stops before the state above goes
 };
 

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-namespace testnet {
+#include "tests/support/net/LoopbackServer.h"
 
-class LoopbackServer;
+namespace testnet {
 
 // Polls engine::NetworkLoop::main() (blocking at most a millisecond at a time) and,
 // when given, the polled server, until done() holds. False after timeout_ms of real time.

@@ -1,4 +1,4 @@
-#include "tests/support/net/LoopbackServer.h"
+#include "server/net/loopback_server.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,9 +18,9 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "tests/support/net/TestCertificate.h"
+#include "server/net/self_signed_certificate.h"
 
-namespace testnet {
+namespace lwnet {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -538,13 +538,13 @@ LoopbackServer::LoopbackServer() : LoopbackServer(Options{}) {}
 LoopbackServer::LoopbackServer(Options options) : _core(std::make_unique<Core>()) {
     _core->options = std::move(options);
     if (_core->options.tls) {
-        TestCertificate cert = TestCertificate::make_self_signed(_core->options.tls_hosts);
+        SelfSignedCertificate cert = SelfSignedCertificate::make_self_signed(_core->options.tls_hosts);
         _core->certificate_pem = cert.certificate_pem;
         _core->tls.emplace(ssl::context::tls_server);
         _core->tls->use_certificate_chain(asio::buffer(cert.certificate_pem));
         _core->tls->use_private_key(asio::buffer(cert.private_key_pem), ssl::context::pem);
     }
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), _core->options.port);
     _core->acceptor.open(endpoint.protocol());
     _core->acceptor.set_option(tcp::acceptor::reuse_address(true));
     _core->acceptor.bind(endpoint);
@@ -657,4 +657,4 @@ std::uint16_t unused_port() {
     return acceptor.local_endpoint().port();
 }
 
-}  // namespace testnet
+}  // namespace lwnet

@@ -1,10 +1,10 @@
-#include "tests/support/game/server_wire.h"
+#include "server/wire/server_wire.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-namespace testgame {
+namespace lwwire {
 
 namespace {
 
@@ -83,6 +83,7 @@ void ServerSchema::record(const std::string& name, std::string_view members) {
         member.shape = Shape::parse(word.substr(colon + 1));
         record.members.push_back(std::move(member));
     }
+    _record_index[record.name] = _records.size();
     _records.push_back(std::move(record));
 }
 
@@ -110,9 +111,9 @@ void ServerSchema::dictionary(const std::string& name, std::vector<std::string> 
 }
 
 const Record* ServerSchema::find_record(std::string_view name) const {
-    for (const Record& r : _records)
-        if (r.name == name) return &r;
-    return nullptr;
+    // Looked up for every nested record of every message the world sends: an index, not a scan.
+    const auto it = _record_index.find(std::string(name));
+    return it == _record_index.end() ? nullptr : &_records[it->second];
 }
 
 const MessageEntry* ServerSchema::find_message(std::string_view name, int dir) const {
@@ -198,4 +199,4 @@ Value ServerSchema::hello_data(const std::string& format) const {
     return {{"format", format}, {"types", types}, {"messages", messages}, {"unions", unions}, {"dicts", dicts}};
 }
 
-}  // namespace testgame
+}  // namespace lwwire

@@ -1,10 +1,10 @@
-// The stand-in server's message set. Fields the client names are declared as
+// The local world's message set. Fields the client names are declared as
 // it names them; messages whose fields the client passes on unread share the
 // generic record "Payload".
 
-#include "tests/support/game/server_wire.h"
+#include "server/wire/server_wire.h"
 
-namespace testgame {
+namespace lwwire {
 
 namespace {
 
@@ -114,9 +114,9 @@ const char* const ANSWERS[][2] = {
     {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<HotbarSlot>"}, {"error", "code:str message:str"},
-    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<Payload>"},
-    {"profession_catalog", "professions:list<Payload>"}, {"outfit_catalog", "outfits:list<Payload>"},
-    {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<Payload>"},
+    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<CatalogEntry>"},
+    {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
+    {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
     {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
     {"gm_online_list", "players:list<Payload>"}, {"gm_npc_list", "npcs:list<Payload>"},
@@ -159,12 +159,15 @@ ServerSchema build() {
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
                             "step_remaining_ms:int last_processed_seq:int");
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
-    s.record("MonsterSnapshot", "id:int monster_id:str hp:int max_hp:int behavior:str position:Position is_dead?:bool "
-                                "move_duration_ms:int level:int active_conditions:list<Payload> "
-                                "active_skill_cast:Payload");
-    s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position:Position move_duration_ms:int");
-    s.record("GroundItemSnapshot", "id:int item_def_id:str position:Position quantity:int is_floating:bool sockets:int "
-                                   "socketed:list<str> reserved_for:int");
+    s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
+                                "facing:dict:directions is_dead?:bool move_duration_ms:int level:int "
+                                "active_conditions:list<Payload> active_skill_cast:Payload");
+    s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
+                            "outfit:OutfitLook move_duration_ms:int");
+    s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "
+                                   "sockets:int socketed:list<str> reserved_for:int");
+    s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
+                             "colors:map<str,str>");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");
@@ -194,4 +197,4 @@ const ServerSchema& game_schema() {
     return schema;
 }
 
-}  // namespace testgame
+}  // namespace lwwire

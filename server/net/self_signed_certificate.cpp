@@ -1,4 +1,4 @@
-#include "tests/support/net/TestCertificate.h"
+#include "server/net/self_signed_certificate.h"
 
 #include <memory>
 #include <stdexcept>
@@ -10,7 +10,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
-namespace testnet {
+namespace lwnet {
 
 namespace {
 
@@ -23,7 +23,7 @@ using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 
 void check(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+    if (!ok) throw std::runtime_error(std::string("self-signed certificate: ") + what);
 }
 
 bool is_ip(const std::string& host) {
@@ -50,7 +50,7 @@ std::string bio_text(BIO* bio) {
 
 }  // namespace
 
-TestCertificate TestCertificate::make_self_signed(const std::vector<std::string>& hosts) {
+SelfSignedCertificate SelfSignedCertificate::make_self_signed(const std::vector<std::string>& hosts) {
     check(!hosts.empty(), "no host");
     KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     check(key != nullptr, "key");
@@ -79,7 +79,7 @@ TestCertificate TestCertificate::make_self_signed(const std::vector<std::string>
     add_extension(cert.get(), NID_subject_key_identifier, "hash");
     check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "sign");
 
-    TestCertificate out;
+    SelfSignedCertificate out;
     BioPtr cert_bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_X509(cert_bio.get(), cert.get()) == 1, "write certificate");
     out.certificate_pem = bio_text(cert_bio.get());
@@ -89,4 +89,4 @@ TestCertificate TestCertificate::make_self_signed(const std::vector<std::string>
     return out;
 }
 
-}  // namespace testnet
+}  // namespace lwnet

@@ -1,13 +1,13 @@
-// The stand-in server's byte work: the hello written field by field in the
+// The local world's byte work: the hello written field by field in the
 // meta layout, messages to the client, and the client's messages read back.
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/support/game/server_wire.h"
+#include "server/wire/server_wire.h"
 
-namespace testgame {
+namespace lwwire {
 
 namespace {
 
@@ -334,7 +334,7 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
     std::string out;
     for (const auto& [name, data] : messages) {
         const MessageEntry* entry = _schema.find_message(name, 1);
-        if (!entry) throw std::invalid_argument("the stand-in server has no message " + name);
+        if (!entry) throw std::invalid_argument("the local world has no message " + name);
         Writer w(_schema);
         w.b.var(static_cast<std::uint64_t>(entry->opcode));
         if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? Value::object() : data);
@@ -371,4 +371,4 @@ std::vector<std::pair<std::string, Value>> ServerWire::read(const std::string& f
     return out;
 }
 
-}  // namespace testgame
+}  // namespace lwwire

@@ -1,0 +1,189 @@
+#include "server/local_world.h"
+
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "server/wire/server_wire.h"
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+Value read_json(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Value();
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return val::parse(text);
+}
+
+}  // namespace
+
+LocalWorld::LocalWorld(Options options) : _options(std::move(options)) {}
+
+LocalWorld::~LocalWorld() { stop(); }
+
+void LocalWorld::note(const std::string& line) const {
+    if (_options.log) _options.log(line);
+}
+
+std::int64_t LocalWorld::now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool LocalWorld::over_rate(std::int64_t& window_ms, int& count) const {
+    const std::int64_t now = now_ms();
+    if (now - window_ms >= 1000) {
+        window_ms = now;
+        count = 0;
+    }
+    return ++count > _options.max_messages_per_s;
+}
+
+std::optional<std::string> LocalWorld::start() {
+    if (_running) return std::nullopt;
+    if (auto problem = _db.open(_options.database)) return problem;
+    _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
+    const std::filesystem::path root = _options.data_root;
+    if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
+        return problem;
+    for (const char* file : {"world_content.json", "catalogs.json"}) {
+        const Value part = read_json(root / "server" / "data" / file);
+        if (!part.is_object()) return "cannot read server/data/" + std::string(file);
+        _content.update(part);
+    }
+    // The spawn: the option, else the map's entry in the world's data, else the middle of floor 0.
+    Cell wanted = _map.centre(0);
+    const Value& listed = val::get_array(val::get_object(_content, "spawns"), _options.map);
+    if (listed.size() == 3 && listed[0].is_number_integer() && listed[1].is_number_integer() && listed[2].is_number_integer())
+        wanted = {listed[0].get<int>(), listed[1].get<int>(), listed[2].get<int>()};
+    if (_options.spawn) wanted = *_options.spawn;
+    const std::optional<Cell> spawn = _map.nearest_walkable(wanted, 128);
+    if (!spawn) return "no free cell near the spawn point of \"" + _options.map + "\"";
+    _spawn = *spawn;
+    _sim = std::make_unique<WorldSim>(_map, 7);
+    if (_options.populate) _sim->populate(_content, _spawn);
+
+    auto server = [&](std::uint16_t usual, int offset) {
+        lwnet::LoopbackServer::Options o;
+        o.port = _options.port_base < 0 ? usual
+                                        : (_options.port_base == 0 ? 0 : static_cast<std::uint16_t>(_options.port_base + offset));
+        return std::make_unique<lwnet::LoopbackServer>(o);
+    };
+    try {
+        _auth_server = server(AUTH_PORT, 0);
+        _game_server = server(GAME_PORT, 1);
+        _chat_server = server(CHAT_PORT, 2);
+    } catch (const std::system_error& e) {
+        _auth_server.reset();
+        _game_server.reset();
+        _chat_server.reset();
+        return std::string("cannot listen on the local ports (another local world running?): ") + e.what();
+    }
+    mount_auth();
+    mount_players();
+    mount_game_socket();
+    mount_chat();
+    _running = true;
+    if (_options.tick_hz > 0) _tick_thread = std::thread([this] { tick_loop(); });
+    note("local_world_started auth=" + auth_url() + " game=" + game_ws() + " chat=" + chat_ws() + " map=" +
+         _options.map + " spawn=" + std::to_string(_spawn.x) + "," + std::to_string(_spawn.y) + "," +
+         std::to_string(_spawn.z));
+    return std::nullopt;
+}
+
+void LocalWorld::stop() {
+    const bool was_running = _running.exchange(false);
+    {
+        std::lock_guard lock(_tick_mutex);
+        _tick_wake.notify_all();
+    }
+    if (_tick_thread.joinable()) _tick_thread.join();
+    // The servers go first: no handler runs on the state below once they are stopped.
+    if (_auth_server) _auth_server->stop();
+    if (_game_server) _game_server->stop();
+    if (_chat_server) _chat_server->stop();
+    if (was_running) note("local_world_stopped");
+}
+
+std::string LocalWorld::auth_url() const { return _auth_server ? _auth_server->http_url("/auth/") : ""; }
+std::string LocalWorld::game_ws() const { return _game_server ? _game_server->ws_url("") : ""; }
+std::string LocalWorld::game_http() const { return _game_server ? _game_server->http_url("") : ""; }
+std::string LocalWorld::chat_ws() const { return _chat_server ? _chat_server->ws_url("") : ""; }
+
+std::size_t LocalWorld::players_in_world() const {
+    std::lock_guard lock(_mutex);
+    return _sim ? _sim->player_count() : 0;
+}
+
+void LocalWorld::tick_loop() {
+    const auto period = std::chrono::microseconds(1'000'000 / _options.tick_hz);
+    auto next = std::chrono::steady_clock::now() + period;
+    while (_running) {
+        {
+            std::unique_lock lock(_tick_mutex);
+            _tick_wake.wait_until(lock, next, [this] { return !_running; });
+        }
+        if (!_running) return;
+        tick_now();
+        next += period;
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now + period;  // a stall is not caught up in a burst
+    }
+}
+
+void LocalWorld::tick_now() {
+    std::lock_guard lock(_mutex);
+    if (!_sim) return;
+    _sim->tick(now_ms());
+    for (auto& [id, session] : _game) {
+        if (!session.in_world) continue;
+        if (std::optional<Value> update = _sim->view_update(session.selected)) {
+            Messages messages;
+            messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
+            send_game(session, messages);
+        }
+    }
+}
+
+void LocalWorld::send_game(GameSession& session, const Messages& messages) {
+    if (!session.socket || !session.wire || messages.empty()) return;
+    std::string frame;
+    try {
+        frame = session.wire->frame(messages);
+    } catch (const std::exception& e) {
+        // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
+        note(std::string("game_frame_unencodable ") + messages.front().first + ": " + e.what());
+        return;
+    }
+    if (session.wire->binary()) session.socket->send_binary(frame);
+    else session.socket->send_text(frame);
+}
+
+bool LocalWorld::ensure_account(const std::string& username, const std::string& password, const std::string& character) {
+    if (!_credentials || _db.account_by_name(username)) return false;
+    const std::string hash = _credentials->hash_password(password);
+    const std::optional<std::int64_t> id = _db.add_account(username, username + "@localhost", hash);
+    if (!id) return false;
+    CharacterRow row;
+    row.account_id = *id;
+    row.name = character;
+    row.outfit_json = Value({{"outfit_id", "Knight_Male"}, {"body", "#3366cc"}}).dump();
+    const std::optional<std::int64_t> character_id = _db.add_character(row);
+    if (character_id) give_starter_items(*character_id);
+    return character_id.has_value();
+}
+
+void LocalWorld::give_starter_items(std::int64_t character_id) {
+    std::vector<ItemRow> items;
+    for (const Value& item : val::get_array(_content, "starter_items"))
+        items.push_back({static_cast<std::int64_t>(items.size()), val::get_string(item, "def"),
+                         std::max<std::int64_t>(1, val::get_int(item, "count", 1))});
+    _db.set_inventory(character_id, items);
+}
+
+}  // namespace lw

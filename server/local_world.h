@@ -1,0 +1,171 @@
+#pragma once
+// The local world: the authentication service, the game server (its HTTP routes and
+// its socket) and the chat service of the loopback server set, over one store and
+// one simulated channel of the sample world.
+//
+//   lw::LocalWorld::Options options;
+//   options.port_base = 0;                 // ephemeral ports (tests); 8391 is the usual set
+//   lw::LocalWorld world(options);
+//   if (auto error = world.start()) ...;   // a refused store or map, a taken port
+//   world.auth_url()  -> "http://127.0.0.1:<port>/auth/"
+//   world.game_ws()   -> "ws://127.0.0.1:<port>"   (the client appends "/ws")
+//   world.chat_ws()   -> "ws://127.0.0.1:<port>"
+//
+// Handlers run on the servers' threads and the tick on its own; one lock keeps the
+// world. stop() (or the destructor) ends them all and saves nothing further.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "server/auth/credentials.h"
+#include "server/chat/chat_rooms.h"
+#include "server/net/loopback_server.h"
+#include "server/store/world_database.h"
+#include "server/world/world_map.h"
+#include "server/world/world_sim.h"
+
+namespace lwwire {
+class ServerWire;
+}
+
+namespace lw {
+
+class LocalWorld {
+public:
+    // The loopback set's ports: authentication 8391, game 8081, chat 8082. A port base
+    // moves them together: auth = base, game = base + 1, chat = base + 2.
+    static constexpr std::uint16_t AUTH_PORT = 8391;
+    static constexpr std::uint16_t GAME_PORT = 8081;
+    static constexpr std::uint16_t CHAT_PORT = 8082;
+    static constexpr const char* DB_FILE = "local-world.db";
+
+    struct Options {
+        std::filesystem::path data_root;      // holds data/maps, data/sprite_objects and server/data
+        std::filesystem::path database;       // the store file
+        std::string map = "radezedore";
+        std::optional<Cell> spawn;            // default: the nearest free cell to the map's middle
+        int port_base = -1;                   // -1: the loopback set's own ports; 0: ephemeral
+        bool json_wire = false;               // the hello's format when the client asks for none
+        bool populate = true;                 // monsters, NPCs and ground items from server/data
+        int tick_hz = 10;
+        std::int64_t access_lifetime_s = 900;
+        std::int64_t refresh_lifetime_s = 30 * 86400;
+        Credentials::Cost hash_cost;
+        // Per connection: the largest frame, and messages a second before it is closed.
+        std::size_t max_frame_bytes = 64 * 1024;
+        int max_messages_per_s = 60;
+        std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
+    };
+
+    explicit LocalWorld(Options options);
+    ~LocalWorld();
+    LocalWorld(const LocalWorld&) = delete;
+    LocalWorld& operator=(const LocalWorld&) = delete;
+
+    // Opens the store, reads the map, binds the ports, starts the tick. An error text on refusal.
+    [[nodiscard]] std::optional<std::string> start();
+    void stop();
+
+    [[nodiscard]] std::string auth_url() const;
+    [[nodiscard]] std::string game_ws() const;
+    [[nodiscard]] std::string game_http() const;
+    [[nodiscard]] std::string chat_ws() const;
+    [[nodiscard]] const WorldMap& map() const { return _map; }
+    [[nodiscard]] WorldDatabase& database() { return _db; }
+
+    // Creates the account with one character when it does not exist; true when it was created.
+    bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
+    // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
+    void tick_now();
+    [[nodiscard]] std::size_t players_in_world() const;
+
+private:
+    struct GameSession {
+        std::uint64_t id = 0;
+        std::int64_t account_id = 0;
+        std::int64_t selected = 0;     // character id
+        bool channel_chosen = false;
+        bool spawned = false;
+        bool in_world = false;
+        std::unique_ptr<lwwire::ServerWire> wire;
+        lwnet::WsSessionPtr socket;
+        // Rate limit: messages counted in the current second.
+        std::int64_t window_ms = 0;
+        int window_count = 0;
+    };
+    struct ChatLink {
+        lwnet::WsSessionPtr socket;
+        std::int64_t window_ms = 0;
+        int window_count = 0;
+    };
+    using Messages = std::vector<std::pair<std::string, engine::Value>>;
+
+    void note(const std::string& line) const;
+    [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count) const;
+    [[nodiscard]] static std::int64_t now_ms();
+    void tick_loop();
+
+    // Authentication (local_world_auth.cpp).
+    void mount_auth();
+    lwnet::HttpReply auth_request(const std::string& path, const lwnet::HttpExchange& ex);
+    engine::Value open_session(const AccountRow& account, bool with_players);
+    // Characters and tickets (local_world_players.cpp).
+    void mount_players();
+    lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
+    lwnet::HttpReply ticket_request(const lwnet::HttpExchange& ex);
+    engine::Value player_record(const CharacterRow& row);
+    void give_starter_items(std::int64_t character_id);
+    // The game socket (local_world_game.cpp).
+    void mount_game_socket();
+    bool admit_game(const lwnet::HttpExchange& request);
+    void game_open(const lwnet::WsSessionPtr& socket);
+    void game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text);
+    void game_close(const lwnet::WsSessionPtr& socket);
+    Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    Messages spawn(GameSession& session);
+    void send_game(GameSession& session, const Messages& messages);
+    // The chat socket (local_world_chat.cpp).
+    void mount_chat();
+    bool admit_chat(const lwnet::HttpExchange& request);
+    void chat_open(const lwnet::WsSessionPtr& socket);
+    void chat_message(const lwnet::WsSessionPtr& socket, const std::string& data);
+    void chat_close(const lwnet::WsSessionPtr& socket);
+
+    Options _options;
+    WorldDatabase _db;
+    std::unique_ptr<Credentials> _credentials;
+    WorldMap _map;
+    std::unique_ptr<WorldSim> _sim;
+    engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
+    Cell _spawn;
+
+    mutable std::mutex _mutex;  // the world, the sessions and the tickets
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> _tickets;  // digest -> (account, expires_ms)
+    // ticket digest -> (account, expires_ms), between the upgrade and the open
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
+    std::map<std::uint64_t, GameSession> _game;
+    ChatRooms _rooms;
+    std::map<std::uint64_t, ChatLink> _chat;
+
+    std::atomic<bool> _running{false};
+    std::mutex _tick_mutex;
+    std::condition_variable _tick_wake;
+    std::thread _tick_thread;
+    // Last: their threads stop before the state above goes.
+    std::unique_ptr<lwnet::LoopbackServer> _auth_server;
+    std::unique_ptr<lwnet::LoopbackServer> _game_server;
+    std::unique_ptr<lwnet::LoopbackServer> _chat_server;
+};
+
+}  // namespace lw

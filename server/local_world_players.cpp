@@ -1,0 +1,116 @@
+// The game server's HTTP side: the caller's characters under "/players" and the
+// one-time socket ticket of "/ws-ticket", both behind the bearer access token.
+
+#include <algorithm>
+#include <cctype>
+
+#include "server/game/character_rules.h"
+#include "server/local_world.h"
+
+namespace lw {
+
+using engine::Value;
+using lwnet::HttpExchange;
+using lwnet::HttpReply;
+namespace val = engine::val;
+
+namespace {
+
+constexpr std::size_t CHARACTER_LIMIT = 3;
+constexpr std::int64_t TICKET_LIFETIME_MS = 30'000;
+constexpr std::size_t MAX_TICKETS = 1024;
+
+HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
+
+}  // namespace
+
+void LocalWorld::mount_players() {
+    for (const char* method : {"GET", "POST"})
+        _game_server->route(method, "/players", [this](const HttpExchange& ex) { return players_request(ex); });
+    _game_server->route("DELETE", "/players/*", [this](const HttpExchange& ex) { return players_request(ex); });
+    _game_server->route("POST", "/ws-ticket", [this](const HttpExchange& ex) { return ticket_request(ex); });
+}
+
+Value LocalWorld::player_record(const CharacterRow& row) {
+    const Value outfit = val::parse(row.outfit_json);
+    return {{"id", row.id},
+            {"name", row.name},
+            {"level", row.level},
+            {"gender", row.gender},
+            {"outfit", outfit.is_object() ? outfit : Value::object()},
+            {"created_at", row.created_at},
+            {"hp", 100},
+            {"max_hp", 100},
+            {"mana", 50},
+            {"max_mana", 50},
+            {"gold", 0},
+            {"move_duration_ms", WorldSim::MOVE_DURATION_MS}};
+}
+
+HttpReply LocalWorld::players_request(const HttpExchange& ex) {
+    std::int64_t account_id = 0;
+    if (_credentials->check_bearer(ex.header("authorization"), &account_id) != Credentials::Check::LIVE)
+        return json_reply(401, {{"error", "unauthorized"}});
+    if (ex.method == "GET") {
+        Value list = Value::array();
+        for (const CharacterRow& row : _db.characters_of(account_id)) list.push_back(player_record(row));
+        return json_reply(200, list);
+    }
+    if (ex.method == "DELETE") {
+        const std::string id_text = ex.path.substr(std::string_view("/players/").size());
+        if (id_text.empty() || id_text.size() > 18 || !std::all_of(id_text.begin(), id_text.end(), ::isdigit))
+            return json_reply(404, {{"reason", "not_found"}});
+        const std::int64_t id = std::stoll(id_text);
+        const std::optional<CharacterRow> row = _db.character(id);
+        bool active = false;
+        {
+            std::lock_guard lock(_mutex);
+            active = _sim && _sim->has_player(id);
+        }
+        if (auto refusal = CharacterRules::refuse_deletion(row && row->account_id == account_id, false, active))
+            return json_reply(refusal->first, refusal->second);
+        if (!_db.delete_character(account_id, id)) return json_reply(404, {{"reason", "not_found"}});
+        return HttpReply{204, {}, ""};
+    }
+    bool ok = true;
+    const Value request = val::parse(ex.body, &ok);
+    CharacterRules rules;
+    rules.character_limit = CHARACTER_LIMIT;
+    rules.reserved_names.insert("demo");
+    const std::size_t owned = _db.characters_of(account_id).size();
+    if (auto refusal = rules.refuse_creation(ok ? request : Value(), owned,
+                                             [this](const std::string& n) { return _db.character_name_taken(n); }))
+        return json_reply(refusal->first, refusal->second);
+    const std::string name = request["name"].get<std::string>();
+    CharacterRow row;
+    row.account_id = account_id;
+    row.name = name;
+    row.gender = val::get_int(request, "gender");
+    // The outfit choice is one of the catalog's outfits; anything else gets the first.
+    std::string outfit_id = val::get_string(request, "outfit_id");
+    const Value& outfits = val::get_array(_content, "outfits");
+    const bool known = std::any_of(outfits.begin(), outfits.end(),
+                                   [&](const Value& o) { return val::get_string(o, "id") == outfit_id; });
+    if (!known) outfit_id = outfits.empty() ? "Knight_Male" : val::get_string(outfits[0], "id");
+    row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
+    const std::optional<std::int64_t> id = _db.add_character(row);
+    if (!id) return json_reply(400, {{"reason", "name_taken"}});
+    give_starter_items(*id);
+    const std::optional<CharacterRow> stored = _db.character(*id);
+    return json_reply(201, player_record(stored.value_or(row)));
+}
+
+HttpReply LocalWorld::ticket_request(const HttpExchange& ex) {
+    std::int64_t account_id = 0;
+    if (_credentials->check_bearer(ex.header("authorization"), &account_id) != Credentials::Check::LIVE)
+        return json_reply(401, {{"error", "unauthorized"}});
+    const std::string ticket = Credentials::random_text(24);
+    std::lock_guard lock(_mutex);
+    const std::int64_t now = now_ms();
+    std::erase_if(_tickets, [now](const auto& t) { return t.second.second <= now; });
+    if (_tickets.size() >= MAX_TICKETS) return json_reply(503, {{"error", "busy"}});
+    _tickets[Credentials::digest(ticket)] = {account_id, now + TICKET_LIFETIME_MS};
+    return json_reply(200, {{"ticket", ticket}});
+}
+
+}  // namespace lw

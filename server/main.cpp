@@ -1,0 +1,111 @@
+// local-world: the game's servers on this machine's loopback, for playing and testing
+// without the public servers.
+//
+//   local-world [--port-base N] [--map NAME] [--spawn X,Y,Z] [--db FILE] [--data-root DIR]
+//               [--json-wire] [--demo-account]
+//
+// Ports: authentication 8391, game 8081, chat 8082; --port-base N serves them on N, N+1,
+// N+2. The store is local-world.db in the user data folder. --demo-account creates the
+// account "demo" with one character on first run, prints its password once and keeps it
+// (mode 0600) in the user data folder for the client's --play-demo.
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/core/Value.h"
+#include "engine/io/Paths.h"
+#include "server/auth/credentials.h"
+#include "server/local_world.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+constexpr const char* DEMO_FILE = "demo_account.json";
+
+bool parse_cell(const std::string& text, lw::Cell& cell) {
+    return std::sscanf(text.c_str(), "%d,%d,%d", &cell.x, &cell.y, &cell.z) == 3;
+}
+
+// Writes the demo password where only this user can read it; false when that fails.
+bool write_private(const std::filesystem::path& path, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const mode_t old = ::umask(077);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    ::umask(old);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    return out.good() && !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Paths::init_from_args(argc, argv);
+    lw::LocalWorld::Options options;
+    options.data_root = engine::Paths::data_root();
+    options.database = engine::Paths::user_data_dir() / lw::LocalWorld::DB_FILE;
+    options.log = [](const std::string& line) { std::fprintf(stderr, "local-world: %s\n", line.c_str()); };
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--port-base" && has_value) options.port_base = std::atoi(argv[++i]);
+        else if (arg == "--map" && has_value) options.map = argv[++i];
+        else if (arg == "--db" && has_value) options.database = argv[++i];
+        else if (arg == "--data-root" && has_value) ++i;  // read by Paths
+        else if (arg == "--json-wire") options.json_wire = true;
+        else if (arg == "--demo-account") demo = true;
+        else if (arg == "--spawn" && has_value) {
+            lw::Cell cell;
+            if (!parse_cell(argv[++i], cell)) {
+                std::fprintf(stderr, "local-world: --spawn wants X,Y,Z\n");
+                return 2;
+            }
+            options.spawn = cell;
+        } else {
+            std::fprintf(stderr, "local-world: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (options.port_base > 65533 || options.port_base < -1) {
+        std::fprintf(stderr, "local-world: --port-base must be 1..65533\n");
+        return 2;
+    }
+    lw::LocalWorld world(options);
+    if (auto error = world.start()) {
+        std::fprintf(stderr, "local-world: %s\n", error->c_str());
+        return 1;
+    }
+    if (demo) {
+        const std::filesystem::path file = engine::Paths::user_data_dir() / DEMO_FILE;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec) || !world.database().account_by_name("demo")) {
+            const std::string password = lw::Credentials::random_text(9);
+            if (world.database().account_by_name("demo")) {
+                std::fprintf(stderr, "local-world: the demo account exists but its password file is gone\n");
+            } else if (!write_private(file, engine::Value({{"username", "demo"}, {"password", password}}).dump())) {
+                std::fprintf(stderr, "local-world: cannot write %s\n", file.string().c_str());
+            } else if (world.ensure_account("demo", password, "Demo Walker")) {
+                std::printf("Demo account created: user \"demo\", password \"%s\" (kept in %s)\n", password.c_str(),
+                            file.string().c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    world.stop();
+    return 0;
+}

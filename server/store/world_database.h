@@ -1,0 +1,94 @@
+#pragma once
+// The local world's store: accounts, sessions, characters with their last cell and
+// their inventories, in one SQLite file. Every write is one transaction, so a kill
+// at any moment leaves the file as it was before or after that write. A file that
+// is not ours (another program's database, a damaged one, not a database at all)
+// is refused and never written to. Safe from any thread (one lock).
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace lw {
+
+struct AccountRow {
+    std::int64_t id = 0;
+    std::string username;
+    std::string email;
+    std::string password_hash;
+};
+
+struct CharacterRow {
+    std::int64_t id = 0;
+    std::int64_t account_id = 0;
+    std::string name;
+    std::int64_t gender = 0;
+    std::string outfit_json;  // the outfit look as the wire carries it
+    std::int64_t level = 1;
+    std::int32_t x = 0, y = 0, z = 0;
+    bool placed = false;  // false until the character first enters the world
+    std::string created_at;
+};
+
+struct ItemRow {
+    std::int64_t slot = 0;
+    std::string def;
+    std::int64_t count = 1;
+};
+
+class WorldDatabase {
+public:
+    // Marks the file as ours; any other value is a foreign database.
+    static constexpr std::int32_t APPLICATION_ID = 0x4C57444C;
+    static constexpr std::int32_t SCHEMA_VERSION = 1;
+
+    WorldDatabase() = default;
+    ~WorldDatabase();
+    WorldDatabase(const WorldDatabase&) = delete;
+    WorldDatabase& operator=(const WorldDatabase&) = delete;
+
+    // Opens (or creates) the file. On refusal returns a message for the person
+    // running the server and leaves the file exactly as it was.
+    [[nodiscard]] std::optional<std::string> open(const std::filesystem::path& path);
+    [[nodiscard]] bool is_open() const { return _db != nullptr; }
+
+    // Accounts. Names compare case-insensitively.
+    [[nodiscard]] std::optional<std::int64_t> add_account(const std::string& username, const std::string& email,
+                                                          const std::string& password_hash);
+    [[nodiscard]] std::optional<AccountRow> account_by_name(const std::string& username);
+    [[nodiscard]] std::optional<AccountRow> account_by_id(std::int64_t id);
+
+    // Sessions keyed by the token's digest (the token itself is never stored).
+    void add_token(const std::string& digest, std::int64_t account_id, const std::string& kind, std::int64_t expires_at);
+    // The account of a live token of that kind; expired ones are answered with `expired`.
+    [[nodiscard]] std::optional<std::int64_t> token_account(const std::string& digest, const std::string& kind,
+                                                            std::int64_t now, bool* expired = nullptr);
+    // Removes the token; true when it existed (so a refresh token buys one exchange).
+    bool take_token(const std::string& digest, const std::string& kind);
+    void drop_expired_tokens(std::int64_t now);
+
+    // Characters.
+    [[nodiscard]] std::optional<std::int64_t> add_character(const CharacterRow& row);
+    [[nodiscard]] std::vector<CharacterRow> characters_of(std::int64_t account_id);
+    [[nodiscard]] std::optional<CharacterRow> character(std::int64_t id);
+    [[nodiscard]] bool character_name_taken(const std::string& name);
+    bool delete_character(std::int64_t account_id, std::int64_t id);
+    void save_position(std::int64_t id, std::int32_t x, std::int32_t y, std::int32_t z);
+
+    [[nodiscard]] std::vector<ItemRow> inventory(std::int64_t character_id);
+    void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
+
+private:
+    [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
+    bool exec(const char* sql);
+
+    std::mutex _mutex;
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace lw

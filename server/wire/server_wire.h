@@ -1,0 +1,110 @@
+#pragma once
+// The local world's own view of the wire: a schema written as text
+// shapes ("list<Position>", "map<int,str>", "dict:words"), the hello built from
+// it, and an encoder and decoder written apart from the client's codec, so
+// the two check each other. Names, not ids, link the pieces until the hello
+// is emitted.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace lwwire {
+
+using engine::Value;
+
+struct Shape {
+    int kind = 0;         // the hello's kind numbers, 1 (bool) to 12 (union)
+    std::string ref;      // record, dictionary or union name
+    std::shared_ptr<Shape> elem;
+    std::shared_ptr<Shape> key;
+    // "bool" "int" "uint" "f32" "f64" "str" "color" "dict:NAME" "union:NAME"
+    // "list<S>" "map<K,S>" or a record name.
+    static Shape parse(std::string_view text);
+};
+
+struct Member {
+    std::string name;
+    Shape shape;
+    bool omit = true;
+    int ptr = 0;
+};
+
+struct Record {
+    std::string name;
+    std::vector<Member> members;
+};
+
+struct MessageEntry {
+    std::string name;
+    int dir = 1;  // 1 to the client, 2 from it
+    int opcode = 0;
+    std::string record;  // empty: no body
+};
+
+class ServerSchema {
+public:
+    // Members as "name:shape" words; "name!:shape" is sent even when empty,
+    // "name?:shape" travels with a null flag.
+    void record(const std::string& name, std::string_view members);
+    // A message with its own record named after it (no record when `members` is "-").
+    void to_client(const std::string& name, std::string_view members);
+    void from_client(const std::string& name, std::string_view members);
+    // A message whose body is an existing record.
+    void message(const std::string& name, int dir, const std::string& record_name);
+    void union_of(const std::string& name, std::vector<std::string> records);
+    void dictionary(const std::string& name, std::vector<std::string> values);
+
+    [[nodiscard]] const Record* find_record(std::string_view name) const;
+    [[nodiscard]] const MessageEntry* find_message(std::string_view name, int dir) const;
+    [[nodiscard]] const MessageEntry* find_opcode(std::uint64_t opcode, int dir) const;
+    [[nodiscard]] const std::vector<MessageEntry>& messages() const { return _messages; }
+    [[nodiscard]] int record_id(std::string_view name) const;
+    [[nodiscard]] int union_id(std::string_view name) const;
+    [[nodiscard]] int dict_id(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::string>* dict_values(std::string_view name) const;
+    [[nodiscard]] const std::vector<std::string>* union_members(std::string_view name) const;
+
+    // The hello's data dictionary, in the JSON form.
+    [[nodiscard]] Value hello_data(const std::string& format) const;
+
+private:
+    std::vector<Record> _records;
+    std::unordered_map<std::string, std::size_t> _record_index;
+    std::vector<MessageEntry> _messages;
+    std::vector<std::pair<std::string, std::vector<std::string>>> _unions;
+    std::vector<std::pair<std::string, std::vector<std::string>>> _dicts;
+    int _next_opcode = 1;
+};
+
+// Frames of one connection in one format.
+class ServerWire {
+public:
+    ServerWire(const ServerSchema& schema, bool binary) : _schema(schema), _binary(binary) {}
+
+    [[nodiscard]] bool binary() const { return _binary; }
+    // The first frame: a binary message of opcode 0, or the text envelope "hello".
+    [[nodiscard]] std::string hello(bool as_binary_frame) const;
+    // One frame holding the given messages to the client, in order.
+    [[nodiscard]] std::string frame(const std::vector<std::pair<std::string, Value>>& messages) const;
+    // The messages of one frame from the client; a message that cannot be read
+    // ends the list with the pair ("<unreadable>", {"error": text}).
+    [[nodiscard]] std::vector<std::pair<std::string, Value>> read(const std::string& frame, bool binary_frame) const;
+
+private:
+    const ServerSchema& _schema;
+    bool _binary;
+};
+
+// The schema of the local world: every message the client's connection,
+// dispatch and requests name, with the fields they name.
+[[nodiscard]] const ServerSchema& game_schema();
+
+}  // namespace lwwire

@@ -1,0 +1,122 @@
+#include "server/world/world_map.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "src/world/map_chunk.h"
+#include "src/world/sprite_object_db.h"
+
+namespace lw {
+
+namespace {
+
+constexpr int SIZE = game::ChunkCoord::CHUNK_SIZE;
+
+bool bit(const std::array<std::uint64_t, 16>& words, int index) {
+    return (words[static_cast<std::size_t>(index / 64)] >> (index % 64)) & 1u;
+}
+
+void set_bit(std::array<std::uint64_t, 16>& words, int index, bool on) {
+    const std::uint64_t mask = std::uint64_t{1} << (index % 64);
+    auto& word = words[static_cast<std::size_t>(index / 64)];
+    word = on ? (word | mask) : (word & ~mask);
+}
+
+}  // namespace
+
+std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root, const std::string& name,
+                                          const std::filesystem::path& objects_dir) {
+    _name = name;
+    _chunks.clear();
+    const std::string folder = game::MapChunk::map_folder(maps_root.string(), name);
+    if (folder.empty()) return "no map named \"" + name + "\" under " + maps_root.string();
+    game::SpriteObjectDB objects;
+    objects.set_log_sink([](auto, std::string_view, const engine::Value&) {});
+    objects.start(objects_dir.string());
+    for (const auto& [coord, ref] : game::MapChunk::map_index(folder)) {
+        const std::optional<game::DecodedChunk> record = game::MapChunk::read(ref);
+        if (!record) continue;
+        Bits ground{};
+        for (const game::DecodedLayer& layer : record->layers) {
+            if (layer.name != "Ground" && !layer.name.starts_with("Ground_Z")) continue;
+            const Bits filled = game::MapChunk::filled_cells(layer.data);
+            for (std::size_t i = 0; i < ground.size(); ++i) ground[i] |= filled[i];
+        }
+        Bits blocked{};
+        if (record->collision && record->collision->size() == 128) {
+            for (int i = 0; i < SIZE * SIZE; ++i)
+                set_bit(blocked, i, ((*record->collision)[static_cast<std::size_t>(i >> 3)] >> (i & 7)) & 1u);
+        }
+        // On an object's cells the objects decide, as they do in the client.
+        if (record->objects) {
+            const auto& placed = *record->objects;
+            std::unordered_map<int, bool> decided;
+            for (std::size_t i = 0; i + 2 < placed.size(); i += 3) {
+                for (const game::OccupancyCell& cell : objects.occupancy(placed[i])) {
+                    const int x = placed[i + 1] + cell.offset.x;
+                    const int y = placed[i + 2] + cell.offset.y;
+                    if (x < 0 || x >= SIZE || y < 0 || y >= SIZE) continue;
+                    bool& blocks = decided[y * SIZE + x];
+                    blocks = blocks || cell.blocks;
+                }
+            }
+            for (const auto& [index, blocks] : decided) set_bit(blocked, index, blocks);
+        }
+        if (record->manual_collision) {
+            const auto& painted = *record->manual_collision;
+            for (std::size_t i = 0; i + 2 < painted.size(); i += 3) {
+                if (painted[i] < 0 || painted[i] >= SIZE || painted[i + 1] < 0 || painted[i + 1] >= SIZE) continue;
+                set_bit(blocked, painted[i + 1] * SIZE + painted[i], painted[i + 2] == 1);
+            }
+        }
+        Bits walkable{};
+        for (std::size_t i = 0; i < walkable.size(); ++i) walkable[i] = ground[i] & ~blocked[i];
+        _chunks[coord] = walkable;
+    }
+    if (_chunks.empty()) return "the map \"" + name + "\" has no readable chunk";
+    return std::nullopt;
+}
+
+bool WorldMap::walkable(Cell cell) const {
+    const auto it = _chunks.find(game::ChunkCoord::of_cell(cell.x, cell.y, cell.z));
+    if (it == _chunks.end()) return false;
+    const int lx = cell.x - game::ChunkCoord::floor_div(cell.x, SIZE) * SIZE;
+    const int ly = cell.y - game::ChunkCoord::floor_div(cell.y, SIZE) * SIZE;
+    return bit(it->second, ly * SIZE + lx);
+}
+
+void WorldMap::set_walkable(Cell cell, bool walkable) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    Bits& bits = _chunks[coord];
+    set_bit(bits, (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE), walkable);
+}
+
+std::optional<Cell> WorldMap::nearest_walkable(Cell near, int max_radius) const {
+    if (walkable(near)) return near;
+    for (int r = 1; r <= max_radius; ++r) {
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::abs(dx) != r && std::abs(dy) != r) continue;  // the ring only
+                const Cell cell{near.x + dx, near.y + dy, near.z};
+                if (walkable(cell)) return cell;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Cell WorldMap::centre(int floor) const {
+    int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
+    for (const auto& [coord, bits] : _chunks) {
+        if (coord.z != floor) continue;
+        min_x = std::min(min_x, coord.x);
+        min_y = std::min(min_y, coord.y);
+        max_x = std::max(max_x, coord.x);
+        max_y = std::max(max_y, coord.y);
+    }
+    if (min_x == INT_MAX) return {0, 0, floor};
+    return {(min_x + max_x + 1) * SIZE / 2, (min_y + max_y + 1) * SIZE / 2, floor};
+}
+
+}  // namespace lw

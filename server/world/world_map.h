@@ -1,0 +1,49 @@
+#pragma once
+// The walkable cells of one packaged map, read through the client's own map reader:
+// a cell can be stood on when its chunk has a ground tile there and neither the
+// terrain collision, the objects standing on it nor the painted collision block it.
+// Built once at start; read-only afterwards, so any thread may ask.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "src/world/chunk_coord.h"
+
+namespace lw {
+
+struct Cell {
+    std::int32_t x = 0, y = 0, z = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+class WorldMap {
+public:
+    // Reads data/maps/<name> and the object packs under `objects_dir`. Returns an
+    // error text when the map has no readable chunk.
+    [[nodiscard]] std::optional<std::string> load(const std::filesystem::path& maps_root, const std::string& name,
+                                                  const std::filesystem::path& objects_dir);
+
+    [[nodiscard]] const std::string& name() const { return _name; }
+    [[nodiscard]] bool walkable(Cell cell) const;
+    // The walkable cell nearest to `near` on its floor (searching outward), or nullopt.
+    [[nodiscard]] std::optional<Cell> nearest_walkable(Cell near, int max_radius = 64) const;
+    // The middle of the floor's chunks: where a new character starts looking for a spot.
+    [[nodiscard]] Cell centre(int floor) const;
+    [[nodiscard]] std::size_t chunk_count() const { return _chunks.size(); }
+
+    // Marks a cell (for tests and for what the server itself places there).
+    void set_walkable(Cell cell, bool walkable);
+
+private:
+    // Bit y*32+x: the cell can be stood on.
+    using Bits = std::array<std::uint64_t, 16>;
+    std::string _name;
+    std::unordered_map<game::ChunkCoord, Bits> _chunks;
+};
+
+}  // namespace lw

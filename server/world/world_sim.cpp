@@ -1,0 +1,280 @@
+#include "server/world/world_sim.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+constexpr std::int64_t MONSTER_BASE_ID = 1'000'000;
+constexpr std::int64_t NPC_BASE_ID = 2'000'000;
+constexpr std::int64_t ITEM_BASE_ID = 3'000'000;
+constexpr int MONSTER_CHASE_RADIUS = 6;
+constexpr int MONSTER_WANDER_RADIUS = 5;
+constexpr std::int64_t MONSTER_STEP_MS = 800;
+constexpr std::size_t MAX_MONSTERS = 64;
+
+struct Direction {
+    std::string_view name;
+    int dx, dy;
+};
+constexpr std::array<Direction, 8> DIRECTIONS = {{{"N", 0, -1},
+                                                  {"NE", 1, -1},
+                                                  {"E", 1, 0},
+                                                  {"SE", 1, 1},
+                                                  {"S", 0, 1},
+                                                  {"SW", -1, 1},
+                                                  {"W", -1, 0},
+                                                  {"NW", -1, -1}}};
+
+std::string_view direction_name(int dx, int dy) {
+    for (const Direction& d : DIRECTIONS)
+        if (d.dx == dx && d.dy == dy) return d.name;
+    return "S";
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
+
+const char* type_name(int kind) {
+    static constexpr const char* NAMES[] = {"player", "monster", "npc", "item"};
+    return NAMES[kind];
+}
+
+}  // namespace
+
+WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed) : _map(map), _random(seed) {}
+
+std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) {
+    for (const Direction& d : DIRECTIONS)
+        if (d.name == direction) return std::pair{d.dx, d.dy};
+    return std::nullopt;
+}
+
+void WorldSim::populate(const Value& content, Cell around) {
+    auto place = [&](const Value& entry) -> std::optional<Cell> {
+        const Value& offset = val::get_array(entry, "offset");
+        Cell wanted = around;
+        if (offset.size() == 2 && offset[0].is_number_integer() && offset[1].is_number_integer()) {
+            wanted.x += offset[0].get<int>();
+            wanted.y += offset[1].get<int>();
+        }
+        return _map.nearest_walkable(wanted, 12);
+    };
+    std::int64_t next_monster = MONSTER_BASE_ID, next_npc = NPC_BASE_ID, next_item = ITEM_BASE_ID;
+    for (const Value& kind : val::get_array(content, "monsters")) {
+        const std::int64_t count = std::clamp<std::int64_t>(val::get_int(kind, "count", 1), 0, 16);
+        for (std::int64_t i = 0; i < count && _others.size() < MAX_MONSTERS; ++i) {
+            Value spot = kind;
+            const Value& offset = val::get_array(kind, "offset");
+            if (offset.size() == 2) spot["offset"] = {offset[0].get<int>() + static_cast<int>(i) * 2, offset[1]};
+            const std::optional<Cell> cell = place(spot);
+            if (!cell) continue;
+            Entity e;
+            e.kind = Kind::MONSTER;
+            e.id = ++next_monster;
+            e.cell = e.home = *cell;
+            const std::int64_t hp = val::get_int(kind, "hp", 30);
+            e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
+                      {"hp", hp}, {"max_hp", hp}, {"behavior", val::get_string(kind, "behavior", "passive")},
+                      {"move_duration_ms", MONSTER_STEP_MS}};
+            _others.push_back(std::move(e));
+        }
+    }
+    for (const Value& npc : val::get_array(content, "npcs")) {
+        const std::optional<Cell> cell = place(npc);
+        if (!cell) continue;
+        Entity e;
+        e.kind = Kind::NPC;
+        e.id = ++next_npc;
+        e.cell = *cell;
+        e.full = {{"npc_id", val::get_string(npc, "npc_id")}, {"name", val::get_string(npc, "name")}};
+        if (const Value& outfit = val::get(npc, "outfit"); outfit.is_object()) e.full["outfit"] = outfit;
+        _others.push_back(std::move(e));
+    }
+    for (const Value& item : val::get_array(content, "items")) {
+        const std::optional<Cell> cell = place(item);
+        if (!cell) continue;
+        Entity e;
+        e.kind = Kind::ITEM;
+        e.id = ++next_item;
+        e.cell = *cell;
+        e.full = {{"item_def_id", val::get_string(item, "item_def_id")},
+                  {"quantity", val::get_int(item, "quantity", 1)},
+                  {"quality", val::get_string(item, "quality", "common")}};
+        _others.push_back(std::move(e));
+    }
+}
+
+void WorldSim::add_player(const PlayerInfo& info) {
+    Entity e;
+    e.kind = Kind::PLAYER;
+    e.id = info.id;
+    e.cell = info.cell;
+    e.full = {{"name", info.name}, {"outfit", info.outfit}, {"level", info.level}, {"hp", 100}, {"max_hp", 100},
+              {"mana", 50}, {"move_duration_ms", MOVE_DURATION_MS}};
+    _players[info.id] = std::move(e);
+    _known[info.id] = Known{};
+}
+
+void WorldSim::remove_player(std::int64_t id) {
+    _players.erase(id);
+    _known.erase(id);
+}
+
+std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
+    const auto it = _players.find(id);
+    if (it == _players.end()) return std::nullopt;
+    return it->second.cell;
+}
+
+bool WorldSim::occupied_by_blocker(Cell cell) const {
+    for (const Entity& e : _others)
+        if ((e.kind == Kind::MONSTER || e.kind == Kind::NPC) && e.cell == cell) return true;
+    return false;
+}
+
+WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction, std::int64_t seq,
+                                     std::int64_t now_ms) {
+    const auto it = _players.find(id);
+    if (it == _players.end()) return {};
+    Entity& p = it->second;
+    // Every answered step is reported, applied or not: the client matches its prediction by seq.
+    p.last_seq = std::max(p.last_seq, seq);
+    ++p.version;
+    const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(MOVE_DURATION_MS);
+    p.step_budget = std::min(STEP_BURST, p.step_budget + std::max(0.0, elapsed));
+    p.budget_at_ms = now_ms;
+    const auto offset = direction_offset(direction);
+    if (!offset) return {false, p.cell};
+    const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
+    p.facing = std::string(direction);
+    if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
+    p.step_budget -= 1.0;
+    p.cell = to;
+    return {true, p.cell};
+}
+
+bool WorldSim::turn(std::int64_t id, std::string_view direction) {
+    const auto it = _players.find(id);
+    if (it == _players.end() || !direction_offset(direction)) return false;
+    it->second.facing = std::string(direction);
+    ++it->second.version;
+    return true;
+}
+
+void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
+    if (now_ms < m.next_move_ms) return;
+    m.next_move_ms = now_ms + MONSTER_STEP_MS;
+    // Chase the nearest player in reach, else wander near home.
+    const Entity* prey = nullptr;
+    int best = MONSTER_CHASE_RADIUS + 1;
+    for (const auto& [id, p] : _players) {
+        if (p.cell.z != m.cell.z) continue;
+        const int d = std::max(std::abs(p.cell.x - m.cell.x), std::abs(p.cell.y - m.cell.y));
+        if (d < best) {
+            best = d;
+            prey = &p;
+        }
+    }
+    int dx = 0, dy = 0;
+    if (prey && val::get_string(m.full, "behavior") == "aggressive") {
+        if (best <= 1) return;  // beside its prey: it stays
+        dx = sign(prey->cell.x - m.cell.x);
+        dy = sign(prey->cell.y - m.cell.y);
+    } else {
+        if (_random() % 3 == 0) return;  // idles now and then
+        const Direction& d = DIRECTIONS[_random() % DIRECTIONS.size()];
+        dx = d.dx;
+        dy = d.dy;
+        if (std::abs(m.cell.x + dx - m.home.x) > MONSTER_WANDER_RADIUS ||
+            std::abs(m.cell.y + dy - m.home.y) > MONSTER_WANDER_RADIUS) {
+            dx = sign(m.home.x - m.cell.x);
+            dy = sign(m.home.y - m.cell.y);
+        }
+    }
+    const Cell to{m.cell.x + dx, m.cell.y + dy, m.cell.z};
+    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to)) return;
+    for (const auto& [id, p] : _players)
+        if (p.cell == to) return;
+    m.cell = to;
+    m.facing = std::string(direction_name(dx, dy));
+    ++m.version;
+}
+
+void WorldSim::tick(std::int64_t now_ms) {
+    for (Entity& e : _others)
+        if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
+}
+
+Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
+    Value entry = {{"id", e.id}};
+    if (full) entry.update(e.full);
+    entry["position"] = position_of(e.cell);
+    if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
+    if (own) entry["last_processed_seq"] = e.last_seq;
+    return entry;
+}
+
+std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
+    const auto viewer_it = _players.find(viewer_id);
+    if (viewer_it == _players.end()) return std::nullopt;
+    const Entity& viewer = viewer_it->second;
+    Known& known = _known[viewer_id];
+    const std::uint64_t round = ++known.round;
+    Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
+    auto consider = [&](const Entity& e) {
+        const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
+        if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
+                     std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
+            return;
+        auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
+        it->second.round = round;
+        if (!added && it->second.version == e.version) return;
+        it->second.version = e.version;
+        lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
+    };
+    consider(viewer);  // the own entry first: the client reads its confirmation there
+    for (const auto& [id, p] : _players)
+        if (id != viewer_id) consider(p);
+    for (const Entity& e : _others) consider(e);
+    Value removals = Value::array();
+    for (auto it = known.seen.begin(); it != known.seen.end();) {
+        if (it->second.round == round) {
+            ++it;
+            continue;
+        }
+        removals.push_back({{"id", it->first & ((std::int64_t{1} << 56) - 1)},
+                            {"type", type_name(static_cast<int>(it->first >> 56))},
+                            {"reason", "out_of_view"}});
+        it = known.seen.erase(it);
+    }
+    const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() && removals.empty();
+    if (empty && known.greeted) return std::nullopt;
+    known.greeted = true;
+    Value update = Value::object();
+    update["players"] = std::move(lists[0]);
+    update["monsters"] = std::move(lists[1]);
+    update["npcs"] = std::move(lists[2]);
+    update["items"] = std::move(lists[3]);
+    update["removals"] = std::move(removals);
+    return update;
+}
+
+WorldSim::Entity* WorldSim::find(Kind kind, std::int64_t id) {
+    if (kind == Kind::PLAYER) {
+        const auto it = _players.find(id);
+        return it == _players.end() ? nullptr : &it->second;
+    }
+    for (Entity& e : _others)
+        if (e.kind == kind && e.id == id) return &e;
+    return nullptr;
+}
+
+}  // namespace lw

@@ -1,0 +1,107 @@
+#pragma once
+// The simulated world of one channel: players who entered, a few monsters that wander
+// and chase, NPCs who stand and greet, items on the ground; steps checked against the
+// map; and what each player is told at every tick: the entities in view that are new
+// or changed since that player last heard, and the ones that left its view. Not
+// locked: the owner serialises every call.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "server/world/world_map.h"
+
+namespace lw {
+
+class WorldSim {
+public:
+    // Cells around the viewer on its floor: a wide screen's worth and a margin to walk into.
+    static constexpr int VIEW_RADIUS_X = 18;
+    static constexpr int VIEW_RADIUS_Y = 12;
+    static constexpr std::int64_t MOVE_DURATION_MS = 400;
+    // A player may run this many steps ahead of its pace (network bunching) before steps are refused.
+    static constexpr double STEP_BURST = 3.0;
+
+    struct PlayerInfo {
+        std::int64_t id = 0;
+        std::string name;
+        engine::Value outfit = engine::Value::object();
+        std::int64_t level = 1;
+        Cell cell;
+    };
+    struct StepOutcome {
+        bool applied = false;
+        Cell cell;  // where the character stands afterwards
+    };
+
+    explicit WorldSim(const WorldMap& map, std::uint64_t seed = 1);
+
+    // Monsters, NPCs and ground items around a cell, from the world's content table.
+    void populate(const engine::Value& content, Cell around);
+
+    void add_player(const PlayerInfo& info);
+    void remove_player(std::int64_t id);
+    [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
+    [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
+    [[nodiscard]] std::size_t player_count() const { return _players.size(); }
+
+    // One step from the cell the server has for the player. `now_ms` paces the steps.
+    StepOutcome step(std::int64_t id, std::string_view direction, std::int64_t seq, std::int64_t now_ms);
+    bool turn(std::int64_t id, std::string_view direction);
+
+    // Moves the monsters; call at the tick rate.
+    void tick(std::int64_t now_ms);
+    // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
+    [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
+
+    [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
+
+private:
+    enum class Kind { PLAYER, MONSTER, NPC, ITEM };
+    struct Entity {
+        Kind kind = Kind::PLAYER;
+        std::int64_t id = 0;
+        Cell cell;
+        std::string facing = "S";
+        std::uint64_t version = 1;  // bumped on every change a viewer must hear of
+        engine::Value full;         // the first snapshot a viewer gets, less position and facing
+        // players
+        std::int64_t last_seq = 0;
+        double step_budget = STEP_BURST;
+        std::int64_t budget_at_ms = 0;
+        // monsters
+        Cell home;
+        std::int64_t next_move_ms = 0;
+    };
+    // (kind, id) in one number: kinds apart by far more than any id.
+    using Key = std::int64_t;
+    static Key key_of(Kind kind, std::int64_t id) { return (static_cast<std::int64_t>(kind) << 56) | id; }
+    struct Seen {
+        std::uint64_t version = 0;
+        std::uint64_t round = 0;  // the view update that last saw it
+    };
+    struct Known {
+        std::unordered_map<Key, Seen> seen;
+        std::uint64_t round = 0;
+        bool greeted = false;  // the first update goes out even when empty
+    };
+
+    [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
+    [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    void move_monster(Entity& monster, std::int64_t now_ms);
+    Entity* find(Kind kind, std::int64_t id);
+
+    const WorldMap& _map;
+    std::mt19937_64 _random;
+    std::map<std::int64_t, Entity> _players;
+    std::vector<Entity> _others;  // monsters, NPCs and items
+    std::unordered_map<std::int64_t, Known> _known;  // by viewer
+};
+
+}  // namespace lw

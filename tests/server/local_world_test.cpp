@@ -1,0 +1,610 @@
+// The local world on loopback: the client's own services walk the player's road
+// through it, scripted players check what others see, and the store survives a
+// restart and refuses files that are not its own.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <sstream>
+
+#include "engine/core/Messages.h"
+#include "engine/core/SceneTree.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/net/NetworkLoop.h"
+#include "server/local_world.h"
+#include "src/services/api_service.h"
+#include "src/services/auth_service.h"
+#include "src/services/config_service.h"
+#include "src/services/player_service.h"
+#include "src/services/player_service_new.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/global.h"
+#include "src/singletons/log.h"
+#include "tests/server/world_bot.h"
+#include "tests/support/fixtures/temp_user_folder.h"
+
+namespace {
+
+using engine::Value;
+using worldtest::WorldBot;
+namespace val = engine::val;
+
+lw::LocalWorld::Options world_options(const std::filesystem::path& db, bool populated = false) {
+    lw::LocalWorld::Options o;
+    o.data_root = SOURCE_ROOT;
+    o.database = db;
+    o.port_base = 0;
+    o.hash_cost = {1, 8192};
+    o.populate = populated;
+    return o;
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// From `from`, the shortest walk of at least three steps to a cell beside one that
+// cannot be stood on, and the step into it.
+struct Walk {
+    std::vector<std::string> steps;
+    std::string wall;
+};
+std::optional<Walk> plan_walk(const lw::WorldMap& map, lw::Cell from) {
+    static const char* const DIRS[] = {"N", "E", "S", "W"};
+    struct Node {
+        lw::Cell cell;
+        std::vector<std::string> steps;
+    };
+    std::vector<Node> frontier{{from, {}}};
+    std::set<std::tuple<int, int>> seen{{from.x, from.y}};
+    for (std::size_t i = 0; i < frontier.size() && i < 20000; ++i) {
+        const Node node = frontier[i];
+        for (const char* d : DIRS) {
+            const auto off = lw::WorldSim::direction_offset(d);
+            const lw::Cell next{node.cell.x + off->first, node.cell.y + off->second, node.cell.z};
+            if (!map.walkable(next)) {
+                if (node.steps.size() >= 3) return Walk{node.steps, d};
+                continue;
+            }
+            if (!seen.insert({next.x, next.y}).second) continue;
+            Node grown{next, node.steps};
+            grown.steps.push_back(d);
+            frontier.push_back(std::move(grown));
+        }
+    }
+    return std::nullopt;
+}
+
+bool pump_until(const std::function<bool()>& done, int ms = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+lw::Cell cell_of(const Value& position) {
+    return {static_cast<int>(val::get_int(position, "x")), static_cast<int>(val::get_int(position, "y")),
+            static_cast<int>(val::get_int(position, "z"))};
+}
+
+lw::Cell stepped(lw::Cell c, const std::string& d) {
+    const auto off = lw::WorldSim::direction_offset(d);
+    return {c.x + off->first, c.y + off->second, c.z};
+}
+
+class LocalWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testfixture::open_user_folder("local_world");
+        world = std::make_unique<lw::LocalWorld>(world_options(dir / "local-world.db"));
+        ASSERT_EQ(world->start(), std::nullopt);
+    }
+    void TearDown() override {
+        world.reset();
+        testfixture::close_user_folder(dir);
+    }
+    std::unique_ptr<WorldBot> bot() { return std::make_unique<WorldBot>(world->auth_url(), world->game_ws()); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<lw::LocalWorld> world;
+};
+
+// The client's services, as the game builds them, pointed at the local world.
+class ClientRoadTest : public LocalWorldTest {
+protected:
+    void SetUp() override {
+        LocalWorldTest::SetUp();
+        testfixture::load_packaged_translations();
+        tree.add_autoload_new<game::Log>("Log");
+        config = tree.add_autoload_new<game::ConfigService>("ConfigService");
+        config->api_url_new = world->auth_url();
+        config->ws_url_new = world->game_ws();
+        tree.add_autoload_new<game::Global>("Global");
+        tree.add_autoload_new<game::ApiService>("ApiService");
+        auth = tree.add_autoload_new<game::AuthService>("AuthService");
+        characters = tree.add_autoload_new<game::PlayerService>("PlayerService");
+        ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
+        ws->GAME_SERVER_URL = world->game_ws() + "/ws";
+        lobby = tree.add_autoload_new<game::PlayerServiceNew>("PlayerServiceNew");
+        tree.register_scene(std::string(game::WebSocketServiceNew::LOGIN_SCENE),
+                            [] { return std::make_unique<engine::Node>("LoginScreen"); });
+        ws->world_update_received.connect([this](const Value& u) { updates.push_back(u); });
+    }
+    bool pump(const std::function<bool()>& done, int ms = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            engine::NetworkLoop::main().wait(2);
+            tree.step(0.0);
+        }
+        return done();
+    }
+    // The own entry of the first update after `from` that has processed `seq`.
+    std::optional<Value> confirmed(std::int64_t self, std::int64_t seq, std::size_t& from) {
+        std::optional<Value> own;
+        pump([&] {
+            for (; from < updates.size(); ++from)
+                for (const Value& p : val::get_array(updates[from], "players"))
+                    if (val::get_int(p, "id") == self && val::get_int(p, "last_processed_seq") >= seq) own = p;
+            return own.has_value();
+        });
+        return own;
+    }
+
+    engine::MessageCapture capture;
+    engine::SceneTree tree;
+    game::ConfigService* config = nullptr;
+    game::AuthService* auth = nullptr;
+    game::PlayerService* characters = nullptr;
+    game::WebSocketServiceNew* ws = nullptr;
+    game::PlayerServiceNew* lobby = nullptr;
+    std::vector<Value> updates;
+};
+
+TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
+    bool registered = false, logged_in = false, logged_out = false;
+    auth->register_success.connect([&](const Value&) { registered = true; });
+    auth->login_success.connect([&](const Value&) { logged_in = true; });
+    auth->logout_completed.connect([&] { logged_out = true; });
+    auth->register_account("wanderer", "wanderer@example.org", "long enough 1");
+    ASSERT_TRUE(pump([&] { return registered; }));
+    auth->login("wanderer", "long enough 1");
+    ASSERT_TRUE(pump([&] { return logged_in; }));
+
+    Value created;
+    characters->character_created.connect([&](const Value& record) { created = record; });
+    characters->create_character("Ann Walker");
+    ASSERT_TRUE(pump([&] { return created.is_object(); }));
+    const std::int64_t self = val::get_int(created, "id");
+    ASSERT_GT(self, 0);
+    EXPECT_EQ(val::get_string(created, "name"), "Ann Walker");
+
+    bool connected = false;
+    ws->connected_successfully.connect([&] { connected = true; });
+    ws->connect_to_game_server(auth->access_token);
+    ASSERT_TRUE(pump([&] { return connected; }));
+    Value spawn;
+    lobby->player_spawned.connect([&](const Value& s) { spawn = s; });
+    bool selected = false, channel = false;
+    lobby->player_selected.connect([&](const Value&) { selected = true; });
+    lobby->channel_chosen.connect([&](const Value&) { channel = true; });
+    Value listed;
+    lobby->players_loaded.connect([&](const Value& players) { listed = players; });
+    lobby->load_players();
+    ASSERT_TRUE(pump([&] { return listed.is_array(); }));
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(lobby->select_player(self));
+    ASSERT_TRUE(pump([&] { return selected; }));
+    ASSERT_TRUE(lobby->choose_channel(1));
+    ASSERT_TRUE(pump([&] { return channel; }));
+    ASSERT_TRUE(lobby->spawn_player());
+    ASSERT_TRUE(pump([&] { return spawn.is_object(); }));
+    EXPECT_EQ(val::get_string(spawn, "map_name"), "radezedore");
+    ASSERT_TRUE(ws->send_client_ready());
+    ASSERT_TRUE(pump([&] { return !updates.empty(); }));
+
+    lw::Cell at = cell_of(val::get_object(spawn, "position"));
+    const std::optional<Walk> walk = plan_walk(world->map(), at);
+    ASSERT_TRUE(walk);
+    std::size_t from = 0;
+    std::int64_t seq = 0;
+    for (const std::string& step : walk->steps) {
+        ASSERT_TRUE(ws->send_move(step, ++seq));
+        const std::optional<Value> own = confirmed(self, seq, from);
+        ASSERT_TRUE(own) << "step " << seq;
+        at = stepped(at, step);
+        EXPECT_EQ(cell_of(val::get_object(*own, "position")), at) << "step " << seq << " " << step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
+    }
+    ASSERT_TRUE(ws->send_move(walk->wall, ++seq));
+    const std::optional<Value> corrected = confirmed(self, seq, from);
+    ASSERT_TRUE(corrected);
+    EXPECT_EQ(cell_of(val::get_object(*corrected, "position")), at) << "the wall step is answered with the old cell";
+
+    auth->logout();
+    ASSERT_TRUE(pump([&] { return logged_out; }));
+}
+
+TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
+    auto walker = bot(), watcher = bot();
+    ASSERT_TRUE(walker->sign_in("walker", "long enough 1", true));
+    ASSERT_TRUE(watcher->sign_in("watcher", "long enough 2", true));
+    const std::int64_t walker_id = walker->create_character("Walker");
+    const std::int64_t watcher_id = watcher->create_character("Watcher");
+    ASSERT_TRUE(walker->connect() && watcher->connect());
+    const std::optional<Value> spawn = walker->enter(walker_id);
+    ASSERT_TRUE(spawn && watcher->enter(watcher_id));
+    ASSERT_TRUE(walker->confirmation(walker_id, 0));
+    const std::optional<Walk> walk = plan_walk(world->map(), cell_of(val::get_object(*spawn, "position")));
+    ASSERT_TRUE(walk);
+    ASSERT_TRUE(walker->send("move", {{"direction", walk->steps[0]}, {"seq", 1}}));
+    const lw::Cell expected = stepped(cell_of(val::get_object(*spawn, "position")), walk->steps[0]);
+    const auto seen = watcher->wait_for("aoi_update", 3000, [&](const Value& update) {
+        for (const Value& p : val::get_array(update, "players"))
+            if (val::get_int(p, "id") == walker_id && cell_of(val::get_object(p, "position")) == expected) return true;
+        return false;
+    });
+    EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
+}
+
+// The program itself, killed without warning in the middle of a session.
+class LocalWorldProgram {
+public:
+    LocalWorldProgram(const std::filesystem::path& db, int port_base) : _port_base(port_base) {
+        const std::string base = std::to_string(port_base);
+        const std::string db_text = db.string();
+        const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
+                                               SOURCE_ROOT};
+        _pid = ::fork();
+        if (_pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~LocalWorldProgram() { kill(); }
+    [[nodiscard]] bool healthy() const {
+        return pump_until([&] {
+            try {
+                return worldtest::http_call(std::to_string(_port_base), worldtest::http::verb::get, "/auth/health", nullptr)
+                           .status == 200;
+            } catch (const std::exception&) {
+                return false;
+            }
+        }, 10000);
+    }
+    void kill() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+        _pid = 0;
+    }
+    [[nodiscard]] std::string auth_url() const { return "http://127.0.0.1:" + std::to_string(_port_base) + "/auth/"; }
+    [[nodiscard]] std::string game_ws() const { return "ws://127.0.0.1:" + std::to_string(_port_base + 1); }
+
+private:
+    int _port_base;
+    pid_t _pid = 0;
+};
+
+TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
+    world.reset();
+    const int base = 40000 + static_cast<int>(::getpid() % 8000) * 3;
+    const auto db = dir / "killed.db";
+    lw::Cell last;
+    {
+        LocalWorldProgram program(db, base);
+        ASSERT_TRUE(program.healthy());
+        WorldBot player(program.auth_url(), program.game_ws());
+        ASSERT_TRUE(player.sign_in("keeper", "long enough 1", true));
+        const std::int64_t id = player.create_character("Keeper");
+        ASSERT_TRUE(player.connect());
+        const std::optional<Value> spawn = player.enter(id);
+        ASSERT_TRUE(spawn);
+        ASSERT_TRUE(player.wait_for("aoi_update"));
+        lw::WorldMap map;
+        ASSERT_EQ(map.load(std::filesystem::path(SOURCE_ROOT) / "data" / "maps", "radezedore",
+                           std::filesystem::path(SOURCE_ROOT) / "data" / "sprite_objects"), std::nullopt);
+        const std::optional<Walk> walk = plan_walk(map, cell_of(val::get_object(*spawn, "position")));
+        ASSERT_TRUE(walk);
+        ASSERT_TRUE(player.send("move", {{"direction", walk->steps[0]}, {"seq", 1}}));
+        const std::optional<Value> own = player.confirmation(id, 1);
+        ASSERT_TRUE(own);
+        last = cell_of(val::get_object(*own, "position"));
+        ASSERT_NE(last, cell_of(val::get_object(*spawn, "position")));
+        program.kill();  // mid-session, no chance to save anything more
+    }
+    LocalWorldProgram again(db, base);
+    ASSERT_TRUE(again.healthy());
+    WorldBot player(again.auth_url(), again.game_ws());
+    ASSERT_TRUE(player.sign_in("keeper", "long enough 1", false));
+    ASSERT_EQ(player.players.size(), 1u);
+    ASSERT_TRUE(player.connect());
+    const std::optional<Value> spawn = player.enter(val::get_int(player.players[0], "id"));
+    ASSERT_TRUE(spawn);
+    EXPECT_EQ(cell_of(val::get_object(*spawn, "position")), last);
+    const Value& bag = val::get_object(val::get_object(val::get_object(val::get_object(*spawn, "player"), "inventory"), "inv"), "0");
+    ASSERT_EQ(bag.size(), 2u) << "the stored inventory comes back";
+    EXPECT_EQ(val::get_string(bag["0"], "def"), "health_potion");
+    EXPECT_EQ(val::get_int(bag["0"], "count"), 3);
+}
+
+TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
+    const auto dir = testfixture::open_user_folder("local_world_content");
+    lw::LocalWorld world(world_options(dir / "w.db", true));
+    ASSERT_EQ(world.start(), std::nullopt);
+    WorldBot player(world.auth_url(), world.game_ws());
+    ASSERT_TRUE(player.sign_in("visitor", "long enough 1", true));
+    const std::int64_t id = player.create_character("Visitor");
+    ASSERT_TRUE(player.connect());
+    ASSERT_TRUE(player.enter(id));
+    const auto outfits = player.wait_for("outfit_catalog");
+    ASSERT_TRUE(outfits);
+    EXPECT_EQ(val::get_array(*outfits, "outfits").size(), 8u);
+    const auto first = player.wait_for("aoi_update");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
+    EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
+    ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
+    EXPECT_EQ(val::get_array(*first, "items").size(), 2u);
+    const std::int64_t elder = val::get_int(val::get_array(*first, "npcs")[0], "id");
+
+    struct Case {
+        const char* topic;
+        const char* starts;
+    };
+    for (const Case& c : {Case{"", "Welcome"}, Case{"work", "The slimes"}}) {
+        ASSERT_TRUE(player.send("npc_talk_request", {{"npc_id", elder}, {"topic_id", c.topic}}));
+        const auto said = player.wait_for("npc_talk_response");
+        ASSERT_TRUE(said) << c.topic;
+        EXPECT_TRUE(val::get_string(*said, "text").starts_with(c.starts)) << c.topic;
+        EXPECT_EQ(val::get_array(*said, "topics").size(), 3u);
+    }
+    ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
+    const auto shop = player.wait_for("npc_trade_response");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    world.stop();
+    testfixture::close_user_folder(dir);
+}
+
+TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
+    const auto dir = testfixture::open_user_folder("local_world_store");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"text", [](const auto& p) { std::ofstream(p) << "not a database at all, just words"; }, "not an SQLite file"},
+        {"foreign", [](const auto& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.string().c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('mine');", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "another program"},
+        {"damaged", [&](const auto& p) {
+             {
+                 lw::WorldDatabase db;
+                 ASSERT_EQ(db.open(p), std::nullopt);
+                 ASSERT_TRUE(db.add_account("someone", "s@example.org", "hash"));
+             }
+             std::string bytes = file_bytes(p);
+             for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);  // pages past the first
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+         }, "damaged"},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / (std::string(c.name) + ".db");
+        c.make(path);
+        const std::string before = file_bytes(path);
+        lw::LocalWorld world(world_options(path));
+        const std::optional<std::string> refusal = world.start();
+        ASSERT_TRUE(refusal) << c.name;
+        EXPECT_NE(refusal->find(c.says), std::string::npos) << c.name << ": " << *refusal;
+        EXPECT_EQ(file_bytes(path), before) << c.name << " must be left as it was";
+    }
+    testfixture::close_user_folder(dir);
+}
+
+TEST_F(LocalWorldTest, AFlooderIsClosedWhileAnotherKeepsItsUpdates) {
+    auto player = bot();
+    ASSERT_TRUE(player->sign_in("steady", "long enough 2", true));
+    const std::int64_t player_id = player->create_character("Steady");
+    ASSERT_TRUE(player->connect());
+    ASSERT_TRUE(player->enter(player_id));
+    struct Case {
+        const char* name;
+        std::function<void(WorldBot&)> flood;
+    };
+    const Case cases[] = {
+        {"too many messages", [](WorldBot& b) {
+             for (int i = 0; i < 200 && b.send("ping", {{"timestamp", i}}); ++i) {
+             }
+         }},
+        {"one huge frame", [](WorldBot& b) { b.send_raw(std::string(256 * 1024, 'x'), false); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        auto flooder = bot();
+        const std::string user = "flooder" + std::to_string(++round);
+        ASSERT_TRUE(flooder->sign_in(user, "long enough 1", true));
+        const std::int64_t flooder_id = flooder->create_character("Flooder " + std::string(1, static_cast<char>('A' + round)));
+        ASSERT_TRUE(flooder->connect());
+        ASSERT_TRUE(flooder->enter(flooder_id)) << c.name;
+        c.flood(*flooder);
+        EXPECT_FALSE(flooder->wait_for("never", 2000)) << c.name;
+        EXPECT_TRUE(flooder->closed()) << c.name << ": the flooder's socket ends";
+        const std::string facing = round == 1 ? "W" : "E";
+        ASSERT_TRUE(player->send("turn", {{"direction", facing}}));
+        EXPECT_TRUE(player->wait_for("aoi_update", 2000, [&](const Value& update) {
+            for (const Value& p : val::get_array(update, "players"))
+                if (val::get_int(p, "id") == player_id && val::get_string(p, "facing") == facing) return true;
+            return false;
+        })) << c.name << ": the other player still gets its updates";
+        EXPECT_TRUE(pump_until([&] { return world->players_in_world() == 1; })) << c.name;
+    }
+}
+
+TEST_F(LocalWorldTest, BadMessagesAreAnsweredWithAnErrorAndTheConnectionStays) {
+    auto player = bot();
+    ASSERT_TRUE(player->sign_in("tester", "long enough 1", true));
+    const std::int64_t id = player->create_character("Tester");
+    ASSERT_TRUE(player->connect());
+    struct Case {
+        std::function<bool()> send;
+        const char* code;
+    };
+    const Case cases[] = {
+        {[&] { return player->send_raw(std::string("\x05\x7f\x01\x02", 4), true); }, "MALFORMED"},
+        {[&] { return player->send("spawn_request"); }, "NO_PLAYER"},
+        {[&] { return player->send("select_player", {{"player_id", id + 1000}}); }, "NOT_FOUND"},
+        {[&] { return player->send("select_channel", {{"channel_id", 9}}); }, "INVALID_CHANNEL"},
+        {[&] { return player->send("move", {{"direction", "N"}, {"seq", 1}}); }, "NOT_IN_WORLD"},
+        {[&] { return player->send("sit"); }, "NOT_SUPPORTED"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.send()) << c.code;
+        const auto error = player->wait_for("error");
+        ASSERT_TRUE(error) << c.code;
+        EXPECT_EQ(val::get_string(*error, "code"), c.code);
+    }
+    ASSERT_TRUE(player->send("ping", {{"timestamp", 77}}));
+    const auto pong = player->wait_for("pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(val::get_int(*pong, "timestamp"), 77);
+}
+
+TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
+    auto ann = bot(), bo = bot();
+    ASSERT_TRUE(ann->sign_in("annchat", "long enough 1", true));
+    ASSERT_TRUE(bo->sign_in("bochat", "long enough 2", true));
+    const std::int64_t ann_id = ann->create_character("Ann Chat");
+    const std::int64_t bo_id = bo->create_character("Bo Chat");
+    worldtest::ChatBot ann_chat, bo_chat, intruder;
+    ASSERT_TRUE(ann_chat.connect(world->chat_ws(), ann->token, ann_id));
+    ASSERT_TRUE(bo_chat.connect(world->chat_ws(), bo->token, bo_id));
+    EXPECT_FALSE(intruder.connect(world->chat_ws(), ann->token, bo_id)) << "a token speaks only for its own characters";
+    const auto ready = ann_chat.wait_for("chat_ready");
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(val::get_string(*ready, "player_name"), "Ann Chat") << "the stored name, not the query's";
+    EXPECT_EQ(val::get_array(*ready, "channels"), Value::array({"global", "trade", "channel.1"}));
+    ASSERT_TRUE(bo_chat.wait_for("chat_ready"));
+
+    const std::string text = "<b>{0} %s %n</b> [url]x[/url]";
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_msg"}, {"channel", "trade"}, {"content", text}}));
+    const auto heard = bo_chat.wait_for("chat_msg");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(val::get_string(*heard, "content"), text);
+    EXPECT_EQ(val::get_string(*heard, "sender_name"), "Ann Chat");
+
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_pm"}, {"recipient", "Bo Chat"}, {"content", "hello"}}));
+    const auto ack = ann_chat.wait_for("chat_pm_ack");
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(val::get_string(*ack, "status"), "delivered");
+    ASSERT_TRUE(bo_chat.wait_for("chat_pm"));
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_pm"}, {"recipient", "Nobody Here"}, {"content", "hello"}}));
+    const auto offline = ann_chat.wait_for("chat_pm_ack");
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(val::get_string(*offline, "status"), "offline");
+
+    ASSERT_TRUE(ann_chat.send({{"type", "chat_msg"}, {"channel", "channel.9"}, {"content", "x"}}));
+    const auto refused = ann_chat.wait_for("chat_error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "not_subscribed");
+}
+
+TEST_F(LocalWorldTest, CharacterRoutesKeepTheirRulesAndStoreNamesAsGiven) {
+    auto owner = bot(), other = bot();
+    ASSERT_TRUE(owner->sign_in("owner", "long enough 1", true));
+    ASSERT_TRUE(other->sign_in("other", "long enough 2", true));
+    const auto port = worldtest::port_of(world->game_ws());
+    namespace http = worldtest::http;
+    auto create = [&](const Value& body) { return worldtest::http_call(port, http::verb::post, "/players", body, owner->token); };
+    const std::int64_t kept = owner->create_character("Ann Kept");
+    ASSERT_GT(kept, 0);
+    struct Case {
+        Value body;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{{"name", "ann kept"}, {"gender", 0}}, 400, "name_taken"},
+        {{{"name", "Admin"}, {"gender", 1}}, 400, "name_reserved"},
+        {{{"name", "<b>x</b>"}, {"gender", 0}}, 400, "name_invalid"},
+        {{{"name", "Two  Spaces"}, {"gender", 0}}, 400, "name_invalid"},
+        {{{"name", "Fine Name"}, {"gender", 7}}, 400, "bad_request"},
+        {{{"gender", 0}}, 400, "bad_request"},
+    };
+    for (const Case& c : cases) {
+        const auto answer = create(c.body);
+        EXPECT_EQ(answer.status, c.status) << c.body.dump();
+        EXPECT_EQ(val::get_string(answer.body, "reason"), c.reason) << c.body.dump();
+    }
+    ASSERT_EQ(create({{"name", "Second"}, {"gender", 1}}).status, 201);
+    ASSERT_EQ(create({{"name", "Third"}, {"gender", 0}}).status, 201);
+    const auto limit = create({{"name", "Fourth"}, {"gender", 0}});
+    EXPECT_EQ(limit.status, 403);
+    EXPECT_EQ(val::get_int(limit.body, "limit"), 3);
+    EXPECT_EQ(worldtest::http_call(port, http::verb::delete_, "/players/" + std::to_string(kept), nullptr, other->token).status,
+              404) << "another account's character";
+    ASSERT_TRUE(owner->connect());
+    ASSERT_TRUE(owner->enter(kept));
+    ASSERT_TRUE(pump_until([&] { return world->players_in_world() == 1; }));
+    EXPECT_EQ(worldtest::http_call(port, http::verb::delete_, "/players/" + std::to_string(kept), nullptr, owner->token).status,
+              409) << "a character in the world";
+    const auto listed = worldtest::http_call(port, http::verb::get, "/players", nullptr, owner->token);
+    ASSERT_EQ(listed.body.size(), 3u);
+    EXPECT_EQ(val::get_string(listed.body[0], "name"), "Ann Kept");
+}
+
+TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
+    const auto port = worldtest::port_of(world->auth_url());
+    using worldtest::http_call;
+    namespace http = worldtest::http;
+    ASSERT_EQ(http_call(port, http::verb::post, "/auth/register",
+                        {{"username", "rotor"}, {"email", "r@example.org"}, {"password", "long enough 1"}}).status, 201);
+    EXPECT_EQ(http_call(port, http::verb::post, "/auth/register",
+                        {{"username", "ROTOR"}, {"email", "r@example.org"}, {"password", "long enough 1"}}).status, 409);
+    EXPECT_EQ(http_call(port, http::verb::post, "/auth/login", {{"username", "rotor"}, {"password", "wrong one"}}).status, 401);
+    const auto login = http_call(port, http::verb::post, "/auth/login", {{"username", "rotor"}, {"password", "long enough 1"}});
+    ASSERT_EQ(login.status, 200);
+    const std::string first = val::get_string(login.body, "refresh_token");
+    const auto refreshed = http_call(port, http::verb::post, "/auth/refresh", {{"refresh_token", first}});
+    ASSERT_EQ(refreshed.status, 200);
+    const std::string second = val::get_string(refreshed.body, "refresh_token");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(http_call(port, http::verb::post, "/auth/refresh", {{"refresh_token", first}}).status, 401)
+        << "a refresh token buys one exchange";
+    const std::string access = val::get_string(refreshed.body, "access_token");
+    EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, access).status, 200);
+    EXPECT_EQ(http_call(port, http::verb::post, "/auth/logout", {{"refresh_token", second}}, access).status, 200);
+    EXPECT_EQ(http_call(port, http::verb::post, "/auth/refresh", {{"refresh_token", second}}).status, 401);
+    EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, access).status, 401);
+    EXPECT_EQ(http_call(port, http::verb::get, "/auth/health", nullptr).status, 200);
+
+    EXPECT_EQ(std::filesystem::status(dir / "local-world.db").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "local-world.db").string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))).starts_with("$argon2id$"));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The simulated channel on a small hand-made field: steps, their pace, what each
+// player is told, and the monsters' rules.
+
+#include <gtest/gtest.h>
+
+#include "server/world/world_sim.h"
+
+namespace {
+
+using engine::Value;
+using lw::Cell;
+namespace val = engine::val;
+
+// A 20 x 20 field on floor 0 with a wall at x = 10 from y = 0 to 8.
+lw::WorldMap field() {
+    lw::WorldMap map;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) map.set_walkable({x, y, 0}, !(x == 10 && y <= 8));
+    return map;
+}
+
+lw::WorldSim::PlayerInfo player(std::int64_t id, Cell cell) {
+    lw::WorldSim::PlayerInfo p;
+    p.id = id;
+    p.name = "P" + std::to_string(id);
+    p.cell = cell;
+    return p;
+}
+
+const Value* entry(const Value& update, const char* list, std::int64_t id) {
+    for (const Value& e : val::get_array(update, list))
+        if (val::get_int(e, "id") == id) return &e;
+    return nullptr;
+}
+
+TEST(WorldSim, StepsAreCheckedAgainstTheMapAndPaced) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.add_player(player(1, {9, 5, 0}));
+    struct Case {
+        const char* direction;
+        bool applied;
+        Cell after;
+    };
+    const Case cases[] = {
+        {"E", false, {9, 5, 0}},   // into the wall
+        {"XX", false, {9, 5, 0}},  // not a direction
+        {"S", true, {9, 6, 0}},
+        {"SE", false, {9, 6, 0}},  // still the wall
+        {"W", true, {8, 6, 0}},
+    };
+    std::int64_t seq = 0, now = 0;
+    for (const Case& c : cases) {
+        now += lw::WorldSim::MOVE_DURATION_MS;
+        const auto outcome = sim.step(1, c.direction, ++seq, now);
+        EXPECT_EQ(outcome.applied, c.applied) << c.direction;
+        EXPECT_EQ(outcome.cell, c.after) << c.direction;
+    }
+    // After a rest, a burst of steps at one instant: the first few pass, then the pace holds them back.
+    now += 10 * lw::WorldSim::MOVE_DURATION_MS;
+    int applied = 0;
+    for (int i = 0; i < 6; ++i) applied += sim.step(1, i % 2 ? "N" : "S", ++seq, now).applied;
+    EXPECT_EQ(applied, static_cast<int>(lw::WorldSim::STEP_BURST));
+    const auto update = sim.view_update(1);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(val::get_int(*entry(*update, "players", 1), "last_processed_seq"), seq) << "refused steps are answered too";
+}
+
+TEST(WorldSim, EachPlayerHearsWhatIsNewChangedOrGoneInItsView) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.populate({{"items", {{{"item_def_id", "torch"}, {"offset", {1, 0}}}}}}, {2, 2, 0});
+    sim.add_player(player(1, {2, 2, 0}));
+    sim.add_player(player(2, {3, 3, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const Value* other = entry(*first, "players", 2);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(val::get_string(*other, "name"), "P2") << "the first entry is full";
+    EXPECT_FALSE(val::has(*other, "last_processed_seq")) << "only the own entry carries the confirmation";
+    ASSERT_EQ(val::get_array(*first, "items").size(), 1u);
+    EXPECT_FALSE(sim.view_update(1)) << "nothing changed";
+
+    sim.step(2, "E", 1, 1000);
+    const auto moved = sim.view_update(1);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(entry(*moved, "players", 2));
+    EXPECT_FALSE(val::has(*entry(*moved, "players", 2), "name")) << "later entries carry the change only";
+    EXPECT_TRUE(val::get_array(*moved, "items").empty());
+
+    sim.remove_player(2);
+    const auto gone = sim.view_update(1);
+    ASSERT_TRUE(gone);
+    const Value& removals = val::get_array(*gone, "removals");
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(val::get_int(removals[0], "id"), 2);
+    EXPECT_EQ(val::get_string(removals[0], "type"), "player");
+}
+
+TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map, 3);
+    sim.populate({{"monsters",
+                   {{{"monster_id", "wolf"}, {"behavior", "aggressive"}, {"offset", {4, 0}}},
+                    {{"monster_id", "slime"}, {"behavior", "passive"}, {"offset", {0, 10}}}}}},
+                 {2, 5, 0});
+    sim.add_player(player(1, {2, 5, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    Cell wolf, slime, slime_home;
+    std::int64_t wolf_id = 0, slime_id = 0;
+    for (const Value& m : val::get_array(*first, "monsters")) {
+        const Value& p = val::get_object(m, "position");
+        const Cell c{static_cast<int>(val::get_int(p, "x")), static_cast<int>(val::get_int(p, "y")), 0};
+        if (val::get_string(m, "monster_id") == "wolf") wolf = c, wolf_id = val::get_int(m, "id");
+        else slime = slime_home = c, slime_id = val::get_int(m, "id");
+    }
+    ASSERT_NE(wolf_id, 0);
+    ASSERT_NE(slime_id, 0);
+    for (std::int64_t t = 1; t <= 40; ++t) {
+        sim.tick(t * 1000);
+        if (const auto u = sim.view_update(1)) {
+            if (const Value* w = entry(*u, "monsters", wolf_id))
+                wolf = {static_cast<int>(val::get_int(val::get_object(*w, "position"), "x")),
+                        static_cast<int>(val::get_int(val::get_object(*w, "position"), "y")), 0};
+            if (const Value* s = entry(*u, "monsters", slime_id))
+                slime = {static_cast<int>(val::get_int(val::get_object(*s, "position"), "x")),
+                         static_cast<int>(val::get_int(val::get_object(*s, "position"), "y")), 0};
+        }
+        EXPECT_LE(std::abs(slime.x - slime_home.x), 5);
+        EXPECT_LE(std::abs(slime.y - slime_home.y), 5);
+    }
+    EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
+}
+
+}  // namespace
