@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     game::GameMapTestScene::register_scene(tree, options.scene_args);
     game::GameRoot::register_scene(tree);
     game::register_menu_scenes(tree);
-    game::register_ui_scenes(tree);
+    game::register_ui_scenes(tree, options.scene_args);
     // A plain start opens the login screen; captures without a scene show the reference scene.
     if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";
     if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {
