@@ -110,7 +110,7 @@ bool DockableWindowContract::handle_body_input(engine::InputEvent* event) {
             _body_down = true;
             _body_dragging = false;
             _body_press = pointer;
-            _body_offset = pointer - w->get_global_position();
+            _body_offset = pointer - window_bounds::unscaled_position(w);
             w->move_to_front();
         } else if (_body_down) {
             const bool was_drag = _body_dragging;

@@ -97,7 +97,7 @@ void HudWindowCollapse::_restore_silently() {
 bool HudWindowCollapse::set_collapsed(bool value) {
     if (!is_configured() || value == _collapsed) return false;
     engine::Control* w = window();
-    const engine::Vector2 top_left = w->get_global_position();
+    const engine::Vector2 top_left = window_bounds::unscaled_position(w);
     cancel_gesture();
     if (value) {
         _expanded_content_visible = wrapper()->is_visible();
@@ -180,7 +180,7 @@ bool HudWindowCollapse::handle_title_bar_input(engine::InputEvent* event) {
             _pointer_down = true;
             _dragging = false;
             _press_point = pointer;
-            _drag_offset = pointer - w->get_global_position();
+            _drag_offset = pointer - window_bounds::unscaled_position(w);
             w->move_to_front();
         } else if (_pointer_down) {
             const bool was_drag = _dragging;

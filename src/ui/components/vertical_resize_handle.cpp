@@ -64,8 +64,8 @@ void VerticalResizeHandle::_on_mouse_exit() {
 }
 
 float VerticalResizeHandle::_fixed_edge_now(engine::Control* t) const {
-    const engine::Rect2 r = t->get_global_rect();
-    return resize_edge == ResizeEdge::TOP ? r.position.y + r.size.y : r.position.y;
+    const float top = window_bounds::unscaled_position(t).y;
+    return resize_edge == ResizeEdge::TOP ? top + t->get_size().y : top;
 }
 
 void VerticalResizeHandle::begin_resize(float pointer_global_y) {
@@ -117,9 +117,9 @@ float VerticalResizeHandle::_apply_height(engine::Control* t, float requested, f
     const float height = std::clamp(requested, lower, room);
     t->set_custom_minimum_size({t->get_custom_minimum_size().x, height});
     t->set_size({t->get_size().x, height});
-    const engine::Rect2 now = t->get_global_rect();
-    const float edge = resize_edge == ResizeEdge::TOP ? now.position.y + now.size.y : now.position.y;
-    t->set_global_position(t->get_global_position() + engine::Vector2{0.0f, fixed_edge - edge});
+    const engine::Vector2 at = window_bounds::unscaled_position(t);
+    const float edge = _fixed_edge_now(t);
+    t->set_global_position(at + engine::Vector2{0.0f, fixed_edge - edge});
     const float result = t->get_size().y;
     height_changed.emit(result);
     return result;

@@ -3,6 +3,8 @@
 // edges, stay below the 42 px top bar (plus 8) and above the 76 px strip of
 // the skill bar. Stateless.
 
+#include "engine/core/Vector2.h"
+
 namespace engine {
 class Control;
 }
@@ -19,5 +21,9 @@ inline constexpr float BOTTOM_SAFE_Y = 76.0f;
 // area keeps its right edge at W - 8, a taller one its top at 50. Missing,
 // freed or out-of-tree windows are passed over.
 void clamp_to_safe_area(engine::Control* control);
+
+// The window's global top-left as if its scale were 1 (the open and close
+// motion scales it about its centre); set_global_position takes this one.
+[[nodiscard]] engine::Vector2 unscaled_position(engine::Control* control);
 
 }  // namespace game::window_bounds

@@ -247,16 +247,10 @@ bool snap_enabled() {
     return !v.is_boolean() || v.get<bool>();
 }
 
-engine::Rect2 layout_rect(engine::Control* window) {
-    const engine::Vector2 scale = window->get_scale();
-    window->set_scale({1, 1});
-    const engine::Vector2 at = window->get_global_position();
-    window->set_scale(scale);
-    return {at, window->get_size()};
-}
+engine::Rect2 layout_rect(engine::Control* window) { return {window_bounds::unscaled_position(window), window->get_size()}; }
 
 void move_to(engine::Control* window, const engine::Rect2& measured, engine::Vector2 target) {
-    window->set_global_position(window->get_global_position() + (target - measured.position));
+    window->set_global_position(window_bounds::unscaled_position(window) + (target - measured.position));
 }
 
 std::vector<engine::Control*> peers_of(engine::Control* window) {
@@ -325,7 +319,7 @@ void schedule_opened(engine::Node* element) {
 void finish_drag(engine::Control* window) {
     if (!usable(window)) return;
     window_bounds::clamp_to_safe_area(window);
-    const engine::Rect2 rect = window->get_global_rect();
+    const engine::Rect2 rect = layout_rect(window);
     std::vector<engine::Rect2> rects;
     for (engine::Control* peer : peers_of(window)) rects.push_back(layout_rect(peer));
     const engine::Vector2 view = window->get_viewport_rect().size;
