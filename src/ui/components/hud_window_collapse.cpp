@@ -122,12 +122,16 @@ bool HudWindowCollapse::set_collapsed(bool value) {
     const int generation = ++_geometry_generation;
     _apply_geometry(top_left);
     // Containers settle their sizes with the frame's deferred calls: apply once more after them.
+    // A window moved in between (the docking placed it) keeps its new place.
     std::weak_ptr<HudWindowCollapse*> self = _self;
-    engine::CallQueue::main().push([self, generation, top_left] {
+    const engine::Vector2 left_at = window_bounds::unscaled_position(w);
+    engine::CallQueue::main().push([self, generation, top_left, left_at] {
         auto locked = self.lock();
         if (!locked) return;
         HudWindowCollapse* me = *locked;
-        if (me->_geometry_generation == generation && me->is_configured()) me->_apply_geometry(top_left);
+        if (me->_geometry_generation != generation || !me->is_configured()) return;
+        const engine::Vector2 now = window_bounds::unscaled_position(me->window());
+        me->_apply_geometry(now == left_at ? top_left : now);
     });
     collapsed_changed.emit(value);
     if (!value && is_configured()) window_docking::schedule_opened(window());

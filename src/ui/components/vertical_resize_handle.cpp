@@ -21,7 +21,8 @@ void VerticalResizeHandle::_enter_tree() {
 }
 
 engine::Control* VerticalResizeHandle::target() {
-    if (engine::Control* kept = _target.get()) return kept;
+    if (engine::Control* kept = _target.get(); kept && _resolved_path == target_path) return kept;
+    _resolved_path = target_path;  // a path set after entering the tree is followed
     auto* found = dynamic_cast<engine::Control*>(get_node(target_path));
     _target = found == this ? nullptr : found;
     return _target.get();

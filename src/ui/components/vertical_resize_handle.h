@@ -51,6 +51,7 @@ private:
     float _apply_height(engine::Control* target, float requested, float fixed_edge);
 
     engine::ObjectRef<engine::Control> _target;
+    std::string _resolved_path;
     bool _resizing = false;
     bool _hovered = false;
     float _start_pointer_y = 0.0f;
