@@ -120,7 +120,16 @@ OpenLayoutPlan resolve_opened_layout(const engine::Rect2& window_rect, const std
 }
 
 engine::Vector2 resolve_drop(const engine::Rect2& moving_rect, engine::Vector2 drop_point,
-                             const std::vector<engine::Rect2>& peer_rects, const engine::Rect2& bounds_rect) {
+                             const std::vector<engine::Rect2>& peer_rects, const engine::Rect2& bounds_rect,
+                             long* candidates) {
+    long tested = 0;
+    struct Report {  // counts on every way out
+        long& tested;
+        long* out;
+        ~Report() {
+            if (out) *out += tested;
+        }
+    } report{tested, candidates};
     const Box moving = geo::box(moving_rect);
     const Box bounds = geo::box(bounds_rect);
     const std::vector<Box> peers = boxes(peer_rects);
@@ -168,6 +177,7 @@ engine::Vector2 resolve_drop(const engine::Rect2& moving_rect, engine::Vector2 d
             case Side::ABOVE: at = {geo::clamp_x(p.x, moving.w, bounds), target->y - GAP - moving.h}; break;
         }
         const Box r = moving.at(at);
+        ++tested;
         if (geo::inside(r, bounds) && geo::clear_of(r, peers, GAP)) return geo::vec(at);
     }
 
@@ -185,6 +195,7 @@ engine::Vector2 resolve_drop(const engine::Rect2& moving_rect, engine::Vector2 d
     for (double x : xs)
         for (double y : ys) {
             const Box r = moving.at({x, y});
+            ++tested;
             if (!geo::inside(r, bounds) || !geo::clear_of(r, peers, GAP)) continue;
             const double d2 = geo::dist2({x, y}, p);
             bool better = !found || d2 < best_d2 - EPSILON;
@@ -241,9 +252,12 @@ bool is_closing(engine::Node* element) {
 }
 
 bool snap_enabled() {
-    if (const Global* global = Global::get()) return global->test_setting("snap_hud_panels").get<bool>();
-    const engine::Value v = engine::ProjectSettings::get().get_setting(SettingsSchema::mirror_name("test", "snap_hud_panels"),
-                                                                       engine::Value(true));
+    // Through Global when it runs; the same mirrored entry otherwise (tools, bare tests).
+    const Global* global = Global::get();
+    const engine::Value v = global ? global->test_setting("snap_hud_panels")
+                                   : engine::ProjectSettings::get().get_setting(
+                                         SettingsSchema::mirror_name("test", "snap_hud_panels"),
+                                         SettingsSchema::default_of("test", "snap_hud_panels"));
     return !v.is_boolean() || v.get<bool>();
 }
 

@@ -74,8 +74,10 @@ void move_to(engine::Control* window, const engine::Rect2& measured, engine::Vec
 [[nodiscard]] OpenLayoutPlan resolve_opened_layout(const engine::Rect2& window, const std::vector<engine::Rect2>& peers,
                                                    const engine::Rect2& bounds, float viewport_width, bool snap,
                                                    ReflowCounters* counters = nullptr);
+// `candidates`, when given, is raised by every side and fallback place tested.
 [[nodiscard]] engine::Vector2 resolve_drop(const engine::Rect2& moving, engine::Vector2 drop_point,
-                                           const std::vector<engine::Rect2>& peers, const engine::Rect2& bounds);
+                                           const std::vector<engine::Rect2>& peers, const engine::Rect2& bounds,
+                                           long* candidates = nullptr);
 // Where a window dropped at `dropped` (already clamped) ends: a side of the peer
 // it overlaps, else with snapping its nearest lane when that is clear, else where it lies.
 [[nodiscard]] engine::Vector2 resolve_finish_drag(const engine::Rect2& dropped, engine::Vector2 pointer,

@@ -112,6 +112,15 @@ TEST_F(WindowMechanicsTest, AScheduledPlacementWaitsForASizeAndIsDroppedByAClose
     EXPECT_EQ(wd::dockable_owner(empty), empty);
     EXPECT_EQ(empty->get_meta(wd::META_OPEN_GENERATION), 1);
     EXPECT_EQ(closing->get_meta(wd::META_OPEN_GENERATION), 2);  // the schedule, then the close
+
+    // The lane setting is read at each placement.
+    engine::ProjectSettings::get().set_setting("game/test/snap_hud_panels", engine::Value(false));
+    Control* free_window = bare("Free", {620, 420, 240, 200});
+    wd::place_opened(free_window);
+    EXPECT_EQ(free_window->get_position(), Vector2(620, 420));
+    engine::ProjectSettings::get().set_setting("game/test/snap_hud_panels", engine::Value(true));
+    wd::place_opened(free_window);
+    EXPECT_EQ(free_window->get_position(), Vector2(520, 420));
 }
 
 TEST_F(WindowMechanicsTest, RevealPlacesFirstThenFadesAndAConcealStoppedByARevealNeverEnds) {
