@@ -210,6 +210,20 @@ TEST_F(WindowMechanicsTest, AClickFoldsAndA5PxTravelDragsAndDocks) {
     EXPECT_EQ(w->get_size().y, height);
 }
 
+TEST_F(WindowMechanicsTest, ABodyDragDocksOnlyAfterARealDrag) {
+    DockingTestWindow* w = opened("Minimap", {216, 100});
+    w->set_position({230, 100});
+    const Vector2 body = w->get_global_position() + Vector2{120, 200};
+    click(body);
+    EXPECT_EQ(w->get_position(), Vector2(230, 100));  // a click on the body is no drag: not docked
+    move(body);
+    press(body);
+    move(body + Vector2{0, 5}, true);
+    EXPECT_EQ(w->get_position(), Vector2(230, 105));
+    release(body + Vector2{0, 5});
+    EXPECT_EQ(w->get_position(), Vector2(216, 105));
+}
+
 TEST_F(WindowMechanicsTest, CancellingMidDragLeavesTheWindowWhereItIs) {
     DockingTestWindow* w = opened("Party", {216, 100});
     int finished = 0;
