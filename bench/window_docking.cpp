@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "src/ui/components/window_docking.h"
@@ -15,15 +16,20 @@ using engine::Rect2;
 
 const engine::Vector2 VIEW{1280, 720};
 
-std::vector<Rect2> overlapping_peers() {
+// Twelve windows that all overlap one another: small ones that can be spread
+// out (the first search finds plans), or large ones that cannot (every search
+// spends its whole budget and the window opens over them).
+std::vector<Rect2> overlapping_peers(bool large) {
     std::vector<Rect2> peers;
-    for (int i = 0; i < 12; ++i) peers.push_back({300.0f + 10 * i, 100.0f + 8 * i, 150, 120});
+    for (int i = 0; i < 12; ++i)
+        peers.push_back({300.0f + 10 * i, 100.0f + 8 * i, large ? 220.0f : 150.0f, large ? 180.0f : 120.0f});
     return peers;
 }
 
 void BM_ReflowOpenedLayout(benchmark::State& state) {
     const bool snap = state.range(0) != 0;
-    const std::vector<Rect2> peers = overlapping_peers();
+    const bool large = state.range(1) != 0;
+    const std::vector<Rect2> peers = overlapping_peers(large);
     const Rect2 window{500, 150, 240, 200};
     const Rect2 bounds = wd::safe_rect(VIEW);
     wd::ReflowCounters total;
@@ -40,9 +46,9 @@ void BM_ReflowOpenedLayout(benchmark::State& state) {
     state.counters["candidate_tests"] = static_cast<double>(total.candidate_tests) / n;
     state.counters["searches"] = static_cast<double>(total.searches) / n;
     state.counters["plans_scored"] = static_cast<double>(total.plans_scored) / n;
-    state.SetLabel(snap ? "lanes" : "free");
+    state.SetLabel(std::string(snap ? "lanes" : "free") + (large ? ", no room" : ", room"));
 }
-BENCHMARK(BM_ReflowOpenedLayout)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReflowOpenedLayout)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_ResolveDrop(benchmark::State& state) {
     std::vector<Rect2> peers;

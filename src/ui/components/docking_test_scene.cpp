@@ -7,6 +7,7 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
+#include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
 #include "src/ui/components/docking_test_window.h"
 #include "src/ui/components/retro_game_theme.h"
@@ -55,6 +56,7 @@ void DockingTestScene::_ready() {
     for (const Shown& s : shown) {
         auto* w = host->add_new<DockingTestWindow>(s.name, s.title, s.size, s.grip);
         w->set_position(s.at);
+        compact_density::apply(w);  // as the HUD does for its windows
         _windows.push_back(w);
     }
 

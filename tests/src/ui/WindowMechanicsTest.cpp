@@ -350,6 +350,27 @@ TEST_F(WindowMechanicsTest, TheGripKeepsTheFixedEdgeAndStaysInsideTheSafeLines) 
     EXPECT_EQ(grip->fit_to_safe_area(), 324.0f);
     EXPECT_EQ(target->get_position().y, 100.0f);
 
+    // By the pointer: the grip under a window's bottom edge, hovered and pulled.
+    view()->set_size({1280, 720});
+    DockingTestWindow* w = opened("Battle", {216, 100}, {240, 300}, true);
+    VerticalResizeHandle* edge = w->grip();
+    int started = 0;
+    std::vector<float> finished;
+    edge->resize_started.connect([&] { ++started; });
+    edge->resize_finished.connect([&](float h) { finished.push_back(h); });
+    const Vector2 on_grip = edge->get_global_position() + edge->get_size() * 0.5f;
+    move(on_grip);
+    EXPECT_EQ(edge->get_default_cursor_shape(), engine::CursorShape::VSIZE);
+    press(on_grip);
+    move(on_grip + Vector2{0, 60}, true);
+    release(on_grip + Vector2{0, 60});
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, std::vector<float>{360});
+    EXPECT_EQ(w->get_size().y, 360.0f);
+    EXPECT_EQ(w->get_position(), Vector2(216, 100));
+    release(on_grip);  // a release without a press ends nothing
+    EXPECT_EQ(finished.size(), 1u);
+
     // The 28 x 2 mark, centred in whole pixels.
     grip->set_rect({0, 0, 241, 9});
     grip->queue_redraw();
