@@ -361,6 +361,9 @@ TEST_F(WindowMechanicsTest, TheGripKeepsTheFixedEdgeAndStaysInsideTheSafeLines) 
     const Vector2 on_grip = edge->get_global_position() + edge->get_size() * 0.5f;
     move(on_grip);
     EXPECT_EQ(edge->get_default_cursor_shape(), engine::CursorShape::VSIZE);
+    edge->update_draw();
+    ASSERT_EQ(edge->get_draw_commands().size(), 1u);
+    EXPECT_EQ(std::get<engine::CmdRect>(edge->get_draw_commands()[0]).color, VerticalResizeHandle::HOVER_GRIP_COLOR);
     press(on_grip);
     move(on_grip + Vector2{0, 60}, true);
     release(on_grip + Vector2{0, 60});
