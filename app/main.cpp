@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);
-    game::register_ui_scenes(tree);
+    game::register_ui_scenes(tree, options.scene_args);
     // A plain start opens the login screen; captures without a scene show the reference scene.
     if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";
     if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {
