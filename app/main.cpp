@@ -1,91 +1,72 @@
-// The client's entry point: parses the command line and runs the main loop.
-//
-//   --headless           run the tree with no window and no GL (logic only)
-//   --headless-render    draw with an off-screen GL context (no display needed)
-//   --frames N           stop after N frames
-//   --capture out.png    after the last frame, write the picture to out.png
-//   --scene reference    show the renderer's reference scene (the default when
-//                        capturing and nothing else is shown)
-//   --scene PATH ARGS... start a registered scene (default: scenes/menu/LoginScreen); the arguments up to the next
-//                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>])
+// The client's entry point: reads the command line (see client_options.cpp, or run with --help)
+// and runs the main loop.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "app/client_options.h"
+#include "app/client_scenes.h"
 #include "app/client_services.h"
 #include "app/render_setup.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
-#include "src/game/game_map_test_scene.h"
-#include "src/game/game_root.h"
-#include "src/menu/menu_scenes.h"
-
-namespace {
-
-struct Options {
-    client::DisplayMode mode = client::DisplayMode::WINDOW;
-    long frames = -1;
-    std::string capture;
-    std::string scene;
-    std::vector<std::string> scene_args;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--headless") options.mode = client::DisplayMode::LOGIC_ONLY;
-        else if (arg == "--headless-render") options.mode = client::DisplayMode::OFFSCREEN;
-        else if (arg == "--frames" && has_value) options.frames = std::strtol(argv[++i], nullptr, 10);
-        else if (arg == "--capture" && has_value) options.capture = argv[++i];
-        else if (arg == "--scene" && has_value) {
-            options.scene = argv[++i];
-            while (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) options.scene_args.push_back(argv[++i]);
-        }
-        else if (arg == "--capture" || arg == "--scene" || arg == "--frames") {
-            std::fprintf(stderr, "%s needs a value\n", arg.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) return 2;
-    engine::Paths::init_from_args(argc, argv);
-    if (!options.capture.empty() && options.mode == client::DisplayMode::LOGIC_ONLY) {
-        std::fprintf(stderr, "--capture needs a renderer: use --headless-render\n");
-        return 2;
+    client::ClientOptions options;
+    if (const std::string fault = client::parse_client_options(argc, argv, options); !fault.empty()) {
+        std::fprintf(stderr, "client: %s\n", fault.c_str());
+        return client::USAGE_ERROR;
     }
+    if (!options.data_root.empty()) engine::Paths::set_data_root(options.data_root);
+    if (options.version) {
+        const std::string version = client::packaged_version();
+        if (version.empty()) {
+            std::fprintf(stderr, "client: cannot read %s/data/VERSION\n", engine::Paths::data_root().c_str());
+            return 1;
+        }
+        std::printf("client %s\n", version.c_str());
+        return 0;
+    }
+    if (options.help) {
+        engine::SceneTree listing;
+        client::register_client_scenes(listing, nullptr, {});
+        std::fputs(client::client_help(listing).c_str(), stdout);
+        return 0;
+    }
+    // A plain start opens the login screen; a capture with no scene shows the reference scene.
+    if (options.scene.empty()) options.scene = options.capture.empty() ? client::DEFAULT_SCENE : client::REFERENCE_SCENE;
+    {
+        engine::SceneTree registry;
+        client::register_client_scenes(registry, nullptr, {});
+        if (const std::string fault = registry.check_scene_arguments(options.scene, options.scene_args); !fault.empty()) {
+            std::fprintf(stderr, "client: %s\n", fault.c_str());
+            return client::USAGE_ERROR;
+        }
+    }
+    std::string error;
+    if (options.mode == client::DisplayMode::WINDOW && !client::display_available(&error)) {
+        std::fprintf(stderr, "client: %s\n", error.c_str());
+        return 1;
+    }
+
     engine::SceneTree tree;
     engine::Input::get().attach(tree);
-    std::string error;
     auto display = client::open_display(options.mode, tree, &error);
     if (!display) {
-        std::fprintf(stderr, "cannot start the renderer: %s\n", error.c_str());
+        std::fprintf(stderr, "client: cannot start the renderer: %s\n", error.c_str());
+        if (options.mode == client::DisplayMode::WINDOW)
+            std::fprintf(stderr, "client: to draw without a display, run with --headless-render\n");
         return 1;
     }
     client::ClientServices services(tree, *display);
-    if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
-        client::show_reference_scene(tree, *display);
-    game::GameMapTestScene::register_scene(tree, options.scene_args);
-    game::GameRoot::register_scene(tree);
-    game::register_menu_scenes(tree);
-    // A plain start opens the login screen; captures without a scene show the reference scene.
-    if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";
-    if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {
-        std::fprintf(stderr, "unknown scene: %s\n", options.scene.c_str());
-        return 2;
+    client::register_client_scenes(tree, display.get(), options.scene_args);
+    if (!tree.change_scene_to_file(options.scene)) {
+        std::fprintf(stderr, "client: unknown scene: %s\n", options.scene.c_str());
+        return client::USAGE_ERROR;
     }
     if (options.frames < 0 && !display->has_window()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
 
@@ -102,11 +83,11 @@ int main(int argc, char** argv) {
             last_usec = now;
         }
         if (!tree.step(delta)) break;
-        display->end_frame();
+        display->end_frame(services.frame_cap());
     }
     if (!options.capture.empty()) {
         if (!display->capture(options.capture, &error)) {
-            std::fprintf(stderr, "capture failed: %s\n", error.c_str());
+            std::fprintf(stderr, "client: capture failed: %s\n", error.c_str());
             return 1;
         }
     }
