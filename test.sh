@@ -37,8 +37,8 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The software GL driver rasterises on the calling thread and keeps no shader-cache thread,
-# so the leak check at each test's exit never races driver threads winding down.
+# The software GL driver rasterises on the calling thread and keeps no shader cache: CTest runs
+# many pixel tests at once, and a rasteriser pool per test would oversubscribe the cores.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 

@@ -1,7 +1,11 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/render/RenderContext.h"
 
@@ -17,6 +21,19 @@ namespace {
 // exit: the software driver keeps a pool of rasteriser threads for the display's life, and threads
 // still running when the leak check stops the process for its scan have crashed that check.
 EGLDisplay process_display = EGL_NO_DISPLAY;
+
+// Terminating the display would also unload the driver, and what the driver's own globals still
+// hold would then look leaked: one more reference on each loaded driver keeps it mapped.
+void pin_loaded_drivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);  // held for the process's life
+            return 0;
+        },
+        nullptr);
+}
 
 void terminate_process_display() {
     if (process_display == EGL_NO_DISPLAY) return;
@@ -63,6 +80,7 @@ std::unique_ptr<RenderContext> create_headless_context(std::string* error) {
     if (process_display == EGL_NO_DISPLAY) {
         // Registered after the driver loaded, so it runs before the driver's own exit handlers.
         process_display = display;
+        pin_loaded_drivers();
         std::atexit(terminate_process_display);
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
