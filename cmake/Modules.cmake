@@ -20,7 +20,7 @@ function(test_folder dir)
     return()
   endif()
   string(REPLACE "/" "_" _name "tests_${dir}")
-  add_executable(${_name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/private_temp_dir.cpp)
+  add_executable(${_name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/isolated_test_process.cpp)
   target_link_libraries(${_name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${_name} PRIVATE
     SOURCE_ROOT="${PROJECT_SOURCE_DIR}" TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "engine/core/Messages.h"
+#include "engine/platform/SdlQuitAtExit.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int mix_rate, std::string* 
     };
     const AlsaProbe probe;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    sdl_quit_at_exit();
     const char* driver = SDL_GetCurrentAudioDriver();
     const std::string_view driver_name = driver ? driver : "";
     if (driver_name.empty() || driver_name == "dummy" || driver_name == "disk") {

@@ -1,7 +1,11 @@
-// Every test program works in a temporary folder of its own, removed when it ends: the system
-// folder is shared by everyone on the machine, and a fixed file name there collides between runs,
-// worktrees and users. Compiled into each test program, so it is set before any test asks.
-// KEEP_TEST_FILES=1 keeps the folder (to look at the captures written there).
+// Every test program keeps to itself, whatever the shell it was started from holds. Compiled into
+// each test program, so this is set before any test runs.
+// - It works in a temporary folder of its own, removed when it ends: the system folder is shared
+//   by everyone on the machine, and a fixed file name there collides between runs, worktrees and
+//   users. KEEP_TEST_FILES=1 keeps the folder (to look at the captures written there).
+// - It reaches no desktop session bus: with a display set and no bus address, the bus library
+//   would try to start a bus on that display, and the buffers of that failed start are never freed,
+//   which the leak check at exit reports.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -35,5 +39,10 @@ private:
 };
 
 const PrivateTempDir private_temp_dir;
+
+const bool no_session_bus = [] {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    return true;
+}();
 
 }  // namespace
