@@ -19,6 +19,7 @@ default_jobs() {
   echo $(( cores < by_memory ? cores : by_memory ))
 }
 JOBS=${JOBS:-$(default_jobs)}
+echo "test.sh: $JOBS jobs ($(nproc) cores, $(awk '/^MemAvailable:/ {printf "%.1f", $2 / 1048576}' /proc/meminfo) GB free)"
 
 mkdir -p "$BUILD_DIR"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DBUILD_BENCH=ON > "$BUILD_DIR.cmake.log" 2>&1 \

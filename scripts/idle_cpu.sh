@@ -5,7 +5,8 @@
 #   scripts/idle_cpu.sh [SECONDS]     default 10; the client gets 3 s to start first
 #
 # CLIENT=path picks the program (default: the Release build of ./run.sh, built when missing);
-# LIMIT=percent sets the goal (default 25): exits 1 when the share is at or above it.
+# LIMIT=percent sets the goal (default 25): exits 1 when the share is at or above it;
+# FPS_LIMIT=N starts from a settings file with that frame-rate cap instead of the default.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_MEASURED=${1:-10}
@@ -35,6 +36,10 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n 1 "$work/display")
 [ -n "$display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 
+if [ -n "${FPS_LIMIT:-}" ]; then
+  mkdir -p "$work/data/tileworld-client"
+  printf '[graphics]\nfps_limit=%s\n' "$FPS_LIMIT" > "$work/data/tileworld-client/settings.cfg"
+fi
 DISPLAY=":$display" XDG_DATA_HOME="$work/data" \
   "$CLIENT" > "$work/client.log" 2>&1 &
 client_pid=$!
