@@ -11,6 +11,7 @@
 #include "app/client_services.h"
 #include "app/render_setup.h"
 #include "engine/core/Clock.h"
+#include "engine/core/LeakCheckDefaults.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LeakCheckDefaults.h"
 #include "engine/io/Paths.h"
 
 int main(int argc, char** argv) {

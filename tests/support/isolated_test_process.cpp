@@ -8,6 +8,8 @@
 //   which the leak check at exit reports.
 #include <stdlib.h>
 
+#include "engine/core/LeakCheckDefaults.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
