@@ -221,7 +221,7 @@ bool GameMap::_advance_chunk_step() {
             MapObjectLayer* layer = _object_layer();
             const auto& objects = node->record->objects;
             if (layer && objects && objects->size() >= 3) {
-                const int count = static_cast<int>(objects->size() / 3);
+                const int count = static_cast<int>(objects->size());
                 task.sprites = layer->add_objects(key, node, chunk.x, chunk.y, chunk.z, *objects, task.sprites,
                                                   now_us() + static_cast<std::uint64_t>(SPRITE_SLICE_US));
                 if (task.sprites < count) return true;
@@ -328,7 +328,7 @@ void GameMap::_finish_chunk(int chunk_x, int chunk_y, int chunk_z, const ChunkRe
     _register_chunk_atmosphere(key, node, origin, chunk_z);
     MapObjectLayer* layer = _object_layer();
     if (layer && data->objects && data->objects->size() >= 3) {
-        const int count = static_cast<int>(data->objects->size() / 3);
+        const int count = static_cast<int>(data->objects->size());
         for (int next = 0; next < count;)
             next = layer->add_objects(key, node, chunk_x, chunk_y, chunk_z, *data->objects, next, UINT64_MAX);
         if (layer->has_falls(key)) _register_chunk_water_impacts(key, node, origin, chunk_z);
