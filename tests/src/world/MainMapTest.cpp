@@ -35,7 +35,7 @@ struct Floors {
     std::vector<std::uint8_t> ground, blocked;
     std::map<std::tuple<int, int, int>, int> ways;
     std::vector<engine::Value> zones;
-    int objects = 0, trees = 0, lights = 0, edge_cells = 0;
+    int objects = 0, trees = 0, lights = 0, edge_cells = 0, sand_edges = 0;
 
     std::size_t at(int z, int x, int y) const {
         return (static_cast<std::size_t>(z - MIN_FLOOR) * size + static_cast<std::size_t>(y)) * size +
@@ -72,6 +72,7 @@ const Floors& main_floors() {
                     if (!f.inside(x, y)) continue;
                     if (layer.name == "Ground") f.ground[f.at(coord.z, x, y)] = 1;
                     if (source == 2) ++f.edge_cells;
+                    if (source == 2 && layer.data[i + 8] < 16) ++f.sand_edges;
                     if (layer.name == "Ground" && source == 0 && layer.data[i + 8] == 7 && layer.data[i + 6] == 3)
                         ++f.lights;  // crystal
                 }
@@ -216,6 +217,7 @@ TEST(MainMap, HoldsWhatAWorldToWalkHolds) {
     EXPECT_GE(f.objects, 1500);
     EXPECT_GE(f.lights, 40);
     EXPECT_GE(f.edge_cells, 3000);  // shores and meadows meet through edge tiles
+    EXPECT_GE(f.sand_edges, 1000);  // the shores among them
     const auto info = engine::Files::read_text(ROOT / "data/maps" / content::MainMap::NAME / "map_info.json");
     ASSERT_TRUE(info);
     const engine::Value parsed = engine::val::parse(*info);

@@ -52,6 +52,19 @@ bool covered(const MaterialLook& look, int sides, int corners, int x, int y) {
     if ((sides & E::S) && T - 1 - y < reach(look, x)) return true;
     if ((sides & E::W) && x < reach(look, y)) return true;
     if ((sides & E::E) && T - 1 - x < reach(look, y)) return true;
+    // Where two sides meet, the inner corner is filled round, so a diagonal shore reads
+    // as a curve rather than a staircase.
+    const double fillet = 10, inner = look.base_reach;
+    auto filled = [&](bool right, bool bottom) {
+        const double px = right ? T - 1 - x : x, py = bottom ? T - 1 - y : y;  // as if the corner were north-west
+        if (px < inner || py < inner || px >= inner + fillet || py >= inner + fillet) return false;
+        const double dx = px + 0.5 - (inner + fillet), dy = py + 0.5 - (inner + fillet);
+        return dx * dx + dy * dy > fillet * fillet;
+    };
+    if ((sides & E::N) && (sides & E::E) && filled(true, false)) return true;
+    if ((sides & E::S) && (sides & E::E) && filled(true, true)) return true;
+    if ((sides & E::S) && (sides & E::W) && filled(false, true)) return true;
+    if ((sides & E::N) && (sides & E::W) && filled(false, false)) return true;
     const double r2 = look.base_reach * look.base_reach;
     auto near = [&](double cx, double cy) { return (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) < r2; };
     if ((corners & E::NE) && near(T, 0)) return true;
