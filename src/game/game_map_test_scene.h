@@ -5,8 +5,7 @@
 //   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>] [night|close]
 //
 // A few stand-in characters walk among the map objects; "night" darkens the canvas
-// ("close" looks by day from as near)
-// and draws the tile and object lights.
+// and draws the tile and object lights; "close" looks by day from as near.
 
 #include <string>
 #include <string_view>

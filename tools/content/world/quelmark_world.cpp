@@ -223,6 +223,7 @@ struct Painter {
                 if (std::abs(x - ROAD_X) < 4 || std::abs(y - ROAD_Y) < 3) continue;
                 b.object(0, x, y, TABLE);
                 b.object(0, x + 3, y, hash01(seed + 17, x, y) < 0.5 ? CRATE : RUG);
+                if (col % 2 == 0) b.object(0, x + 1, y + 4, CAMPFIRE);  // a brazier by every other stall
             }
         }
         for (const auto& [x, y] : {std::pair{SQUARE_X0 + 1, SQUARE_Y0 + 1}, std::pair{SQUARE_X1 - 2, SQUARE_Y0 + 1},
