@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -57,6 +59,7 @@ std::vector<engine::Vector2i> walk_path() {
 
 struct Run {
     std::vector<double> frame_ms;
+    std::string worst_frame;  // the slowest frame's costs by kind, as the map books them
     double longest_unbuilt_ms = 0.0;
     std::string longest_unbuilt_key;
     void unbuilt(const std::string& key, double ms) {
@@ -84,6 +87,11 @@ Run stream_along(double ms_per_tile) {
     map->check_chunk_occlusion(map->cell, 0);
 
     Run run;
+    std::map<std::string, std::int64_t> frame_costs;
+    game::GameMap::frame_cost_observer = [&frame_costs](std::string_view kind, std::int64_t us, bool) {
+        frame_costs[std::string(kind)] += us;
+    };
+    double worst_ms = 0.0;
     std::unordered_map<std::string, double> unbuilt_since;  // key -> time first seen unbuilt
     const auto begin = Clock::now();
     const auto elapsed_ms = [&begin] { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); };
@@ -102,6 +110,12 @@ Run stream_along(double ms_per_tile) {
         }
         map->_process(FRAME_MS / 1000.0);
         run.frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (run.frame_ms.back() > worst_ms) {
+            worst_ms = run.frame_ms.back();
+            run.worst_frame = "worst frame (step " + std::to_string(next) + "):";
+            for (const auto& [kind, us] : frame_costs) run.worst_frame += " " + kind + "=" + std::to_string(us) + "us";
+        }
+        frame_costs.clear();
 
         std::unordered_map<std::string, double> still;
         for (const std::string& key : map->unbuilt_chunks_in(BenchMap::screen_of(map->cell), 0)) {
@@ -116,6 +130,7 @@ Run stream_along(double ms_per_tile) {
         while (elapsed_ms() < frame_end_ms) std::this_thread::sleep_for(std::chrono::microseconds(200));
         frame_end_ms += FRAME_MS;
     }
+    game::GameMap::frame_cost_observer = nullptr;
     const double end_ms = elapsed_ms();
     for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, end_ms - since);
     return run;
@@ -143,7 +158,9 @@ void report(benchmark::State& state, double ms_per_tile) {
     state.counters["frames"] = static_cast<double>(last.frame_ms.size());
     state.counters["frames_over_24ms"] =
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > 24.0; }));
-    if (!last.longest_unbuilt_key.empty()) state.SetLabel("longest unbuilt: chunk " + last.longest_unbuilt_key);
+    std::string label = last.worst_frame;
+    if (!last.longest_unbuilt_key.empty()) label += "; longest unbuilt: chunk " + last.longest_unbuilt_key;
+    state.SetLabel(label);
 }
 
 void BM_StreamWalk(benchmark::State& state) { report(state, 450.0); }
