@@ -1,6 +1,7 @@
 // Decoding one full chunk record (four tile layers, objects, collision) against zlib's own
 // inflation of the same sections, the same for the packaged record with the largest
-// location-zones section, and indexing a map of 100 region files.
+// location-zones section (whose text is read later, when first asked for, measured apart),
+// and indexing a map of 100 region files.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include <zlib.h>
 
+#include "src/game/location_zones.h"
 #include "src/world/le_bytes.h"
 #include "src/world/map_chunk.h"
 #include "tools/content/world/chunk_record_writer.h"
@@ -206,6 +208,23 @@ void BM_ChunkDecodeOverInflate(benchmark::State& state) {
     state.counters["record_bytes"] = static_cast<double>(record.size());
 }
 BENCHMARK(BM_ChunkDecodeOverInflate)->Arg(0)->Arg(1)->ArgNames({"largest_zones"});
+
+// What the map pays on the main thread when the character first stands in that chunk: its
+// zones text read into named cells, and the one cell looked up.
+void BM_ZonesFirstLookup(benchmark::State& state) {
+    const auto chunk = MapChunk::decode(largest_zones_record());
+    if (!chunk || !chunk->location_zones_text) {
+        state.SkipWithError("the record has no zones");
+        return;
+    }
+    for (auto _ : state) {
+        game::LocationZones zones;
+        zones.set_chunk_text("0,0,0", chunk->location_zones_text, {0, 0}, 0);
+        benchmark::DoNotOptimize(zones.location_at({0, 0}, 0));
+    }
+    state.counters["zones_bytes"] = static_cast<double>(chunk->location_zones_text->size());
+}
+BENCHMARK(BM_ZonesFirstLookup)->Unit(benchmark::kMicrosecond);
 
 void BM_MapIndex100Regions(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "bench_map_index_100";

@@ -245,9 +245,12 @@ void GameMap::_enter_built_chunk(const std::string& key, ChunkNode* node, const 
     loaded_chunk_scenes[key] = LoadedChunk{chunk, node, false};
     _apply_chunk_visibility(key);
     _refresh_column_below(chunk.x, chunk.y, chunk.z);
-    const Value& zones = node->get_meta("location_zones");
-    location_zones.set_chunk(key, zones.is_null() ? Value::array() : zones, {chunk.x * CHUNK_SIZE, chunk.y * CHUNK_SIZE},
-                             chunk.z);
+    // The zones are read from the record's text when the character first stands in the chunk.
+    const engine::Vector2i origin{chunk.x * CHUNK_SIZE, chunk.y * CHUNK_SIZE};
+    if (node->record && node->record->location_zones_text)
+        location_zones.set_chunk_text(key, node->record->location_zones_text, origin, chunk.z);
+    else
+        location_zones.set_chunk(key, Value::array(), origin, chunk.z);
     _compute_chunk_collision(chunk.x, chunk.y, chunk.z, node);
 }
 
@@ -280,7 +283,6 @@ std::unique_ptr<ChunkNode> GameMap::_build_chunk(int chunk_x, int chunk_y, int c
     if (record.floor_transitions) node->set_meta("floor_transitions", list_value(*record.floor_transitions));
     if (record.fog_cells) node->set_meta("fog_cells", list_value(*record.fog_cells));
     if (record.weather_cells) node->set_meta("weather_cells", list_value(*record.weather_cells));
-    if (record.location_zones) node->set_meta("location_zones", *record.location_zones);
     if (record.objects) node->set_meta("sprite_objects", list_value(*record.objects));
 
     for (const DecodedLayer& source : record.layers) {

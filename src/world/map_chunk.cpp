@@ -94,15 +94,11 @@ bool apply_section(std::uint8_t kind, std::span<const std::uint8_t> body, const 
         case MapChunk::FLOOR_TRANSITIONS: chunk.floor_transitions = int_array(body); return true;
         case MapChunk::FOG: chunk.fog_cells = int_array(body); return true;
         case MapChunk::WEATHER: chunk.weather_cells = int_array(body); return true;
-        case MapChunk::LOCATION_ZONES: {
-            bool ok = false;
-            engine::Value zones =
-                engine::val::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), &ok);
-            // A text that does not parse means no zones in this chunk, not even an older section's.
-            if (ok) chunk.location_zones = std::move(zones);
-            else chunk.location_zones.reset();
+        case MapChunk::LOCATION_ZONES:
+            // A later section replaces an earlier one, also when its text turns out not to parse.
+            chunk.location_zones_text =
+                std::make_shared<const std::string>(reinterpret_cast<const char*>(body.data()), body.size());
             return true;
-        }
         case MapChunk::MANUAL_COLLISION: chunk.manual_collision = int_array(body); return true;
         default: return true;  // unknown kinds are skipped
     }
@@ -277,6 +273,14 @@ std::string MapChunk::map_folder(const std::string& maps_root, const std::string
     return folder.string();
 }
 
+std::optional<engine::Value> DecodedChunk::location_zones() const {
+    if (!location_zones_text) return std::nullopt;
+    bool ok = false;
+    engine::Value zones = engine::val::parse(*location_zones_text, &ok);
+    if (!ok) return std::nullopt;
+    return zones;
+}
+
 engine::Value DecodedChunk::to_value() const {
     using engine::Value;
     auto bytes = [](const std::vector<std::uint8_t>& b) { return Value::binary(std::vector<std::uint8_t>(b)); };
@@ -292,7 +296,7 @@ engine::Value DecodedChunk::to_value() const {
     if (floor_transitions) out["floor_transitions"] = *floor_transitions;
     if (fog_cells) out["fog_cells"] = *fog_cells;
     if (weather_cells) out["weather_cells"] = *weather_cells;
-    if (location_zones) out["location_zones"] = *location_zones;
+    if (auto zones = location_zones()) out["location_zones"] = std::move(*zones);
     if (manual_collision) out["manual_collision"] = *manual_collision;
     return out;
 }

@@ -98,8 +98,8 @@ const Floors& main_floors() {
             if (const auto& ways = chunk->floor_transitions)
                 for (std::size_t i = 0; i + 2 < ways->size(); i += 3)
                     f.ways[{coord.z, ox + (*ways)[i], oy + (*ways)[i + 1]}] = (*ways)[i + 2];
-            if (chunk->location_zones && chunk->location_zones->is_array())
-                for (const auto& zone : *chunk->location_zones) f.zones.push_back(zone);
+            if (const auto zones = chunk->location_zones(); zones && zones->is_array())
+                for (const auto& zone : *zones) f.zones.push_back(zone);
         }
         return f;
     }();

@@ -202,7 +202,7 @@ TEST(MapChunkDecode, EverySectionKind) {
     EXPECT_EQ(*chunk->floor_transitions, transitions);
     EXPECT_EQ(*chunk->fog_cells, fog);
     EXPECT_EQ(*chunk->weather_cells, weather);
-    EXPECT_EQ((*chunk->location_zones)[0]["name"], "Forest");
+    EXPECT_EQ((*chunk->location_zones())[0]["name"], "Forest");
     EXPECT_EQ(*chunk->manual_collision, manual);
     EXPECT_FALSE(chunk->cover);  // no opaque set given
 
@@ -216,7 +216,7 @@ TEST(MapChunkDecode, NoSectionsGivesOnlyEmptyLayers) {
     const auto chunk = MapChunk::decode(ChunkRecordWriter().build());
     ASSERT_TRUE(chunk);
     EXPECT_TRUE(chunk->layers.empty());
-    EXPECT_FALSE(chunk->collision || chunk->objects || chunk->cover || chunk->location_zones);
+    EXPECT_FALSE(chunk->collision || chunk->objects || chunk->cover || chunk->location_zones_text);
     EXPECT_EQ(chunk->to_value().dump(), R"({"layers":[]})");
 }
 
@@ -281,7 +281,7 @@ TEST(MapChunkDecode, UnknownKindsSkippedAndLaterSectionsReplace) {
                                             .build());
     ASSERT_TRUE(chunk);
     EXPECT_EQ(*chunk->objects, second);
-    EXPECT_FALSE(chunk->location_zones);  // text that does not parse: no zones
+    EXPECT_FALSE(chunk->location_zones());  // text that does not parse: no zones
 }
 
 struct BadRecord {
