@@ -1,7 +1,8 @@
 // The outfit catalog of the eight sample outfits arriving: what applying it costs the
 // main thread (sheet grids read from the file headers, decodes handed to the loader's
 // threads), and how long until every sheet has arrived when the main thread collects
-// them each frame as the client does; and a later catalog, the loader already running.
+// them each frame as the client does; and a later catalog, the loader already running
+// (dropping the old sheets counted apart).
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ Value sample_catalog() {
 void BM_OutfitCatalogArrives(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Value catalog = sample_catalog();
-    double apply_ms = 0, collect_ms = 0, until_all_ms = 0, frames = 0, again_ms = 0;
+    double apply_ms = 0, collect_ms = 0, until_all_ms = 0, frames = 0, again_ms = 0, drop_ms = 0;
     for (auto _ : state) {
         game::OutfitDB outfits;
         const auto start = Clock::now();
@@ -50,9 +51,12 @@ void BM_OutfitCatalogArrives(benchmark::State& state) {
         apply_ms += std::chrono::duration<double, std::milli>(applied - start).count();
         collect_ms += std::chrono::duration<double, std::milli>(collecting).count();
         until_all_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        // A later catalog (the loader and its threads already running).
+        // A later catalog, the loader already running: dropping the old sheets, then the new list.
+        const auto dropping = Clock::now();
+        outfits.apply_catalog(Value::array());
         const auto again = Clock::now();
         outfits.apply_catalog(catalog);
+        drop_ms += std::chrono::duration<double, std::milli>(again - dropping).count();
         again_ms += std::chrono::duration<double, std::milli>(Clock::now() - again).count();
     }
     const double n = static_cast<double>(state.iterations());
@@ -60,6 +64,7 @@ void BM_OutfitCatalogArrives(benchmark::State& state) {
     state.counters["collect_total_ms"] = collect_ms / n;
     state.counters["all_sheets_in_ms"] = until_all_ms / n;
     state.counters["frames"] = frames / n;
+    state.counters["drop_old_sheets_ms"] = drop_ms / n;
     state.counters["apply_again_ms"] = again_ms / n;
 }
 BENCHMARK(BM_OutfitCatalogArrives)->Unit(benchmark::kMillisecond)->Iterations(5);
