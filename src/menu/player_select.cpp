@@ -27,6 +27,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/ui/components/pregame_footer.h"
+#include "src/ui/components/window_frame.h"
 #include "src/ui/hud/player_panel.h"
 #include "src/world/world_assets.h"
 
@@ -412,16 +413,33 @@ void PlayerSelect::_clean_up() {
 }
 
 void PlayerSelect::_exit_tree() {
+    // Being moved under the game: not leaving for good.
+    if (_moving) {
+        engine::Control::_exit_tree();
+        return;
+    }
     if (auto* assets = get_tree() ? dynamic_cast<WorldAssets*>(get_tree()->get_autoload(WorldAssets::NODE_NAME)) : nullptr)
         assets->set_hurry(false);
+    if (_covering_game)
+        if (WindowFrame* frame = WindowFrame::get()) frame->set_menu_cover(0);
+    _covering_game = false;
     _clean_up();
     engine::Control::_exit_tree();
 }
 
+void PlayerSelect::_on_window_close_request() { _clean_up(); }
+
 void PlayerSelect::_input(engine::InputEvent& event) {
     auto* key = dynamic_cast<engine::InputEventKey*>(&event);
-    if (!key || !key->pressed || !is_overlay || key->keycode != engine::Key::ESCAPE) return;
-    if (engine::SceneTree* tree = get_tree()) tree->set_input_as_handled();
+    if (!key) return;
+    engine::SceneTree* tree = get_tree();
+    // While this screen covers the game, no key reaches the game's menu or hotkeys.
+    if (_covering_game) {
+        if (tree) tree->set_input_as_handled();
+        return;
+    }
+    if (!key->pressed || !is_overlay || key->keycode != engine::Key::ESCAPE) return;
+    if (tree) tree->set_input_as_handled();
     _on_back();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Control.h"
+#include "src/ui/components/window_close_handler.h"
 
 namespace engine {
 class Button;
@@ -34,7 +35,7 @@ class PlayerPanel;
 class PregameFooter;
 enum class StatusState;
 
-class PlayerSelect : public engine::Control {
+class PlayerSelect : public engine::Control, public WindowCloseHandler {
 public:
     using Value = engine::Value;
     static constexpr std::string_view SCENE = "scenes/menu/PlayerSelect";
@@ -49,6 +50,9 @@ public:
     static constexpr std::size_t MAX_CHANNELS = 64;
     // The name of the input shield laid over the screen that stays on show.
     static constexpr std::string_view SHIELD_NAME = "HandOverShield";
+    // The layer of the cover this screen becomes over the game being built.
+    static constexpr int COVER_LAYER = 1100;
+    static constexpr std::string_view COVER_NAME = "EntryCover";
 
     PlayerSelect();
     ~PlayerSelect() override;
@@ -101,6 +105,9 @@ public:
     void _ready() override;
     void _exit_tree() override;
     void _input(engine::InputEvent& event) override;
+    void _process(double delta) override;
+    void _on_window_close_request() override;
+    [[nodiscard]] bool covering_game() const { return _covering_game; }
 
     // The card's requests (public for the tests that press through them).
     void _on_card_chosen(const Value& data);
@@ -146,6 +153,12 @@ private:
     void _entry_failed(const std::string& message, const char* warning, const std::string& reason);
     void _stage(const std::string& stage, const std::string& message, StatusState state);
     void _go_to_game();
+    void _advance(double fraction, const std::string& message = {});
+    void _step(const std::string& stage, const std::string& message);
+    [[nodiscard]] std::string _assets_text() const;
+    void _build_game_under_this_screen();
+    void _finish_entry();
+    void _log_timing();
     [[nodiscard]] std::string _channel_ws_url(std::int64_t channel) const;
 
     engine::VBoxContainer* _central_panel = nullptr;
@@ -169,6 +182,12 @@ private:
     bool _returning_to_login = false;
     bool _lobby_connected = false;
     std::unique_ptr<EntryProgress> _entry;
+    // The staged entry's frame-by-frame steps.
+    enum class EntryPhase { NONE, WARMING, BEFORE_INSTANCE };
+    EntryPhase _phase = EntryPhase::NONE;
+    double _assets_at_start = 0.0;
+    bool _covering_game = false;
+    bool _moving = false;
     engine::ObjectRef<engine::Node> _shown_instead;
     engine::ObjectRef<engine::Control> _shield;
     engine::ConnectionId _leaving_link = 0;

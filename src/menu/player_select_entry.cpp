@@ -337,21 +337,4 @@ void PlayerSelect::_on_spawned(const Value& spawn) {
     _go_to_game();
 }
 
-void PlayerSelect::_go_to_game() {
-    Value record = _entry ? _entry->finish() : Value::object();
-    record["player"] = get_string(selected_player, "name");
-    record["channel_id"] = selected_channel_id;
-    if (Log* log = Log::get()) log->info("world_entry_timing", record);
-    _entry.reset();
-    show_status(engine::tr("PS_LOADING_MAP"), StatusState::SUCCESS, true);
-    engine::SceneTree* tree = get_tree();
-    if (!tree) return;
-    // One frame so the text is drawn before the game is built.
-    tree->create_timer(0.0)->timeout.connect(this, [this] {
-        if (EquipmentManager* equipment = EquipmentManager::get()) (void)equipment;
-        _clean_up();
-        if (engine::SceneTree* t = get_tree()) t->change_scene_to_file(GAME_SCENE);
-    });
-}
-
 }  // namespace game

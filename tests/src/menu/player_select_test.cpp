@@ -11,6 +11,16 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ConfirmationDialog.h"
 #include "src/menu/entry_progress.h"
+#include "engine/io/ResourcePackSet.h"
+#include "engine/render/CanvasLayer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Viewport.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/DefaultTheme.h"
+#include "engine/ui/Gui.h"
+#include "tests/support/render/RenderTestKit.h"
+#include "src/menu/staged_entry_scene.h"
+#include "src/ui/components/window_frame.h"
 #include "src/ui/hud/player_panel.h"
 #include "tests/src/menu/menu_test_kit.h"
 #include "tests/support/game/stand_in_lobby.h"
@@ -374,6 +384,96 @@ TEST_F(PlayerSelectTest, CreateCharacterOpensCreation) {
     dynamic_cast<engine::BaseButton*>(select()->find_child("CreateCharacterButton"))->pressed.emit();
     step();
     EXPECT_EQ(current_scene_name(), "CharacterCreation");
+}
+
+// A game scene that can be built under the select screen; the test plays its entry.
+class StagedGame : public engine::Node, public game::StagedEntryScene {
+public:
+    StagedGame() : engine::Node("Game") {}
+    void set_staged_entry(bool s) override { staged = s; }
+    engine::Signal<float>& entry_progressed_signal() override { return progressed; }
+    engine::Signal<>& entry_map_built_signal() override { return map_built; }
+    engine::Signal<>& entry_finished_signal() override { return finished; }
+    void _ready() override { staged_when_ready = staged; }
+    bool staged = false;
+    bool staged_when_ready = false;
+    engine::Signal<float> progressed;
+    engine::Signal<> map_built;
+    engine::Signal<> finished;
+};
+
+TEST_F(PlayerSelectTest, TheGameIsBuiltUnderTheScreenWhichCoversItUntilTheEntryIsFinished) {
+    tree->register_scene(std::string(PlayerSelect::GAME_SCENE), [] { return std::make_unique<StagedGame>(); });
+    auto* frame = tree->add_autoload_new<game::WindowFrame>(std::string(game::WindowFrame::NODE_NAME));
+    const int base_layer = frame->get_layer();
+    lobby_world->hold(8, {});
+    open_behind_login();
+    ASSERT_TRUE(wait_revealed());
+    choose(0);
+    select()->select_action();
+    ASSERT_TRUE(pump_until([&] { return select()->covering_game(); })) << status();
+    auto* game_scene = dynamic_cast<StagedGame*>(tree->get_current_scene());
+    ASSERT_NE(game_scene, nullptr);
+    EXPECT_TRUE(game_scene->staged_when_ready);
+    EXPECT_EQ(select()->get_parent()->get_name(), PlayerSelect::COVER_NAME);
+    EXPECT_EQ(dynamic_cast<engine::CanvasLayer*>(select()->get_parent())->get_layer(), PlayerSelect::COVER_LAYER);
+    EXPECT_EQ(frame->get_layer(), PlayerSelect::COVER_LAYER + 1);
+    EXPECT_EQ(select()->entry()->current(), "map");
+    const double at_map = select()->entry()->value();
+    game_scene->progressed.emit(0.5f);
+    EXPECT_GT(select()->entry()->value(), at_map);
+    EXPECT_EQ(status(), tr("PS_LOADING_MAP"));  // the text stays
+    // Keys during the cover do not reach the game.
+    engine::InputEventKey escape(engine::Key::ESCAPE, true);
+    tree->push_input(escape);
+    EXPECT_TRUE(escape.is_handled());
+    game_scene->map_built.emit();
+    EXPECT_EQ(status(), tr("PS_ENTERING_WORLD"));
+    game_scene->finished.emit();
+    step();
+    step();
+    EXPECT_EQ(select(), nullptr);
+    EXPECT_EQ(game_scene->find_child(std::string(PlayerSelect::COVER_NAME), false), nullptr);
+    EXPECT_EQ(tree->get_current_scene(), game_scene);
+    EXPECT_EQ(frame->get_layer(), base_layer);
+    EXPECT_TRUE(logged("world_entry_timing"));
+    EXPECT_TRUE(logged("map_ms"));
+}
+
+// Pictures for review (PREGAME_CAPTURE_DIR, else the test temp folder): three
+// cards with one selected and a PvP channel, then the channel locked by a hold;
+// the yellow border of the selected card is checked in the picture.
+TEST_F(PlayerSelectTest, SelectScreenCaptures) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    engine::ResourcePackSet files{SOURCE_ROOT};
+    engine::FontLibrary fonts{files};
+    engine::Viewport::of_tree(tree.get())->set_size({1152, 648});
+    if (auto font = fonts.font(engine::FontLibrary::DEFAULT_FONT))
+        engine::Gui::of_tree(tree.get())->set_default_theme(engine::make_default_theme(font));
+    const char* dir = std::getenv("PREGAME_CAPTURE_DIR");
+    const std::filesystem::path out = dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+    lobby_world->hold(8, {});
+    open_behind_login();
+    ASSERT_TRUE(wait_revealed());
+    choose(1);
+    const auto draw = [&](const std::string& name) {
+        for (int i = 0; i < 20; ++i) step(1.0 / 60.0);
+        gl.renderer->draw_frame(*tree);
+        const engine::Image frame = gl.renderer->capture_frame();
+        EXPECT_TRUE(frame.save_png((out / (name + ".png")).string()));
+        return frame;
+    };
+    const engine::Image picked = draw("character_select");
+    const engine::Rect2 card = select()->cards()[1]->get_global_rect();
+    const engine::Color border = picked.get_pixel(static_cast<int>(card.position.x) + 1, static_cast<int>(card.center().y));
+    EXPECT_NEAR(border.r, 1.0f, 0.05f);
+    EXPECT_NEAR(border.g, 1.0f, 0.05f);
+    EXPECT_NEAR(border.b, 0.0f, 0.05f);
+    ws->character_held.emit(2, 45, false);
+    draw("character_select_held");
+    gl.renderer.reset();
+    gl.context.reset();
 }
 
 }  // namespace
