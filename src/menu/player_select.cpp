@@ -113,6 +113,7 @@ void PlayerSelect::_present() {
 }
 
 void PlayerSelect::_ready() {
+    set_process_input(true);
     _footer->use_flat_status_look();
     _select_button->set_text(engine::tr("PS_SELECT_BUTTON"));
     _create_button->set_text(engine::tr("PS_CREATE_CHARACTER"));

@@ -315,7 +315,8 @@ TEST_F(PlayerSelectTest, OverlayModeCancelsWithEscapeAndAlwaysReconnects) {
     EXPECT_FALSE(dynamic_cast<engine::Control*>(select()->find_child("CreateCharacterButton"))->is_visible());
     EXPECT_EQ(dynamic_cast<engine::Button*>(select()->find_child("LogoutButton"))->get_text(), tr("CANCEL_BUTTON"));
     engine::InputEventKey escape(engine::Key::ESCAPE, true);
-    select()->_input(escape);
+    tree->push_input(escape);
+    EXPECT_TRUE(escape.is_handled());  // the game does not open its menu
     step();
     EXPECT_EQ(select(), nullptr);
 }
