@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/platform/WindowControl.h"
+#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Panel.h"
@@ -99,11 +100,12 @@ WindowFrame::WindowFrame() : engine::CanvasLayer(std::string(NODE_NAME)), system
     _top_bar->add_theme_stylebox_override("panel", bar_style);
 
     _drag_area = _root->add_new<engine::Control>("DragArea");
-    place(_drag_area, 0, 0, 1, 0, EDGE, EDGE, -3 * (BAR_HEIGHT + 2) - EDGE, BAR_HEIGHT);
+    place(_drag_area, 0, 0, 1, 0, EDGE, EDGE, -3 * (BAR_HEIGHT + 10) - EDGE, BAR_HEIGHT);
     _drag_area->set_mouse_filter(MouseFilter::STOP);
 
     auto* buttons = _root->add_new<engine::HBoxContainer>("WindowButtons");
-    place(buttons, 1, 0, 1, 0, -3 * (BAR_HEIGHT + 2), 2, -2, BAR_HEIGHT - 2);
+    place(buttons, 1, 0, 1, 0, -3 * (BAR_HEIGHT + 10), 2, -4, BAR_HEIGHT - 2);
+    buttons->set_alignment(engine::BoxContainer::AlignmentMode::END);
     buttons->add_theme_constant_override("separation", 2);
     _minimize = buttons->add_new<engine::Button>("MinimizeButton");
     _minimize->set_text("_");

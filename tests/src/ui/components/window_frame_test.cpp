@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/io/Paths.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/FakeWindowControl.h"
 #include "src/ui/components/window_close_handler.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
@@ -232,6 +237,32 @@ TEST_F(WindowFrameTest, WithoutAWindowNothingShows) {
     bare->set_menu_cover(1100);  // the layer still changes
     EXPECT_EQ(bare->get_layer(), 1101);
     EXPECT_FALSE(bare->game_chrome_visible());
+}
+
+// Pictures for review (PREGAME_CAPTURE_DIR, else the test temp folder): the
+// chrome over the game scene, and the same under a menu cover (no top bar).
+TEST_F(WindowFrameTest, ChromeCaptures) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    start();
+    tree.set_current_scene(add<engine::Node>("Game"));
+    frames(2);
+    const char* dir = std::getenv("PREGAME_CAPTURE_DIR");
+    const std::filesystem::path out = dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+    const auto draw = [&](const char* name) {
+        gl.renderer->draw_frame(tree);
+        const engine::Image frame_picture = gl.renderer->capture_frame();
+        EXPECT_TRUE(frame_picture.save_png((out / name).string()));
+        return frame_picture;
+    };
+    const engine::Image in_game = draw("window_chrome_game.png");
+    frame->set_menu_cover(1100);
+    frames(1);
+    const engine::Image covered = draw("window_chrome_covered.png");
+    // The top bar's ground is drawn only without the cover.
+    EXPECT_NE(in_game.get_pixel(300, 12), covered.get_pixel(300, 12));
+    gl.renderer.reset();
+    gl.context.reset();
 }
 
 }  // namespace
