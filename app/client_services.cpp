@@ -17,6 +17,7 @@
 #include "engine/ui/Gui.h"
 #include "src/game/autoloads.h"
 #include "src/singletons/global.h"
+#include "src/ui/components/window_frame.h"
 
 namespace client {
 
@@ -49,6 +50,9 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
     if (auto font = _parts->fonts->font(engine::FontLibrary::DEFAULT_FONT))
         engine::Gui::of_tree(&tree)->set_default_theme(engine::make_default_theme(font));
     game::add_autoloads(tree);
+    // The window's own frame, before the first screen, for the life of the process.
+    auto* frame = tree.add_autoload_new<game::WindowFrame>(std::string(game::WindowFrame::NODE_NAME));
+    frame->set_window_control(_parts->window_control.get());
     if (_parts->window_control)
         if (game::Global* global = game::Global::get()) {
             global->set_window(_parts->window_control.get());

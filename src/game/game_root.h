@@ -27,6 +27,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
+#include "src/game/staged_entry_scene.h"
 #include "src/systems/game_scene_links.h"
 #include "src/systems/tile_stack.h"
 
@@ -46,7 +47,7 @@ class NetworkRouter;
 class SpriteObjectLayer;
 class TransientVFXHost;
 
-class GameRoot : public engine::Node2D, public GameSceneLinks {
+class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene {
 public:
     using Value = engine::Value;
     static constexpr std::string_view NODE_NAME = "Game";
@@ -102,6 +103,10 @@ public:
     engine::Signal<float> entry_progressed;
     engine::Signal<> entry_map_built;
     engine::Signal<> entry_finished;
+    void set_staged_entry(bool staged) override { staged_entry = staged; }
+    [[nodiscard]] engine::Signal<float>& entry_progressed_signal() override { return entry_progressed; }
+    [[nodiscard]] engine::Signal<>& entry_map_built_signal() override { return entry_map_built; }
+    [[nodiscard]] engine::Signal<>& entry_finished_signal() override { return entry_finished; }
 
     // --- handlers the services and the interface reach ---
     void _on_tile_stacks(const Value& update) override;

@@ -331,9 +331,11 @@ protected:
         silent_game = true;
         LoginFlowTest::SetUp();
     }
+    // An account whose login answer lists a character, so select runs its hold check.
     void log_in() {
+        accounts.add_account("kim", PASSWORD, Value::array({{{"id", 1}, {"name", "Kim"}}}));
         ASSERT_NE(open_login(), nullptr);
-        press_login(USER, PASSWORD);
+        press_login("kim", PASSWORD);
         ASSERT_TRUE(wait_answer());
         ASSERT_EQ(status(), tr("LOGIN_SUCCESS"));
     }

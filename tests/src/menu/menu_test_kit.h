@@ -74,6 +74,7 @@ protected:
         options.authorize = [this](const std::string& bearer) { return accounts.account_for_bearer(bearer).has_value(); };
         options.ticket_status = ticket_status;
         options.silent = silent_game;
+        options.respond = game_respond;
         game_server = std::make_unique<testgame::StandInGameServer>(std::move(options));
 
         capture = std::make_unique<engine::MessageCapture>();
@@ -150,6 +151,8 @@ protected:
 
     int ticket_status = 0;  // set before SetUp for a game server that answers every ticket so
     bool silent_game = false;  // set before SetUp for a game server that opens sockets and says nothing
+    // Set before SetUp for a game server that answers the lobby's messages.
+    std::function<std::vector<std::pair<std::string, Value>>(std::uint64_t, const std::string&, const Value&)> game_respond;
     std::filesystem::path dir;
     testauth::StandInAuthServer accounts;
     std::unique_ptr<testgame::StandInGameServer> game_server;

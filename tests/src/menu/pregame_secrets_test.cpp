@@ -6,6 +6,7 @@
 #include "engine/ui/LineEdit.h"
 #include "src/menu/register_screen.h"
 #include "tests/src/menu/menu_test_kit.h"
+#include "tests/support/game/stand_in_lobby.h"
 
 namespace menutest {
 namespace {
@@ -14,7 +15,15 @@ using game::LoginScreen;
 using game::PlayerSelect;
 using game::RegisterScreen;
 
-using PregameSecretsTest = MenuTest;
+// The game server answers the lobby, so character select gets its list and shows.
+class PregameSecretsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        game_respond = lobby.responder(1);
+        MenuTest::SetUp();
+    }
+    testgame::StandInLobby lobby;
+};
 
 TEST_F(PregameSecretsTest, NoPasswordOrTokenIsWrittenOrShown) {
     const std::string new_password = "fresh-secret-77";

@@ -15,7 +15,7 @@ const fs::path ROOT = SOURCE_ROOT;
 
 TEST(UiArt, CommittedPicturesAreUpToDate) {
     const auto art = ui_art::make_ui_art();
-    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u);
+    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u);
     for (const auto& [path, picture] : art) {
         SCOPED_TRACE(path);
         const auto committed = engine::Image::load((ROOT / path).string());

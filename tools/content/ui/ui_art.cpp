@@ -199,6 +199,33 @@ Image resource_strip(const std::string& kind) {
     return image;
 }
 
+// The window frame's maximize and restore glyphs: one large box, or two
+// overlapping smaller ones, in a light line on a clear ground.
+Image window_icon(bool restore) {
+    Image image(ICON_SIZE, ICON_SIZE);
+    const engine::Color line{0.92f, 0.88f, 0.78f, 1.0f};
+    const auto box = [&](int x0, int y0, int x1, int y1) {
+        for (int x = x0; x <= x1; ++x) {
+            image.set_pixel(x, y0, line);
+            image.set_pixel(x, y0 + 1, line);  // the title edge is thicker
+            image.set_pixel(x, y1, line);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            image.set_pixel(x0, y, line);
+            image.set_pixel(x1, y, line);
+        }
+    };
+    if (!restore) {
+        box(1, 1, ICON_SIZE - 2, ICON_SIZE - 2);
+        return image;
+    }
+    box(4, 1, ICON_SIZE - 2, ICON_SIZE - 5);
+    for (int x = 1; x <= ICON_SIZE - 5; ++x)
+        for (int y = 4; y <= ICON_SIZE - 2; ++y) image.set_pixel(x, y, engine::Color{0, 0, 0, 0});
+    box(1, 4, ICON_SIZE - 5, ICON_SIZE - 2);
+    return image;
+}
+
 }  // namespace
 
 std::map<std::string, Image> make_ui_art() {
@@ -219,6 +246,8 @@ std::map<std::string, Image> make_ui_art() {
     art[party + "bar_frame.png"] = resource_strip("frame");
     art[party + "hp_fill.png"] = resource_strip("hp");
     art[party + "mana_fill.png"] = resource_strip("mana");
+    art["assets/retro_ui/icons/maximize.png"] = window_icon(false);
+    art["assets/retro_ui/icons/restore.png"] = window_icon(true);
     return art;
 }
 
@@ -230,7 +259,7 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 
 std::vector<std::string> ui_art_folders() {
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined"};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons"};
 }
 
 }  // namespace ui_art

@@ -16,6 +16,7 @@ namespace ui_art {
 inline constexpr int FRAME_SIZE = 32;    // the nine-slice picture, 10 px border
 inline constexpr int GRAIN_SIZE = 64;    // the grain tile
 inline constexpr int BUTTON_PIXELS = 20;
+inline constexpr int ICON_SIZE = 12;     // the window frame's maximize and restore icons
 inline constexpr int STRIP_WIDTH = 176;
 inline constexpr int EXPERIENCE_HEIGHT = 8;
 inline constexpr int RESOURCE_HEIGHT = 20;
