@@ -43,6 +43,8 @@ public:
     static constexpr float CONTENT_BOTTOM = 20.0f;
     static constexpr float CONTENT_BOTTOM_SAFE = 44.0f;
     static constexpr std::string_view FORGOT_PASSWORD_PATH = "/forgot-password";
+    // The local world's demo account, in the user data folder.
+    static constexpr std::string_view LOCAL_DEMO_ACCOUNT_FILE = "demo_account.json";
 
     LoginScreen();
     ~LoginScreen() override;
@@ -92,6 +94,7 @@ private:
     void _on_probed(const std::string& server_id, ServerProbe::Status status, const engine::Value& worlds);
     void _apply_probe_result(const std::string& server_id, bool forced);
     void _load_remembered_session();
+    void _fill_local_demo_account();
     void _set_saved_username(std::string name);
     [[nodiscard]] engine::Value _selected_entry() const;
     [[nodiscard]] engine::Value _selected_world() const;

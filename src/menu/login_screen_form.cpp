@@ -2,7 +2,12 @@
 // account service's answers, and the ways out (character select, registration,
 // the forgot-password page, the updater, quitting).
 
+#include <optional>
+#include <string>
+
 #include "engine/core/SceneTree.h"
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/platform/UrlOpener.h"
@@ -31,10 +36,30 @@ using engine::Value;
 void LoginScreen::_load_remembered_session() {
     const Value stored = CredentialStore::load();
     const std::string name = engine::val::get_string(stored, "username");
-    if (name.empty()) return;
+    if (name.empty()) {
+        _fill_local_demo_account();
+        return;
+    }
     _login->set_text(name);
     _remember_me->set_pressed(true);
     _set_saved_username(name);
+}
+
+void LoginScreen::_fill_local_demo_account() {
+    // The local world on this machine writes its demo account (owner-only) into the user data
+    // folder; on the loopback set the form starts filled with it, so one click logs in.
+    const ConfigService* config = ConfigService::get();
+    if (!config || config->selected_server != ConfigService::SERVER_LOCALHOST) return;
+    const auto file = engine::Paths::user_path(LOCAL_DEMO_ACCOUNT_FILE);
+    if (!file) return;
+    const std::optional<std::string> text = engine::Files::read_text(*file, nullptr, 4096);
+    if (!text) return;
+    const Value account = engine::val::parse(*text);
+    const std::string username = engine::val::get_string(account, "username");
+    const std::string password = engine::val::get_string(account, "password");
+    if (username.empty() || password.empty() || username.size() > 64 || password.size() > 128) return;
+    _login->set_text(username);
+    _password->set_text(password);
 }
 
 void LoginScreen::_set_saved_username(std::string name) {

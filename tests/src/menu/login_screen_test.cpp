@@ -1,6 +1,9 @@
 // The login screen stand-in: the message a session left, the forced update,
 // the server choice, and the game socket's loss handling arriving there.
 
+#include "engine/io/Files.h"
+#include "engine/io/Paths.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
 #include "tests/src/menu/menu_test_kit.h"
 
@@ -65,6 +68,26 @@ TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
     screen->_on_server_selected(2);
     screen->_on_server_selected(-1);
     EXPECT_EQ(ws->GAME_SERVER_URL, before);
+}
+
+TEST_F(LoginScreenTest, OnTheLoopbackSetTheLocalWorldsDemoAccountFillsTheForm) {
+    const auto file = engine::Paths::user_path(LoginScreen::LOCAL_DEMO_ACCOUNT_FILE);
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(engine::Files::write_atomic(*file, R"({"username":"demo","password":"s3cret"})"));
+    // Another set: the local account is not offered to it.
+    auto* screen = open<LoginScreen>(LoginScreen::SCENE);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->login_field()->get_text(), "");
+    EXPECT_EQ(screen->password_field()->get_text(), "");
+    // Chosen on the command line, the loopback set stays chosen and the form is filled.
+    config->dev_servers_requested = true;
+    config->set_server_type(game::ConfigService::SERVER_LOCALHOST);
+    screen = open<LoginScreen>(LoginScreen::SCENE);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(engine::val::get_string(screen->server_entries()[static_cast<std::size_t>(screen->server_selector()->get_selected())], "id"),
+              "Localhost");
+    EXPECT_EQ(screen->login_field()->get_text(), "demo");
+    EXPECT_EQ(screen->password_field()->get_text(), "s3cret");
 }
 
 TEST_F(LoginScreenTest, ALostGameConnectionWithALiveSessionGoesStraightToCharacterSelect) {
