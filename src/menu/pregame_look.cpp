@@ -8,6 +8,8 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
+#include "src/singletons/ui_sound.h"
+#include "src/ui/components/pregame_footer.h"
 
 namespace game {
 
@@ -88,6 +90,23 @@ engine::Label* PregameLook::add_version_label(engine::Control& screen) {
     label->add_theme_font_size_override("font_size", CAPTION_SIZE);
     label->add_theme_color_override("font_color", CAPTION);
     return label;
+}
+
+void PregameLook::show_form_status(PregameFooter& footer, const std::string& message, const engine::Color& color,
+                                   bool busy, double progress) {
+    footer.show_status(message, color, busy, progress);
+    if (message.empty()) return;
+    UISound* sound = UISound::get();
+    if (!sound) return;
+    if (color == FORM_GREEN) sound->play_success();
+    if (color == FORM_RED) sound->play_error();
+}
+
+std::size_t PregameLook::utf8_length(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
 }
 
 }  // namespace game

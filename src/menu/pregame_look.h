@@ -3,7 +3,9 @@
 // title, the framed form panel with its captions, link-like buttons and the
 // version text. Flat pixel boxes: square corners, whole-pixel borders.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Color.h"
 
@@ -16,6 +18,8 @@ class VBoxContainer;
 
 namespace game {
 
+class PregameFooter;
+
 class PregameLook {
 public:
     static constexpr engine::Color BACKDROP{0.075f, 0.071f, 0.063f, 1.0f};
@@ -24,6 +28,10 @@ public:
     static constexpr engine::Color PANEL_EDGE{0.353f, 0.318f, 0.251f, 1.0f};
     static constexpr engine::Color TITLE{0.878f, 0.776f, 0.541f, 1.0f};
     static constexpr engine::Color CAPTION{0.663f, 0.635f, 0.561f, 1.0f};
+    // The forms' status colours: refused, working, done.
+    static constexpr engine::Color FORM_RED{1, 0, 0, 1};
+    static constexpr engine::Color FORM_YELLOW{1, 1, 0, 1};
+    static constexpr engine::Color FORM_GREEN{0, 1, 0, 1};
     static constexpr int TITLE_SIZE = 30;
     static constexpr int CAPTION_SIZE = 13;
 
@@ -37,6 +45,11 @@ public:
     static void style_link(engine::Button& button);
     // The client version in the bottom right corner, above the footer.
     static engine::Label* add_version_label(engine::Control& screen);
+    // A form's status line in its colour; a done or refused message also sounds.
+    static void show_form_status(PregameFooter& footer, const std::string& message, const engine::Color& color,
+                                 bool busy, double progress);
+    // Characters, not bytes, of UTF-8 text (the forms' length rules count characters).
+    [[nodiscard]] static std::size_t utf8_length(std::string_view text);
 };
 
 }  // namespace game

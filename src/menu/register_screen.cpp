@@ -26,16 +26,11 @@ namespace game {
 
 namespace {
 
-constexpr engine::Color RED{1, 0, 0, 1};
-constexpr engine::Color YELLOW{1, 1, 0, 1};
-constexpr engine::Color GREEN{0, 1, 0, 1};
+constexpr engine::Color RED = PregameLook::FORM_RED;
+constexpr engine::Color YELLOW = PregameLook::FORM_YELLOW;
+constexpr engine::Color GREEN = PregameLook::FORM_GREEN;
 
-std::size_t utf8_length(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
+std::size_t utf8_length(std::string_view text) { return PregameLook::utf8_length(text); }
 
 bool matches(std::string_view pattern, const std::string& text) {
     static const std::regex username(std::string(RegisterScreen::USERNAME_PATTERN), std::regex::ECMAScript);
@@ -143,12 +138,7 @@ void RegisterScreen::_disconnect_auth() {
 }
 
 void RegisterScreen::_show(const std::string& message, const engine::Color& color, bool busy, double progress) {
-    _footer->show_status(message, color, busy, progress);
-    if (message.empty()) return;
-    UISound* sound = UISound::get();
-    if (!sound) return;
-    if (color == GREEN) sound->play_success();
-    if (color == RED) sound->play_error();
+    PregameLook::show_form_status(*_footer, message, color, busy, progress);
 }
 
 void RegisterScreen::_on_register_pressed() {
