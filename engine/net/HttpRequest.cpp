@@ -78,6 +78,7 @@ NetError HttpRequest::request(std::string_view url, const std::vector<std::strin
             if (request->_transfer) {
                 request->_last_downloaded = request->_transfer->downloaded();
                 request->_last_body_size = request->_transfer->body_size();
+                request->_tls_failure = request->_transfer->tls_failure();
             }
             // Not busy any more before listeners run, so they may start the next request here.
             request->_transfer.reset();
@@ -85,6 +86,7 @@ NetError HttpRequest::request(std::string_view url, const std::vector<std::strin
         });
     _last_downloaded = 0;
     _last_body_size = -1;
+    _tls_failure = TlsFailure::NONE;
     NetworkLoop::main().attach_current();
     _transfer = transfer;
     if (!transfer->start()) {

@@ -40,6 +40,9 @@ public:
         TIMEOUT,
     };
 
+    // Why a TLS handshake failed, when the certificate check says so.
+    enum class TlsFailure { NONE, CERTIFICATE_REFUSED, HOST_NAME_MISMATCH };
+
     // Bound of a body kept in memory unless set otherwise.
     static constexpr std::int64_t DEFAULT_BODY_SIZE_LIMIT = 64ll * 1024 * 1024;
     static constexpr int DEFAULT_MAX_REDIRECTS = 8;
@@ -87,6 +90,8 @@ public:
     // Progress of the request in flight (or the last one).
     [[nodiscard]] std::int64_t get_downloaded_bytes() const;
     [[nodiscard]] std::int64_t get_body_size() const;  // announced length, -1 when unknown
+    // What the certificate check said about the last request that ended in TLS_HANDSHAKE_ERROR.
+    [[nodiscard]] TlsFailure get_tls_failure() const { return _tls_failure; }
 
     // (result, HTTP status or 0, response header lines "Name: value", body bytes)
     Signal<Result, int, const std::vector<std::string>&, const std::string&> request_completed;
@@ -107,6 +112,7 @@ private:
     std::shared_ptr<Transfer> _transfer;
     std::int64_t _last_downloaded = 0;
     std::int64_t _last_body_size = -1;
+    TlsFailure _tls_failure = TlsFailure::NONE;
 };
 
 }  // namespace engine

@@ -116,8 +116,17 @@ void WebSocketServiceNew::_on_ticket_answer(int attempt, engine::HttpRequest* re
     if (attempt != _ticket_attempt || !is_connecting) return;  // an answer to an attempt given up
     const std::string detail = std::to_string(result) + "/" + std::to_string(status);
     if (result != static_cast<int>(engine::HttpRequest::Result::SUCCESS) || status != 200) {
-        if (Log* l = log()) l->warn("game_ws_ticket_failed", {{"result", result}, {"http", status}});
-        _fail_attempt(status == 401 ? "TICKET_UNAUTHORIZED" : "TICKET_FAILED", detail);
+        // A refused certificate or a wrong host name is named, as the socket itself names them.
+        std::string cause;
+        switch (request->get_tls_failure()) {
+            case engine::HttpRequest::TlsFailure::CERTIFICATE_REFUSED: cause = "certificate_refused"; break;
+            case engine::HttpRequest::TlsFailure::HOST_NAME_MISMATCH: cause = "host_name_mismatch"; break;
+            case engine::HttpRequest::TlsFailure::NONE: break;
+        }
+        Value fields{{"result", result}, {"http", status}};
+        if (!cause.empty()) fields["cause"] = cause;
+        if (Log* l = log()) l->warn("game_ws_ticket_failed", fields);
+        _fail_attempt(status == 401 ? "TICKET_UNAUTHORIZED" : "TICKET_FAILED", detail, cause);
         return;
     }
     const Value answer = engine::val::parse(body);

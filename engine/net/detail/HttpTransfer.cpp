@@ -206,7 +206,14 @@ struct HttpRequest::Transfer::Wire {
             if (tls) {
                 tls->async_handshake(ssl::stream_base::client, [this, alive](beast::error_code hec) {
                     if (!alive()) return;
-                    if (hec) return owner.finish(Result::TLS_HANDSHAKE_ERROR);
+                    if (hec) {
+                        const long verify = SSL_get_verify_result(tls->native_handle());
+                        if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
+                            owner._tls_failure = HttpRequest::TlsFailure::HOST_NAME_MISMATCH;
+                        else if (verify != X509_V_OK)
+                            owner._tls_failure = HttpRequest::TlsFailure::CERTIFICATE_REFUSED;
+                        return owner.finish(Result::TLS_HANDSHAKE_ERROR);
+                    }
                     send();
                 });
             } else {

@@ -49,6 +49,7 @@ public:
 
     [[nodiscard]] std::int64_t downloaded() const { return _downloaded; }
     [[nodiscard]] std::int64_t body_size() const { return _body_size; }
+    [[nodiscard]] HttpRequest::TlsFailure tls_failure() const { return _tls_failure; }
 
     struct Wire;
 
@@ -62,6 +63,7 @@ private:
     std::uint64_t _deadline_usec = 0;
     std::int64_t _downloaded = 0;
     std::int64_t _body_size = -1;
+    HttpRequest::TlsFailure _tls_failure = HttpRequest::TlsFailure::NONE;
     bool _finished = false;
 };
 

@@ -21,7 +21,7 @@ testnet::LoopbackServer::Options tls_for(std::vector<std::string> hosts) {
     return options;
 }
 
-Result fetch(const std::string& url, const std::string& trusted = {}) {
+Result fetch(const std::string& url, const std::string& trusted = {}, HttpRequest::TlsFailure* failure = nullptr) {
     HttpRequest request;
     request.set_trusted_certificates(trusted);
     std::optional<Result> result;
@@ -29,6 +29,7 @@ Result fetch(const std::string& url, const std::string& trusted = {}) {
         [&](Result r, int, const std::vector<std::string>&, const std::string&) { result = r; });
     EXPECT_EQ(request.request(url), NetError::OK);
     EXPECT_TRUE(testnet::pump_until([&] { return result.has_value(); }));
+    if (failure) *failure = request.get_tls_failure();
     return result.value_or(Result::REQUEST_FAILED);
 }
 
@@ -44,8 +45,11 @@ TEST(Tls, SelfSignedIsRefusedUntilTrusted) {
     const std::string url = server.http_url("/health");
     ASSERT_EQ(url.rfind("https://", 0), 0u);
 
-    EXPECT_EQ(fetch(url), Result::TLS_HANDSHAKE_ERROR);
-    EXPECT_EQ(fetch(url, server.certificate_pem()), Result::SUCCESS);
+    HttpRequest::TlsFailure failure = HttpRequest::TlsFailure::NONE;
+    EXPECT_EQ(fetch(url, {}, &failure), Result::TLS_HANDSHAKE_ERROR);
+    EXPECT_EQ(failure, HttpRequest::TlsFailure::CERTIFICATE_REFUSED);
+    EXPECT_EQ(fetch(url, server.certificate_pem(), &failure), Result::SUCCESS);
+    EXPECT_EQ(failure, HttpRequest::TlsFailure::NONE);
 
     ASSERT_TRUE(NetworkLoop::main().add_trusted_certificates(server.certificate_pem()));
     EXPECT_EQ(fetch(url), Result::SUCCESS);
@@ -57,7 +61,10 @@ TEST(Tls, TrustedCertificateMustNameTheHostAsked) {
     testnet::LoopbackServer server(tls_for({"localhost"}));
     add_ok_route(server);
     const std::string port = std::to_string(server.port());
-    EXPECT_EQ(fetch("https://127.0.0.1:" + port + "/health", server.certificate_pem()), Result::TLS_HANDSHAKE_ERROR);
+    HttpRequest::TlsFailure failure = HttpRequest::TlsFailure::NONE;
+    EXPECT_EQ(fetch("https://127.0.0.1:" + port + "/health", server.certificate_pem(), &failure),
+              Result::TLS_HANDSHAKE_ERROR);
+    EXPECT_EQ(failure, HttpRequest::TlsFailure::HOST_NAME_MISMATCH);
     EXPECT_EQ(fetch("https://localhost:" + port + "/health", server.certificate_pem()), Result::SUCCESS);
 }
 

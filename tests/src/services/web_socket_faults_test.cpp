@@ -161,6 +161,19 @@ TEST_F(GameSocketFaults, AttemptsEndInTheirFailurePaths) {
     EXPECT_EQ(ws->websocket_peer(), nullptr);
 }
 
+TEST_F(GameSocketFaults, AnUntrustedTicketServerIsNamedAsACertificateRefusal) {
+    testnet::LoopbackServer::Options tls;
+    tls.tls = true;
+    testnet::LoopbackServer ticket_server(tls);
+    ticket_server.route("POST", "/ws-ticket", [](auto&) { return testnet::HttpReply::json(200, R"({"ticket":"t"})"); });
+    config->ws_url_new = ticket_server.ws_url("");
+    ws->connect_to_game_server("token-1");
+    ASSERT_TRUE(pump_until([this] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<std::string>{"TICKET_FAILED"});
+    EXPECT_EQ(ws->last_failure_cause, "certificate_refused");
+    EXPECT_EQ(warned("game_ws_ticket_failed result=5 http=0 cause=certificate_refused"), 1);
+}
+
 TEST_F(GameSocketFaults, AVersionRefusalWithoutACloseEndsInTheTimeoutAndKeepsTheRefusal) {
     testgame::StandInGameServer::Options options;
     const Value refusal = {{"type", "version_refused"}, {"data", {{"key", "LOGIN_ERR_CLIENT_OUTDATED"}, {"params", {"v1"}}}}};
