@@ -7,7 +7,8 @@
 //   --scene reference    show the renderer's reference scene (the default when
 //                        capturing and nothing else is shown)
 //   --scene PATH ARGS... start a registered scene (default: scenes/menu/LoginScreen); the arguments up to the next
-//                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>])
+//                        option are its own (scenes/test/MapTest <map> <x> <y> [<floor>],
+//                        scenes/test/GameTest <scenario>: a script of data/dev_scenarios against an in-process world)
 //   --server ID          start on that server set ("Localhost", "VPS")
 //   --local-port-base N  the local world serves on N (auth), N+1 (game), N+2 (chat) instead of its usual ports
 //   --play-demo          log the local world's demo account in and enter the world with no clicks
@@ -29,6 +30,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
+#include "src/dev/game_test_scene.h"
 #include "src/game/game_map_test_scene.h"
 #include "src/game/game_root.h"
 #include "src/menu/menu_scenes.h"
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
     if (options.scene == "reference" || (options.scene.empty() && !options.capture.empty()))
         client::show_reference_scene(tree, *display);
     game::GameMapTestScene::register_scene(tree, options.scene_args);
+    game::GameTestScene::register_scene(tree, options.scene_args);
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);
