@@ -38,13 +38,18 @@ int main(int argc, char** argv) {
     }
     constexpr float THRESHOLD = 24.0f / 255.0f;
     long differing = 0;
+    int left = capture->get_width(), top = capture->get_height(), right = -1, bottom = -1;  // where they differ
     for (int y = 0; y < capture->get_height(); ++y)
         for (int x = 0; x < capture->get_width(); ++x) {
             const engine::Color a = capture->get_pixel(x, y), b = reference->get_pixel(x, y);
             const float off = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
-            differing += off > THRESHOLD;
+            if (off <= THRESHOLD) continue;
+            ++differing;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     const double fraction = static_cast<double>(differing) / (static_cast<double>(capture->get_width()) * capture->get_height());
-    std::printf("%ld pixels differ (%.4f of the picture, at most %.4f allowed)\n", differing, fraction, allowed);
+    std::printf("%ld pixels differ (%.4f of the picture, at most %.4f allowed)", differing, fraction, allowed);
+    if (differing > 0) std::printf(", within x %d..%d, y %d..%d", left, right, top, bottom);
+    std::printf("\n");
     return fraction <= allowed ? 0 : 1;
 }

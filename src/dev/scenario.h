@@ -7,7 +7,8 @@
 //    "steps": [{"at_ms": 200, "do": "send", "message": "aoi_update", "body": {...}},
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
-//              {"at_ms": 1500, "do": "call", "name": "zoom_in"}]}
+//              {"at_ms": 1500, "do": "call", "name": "zoom_in"},
+//              {"at_ms": 2000, "do": "call", "name": "end_run"}]}
 //
 // Each kind of step is one row of the reader's table; a step of no known kind, a
 // field of the wrong type, too many steps or a time past the cap is refused with an

@@ -41,6 +41,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"zoom_in", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(-1); }},
     {"zoom_out", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(1); }},
     {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
+    // Ends the run here, so a capture shows the scene at this moment of the timeline
+    // whatever the servers' pace was before it.
+    {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
 };
 
 const RootCall* find_call(std::string_view name) {
@@ -200,8 +203,11 @@ void ScenarioRunner::play_step(const Scenario::Step& step) {
         if (GameRoot* root = game_root()) find_call(step.name)->call(*root);
         break;
     }
-    if (Log* log = Log::get())
-        log->info("scenario_step", {{"scenario", _name}, {"at_ms", step.at_ms}, {"step", step.name}});
+    if (Log* log = Log::get()) {
+        const engine::SceneTree* tree = get_tree();
+        log->info("scenario_step", {{"scenario", _name}, {"at_ms", step.at_ms}, {"step", step.name},
+                                    {"frame", tree ? tree->get_frame() : 0}});
+    }
 }
 
 void ScenarioRunner::_process(double delta) {
@@ -213,7 +219,9 @@ void ScenarioRunner::_process(double delta) {
         _watching = true;
         root->entry_finished.connect(this, [this] {
             _entry_finished = true;
-            if (Log* log = Log::get()) log->info("scenario_entry_finished", {{"scenario", _name}});
+            const engine::SceneTree* tree = get_tree();
+            if (Log* log = Log::get())
+                log->info("scenario_entry_finished", {{"scenario", _name}, {"frame", tree ? tree->get_frame() : 0}});
         });
         return;
     }

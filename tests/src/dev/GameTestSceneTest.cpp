@@ -137,6 +137,8 @@ TEST_F(GameTestSceneRun, CrowdEntersStagedAndShowsEveryoneOnTheirCellsButOtherFl
     }
     ASSERT_TRUE(runner()->entry_finished());
     ASSERT_TRUE(runner()->timeline_done());
+    EXPECT_TRUE(tree->is_quitting());  // the timeline's last step ends the run
+    EXPECT_EQ(tree->exit_code(), 0);
     EXPECT_GT(entry_progress, 0);
     EXPECT_EQ(map_built, 1);
     auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
