@@ -77,14 +77,21 @@ void choose_server(const Options& options) {
     game::ConfigService* config = game::ConfigService::get();
     if (!config) return;
     const bool local = options.play_demo || options.local_port_base > 0 || options.server == "Localhost";
-    if (!options.server.empty()) config->set_server_type(options.server);
-    else if (local) config->set_server_type("Localhost");
     if (local && options.local_port_base > 0) {
-        const auto base = std::to_string(options.local_port_base);
-        config->api_url_new = "http://127.0.0.1:" + base + "/auth/";
-        config->ws_url_new = "ws://127.0.0.1:" + std::to_string(options.local_port_base + 1);
-        config->chat_ws_url = "ws://127.0.0.1:" + std::to_string(options.local_port_base + 2);
+        // The loopback set itself moves, so choosing it again on the login screen keeps the ports.
+        engine::Value list = config->server_list();
+        for (engine::Value& entry : list) {
+            if (engine::val::get_string(entry, "id") != game::ConfigService::SERVER_LOCALHOST) continue;
+            const auto port = [&](int offset) { return std::to_string(options.local_port_base + offset); };
+            entry["api"] = entry["api_new"] = "http://127.0.0.1:" + port(0) + "/auth/";
+            entry["ws"] = entry["ws_new"] = "ws://127.0.0.1:" + port(1);
+            entry["chat_ws"] = "ws://127.0.0.1:" + port(2);
+        }
+        config->use_servers(std::move(list));
     }
+    config->dev_servers_requested = local;
+    if (!options.server.empty()) config->set_server_type(options.server);
+    else if (local) config->set_server_type(game::ConfigService::SERVER_LOCALHOST);
     if (game::WebSocketServiceNew* socket = game::WebSocketServiceNew::get()) socket->GAME_SERVER_URL = config->ws_url_new + "/ws";
     if (game::ApiService* api = game::ApiService::get()) api->update_base_url();
 }
@@ -138,7 +145,7 @@ int main(int argc, char** argv) {
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);
-    game::register_ui_scenes(tree);
+    game::register_ui_scenes(tree, options.scene_args);
     // A plain start opens the login screen; captures without a scene show the reference scene.
     if (options.scene.empty() && options.capture.empty()) options.scene = "scenes/menu/LoginScreen";
     if (!options.scene.empty() && options.scene != "reference" && !tree.change_scene_to_file(options.scene)) {

@@ -201,7 +201,10 @@ void LoginScreen::_fill_server_selector() {
     for (std::size_t i = 0; i < _server_entries.size(); ++i) {
         const Value& entry = _server_entries[i];
         _server_selector->add_item(server_status_text(entry), static_cast<int>(i));
-        if (config && config->editor_run && engine::val::get_string(entry, "id") == ConfigService::SERVER_LOCALHOST)
+        const std::string id = engine::val::get_string(entry, "id");
+        // A set chosen before the screen (on the command line) stays chosen; else the editor prefers loopback.
+        if (config && !config->selected_server.empty() ? id == config->selected_server
+                                                       : config && config->editor_run && id == ConfigService::SERVER_LOCALHOST)
             default_index = static_cast<int>(i);
     }
     _server_selector->item_selected.connect(this, &LoginScreen::_on_server_selected);

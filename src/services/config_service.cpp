@@ -105,6 +105,7 @@ void ConfigService::set_server_type(std::string_view id) {
     ws_url = get_string(entry, "ws");
     ws_url_new = get_string(entry, "ws_new", ws_url);
     chat_ws_url = get_string(entry, "chat_ws", LOCAL_CHAT_WS);
+    selected_server = std::string(id);
     if (Log* log = Log::get()) log->info("server_selected", {{"server", std::string(id)}});
 }
 
@@ -164,7 +165,7 @@ void ConfigService::use_web_server(Value entry) {
 }
 
 bool ConfigService::dev_servers_visible() const {
-    return editor_run || engine::ProjectSettings::get().get_bool("game/dev/show_local_server", false);
+    return editor_run || dev_servers_requested || engine::ProjectSettings::get().get_bool("game/dev/show_local_server", false);
 }
 
 void ConfigService::_ready() {

@@ -55,6 +55,10 @@ public:
 
     // True for runs from the project editor, where development sets are always offered.
     bool editor_run = false;
+    // True when the command line chose a development set, which the login screen then offers.
+    bool dev_servers_requested = false;
+    // The id of the set in force since the last set_server_type; empty before.
+    std::string selected_server;
 
     std::string api_url;
     std::string api_url_new;
