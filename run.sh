@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client in Release and starts it.
-# Extra arguments go to the client (for example --headless --frames 60).
+# Extra arguments go to the client (./run.sh --help lists them). The working folder stays the
+# caller's, so relative paths (--capture out.png, --data-root DIR, BUILD_DIR) mean what the
+# caller means.
 #
 # With no server option the game is played in the local world: local-world starts in
 # the background (with the demo account "demo" made on first run), the client opens on
 # the loopback server set, and the server stops when the client exits (Ctrl-C too).
 # --server public (or any other set) starts only the client, on that set.
 set -euo pipefail
-cd "$(dirname "$0")"
+ROOT=$(cd "$(dirname "$0")" && pwd)
 
 # --- which servers: the local world unless a set is named ---
 server=local
@@ -20,13 +22,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-./scripts/install-deps.sh
-BUILD_DIR=${BUILD_DIR:-build/release}
+"$ROOT/scripts/install-deps.sh"
+BUILD_DIR=$(realpath -m "${BUILD_DIR:-$ROOT/build/release}")
 # RUN_BIN_DIR: already built programs (the checks run the test build's own).
 if [ -n "${RUN_BIN_DIR:-}" ]; then
-  BIN_DIR=$RUN_BIN_DIR
+  BIN_DIR=$(realpath -m "$RUN_BIN_DIR")
 else
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
   targets=(client)
   [ "$server" = local ] && targets+=(local-world)
   cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "$(nproc)"

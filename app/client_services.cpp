@@ -33,6 +33,7 @@ struct ClientServices::Parts {
 ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _parts(std::make_unique<Parts>()) {
     if (engine::Window* window = display.window()) {
         _parts->window_control = std::make_unique<engine::SdlWindowControl>(window->get_sdl_window());
+        _parts->window_control->set_max_fps(DEFAULT_FPS_LIMIT);  // the first frames come before the settings
         engine::SdlWindowControl* control = _parts->window_control.get();
         window->event_observer = [control](const SDL_Event& event) { control->handle_event(event); };
         _parts->clipboard = std::make_unique<engine::SdlClipboard>();
@@ -68,6 +69,10 @@ ClientServices::~ClientServices() {
             global->set_window(nullptr);
             global->set_url_opener(nullptr);
         }
+}
+
+int ClientServices::frame_cap() const {
+    return _parts->window_control ? _parts->window_control->get_max_fps() : DEFAULT_FPS_LIMIT;
 }
 
 void ClientServices::update() {

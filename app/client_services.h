@@ -22,6 +22,8 @@ public:
 
     // Once a frame, before the tree steps: window state follows the platform.
     void update();
+    // The frame-rate cap the settings ask for (0: none); the default before they are read.
+    [[nodiscard]] int frame_cap() const;
 
 private:
     struct Parts;

@@ -1,6 +1,8 @@
 #include "app/render_setup.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -26,8 +28,10 @@ public:
     void poll_events(engine::SceneTree& tree) override {
         if (_window) _window->poll_events(tree);
     }
-    void end_frame() override {
-        if (_window) _window->limit_frame_rate();
+    void end_frame(int max_fps) override {
+        if (!_window) return;
+        _window->set_max_fps(max_fps);
+        _window->limit_frame_rate();
     }
     bool capture(const std::string& path, std::string* error) override {
         const engine::Image frame = _renderer ? _renderer->capture_frame() : engine::Image{};
@@ -51,8 +55,24 @@ private:
     std::unique_ptr<engine::Renderer> _renderer;
 };
 
+bool is_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 }  // namespace
 
+bool display_available(std::string* why) {
+    if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || is_set("SDL_VIDEODRIVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec)) return true;
+    }
+    if (why)
+        *why = "no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless-render to draw "
+               "off-screen, or --headless for logic only";
+    return false;
+}
 
 std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error) {
     std::unique_ptr<engine::RenderContext> context;
@@ -62,7 +82,9 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
         renderer = engine::Renderer::create_recording();
     } else {
         if (mode == DisplayMode::WINDOW) {
-            auto opened = engine::Window::create({}, error);
+            engine::WindowSettings settings;
+            settings.max_fps = DEFAULT_FPS_LIMIT;
+            auto opened = engine::Window::create(settings, error);
             window = opened.get();
             context = std::move(opened);
         } else {
@@ -82,15 +104,17 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
     return std::make_unique<RenderedDisplay>(std::move(context), window, std::move(renderer));
 }
 
-void show_reference_scene(engine::SceneTree& tree, Display& display) {
-    engine::Viewport* view = engine::Viewport::of_tree(&tree);
-    if (!display.has_window()) view->set_size(engine::REFERENCE_SCENE_SIZE);
-    view->set_clear_color({0, 0, 0, 1});
-    const std::string root = engine::Paths::data_root().string();
-    std::shared_ptr<engine::Font> font;
-    if (auto face = engine::FontFace::load_file(root + "/assets/fonts/DejaVuSans.ttf", nullptr))
-        font = engine::TextFont::create({std::shared_ptr<const engine::FontFace>(std::move(face))}, nullptr);
-    tree.get_root()->add_child(engine::build_reference_scene({font, root + "/shaders"}));
+void register_reference_scene(engine::SceneTree& tree, const Display* display) {
+    tree.register_scene(REFERENCE_SCENE, [&tree, display] {
+        engine::Viewport* view = engine::Viewport::of_tree(&tree);
+        if (!display || !display->has_window()) view->set_size(engine::REFERENCE_SCENE_SIZE);
+        view->set_clear_color({0, 0, 0, 1});
+        const std::string root = engine::Paths::data_root().string();
+        std::shared_ptr<engine::Font> font;
+        if (auto face = engine::FontFace::load_file(root + "/assets/fonts/DejaVuSans.ttf", nullptr))
+            font = engine::TextFont::create({std::shared_ptr<const engine::FontFace>(std::move(face))}, nullptr);
+        return engine::build_reference_scene({font, root + "/shaders"});
+    });
 }
 
 }  // namespace client

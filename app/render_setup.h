@@ -20,8 +20,9 @@ public:
     [[nodiscard]] virtual bool has_window() const = 0;
     // Input and window events (nothing without a window).
     virtual void poll_events(engine::SceneTree& tree) = 0;
-    // After the frame was drawn: frame-rate cap.
-    virtual void end_frame() = 0;
+    // After the frame was drawn: waits out the rest of the frame under a cap of `max_fps`
+    // frames a second (0: no cap); only a window waits.
+    virtual void end_frame(int max_fps) = 0;
     // Writes the last drawn frame as PNG.
     [[nodiscard]] virtual bool capture(const std::string& path, std::string* error) = 0;
     [[nodiscard]] virtual bool draws_pixels() const = 0;
@@ -29,9 +30,18 @@ public:
     [[nodiscard]] virtual engine::Window* window() const = 0;
 };
 
+// The settings' frame-rate cap until they are read.
+inline constexpr int DEFAULT_FPS_LIMIT = 144;
+
+// True when a window can be opened: a display or Wayland socket is set (or SDL's video driver is
+// chosen by hand); otherwise *why says so and what to run instead.
+[[nodiscard]] bool display_available(std::string* why);
+
 // Creates the display and attaches its renderer to the tree; null (reason in *error) on failure.
 [[nodiscard]] std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error);
-// Sizes the root view to the reference scene and adds it (with text from the packaged fonts).
-void show_reference_scene(engine::SceneTree& tree, Display& display);
+// Registers the renderer's reference scene under REFERENCE_SCENE: without a window the root view
+// takes the scene's size; its text uses the packaged fonts.
+inline constexpr const char* REFERENCE_SCENE = "reference";
+void register_reference_scene(engine::SceneTree& tree, const Display* display);
 
 }  // namespace client

@@ -65,5 +65,3 @@ BENCHMARK(BM_CreateAndFreeNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark:
 BENCHMARK(BM_CreateAndFreeNamedNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

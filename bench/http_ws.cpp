@@ -88,5 +88,3 @@ void BM_WsRoundTrip64KPlainBeast(benchmark::State& state) {
 BENCHMARK(BM_WsRoundTrip64KPlainBeast)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

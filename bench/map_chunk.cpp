@@ -182,5 +182,3 @@ void BM_MapIndex100Regions(benchmark::State& state) {
 BENCHMARK(BM_MapIndex100Regions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -135,5 +135,3 @@ void BM_MapObjectsViewQuarter(benchmark::State& state) { run_view(state, OBJECTS
 BENCHMARK(BM_MapObjectsViewQuarter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -151,5 +151,3 @@ BENCHMARK(BM_StreamWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StreamFly)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -68,4 +68,3 @@ void BM_RenderSprites(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderSprites)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -80,5 +80,3 @@ void BM_RenderNamePlates(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderNamePlates)->Arg(500)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -149,4 +149,3 @@ void BM_TileLayerViewLights200(benchmark::State& state) { run(state, 200); }
 
 BENCHMARK(BM_TileLayerView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerViewLights200)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

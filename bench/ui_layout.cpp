@@ -89,5 +89,3 @@ void BM_SkillBoardRelayout(benchmark::State& state) {
 BENCHMARK(BM_SkillBoardRelayout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

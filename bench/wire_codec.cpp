@@ -295,5 +295,3 @@ void BM_WireDecodeAoiProtobufDynamic(benchmark::State& state) {
 BENCHMARK(BM_WireDecodeAoiProtobufDynamic);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -127,5 +127,3 @@ void BM_WorldUpdateFanOut(benchmark::State& state) {
 BENCHMARK(BM_WorldUpdateFanOut)->ArgName("listeners")->Arg(10)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -20,11 +20,12 @@ function(test_folder dir)
     return()
   endif()
   string(REPLACE "/" "_" _name "tests_${dir}")
-  add_executable(${_name} ${_src})
+  add_executable(${_name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/isolated_test_process.cpp)
   target_link_libraries(${_name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${_name} PRIVATE
     SOURCE_ROOT="${PROJECT_SOURCE_DIR}" TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Listing the tests runs the program at build time; a busy machine can stall it for a minute.
+  gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # One static library per game folder (src/world -> game_world); DEPS names the other folders it calls,

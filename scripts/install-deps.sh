@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
-  # window, input, audio, clipboard
-  libsdl2-dev
+  # window, input, audio, clipboard; ALSA's own error printer is routed through the engine's messages
+  libsdl2-dev libasound2-dev
   # OpenGL 3.3 core through libepoxy; EGL surfaceless on Mesa llvmpipe for headless captures
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev mesa-common-dev
   # text
@@ -24,6 +24,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the wire codec's benchmark (runtime-built protobuf messages) and fuzz target (clang, libFuzzer)
   libprotobuf-dev clang libclang-rt-14-dev
+  # a virtual display for window runs on machines without one (tools/idle_cpu.sh)
+  xvfb
   # certificates for TLS tests
   ca-certificates openssl
 )

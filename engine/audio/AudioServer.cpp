@@ -6,6 +6,7 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Messages.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ namespace {
 std::unique_ptr<AudioDevice> open_device(AudioServer::DeviceChoice choice) {
     if (choice == AudioServer::DeviceChoice::AUTO) {
         if (auto device = SdlAudioDevice::open(AudioServer::DEFAULT_MIX_RATE)) return device;
+        Messages::print("audio: no output device, sound is off");
     }
     return std::make_unique<NullAudioDevice>(AudioServer::DEFAULT_MIX_RATE);
 }

@@ -1,18 +1,63 @@
 #include "engine/audio/SdlAudioDevice.h"
 
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include <SDL.h>
 
+#include "engine/core/Messages.h"
+#include "engine/platform/SdlQuitAtExit.h"
+
 namespace engine {
+namespace {
+
+// ALSA prints its own errors straight to stderr: eight lines on every start of a machine without
+// a sound card. While SDL probes for a device they are expected and dropped (the caller says in
+// one line that sound is off); once a device is open they are the engine's warnings.
+std::atomic<bool> alsa_probing{false};
+
+void route_alsa_error(const char* file, int line, const char* function, int err, const char* format, ...) {
+    (void)file;
+    (void)line;
+    (void)function;
+    if (alsa_probing.load()) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string message = std::string("audio: ") + text;
+    if (err != 0) message += std::string(": ") + snd_strerror(err);
+    Messages::warning(message);
+}
+
+// Routes ALSA's printer for the time of a probe, and keeps it routed afterwards.
+class AlsaProbe {
+public:
+    AlsaProbe() {
+        snd_lib_error_set_handler(&route_alsa_error);
+        alsa_probing = true;
+    }
+    ~AlsaProbe() { alsa_probing = false; }
+    AlsaProbe(const AlsaProbe&) = delete;
+    AlsaProbe& operator=(const AlsaProbe&) = delete;
+};
+
+}  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(int mix_rate, std::string* error) {
     const auto fail = [error](std::string why) -> std::unique_ptr<SdlAudioDevice> {
         if (error) *error = std::move(why);
         return nullptr;
     };
+    const AlsaProbe probe;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    sdl_quit_at_exit();
     const char* driver = SDL_GetCurrentAudioDriver();
     const std::string_view driver_name = driver ? driver : "";
     if (driver_name.empty() || driver_name == "dummy" || driver_name == "disk") {

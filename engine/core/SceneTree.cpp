@@ -56,7 +56,31 @@ Node* SceneTree::get_autoload(std::string_view name) const {
     return nullptr;
 }
 
-void SceneTree::register_scene(std::string path, SceneFactory factory) { _scenes[std::move(path)] = std::move(factory); }
+void SceneTree::register_scene(std::string path, SceneFactory factory, SceneArguments arguments) {
+    _scene_arguments[path] = std::move(arguments);
+    _scenes[std::move(path)] = std::move(factory);
+}
+
+std::vector<std::string> SceneTree::get_scene_paths() const {
+    std::vector<std::string> paths;
+    paths.reserve(_scenes.size());
+    for (const auto& [path, factory] : _scenes) paths.push_back(path);
+    return paths;
+}
+
+const SceneArguments* SceneTree::get_scene_arguments(std::string_view path) const {
+    auto it = _scene_arguments.find(path);
+    return it == _scene_arguments.end() ? nullptr : &it->second;
+}
+
+std::string SceneTree::check_scene_arguments(std::string_view path, const std::vector<std::string>& args) const {
+    const SceneArguments* arguments = get_scene_arguments(path);
+    if (!arguments) return "unknown scene: " + std::string(path);
+    if (arguments->check) return arguments->check(args);
+    if (arguments->usage.empty() && !args.empty())
+        return std::string(path) + " takes no arguments (got " + args.front() + ")";
+    return {};
+}
 
 bool SceneTree::has_scene(std::string_view path) const { return _scenes.find(path) != _scenes.end(); }
 

@@ -22,6 +22,15 @@ class InputEvent;
 
 using SceneFactory = std::function<std::unique_ptr<Node>()>;
 
+// What a scene takes from the command line, so the client can list it and refuse bad arguments
+// before anything starts.
+struct SceneArguments {
+    std::string usage;  // e.g. "<map> <x> <y> [<floor>]"; empty: the scene takes none
+    // The first fault in the arguments as one line ("unknown map: x"); empty when they are good.
+    // Unset: any argument is a fault when `usage` is empty, and none is otherwise.
+    std::function<std::string(const std::vector<std::string>&)> check;
+};
+
 class SceneTree {
 public:
     static constexpr double PHYSICS_TICKS_PER_SECOND = 60.0;
@@ -44,8 +53,12 @@ public:
     [[nodiscard]] Node* get_autoload(std::string_view name) const;
 
     // --- scenes ---
-    void register_scene(std::string path, SceneFactory factory);
+    void register_scene(std::string path, SceneFactory factory, SceneArguments arguments = {});
     [[nodiscard]] bool has_scene(std::string_view path) const;
+    [[nodiscard]] std::vector<std::string> get_scene_paths() const;  // sorted
+    [[nodiscard]] const SceneArguments* get_scene_arguments(std::string_view path) const;
+    // Empty when `path` is registered and takes `args`; else the fault as one line.
+    [[nodiscard]] std::string check_scene_arguments(std::string_view path, const std::vector<std::string>& args) const;
     // Builds a registered scene (nullptr when unknown).
     [[nodiscard]] std::unique_ptr<Node> instantiate(std::string_view path) const;
     // Replaces the current scene at the end of the frame.
@@ -138,6 +151,7 @@ private:
     ObjectRef<Node> _current_scene;
     std::vector<ObjectRef<Node>> _autoloads;
     std::map<std::string, SceneFactory, std::less<>> _scenes;
+    std::map<std::string, SceneArguments, std::less<>> _scene_arguments;
     SceneFactory _pending_scene;
     bool _has_pending_scene = false;
     bool _paused = false;

@@ -42,6 +42,10 @@ fs::path detect_data_root() {
             if (at == at.parent_path()) break;
         }
     }
+#ifdef BUILD_SOURCE_ROOT
+    // A build folder outside the source tree: the tree it was built from.
+    if (const fs::path source = BUILD_SOURCE_ROOT; holds_content(source)) return source;
+#endif
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
     return ec ? fs::path(".") : cwd;

@@ -1,6 +1,12 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/render/RenderContext.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -10,14 +16,40 @@
 namespace engine {
 namespace {
 
+// The one off-screen display of the process, kept initialised between contexts (terminating it
+// unloads the driver, and a later context would pay the whole start-up again) and terminated at
+// exit: the software driver keeps a pool of rasteriser threads for the display's life, and threads
+// still running when the leak check stops the process for its scan have crashed that check.
+EGLDisplay process_display = EGL_NO_DISPLAY;
+
+// Terminating the display would also unload the driver, and what the driver's own globals still
+// hold would then look leaked: one more reference on each loaded driver keeps it mapped.
+void pin_loaded_drivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);  // held for the process's life
+            return 0;
+        },
+        nullptr);
+}
+
+void terminate_process_display() {
+    if (process_display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(process_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglTerminate(process_display);
+    eglReleaseThread();
+    process_display = EGL_NO_DISPLAY;
+}
+
 class HeadlessContext : public RenderContext {
 public:
     HeadlessContext(EGLDisplay display, EGLContext context) : _display(display), _context(context) {}
     ~HeadlessContext() override {
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(_display, _context);
-        // The display stays initialised: terminating it unloads the driver, and a
-        // context made later in the process would pay the whole start-up again.
+        // The display stays initialised until exit (see process_display).
     }
     bool make_current() override { return eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context) == EGL_TRUE; }
     [[nodiscard]] bool has_window() const override { return false; }
@@ -44,6 +76,12 @@ std::unique_ptr<RenderContext> create_headless_context(std::string* error) {
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
         fail(error, "cannot initialise the EGL display");
         return nullptr;
+    }
+    if (process_display == EGL_NO_DISPLAY) {
+        // Registered after the driver loaded, so it runs before the driver's own exit handlers.
+        process_display = display;
+        pin_loaded_drivers();
+        std::atexit(terminate_process_display);
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
         eglTerminate(display);

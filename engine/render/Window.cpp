@@ -9,6 +9,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
+#include "engine/platform/SdlQuitAtExit.h"
 #include "engine/render/SdlInput.h"
 #include "engine/render/Viewport.h"
 
@@ -27,6 +28,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         if (error) *error = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
+    sdl_quit_at_exit();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

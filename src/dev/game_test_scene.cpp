@@ -11,12 +11,23 @@
 
 namespace game {
 
+std::string GameTestScene::check_arguments(const std::vector<std::string>& args) {
+    const std::string scene(PATH);
+    if (args.size() != 1) return scene + " takes one argument: " + std::string(USAGE);
+    std::string error;
+    const std::optional<Scenario> scenario = Scenario::load(engine::Paths::data_root(), args[0], &error);
+    if (!scenario) return scene + ": " + error;
+    if (std::string problem = ScenarioRunner::check(*scenario); !problem.empty())
+        return scene + ": " + args[0] + ".json: " + problem;
+    return {};
+}
+
 void GameTestScene::register_scene(engine::SceneTree& tree, std::vector<std::string> args) {
     tree.register_scene(std::string(PATH), [&tree, args = std::move(args)]() -> std::unique_ptr<engine::Node> {
         auto placeholder = std::make_unique<engine::Node>("GameTest");
         std::string error;
         std::optional<Scenario> scenario;
-        if (args.empty()) error = "no scenario named: " + std::string(USAGE);
+        if (args.empty()) error = std::string(PATH) + " takes one argument: " + std::string(USAGE);
         else scenario = Scenario::load(engine::Paths::data_root(), args[0], &error);
         if (!scenario) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -28,7 +39,7 @@ void GameTestScene::register_scene(engine::SceneTree& tree, std::vector<std::str
         if (engine::Node* old = tree.get_root()->get_node(ScenarioRunner::NODE_NAME)) old->queue_free();
         tree.get_root()->add_child(std::make_unique<ScenarioRunner>(std::move(*scenario), args[0]));
         return placeholder;
-    });
+    }, engine::SceneArguments{std::string(USAGE), check_arguments});
 }
 
 }  // namespace game

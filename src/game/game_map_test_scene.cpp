@@ -1,8 +1,12 @@
 #include "src/game/game_map_test_scene.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
 #include "src/game/game_map.h"
@@ -19,12 +23,37 @@ namespace game {
 
 namespace {
 
-int number_or_zero(const std::vector<std::string>& args, std::size_t index) {
-    if (index >= args.size()) return 0;
-    int value = 0;
-    const std::string& text = args[index];
+constexpr std::string_view USAGE = "<map> <x> <y> [<floor>] [night]";
+
+bool parse_int(const std::string& text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+int number_or_zero(const std::vector<std::string>& args, std::size_t index) {
+    int value = 0;
+    return index < args.size() && parse_int(args[index], value) ? value : 0;
+}
+
+// A packaged map is a folder under data/maps; the name may not climb out of it.
+bool is_packaged_map(const std::string& name) {
+    if (name.empty() || !engine::Paths::is_confined(name)) return false;
+    const auto dir = engine::Paths::data_path("data/maps/" + name);
+    std::error_code ec;
+    return dir && std::filesystem::is_directory(*dir, ec);
+}
+
+std::string check_arguments(const std::vector<std::string>& args) {
+    const std::string scene(GameMapTestScene::PATH);
+    if (args.size() > 5) return scene + ": too many arguments (" + args[5] + "); it takes " + std::string(USAGE);
+    if (!args.empty() && !is_packaged_map(args[0])) return scene + ": unknown map: " + args[0];
+    const char* names[] = {"", "x", "y", "floor"};
+    for (std::size_t i = 1; i < std::min<std::size_t>(args.size(), 4); ++i) {
+        int value = 0;
+        if (!parse_int(args[i], value)) return scene + ": " + names[i] + " is not a whole number: " + args[i];
+    }
+    if (args.size() == 5 && args[4] != "night") return scene + ": the last argument is \"night\" or nothing, not " + args[4];
+    return {};
 }
 
 // The game scene's world around the cell, with a camera on it.
@@ -85,7 +114,7 @@ void GameMapTestScene::register_scene(engine::SceneTree& tree, std::vector<std::
         const std::string map_name = args.empty() ? std::string(DEFAULT_MAP) : args[0];
         return std::make_unique<MapTestRoot>(map_name, engine::Vector2i{number_or_zero(args, 1), number_or_zero(args, 2)},
                                              number_or_zero(args, 3), args.size() > 4 && args[4] == "night");
-    });
+    }, engine::SceneArguments{std::string(USAGE), check_arguments});
 }
 
 }  // namespace game

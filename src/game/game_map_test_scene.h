@@ -23,7 +23,8 @@ public:
     static constexpr std::string_view DEFAULT_MAP = "radezedore";
 
     // Registers the scene under PATH with its arguments: map name, cell x, y, floor and "night".
-    // Bad numbers fall back to the cell (0, 0) on floor 0.
+    // The registry's check refuses an unknown map, a number that is not one and extra words;
+    // built without that check, bad numbers fall back to the cell (0, 0) on floor 0.
     static void register_scene(engine::SceneTree& tree, std::vector<std::string> args);
 };
 

@@ -23,7 +23,15 @@ DockingTestScene::DockingTestScene(bool reflow) : engine::Control("Docking"), _r
 
 void DockingTestScene::register_scene(engine::SceneTree& tree, std::vector<std::string> args) {
     const bool reflow = std::find(args.begin(), args.end(), "reflow") != args.end();
-    tree.register_scene(std::string(SCENE), [reflow] { return std::make_unique<DockingTestScene>(reflow); });
+    engine::SceneArguments arguments;
+    arguments.usage = "[reflow]";
+    arguments.check = [](const std::vector<std::string>& given) {
+        if (given.size() > 1 || (given.size() == 1 && given[0] != "reflow"))
+            return std::string(SCENE) + " takes only the word reflow";
+        return std::string();
+    };
+    tree.register_scene(std::string(SCENE), [reflow] { return std::make_unique<DockingTestScene>(reflow); },
+                        std::move(arguments));
 }
 
 void DockingTestScene::_ready() {

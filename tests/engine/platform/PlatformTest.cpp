@@ -11,6 +11,7 @@
 #include "engine/platform/FakeWindowControl.h"
 #include "engine/platform/FrameRateLimiter.h"
 #include "engine/platform/NativeBrowserBridge.h"
+#include "engine/platform/SdlQuitAtExit.h"
 #include "engine/platform/SdlClipboard.h"
 #include "engine/platform/SdlWindowControl.h"
 #include "engine/platform/WindowHitTest.h"
@@ -161,6 +162,7 @@ protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        engine::sdl_quit_at_exit();
         window = SDL_CreateWindow("test", 10, 20, 640, 480, SDL_WINDOW_HIDDEN);
         if (!window) GTEST_SKIP() << SDL_GetError();
     }

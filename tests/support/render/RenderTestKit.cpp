@@ -37,8 +37,9 @@ ImageDiff compare_images(const Image& actual_in, const Image& expected_in, int t
 
 HeadlessGL make_headless_gl() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    // Rasterise on the calling thread and keep no shader-cache thread: the leak check at exit
-    // stops every thread, and driver threads winding down under it have crashed that check.
+    // Rasterise on the calling thread and keep no shader cache unless the caller chose otherwise:
+    // pictures come out the same, and parallel tests do not each start a thread pool. (Driver
+    // threads there are end with the off-screen display at exit, before the leak check.)
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     HeadlessGL gl;

@@ -1,0 +1,129 @@
+// The client's command line: good lines land in the options, every bad one is refused with a
+// line that names the fault, and the help lists the options and the scenes of the registry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/client_options.h"
+#include "app/client_scenes.h"
+#include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+
+namespace {
+
+using client::ClientOptions;
+
+std::string parse(std::vector<const char*> words, ClientOptions& options) {
+    words.insert(words.begin(), "client");
+    return client::parse_client_options(static_cast<int>(words.size()), words.data(), options);
+}
+
+TEST(ClientOptionsTest, GoodLinesLandInTheOptions) {
+    ClientOptions options;
+    ASSERT_EQ(parse({"--headless-render", "--frames=7", "--capture", "out.png", "--scene", "scenes/test/MapTest",
+                     "radezedore", "40", "20", "--data-root", "/srv/content"},
+                    options),
+              "");
+    EXPECT_EQ(options.mode, client::DisplayMode::OFFSCREEN);
+    EXPECT_EQ(options.frames, 7);
+    EXPECT_EQ(options.capture, "out.png");
+    EXPECT_EQ(options.scene, "scenes/test/MapTest");
+    EXPECT_EQ(options.scene_args, (std::vector<std::string>{"radezedore", "40", "20"}));
+    EXPECT_EQ(options.data_root, "/srv/content");
+
+    ClientOptions plain;
+    ASSERT_EQ(parse({}, plain), "");
+    EXPECT_EQ(plain.mode, client::DisplayMode::WINDOW);
+    EXPECT_EQ(plain.frames, -1);
+    ClientOptions asks;
+    ASSERT_EQ(parse({"-h", "--version"}, asks), "");
+    EXPECT_TRUE(asks.help);
+    EXPECT_TRUE(asks.version);
+}
+
+TEST(ClientOptionsTest, BadLinesAreRefusedNamingTheFault) {
+    const struct {
+        std::vector<const char*> words;
+        std::string fault;
+    } cases[] = {
+        {{"--frames", "abc"}, "--frames needs a whole number of frames, not \"abc\""},
+        {{"--frames", "12x"}, "--frames needs a whole number of frames, not \"12x\""},
+        {{"--frames=-3"}, "--frames needs a whole number of frames, not \"-3\""},
+        {{"--frames"}, "--frames needs a value: N"},
+        {{"--capture", "--headless"}, "--capture needs a value: FILE.png"},
+        {{"--bogus"}, "unknown option: --bogus (see --help)"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"stray"}, "unexpected argument: stray (see --help)"},
+        {{"--scene="}, "--scene needs a scene path"},
+        {{"--headless", "--capture", "x.png"}, "--capture needs a renderer: use --headless-render"},
+    };
+    for (const auto& c : cases) {
+        ClientOptions options;
+        EXPECT_EQ(parse(c.words, options), c.fault) << c.words.front();
+    }
+}
+
+class ClientScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::set_data_root(SOURCE_ROOT);
+        client::register_client_scenes(tree, nullptr, {});
+    }
+    void TearDown() override { engine::Paths::set_data_root({}); }
+    engine::SceneTree tree;
+};
+
+TEST_F(ClientScenesTest, HelpListsEveryOptionAndEveryRegisteredSceneWithItsArguments) {
+    const std::string help = client::client_help(tree);
+    for (const char* option : {"--headless ", "--headless-render", "--frames N", "--capture FILE.png", "--scene PATH",
+                               "--data-root DIR", "--version", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const std::vector<std::string> scenes = tree.get_scene_paths();
+    ASSERT_GE(scenes.size(), 5u);
+    for (const std::string& path : scenes) {
+        const engine::SceneArguments* arguments = tree.get_scene_arguments(path);
+        ASSERT_NE(arguments, nullptr) << path;
+        EXPECT_NE(help.find("\n  " + path + (arguments->usage.empty() ? "\n" : " " + arguments->usage + "\n")),
+                  std::string::npos)
+            << path;
+    }
+    EXPECT_NE(help.find("scenes/test/MapTest <map> <x> <y> [<floor>] [night]"), std::string::npos);
+    EXPECT_NE(help.find("scenes/test/GameTest <scenario>"), std::string::npos);
+}
+
+TEST_F(ClientScenesTest, SceneArgumentsAreCheckedBeforeAnythingStarts) {
+    const struct {
+        std::string scene;
+        std::vector<std::string> args;
+        std::string fault;
+    } cases[] = {
+        {client::DEFAULT_SCENE, {}, ""},
+        {"scenes/test/MapTest", {}, ""},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "night"}, ""},
+        {"scenes/test/MapTest", {"radezedore", "-4", "20"}, ""},
+        {"scenes/nowhere", {}, "unknown scene: scenes/nowhere"},
+        {client::DEFAULT_SCENE, {"extra"}, "scenes/menu/LoginScreen takes no arguments (got extra)"},
+        {"scenes/test/MapTest", {"atlantis", "1", "2"}, "scenes/test/MapTest: unknown map: atlantis"},
+        {"scenes/test/MapTest", {"../maps", "1", "2"}, "scenes/test/MapTest: unknown map: ../maps"},
+        {"scenes/test/MapTest", {"radezedore", "4o", "20"}, "scenes/test/MapTest: x is not a whole number: 4o"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "top"}, "scenes/test/MapTest: floor is not a whole number: top"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "noon"},
+         "scenes/test/MapTest: the last argument is \"night\" or nothing, not noon"},
+        {"scenes/test/GameTest", {"crowd"}, ""},
+        {"scenes/test/GameTest", {}, "scenes/test/GameTest takes one argument: <scenario>"},
+        {"scenes/test/GameTest", {"../crowd"}, "scenes/test/GameTest: a scenario name is letters, digits, '_' and '-'"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "night", "more"},
+         "scenes/test/MapTest: too many arguments (more); it takes <map> <x> <y> [<floor>] [night]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree.check_scene_arguments(c.scene, c.args), c.fault) << c.scene << " " << c.args.size();
+}
+
+TEST_F(ClientScenesTest, VersionIsThePackagedOne) {
+    const std::string version = client::packaged_version();
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version.find_first_of(" \n\r"), std::string::npos) << version;
+}
+
+}  // namespace
