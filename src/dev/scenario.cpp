@@ -1,6 +1,7 @@
 #include "src/dev/scenario.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
