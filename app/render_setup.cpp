@@ -98,6 +98,8 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
             view->set_size(window->get_drawable_size());
             // The root view follows the window's drawable size.
             window->resized.connect(view, [view](engine::Vector2i size) { view->set_size(size); });
+            // An idle screen is not drawn again and again; captures off-screen always draw.
+            renderer->set_skip_repeated_frames(true);
         }
     }
     renderer->attach(tree);

@@ -1,5 +1,7 @@
 // Decoding one full chunk record (four tile layers, objects, collision) against zlib's own
-// inflation of the same sections, and indexing a map of 100 region files.
+// inflation of the same sections, the same for the packaged record with the largest
+// location-zones section (whose text is read later, when first asked for, measured apart),
+// and indexing a map of 100 region files.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,12 @@
 
 #include <zlib.h>
 
+#include "src/game/location_zones.h"
 #include "src/world/le_bytes.h"
 #include "src/world/map_chunk.h"
 #include "tools/content/world/chunk_record_writer.h"
+#include "tools/content/world/quelmark_world.h"
+#include "tools/content/world/sample_maps.h"
 
 namespace {
 
@@ -38,6 +43,24 @@ std::vector<std::uint8_t> full_record() {
     for (int i = 0; i < 60; ++i) objects.insert(objects.end(), {1 + i % 12, (i * 7) % 32, (i * 11) % 32});
     w.ints(MapChunk::OBJECTS, objects);
     return w.build();
+}
+
+std::int64_t zones_bytes(const std::vector<std::uint8_t>& record);
+
+// The record of the sample world whose location-zones text is the longest (a chunk of the
+// main map named cell by cell), made by the generator as it is packaged.
+const std::vector<std::uint8_t>& largest_zones_record() {
+    static const std::vector<std::uint8_t> record = [] {
+        std::vector<std::uint8_t> best;
+        auto consider = [&best](const content::MapBuilder& builder) {
+            for (auto& [coord, bytes] : builder.records())
+                if (zones_bytes(bytes) > zones_bytes(best)) best = bytes;
+        };
+        consider(content::main_map().builder);
+        for (const content::SampleMap& map : content::sample_maps()) consider(map.builder);
+        return best;
+    }();
+    return record;
 }
 
 game::OpaqueTileSet opaque_set() {
@@ -73,6 +96,28 @@ std::vector<Section> sections_of(const std::vector<std::uint8_t>& record) {
         out.push_back(s);
     }
     return out;
+}
+
+// Raw size of the record's location-zones section (0 without one).
+std::int64_t zones_bytes(const std::vector<std::uint8_t>& record) {
+    if (record.empty()) return 0;
+    game::LeReader in(record);
+    std::uint16_t count = 0, version = 0;
+    (void)in.magic("QMCH");
+    (void)in.u16(version);
+    (void)in.u16(count);
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t kind = 0, packing = 0;
+        std::uint32_t raw = 0, stored = 0;
+        std::span<const std::uint8_t> body;
+        (void)in.u8(kind);
+        (void)in.u8(packing);
+        (void)in.u32(raw);
+        (void)in.u32(stored);
+        (void)in.take(stored, body);
+        if (kind == MapChunk::LOCATION_ZONES) return raw;
+    }
+    return 0;
 }
 
 std::int64_t raw_bytes(const std::vector<std::uint8_t>& record) {
@@ -136,9 +181,10 @@ BENCHMARK(BM_ChunkInflateOnly);
 
 // Both in one run, alternated so they meet the same machine state: `decode_over_inflate` is
 // the full decode's time over zlib's alone (1.3 = decoding adds 30 %).
+//   argument 0: the full record above; 1: the record with the largest zones section.
 void BM_ChunkDecodeOverInflate(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const auto record = full_record();
+    const auto record = state.range(0) == 0 ? full_record() : largest_zones_record();
     const auto opaque = opaque_set();
     const auto packed = packed_sections(record);
     std::vector<std::uint8_t> out;
@@ -158,8 +204,27 @@ void BM_ChunkDecodeOverInflate(benchmark::State& state) {
     if (inflating.count() > 0)
         state.counters["decode_over_inflate"] =
             std::chrono::duration<double>(decoding) / std::chrono::duration<double>(inflating);
+    state.counters["zones_bytes"] = static_cast<double>(zones_bytes(record));
+    state.counters["record_bytes"] = static_cast<double>(record.size());
 }
-BENCHMARK(BM_ChunkDecodeOverInflate);
+BENCHMARK(BM_ChunkDecodeOverInflate)->Arg(0)->Arg(1)->ArgNames({"largest_zones"});
+
+// What the map pays on the main thread when the character first stands in that chunk: its
+// zones text read into named cells, and the one cell looked up.
+void BM_ZonesFirstLookup(benchmark::State& state) {
+    const auto chunk = MapChunk::decode(largest_zones_record());
+    if (!chunk || !chunk->location_zones_text) {
+        state.SkipWithError("the record has no zones");
+        return;
+    }
+    for (auto _ : state) {
+        game::LocationZones zones;
+        zones.set_chunk_text("0,0,0", chunk->location_zones_text, {0, 0}, 0);
+        benchmark::DoNotOptimize(zones.location_at({0, 0}, 0));
+    }
+    state.counters["zones_bytes"] = static_cast<double>(chunk->location_zones_text->size());
+}
+BENCHMARK(BM_ZonesFirstLookup)->Unit(benchmark::kMicrosecond);
 
 void BM_MapIndex100Regions(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "bench_map_index_100";

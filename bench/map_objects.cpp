@@ -89,7 +89,7 @@ void run_view(benchmark::State& state, int objects) {
                 ++placed;
             }
         }
-        for (int next = 0; next < static_cast<int>(filler.size() / 3);)
+        for (int next = 0; next < static_cast<int>(filler.size());)
             next = layer->add_objects("filler", nullptr, 0, 0, 0, filler, next, UINT64_MAX);
 
         const auto look = game::StandInWalker::make_frames({0.8f, 0.3f, 0.3f});

@@ -1,25 +1,29 @@
-// Streaming the sample map around a moving character: the main thread's streaming
-// work per frame (the window call on each step plus the frame's build slice), frames
-// over the 1.5 ms budget, and the longest time a chunk on screen stayed unbuilt.
-// Game time is simulated at 60 frames a second; work is measured on the real clock.
-// The simulated frames take microseconds of real time, so at the end of each frame
-// the benchmark lets the record reads started so far finish: a read is given the real
-// length of one frame (a decode takes well under a millisecond).
+// Streaming the main map around a moving character, with the map-object layer placing
+// the chunks' objects: the main thread's streaming work per frame (the window call on
+// each step plus the frame's build slice), frames over the 1.5 ms budget, and the
+// longest time a chunk on screen stayed unbuilt. Frames run in real time at 60 a
+// second and the record reads run on the map's worker pool as in the client: nothing
+// waits for them, a read is collected by the first frame after it finished.
 //
-//   BM_StreamWalk: 200 tiles on foot at 450 ms a tile, across region borders.
-//   BM_StreamFly:  200 tiles at one jump every 50 ms.
+//   BM_StreamWalk: 400 tiles on foot at 450 ms a tile, from the market west along the
+//                  road over the river bridge, north through the forest, then east.
+//   BM_StreamFly:  the same 400 tiles at one jump every 50 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/core/SceneTree.h"
 #include "src/game/game_map.h"
+#include "src/game/sprite_object_layer.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
+#include "src/systems/tile_stack.h"
 #include "src/world/sprite_object_db.h"
 
 namespace {
@@ -39,33 +43,23 @@ public:
     }
 };
 
-// East along the road through the village, down, and back west: crosses the region
-// border at x 0 twice.
+constexpr engine::Vector2i START{300, 258};  // the market square
+
 std::vector<engine::Vector2i> walk_path() {
     std::vector<engine::Vector2i> path;
-    engine::Vector2i at{-30, 30};
+    engine::Vector2i at = START;
     const auto go = [&](engine::Vector2i step, int tiles) {
         for (int i = 0; i < tiles; ++i) path.push_back(at = at + step);
     };
-    go({1, 0}, 90);
-    go({0, 1}, 20);
-    go({-1, 0}, 90);
+    go({-1, 0}, 190);  // through the town, over the bridge at x 150
+    go({0, -1}, 150);  // north through the western forest
+    go({1, 0}, 60);
     return path;
-}
-
-// Waits until every read the map has started is done: a frame lasts long enough for it.
-void let_reads_finish(const game::GameMap& map) {
-    const engine::WorkerPool* pool = map.worker_pool();
-    if (!pool) return;
-    const auto finish = [pool](const game::GameMap::ChunkReadJob* job) {
-        while (job && job->id && !pool->is_task_completed(job->id)) std::this_thread::yield();
-    };
-    for (const auto& [key, task] : map._pending_chunks) finish(task.job.get());
-    for (const auto& job : map._stray_reads) finish(job.get());
 }
 
 struct Run {
     std::vector<double> frame_ms;
+    std::string worst_frame;  // the slowest frame's costs by kind, as the map books them
     double longest_unbuilt_ms = 0.0;
     std::string longest_unbuilt_key;
     void unbuilt(const std::string& key, double ms) {
@@ -78,25 +72,37 @@ struct Run {
 Run stream_along(double ms_per_tile) {
     engine::SceneTree tree;
     tree.add_autoload_new<game::Log>("Log");
-    tree.add_autoload_new<game::CollisionService>("CollisionService");
-    tree.add_autoload_new<game::SpriteObjectDB>("SpriteObjectDB");
-    auto* map = static_cast<BenchMap*>(tree.get_root()->add_child(std::make_unique<BenchMap>()));
+    tree.add_autoload_new<game::CollisionService>(std::string(game::CollisionService::NODE_NAME));
+    tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
+    tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
+    auto* world = tree.get_root()->add_new<engine::Node2D>("World");
+    auto* map = static_cast<BenchMap*>(world->add_child(std::make_unique<BenchMap>()));
+    auto* layer = world->add_new<game::SpriteObjectLayer>();
+    map->sprite_objects = layer;
     const std::vector<engine::Vector2i> path = walk_path();
     map->set_process(false);  // its frame is run (and timed) below
-    map->set_map_by_name("radezedore");
-    map->cell = {-30, 30};
+    map->set_map_by_name("quelmark-world");
+    map->cell = START;
     map->load_visible_chunks(map->cell.x, map->cell.y, 0, 1, true);  // the spawn builds at once
     map->check_chunk_occlusion(map->cell, 0);
 
     Run run;
-    std::unordered_map<std::string, double> unbuilt_since;  // key -> game time first seen unbuilt
-    double game_ms = 0.0;
+    std::map<std::string, std::int64_t> frame_costs;
+    game::GameMap::frame_cost_observer = [&frame_costs](std::string_view kind, std::int64_t us, bool) {
+        frame_costs[std::string(kind)] += us;
+    };
+    double worst_ms = 0.0;
+    std::unordered_map<std::string, double> unbuilt_since;  // key -> time first seen unbuilt
+    const auto begin = Clock::now();
+    const auto elapsed_ms = [&begin] { return std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); };
     std::size_t next = 0;
     double next_step_ms = ms_per_tile;
+    double frame_end_ms = FRAME_MS;
     // Walk the path, then let the queue run dry.
     while (next < path.size() || map->streaming_backlog() > 0) {
+        const double now_ms = elapsed_ms();
         const auto start = Clock::now();
-        if (next < path.size() && game_ms >= next_step_ms) {
+        if (next < path.size() && now_ms >= next_step_ms) {
             map->cell = path[next++];
             next_step_ms += ms_per_tile;
             map->load_visible_chunks(map->cell.x, map->cell.y, 0);
@@ -104,20 +110,29 @@ Run stream_along(double ms_per_tile) {
         }
         map->_process(FRAME_MS / 1000.0);
         run.frame_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (run.frame_ms.back() > worst_ms) {
+            worst_ms = run.frame_ms.back();
+            run.worst_frame = "worst frame (step " + std::to_string(next) + "):";
+            for (const auto& [kind, us] : frame_costs) run.worst_frame += " " + kind + "=" + std::to_string(us) + "us";
+        }
+        frame_costs.clear();
 
         std::unordered_map<std::string, double> still;
         for (const std::string& key : map->unbuilt_chunks_in(BenchMap::screen_of(map->cell), 0)) {
             const auto seen = unbuilt_since.find(key);
-            still[key] = seen == unbuilt_since.end() ? game_ms : seen->second;
+            still[key] = seen == unbuilt_since.end() ? now_ms : seen->second;
         }
         for (const auto& [key, since] : unbuilt_since)
-            if (!still.contains(key)) run.unbuilt(key, game_ms - since);
+            if (!still.contains(key)) run.unbuilt(key, now_ms - since);
         unbuilt_since = std::move(still);
-        let_reads_finish(*map);
-        tree.step(FRAME_MS / 1000.0);  // frees torn-down nodes
-        game_ms += FRAME_MS;
+        tree.step(FRAME_MS / 1000.0);  // the object layer's frame; frees torn-down nodes
+        // The rest of the frame: the reads go on meanwhile, as they do behind drawing.
+        while (elapsed_ms() < frame_end_ms) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        frame_end_ms += FRAME_MS;
     }
-    for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, game_ms - since);
+    game::GameMap::frame_cost_observer = nullptr;
+    const double end_ms = elapsed_ms();
+    for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, end_ms - since);
     return run;
 }
 
@@ -141,13 +156,18 @@ void report(benchmark::State& state, double ms_per_tile) {
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > BUDGET_MS; }));
     state.counters["longest_unbuilt_ms"] = last.longest_unbuilt_ms;
     state.counters["frames"] = static_cast<double>(last.frame_ms.size());
-    if (!last.longest_unbuilt_key.empty()) state.SetLabel("longest unbuilt: chunk " + last.longest_unbuilt_key);
+    state.counters["frames_over_24ms"] =
+        static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > 24.0; }));
+    std::string label = last.worst_frame;
+    if (!last.longest_unbuilt_key.empty()) label += "; longest unbuilt: chunk " + last.longest_unbuilt_key;
+    state.SetLabel(label);
 }
 
 void BM_StreamWalk(benchmark::State& state) { report(state, 450.0); }
 void BM_StreamFly(benchmark::State& state) { report(state, 50.0); }
 
-BENCHMARK(BM_StreamWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StreamFly)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Real time: the walk lasts three minutes, the flight twenty seconds.
+BENCHMARK(BM_StreamWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamFly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

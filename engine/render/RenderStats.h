@@ -23,6 +23,7 @@ struct RenderStats {
     double gpu_usec = -1.0;             // from timer queries; -1 when not measured
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
+    bool repeated = false;              // the window already showed this picture: not drawn again
 };
 
 struct RenderInfo {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/LightPass.h"
 #include "engine/render/RecordingCanvas.h"
@@ -50,6 +51,15 @@ struct Renderer::Impl {
     ConnectionId connection = 0;
     ObjectRef<Node> last_root;
     double time = 0.0;
+    // Skipping repeated frames: the root view's batches are recorded before anything is drawn.
+    bool skip_repeated = false;
+    FrameRecorder recorder;
+    Batcher record_batcher{[this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+        recorder.record(s, v, i);
+    }};
+    CanvasGeometry record_geometry{record_batcher};
+    std::uint64_t shown_signature = 0;
+    int repeated_in_a_row = 0;
 
     Impl() : batcher(Batcher::Submit{}) {}
 
@@ -87,6 +97,53 @@ struct Renderer::Impl {
         frame.commands += geometry.counts().commands;
         ++frame.views;
         view._set_render_cpu_usec(now_usec() - start);
+    }
+
+    // The root view when repeated frames may be skipped; false when it was not drawn.
+    bool render_root(Viewport& view, RenderStats& frame, bool other_views_drawn) {
+        const double start = now_usec();
+        list.build(view);
+        record_geometry.reset_counts();
+        record_batcher.reset_counts();
+        recorder.clear();
+        lights.prepare(view, list.items());
+        const auto& items = list.items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            DrawItem item = items[i];
+            lights.apply(item, i);
+            record_geometry.draw_item(item);
+        }
+        record_batcher.flush();
+        const Vector2i size = view.get_size();
+        const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
+        recorder.note(static_cast<std::uint64_t>(size.x) << 32 | static_cast<std::uint32_t>(size.y));
+        recorder.note(static_cast<std::uint64_t>(clear.to_rgba32()));
+        const bool repeat = recorder.repeatable() && lights.maps().empty() && !other_views_drawn &&
+                            recorder.signature() == shown_signature && repeated_in_a_row < MAX_REPEATED_FRAMES;
+        frame.draw_calls += record_batcher.draw_calls() + lights.draw_calls();
+        frame.texture_switches += record_batcher.texture_changes();
+        frame.material_switches += record_batcher.material_changes();
+        frame.objects += record_geometry.counts().items;
+        frame.lights += lights.lights_in_view();
+        frame.light_maps += lights.maps().size();
+        frame.primitives += record_geometry.counts().triangles;
+        frame.commands += record_geometry.counts().commands;
+        ++frame.views;
+        if (repeat) {
+            ++repeated_in_a_row;
+            frame.repeated = true;
+        } else {
+            gl->begin_view(view, time);
+            gl->render_light_maps(lights);
+            recorder.replay([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+                gl->submit(s, v, i);
+            });
+            gl->end_view();
+            shown_signature = recorder.repeatable() ? recorder.signature() : 0;
+            repeated_in_a_row = 0;
+        }
+        view._set_render_cpu_usec(now_usec() - start);
+        return !repeat;
     }
 };
 
@@ -145,11 +202,13 @@ void Renderer::draw_frame(SceneTree& tree) {
         _impl->render_view(*view, frame);
         view->_mark_drawn();
     }
-    _impl->render_view(*root, frame);
+    bool drawn = true;
+    if (_impl->skip_repeated && _impl->gl) drawn = _impl->render_root(*root, frame, !views.empty());
+    else _impl->render_view(*root, frame);
 
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
-        _impl->gl->present(*root, *_impl->context);
+        if (drawn) _impl->gl->present(*root, *_impl->context);
         _impl->gl->collect_targets();
         frame.texture_bytes = _impl->gl->texture_bytes();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
@@ -176,6 +235,11 @@ const RenderStats& Renderer::get_stats() const { return _impl->stats; }
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
 void Renderer::set_time(double seconds) { _impl->time = seconds; }
+void Renderer::set_skip_repeated_frames(bool skip) {
+    _impl->skip_repeated = skip;
+    _impl->shown_signature = 0;
+    _impl->repeated_in_a_row = 0;
+}
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine

@@ -42,6 +42,10 @@ public:
     [[nodiscard]] const RenderStats& get_stats() const;
     [[nodiscard]] const RenderInfo& get_info() const;
     [[nodiscard]] bool is_gpu() const;
+    // For a window: a frame whose picture equals the one on screen is neither drawn nor presented
+    // (at most MAX_REPEATED_FRAMES in a row, so an uncovered window is soon painted again).
+    void set_skip_repeated_frames(bool skip);
+    static constexpr int MAX_REPEATED_FRAMES = 30;
     // Time the shaders see as TIME; the manual clock drives it in tests.
     void set_time(double seconds);
     // Shader compile errors so far ("name: log" lines).

@@ -59,10 +59,10 @@ void GameMap::set_map_by_name(std::string_view map_name) {
 
 void GameMap::set_map(int map_id) {
     std::string dir;
-    if (map_id >= 1 && map_id <= static_cast<int>(MAP_DIRS.size())) {
-        dir = std::string(MAP_DIRS[static_cast<std::size_t>(map_id - 1)]);
-    } else {
-        dir = std::string(MAP_DIRS[0]);
+    for (const MapDir& known : MAP_DIRS)
+        if (known.id == map_id) dir = std::string(known.dir);
+    if (dir.empty()) {
+        dir = std::string(MAP_DIRS[0].dir);
         if (Log* log = Log::get()) log->warn("map_name_unknown", {{"map_id", map_id}, {"guessed", dir}});
     }
     current_map_dir = dir;

@@ -68,8 +68,13 @@ public:
     static constexpr int KEEP_MARGIN = 1;
     static constexpr std::size_t CHUNK_CACHE_LIMIT = 64;
     static constexpr unsigned READ_THREADS = 2;
-    // Maps chosen by number: 1, 2, 3.
-    static constexpr std::array<std::string_view, 3> MAP_DIRS = {"radezedore", "olimp", "bigdungeon"};
+    // Maps chosen by number: 1, 2, 3, and 8 the main map.
+    struct MapDir {
+        int id;
+        std::string_view dir;
+    };
+    static constexpr std::array<MapDir, 4> MAP_DIRS = {
+        MapDir{1, "radezedore"}, MapDir{2, "olimp"}, MapDir{3, "bigdungeon"}, MapDir{8, "quelmark-world"}};
 
     // --- build stages and budgets ---
     enum Stage : int {
@@ -131,7 +136,7 @@ public:
         bool waiting = false;
         ChunkWater water;
         std::vector<engine::ObjectRef<engine::TileMapLayer>> layers;  // still to receive water materials
-        int sprites = 0;                                              // next object triple to place
+        int sprites = 0;                                              // next object value to place
     };
 
     // An entry of `loaded_chunk_scenes`: the node (null reference for a void chunk).

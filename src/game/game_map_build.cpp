@@ -221,7 +221,7 @@ bool GameMap::_advance_chunk_step() {
             MapObjectLayer* layer = _object_layer();
             const auto& objects = node->record->objects;
             if (layer && objects && objects->size() >= 3) {
-                const int count = static_cast<int>(objects->size() / 3);
+                const int count = static_cast<int>(objects->size());
                 task.sprites = layer->add_objects(key, node, chunk.x, chunk.y, chunk.z, *objects, task.sprites,
                                                   now_us() + static_cast<std::uint64_t>(SPRITE_SLICE_US));
                 if (task.sprites < count) return true;
@@ -245,9 +245,12 @@ void GameMap::_enter_built_chunk(const std::string& key, ChunkNode* node, const 
     loaded_chunk_scenes[key] = LoadedChunk{chunk, node, false};
     _apply_chunk_visibility(key);
     _refresh_column_below(chunk.x, chunk.y, chunk.z);
-    const Value& zones = node->get_meta("location_zones");
-    location_zones.set_chunk(key, zones.is_null() ? Value::array() : zones, {chunk.x * CHUNK_SIZE, chunk.y * CHUNK_SIZE},
-                             chunk.z);
+    // The zones are read from the record's text when the character first stands in the chunk.
+    const engine::Vector2i origin{chunk.x * CHUNK_SIZE, chunk.y * CHUNK_SIZE};
+    if (node->record && node->record->location_zones_text)
+        location_zones.set_chunk_text(key, node->record->location_zones_text, origin, chunk.z);
+    else
+        location_zones.set_chunk(key, Value::array(), origin, chunk.z);
     _compute_chunk_collision(chunk.x, chunk.y, chunk.z, node);
 }
 
@@ -280,7 +283,6 @@ std::unique_ptr<ChunkNode> GameMap::_build_chunk(int chunk_x, int chunk_y, int c
     if (record.floor_transitions) node->set_meta("floor_transitions", list_value(*record.floor_transitions));
     if (record.fog_cells) node->set_meta("fog_cells", list_value(*record.fog_cells));
     if (record.weather_cells) node->set_meta("weather_cells", list_value(*record.weather_cells));
-    if (record.location_zones) node->set_meta("location_zones", *record.location_zones);
     if (record.objects) node->set_meta("sprite_objects", list_value(*record.objects));
 
     for (const DecodedLayer& source : record.layers) {
@@ -328,7 +330,7 @@ void GameMap::_finish_chunk(int chunk_x, int chunk_y, int chunk_z, const ChunkRe
     _register_chunk_atmosphere(key, node, origin, chunk_z);
     MapObjectLayer* layer = _object_layer();
     if (layer && data->objects && data->objects->size() >= 3) {
-        const int count = static_cast<int>(data->objects->size() / 3);
+        const int count = static_cast<int>(data->objects->size());
         for (int next = 0; next < count;)
             next = layer->add_objects(key, node, chunk_x, chunk_y, chunk_z, *data->objects, next, UINT64_MAX);
         if (layer->has_falls(key)) _register_chunk_water_impacts(key, node, origin, chunk_z);

@@ -1,7 +1,8 @@
 #pragma once
 // The node of one streamed chunk: its tile layers (and tile lights) as children,
 // the record it was built from, and the record's sections as metadata for the
-// other readers of the map (minimap, developer tools).
+// other readers of the map (minimap, developer tools). The location zones stay in the
+// record as text, read when first asked for, so they are no metadata.
 
 #include <string>
 

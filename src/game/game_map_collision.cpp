@@ -25,7 +25,7 @@ bool is_tile_kind(std::string_view name) {
 // A chunk that only carries fog, weather or named places: nothing stands there.
 bool atmosphere_only(const ChunkNode& node) {
     const DecodedChunk& record = *node.record;
-    if (!record.fog_cells && !record.weather_cells && !record.location_zones) return false;
+    if (!record.fog_cells && !record.weather_cells && !record.location_zones_text) return false;
     if (record.objects && record.objects->size() >= 3) return false;
     for (const auto& child : node.children()) {
         const auto* layer = dynamic_cast<const engine::TileMapLayer*>(child.get());

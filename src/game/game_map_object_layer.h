@@ -28,8 +28,9 @@ public:
     [[nodiscard]] virtual bool has_removals() const = 0;
     // Removes leaving objects until the monotonic clock reaches the deadline (µs).
     virtual void advance_removals(std::uint64_t deadline_usec) = 0;
-    // Places the chunk's objects (id, local x, local y triples) from triple index `from`
-    // until the deadline, at least one per call; returns the next index.
+    // Places the chunk's objects (id, local x, local y triples) from value index `from`
+    // until the deadline, at least one per call; returns the next value index, which is
+    // the list's length once every whole triple is placed.
     virtual int add_objects(const std::string& key, engine::Node* instance, int chunk_x, int chunk_y, int chunk_z,
                             std::span<const std::int32_t> objects, int from, std::uint64_t deadline_usec) = 0;
     [[nodiscard]] virtual bool has_falls(const std::string& key) const = 0;

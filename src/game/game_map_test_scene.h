@@ -2,10 +2,10 @@
 // The map test scene: the streamed map around one cell of a packaged map with a
 // camera on it, laid out as the game scene, so the map can be looked at without a session.
 //
-//   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>] [night]
+//   client --scene scenes/test/MapTest <map name> <x> <y> [<floor>] [night|close]
 //
 // A few stand-in characters walk among the map objects; "night" darkens the canvas
-// and draws the tile and object lights.
+// and draws the tile and object lights; "close" looks by day from as near.
 
 #include <string>
 #include <string_view>

@@ -224,23 +224,26 @@ std::vector<std::int32_t> SpriteObjectLayer::stack_on_cell(Vector2i cell, int fl
 
 int SpriteObjectLayer::add_objects(const std::string& key, Node* /*instance*/, int chunk_x, int chunk_y, int chunk_z,
                                    std::span<const std::int32_t> objects, int from, std::uint64_t deadline_usec) {
-    const int count = static_cast<int>(objects.size() / 3);
+    // The cursor counts values, so the map compares it with the list's length; values
+    // left over past the last whole triple are skipped by jumping to the end.
+    const int length = static_cast<int>(objects.size());
     if (objects.size() % 3 != 0) {
         if (Log* log = Log::get())
             log->warn_once("sprite_objects_partial_list:" + key, "sprite_objects_partial_list",
                            {{"chunk", key}, {"values", objects.size()}});
     }
-    if (count == 0) return 0;
+    if (length < 3) return length;
     if (from <= 0) _activate();
     int next = std::max(0, from);
-    while (next < count) {
-        const std::size_t i = static_cast<std::size_t>(next) * 3;
+    while (next + 3 <= length) {
+        const std::size_t i = static_cast<std::size_t>(next);
         _place_object(objects[i], {chunk_x * CELL + objects[i + 1], chunk_y * CELL + objects[i + 2]}, chunk_z, key,
                       std::nullopt);
-        ++next;
+        next += 3;
         if (now_us() >= deadline_usec) break;
     }
-    if (next >= count) _actors_dirty = true;
+    if (next + 3 > length) next = length;
+    if (next >= length) _actors_dirty = true;
     return next;
 }
 

@@ -74,9 +74,9 @@ public:
     [[nodiscard]] std::size_t object_count() const { return _props.size(); }
 
     // --- fed by the map ---
-    // Places (id, local x, local y) triples from triple index `from` until the deadline,
-    // at least one per call; the next triple index. Trailing values that make no whole
-    // triple are never placed.
+    // Places (id, local x, local y) triples from value index `from` until the deadline,
+    // at least one per call; the next value index, the list's length once done. Trailing
+    // values that make no whole triple are never placed.
     int add_objects(const std::string& key, engine::Node* instance, int chunk_x, int chunk_y, int chunk_z,
                     std::span<const std::int32_t> objects, int from, std::uint64_t deadline_usec) override;
     void remove_chunk(const std::string& key) override;

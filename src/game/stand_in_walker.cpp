@@ -67,6 +67,16 @@ StandInWalker::StandInWalker(std::string name, Vector2i from, Vector2i to, int f
     set_process(true);
 }
 
+void StandInWalker::set_route(Vector2i from, Vector2i to) {
+    _ends[0] = from;
+    _ends[1] = to;
+    _heading = 1;
+    _cell = from;
+    target_grid = from;
+    set_position(cell_centre(from));
+    _progress = 1.0;
+}
+
 void StandInWalker::_next_step() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Vector2i goal = _ends[_heading];
@@ -79,7 +89,7 @@ void StandInWalker::_next_step() {
                                                             : Vector2i{0, d.y > 0 ? 1 : -1};
         const Vector2i next = _cell + step;
         const CollisionService* collision = CollisionService::get();
-        if (collision && collision->has_collision(next.x, next.y, current_z)) {
+        if ((collision && collision->has_collision(next.x, next.y, current_z)) || (can_enter && !can_enter(next, current_z))) {
             _heading = 1 - _heading;
             continue;
         }

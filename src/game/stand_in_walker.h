@@ -3,6 +3,7 @@
 // characters exist: a character that walks back and forth between two cells.
 // Used by the map test scene and the object benchmark.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ public:
     [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> make_frames(const engine::Color& tint);
 
     void _process(double delta) override;
+    // Starts over on this route (standing on `from`), as when placed anew.
+    void set_route(engine::Vector2i from, engine::Vector2i to);
+    [[nodiscard]] engine::Vector2i cell() const { return _cell; }
+
+    // Cells the walker may step onto besides those without collision; unset: any.
+    std::function<bool(engine::Vector2i cell, int floor_z)> can_enter;
 
 private:
     void _next_step();

@@ -16,15 +16,6 @@ using engine::Value;
 namespace val = engine::val;
 using store_keys::key_to_int;
 
-namespace {
-
-// A positive count from the snapshot, its default when absent; at least 1.
-int at_least_one(const Value& data, std::string_view key, int fallback) {
-    return static_cast<int>(std::clamp<std::int64_t>(val::get_int(data, key, fallback), 1, 1 << 20));
-}
-
-}  // namespace
-
 DepotState::DepotState() : engine::Node("DepotState") {}
 
 DepotState* DepotState::get() {
@@ -81,8 +72,8 @@ void DepotState::apply_snapshot(const Value& data) {
         }
     }
     overflow = val::get_int(data, "overflow");
-    slots = at_least_one(data, "slots", SLOTS);
-    cols = at_least_one(data, "cols", COLS);
+    slots = store_keys::grid_slots(data, SLOTS);
+    cols = store_keys::grid_cols(data, COLS);
     const bool was_open = is_open;
     is_open = true;
     depot_changed.emit();

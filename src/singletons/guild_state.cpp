@@ -135,8 +135,8 @@ void GuildState::apply_stash(const Value& data) {
     }
     const Value& tabs = val::get(data, "tabs");
     stash_tabs = tabs.is_object() || tabs.is_array() ? tabs : Value::object();
-    stash_slots = val::get_int(data, "slots", DEFAULT_STASH_SLOTS);
-    stash_cols = val::get_int(data, "cols", DEFAULT_STASH_COLS);
+    stash_slots = store_keys::grid_slots(data, DEFAULT_STASH_SLOTS);
+    stash_cols = store_keys::grid_cols(data, DEFAULT_STASH_COLS);
     stash_can_withdraw = val::get_bool(data, "can_withdraw");
     stash_open = has_guild();
     stash_changed.emit();

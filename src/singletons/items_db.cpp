@@ -242,14 +242,17 @@ engine::TextureRef ItemsDB::get_icon(std::string_view id, std::string_view light
 engine::TextureRef ItemsDB::plain_icon(std::string_view id) {
     const std::string key(id);
     if (auto it = _icons.find(key); it != _icons.end()) return it->second;
-    if (!is_safe_id(id)) {
+    const auto refuse = [&] {
         if (Log* log = Log::get())
             log->warn_once("item_icon_unsafe:" + key.substr(0, 64), "item_id_rejected", {{"id", key.substr(0, 64)}});
         return fallback_icon();
-    }
+    };
+    if (!is_safe_id(id)) return refuse();
     const std::string path = icon_path(id);
     std::shared_ptr<engine::Texture> texture = PackagedAsset::load_texture(path);
-    if (!texture) {
+    if (!texture && PackagedAsset::leads_outside(path)) {
+        texture = refuse();
+    } else if (!texture) {
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + path, "asset_missing", {{"path", path}});
     }
     if (_icons.size() < CACHE_CAP) _icons.emplace(key, texture);

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <optional>
 
+#include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/io/ResourcePackSet.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/entities/outfit_colorizer.h"
 #include "src/services/web_socket_service_new.h"
@@ -52,10 +59,60 @@ Value usable_rows(const Value& frames) {
     return rows;
 }
 
+struct SheetResource : engine::Resource {
+    std::shared_ptr<engine::Texture> texture;
+};
+
+// Decodes a sheet on a loader thread.
+class SheetFormat : public engine::ResourceLoaderFormat {
+public:
+    [[nodiscard]] bool handles(std::string_view path) const override {
+        return path.starts_with(OutfitDB::SHEET_DIR);
+    }
+    [[nodiscard]] std::shared_ptr<engine::Resource> decode(const engine::ResourceLoadContext& context) const override {
+        const std::optional<std::string> bytes = context.read();
+        if (!bytes) return nullptr;
+        std::optional<engine::Image> picture =
+            engine::Image::load_from_memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+        if (!picture) return nullptr;
+        auto resource = std::make_shared<SheetResource>();
+        resource->texture = engine::Texture::create(std::move(*picture));
+        return resource;
+    }
+};
+
+// The width and height a PNG file's header gives, without decoding it; nothing for
+// another format, whose grid is then checked once it has decoded.
+std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), head)) return std::nullopt;
+    const auto be = [&head](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
+               std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t w = be(16);
+    const std::uint32_t h = be(20);
+    const auto limit = static_cast<std::uint32_t>(engine::Image::MAX_DIMENSION);
+    if (w == 0 || h == 0 || w > limit || h > limit) return std::nullopt;
+    return engine::Vector2i{static_cast<int>(w), static_cast<int>(h)};
+}
+
 }  // namespace
 
 OutfitDB::OutfitDB() : engine::Node("OutfitDB") {}
 OutfitDB::~OutfitDB() = default;
+
+engine::ResourceLoader& OutfitDB::loader() {
+    if (!_loader) {
+        _files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
+        _loader = std::make_unique<engine::ResourceLoader>(*_files);
+        _loader->add_format(std::make_unique<SheetFormat>());
+    }
+    return *_loader;
+}
 
 OutfitDB* OutfitDB::get() {
     engine::SceneTree* tree = engine::SceneTree::current();
@@ -111,39 +168,98 @@ Value OutfitDB::make_descriptor(int frame_size, const Value& usable) {
     return {{"frame_size", frame_size}, {"columns", COLS}, {"animations", std::move(animations)}};
 }
 
-void OutfitDB::load_outfit(const std::string& id, const std::string& file, const Value& animations,
-                           std::map<std::string, std::shared_ptr<engine::Texture>>& sheets) {
+void OutfitDB::load_outfit(const std::string& id, const std::string& file, const Value& animations) {
     const std::string path = std::string(SHEET_DIR) + "/" + file;
-    std::shared_ptr<engine::Texture> sheet;
-    if (auto it = sheets.find(file); it != sheets.end()) {
-        sheet = it->second;
-    } else {
-        sheet = PackagedAsset::is_safe_name(file) ? PackagedAsset::load_texture(path) : nullptr;
-        sheets.emplace(file, sheet);
-    }
-    if (!sheet) {
+    const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
+    const bool requested = _waiting.contains(path);
+    if (!real || (!requested && !loader().load_threaded_request(path))) {
         const std::string shown = path.substr(0, 160);
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
         return;
     }
-    const engine::Vector2i size = sheet->get_sizei();
+    _waiting[path].push_back(Waiting{id, animations});
+    if (const auto size = png_size(*real)) {
+        if (!accept_sheet(id, *size, animations)) _waiting[path].pop_back();
+    }
+    set_process(true);
+}
+
+bool OutfitDB::accept_sheet(const std::string& id, engine::Vector2i size, const Value& animations) {
     const int frame = size.x / SHEET_COLUMNS;
     if (frame <= 0 || size.y % frame != 0 || size.y / frame != SHEET_ROWS) {
         warn("asset_invalid", {{"outfit", id}, {"reason", "sheet_size"}});
-        return;
+        return false;
     }
     const Value usable = sheet_animations(animations);
     const std::size_t listed = animations.is_object() ? animations.size() : 0;
     if (usable.size() < listed) warn("asset_invalid", {{"outfit", id}, {"reason", "animation_rows"}});
-    _outfits[id] = Outfit{sheet, make_descriptor(frame, usable), nullptr};
+    _outfits[id] = Outfit{nullptr, make_descriptor(frame, usable), nullptr};
     _order.push_back(id);
+    return true;
+}
+
+void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet) {
+    const auto node = _waiting.extract(path);
+    if (node.empty()) return;
+    if (!sheet) {
+        const std::string shown = path.substr(0, 160);
+        if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
+    }
+    bool order_changed = false;
+    std::vector<std::string> filled;
+    for (const Waiting& w : node.mapped()) {
+        auto it = _outfits.find(w.id);
+        if (it == _outfits.end()) {  // a grid the header did not tell: checked now
+            if (!sheet || !accept_sheet(w.id, sheet->get_sizei(), w.animations)) continue;
+            order_changed = true;
+            it = _outfits.find(w.id);
+        } else if (!sheet) {  // the header promised a picture that does not decode
+            _outfits.erase(it);
+            std::erase(_order, w.id);
+            order_changed = true;
+            continue;
+        }
+        it->second.sheet = sheet;
+        it->second.frames = nullptr;
+        filled.push_back(w.id);
+    }
+    if (order_changed) std::sort(_order.begin(), _order.end());
+    for (const std::string& id : filled) sheet_loaded.emit(id);
+    if (order_changed) catalog_changed.emit();
+}
+
+bool OutfitDB::poll_sheets(std::int64_t budget_us) {
+    if (!_loader) return _waiting.empty();
+    const std::uint64_t start = engine::Clock::ticks_usec();
+    std::vector<std::string> paths;
+    for (const auto& [path, waiting] : _waiting) paths.push_back(path);
+    for (const std::string& path : paths) {
+        if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
+        const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
+        sheet_arrived(path, resource ? resource->texture : nullptr);
+        if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+    }
+    return _waiting.empty();
+}
+
+void OutfitDB::_process(double /*delta*/) {
+    if (poll_sheets()) set_process(false);
+}
+
+bool OutfitDB::is_loading(std::string_view id) const {
+    const auto it = _outfits.find(id);
+    if (it != _outfits.end()) return !it->second.sheet;
+    for (const auto& [path, waiting] : _waiting)
+        for (const Waiting& w : waiting)
+            if (w.id == id) return true;
+    return false;
 }
 
 void OutfitDB::apply_catalog(const Value& outfits) {
     _records.clear();
     _outfits.clear();
     _order.clear();
-    std::map<std::string, std::shared_ptr<engine::Texture>> sheets;  // outfits sharing a sheet load it once
+    for (auto& [path, waiting] : _waiting) waiting.clear();  // still requested: kept until they arrive
     if (outfits.is_array()) {
         for (const Value& entry : outfits) {
             if (!entry.is_object()) continue;
@@ -152,9 +268,10 @@ void OutfitDB::apply_catalog(const Value& outfits) {
             _records[id] = Record{val::get_int(entry, "gender"), val::get_string(entry, "display_name_key")};
             _outfits.erase(id);
             std::erase(_order, id);
+            for (auto& [path, waiting] : _waiting) std::erase_if(waiting, [&id](const Waiting& w) { return w.id == id; });
             const std::string file = val::get_string(entry, "sprite", id + ".png");
             const Value& animations = val::get(entry, "animations");
-            load_outfit(id, file, animations.is_object() ? animations : empty_object(), sheets);
+            load_outfit(id, file, animations.is_object() ? animations : empty_object());
         }
     }
     std::sort(_order.begin(), _order.end());
@@ -218,6 +335,7 @@ std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) 
     auto it = _outfits.find(id);
     if (it == _outfits.end()) return nullptr;
     Outfit& outfit = it->second;
+    if (!outfit.sheet) return nullptr;  // still decoding: the character keeps its default body
     if (!outfit.frames) outfit.frames = OutfitColorizer::build_sprite_frames(outfit.sheet, outfit.descriptor);
     return outfit.frames;
 }

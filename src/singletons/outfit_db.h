@@ -6,6 +6,9 @@
 // eight columns hold one facing direction each, the right eight the colour
 // mask of the same frames. From a sheet and its rows the catalog makes a
 // descriptor, and from that, on first use, the frame set characters show.
+// The catalog is usable as soon as it arrives (a sheet's grid is read from its
+// file header); the sheets decode on loader threads and fill their outfits in
+// as they come, a few milliseconds of collecting at most per frame.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +25,11 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+
+namespace engine {
+class ResourceLoader;
+class ResourcePackSet;
+}  // namespace engine
 
 namespace game {
 
@@ -52,6 +60,8 @@ public:
     // Outfits and denied ids kept per message; the server's catalog is far smaller.
     static constexpr std::size_t MAX_OUTFITS = 512;
     static constexpr std::size_t MAX_DENIED = 4096;
+    // Main-thread time per frame for taking decoded sheets in (the warm-up's idle budget).
+    static constexpr std::int64_t SHEET_BUDGET_US = 3000;
     // `ANIMATION_KINDS` with the rows and speeds of `DEFAULT_ANIMATIONS`.
     static constexpr std::array<AnimationKind, 12> ANIMATION_KINDS = {{
         {"idle", {0, 1}, 2, 3, true, false},
@@ -90,7 +100,13 @@ public:
     [[nodiscard]] std::shared_ptr<engine::Texture> preview_texture(std::string_view id);
     [[nodiscard]] engine::Vector2 get_outfit_offset(std::string_view id) const;
     [[nodiscard]] bool is_denied(std::string_view id) const;
+    // Null while the sheet is still decoding.
     [[nodiscard]] const std::shared_ptr<engine::Texture>& get_sheet(std::string_view id) const;
+    // True while the outfit's sheet decodes; its frame set and preview are none until then.
+    [[nodiscard]] bool is_loading(std::string_view id) const;
+    // Takes the sheets decoded so far, within the per-frame budget (none: all of them
+    // that are done); true when no sheet is left to wait for.
+    bool poll_sheets(std::int64_t budget_us = SHEET_BUDGET_US);
 
     // The usable animations of an entry: kind -> {"frames": rows, "fps"}, in
     // kind order; the whole default table when "idle" or "walk" is unusable.
@@ -101,8 +117,11 @@ public:
 
     engine::Signal<> catalog_changed;
     engine::Signal<> access_changed;
+    // An outfit's sheet arrived: its frame set can be made now (outfit id).
+    engine::Signal<const std::string&> sheet_loaded;
 
     void _ready() override;
+    void _process(double delta) override;
 
 private:
     struct Record {
@@ -114,13 +133,25 @@ private:
         Value descriptor;
         std::shared_ptr<engine::SpriteFrames> frames;
     };
-    void load_outfit(const std::string& id, const std::string& file, const Value& animations,
-                     std::map<std::string, std::shared_ptr<engine::Texture>>& sheets);
+    struct Waiting {
+        std::string id;
+        Value animations;
+    };
+    void load_outfit(const std::string& id, const std::string& file, const Value& animations);
+    // Checks the grid and makes the descriptor; false (with a warning) when unusable.
+    bool accept_sheet(const std::string& id, engine::Vector2i size, const Value& animations);
+    void sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet);
+    engine::ResourceLoader& loader();
 
     std::map<std::string, Record, std::less<>> _records;
     std::map<std::string, Outfit, std::less<>> _outfits;
     std::vector<std::string> _order;
     std::set<std::string, std::less<>> _denied;
+    std::unique_ptr<engine::ResourcePackSet> _files;
+    std::unique_ptr<engine::ResourceLoader> _loader;
+    // Sheet path -> the outfits of the current catalog waiting for it; a path stays
+    // requested until it arrives, also when a newer catalog no longer names it.
+    std::map<std::string, std::vector<Waiting>> _waiting;
 };
 
 }  // namespace game

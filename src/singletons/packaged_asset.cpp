@@ -33,6 +33,11 @@ std::optional<fs::path> PackagedAsset::resolve(std::string_view relative) {
     return real;
 }
 
+bool PackagedAsset::leads_outside(std::string_view relative) {
+    const auto path = engine::Paths::data_path(relative);
+    return path && engine::Files::exists(*path) && !resolve(relative);
+}
+
 std::shared_ptr<engine::Texture> PackagedAsset::load_texture(std::string_view relative) {
     const auto real = resolve(relative);
     return real ? engine::Texture::load(real->string()) : nullptr;

@@ -24,6 +24,9 @@ public:
     // The real path of an existing packaged file given relative to the data
     // root; nullopt when it is missing or leads outside the root.
     [[nodiscard]] static std::optional<std::filesystem::path> resolve(std::string_view relative);
+    // True when the packaged file exists but leads outside the root (a link),
+    // so a caller can refuse it rather than treat it as missing.
+    [[nodiscard]] static bool leads_outside(std::string_view relative);
     // The picture of a packaged file, or null when it is missing or unreadable.
     [[nodiscard]] static std::shared_ptr<engine::Texture> load_texture(std::string_view relative);
 };

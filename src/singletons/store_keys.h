@@ -2,6 +2,7 @@
 // Slot and tab keys of the item stores: the wire sends them as texts (object
 // keys) or numbers, the stores key by integers.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,17 @@ namespace game::store_keys {
     const double d = v.get<double>();
     if (d < -1e9 || d > 1e9) return std::nullopt;
     return static_cast<int>(d);
+}
+
+// A grid's size from the wire, before anything is laid out by it: slots 1..1,000 and
+// columns 1..20, the default when absent.
+inline constexpr std::int64_t MAX_GRID_SLOTS = 1000;
+inline constexpr std::int64_t MAX_GRID_COLS = 20;
+[[nodiscard]] inline int grid_slots(const engine::Value& data, std::int64_t fallback) {
+    return static_cast<int>(std::clamp<std::int64_t>(engine::val::get_int(data, "slots", fallback), 1, MAX_GRID_SLOTS));
+}
+[[nodiscard]] inline int grid_cols(const engine::Value& data, std::int64_t fallback) {
+    return static_cast<int>(std::clamp<std::int64_t>(engine::val::get_int(data, "cols", fallback), 1, MAX_GRID_COLS));
 }
 
 }  // namespace game::store_keys

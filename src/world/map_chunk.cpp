@@ -4,7 +4,13 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
+#include <utility>
+
+#include "engine/core/Messages.h"
 
 #include "src/world/file_bytes.h"
 #include "src/world/le_bytes.h"
@@ -88,18 +94,27 @@ bool apply_section(std::uint8_t kind, std::span<const std::uint8_t> body, const 
         case MapChunk::FLOOR_TRANSITIONS: chunk.floor_transitions = int_array(body); return true;
         case MapChunk::FOG: chunk.fog_cells = int_array(body); return true;
         case MapChunk::WEATHER: chunk.weather_cells = int_array(body); return true;
-        case MapChunk::LOCATION_ZONES: {
-            bool ok = false;
-            engine::Value zones =
-                engine::val::parse(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), &ok);
-            // A text that does not parse means no zones in this chunk, not even an older section's.
-            if (ok) chunk.location_zones = std::move(zones);
-            else chunk.location_zones.reset();
+        case MapChunk::LOCATION_ZONES:
+            // A later section replaces an earlier one, also when its text turns out not to parse.
+            chunk.location_zones_text =
+                std::make_shared<const std::string>(reinterpret_cast<const char*>(body.data()), body.size());
             return true;
-        }
         case MapChunk::MANUAL_COLLISION: chunk.manual_collision = int_array(body); return true;
         default: return true;  // unknown kinds are skipped
     }
+}
+
+// A refused index or record says so once per file and offset: a damaged map is read again
+// and again while walking, and reads run on worker threads.
+void warn_damage(const std::string& path, std::int64_t offset, std::string_view what) {
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, std::int64_t>> warned;
+    {
+        std::lock_guard lock(mutex);
+        if (warned.size() >= 4096 || !warned.emplace(path, offset).second) return;
+    }
+    engine::Messages::warning("map_region_damaged file=" + path + " offset=" + std::to_string(offset) + " " +
+                              std::string(what));
 }
 
 bool is_region_file_name(const std::string& name) {
@@ -184,26 +199,49 @@ std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> recor
 
 RegionIndex MapChunk::read_region_index(const std::string& region_path) {
     const auto header = read_file_range(region_path, 0, REGION_HEADER_BYTES);
-    if (!header) return {};
+    if (!header) {
+        warn_damage(region_path, 0, "header cut short");
+        return {};
+    }
     LeReader in(*header);
     std::uint16_t version = 0;
     std::uint16_t region_size = 0;
     std::uint32_t count = 0;
-    if (!in.magic(REGION_MAGIC) || !in.u16(version) || !in.u16(region_size) || version != REGION_VERSION ||
-        region_size != REGION_SIZE || !in.seek(16) || !in.u32(count)) {
+    if (!in.magic(REGION_MAGIC)) {
+        warn_damage(region_path, 0, "not a region file");
+        return {};
+    }
+    if (!in.u16(version) || version != REGION_VERSION) {
+        warn_damage(region_path, 4, "version " + std::to_string(version) + " unknown");
+        return {};
+    }
+    if (!in.u16(region_size) || region_size != REGION_SIZE || !in.seek(16) || !in.u32(count)) {
+        warn_damage(region_path, 6, "region size " + std::to_string(region_size) + " unknown");
         return {};
     }
     const auto file_size = file_size_of(region_path);
     const std::uint64_t index_bytes = std::uint64_t{count} * INDEX_RECORD_BYTES;
-    if (!file_size || REGION_HEADER_BYTES + index_bytes > *file_size) return {};
-    const auto records = read_file_range(region_path, REGION_HEADER_BYTES, static_cast<std::int64_t>(index_bytes));
-    if (!records) return {};
+    const auto records = file_size && REGION_HEADER_BYTES + index_bytes <= *file_size
+                             ? read_file_range(region_path, REGION_HEADER_BYTES, static_cast<std::int64_t>(index_bytes))
+                             : std::nullopt;
+    if (!records) {
+        warn_damage(region_path, 16, "index of " + std::to_string(count) + " records runs past the file's end");
+        return {};
+    }
     RegionIndex index;
     index.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* r = records->data() + std::size_t{i} * INDEX_RECORD_BYTES;
         const ChunkCoord coord{le_i32_at(r), le_i32_at(r + 4), le_i32_at(r + 8)};
-        index[coord] = RecordSpan{le_i32_at(r + 12), le_i32_at(r + 16)};
+        const RecordSpan span{le_i32_at(r + 12), le_i32_at(r + 16)};
+        // A record must lie after the index and inside the file.
+        if (span.offset < static_cast<std::int64_t>(REGION_HEADER_BYTES + index_bytes) || span.length <= 0 ||
+            static_cast<std::uint64_t>(span.offset) + static_cast<std::uint64_t>(span.length) > *file_size) {
+            warn_damage(region_path, static_cast<std::int64_t>(REGION_HEADER_BYTES + std::uint64_t{i} * INDEX_RECORD_BYTES),
+                        "record of chunk " + coord.key() + " lies outside the file");
+            continue;
+        }
+        index[coord] = span;
     }
     return index;
 }
@@ -229,8 +267,13 @@ MapIndex MapChunk::map_index(const std::string& map_folder) {
 std::optional<DecodedChunk> MapChunk::read(const ChunkRecordRef& ref, const OpaqueTileSet& opaque) {
     if (ref.empty()) return std::nullopt;
     const auto bytes = read_file_range(ref.path, ref.offset, ref.length);
-    if (!bytes) return std::nullopt;
-    return decode(*bytes, opaque);
+    if (!bytes) {
+        warn_damage(ref.path, ref.offset, "record cannot be read");
+        return std::nullopt;
+    }
+    auto chunk = decode(*bytes, opaque);
+    if (!chunk) warn_damage(ref.path, ref.offset, "record refused");
+    return chunk;
 }
 
 std::string MapChunk::map_folder(const std::string& maps_root, const std::string& map_name) {
@@ -242,6 +285,14 @@ std::string MapChunk::map_folder(const std::string& maps_root, const std::string
     const fs::path folder = fs::path(maps_root) / map_name;
     if (!fs::is_directory(folder, ec)) return {};
     return folder.string();
+}
+
+std::optional<engine::Value> DecodedChunk::location_zones() const {
+    if (!location_zones_text) return std::nullopt;
+    bool ok = false;
+    engine::Value zones = engine::val::parse(*location_zones_text, &ok);
+    if (!ok) return std::nullopt;
+    return zones;
 }
 
 engine::Value DecodedChunk::to_value() const {
@@ -259,7 +310,7 @@ engine::Value DecodedChunk::to_value() const {
     if (floor_transitions) out["floor_transitions"] = *floor_transitions;
     if (fog_cells) out["fog_cells"] = *fog_cells;
     if (weather_cells) out["weather_cells"] = *weather_cells;
-    if (location_zones) out["location_zones"] = *location_zones;
+    if (auto zones = location_zones()) out["location_zones"] = std::move(*zones);
     if (manual_collision) out["manual_collision"] = *manual_collision;
     return out;
 }

@@ -3,6 +3,7 @@
 // records themselves, decoded into typed sections. Stateless; any thread may call it.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,9 +51,13 @@ struct DecodedChunk {
     std::optional<std::vector<std::int32_t>> floor_transitions;  // (local x, local y, direction)
     std::optional<std::vector<std::int32_t>> fog_cells;          // (local x, local y, density)
     std::optional<std::vector<std::int32_t>> weather_cells;      // (local x, local y, kind)
-    std::optional<engine::Value> location_zones;
+    // The location-zones section's JSON text as stored, parsed only when first asked for:
+    // most streamed chunks are never stood in, and the text can run to a hundred KB.
+    std::shared_ptr<const std::string> location_zones_text;
     std::optional<std::vector<std::int32_t>> manual_collision;  // (local x, local y, value)
 
+    // The parsed location-zones text; nothing without a section or when its text does not parse.
+    [[nodiscard]] std::optional<engine::Value> location_zones() const;
     // The record as a dictionary with the fixed keys (bytes as binary values), for tools.
     [[nodiscard]] engine::Value to_value() const;
 };

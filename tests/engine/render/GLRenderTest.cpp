@@ -251,3 +251,46 @@ TEST_F(GLRender, PublishesStatsAndDrawNotificationsOnTheRootView) {
     EXPECT_GE(stats.nodes, 1u);
     EXPECT_EQ(view().get_render_info().renderer_name, gl.renderer->get_info().renderer_name);
 }
+
+TEST_F(GLRender, ARepeatedPictureIsNotDrawnAgainUntilSomethingOnItChanges) {
+    gl.renderer->set_skip_repeated_frames(true);
+    auto texture = Texture::create(Image(4, 4));
+    auto* sprite = tree.get_root()->add_new<Sprite2D>("S");
+    sprite->set_texture(texture);
+    sprite->set_centered(false);
+    sprite->set_scale({4, 4});
+    auto* box = add([](CanvasItem& c) { c.draw_rect({32, 0, 8, 8}, Color{1, 0, 0, 1}); });
+    const auto repeated = [&] {
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->get_stats().repeated;
+    };
+    EXPECT_FALSE(repeated());
+    EXPECT_TRUE(repeated());
+    // A moved item, new pixels in a texture, another clear colour: each is drawn once, then repeats.
+    box->set_position({4, 4});
+    EXPECT_FALSE(repeated());
+    EXPECT_TRUE(repeated());
+    Image patch(2, 2);
+    patch.fill({0, 1, 0, 1});
+    texture->update_region(patch, {0, 0});
+    EXPECT_FALSE(repeated());
+    expect_pixel(gl.renderer->capture_frame(), 2, 2, {0, 1, 0, 1});
+    EXPECT_TRUE(repeated());
+    view().set_clear_color({0, 0, 1, 1});
+    EXPECT_FALSE(repeated());
+    expect_pixel(gl.renderer->capture_frame(), 60, 30, {0, 0, 1, 1});
+    // However still the picture, it is painted again after a bounded run of repeats.
+    int in_a_row = 0;
+    while (repeated() && in_a_row <= Renderer::MAX_REPEATED_FRAMES) ++in_a_row;
+    EXPECT_EQ(in_a_row, Renderer::MAX_REPEATED_FRAMES);
+}
+
+TEST_F(GLRender, ShaderMaterialsAreDrawnEveryFrameEvenWhenSkippingRepeats) {
+    gl.renderer->set_skip_repeated_frames(true);
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color{1, 1, 1, 1}); })
+        ->set_material(ShaderMaterial::create(Shader::from_source("plain", "void fragment() { COLOR = COLOR; }\n")));
+    for (int i = 0; i < 3; ++i) {
+        gl.renderer->draw_frame(tree);
+        EXPECT_FALSE(gl.renderer->get_stats().repeated) << "frame " << i;
+    }
+}

@@ -4,9 +4,11 @@
 // LOOKS_CAPTURE_PATH chooses where).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Files.h"
@@ -66,9 +68,16 @@ TEST_F(SampleLooksTest, CommittedFilesAreCurrent) {
     }
 }
 
+// Sheets decode on the loader's threads; this takes them in as the frames would.
+void collect_sheets(game::OutfitDB& outfits) {
+    for (int i = 0; i < 5000 && !outfits.poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(outfits.poll_sheets(-1));
+}
+
 TEST_F(SampleLooksTest, EverySampleLoadsThroughItsCatalog) {
     game::OutfitDB outfits;
     outfits.apply_catalog(sample_outfit_catalog());
+    collect_sheets(outfits);
     EXPECT_EQ(outfits.get_outfit_ids().size(), 8u);
     EXPECT_EQ(outfits.get_outfit_ids_for_gender(1).size(), 4u);
     for (const std::string& id : outfits.get_outfit_ids()) {
@@ -92,6 +101,7 @@ TEST_F(SampleLooksTest, CaptureOfOneOutfitInFourTintsAndThreeMonstersIdle) {
     ASSERT_TRUE(gl.ok()) << gl.error;
     game::OutfitDB outfits;
     outfits.apply_catalog(sample_outfit_catalog());
+    collect_sheets(outfits);
     game::MonsterAppearanceDB monsters;
     monsters.set_catalog(Value::parse(R"([
         {"id": "slime", "colors": {"body": "#4ccf5a"}, "idle_fps": 2},

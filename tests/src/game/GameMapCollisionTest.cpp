@@ -26,12 +26,11 @@ public:
     void advance_removals(std::uint64_t) override {}
     int add_objects(const std::string& key, engine::Node*, int cx, int cy, int cz, std::span<const std::int32_t> objects,
                     int from, std::uint64_t) override {
-        const int count = static_cast<int>(objects.size() / 3);
-        for (int i = from; i < count; ++i) {
-            const Vector2i anchor{cx * 32 + objects[i * 3 + 1], cy * 32 + objects[i * 3 + 2]};
-            _placed[key].push_back({objects[i * 3], anchor, cz});
+        for (int i = from; i + 3 <= static_cast<int>(objects.size()); i += 3) {
+            const Vector2i anchor{cx * 32 + objects[i + 1], cy * 32 + objects[i + 2]};
+            _placed[key].push_back({objects[i], anchor, cz});
         }
-        return count;
+        return static_cast<int>(objects.size());
     }
     bool has_falls(const std::string&) const override { return false; }
     std::vector<game::ObjectFall> falls_for_chunk(const std::string&) const override { return {}; }

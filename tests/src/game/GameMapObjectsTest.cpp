@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Messages.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/ShaderMaterial.h"
@@ -20,6 +21,7 @@
 #include "src/singletons/actions.h"
 #include "src/systems/tile_stack.h"
 #include "tests/src/game/map_fixture.h"
+#include "tools/content/world/chunk_record_writer.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -75,6 +77,38 @@ TEST_F(MapObjectsTest, PilesOnBuiltChunksPlaceTheirObjectsAtTheirPositions) {
     EXPECT_FALSE(collision->has_collision(7, 7, 0));
     map->apply_tile_stack(5, 5, 0, Value::array());  // the server says the rock is gone
     EXPECT_FALSE(collision->has_collision(5, 5, 0));
+}
+
+// Object lists whose length is no multiple of three: the whole triples are placed, the
+// chunk finishes building, and the chunk warns once however often it is built.
+TEST_F(MapObjectsTest, RaggedObjectListsBuildTheirWholeTriplesAndWarnOncePerChunk) {
+    const std::vector<content::TileCell> ground = {{0, 0, 0, 0, 0, 0}, {5, 5, 0, 0, 0, 0}};
+    content::RegionFileWriter region;
+    const std::vector<std::int32_t> ragged = {ROCK, 5, 5, ROCK, 6, 6, ROCK};
+    const std::vector<std::int32_t> two = {ROCK, 9};
+    region.add({0, 0, 0}, content::ChunkRecordWriter().layer("Ground", ground).ints(game::MapChunk::OBJECTS, ragged).build());
+    region.add({1, 0, 0}, content::ChunkRecordWriter().layer("Ground", ground).ints(game::MapChunk::OBJECTS, two).build());
+    ASSERT_TRUE(content::write_file((root / "ragged" / "region_f0_x0.qmap").string(), region.build()));
+    engine::MessageCapture capture;
+    map->set_map_by_name("ragged");
+    auto warnings = [&capture] {
+        int n = 0;
+        for (const std::string& text : capture.warnings()) n += text.find("sprite_objects_partial_list") != std::string::npos;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        map->load_visible_chunks(30, 16 - 10 * round, 0, 1, false);  // a new window each round
+        settle();
+        ASSERT_TRUE(map->loaded_chunk_scenes.contains("0,0,0"));
+        ASSERT_TRUE(map->loaded_chunk_scenes.contains("1,0,0"));
+        EXPECT_EQ(layer->objects_in_chunk("0,0,0").size(), 2u);
+        EXPECT_TRUE(layer->objects_in_chunk("1,0,0").empty());
+        EXPECT_TRUE(collision->has_collision(6, 6, 0));
+        EXPECT_EQ(warnings(), 1);  // two values are no list to place at all
+        map->unload_all_chunks();
+    }
+    EXPECT_TRUE(capture.contains(engine::MessageChannel::WARNING, "values=7"));
 }
 
 TEST_F(MapObjectsTest, PilesOfChunksNotBuiltWaitAndWinOverTheRecordWhenBuilt) {

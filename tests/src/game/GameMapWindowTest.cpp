@@ -217,6 +217,8 @@ TEST_F(WindowTest, MapChoiceByNumberAndUnsafeNames) {
     make_map();
     map->set_map(2);
     EXPECT_EQ(map->current_map_dir, "olimp");
+    map->set_map(8);
+    EXPECT_EQ(map->current_map_dir, "quelmark-world");
     map->set_map(9);
     EXPECT_EQ(map->current_map_dir, "radezedore");
     EXPECT_TRUE(capture.contains(engine::MessageChannel::WARNING, "map_name_unknown"));

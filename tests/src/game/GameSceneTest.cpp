@@ -102,7 +102,7 @@ TEST_F(GameScene, AMapNameWithoutAPackagedFolderFallsBackToTheMapIdWithAWarning)
     game::GameRoot* scene = enter_scene(false);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(logged("map_name_unknown"), 1);
-    EXPECT_EQ(scene->game_map()->current_map_dir, game::GameMap::MAP_DIRS[2]);
+    EXPECT_EQ(scene->game_map()->current_map_dir, game::GameMap::MAP_DIRS[2].dir);
 }
 
 TEST_F(GameScene, WithoutACharacterOrAConnectionItGoesBackToLoginAndSendsNothing) {

@@ -38,6 +38,51 @@ TEST(LocationZones, InvalidEntriesAreIgnored) {
     EXPECT_EQ(zones.location_at({4, 1}, 0), nullptr);
 }
 
+// The record's text, read when first asked for, names exactly the cells its parsed list names.
+TEST(LocationZones, TextReadLateNamesWhatTheParsedListNames) {
+    struct Case {
+        std::string text;
+        int named;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"name": "A", "x": 1, "y": 2}, {"name": " B ", "description": " d ", "x": 3, "y": 2}])", 2},
+        {R"([{"x": 1, "y": 1}, {"name": "", "x": 2, "y": 1}, "text", 7, null, [1, 2], {"name": "C", "x": 4.0, "y": 1}])", 1},
+        {R"([{"name": "Half", "x": 4.5, "y": 1}, {"name": "Far", "x": 1e9, "y": 1}, {"name": "Big", "x": 18446744073709551615, "y": 1}])", 0},
+        {R"([{"name": 5, "description": true, "x": 1, "y": 1}, {"name": null, "x": 2, "y": 2}, {"name": 1.50, "x": 3, "y": 3}])", 2},
+        {R"([{"name": "First", "name": "Last", "x": 1, "y": 1, "x": 9}])", 1},
+        {R"([{"name": {"nested": [1]}, "description": ["a"], "x": 1, "y": 1}, {"name": "Plain", "x": 2, "y": 2}])", 2},
+        {R"([{"name": "A", "x": 1, "y": 1, "extra": {"deep": {}}}])", 1},
+        {R"([{"name": "Lost", "x": 1, "y": 1}, {"name": "B", "x": 2, "y": 2])", 0},
+        {R"([{"name": "Lost", "x": 1, "y": 1}] trailing)", 0},
+        {R"({"name": "Not a list", "x": 1, "y": 1})", 0},
+        {R"("just text")", 0},
+        {"", 0},
+        {std::string(300, '[') + std::string(300, ']'), 0},
+        {R"([{"name": "Deep", "x": 1, "y": 1}, )" + std::string(300, '[') + std::string(300, ']') + "]", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        LocationZones parsed;
+        LocationZones late;
+        parsed.set_chunk("1,0,0", engine::val::parse(text), {32, 0}, 0);
+        late.set_chunk_text("1,0,0", std::make_shared<const std::string>(text), {32, 0}, 0);
+        int named = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 32; x < 64; ++x) {
+                const auto* want = parsed.location_at({x, y}, 0);
+                const auto* got = late.location_at({x, y}, 0);
+                ASSERT_EQ(want == nullptr, got == nullptr) << text << " at " << x << "," << y;
+                if (!want) continue;
+                ++named;
+                EXPECT_EQ(*want, *got) << text << " at " << x << "," << y;
+            }
+        EXPECT_EQ(named, expected) << text;
+        EXPECT_EQ(late.chunk_count(), 1u);
+        late.remove_chunk("1,0,0");
+        EXPECT_EQ(late.chunk_count(), 0u);
+        EXPECT_EQ(late.location_at({33, 1}, 0), nullptr);
+    }
+}
+
 TEST(LocationZones, WalkAnnouncesEachChangeOnce) {
     LocationZones zones;
     Recorder recorder(zones);

@@ -31,20 +31,24 @@ using LayerTest = ObjectsFixture;
 TEST_F(LayerTest, PlacementSlicesKeepTheDeadlineAndPlaceAtLeastOnePerCall) {
     const std::string key = game::ChunkCoord{0, 0, 0}.key();
     const std::vector<std::int32_t> list{WALL, 1, 1, WALL, 2, 1, WALL, 3, 1, WALL, 4, 1};
-    // The deadline has passed already: one object per call, and the cursor moves by one triple.
+    // The deadline has passed already: one object per call, and the cursor moves by one
+    // triple, that is three values; done, it equals the list's length.
     const std::uint64_t now = engine::Clock::ticks_usec();
-    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 0, now), 1);
+    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 0, now), 3);
     EXPECT_TRUE(layer->is_active());
-    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 1, now), 2);
-    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 2, now + 1'000'000), 4);
+    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 3, now), 6);
+    EXPECT_EQ(layer->add_objects(key, nullptr, 0, 0, 0, list, 6, now + 1'000'000), 12);
     EXPECT_EQ(layer->objects_in_chunk(key).size(), 4u);
 
-    // Trailing values that make no whole triple are never placed, and the list still finishes.
+    // Trailing values that make no whole triple are never placed, and the list still
+    // finishes at its length, also when sliced.
     const std::vector<std::int32_t> ragged{WALL, 1, 5, WALL, 2, 5, WALL};
-    EXPECT_EQ(layer->add_objects("1,0,0", nullptr, 1, 0, 0, ragged, 0, UINT64_MAX), 2);
-    // Two values place nothing and do not activate a fresh layer.
+    EXPECT_EQ(layer->add_objects("1,0,0", nullptr, 1, 0, 0, ragged, 0, now), 3);
+    EXPECT_EQ(layer->add_objects("1,0,0", nullptr, 1, 0, 0, ragged, 3, now), 7);
+    EXPECT_EQ(layer->objects_in_chunk("1,0,0").size(), 2u);
+    // Two values place nothing, do not activate a fresh layer, and count as done.
     auto* fresh = tree.get_root()->add_new<SpriteObjectLayer>();
-    EXPECT_EQ(fresh->add_objects(key, nullptr, 0, 0, 0, std::vector<std::int32_t>{WALL, 1}, 0, UINT64_MAX), 0);
+    EXPECT_EQ(fresh->add_objects(key, nullptr, 0, 0, 0, std::vector<std::int32_t>{WALL, 1}, 0, UINT64_MAX), 2);
     EXPECT_FALSE(fresh->is_active());
     // An id without a definition is skipped with one warning; the rest goes on.
     place({999, 8, 8, 999, 9, 8, WALL, 10, 8});

@@ -1,7 +1,9 @@
 // The committed sample item content must be what the generator makes today, and
 // it must cover what the catalogs and the tooltip can show.
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,28 @@ TEST(ItemContent, CommittedFilesAreCurrent) {
             EXPECT_TRUE(files.contains(relative)) << relative << " is stale; run content_items";
         }
     }
+}
+
+// Every sample monster kind has its name key ("MONSTER_" and the kind in upper case) in
+// both languages.
+TEST(ItemContent, SampleMonstersAreNamedInBothLanguages) {
+    const auto csv = engine::Files::read_text(ROOT / "translations/stores.csv");
+    ASSERT_TRUE(csv);
+    std::map<std::string, std::vector<std::string>> rows;
+    for (auto& row : engine::Csv::parse(*csv))
+        if (!row.empty()) rows[row[0]] = row;
+    int kinds = 0;
+    for (const auto& entry : fs::directory_iterator(ROOT / "animations/monsters")) {
+        if (entry.path().extension() != ".json") continue;
+        ++kinds;
+        std::string key = "MONSTER_" + entry.path().stem().string();
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const auto it = rows.find(key);
+        ASSERT_NE(it, rows.end()) << key;
+        ASSERT_EQ(it->second.size(), 3u) << key;
+        EXPECT_FALSE(it->second[1].empty() || it->second[2].empty()) << key;
+    }
+    EXPECT_EQ(kinds, 5);
 }
 
 class PackagedItems : public items_test::ItemsFixture {

@@ -196,7 +196,10 @@ TEST_F(ItemsDBTest, AnIdThatCannotNameAPackagedFileGetsTheFallbackIcon) {
     outside.fill(engine::Color(1, 0, 0));
     ASSERT_TRUE(outside.save_png((root.parent_path() / "outside_items" / "x.png").string()));
     fs::create_symlink(root.parent_path() / "outside_items" / "x.png", root / "assets" / "items" / "escape.png");
-    EXPECT_EQ(db.get_icon("escape"), nullptr);
+    EXPECT_EQ(db.get_icon("escape"), fallback);
+    EXPECT_EQ(db.get_icon("escape"), fallback);
+    EXPECT_EQ(warnings_with("item_id_rejected id=escape"), 1);
+    EXPECT_EQ(warnings_with("asset_missing"), 0);
     fs::remove_all(root.parent_path() / "outside_items");
 }
 

@@ -1,5 +1,11 @@
 // The outfit catalog: sheets of 16 x 55 frames cut into eight-direction
-// animations by their rows, the warnings of unusable sheets, denied outfits.
+// animations by their rows, decoded on loader threads after the catalog is
+// usable, the warnings of unusable sheets, denied outfits.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 #include "engine/render/AtlasTexture.h"
 #include "src/singletons/outfit_db.h"
 #include "tests/src/singletons/looks_fixture.h"
@@ -32,9 +38,52 @@ protected:
         return entry;
     }
 
+    // The main thread's side of the loader: takes what the loader's threads decoded.
+    void collect_sheets() {
+        for (int i = 0; i < 5000 && !outfits.poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(outfits.poll_sheets(-1));
+    }
+
     static inline std::unique_ptr<stores_test::LooksRoot> looks;
     OutfitDB outfits;
 };
+
+TEST_F(OutfitDBTest, TheCatalogIsUsableBeforeItsSheetsArriveFromTheLoader) {
+    {  // a file whose header names a good grid but whose picture does not decode
+        std::ifstream good(engine::Paths::data_root() / "assets/outfits/Knight_Male.png", std::ios::binary);
+        std::string head(33, '\0');
+        good.read(head.data(), 33);
+        looks->write_text("assets/outfits/broken.png", head + "not a picture");
+    }
+    int catalogs = 0;
+    std::vector<std::string> arrived;
+    outfits.catalog_changed.connect([&] { ++catalogs; });
+    outfits.sheet_loaded.connect([&](const std::string& id) { arrived.push_back(id); });
+    outfits.apply_catalog(Value::parse(R"([{"id": "Old", "sprite": "small.png"}])"));  // replaced while its sheet is on the way
+    outfits.apply_catalog(Value::parse(R"([
+        {"id": "Knight_Male"}, {"id": "Copy", "sprite": "Knight_Male.png"}, {"id": "Broken", "sprite": "broken.png"}])"));
+    EXPECT_EQ(outfits.get_outfit_ids(), (std::vector<std::string>{"Broken", "Copy", "Knight_Male"}));
+    EXPECT_EQ(engine::val::get_int(outfits.get_descriptor("Copy"), "frame_size"), 64);
+    for (const char* id : {"Knight_Male", "Copy", "Broken"}) {
+        EXPECT_TRUE(outfits.is_loading(id)) << id;
+        EXPECT_EQ(outfits.get_sheet(id), nullptr) << id;  // nothing decoded while the catalog was applied
+        EXPECT_EQ(outfits.frames_for(id), nullptr) << id;
+        EXPECT_EQ(outfits.preview_texture(id), nullptr) << id;
+    }
+    EXPECT_TRUE(arrived.empty());
+
+    collect_sheets();
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, (std::vector<std::string>{"Copy", "Knight_Male"}));
+    ASSERT_NE(outfits.get_sheet("Knight_Male"), nullptr);
+    EXPECT_EQ(outfits.get_sheet("Copy"), outfits.get_sheet("Knight_Male"));  // one decode for both
+    EXPECT_FALSE(outfits.is_loading("Knight_Male"));
+    EXPECT_NE(outfits.frames_for("Copy"), nullptr);
+    EXPECT_EQ(outfits.get_outfit_ids(), (std::vector<std::string>{"Copy", "Knight_Male"}));
+    EXPECT_EQ(warnings_with("asset_missing path=assets/outfits/broken.png"), 1);
+    EXPECT_EQ(catalogs, 3);  // two catalogs, and the outfit whose picture failed leaving
+    EXPECT_FALSE(outfits.has_outfit("Old"));
+}
 
 TEST_F(OutfitDBTest, SheetsLoadByIdOrSpriteAndAreCheckedForTheirGrid) {
     outfits.apply_catalog(Value::parse(R"([
@@ -95,6 +144,7 @@ TEST_F(OutfitDBTest, TheSheetIsCutIntoEightDirectionsOfTheRightRegions) {
     EXPECT_EQ(walk["fps"], 8.0);
     EXPECT_EQ(walk["loop"], true);
     EXPECT_EQ(outfits.get_descriptor("Knight_Male")["animations"]["attack_up_left"]["loop"], false);
+    collect_sheets();
     const auto frames = outfits.frames_for("Knight_Male");
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(frames, outfits.frames_for("Knight_Male"));  // made once

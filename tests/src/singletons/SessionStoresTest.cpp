@@ -90,6 +90,35 @@ TEST_F(SessionStoresTest, GuildStashOpensOnlyInAGuildAndFindsItemsByEitherKey) {
     EXPECT_EQ(guild.apply_invites({{"invites", nullptr}}).size(), 0u);
 }
 
+// Both grids are sized from the wire before anything is laid out by them.
+TEST_F(SessionStoresTest, StashAndDepotGridsAreClampedBeforeSizingAnything) {
+    struct Case {
+        Value sent;
+        std::int64_t slots, cols;
+    } cases[] = {
+        {Value::object(), 100, 10},
+        {{{"slots", -40}, {"cols", -3}}, 1, 1},
+        {{{"slots", 0}, {"cols", 0}}, 1, 1},
+        {{{"slots", 1000}, {"cols", 20}}, 1000, 20},
+        {{{"slots", 1001}, {"cols", 21}}, 1000, 20},
+        {{{"slots", std::int64_t{1} << 40}, {"cols", 1 << 20}}, 1000, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.dump());
+        GuildState guild;
+        guild.apply_guild_update({{"id", 2}});
+        Value stash = c.sent;
+        stash["tabs"] = Value::object();
+        guild.apply_stash(stash);
+        EXPECT_EQ(guild.stash_slots, c.slots);
+        EXPECT_EQ(guild.stash_cols, c.cols);
+        game::DepotState depot;
+        depot.apply_snapshot(stash);
+        EXPECT_EQ(depot.slots, c.slots);
+        EXPECT_EQ(depot.cols, c.cols);
+    }
+}
+
 TEST_F(SessionStoresTest, GuildListsFromTheServerAreCutAtTheirCap) {
     Value rows = Value::array();
     for (std::size_t i = 0; i < GuildState::MAX_ROWS + 5; ++i) rows.push_back({{"id", static_cast<std::int64_t>(i)}});

@@ -42,7 +42,7 @@ protected:
         tree.add_autoload_new<game::EffectsDB>("EffectsDB");
         tree.add_autoload_new<game::ItemsDB>("ItemsDB");
         engine::Viewport* view = engine::Viewport::of_tree(&tree);
-        view->set_size({static_cast<float>(SIZE.x), static_cast<float>(SIZE.y)});
+        view->set_size(SIZE);
         view->set_default_texture_filter(engine::TextureFilter::NEAREST);
         tree.get_root()->add_new<game::WindowLookGallery>();
         gl.renderer->attach(tree);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Messages.h"
+
 #include "tests/src/world/world_test_dir.h"
 #include "tools/content/world/chunk_record_writer.h"
 #include "tools/content/world/le_writer.h"
@@ -66,6 +68,7 @@ struct RegionCase {
     const char* name;
     std::function<std::vector<std::uint8_t>()> bytes;
     std::size_t chunks;
+    const char* warning = "";  // the offset a damaged file names; "" for a sound one
 };
 
 std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t size) {
@@ -73,18 +76,36 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t size)
     return bytes;
 }
 
-std::vector<std::uint8_t> with_count(std::vector<std::uint8_t> bytes, std::uint32_t count) {
-    for (int i = 0; i < 4; ++i) bytes[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (8 * i));
+std::vector<std::uint8_t> with_u32(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     return bytes;
+}
+std::vector<std::uint8_t> with_count(std::vector<std::uint8_t> bytes, std::uint32_t count) {
+    return with_u32(std::move(bytes), 16, count);
+}
+
+int damage_warnings(const engine::MessageCapture& capture) {
+    int n = 0;
+    for (const std::string& text : capture.warnings()) n += text.find("map_region_damaged") != std::string::npos;
+    return n;
 }
 
 class RegionIndexTable : public ::testing::TestWithParam<RegionCase> {};
 
+// Each refused index or record warns once, naming the file and the offset.
 TEST_P(RegionIndexTable, Reads) {
     world_test::TempDir dir;
     const std::string path = dir.file("region_x.qmap");
     content::write_file(path, GetParam().bytes());
+    engine::MessageCapture capture;
     EXPECT_EQ(MapChunk::read_region_index(path).size(), GetParam().chunks);
+    EXPECT_EQ(MapChunk::read_region_index(path).size(), GetParam().chunks);
+    const std::string expected = GetParam().warning;
+    EXPECT_EQ(damage_warnings(capture), expected.empty() ? 0 : 1);
+    if (!expected.empty()) {
+        EXPECT_TRUE(capture.contains(engine::MessageChannel::WARNING, "file=" + path));
+        EXPECT_TRUE(capture.contains(engine::MessageChannel::WARNING, expected)) << expected;
+    }
 }
 
 const auto two_chunks = [] {
@@ -98,16 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"repeated_chunk_once",
                    [] { return RegionFileWriter().add({0, 0, 0}, small_record(1)).add({0, 0, 0}, small_record(2)).build(); },
                    1},
-        RegionCase{"bad_magic", [] { auto b = two_chunks(); b[0] = 'X'; return b; }, 0},
-        RegionCase{"bad_version", [] { return RegionFileWriter().add({0, 0, 0}, small_record(1)).build(2); }, 0},
+        RegionCase{"bad_magic", [] { auto b = two_chunks(); b[0] = 'X'; return b; }, 0, "offset=0 "},
+        RegionCase{"bad_version", [] { return RegionFileWriter().add({0, 0, 0}, small_record(1)).build(2); }, 0,
+                   "offset=4 "},
         RegionCase{"bad_region_size", [] { return RegionFileWriter().add({0, 0, 0}, small_record(1)).build(1, 16); },
-                   0},
-        RegionCase{"shorter_than_header", [] { return cut(two_chunks(), 19); }, 0},
+                   0, "offset=6 "},
+        RegionCase{"shorter_than_header", [] { return cut(two_chunks(), 19); }, 0, "offset=0 "},
         // The last index record is cut: the whole index is refused, not its tail.
-        RegionCase{"cut_index", [] { return cut(two_chunks(), 20 + 20 + 19); }, 0},
+        RegionCase{"cut_index", [] { return cut(two_chunks(), 20 + 20 + 19); }, 0, "offset=16 "},
         // Counts near 2^32 must not wrap 20 × N into a small number.
-        RegionCase{"huge_count", [] { return with_count(two_chunks(), 0xCCCCCCCDu); }, 0},
-        RegionCase{"count_past_end", [] { return with_count(two_chunks(), 1000); }, 0}),
+        RegionCase{"huge_count", [] { return with_count(two_chunks(), 0xCCCCCCCDu); }, 0, "offset=16 "},
+        RegionCase{"count_past_end", [] { return with_count(two_chunks(), 1000); }, 0, "offset=16 "},
+        // One record placed past the file's end: that record is refused, the other kept.
+        RegionCase{"record_past_end", [] { return with_u32(two_chunks(), 20 + 12, 0x7fff0000u); }, 1, "offset=20 "},
+        RegionCase{"record_inside_index", [] { return with_u32(two_chunks(), 40 + 12, 24); }, 1, "offset=40 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapChunkRegion, RefusesRecordRangesOutsideTheFile) {
@@ -117,6 +142,12 @@ TEST(MapChunkRegion, RefusesRecordRangesOutsideTheFile) {
     content::write_file(path, bytes);
     const auto size = static_cast<std::int64_t>(bytes.size());
     EXPECT_TRUE(MapChunk::read({path, 40, size - 40}));
+    // A record that is not one: refused with one warning at its offset.
+    engine::MessageCapture capture;
+    EXPECT_FALSE(MapChunk::read({path, 20, 20}));
+    EXPECT_FALSE(MapChunk::read({path, 20, 20}));
+    EXPECT_EQ(damage_warnings(capture), 1);
+    EXPECT_TRUE(capture.contains(engine::MessageChannel::WARNING, "file=" + path + " offset=20 record refused"));
     for (const game::ChunkRecordRef& ref : {game::ChunkRecordRef{path, 40, size - 39},
                                            game::ChunkRecordRef{path, -1, 8}, game::ChunkRecordRef{path, 40, -8},
                                            game::ChunkRecordRef{path, 0x7fffffff, 0x7fffffff},
@@ -171,7 +202,7 @@ TEST(MapChunkDecode, EverySectionKind) {
     EXPECT_EQ(*chunk->floor_transitions, transitions);
     EXPECT_EQ(*chunk->fog_cells, fog);
     EXPECT_EQ(*chunk->weather_cells, weather);
-    EXPECT_EQ((*chunk->location_zones)[0]["name"], "Forest");
+    EXPECT_EQ((*chunk->location_zones())[0]["name"], "Forest");
     EXPECT_EQ(*chunk->manual_collision, manual);
     EXPECT_FALSE(chunk->cover);  // no opaque set given
 
@@ -185,7 +216,7 @@ TEST(MapChunkDecode, NoSectionsGivesOnlyEmptyLayers) {
     const auto chunk = MapChunk::decode(ChunkRecordWriter().build());
     ASSERT_TRUE(chunk);
     EXPECT_TRUE(chunk->layers.empty());
-    EXPECT_FALSE(chunk->collision || chunk->objects || chunk->cover || chunk->location_zones);
+    EXPECT_FALSE(chunk->collision || chunk->objects || chunk->cover || chunk->location_zones_text);
     EXPECT_EQ(chunk->to_value().dump(), R"({"layers":[]})");
 }
 
@@ -250,7 +281,7 @@ TEST(MapChunkDecode, UnknownKindsSkippedAndLaterSectionsReplace) {
                                             .build());
     ASSERT_TRUE(chunk);
     EXPECT_EQ(*chunk->objects, second);
-    EXPECT_FALSE(chunk->location_zones);  // text that does not parse: no zones
+    EXPECT_FALSE(chunk->location_zones());  // text that does not parse: no zones
 }
 
 struct BadRecord {

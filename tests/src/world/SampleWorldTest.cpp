@@ -96,7 +96,8 @@ MapFeatures features_of(const std::string& map) {
         f.manual |= chunk->manual_collision.has_value();
         f.fog |= chunk->fog_cells.has_value();
         f.weather |= chunk->weather_cells.has_value();
-        f.zones |= chunk->location_zones && !chunk->location_zones->empty();
+        const auto zones = chunk->location_zones();
+        f.zones |= zones && !zones->empty();
         f.objects |= chunk->objects.has_value();
         if (chunk->floor_transitions) {
             for (std::size_t i = 2; i < chunk->floor_transitions->size(); i += 3) {

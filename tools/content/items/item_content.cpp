@@ -5,6 +5,7 @@
 #include "engine/io/Json.h"
 #include "tools/content/items/item_icons.h"
 #include "tools/content/items/sample_items.h"
+#include "tools/content/items/store_texts.h"
 
 namespace content::items {
 
@@ -30,7 +31,7 @@ std::string csv_field(const std::string& text) {
 
 std::vector<std::string> item_content_folders() { return {"data/items", "data/effects", "data/actions", "assets/items"}; }
 
-std::vector<std::string> item_content_files() { return {"translations/items.csv"}; }
+std::vector<std::string> item_content_files() { return {"translations/items.csv", "translations/stores.csv"}; }
 
 ContentFiles generate_item_content() {
     ContentFiles files;
@@ -55,10 +56,14 @@ ContentFiles generate_item_content() {
     }
     files["data/actions/next_id.json"] = json_file({{"next_id", next_id}});
 
-    std::string csv = "key,pl,en\n";
-    for (const SampleText& text : sample_texts())
-        csv += csv_field(text.key) + "," + csv_field(text.pl) + "," + csv_field(text.en) + "\n";
-    files["translations/items.csv"] = bytes_of(csv);
+    auto csv_of = [](const std::vector<SampleText>& texts) {
+        std::string csv = "key,pl,en\n";
+        for (const SampleText& text : texts)
+            csv += csv_field(text.key) + "," + csv_field(text.pl) + "," + csv_field(text.en) + "\n";
+        return bytes_of(csv);
+    };
+    files["translations/items.csv"] = csv_of(sample_texts());
+    files["translations/stores.csv"] = csv_of(store_texts());
     return files;
 }
 

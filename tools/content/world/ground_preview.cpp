@@ -1,5 +1,6 @@
 #include "tools/content/world/ground_preview.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -11,7 +12,8 @@
 
 namespace content {
 
-std::optional<engine::Image> ground_preview(const std::string& root, const std::string& map, int floor) {
+std::optional<engine::Image> ground_preview(const std::string& root, const std::string& map, int floor, int cell_px) {
+    cell_px = std::clamp(cell_px, 1, 32);
     namespace fs = std::filesystem;
     const auto text = engine::Files::read_text(fs::path(root) / "tilesets/global.json");
     if (!text) return std::nullopt;
@@ -33,7 +35,7 @@ std::optional<engine::Image> ground_preview(const std::string& root, const std::
         y1 = std::max(y1, coord.y);
     }
     if (x0 == INT_MAX) return std::nullopt;
-    constexpr int CHUNK_PX = 32 * 32;
+    const int CHUNK_PX = 32 * cell_px;
     engine::Image out((x1 - x0 + 1) * CHUNK_PX, (y1 - y0 + 1) * CHUNK_PX);
     for (const auto& [coord, ref] : index) {
         if (coord.z != floor) continue;
@@ -47,9 +49,17 @@ std::optional<engine::Image> ground_preview(const std::string& root, const std::
                 if (source == sources.end()) continue;
                 const int col = game::le_i16_at(e + 6);
                 const int row = game::le_i16_at(e + 8);
-                const int px = (coord.x - x0) * CHUNK_PX + game::le_i16_at(e) * 32;
-                const int py = (coord.y - y0) * CHUNK_PX + game::le_i16_at(e + 2) * 32;
-                out.blend_rect(source->second, {col * 32, row * 32, 32, 32}, {px, py});
+                const int px = (coord.x - x0) * CHUNK_PX + game::le_i16_at(e) * cell_px;
+                const int py = (coord.y - y0) * CHUNK_PX + game::le_i16_at(e + 2) * cell_px;
+                if (cell_px == 32) {
+                    out.blend_rect(source->second, {col * 32, row * 32, 32, 32}, {px, py});
+                    continue;
+                }
+                const int step = 32 / cell_px;
+                for (int sy = 0; sy < cell_px; ++sy)
+                    for (int sx = 0; sx < cell_px; ++sx)
+                        out.blend_rect(source->second, {col * 32 + sx * step + step / 2, row * 32 + sy * step + step / 2, 1, 1},
+                                       {px + sx, py + sy});
             }
         }
     }

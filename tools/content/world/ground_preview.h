@@ -9,6 +9,8 @@
 
 namespace content {
 
-[[nodiscard]] std::optional<engine::Image> ground_preview(const std::string& root, const std::string& map, int floor);
+// `cell_px` below 32 shrinks each cell to that many pixels (an overview of a large map).
+[[nodiscard]] std::optional<engine::Image> ground_preview(const std::string& root, const std::string& map, int floor,
+                                                         int cell_px = 32);
 
 }  // namespace content

@@ -1,7 +1,7 @@
 // Writes the sample world under the project root (default: the source tree), or renders
 // a preview of one map floor's ground layers.
 //   content_world [--root DIR]
-//   content_world --preview OUT.png MAP FLOOR [--root DIR]
+//   content_world --preview OUT.png MAP FLOOR [--cell PX] [--root DIR]
 
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +21,22 @@ int main(int argc, char** argv) {
     std::string preview_out;
     std::string map;
     int floor = 0;
+    int cell_px = 32;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) root = argv[++i];
+        else if (arg == "--cell" && i + 1 < argc) cell_px = std::stoi(argv[++i]);
         else if (arg == "--preview" && i + 3 < argc) {
             preview_out = argv[++i];
             map = argv[++i];
             floor = std::stoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--root DIR] [--preview OUT.png MAP FLOOR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--root DIR] [--preview OUT.png MAP FLOOR [--cell PX]]\n", argv[0]);
             return 2;
         }
     }
     if (!preview_out.empty()) {
-        const auto picture = content::ground_preview(root, map, floor);
+        const auto picture = content::ground_preview(root, map, floor, cell_px);
         if (!picture || !picture->save_png(preview_out)) {
             std::fprintf(stderr, "no preview of %s floor %d under %s\n", map.c_str(), floor, root.c_str());
             return 1;

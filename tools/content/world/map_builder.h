@@ -34,6 +34,11 @@ public:
     void zone(int floor, int x, int y, const std::string& name, const std::string& description);
     void manual_collision(int floor, int x, int y, int value);
 
+    // What has been painted, for generators that check their own map.
+    [[nodiscard]] const std::vector<std::tuple<int, int, int, std::int32_t>>& objects() const { return _objects; }
+    [[nodiscard]] int transition_at(int floor, int x, int y) const { return value_at(_transitions, floor, x, y, 0); }
+    [[nodiscard]] int manual_at(int floor, int x, int y) const { return value_at(_manual, floor, x, y, -1); }
+
     // Chunk records of every chunk that has any content.
     [[nodiscard]] std::map<game::ChunkCoord, std::vector<std::uint8_t>> records() const;
     // Region file name (without folder) to its bytes: one region per floor and column of
@@ -52,6 +57,10 @@ private:
         engine::Value zones = engine::Value::array();
     };
     [[nodiscard]] std::map<game::ChunkCoord, ChunkData> gather() const;
+    [[nodiscard]] static int value_at(const std::map<Cell, int>& cells, int floor, int x, int y, int otherwise) {
+        const auto it = cells.find({floor, x, y});
+        return it == cells.end() ? otherwise : it->second;
+    }
 
     std::vector<std::string> _layer_order;
     std::map<std::string, std::map<Cell, TileRef>> _tiles;

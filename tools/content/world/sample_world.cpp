@@ -5,8 +5,10 @@
 #include "src/world/sprite_object_def.h"
 #include "tools/content/world/object_pack_writer.h"
 #include "tools/content/world/pixel_art.h"
+#include "tools/content/world/quelmark_world.h"
 #include "tools/content/world/sample_maps.h"
 #include "tools/content/world/sample_objects.h"
+#include "tools/content/world/terrain_edges.h"
 #include "tools/content/world/terrain_tiles.h"
 
 namespace content {
@@ -45,18 +47,27 @@ void add_objects(ContentFiles& files) {
 }  // namespace
 
 std::vector<std::string> sample_world_folders() {
-    return {"tilesets/global", "data/maps/radezedore", "data/maps/olimp", "data/maps/bigdungeon",
-            "data/sprite_objects", "assets/sprite_objects"};
+    return {"tilesets/global",    "data/maps/radezedore", "data/maps/olimp",      "data/maps/bigdungeon",
+            "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects"};
 }
 
 ContentFiles generate_sample_world() {
     ContentFiles files;
     files["tilesets/global.json"] = text_bytes(TerrainTiles::description().dump(1) + "\n");
-    files["tilesets/global/terrain.png"] = TerrainTiles::terrain_picture().save_png_to_memory();
+    const engine::Image terrain = TerrainTiles::terrain_picture();
+    files["tilesets/global/terrain.png"] = terrain.save_png_to_memory();
+    files["tilesets/global/edges.png"] = TerrainEdges::picture(terrain).save_png_to_memory();
     files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
     for (const SampleMap& map : sample_maps()) {
         for (auto& [name, bytes] : map.builder.region_files()) files["data/maps/" + map.name + "/" + name] = bytes;
     }
+    const MainMap main = main_map();
+    const std::string folder = "data/maps/" + std::string(MainMap::NAME) + "/";
+    for (auto& [name, bytes] : main.builder.region_files()) files[folder + name] = bytes;
+    files[folder + "map_info.json"] = text_bytes(main.info.dump(1) + "\n");
+    std::string csv = "key,pl,en\n";
+    for (const auto& row : main.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
+    files["translations/world.csv"] = text_bytes(csv);
     add_objects(files);
     return files;
 }

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "tools/content/world/pixel_art.h"
+#include "tools/content/world/terrain_edges.h"
 
 namespace content {
 
@@ -27,7 +30,8 @@ constexpr Placement PLACEMENTS[] = {
     {Terrain::DEEP_WATER, 4, 4, 1}, {Terrain::MAGMA, 5, 0, 1},      {Terrain::WALL, 6, 0, 1},
     {Terrain::BRICK, 6, 1, 1},      {Terrain::PLANKS, 6, 2, 1},     {Terrain::DARK_WALL, 6, 3, 1},
     {Terrain::STAIRS_UP, 7, 0, 1},  {Terrain::STAIRS_DOWN, 7, 1, 1}, {Terrain::HOLE_DOWN, 7, 2, 1},
-    {Terrain::CRYSTAL, 7, 3, 1},
+    {Terrain::CRYSTAL, 7, 3, 1},    {Terrain::ROOF, 5, 4, 1},       {Terrain::ROOF_SLATE, 5, 5, 1},
+    {Terrain::FURROWS, 5, 6, 1},    {Terrain::WHEAT, 5, 7, 1},
 };
 
 // Speckled ground from a palette, darker and lighter by smooth noise.
@@ -226,6 +230,49 @@ void crystal(engine::Image& img, int ox, int oy) {
     }
 }
 
+// Roof tiles in overlapping rows, each row's lower lip lit, the gaps shadowed.
+void roof(engine::Image& img, int ox, int oy, std::uint32_t seed, std::uint32_t base) {
+    for (int y = 0; y < T; ++y) {
+        for (int x = 0; x < T; ++x) {
+            const int row = y / 8;
+            const int tx = (x + (row % 2) * 4) % T;
+            const int tile = tx / 8 + row * 4;
+            Rgba c = shade(rgb(base), static_cast<int>(hash32(seed, tile) % 16) - 8);
+            const int in_row = y % 8;
+            if (in_row >= 6) c = shade(c, -30 + in_row);
+            else if (in_row == 0) c = shade(c, 18);
+            if (tx % 8 == 0) c = shade(c, -24);
+            put(img, ox + x, oy + y, c);
+        }
+    }
+}
+
+// Ploughed soil in furrows running east to west.
+void furrows(engine::Image& img, int ox, int oy, std::uint32_t seed) {
+    dirt(img, ox, oy, seed);
+    for (int y = 0; y < T; ++y)
+        for (int x = 0; x < T; ++x) {
+            const int phase = y % 8;
+            if (phase == 0 || phase == 1) put(img, ox + x, oy + y, shade(get(img, ox + x, oy + y), -28));
+            else if (phase == 3) put(img, ox + x, oy + y, shade(get(img, ox + x, oy + y), 16));
+        }
+}
+
+// Ripe wheat: golden stalks in rows over the soil.
+void wheat(engine::Image& img, int ox, int oy, std::uint32_t seed) {
+    furrows(img, ox, oy, seed);
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i < 16; ++i) {
+            const int x = (i * 2 + static_cast<int>(hash32(seed, row, i) % 2)) % T;
+            const int top = row * 8 + static_cast<int>(hash32(seed, row, i, 1) % 2);
+            for (int k = 0; k < 6; ++k) {
+                const Rgba c = k < 2 ? rgb(0xf0d060) : (k < 4 ? rgb(0xd9b040) : rgb(0x9c8030));
+                put(img, ox + x, oy + (top + k) % T, c);
+            }
+        }
+    }
+}
+
 std::string colour_text(std::uint32_t c) {
     char buf[10];
     std::snprintf(buf, sizeof buf, "#%06x", c & 0xffffffu);
@@ -303,21 +350,34 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             c->light_color = 0x7fe0ff;
             c->light_scale = 1.0;
         }
+        for (const auto& [kind, sub] : {std::pair{Terrain::ROOF, "red"}, std::pair{Terrain::ROOF_SLATE, "slate"}}) {
+            TileInfo* r = ground(tile(kind), "roof", sub);
+            r->layer = "wall";
+            r->collision = true;  // nobody walks on the roof; it only covers the storeys below
+        }
+        ground(tile(Terrain::FURROWS), "dirt", "furrows")->speed_percent = -10;
+        ground(tile(Terrain::WHEAT), "grass", "wheat")->speed_percent = -20;
         const char* overlay_names[] = {"fringe_n", "fringe_e", "fringe_s", "fringe_w",
                                        "pebbles",  "petals",   "cracks",   "moss"};
         for (int i = 0; i < 8; ++i) {
             TileInfo* o = ground(overlay(static_cast<Overlay>(i)), i < 4 ? "grass" : "detail", overlay_names[i]);
             o->layer = "overlay";
         }
+        TerrainEdges::add_infos(s);
         return s;
     }();
     return all;
 }
 
 const TileInfo* TerrainTiles::info_at(TileRef at) {
-    for (const TileInfo& s : infos())
-        if (s.at == at) return &s;
-    return nullptr;
+    // Looked up for every painted cell of the large maps: index once.
+    static const std::map<std::tuple<int, int, int>, const TileInfo*> by_cell = [] {
+        std::map<std::tuple<int, int, int>, const TileInfo*> index;
+        for (const TileInfo& s : infos()) index.emplace(std::tuple{s.at.source, s.at.col, s.at.row}, &s);
+        return index;
+    }();
+    const auto it = by_cell.find({at.source, at.col, at.row});
+    return it == by_cell.end() ? nullptr : it->second;
 }
 
 engine::Image TerrainTiles::terrain_picture() {
@@ -354,6 +414,10 @@ engine::Image TerrainTiles::terrain_picture() {
     at(Terrain::STAIRS_DOWN, [&](int x, int y) { stairs(img, x, y, false); });
     at(Terrain::HOLE_DOWN, [&](int x, int y) { hole(img, x, y); });
     at(Terrain::CRYSTAL, [&](int x, int y) { crystal(img, x, y); });
+    at(Terrain::ROOF, [&](int x, int y) { roof(img, x, y, 540, 0xb04a32); });
+    at(Terrain::ROOF_SLATE, [&](int x, int y) { roof(img, x, y, 550, 0x5a6478); });
+    at(Terrain::FURROWS, [&](int x, int y) { furrows(img, x, y, 560); });
+    at(Terrain::WHEAT, [&](int x, int y) { wheat(img, x, y, 570); });
     return img;
 }
 
@@ -415,7 +479,8 @@ engine::Value TerrainTiles::description() {
     for (const auto& [name, type] : schema) layers.push_back({{"name", name}, {"type", type}});
 
     Value sources = Value::array();
-    const std::pair<int, const char*> pictures[] = {{TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}};
+    const std::pair<int, const char*> pictures[] = {
+        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
         for (const TileInfo& s : infos()) {

@@ -20,7 +20,8 @@ struct TileRef {
 };
 
 enum class Terrain { GRASS, FLOWERS, TALL_GRASS, DIRT, PATH, SAND, STONE, COBBLE, WATER, DEEP_WATER, MAGMA, WALL,
-                     BRICK, PLANKS, DARK_WALL, STAIRS_UP, STAIRS_DOWN, HOLE_DOWN, CRYSTAL };
+                     BRICK, PLANKS, DARK_WALL, STAIRS_UP, STAIRS_DOWN, HOLE_DOWN, CRYSTAL, ROOF, ROOF_SLATE, FURROWS,
+                     WHEAT };
 enum class Overlay { FRINGE_N, FRINGE_E, FRINGE_S, FRINGE_W, PEBBLES, PETALS, CRACKS, MOSS };
 
 struct TileInfo {
@@ -45,6 +46,7 @@ public:
     static constexpr int TILE = 32;
     static constexpr int TERRAIN_SOURCE = 0;
     static constexpr int OVERLAY_SOURCE = 1;
+    static constexpr int EDGE_SOURCE = 2;
     static constexpr int VARIANTS = 4;  // look variants of the plain grounds
 
     // A variant (0..3) of a terrain kind; kinds without variants ignore it.

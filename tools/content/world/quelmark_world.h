@@ -1,0 +1,34 @@
+#pragma once
+// The main map "quelmark-world" (map number 8): an island of 16 × 16 chunks framed by
+// sea, with the town of Quelmark and its market, roads, a forest, a river with a bridge,
+// fields, hills and caves on two floors below. Painted from a seed; the same seed always
+// yields the same bytes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "tools/content/world/map_builder.h"
+
+namespace content {
+
+struct MainMap {
+    static constexpr const char* NAME = "quelmark-world";
+    static constexpr int MAP_ID = 8;
+    static constexpr int SIZE = 512;  // cells across floor 0, from 0
+    static constexpr int SPAWN_X = 300;
+    static constexpr int SPAWN_Y = 258;
+    static constexpr int SPAWN_Z = 0;
+
+    MapBuilder builder;
+    // "map_info.json" beside the region files: number, spawn and the ground items the
+    // world server lays out at start.
+    engine::Value info;
+    // Zone names and descriptions are translation keys: key, Polish, English.
+    std::vector<std::vector<std::string>> texts;
+};
+
+[[nodiscard]] MainMap main_map(std::uint32_t seed = 8);
+
+}  // namespace content

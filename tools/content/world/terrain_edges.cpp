@@ -1,0 +1,168 @@
+#include "tools/content/world/terrain_edges.h"
+
+#include <cmath>
+#include <string>
+
+#include "tools/content/world/map_builder.h"
+#include "tools/content/world/pixel_art.h"
+
+namespace content {
+
+namespace {
+
+constexpr int T = TerrainTiles::TILE;
+constexpr double PI = 3.14159265358979323846;
+
+struct MaterialLook {
+    EdgeMaterial material;
+    Terrain ground;     // whose picture the reaching part shows
+    int ground_class;   // the class it stands for
+    const char* category;
+    int base_reach;     // pixels into the lower cell
+    std::uint32_t rim;  // its outermost pixels
+    Rgba halo;          // the lower cell's pixels just beyond
+};
+
+const MaterialLook LOOKS[TerrainEdges::MATERIALS] = {
+    {EdgeMaterial::SAND, Terrain::SAND, 2, "sand", 9, 0xc9a862, {232, 246, 255, 190}},
+    {EdgeMaterial::GRASS, Terrain::GRASS, 4, "grass", 6, 0x3a7030, {0, 0, 0, 60}},
+};
+
+int valid_corners(int sides) {
+    using E = TerrainEdges;
+    int valid = 0;
+    if (!(sides & (E::N | E::E))) valid |= E::NE;
+    if (!(sides & (E::S | E::E))) valid |= E::SE;
+    if (!(sides & (E::S | E::W))) valid |= E::SW;
+    if (!(sides & (E::N | E::W))) valid |= E::NW;
+    return valid;
+}
+
+// Depth of a side's band at a point along it: periodic over the tile, so neighbouring
+// edge tiles meet at the same depth, with a one-pixel ragged step.
+int reach(const MaterialLook& look, int along) {
+    const int wave = static_cast<int>(std::lround(1.5 * std::sin(2 * PI * along * 2 / T)));
+    return look.base_reach + wave + static_cast<int>(hash32(800 + look.ground_class, along / 3) % 2);
+}
+
+bool covered(const MaterialLook& look, int sides, int corners, int x, int y) {
+    using E = TerrainEdges;
+    if (x < 0 || y < 0 || x >= T || y >= T) return true;  // no rim along the tile's own border
+    if ((sides & E::N) && y < reach(look, x)) return true;
+    if ((sides & E::S) && T - 1 - y < reach(look, x)) return true;
+    if ((sides & E::W) && x < reach(look, y)) return true;
+    if ((sides & E::E) && T - 1 - x < reach(look, y)) return true;
+    // Where two sides meet, the inner corner is filled round, so a diagonal shore reads
+    // as a curve rather than a staircase.
+    const double fillet = 10, inner = look.base_reach;
+    auto filled = [&](bool right, bool bottom) {
+        const double px = right ? T - 1 - x : x, py = bottom ? T - 1 - y : y;  // as if the corner were north-west
+        if (px < inner || py < inner || px >= inner + fillet || py >= inner + fillet) return false;
+        const double dx = px + 0.5 - (inner + fillet), dy = py + 0.5 - (inner + fillet);
+        return dx * dx + dy * dy > fillet * fillet;
+    };
+    if ((sides & E::N) && (sides & E::E) && filled(true, false)) return true;
+    if ((sides & E::S) && (sides & E::E) && filled(true, true)) return true;
+    if ((sides & E::S) && (sides & E::W) && filled(false, true)) return true;
+    if ((sides & E::N) && (sides & E::W) && filled(false, false)) return true;
+    const double r2 = look.base_reach * look.base_reach;
+    auto near = [&](double cx, double cy) { return (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) < r2; };
+    if ((corners & E::NE) && near(T, 0)) return true;
+    if ((corners & E::SE) && near(T, T)) return true;
+    if ((corners & E::SW) && near(0, T)) return true;
+    if ((corners & E::NW) && near(0, 0)) return true;
+    return false;
+}
+
+}  // namespace
+
+TileRef TerrainEdges::tile(EdgeMaterial material, int sides, int corners) {
+    return {TerrainTiles::EDGE_SOURCE, sides & 15, static_cast<int>(material) * 16 + (corners & valid_corners(sides))};
+}
+
+void TerrainEdges::add_infos(std::vector<TileInfo>& infos) {
+    for (const MaterialLook& look : LOOKS) {
+        for (int sides = 0; sides < 16; ++sides) {
+            for (int corners = 0; corners < 16; ++corners) {
+                if ((sides == 0 && corners == 0) || (corners & ~valid_corners(sides))) continue;
+                TileInfo info;
+                info.at = tile(look.material, sides, corners);
+                info.layer = "overlay";
+                info.category = look.category;
+                info.subcategory = "edge_" + std::to_string(sides) + "_" + std::to_string(corners);
+                infos.push_back(info);
+            }
+        }
+    }
+}
+
+engine::Image TerrainEdges::picture(const engine::Image& terrain) {
+    engine::Image img(16 * T, MATERIALS * 16 * T);
+    for (const MaterialLook& look : LOOKS) {
+        const TileRef source = TerrainTiles::tile(look.ground);
+        for (int sides = 0; sides < 16; ++sides) {
+            for (int corners = 0; corners < 16; ++corners) {
+                if ((sides == 0 && corners == 0) || (corners & ~valid_corners(sides))) continue;
+                const TileRef at = tile(look.material, sides, corners);
+                for (int y = 0; y < T; ++y) {
+                    for (int x = 0; x < T; ++x) {
+                        const bool in = covered(look, sides, corners, x, y);
+                        const bool border = !covered(look, sides, corners, x - 1, y) ||
+                                            !covered(look, sides, corners, x + 1, y) ||
+                                            !covered(look, sides, corners, x, y - 1) ||
+                                            !covered(look, sides, corners, x, y + 1);
+                        const bool beside = (x > 0 && covered(look, sides, corners, x - 1, y)) ||
+                                            (x < T - 1 && covered(look, sides, corners, x + 1, y)) ||
+                                            (y > 0 && covered(look, sides, corners, x, y - 1)) ||
+                                            (y < T - 1 && covered(look, sides, corners, x, y + 1));
+                        Rgba c{0, 0, 0, 0};
+                        if (in) c = border ? rgb(look.rim) : get(terrain, source.col * T + x, source.row * T + y);
+                        else if (beside) c = look.halo;
+                        put(img, at.col * T + x, at.row * T + y, c);
+                    }
+                }
+            }
+        }
+    }
+    return img;
+}
+
+int TerrainEdges::ground_class(const TileRef* ground) {
+    if (!ground) return -1;
+    const TileInfo* info = TerrainTiles::info_at(*ground);
+    if (!info) return -1;
+    if (info->category == "water") return info->subcategory == "deep" ? 0 : 1;
+    if (info->category == "sand") return 2;
+    if (info->category == "dirt" || (info->category == "stone" && info->subcategory != "crystal")) return 3;
+    if (info->category == "grass") return info->subcategory == "wheat" ? 3 : 4;
+    return -1;
+}
+
+void TerrainEdges::paint(MapBuilder& b, int z, int x0, int y0, int x1, int y1) {
+    static const char* const layers[] = {MapBuilder::OVERLAY, MapBuilder::OVERLAY2};
+    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};         // N E S W
+    const int cx[] = {1, 1, -1, -1}, cy[] = {-1, 1, 1, -1};       // NE SE SW NW
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const int own = ground_class(b.tile_at(MapBuilder::GROUND, z, x, y));
+            if (own < 0) continue;
+            int used = 0;
+            for (const MaterialLook& look : LOOKS) {
+                if (own >= look.ground_class) continue;
+                auto reaches = [&](int nx, int ny) {
+                    return ground_class(b.tile_at(MapBuilder::GROUND, z, nx, ny)) >= look.ground_class;
+                };
+                int sides = 0, corners = 0;
+                for (int d = 0; d < 4; ++d) {
+                    if (reaches(x + dx[d], y + dy[d])) sides |= 1 << d;
+                    if (reaches(x + cx[d], y + cy[d])) corners |= 1 << d;
+                }
+                corners &= valid_corners(sides);
+                if (sides == 0 && corners == 0) continue;
+                b.tile(layers[used++], z, x, y, tile(look.material, sides, corners));
+            }
+        }
+    }
+}
+
+}  // namespace content
