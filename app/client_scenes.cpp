@@ -1,6 +1,7 @@
 #include "app/client_scenes.h"
 
 #include "app/render_setup.h"
+#include "src/dev/game_test_scene.h"
 #include "src/game/game_map_test_scene.h"
 #include "src/game/game_root.h"
 #include "src/menu/login_screen.h"
@@ -15,6 +16,7 @@ static_assert(game::LoginScreen::SCENE == DEFAULT_SCENE);
 void register_client_scenes(engine::SceneTree& tree, const Display* display, std::vector<std::string> scene_args) {
     register_reference_scene(tree, display);
     game::GameMapTestScene::register_scene(tree, scene_args);
+    game::GameTestScene::register_scene(tree, scene_args);
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);

@@ -150,18 +150,30 @@ void LocalWorld::tick_now() {
     }
 }
 
-void LocalWorld::send_game(GameSession& session, const Messages& messages) {
-    if (!session.socket || !session.wire || messages.empty()) return;
+std::size_t LocalWorld::send_to_world(const std::string& name, const Value& body) {
+    std::lock_guard lock(_mutex);
+    std::size_t sent = 0;
+    const Messages messages{{name, body}};
+    for (auto& [id, session] : _game) {
+        if (!session.in_world) continue;
+        sent += send_game(session, messages) ? 1 : 0;
+    }
+    return sent;
+}
+
+bool LocalWorld::send_game(GameSession& session, const Messages& messages) {
+    if (!session.socket || !session.wire || messages.empty()) return false;
     std::string frame;
     try {
         frame = session.wire->frame(messages);
     } catch (const std::exception& e) {
         // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
         note(std::string("game_frame_unencodable ") + messages.front().first + ": " + e.what());
-        return;
+        return false;
     }
     if (session.wire->binary()) session.socket->send_binary(frame);
     else session.socket->send_text(frame);
+    return true;
 }
 
 bool LocalWorld::ensure_account(const std::string& username, const std::string& password, const std::string& character) {

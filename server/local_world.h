@@ -89,6 +89,12 @@ public:
     // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
     void tick_now();
     [[nodiscard]] std::size_t players_in_world() const;
+    // The cell characters enter on when they have none of their own.
+    [[nodiscard]] Cell spawn_cell() const { return _spawn; }
+    // Sends one message to every character in the world, as the game server would push it
+    // (scripted scenes play their timeline with it). The number of sockets it went to; a
+    // message the schema cannot carry goes to none.
+    std::size_t send_to_world(const std::string& name, const engine::Value& body);
 
 private:
     struct GameSession {
@@ -134,7 +140,8 @@ private:
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages spawn(GameSession& session);
-    void send_game(GameSession& session, const Messages& messages);
+    // False when the schema cannot carry the messages (noted, nothing sent).
+    bool send_game(GameSession& session, const Messages& messages);
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);

@@ -89,6 +89,7 @@ TEST_F(ClientScenesTest, HelpListsEveryOptionAndEveryRegisteredSceneWithItsArgum
             << path;
     }
     EXPECT_NE(help.find("scenes/test/MapTest <map> <x> <y> [<floor>] [night|close]"), std::string::npos);
+    EXPECT_NE(help.find("scenes/test/GameTest <scenario>"), std::string::npos);
 }
 
 TEST_F(ClientScenesTest, SceneArgumentsAreCheckedBeforeAnythingStarts) {
@@ -109,6 +110,9 @@ TEST_F(ClientScenesTest, SceneArgumentsAreCheckedBeforeAnythingStarts) {
         {"scenes/test/MapTest", {"radezedore", "40", "20", "top"}, "scenes/test/MapTest: floor is not a whole number: top"},
         {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "noon"},
          "scenes/test/MapTest: the last argument is \"night\", \"close\" or nothing, not noon"},
+        {"scenes/test/GameTest", {"crowd"}, ""},
+        {"scenes/test/GameTest", {}, "scenes/test/GameTest takes one argument: <scenario>"},
+        {"scenes/test/GameTest", {"../crowd"}, "scenes/test/GameTest: a scenario name is letters, digits, '_' and '-'"},
         {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "night", "more"},
          "scenes/test/MapTest: too many arguments (more); it takes <map> <x> <y> [<floor>] [night|close]"},
     };

@@ -608,3 +608,22 @@ TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
 }
 
 }  // namespace
+
+// A pushed message reaches the characters in the world and nobody in the lobby; one the
+// schema cannot carry reaches none.
+TEST_F(LocalWorldTest, PushesAMessageToTheCharactersInTheWorldOnly) {
+    auto inside = bot(), waiting = bot();
+    ASSERT_TRUE(inside->sign_in("inside", "long enough 1", true) && waiting->sign_in("waiting", "long enough 1", true));
+    const std::int64_t inside_id = inside->create_character("Ida Inside");
+    ASSERT_TRUE(waiting->create_character("Walt Waiting") > 0 && inside_id > 0);
+    ASSERT_TRUE(inside->connect() && waiting->connect());
+    ASSERT_TRUE(inside->enter(inside_id));
+    ASSERT_TRUE(inside->wait_for("aoi_update"));  // in the world once the first view came
+    const Value wolf = {{"monsters", Value::array({{{"id", 77}, {"monster_id", "wolf"}, {"position", {{"x", 1}, {"y", 2}, {"z", 3}}}}})}};
+    EXPECT_EQ(world->send_to_world("aoi_update", wolf), 1u);
+    const auto pushed = inside->wait_for("aoi_update", 3000, [](const Value& u) { return !val::get_array(u, "monsters").empty(); });
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(val::get_int(val::get_array(*pushed, "monsters")[0], "id"), 77);
+    EXPECT_EQ(world->send_to_world("no_such_push", Value::object()), 0u);
+    EXPECT_FALSE(waiting->wait_for("aoi_update", 300));
+}

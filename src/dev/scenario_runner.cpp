@@ -1,0 +1,234 @@
+#include "src/dev/scenario_runner.h"
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
+#include "engine/io/Paths.h"
+#include "engine/net/NetworkLoop.h"
+#include "server/auth/credentials.h"
+#include "server/local_world.h"
+#include "server/wire/server_wire.h"
+#include "src/game/game_camera.h"
+#include "src/game/game_root.h"
+#include "src/services/api_service.h"
+#include "src/services/auth_service.h"
+#include "src/services/chat_web_socket_service.h"
+#include "src/services/config_service.h"
+#include "src/services/player_service_new.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/log.h"
+
+namespace game {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+constexpr const char* ACCOUNT = "scenario";
+
+// The calls a step may make on the root, by name.
+struct RootCall {
+    std::string_view name;
+    void (*call)(GameRoot&);
+};
+constexpr RootCall ROOT_CALLS[] = {
+    {"zoom_in", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(-1); }},
+    {"zoom_out", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(1); }},
+    {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
+    // Ends the run here, so a capture shows the scene at this moment of the timeline
+    // whatever the servers' pace was before it.
+    {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
+};
+
+const RootCall* find_call(std::string_view name) {
+    for (const RootCall& call : ROOT_CALLS)
+        if (call.name == name) return &call;
+    return nullptr;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Scenario scenario, std::string scenario_name)
+    : engine::Node(NODE_NAME), _scenario(std::move(scenario)), _name(std::move(scenario_name)) {
+    set_process(true);
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    if (_world) _world->stop();
+}
+
+bool ScenarioRunner::is_root_call(const std::string& name) { return find_call(name) != nullptr; }
+
+std::string ScenarioRunner::check(const Scenario& scenario) {
+    for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+        const Scenario::Step& step = scenario.steps[i];
+        const std::string where = "step at " + std::to_string(step.at_ms) + " ms";
+        if (step.kind == Scenario::Kind::SEND && !lwwire::game_schema().find_message(step.name, 1))
+            return where + ": the game server sends no message \"" + step.name + "\"";
+        if (step.kind == Scenario::Kind::CALL && !is_root_call(step.name))
+            return where + ": unknown root call \"" + step.name + "\"";
+    }
+    return {};
+}
+
+void ScenarioRunner::fail(const std::string& reason) {
+    if (!_failure.empty()) return;
+    _failure = reason;
+    if (Log* log = Log::get()) log->error("scenario_failed", {{"scenario", _name}, {"reason", reason}});
+    if (engine::SceneTree* tree = get_tree()) tree->quit(1);
+}
+
+bool ScenarioRunner::start_world() {
+    lw::LocalWorld::Options options;
+    options.data_root = engine::Paths::data_root();
+    // A fresh store each run: the scenario starts from the same world every time.
+    const std::filesystem::path folder = engine::Paths::user_data_dir() / "dev_scenarios";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    options.database = folder / (_name + ".db");
+    std::filesystem::remove(options.database, ec);
+    options.map = _scenario.map;
+    if (_scenario.spawn) options.spawn = lw::Cell{(*_scenario.spawn)[0], (*_scenario.spawn)[1], (*_scenario.spawn)[2]};
+    options.populate = _scenario.populate;
+    options.port_base = 0;
+    options.hash_cost = {1, 8192};  // a throwaway account on loopback
+    options.log = [](const std::string& line) {
+        if (Log* log = Log::get()) log->info("scenario_world", {{"line", line}});
+    };
+    _world = std::make_unique<lw::LocalWorld>(options);
+    if (auto problem = _world->start()) {
+        fail("the local world did not start: " + *problem);
+        return false;
+    }
+    _password = lw::Credentials::random_text(12);
+    if (!_world->ensure_account(ACCOUNT, _password, _scenario.character)) {
+        fail("the scenario's account could not be made");
+        return false;
+    }
+    ConfigService* config = ConfigService::get();
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    if (!config || !socket) {
+        fail("the client's services are missing");
+        return false;
+    }
+    config->set_server_type("Localhost");
+    config->api_url_new = _world->auth_url();
+    config->ws_url_new = _world->game_ws();
+    config->chat_ws_url = _world->chat_ws();
+    socket->GAME_SERVER_URL = config->ws_url_new + "/ws";
+    if (ApiService* api = ApiService::get()) api->update_base_url();
+    return true;
+}
+
+void ScenarioRunner::_ready() {
+    if (const std::string problem = check(_scenario); !problem.empty()) return fail(problem);
+    if (!start_world()) return;
+    AuthService* auth = AuthService::get();
+    if (!auth) return fail("the client's services are missing");
+    if (Log* log = Log::get()) {
+        const lw::Cell spawn = _world->spawn_cell();
+        log->info("scenario_started", {{"scenario", _name},
+                                       {"map", _scenario.map},
+                                       {"spawn", std::to_string(spawn.x) + "," + std::to_string(spawn.y) + "," +
+                                                     std::to_string(spawn.z)},
+                                       {"steps", _scenario.steps.size()}});
+    }
+    auth->login_success.connect(this, [this](const Value&) { on_logged_in(); });
+    auth->login_failed.connect(this, [this](const std::string& text) { fail("login: " + text); });
+    auth->login(ACCOUNT, _password);
+}
+
+void ScenarioRunner::on_logged_in() {
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    PlayerServiceNew* lobby = PlayerServiceNew::get();
+    const AuthService* auth = AuthService::get();
+    if (!socket || !lobby || !auth) return fail("the game services are missing");
+    socket->connection_failed.connect(this, [this](const std::string& reason) { fail("socket: " + reason); });
+    socket->connected_successfully.connect(this, [lobby] { lobby->load_players(); });
+    lobby->players_loaded.connect(this, [this](const Value& players) { on_players(players); });
+    lobby->players_load_failed.connect(this, [this](const std::string& r) { fail("players: " + r); });
+    lobby->player_selected.connect(this, [lobby](const Value&) { lobby->load_channels(); });
+    lobby->player_selection_failed.connect(this, [this](const std::string& r) { fail("select: " + r); });
+    lobby->channels_loaded.connect(this, [this, lobby](const Value& channels) {
+        const std::int64_t id = channels.is_array() && !channels.empty() ? val::get_int(channels[0], "channel_id") : 0;
+        if (id == 0 || !lobby->choose_channel(id)) fail("no channel to choose");
+    });
+    lobby->channel_chosen.connect(this, [this, lobby](const Value&) {
+        if (!lobby->spawn_player()) fail("spawn request not sent");
+    });
+    lobby->player_spawn_failed.connect(this, [this](const std::string& r) { fail("spawn: " + r); });
+    lobby->player_spawned.connect(this, [this](const Value&) { enter_game(); });
+    socket->connect_to_game_server(auth->access_token);
+}
+
+void ScenarioRunner::on_players(const Value& players) {
+    PlayerServiceNew* lobby = PlayerServiceNew::get();
+    if (!players.is_array() || players.empty()) return fail("the scenario's account has no character");
+    if (!lobby || !lobby->select_player(val::get_int(players[0], "id"))) fail("select not sent");
+}
+
+void ScenarioRunner::enter_game() {
+    if (_entering) return;
+    _entering = true;
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    // As character select enters it: staged, the root streaming the map around the spawn.
+    tree->change_scene_to([tree]() -> std::unique_ptr<engine::Node> {
+        std::unique_ptr<engine::Node> scene = tree->instantiate(GameRoot::SCENE);
+        if (auto* root = dynamic_cast<GameRoot*>(scene.get())) root->staged_entry = true;
+        return scene;
+    });
+}
+
+GameRoot* ScenarioRunner::game_root() const {
+    const engine::SceneTree* tree = get_tree();
+    return tree ? dynamic_cast<GameRoot*>(tree->get_current_scene()) : nullptr;
+}
+
+void ScenarioRunner::play_step(const Scenario::Step& step) {
+    switch (step.kind) {
+    case Scenario::Kind::SEND:
+        if (_world->send_to_world(step.name, step.body) == 0)
+            fail("the world could not send \"" + step.name + "\" at " + std::to_string(step.at_ms) + " ms");
+        break;
+    case Scenario::Kind::PRESS: engine::Input::get().action_press(step.name); break;
+    case Scenario::Kind::RELEASE: engine::Input::get().action_release(step.name); break;
+    case Scenario::Kind::CALL:
+        if (GameRoot* root = game_root()) find_call(step.name)->call(*root);
+        break;
+    }
+    if (Log* log = Log::get()) {
+        const engine::SceneTree* tree = get_tree();
+        log->info("scenario_step", {{"scenario", _name}, {"at_ms", step.at_ms}, {"step", step.name},
+                                    {"frame", tree ? tree->get_frame() : 0}});
+    }
+}
+
+void ScenarioRunner::_process(double delta) {
+    if (!_failure.empty() || !_world) return;
+    if (!_entry_finished || !timeline_done()) engine::NetworkLoop::main().wait(NETWORK_WAIT_MS);
+    if (!_watching) {
+        GameRoot* root = game_root();
+        if (!root) return;
+        _watching = true;
+        root->entry_finished.connect(this, [this] {
+            _entry_finished = true;
+            const engine::SceneTree* tree = get_tree();
+            if (Log* log = Log::get())
+                log->info("scenario_entry_finished", {{"scenario", _name}, {"frame", tree ? tree->get_frame() : 0}});
+        });
+        return;
+    }
+    if (!_entry_finished) return;
+    while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms)
+        play_step(_scenario.steps[_next_step++]);
+    _elapsed_ms += delta * 1000.0;
+}
+
+}  // namespace game

@@ -1,0 +1,190 @@
+// The scripted game scene: the scenario reader's refusals, and the crowd scenario
+// played headless on a manual clock against the in-process local world, through the
+// real socket, into the staged entry of the real game scene.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/net/NetworkLoop.h"
+#include "server/local_world.h"
+#include "src/dev/game_test_scene.h"
+#include "src/dev/scenario.h"
+#include "src/dev/scenario_runner.h"
+#include "src/entities/entity.h"
+#include "src/entities/local_player.h"
+#include "src/entities/monster.h"
+#include "src/entities/npc_entity.h"
+#include "src/game/autoloads.h"
+#include "src/game/game_root.h"
+#include "src/systems/entity_manager.h"
+#include "src/ui/game_interface_scenes.h"
+#include "tests/support/fixtures/temp_user_folder.h"
+
+namespace {
+
+using engine::Value;
+namespace val = engine::val;
+
+TEST(ScenarioReader, RefusesWhatItCannotPlayAndNamesTheStep) {
+    struct Case {
+        const char* text;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"steps": [{"at_ms": 5, "do": "call", "name": "zoom_in"}, {"at_ms": 0, "do": "press", "action": "ui_up"}]})", ""},
+        {R"({"steps": [{"at_ms": 0, "do": "teleport", "name": "x"}]})", "step 1: unknown step \"teleport\""},
+        {R"({"steps": [{"at_ms": 0, "do": "call", "name": "zoom_in"}, {"do": "send", "message": "pong", "body": {}}]})",
+         "step 2 (\"send\"): \"at_ms\""},
+        {R"({"steps": [{"at_ms": 120001, "do": "call", "name": "zoom_in"}]})", "from 0 to 120000"},
+        {R"({"steps": [{"at_ms": -1, "do": "call", "name": "zoom_in"}]})", "from 0 to 120000"},
+        {R"({"steps": [{"at_ms": 0, "do": "send", "message": "aoi_update"}]})", "\"body\" must be an object"},
+        {R"({"steps": [{"at_ms": 0, "do": "press", "action": "../x"}]})", "\"action\" must be a plain name"},
+        {R"({"spawn": [1, 2]})", "\"spawn\" must be three whole numbers"},
+        {R"({"map": "../../etc"})", "\"map\" must be a plain name"},
+        {R"({"spwan": [1, 2, 3]})", "unknown field \"spwan\""},
+        {R"([1, 2])", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto scenario = game::Scenario::parse(c.text, &error);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(scenario) << c.text << ": " << error;
+            EXPECT_EQ(scenario->steps.front().name, "ui_up");  // time order
+        } else {
+            EXPECT_FALSE(scenario) << c.text;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        }
+    }
+    std::string many = R"({"steps": [)";
+    for (std::size_t i = 0; i <= game::Scenario::MAX_STEPS; ++i)
+        many += std::string(i ? "," : "") + R"({"at_ms": 0, "do": "call", "name": "zoom_in"})";
+    std::string error;
+    EXPECT_FALSE(game::Scenario::parse(many + "]}", &error));
+    EXPECT_NE(error.find("more than 256 steps"), std::string::npos) << error;
+
+    // A step the reader takes but nothing can play is refused before the world starts.
+    const auto unplayable = game::Scenario::parse(
+        R"({"steps": [{"at_ms": 7, "do": "send", "message": "no_such_push", "body": {}}, {"at_ms": 9, "do": "call", "name": "fly"}]})",
+        &error);
+    ASSERT_TRUE(unplayable);
+    EXPECT_EQ(game::ScenarioRunner::check(*unplayable), "step at 7 ms: the game server sends no message \"no_such_push\"");
+    EXPECT_FALSE(game::Scenario::load(SOURCE_ROOT, "../crowd", &error));
+    EXPECT_FALSE(game::Scenario::load(SOURCE_ROOT, "no_such_scenario", &error));
+    EXPECT_NE(error.find("no scenario \"no_such_scenario\""), std::string::npos) << error;
+}
+
+class GameTestSceneRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testfixture::open_user_folder("game_test_scene");
+        testfixture::load_packaged_translations().set_locale("en");
+        engine::Paths::set_data_root(SOURCE_ROOT);
+        engine::Clock::set_manual(true);
+        tree = std::make_unique<engine::SceneTree>();
+        game::add_autoloads(*tree);
+        tree->register_scene("scenes/menu/LoginScreen", [] { return std::make_unique<engine::Node>("LoginScreen"); });
+        game::GameRoot::register_scene(*tree);
+        game::register_game_interface_scenes(*tree);
+    }
+    void TearDown() override {
+        tree.reset();
+        engine::Paths::set_data_root({});
+        testfixture::close_user_folder(dir);
+    }
+    // A frame of 1/60 s once the game scene is up; before, the lobby's road runs on a
+    // standing clock with the network given its turn (a slow machine never times out).
+    void frame() {
+        if (!dynamic_cast<game::GameRoot*>(tree->get_current_scene())) {
+            engine::NetworkLoop::main().wait(2);
+            tree->step(0.0);
+            return;
+        }
+        engine::Clock::advance_seconds(1.0 / 60.0);
+        tree->step(1.0 / 60.0);
+    }
+    [[nodiscard]] game::ScenarioRunner* runner() const {
+        return dynamic_cast<game::ScenarioRunner*>(tree->get_root()->get_node(game::ScenarioRunner::NODE_NAME));
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::SceneTree> tree;
+};
+
+TEST_F(GameTestSceneRun, CrowdEntersStagedAndShowsEveryoneOnTheirCellsButOtherFloors) {
+    game::GameTestScene::register_scene(*tree, {"crowd"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    int entry_progress = 0, map_built = 0;
+    bool hooked = false;
+    // The timeline done, then a second of frames for the crowd's message to be handled.
+    int after = 0;
+    for (int i = 0; i < 3000 && after < 60; ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+        auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+        if (root && !hooked) {
+            hooked = true;
+            EXPECT_TRUE(root->staged_entry);
+            root->entry_progressed.connect([&](float) { ++entry_progress; });
+            root->entry_map_built.connect([&] { ++map_built; });
+        }
+        if (runner()->timeline_done()) ++after;
+    }
+    ASSERT_TRUE(runner()->entry_finished());
+    ASSERT_TRUE(runner()->timeline_done());
+    EXPECT_TRUE(tree->is_quitting());  // the timeline's last step ends the run
+    EXPECT_EQ(tree->exit_code(), 0);
+    EXPECT_GT(entry_progress, 0);
+    EXPECT_EQ(map_built, 1);
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    game::EntityManager* registry = root->entity_manager();
+    ASSERT_NE(registry, nullptr);
+    const lw::Cell spawn = runner()->world()->spawn_cell();
+    ASSERT_NE(registry->local_player(), nullptr);
+    EXPECT_EQ(registry->local_player()->position_cell(), (engine::Vector2i{spawn.x, spawn.y}));
+
+    // Every character of the scenario's message, against the file itself.
+    std::string error;
+    const auto crowd = game::Scenario::load(SOURCE_ROOT, "crowd", &error);
+    ASSERT_TRUE(crowd) << error;
+    const Value& body = crowd->steps.front().body;
+    int hidden = 0, shown = 0;
+    auto expect_on_cell = [&](game::Entity* entity, const Value& entry) {
+        const Value& at = val::get(entry, "position");
+        const std::string who = val::get_string(entry, "name");
+        ASSERT_NE(entity, nullptr) << who;
+        EXPECT_EQ(entity->position_cell(), (engine::Vector2i{static_cast<int>(val::get_int(at, "x")), static_cast<int>(val::get_int(at, "y"))})) << who;
+        EXPECT_EQ(entity->current_z, val::get_int(at, "z")) << who;
+        const bool same_floor = val::get_int(at, "z") == spawn.z;
+        EXPECT_EQ(entity->is_visible(), same_floor) << who;
+        (same_floor ? shown : hidden) += 1;
+    };
+    for (const Value& e : val::get_array(body, "players")) expect_on_cell(registry->find_player_by_id(val::get_int(e, "id")), e);
+    for (const Value& e : val::get_array(body, "monsters")) {
+        const auto it = registry->monsters.find(val::get_int(e, "id"));
+        expect_on_cell(it == registry->monsters.end() ? nullptr : static_cast<game::Entity*>(it->second.get()), e);
+    }
+    for (const Value& e : val::get_array(body, "npcs")) {
+        const auto it = registry->npcs.find(val::get_int(e, "id"));
+        expect_on_cell(it == registry->npcs.end() ? nullptr : static_cast<game::Entity*>(it->second.get()), e);
+    }
+    EXPECT_EQ(shown, 7);
+    EXPECT_EQ(hidden, 3);
+}
+
+TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {
+    game::GameTestScene::register_scene(*tree, {"no_such_scenario"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 3 && !tree->is_quitting(); ++i) frame();
+    EXPECT_TRUE(tree->is_quitting());
+    EXPECT_EQ(tree->exit_code(), 2);
+    EXPECT_EQ(runner(), nullptr);
+}
+
+}  // namespace
