@@ -64,8 +64,14 @@ Value LocalWorld::open_session(const AccountRow& account, bool with_players) {
 HttpReply LocalWorld::auth_request(const std::string& path, const HttpExchange& ex) {
     if (path == "health") return json_reply(200, {{"status", "ok"}});
     if (path == "worlds")
-        return json_reply(200, {{"worlds", {{{"id", 1}, {"name", "Local"}, {"status", "online"},
-                                            {"players", static_cast<std::int64_t>(players_in_world())}}}}});
+        // One world with its one channel, in the shape the client's login screen reads.
+        return json_reply(200, {{"worlds", Value::array({{{"world_id", "local"},
+                                                          {"world_name", "Local"},
+                                                          {"status", "online"},
+                                                          {"channels", Value::array({{{"channel_id", 1},
+                                                                                      {"ws_url", game_ws()},
+                                                                                      {"players", static_cast<std::int64_t>(players_in_world())},
+                                                                                      {"pvp", false}}})}}})}});
     if (ex.body.size() > MAX_BODY_BYTES) return refusal(413, "too_large");
     bool ok = true;
     const Value body = ex.body.empty() ? Value::object() : val::parse(ex.body, &ok);

@@ -594,6 +594,14 @@ TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
     EXPECT_EQ(http_call(port, http::verb::post, "/auth/refresh", {{"refresh_token", second}}).status, 401);
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, access).status, 401);
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/health", nullptr).status, 200);
+    // The world list is what the login screen reads: a world with its channel on this world's game socket.
+    const auto worlds = http_call(port, http::verb::get, "/auth/worlds", nullptr);
+    ASSERT_EQ(worlds.status, 200);
+    const Value& world_entry = val::get_array(worlds.body, "worlds").at(0);
+    EXPECT_FALSE(val::get_string(world_entry, "world_id").empty());
+    const Value& channel = val::get_array(world_entry, "channels").at(0);
+    EXPECT_EQ(val::get_int(channel, "channel_id"), 1);
+    EXPECT_EQ(val::get_string(channel, "ws_url"), world->game_ws());
 
     EXPECT_EQ(std::filesystem::status(dir / "local-world.db").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
