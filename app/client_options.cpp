@@ -14,7 +14,7 @@ namespace {
 
 // One option: its name, the placeholder of its value (empty for a flag), what it does, and how it
 // lands in the options (returns the fault, empty when the value is good).
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string_view value;
     std::string_view help;
@@ -45,7 +45,7 @@ std::string set_port_base(ClientOptions& options, std::string_view value) {
     return {};
 }
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionEntry OPTIONS[] = {
     {"--headless", "", "run the scene tree with no window and no GL (logic only)",
      [](ClientOptions& o, std::string_view) { o.mode = DisplayMode::LOGIC_ONLY; return std::string(); }},
     {"--headless-render", "", "draw off-screen with EGL; needs no display",
@@ -77,9 +77,9 @@ constexpr OptionSpec OPTIONS[] = {
      [](ClientOptions& o, std::string_view) { o.help = true; return std::string(); }},
 };
 
-const OptionSpec* find_option(std::string_view name) {
-    for (const OptionSpec& spec : OPTIONS)
-        if (spec.name == name) return &spec;
+const OptionEntry* find_option(std::string_view name) {
+    for (const OptionEntry& entry : OPTIONS)
+        if (entry.name == name) return &entry;
     return nullptr;
 }
 
@@ -102,15 +102,15 @@ std::string parse_client_options(int argc, const char* const* argv, ClientOption
             value = word.substr(equals + 1);
             has_inline_value = true;
         }
-        const OptionSpec* spec = find_option(name);
-        if (!spec) return "unknown option: " + std::string(name) + " (see --help)";
-        if (spec->value.empty()) {
+        const OptionEntry* entry = find_option(name);
+        if (!entry) return "unknown option: " + std::string(name) + " (see --help)";
+        if (entry->value.empty()) {
             if (has_inline_value) return std::string(name) + " takes no value";
         } else if (!has_inline_value) {
-            if (i + 1 >= words.size() || is_option(words[i + 1])) return std::string(name) + " needs a value: " + std::string(spec->value);
+            if (i + 1 >= words.size() || is_option(words[i + 1])) return std::string(name) + " needs a value: " + std::string(entry->value);
             value = words[++i];
         }
-        if (std::string fault = spec->apply(options, value); !fault.empty()) return fault;
+        if (std::string fault = entry->apply(options, value); !fault.empty()) return fault;
         if (name == "--scene")
             while (i + 1 < words.size() && !is_option(words[i + 1])) options.scene_args.emplace_back(words[++i]);
     }
@@ -121,12 +121,12 @@ std::string parse_client_options(int argc, const char* const* argv, ClientOption
 
 std::string client_help(const engine::SceneTree& tree) {
     std::string text = "usage: client [OPTIONS]\n\noptions:\n";
-    for (const OptionSpec& spec : OPTIONS) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.value.empty()) left += " " + std::string(spec.value);
+    for (const OptionEntry& entry : OPTIONS) {
+        std::string left = "  " + std::string(entry.name);
+        if (!entry.value.empty()) left += " " + std::string(entry.value);
         if (left.size() < 28) left.resize(28, ' ');
         else left += "\n" + std::string(28, ' ');
-        text += left + std::string(spec.help) + "\n";
+        text += left + std::string(entry.help) + "\n";
     }
     text += "\nscenes (--scene PATH ARGS...):\n";
     for (const std::string& path : tree.get_scene_paths()) {

@@ -10,7 +10,7 @@
 #include "src/ui/overlays/gm_event_overlay.h"
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/overlays/scoreboard.h"
-#include "src/ui/overlays/spectate_overlay.h"
+#include "src/ui/overlays/gm_watch_overlay.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the interface shows of the status conditions the server reports
 // (records with effect_id, remaining_ms, sustained, value, source_id and
-// amount): each condition's key and display spec from the condition catalog
+// amount): each condition's key and display record from the condition catalog
 // ("EffectsDB"), its extra detail lines, which conditions are active and the
 // order they are listed in. Stateless.
 

@@ -1,4 +1,4 @@
-// Condition keys, display specs, detail lines and the display order, against
+// Condition keys, display records, detail lines and the display order, against
 // a small condition catalog and item catalog of the test's own.
 
 #include <string>
@@ -75,14 +75,14 @@ TEST_F(ConditionVisualsTest, KeysAndSpecsOfKnownUnknownAndMissingConditions) {
         EXPECT_EQ(ConditionVisuals::spec_for(c.condition), ConditionVisuals::spec(key));
     }
     EXPECT_EQ(ConditionVisuals::description_key("#999"), "CONDITION_UNKNOWN_DESC");
-    // Specs carry colours as "#rrggbbaa" text: eight bits a channel.
+    // Display records carry colours as "#rrggbbaa" text: eight bits a channel.
     const engine::Color unknown = ConditionVisuals::color("#999");
     EXPECT_NEAR(unknown.r, ConditionVisuals::DEFAULT_COLOR.r, 1.0 / 255);
     EXPECT_NEAR(unknown.b, ConditionVisuals::DEFAULT_COLOR.b, 1.0 / 255);
     // Surrounding white space is not part of a key.
     EXPECT_EQ(ConditionVisuals::spec(" stunned "), ConditionVisuals::spec("stunned"));
     EXPECT_EQ(ConditionVisuals::color("\tstunned\n"), engine::Color::from_html("#ffd84a"));
-    // A key the catalog lacks has an empty spec and every default.
+    // A key the catalog lacks has an empty display record and every default.
     EXPECT_TRUE(ConditionVisuals::spec("frozen").empty());
     EXPECT_EQ(ConditionVisuals::color("frozen"), ConditionVisuals::DEFAULT_COLOR);
     EXPECT_EQ(ConditionVisuals::description_key("frozen"), "");

@@ -1,6 +1,7 @@
 #pragma once
-// A stand-in for the game-master tools' overlay until they land: an empty control
-// in the HUD's Control, made by the game scene's root.
+// SpectateOverlay: the overlay through which staff watch another player. A stand-in
+// until the game-master tools land: an empty control in the HUD's Control, made by
+// the game scene's root.
 
 #include "engine/ui/Control.h"
 
