@@ -7,8 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "src/game/game_root.h"
-#include "src/services/auth_service.h"
-#include "src/services/player_service_new.h"
+#include "src/dev/lobby_autopilot.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 
@@ -38,48 +37,21 @@ void DemoPlay::_ready() {
     const Value account = val::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     const std::string username = val::get_string(account, "username");
     const std::string password = val::get_string(account, "password");
-    game::AuthService* auth = game::AuthService::get();
-    if (username.empty() || password.empty() || !auth) {
+    if (username.empty() || password.empty()) {
         fail("no demo account in the user data folder (start the local world with ./run.sh)");
         return;
     }
-    auth->login_success.connect(this, [this](const Value&) { on_logged_in(); });
-    auth->login_failed.connect(this, [this](const std::string& text) { fail("login: " + text); });
-    auth->login(username, password);
-}
-
-void DemoPlay::on_logged_in() {
-    _timing["login_ms"] = lap();
-    game::WebSocketServiceNew* socket = game::WebSocketServiceNew::get();
-    game::PlayerServiceNew* lobby = game::PlayerServiceNew::get();
-    const game::AuthService* auth = game::AuthService::get();
-    if (!socket || !lobby || !auth) return fail("the game services are missing");
-    socket->connection_failed.connect(this, [this](const std::string& reason) { fail("socket: " + reason); });
-    socket->connected_successfully.connect(this, [lobby] { lobby->load_players(); });
-    lobby->players_loaded.connect(this, [this](const Value& players) { on_players(players); });
-    lobby->players_load_failed.connect(this, [this](const std::string& r) { fail("players: " + r); });
-    lobby->player_selected.connect(this, [lobby](const Value&) { lobby->load_channels(); });
-    lobby->player_selection_failed.connect(this, [this](const std::string& r) { fail("select: " + r); });
-    lobby->channels_loaded.connect(this, [this, lobby](const Value& channels) {
-        const std::int64_t id = channels.is_array() && !channels.empty() ? val::get_int(channels[0], "channel_id") : 0;
+    auto* road = add_new<game::LobbyAutopilot>(username, password);
+    road->failed.connect(this, [this](const std::string& reason) { fail(reason); });
+    road->logged_in.connect(this, [this] { _timing["login_ms"] = lap(); });
+    road->character_picked.connect(this, [this](const Value& player) { _player_name = val::get_string(player, "name"); });
+    road->channel_chosen.connect(this, [this](std::int64_t id) {
         _timing["channel_id"] = id;
-        if (id == 0 || !lobby->choose_channel(id)) fail("no channel to choose");
-    });
-    lobby->channel_chosen.connect(this, [this, lobby](const Value&) {
         _timing["lobby_ms"] = lap();
-        if (!lobby->spawn_player()) fail("spawn request not sent");
     });
-    lobby->player_spawn_failed.connect(this, [this](const std::string& r) { fail("spawn: " + r); });
-    lobby->player_spawned.connect(this, [this](const Value& spawn) { on_spawned(spawn); });
-    socket->world_update_received.connect(this, [this](const Value&) { on_first_update(); });
-    socket->connect_to_game_server(auth->access_token);
-}
-
-void DemoPlay::on_players(const Value& players) {
-    game::PlayerServiceNew* lobby = game::PlayerServiceNew::get();
-    if (!players.is_array() || players.empty()) return fail("the demo account has no character");
-    _player_name = val::get_string(players[0], "name");
-    if (!lobby || !lobby->select_player(val::get_int(players[0], "id"))) fail("select not sent");
+    road->spawned.connect(this, [this](const Value& spawn) { on_spawned(spawn); });
+    if (game::WebSocketServiceNew* socket = game::WebSocketServiceNew::get())
+        socket->world_update_received.connect(this, [this](const Value&) { on_first_update(); });
 }
 
 void DemoPlay::on_spawned(const Value&) {

@@ -21,8 +21,6 @@ public:
 
 private:
     void fail(const std::string& reason);
-    void on_logged_in();
-    void on_players(const engine::Value& players);
     void on_spawned(const engine::Value& spawn);
     void on_first_update();
     // Milliseconds since the previous mark.

@@ -14,12 +14,11 @@
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
+#include "src/dev/lobby_autopilot.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
-#include "src/services/auth_service.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/config_service.h"
-#include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 
@@ -129,8 +128,6 @@ bool ScenarioRunner::start_world() {
 void ScenarioRunner::_ready() {
     if (const std::string problem = check(_scenario); !problem.empty()) return fail(problem);
     if (!start_world()) return;
-    AuthService* auth = AuthService::get();
-    if (!auth) return fail("the client's services are missing");
     if (Log* log = Log::get()) {
         const lw::Cell spawn = _world->spawn_cell();
         log->info("scenario_started", {{"scenario", _name},
@@ -139,38 +136,9 @@ void ScenarioRunner::_ready() {
                                                      std::to_string(spawn.z)},
                                        {"steps", _scenario.steps.size()}});
     }
-    auth->login_success.connect(this, [this](const Value&) { on_logged_in(); });
-    auth->login_failed.connect(this, [this](const std::string& text) { fail("login: " + text); });
-    auth->login(ACCOUNT, _password);
-}
-
-void ScenarioRunner::on_logged_in() {
-    WebSocketServiceNew* socket = WebSocketServiceNew::get();
-    PlayerServiceNew* lobby = PlayerServiceNew::get();
-    const AuthService* auth = AuthService::get();
-    if (!socket || !lobby || !auth) return fail("the game services are missing");
-    socket->connection_failed.connect(this, [this](const std::string& reason) { fail("socket: " + reason); });
-    socket->connected_successfully.connect(this, [lobby] { lobby->load_players(); });
-    lobby->players_loaded.connect(this, [this](const Value& players) { on_players(players); });
-    lobby->players_load_failed.connect(this, [this](const std::string& r) { fail("players: " + r); });
-    lobby->player_selected.connect(this, [lobby](const Value&) { lobby->load_channels(); });
-    lobby->player_selection_failed.connect(this, [this](const std::string& r) { fail("select: " + r); });
-    lobby->channels_loaded.connect(this, [this, lobby](const Value& channels) {
-        const std::int64_t id = channels.is_array() && !channels.empty() ? val::get_int(channels[0], "channel_id") : 0;
-        if (id == 0 || !lobby->choose_channel(id)) fail("no channel to choose");
-    });
-    lobby->channel_chosen.connect(this, [this, lobby](const Value&) {
-        if (!lobby->spawn_player()) fail("spawn request not sent");
-    });
-    lobby->player_spawn_failed.connect(this, [this](const std::string& r) { fail("spawn: " + r); });
-    lobby->player_spawned.connect(this, [this](const Value&) { enter_game(); });
-    socket->connect_to_game_server(auth->access_token);
-}
-
-void ScenarioRunner::on_players(const Value& players) {
-    PlayerServiceNew* lobby = PlayerServiceNew::get();
-    if (!players.is_array() || players.empty()) return fail("the scenario's account has no character");
-    if (!lobby || !lobby->select_player(val::get_int(players[0], "id"))) fail("select not sent");
+    auto* road = add_new<LobbyAutopilot>(ACCOUNT, _password);
+    road->failed.connect(this, [this](const std::string& reason) { fail(reason); });
+    road->spawned.connect(this, [this](const Value&) { enter_game(); });
 }
 
 void ScenarioRunner::enter_game() {

@@ -51,8 +51,6 @@ public:
 private:
     void fail(const std::string& reason);
     bool start_world();
-    void on_logged_in();
-    void on_players(const engine::Value& players);
     void enter_game();
     void play_step(const Scenario::Step& step);
     [[nodiscard]] GameRoot* game_root() const;
