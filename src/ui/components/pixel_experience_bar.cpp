@@ -1,55 +1,18 @@
 #include "src/ui/components/pixel_experience_bar.h"
 
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
-#include "engine/ui/StyleBoxEmpty.h"
-#include "src/ui/components/pixel_strip.h"
 #include "src/ui/components/ui_texture.h"
 
 namespace game {
 
 PixelExperienceBar::PixelExperienceBar(std::string name)
-    : engine::ProgressBar(std::move(name)),
-      _track(UiTexture::get(TRACK_TEXTURE)),
-      _frame(UiTexture::get(FRAME_TEXTURE)),
-      _fill(UiTexture::get(BASE_FILL)) {
+    : PixelStripBar(std::move(name), {NATIVE_HEIGHT, FILL_INSET, FILL_INSET}, UiTexture::get(TRACK_TEXTURE),
+                    UiTexture::get(FRAME_TEXTURE), UiTexture::get(BASE_FILL), 2 * END_CAP_WIDTH) {
     set_step(0.0);
-    set_show_percentage(false);
-    add_theme_stylebox_override("background", std::make_shared<engine::StyleBoxEmpty>());
-    add_theme_stylebox_override("fill", std::make_shared<engine::StyleBoxEmpty>());
-    set_texture_filter(engine::TextureFilter::NEAREST);
-    set_custom_minimum_size({2.0f * END_CAP_WIDTH, static_cast<float>(NATIVE_HEIGHT)});
 }
 
-void PixelExperienceBar::set_fill_texture(engine::TextureRef texture) {
-    _fill = std::move(texture);
-    queue_redraw();
-}
-
-int PixelExperienceBar::get_fill_pixel_width() const {
-    const int inner = std::max(0, static_cast<int>(std::floor(get_size().x)) - 2 * FILL_INSET);
-    return static_cast<int>(std::floor(inner * pixel_strip::ratio(*this)));
-}
-
-void PixelExperienceBar::_draw_layer(const engine::TextureRef& strip, int width, int clip, int top) {
-    using pixel_strip::draw_piece;
-    draw_piece(*this, strip, 0, 0, END_CAP_WIDTH, clip, top, NATIVE_HEIGHT);
-    for (int x = END_CAP_WIDTH; x < width - END_CAP_WIDTH && x < clip;) {
-        const int columns = std::min(CENTER_TILE_WIDTH, width - END_CAP_WIDTH - x);
-        draw_piece(*this, strip, x, CENTER_TILE_X, columns, clip, top, NATIVE_HEIGHT);
-        x += columns;
-    }
-    draw_piece(*this, strip, width - END_CAP_WIDTH, RIGHT_CAP_X, END_CAP_WIDTH, clip, top, NATIVE_HEIGHT);
-}
-
-void PixelExperienceBar::_draw() {
-    const int width = static_cast<int>(std::floor(get_size().x));
-    const int top = std::max(0, static_cast<int>(std::floor((get_size().y - NATIVE_HEIGHT) / 2.0f)));
-    _draw_layer(_track, width, width, top);
-    const int filled = get_fill_pixel_width();
-    if (_fill && filled > 0) _draw_layer(_fill, width, FILL_INSET + filled, top);
-    _draw_layer(_frame, width, width, top);
-}
+// Caps of 8 columns at both ends, whatever the width.
+std::pair<int, int> PixelExperienceBar::end_widths(int) const { return {END_CAP_WIDTH, END_CAP_WIDTH}; }
 
 }  // namespace game

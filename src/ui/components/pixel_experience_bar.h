@@ -7,12 +7,11 @@
 
 #include <string>
 
-#include "engine/render/Texture2D.h"
-#include "engine/ui/ProgressBar.h"
+#include "src/ui/components/pixel_strip_bar.h"
 
 namespace game {
 
-class PixelExperienceBar : public engine::ProgressBar {
+class PixelExperienceBar : public PixelStripBar {
 public:
     static constexpr const char* TRACK_TEXTURE = "assets/images/ui/experience_pixel/exp_track.png";
     static constexpr const char* FRAME_TEXTURE = "assets/images/ui/experience_pixel/exp_frame.png";
@@ -22,22 +21,12 @@ public:
     static constexpr int FILL_INSET = 3;
     static constexpr int END_CAP_WIDTH = 8;
     static constexpr int RIGHT_CAP_X = 168;
-    static constexpr int CENTER_TILE_X = 80;
-    static constexpr int CENTER_TILE_WIDTH = 16;
+    static_assert(RIGHT_CAP_X == STRIP_WIDTH - END_CAP_WIDTH);
 
     explicit PixelExperienceBar(std::string name = "PixelExperienceBar");
 
-    void set_fill_texture(engine::TextureRef texture);
-    [[nodiscard]] const engine::TextureRef& get_fill_texture() const { return _fill; }
-    [[nodiscard]] int get_fill_pixel_width() const;
-
 protected:
-    void _draw() override;
-
-private:
-    void _draw_layer(const engine::TextureRef& strip, int width, int clip, int top);
-
-    engine::TextureRef _track, _frame, _fill;
+    [[nodiscard]] std::pair<int, int> end_widths(int width) const override;
 };
 
 }  // namespace game

@@ -6,12 +6,11 @@
 
 #include <string>
 
-#include "engine/render/Texture2D.h"
-#include "engine/ui/ProgressBar.h"
+#include "src/ui/components/pixel_strip_bar.h"
 
 namespace game {
 
-class PixelResourceBar : public engine::ProgressBar {
+class PixelResourceBar : public PixelStripBar {
 public:
     static constexpr const char* TRACK_TEXTURE = "assets/images/ui/party_panel_refined/bar_track.png";
     static constexpr const char* FRAME_TEXTURE = "assets/images/ui/party_panel_refined/bar_frame.png";
@@ -23,22 +22,12 @@ public:
     static constexpr int FILL_INSET = 8;
     static constexpr int FILL_RIGHT_INSET = 9;
     static constexpr int HALF_WIDTH = 88;
-    static constexpr int CENTER_TILE_X = 80;
-    static constexpr int CENTER_TILE_WIDTH = 16;
+    static_assert(NATIVE_WIDTH == STRIP_WIDTH && 2 * HALF_WIDTH == STRIP_WIDTH);
 
     explicit PixelResourceBar(std::string name = "PixelResourceBar");
 
-    void set_fill_texture(engine::TextureRef texture);
-    [[nodiscard]] const engine::TextureRef& get_fill_texture() const { return _fill; }
-    [[nodiscard]] int get_fill_pixel_width() const;
-
 protected:
-    void _draw() override;
-
-private:
-    void _draw_layer(const engine::TextureRef& strip, int width, int clip, int top);
-
-    engine::TextureRef _track, _frame, _fill;
+    [[nodiscard]] std::pair<int, int> end_widths(int width) const override;
 };
 
 }  // namespace game
