@@ -10,7 +10,6 @@
 #include "engine/input/InputEventKey.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CenterContainer.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
@@ -43,14 +42,7 @@ std::string lower(std::string text) {
 }  // namespace
 
 CharacterCreation::CharacterCreation() : engine::Control("CharacterCreation") {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
-    PregameLook::add_background(*this);
-    auto* center = add_new<engine::CenterContainer>("ContentCenter");
-    center->set_anchors_preset(LayoutPreset::FULL_RECT);
-    center->set_offset(engine::SIDE_BOTTOM, -PregameFooter::HEIGHT);
-    auto* stack = center->add_new<engine::VBoxContainer>("MainStack");
-    stack->add_theme_constant_override("separation", 14);
-    PregameLook::add_title(*stack);
+    auto* stack = PregameLook::add_form_screen(*this);
     auto* form = PregameLook::add_form_panel(*stack, 340.0f, "Panel");
     _panel = dynamic_cast<engine::PanelContainer*>(form->get_parent());
     PregameLook::add_caption(*form, "NameCaption");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/CenterContainer.h"
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
@@ -28,6 +29,18 @@ std::shared_ptr<engine::StyleBoxFlat> flat_box(const engine::Color& bg, const en
 }
 
 }  // namespace
+
+engine::VBoxContainer* PregameLook::add_form_screen(engine::Control& screen) {
+    screen.set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT);
+    add_background(screen);
+    auto* center = screen.add_new<engine::CenterContainer>("ContentCenter");
+    center->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT);
+    center->set_offset(engine::SIDE_BOTTOM, -PregameFooter::HEIGHT);
+    auto* stack = center->add_new<engine::VBoxContainer>("MainStack");
+    stack->add_theme_constant_override("separation", 14);
+    add_title(*stack);
+    return stack;
+}
 
 void PregameLook::add_background(engine::Control& screen) {
     auto* back = screen.add_new<engine::ColorRect>("Background", BACKDROP);

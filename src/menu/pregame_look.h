@@ -38,6 +38,9 @@ public:
     // A full-screen backdrop with a band behind the title and the footer.
     static void add_background(engine::Control& screen);
     static engine::Label* add_title(engine::VBoxContainer& stack, const std::string& name = "Title");
+    // A form screen's frame: the screen over the whole view with the backdrop, and
+    // "ContentCenter/MainStack" centred above the footer with its "Title"; answers the stack.
+    static engine::VBoxContainer* add_form_screen(engine::Control& screen);
     // A framed panel of the given width in `stack`; answers the column inside it.
     static engine::VBoxContainer* add_form_panel(engine::VBoxContainer& stack, float width,
                                                  const std::string& name = "FormPanel");

@@ -7,7 +7,6 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CenterContainer.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
@@ -49,14 +48,7 @@ engine::LineEdit* add_field(engine::VBoxContainer& form, const std::string& name
 }  // namespace
 
 RegisterScreen::RegisterScreen() : engine::Control("RegisterScreen") {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
-    PregameLook::add_background(*this);
-    auto* center = add_new<engine::CenterContainer>("ContentCenter");
-    center->set_anchors_preset(LayoutPreset::FULL_RECT);
-    center->set_offset(engine::SIDE_BOTTOM, -PregameFooter::HEIGHT);
-    auto* stack = center->add_new<engine::VBoxContainer>("MainStack");
-    stack->add_theme_constant_override("separation", 14);
-    PregameLook::add_title(*stack);
+    auto* stack = PregameLook::add_form_screen(*this);
     auto* form = PregameLook::add_form_panel(*stack, 360.0f);
     _username = add_field(*form, "Username", false);
     _email = add_field(*form, "Email", false);
