@@ -58,8 +58,12 @@ struct Renderer::Impl {
         recorder.record(s, v, i);
     }};
     CanvasGeometry record_geometry{record_batcher};
-    std::uint64_t shown_signature = 0;
+    std::uint64_t shown_signature = 0;  // 0: what is on screen was drawn without a signature
     int repeated_in_a_row = 0;
+    // A picture that keeps changing is drawn directly (no copy, no signature) and only looked
+    // at again now and then, so a moving scene does not pay for the comparison every frame.
+    int changed_in_a_row = 0;
+    int direct_frames = 0;
 
     Impl() : batcher(Batcher::Submit{}) {}
 
@@ -101,6 +105,17 @@ struct Renderer::Impl {
 
     // The root view when repeated frames may be skipped; false when it was not drawn.
     bool render_root(Viewport& view, RenderStats& frame, bool other_views_drawn) {
+        if (changed_in_a_row >= CHANGED_BEFORE_DIRECT && direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
+            ++direct_frames;
+            shown_signature = 0;
+            render_view(view, frame);
+            return true;
+        }
+        if (changed_in_a_row >= CHANGED_BEFORE_DIRECT) {
+            // A look: this frame and the next are compared, so a picture that came to rest is seen.
+            changed_in_a_row = CHANGED_BEFORE_DIRECT - 2;
+            direct_frames = 0;
+        }
         const double start = now_usec();
         list.build(view);
         record_geometry.reset_counts();
@@ -131,8 +146,10 @@ struct Renderer::Impl {
         ++frame.views;
         if (repeat) {
             ++repeated_in_a_row;
+            changed_in_a_row = 0;
             frame.repeated = true;
         } else {
+            if (recorder.signature() != shown_signature) ++changed_in_a_row;
             gl->begin_view(view, time);
             gl->render_light_maps(lights);
             recorder.replay([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {

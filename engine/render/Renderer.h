@@ -46,6 +46,10 @@ public:
     // (at most MAX_REPEATED_FRAMES in a row, so an uncovered window is soon painted again).
     void set_skip_repeated_frames(bool skip);
     static constexpr int MAX_REPEATED_FRAMES = 30;
+    // After this many changed pictures in a row, frames are drawn without comparing them,
+    // and only every DIRECT_FRAMES_BETWEEN_LOOKS frames are two of them compared again.
+    static constexpr int CHANGED_BEFORE_DIRECT = 4;
+    static constexpr int DIRECT_FRAMES_BETWEEN_LOOKS = 8;
     // Time the shaders see as TIME; the manual clock drives it in tests.
     void set_time(double seconds);
     // Shader compile errors so far ("name: log" lines).

@@ -294,3 +294,22 @@ TEST_F(GLRender, ShaderMaterialsAreDrawnEveryFrameEvenWhenSkippingRepeats) {
         EXPECT_FALSE(gl.renderer->get_stats().repeated) << "frame " << i;
     }
 }
+
+TEST_F(GLRender, AMovingPictureIsDrawnDirectlyAndItsRestIsStillSeen) {
+    gl.renderer->set_skip_repeated_frames(true);
+    auto* box = add([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color{1, 0, 0, 1}); });
+    const auto repeated = [&] {
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->get_stats().repeated;
+    };
+    for (int i = 0; i < 20; ++i) {
+        box->set_position({static_cast<float>(i), 0});
+        EXPECT_FALSE(repeated()) << "moving, frame " << i;
+    }
+    expect_pixel(gl.renderer->capture_frame(), 20, 4, {1, 0, 0, 1});
+    // At rest: seen as a repeat within one wait between looks and the two frames compared.
+    int frames_to_rest = 1;
+    while (!repeated() && frames_to_rest <= Renderer::DIRECT_FRAMES_BETWEEN_LOOKS + 2) ++frames_to_rest;
+    EXPECT_LE(frames_to_rest, Renderer::DIRECT_FRAMES_BETWEEN_LOOKS + 2);
+    EXPECT_TRUE(repeated());
+}
