@@ -7,7 +7,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/input/InputEventKey.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
@@ -188,14 +187,10 @@ void CharacterCreation::_on_back_pressed() {
 }
 
 void CharacterCreation::_input(engine::InputEvent& event) {
-    const auto* key = dynamic_cast<const engine::InputEventKey*>(&event);
-    if (!key || !key->pressed || key->echo) return;
-    if (key->keycode == engine::Key::ENTER || key->keycode == engine::Key::KP_ENTER) {
-        event.set_handled();
-        _on_create_pressed();
-    } else if (key->keycode == engine::Key::ESCAPE) {
-        event.set_handled();
-        _on_back_pressed();
+    switch (PregameLook::form_key(event)) {
+        case PregameLook::FormKey::SUBMIT: _on_create_pressed(); break;
+        case PregameLook::FormKey::LEAVE: _on_back_pressed(); break;
+        case PregameLook::FormKey::NONE: break;
     }
 }
 

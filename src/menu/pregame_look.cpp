@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CenterContainer.h"
 #include "engine/ui/ColorRect.h"
@@ -113,6 +114,16 @@ void PregameLook::show_form_status(PregameFooter& footer, const std::string& mes
     if (!sound) return;
     if (color == FORM_GREEN) sound->play_success();
     if (color == FORM_RED) sound->play_error();
+}
+
+PregameLook::FormKey PregameLook::form_key(engine::InputEvent& event) {
+    const auto* key = dynamic_cast<const engine::InputEventKey*>(&event);
+    if (!key || !key->pressed || key->echo) return FormKey::NONE;
+    FormKey pressed = FormKey::NONE;
+    if (key->keycode == engine::Key::ENTER || key->keycode == engine::Key::KP_ENTER) pressed = FormKey::SUBMIT;
+    else if (key->keycode == engine::Key::ESCAPE) pressed = FormKey::LEAVE;
+    if (pressed != FormKey::NONE) event.set_handled();
+    return pressed;
 }
 
 std::size_t PregameLook::utf8_length(std::string_view text) {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class InputEvent;
 class Control;
 class Label;
 class VBoxContainer;
@@ -22,6 +23,7 @@ class PregameFooter;
 
 class PregameLook {
 public:
+    enum class FormKey { NONE, SUBMIT, LEAVE };
     static constexpr engine::Color BACKDROP{0.075f, 0.071f, 0.063f, 1.0f};
     static constexpr engine::Color BAND{0.106f, 0.098f, 0.082f, 1.0f};
     static constexpr engine::Color PANEL{0.118f, 0.110f, 0.094f, 1.0f};
@@ -51,6 +53,8 @@ public:
     // A form's status line in its colour; a done or refused message also sounds.
     static void show_form_status(PregameFooter& footer, const std::string& message, const engine::Color& color,
                                  bool busy, double progress);
+    // A form screen's keys: Enter or keypad Enter submits, Escape leaves; either is marked handled.
+    [[nodiscard]] static FormKey form_key(engine::InputEvent& event);
     // Characters, not bytes, of UTF-8 text (the forms' length rules count characters).
     [[nodiscard]] static std::size_t utf8_length(std::string_view text);
 };

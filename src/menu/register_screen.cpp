@@ -5,7 +5,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
@@ -200,14 +199,10 @@ void RegisterScreen::_on_back_pressed() {
 }
 
 void RegisterScreen::_input(engine::InputEvent& event) {
-    const auto* key = dynamic_cast<const engine::InputEventKey*>(&event);
-    if (!key || !key->pressed || key->echo) return;
-    if (key->keycode == engine::Key::ENTER || key->keycode == engine::Key::KP_ENTER) {
-        event.set_handled();
-        _on_register_pressed();
-    } else if (key->keycode == engine::Key::ESCAPE) {
-        event.set_handled();
-        _on_back_pressed();
+    switch (PregameLook::form_key(event)) {
+        case PregameLook::FormKey::SUBMIT: _on_register_pressed(); break;
+        case PregameLook::FormKey::LEAVE: _on_back_pressed(); break;
+        case PregameLook::FormKey::NONE: break;
     }
 }
 
