@@ -131,6 +131,9 @@ private:
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
     lwnet::HttpReply ticket_request(const lwnet::HttpExchange& ex);
     engine::Value player_record(const CharacterRow& row);
+    // The character's statistics as the world sends them once it is in: experience
+    // of both levels, attributes and carrying capacity.
+    static engine::Value stats_record(const CharacterRow& row);
     void give_starter_items(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();

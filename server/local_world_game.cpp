@@ -154,7 +154,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->add_player(info);
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
-        return {};
+        return {{"player_stats_update", stats_record(*row)}};
     }
     if (name == "move" || name == "turn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};

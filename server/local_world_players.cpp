@@ -47,6 +47,28 @@ Value LocalWorld::player_record(const CharacterRow& row) {
             {"move_duration_ms", WorldSim::MOVE_DURATION_MS}};
 }
 
+Value LocalWorld::stats_record(const CharacterRow& row) {
+    // The local world keeps no progression: a character stands partway into its level.
+    const std::int64_t level = std::max<std::int64_t>(1, row.level);
+    const std::int64_t max_exp = 100 * level * level;
+    return {{"hp", 100},
+            {"mana", 50},
+            {"level", level},
+            {"stats",
+             {{"max_hp", 100},
+              {"max_mana", 50},
+              {"experience", max_exp * 2 / 5},
+              {"max_exp", max_exp},
+              {"job_level", 1},
+              {"job_experience", 30},
+              {"max_job_exp", 100},
+              {"agility", 10},
+              {"stat_points", 0},
+              {"skill_points", 0},
+              {"carry_capacity", 400},
+              {"current_weight", 35}}}};
+}
+
 HttpReply LocalWorld::players_request(const HttpExchange& ex) {
     std::int64_t account_id = 0;
     if (_credentials->check_bearer(ex.header("authorization"), &account_id) != Credentials::Check::LIVE)

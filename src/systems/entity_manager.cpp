@@ -267,7 +267,7 @@ void EntityManager::_apply_local_death(bool dead, int respawn_in_seconds) {
     auto* screen = root ? dynamic_cast<DeathScreenView*>(root->death_screen.get()) : nullptr;
     if (!screen) return;
     if (dead && !screen->is_death_shown()) screen->show_death(respawn_in_seconds);
-    else if (!dead && screen->is_death_shown()) screen->hide_death();
+    else if (!dead) screen->cancel_death();
 }
 
 // --- first sights ---

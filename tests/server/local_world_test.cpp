@@ -210,8 +210,15 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
     ASSERT_TRUE(lobby->spawn_player());
     ASSERT_TRUE(pump([&] { return spawn.is_object(); }));
     EXPECT_EQ(val::get_string(spawn, "map_name"), "radezedore");
+    Value stats;
+    ws->player_stats_updated.connect([&](std::int64_t, const Value& s) {
+        if (val::has(s, "stats")) stats = s;
+    });
     ASSERT_TRUE(ws->send_client_ready());
-    ASSERT_TRUE(pump([&] { return !updates.empty(); }));
+    ASSERT_TRUE(pump([&] { return !updates.empty() && stats.is_object(); }));
+    // Entering the world brings what the HUD's bars show.
+    EXPECT_GT(val::get_int(val::get(stats, "stats"), "max_exp"), 0);
+    EXPECT_GT(val::get_int(val::get(stats, "stats"), "carry_capacity"), 0);
 
     lw::Cell at = cell_of(val::get_object(spawn, "position"));
     const std::optional<Walk> walk = plan_walk(world->map(), at);

@@ -1,23 +1,274 @@
+// The HUD's node tree, its start-up, the frame step, the latency display, the
+// refresh on a language change and leaving the scene.
+
 #include "src/ui/hud/hud.h"
+
+#include <chrono>
+#include <tuple>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Timer.h"
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/render/Viewport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/FlowContainer.h"
+#include "engine/ui/HBoxContainer.h"
+#include "engine/ui/HFlowContainer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MarginContainer.h"
+#include "engine/ui/PanelContainer.h"
+#include "engine/ui/VBoxContainer.h"
+#include "src/game/game_map.h"
+#include "src/services/game_session_service_new.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/global.h"
+#include "src/singletons/notice_fonts.h"
+#include "src/singletons/system_notice.h"
+#include "src/ui/components/compact_density.h"
+#include "src/ui/components/docking_grid_overlay.h"
+#include "src/ui/components/retro_game_theme.h"
+#include "src/ui/components/window_docking.h"
+#include "src/ui/components/window_skin.h"
 
 namespace game {
 
-HUD::HUD() : engine::Control("HUD") {
-    auto* control = add_new<engine::Control>("Control");
-    for (const char* name : {"LocationBanner", "PlayerStatusPanel", "Minimap", "EquipmentPanel"})
-        control->add_new<engine::Control>(name);
-    add_new<engine::Control>("SplitStackDialog")->hide();
-    // The stand-in covers nothing: the world under it takes the pointer.
+using engine::Control;
+using engine::Label;
+
+namespace {
+
+Control* host(Control* parent, const char* name) {
+    auto* node = parent->add_new<Control>(name);
+    node->set_mouse_filter(Control::MouseFilter::IGNORE);
+    return node;
+}
+
+// Anchored to the bottom of the screen, `top` and `bottom` above it.
+void bottom_band(Control* control, float top, float bottom) {
+    control->set_anchor(engine::SIDE_TOP, 1.0f, true);
+    control->set_anchor(engine::SIDE_BOTTOM, 1.0f, true);
+    control->set_offset(engine::SIDE_TOP, top);
+    control->set_offset(engine::SIDE_BOTTOM, bottom);
+}
+
+Label* readout_label(Control* parent, const char* name) {
+    auto* label = parent->add_new<Label>(name);
+    label->set_mouse_filter(Control::MouseFilter::IGNORE);
+    label->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
+    return label;
+}
+
+}  // namespace
+
+HUD::HUD() : Control("HUD") {
+    set_anchors_preset(LayoutPreset::FULL_RECT);
+    // The HUD covers the world only where its windows are: elsewhere the world takes the pointer.
     set_mouse_filter(MouseFilter::IGNORE);
-    control->set_mouse_filter(MouseFilter::IGNORE);
+    set_process(true);
+    _build_tree();
+}
+
+HUD::~HUD() = default;
+
+void HUD::_build_tree() {
+    auto* root = add_new<Control>("Control");
+    root->set_anchors_preset(LayoutPreset::FULL_RECT);
+    root->set_mouse_filter(MouseFilter::IGNORE);
+    root->set_theme(RetroGameTheme::get());
+
+    // Hosts the chat, the hotbar and the menu bar fill in.
+    Control* chat = host(root, "ChatPanel");
+    bottom_band(chat, -262.0f, -106.0f);
+    Control* floating = host(root, "FloatingChat");
+    bottom_band(floating, -240.0f, -112.0f);
+    Control* backdrop = host(root, "SkillBarBackdrop");
+    bottom_band(backdrop, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
+    auto* skill_bar = root->add_new<engine::HBoxContainer>("SkillBar");
+    skill_bar->set_mouse_filter(MouseFilter::IGNORE);
+    skill_bar->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
+    bottom_band(skill_bar, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
+    Control* utility = host(root, "UtilityContainer");
+    utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);
+
+    _build_bars();
+
+    // The own status window's row of status icons (the window itself comes with the party panels).
+    auto* status = root->add_new<engine::PanelContainer>("PlayerStatusPanel");
+    WindowSkin::dock(status);
+    status->set_position({8.0f, 50.0f});
+    status->set_custom_minimum_size({210.0f, 0.0f});
+    auto* margin = status->add_new<engine::MarginContainer>("Margin");
+    auto* content = margin->add_new<engine::VBoxContainer>("Content");
+    auto* row = content->add_new<engine::HBoxContainer>("Row");
+    auto* stats = row->add_new<engine::VBoxContainer>("Stats");
+    stats->set_h_size_flags(SIZE_EXPAND_FILL);
+    auto* name = stats->add_new<Label>("NameLabel");
+    name->add_theme_color_override("font_color", WindowSkin::WARM);
+    auto* icons = stats->add_new<engine::HFlowContainer>("StatusIndicators");
+    icons->set_custom_minimum_size({0.0f, PVP_ZONE_ICON_SIZE});
+
+    // The minimap's readouts (the minimap itself comes with the minimap window).
+    auto* minimap = root->add_new<Control>("Minimap");
+    minimap->set_mouse_filter(MouseFilter::IGNORE);
+    minimap->set_anchor(engine::SIDE_LEFT, 1.0f, true);
+    minimap->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
+    minimap->set_offset(engine::SIDE_LEFT, -168.0f);
+    minimap->set_offset(engine::SIDE_RIGHT, -8.0f);
+    minimap->set_offset(engine::SIDE_TOP, 50.0f);
+    minimap->set_offset(engine::SIDE_BOTTOM, 90.0f);
+    auto* readouts = minimap->add_new<engine::VBoxContainer>("Readouts");
+    readouts->set_anchors_preset(LayoutPreset::FULL_RECT);
+    readouts->set_mouse_filter(MouseFilter::IGNORE);
+    readout_label(readouts, "FPSLabel");
+    readout_label(readouts, "PingLabel");
+
+    host(root, "LocationBanner");
+    host(root, "EquipmentPanel")->hide();
+    host(this, "SplitStackDialog")->hide();
 }
 
 void HUD::_enter_tree() {
-    engine::Control::_enter_tree();
+    Control::_enter_tree();
     add_to_group(GROUP);
 }
 
-void HUD::show_location(const engine::Value& location) {
+void HUD::_ready() {
+    if (_started) return;
+    _started = true;
+    // 2-4: the docking grid, the compact density of the windows the scene holds, their docking.
+    add_new<DockingGridOverlay>();
+    for (const char* path : {"Control/PlayerStatusPanel", "Control/PartyPanel", "Control/QuestTracker",
+                             "Control/LibraryPanel", "Control/CommunityPanel", "Control/GMAdminPanel",
+                             "Control/Minimap", "Control/EquipmentPanel", "Control/BattleListPanel"})
+        if (engine::Node* window = get_node(path)) compact_density::apply(window);
+    for (const char* path : {"Control/PlayerStatusPanel", "Control/Minimap"}) {
+        auto* window = get_node_as<Control>(path);
+        if (window && window->is_visible() && window_docking::dockable_owner(window)) window_docking::schedule_opened(window);
+    }
+    // 5-7, 11: the services.
+    _connect_services();
+    // 9: the layout follows the viewport.
+    if (engine::Viewport* view = get_viewport()) view->size_changed.connect(this, [this] { _apply_responsive_layout(); });
+    if (engine::SceneTree* tree = get_tree()) {
+        const engine::ObjectRef<HUD> self(this);
+        tree->call_deferred([self] {
+            if (self) self->_apply_responsive_layout();
+        });
+    }
+    // 13: the interface root lets the pointer through to the world.
+    get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
+    // 15: the status icons.
+    _build_status_indicators();
+    // 17: the bars, the action points and the level-up buttons.
+    auto* timer = add_new<engine::Timer>("ActionPointTimer");
+    timer->set_wait_time(ACTION_POINT_INTERVAL_S);
+    timer->timeout.connect(this, &HUD::_on_action_point_tick);
+    timer->start();
+    _ap_timer = timer;
+    _style_bars();
+    _build_level_up_buttons();
+    // The own character is made after the interface: its bars are read once it exists.
+    if (engine::SceneTree* tree = get_tree()) {
+        const engine::ObjectRef<HUD> self(this);
+        tree->call_deferred([self] {
+            if (self) self->_update_player_stats();
+        });
+    }
+}
+
+void HUD::_connect_services() {
+    if (GameSessionServiceNew* session = GameSessionServiceNew::get())
+        session->player_stats_changed.connect(this, &HUD::_on_player_stats_updated);
+    if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) {
+        ws->latency_update.connect(this, &HUD::_on_latency_update);
+        ws->player_spawned.connect(this, [this](const Value&) { _refresh_player_identity(IDENTITY_RETRIES); });
+        ws->player_spawned.connect(this, [this](const Value& spawn) {
+            const Value& player = engine::val::get(spawn, "player");
+            const Value& list = engine::val::get(spawn, "active_conditions");
+            _apply_active_conditions(list.is_array() ? list : engine::val::get(player, "active_conditions"));
+        });
+        ws->connection_lost.connect(this, &HUD::_on_game_connection_lost);
+        ws->player_stats_updated.connect(this, &HUD::_on_own_stats_delta);
+    }
+    if (Global* global = Global::get()) global->language_changed.connect(this, &HUD::_on_language_changed);
+}
+
+// --- the frame step ---
+
+void HUD::_process(double delta) {
+    const std::uint64_t start = engine::Clock::ticks_usec();
+    const auto wall = std::chrono::steady_clock::now();
+    _frame_step(delta);
+    // Under a manual clock (tests) the step still books its real cost.
+    std::int64_t spent = static_cast<std::int64_t>(engine::Clock::ticks_usec() - start);
+    if (engine::Clock::is_manual())
+        spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - wall).count();
+    GameMap::note_frame_cost(FRAME_COST_KIND, spent);
+}
+
+void HUD::_frame_step(double delta) {
+    // The chat peek, floating lines and backfill join here with the chat.
+    _update_active_condition_indicators();
+    _update_fps(delta);
+    // The hotbar's cooldown displays join here with the hotbar.
+}
+
+void HUD::_update_fps(double delta) {
+    ++_fps_frames;
+    _fps_window_s += delta;
+    if (_fps_window_s >= 1.0) {
+        _fps_value = static_cast<int>(_fps_frames / _fps_window_s + 0.5);
+        _fps_frames = 0;
+        _fps_window_s = 0.0;
+    }
+    auto* label = get_node_as<Label>("Control/Minimap/Readouts/FPSLabel");
+    if (!label) return;
+    label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_fps", true));
+    if (!label->is_visible_in_tree()) return;
+    if (_fps_value == fps_shown) return;
+    fps_shown = _fps_value;
+    label->set_text(engine::TextFormat::format("FPS: %d", _fps_value));
+}
+
+void HUD::_on_latency_update(std::int64_t latency_ms) {
+    auto* label = get_node_as<Label>("Control/Minimap/Readouts/PingLabel");
+    if (!label) return;
+    label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_ping", true));
+    label->set_text(engine::TextFormat::format("Ping: %d", latency_ms));
+    label->add_theme_color_override("font_color", latency_ms < 100 ? PING_GOOD : (latency_ms < 200 ? PING_FAIR : PING_BAD));
+}
+
+void HUD::_on_language_changed(const std::string& /*locale*/) {
+    // The hotbar's names and tooltips join here with the hotbar.
+    _render_experience(BASE_EXP_LABEL, "Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress",
+                       "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/LevelLabel",
+                       "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/NameLabel", base_snapshot);
+    _render_experience(CLASS_EXP_LABEL, "Control/ExpBarsContainer/JobLevelBar/JobLevelBg/JobLevelProgress",
+                       "Control/ExpBarsContainer/ExperienceReadouts/ClassReadout/Content/JobLevelLabel",
+                       "Control/ExpBarsContainer/ExperienceReadouts/ClassReadout/Content/NameLabel", job_snapshot);
+    for (auto [button, key, tip] : {std::tuple{base_level_up_btn, "HUD_BASE_LEVEL_UP", "HUD_TOOLTIP_BASE_LEVEL_UP"},
+                                    std::tuple{job_level_up_btn, "HUD_JOB_LEVEL_UP", "HUD_TOOLTIP_JOB_LEVEL_UP"}}) {
+        if (!button) continue;
+        button->set_text(engine::tr(key));
+        button->set_tooltip_text(engine::tr(tip));
+    }
+    if (Label* zone = pvp_zone_label.get()) zone->set_tooltip_text(engine::tr("HUD_TOOLTIP_SAFE_ZONE"));
+    if (Label* combat = combat_status_label.get()) combat->set_tooltip_text(engine::tr("HUD_TOOLTIP_IN_COMBAT"));
+    if (Label* lock = pvp_lock_label.get()) lock->set_tooltip_text(engine::tr("HUD_TOOLTIP_PVP_LOCK"));
+    _update_active_condition_indicators();
+}
+
+void HUD::_exit_tree() {
+    // A running tile pick ends here with the hotbar's targeting.
+    Control::_exit_tree();
+}
+
+// --- what the game scene hands over ---
+
+void HUD::show_location(const Value& location) {
     if (shown_locations.size() >= LOG_LINES) shown_locations.erase(shown_locations.begin());
     shown_locations.push_back(location);
 }
@@ -25,6 +276,11 @@ void HUD::show_location(const engine::Value& location) {
 void HUD::add_game_log(const std::string& line) {
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);
+}
+
+void HUD::_notify(std::string_view kind, const Value& params) {
+    if (SystemNotice* notices = SystemNotice::get()) notices->show_notice(kind, params);
+    notice_raised.emit(std::string(kind), params);
 }
 
 }  // namespace game
