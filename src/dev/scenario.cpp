@@ -27,7 +27,7 @@ constexpr StepRule STEP_RULES[] = {
     {"call", Scenario::Kind::CALL, "name", false},
 };
 
-constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "steps"};
+constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "view", "steps"};
 
 bool fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -104,6 +104,14 @@ std::optional<Scenario> Scenario::parse(std::string_view text, std::string* erro
     if (const Value& populate = val::get(root, "populate"); !populate.is_null()) {
         if (!populate.is_boolean()) return fail(error, "\"populate\" must be true or false"), std::nullopt;
         scenario.populate = populate.get<bool>();
+    }
+    if (const Value& view = val::get(root, "view"); !view.is_null()) {
+        const auto within = [&view](std::size_t i, std::int64_t low, std::int64_t high) {
+            return view[i].is_number_integer() && view[i].get<std::int64_t>() >= low && view[i].get<std::int64_t>() <= high;
+        };
+        if (!view.is_array() || view.size() != 2 || !within(0, MIN_VIEW[0], MAX_VIEW[0]) || !within(1, MIN_VIEW[1], MAX_VIEW[1]))
+            return fail(error, "\"view\" must be [width, height] from 320 x 240 to 3840 x 2160"), std::nullopt;
+        scenario.view = std::array<int, 2>{view[0].get<int>(), view[1].get<int>()};
     }
     const Value& steps = val::get(root, "steps");
     if (!steps.is_null() && !steps.is_array()) return fail(error, "\"steps\" must be a list"), std::nullopt;

@@ -3,13 +3,14 @@
 // world brings its own monsters and NPCs, and a timeline of steps counted from the
 // moment the world entry finished. Read from data/dev_scenarios/<name>.json:
 //
-//   {"map": "radezedore", "spawn": [40, 22, 0], "character": "Scout", "populate": false,
+//   {"map": "radezedore", "spawn": [40, 22, 0], "character": "Scout", "populate": false, "view": [1100, 720],
 //    "steps": [{"at_ms": 200, "do": "send", "message": "aoi_update", "body": {...}},
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
 //              {"at_ms": 1500, "do": "call", "name": "zoom_in"},
 //              {"at_ms": 2000, "do": "call", "name": "end_run"}]}
 //
+// A player entry of an "aoi_update" whose id is "self" is the scenario's own character.
 // Each kind of step is one row of the reader's table; a step of no known kind, a
 // field of the wrong type, too many steps or a time past the cap is refused with an
 // error that names the step.
@@ -35,6 +36,8 @@ public:
     // Below the local world's frame limit, so a message is never cut by the socket.
     static constexpr std::size_t MAX_MESSAGE_BYTES = 48 * 1024;
     static constexpr std::size_t MAX_NAME_CHARS = 64;
+    static constexpr std::array<int, 2> MIN_VIEW{320, 240};
+    static constexpr std::array<int, 2> MAX_VIEW{3840, 2160};
 
     enum class Kind { SEND, PRESS, RELEASE, CALL };
     struct Step {
@@ -48,6 +51,8 @@ public:
     std::optional<std::array<int, 3>> spawn;
     std::string character = "Scout";
     bool populate = false;
+    // The size of the picture drawn off-screen, when the scenario sets one.
+    std::optional<std::array<int, 2>> view;
     std::vector<Step> steps;  // in time order; steps at one time keep their file order
 
     // The script in a text; the error text on refusal.

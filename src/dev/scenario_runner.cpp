@@ -8,8 +8,11 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEventMouseMotion.h"
+#include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
+#include "engine/render/Viewport.h"
 #include "server/auth/credentials.h"
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
@@ -19,6 +22,7 @@
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/config_service.h"
+#include "src/services/game_session_service_new.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 
@@ -31,6 +35,42 @@ namespace {
 
 constexpr const char* ACCOUNT = "scenario";
 
+// The pointer rests on the middle of an interface control, so its tooltip opens after the delay.
+void hover(const engine::Control* control, engine::SceneTree* tree) {
+    if (!control || !tree) return;
+    engine::InputEventMouseMotion motion;
+    motion.position = control->get_screen_rect().center();
+    tree->push_input(motion);
+}
+
+engine::Node* hud_node(const GameRoot& root, std::string_view path) {
+    const engine::SceneTree* tree = root.get_tree();
+    engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
+    return hud ? hud->get_node(path) : nullptr;
+}
+
+// The first shown icon of the status row that is not one of its three fixed icons.
+const engine::Control* first_condition_icon(const GameRoot& root) {
+    const engine::Node* row = hud_node(root, "Control/PlayerStatusPanel/Margin/Content/Row/Stats/StatusIndicators");
+    if (!row) return nullptr;
+    for (const auto& child : row->children()) {
+        const auto* icon = dynamic_cast<const engine::Control*>(child.get());
+        if (icon && icon->is_visible() && std::string_view(icon->get_name()).ends_with("Condition")) return icon;
+    }
+    return nullptr;
+}
+
+// Own entries of a world update may name the character as "self": the runner knows its id.
+Value with_own_id(const std::string& message, Value body) {
+    const GameSessionServiceNew* session = GameSessionServiceNew::get();
+    if (message != "aoi_update" || !session || !body.is_object()) return body;
+    Value& players = body["players"];
+    if (!players.is_array()) return body;
+    for (Value& entry : players)
+        if (entry.is_object() && val::get_string(entry, "id") == "self") entry["id"] = session->get_player_id();
+    return body;
+}
+
 // The calls a step may make on the root, by name.
 struct RootCall {
     std::string_view name;
@@ -40,6 +80,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"zoom_in", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(-1); }},
     {"zoom_out", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(1); }},
     {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
+    {"hover_base_experience",
+     [](GameRoot& root) { hover(dynamic_cast<engine::Control*>(hud_node(root, "Control/ExpBarsContainer/LevelBar")), root.get_tree()); }},
+    {"hover_condition", [](GameRoot& root) { hover(first_condition_icon(root), root.get_tree()); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
@@ -128,6 +171,8 @@ bool ScenarioRunner::start_world() {
 void ScenarioRunner::_ready() {
     if (const std::string problem = check(_scenario); !problem.empty()) return fail(problem);
     if (!start_world()) return;
+    if (_scenario.view)
+        if (engine::Viewport* view = engine::Viewport::of_tree(get_tree())) view->set_size({(*_scenario.view)[0], (*_scenario.view)[1]});
     if (Log* log = Log::get()) {
         const lw::Cell spawn = _world->spawn_cell();
         log->info("scenario_started", {{"scenario", _name},
@@ -162,7 +207,7 @@ GameRoot* ScenarioRunner::game_root() const {
 void ScenarioRunner::play_step(const Scenario::Step& step) {
     switch (step.kind) {
     case Scenario::Kind::SEND:
-        if (_world->send_to_world(step.name, step.body) == 0)
+        if (_world->send_to_world(step.name, with_own_id(step.name, step.body)) == 0)
             fail("the world could not send \"" + step.name + "\" at " + std::to_string(step.at_ms) + " ms");
         break;
     case Scenario::Kind::PRESS: engine::Input::get().action_press(step.name); break;

@@ -64,7 +64,7 @@ Label* readout_label(Control* parent, const char* name) {
 }  // namespace
 
 HUD::HUD() : Control("HUD") {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
+    set_anchors_preset(LayoutPreset::FULL_RECT, true);
     // The HUD covers the world only where its windows are: elsewhere the world takes the pointer.
     set_mouse_filter(MouseFilter::IGNORE);
     set_process(true);
@@ -75,7 +75,7 @@ HUD::~HUD() = default;
 
 void HUD::_build_tree() {
     auto* root = add_new<Control>("Control");
-    root->set_anchors_preset(LayoutPreset::FULL_RECT);
+    root->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     root->set_mouse_filter(MouseFilter::IGNORE);
     root->set_theme(RetroGameTheme::get());
 
@@ -120,7 +120,7 @@ void HUD::_build_tree() {
     minimap->set_offset(engine::SIDE_TOP, 50.0f);
     minimap->set_offset(engine::SIDE_BOTTOM, 90.0f);
     auto* readouts = minimap->add_new<engine::VBoxContainer>("Readouts");
-    readouts->set_anchors_preset(LayoutPreset::FULL_RECT);
+    readouts->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     readouts->set_mouse_filter(MouseFilter::IGNORE);
     readout_label(readouts, "FPSLabel");
     readout_label(readouts, "PingLabel");

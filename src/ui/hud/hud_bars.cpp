@@ -44,7 +44,7 @@ constexpr const char* JOB_VALUE = "Control/ExpBarsContainer/ExperienceReadouts/C
 constexpr const char* JOB_NAME = "Control/ExpBarsContainer/ExperienceReadouts/ClassReadout/Content/NameLabel";
 
 void full_rect(Control* control) {
-    control->set_anchors_preset(Control::LayoutPreset::FULL_RECT);
+    control->set_anchors_preset(Control::LayoutPreset::FULL_RECT, true);
     control->set_mouse_filter(Control::MouseFilter::IGNORE);
 }
 
@@ -69,7 +69,7 @@ void resource_row(Control* parent, const char* container, const char* bg, const 
 void experience_row(Control* parent, const char* row_name, const char* bg, const char* bar, const char* fill,
                     float top) {
     auto* row = parent->add_new<ExperienceTooltip>(row_name);
-    row->set_anchor(engine::SIDE_RIGHT, 1.0f);
+    row->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
     row->set_offset(engine::SIDE_TOP, top);
     row->set_offset(engine::SIDE_BOTTOM, top + 12.0f);
     row->set_mouse_filter(Control::MouseFilter::STOP);
@@ -83,9 +83,9 @@ void experience_row(Control* parent, const char* row_name, const char* bg, const
 void readout(Control* parent, const char* name, const char* value_name, bool left) {
     auto* box = parent->add_new<Control>(name);
     box->set_mouse_filter(Control::MouseFilter::IGNORE);
-    box->set_anchor(engine::SIDE_LEFT, left ? 0.0f : 1.0f);
-    box->set_anchor(engine::SIDE_RIGHT, left ? 0.0f : 1.0f);
-    box->set_anchor(engine::SIDE_BOTTOM, 1.0f);
+    box->set_anchor(engine::SIDE_LEFT, left ? 0.0f : 1.0f, true, true);
+    box->set_anchor(engine::SIDE_RIGHT, left ? 0.0f : 1.0f, true, true);
+    box->set_anchor(engine::SIDE_BOTTOM, 1.0f, true);
     box->set_offset(engine::SIDE_LEFT, left ? -96.0f : 6.0f);
     box->set_offset(engine::SIDE_RIGHT, left ? -6.0f : 96.0f);
     auto* content = box->add_new<engine::HBoxContainer>("Content");
@@ -214,7 +214,7 @@ void HUD::_build_level_up_buttons() {
 
         auto* accent = button->add_new<engine::ColorRect>("Accent", row.tint);
         accent->set_mouse_filter(MouseFilter::IGNORE);
-        accent->set_anchor(engine::SIDE_BOTTOM, 1.0f);
+        accent->set_anchor(engine::SIDE_BOTTOM, 1.0f, true);
         accent->set_offset(engine::SIDE_LEFT, 3.0f);
         accent->set_offset(engine::SIDE_RIGHT, 6.0f);
         accent->set_offset(engine::SIDE_TOP, 3.0f);
@@ -225,8 +225,8 @@ void HUD::_build_level_up_buttons() {
         badge->set_custom_minimum_size({18.0f, 15.0f});
         badge->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
         badge->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-        badge->set_anchor(engine::SIDE_LEFT, 1.0f);
-        badge->set_anchor(engine::SIDE_RIGHT, 1.0f);
+        badge->set_anchor(engine::SIDE_LEFT, 1.0f, true);
+        badge->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
         badge->set_offset(engine::SIDE_LEFT, -18.0f);
         badge->set_offset(engine::SIDE_TOP, -6.0f);
         badge->set_offset(engine::SIDE_RIGHT, 5.0f);

@@ -20,18 +20,18 @@ using engine::Color;
 using engine::Control;
 
 DeathScreen::DeathScreen() : Control("DeathScreen") {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
+    set_anchors_preset(LayoutPreset::FULL_RECT, true);
     set_mouse_filter(MouseFilter::IGNORE);
     set_theme(RetroGameTheme::get());
     auto* background = add_new<engine::ColorRect>("Background");
     background->set_color(Color{0.0f, 0.0f, 0.0f, 0.45f});
-    background->set_anchors_preset(LayoutPreset::FULL_RECT);
+    background->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     background->set_mouse_filter(MouseFilter::IGNORE);
     background->hide();
 
     auto* dead = add_new<engine::Label>("DeadLabel", engine::tr("DEATH_LABEL"));
-    dead->set_anchor(engine::SIDE_LEFT, 0.0f);
-    dead->set_anchor(engine::SIDE_RIGHT, 1.0f);
+    dead->set_anchor(engine::SIDE_LEFT, 0.0f, true);
+    dead->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
     dead->set_offset(engine::SIDE_LEFT, 0.0f);
     dead->set_offset(engine::SIDE_RIGHT, 0.0f);
     dead->set_position({0.0f, DEAD_LABEL_Y});
@@ -46,7 +46,7 @@ DeathScreen::DeathScreen() : Control("DeathScreen") {
 
     auto* window = add_new<engine::PanelContainer>("Window");
     WindowSkin::solid(window);
-    window->set_anchors_preset(LayoutPreset::CENTER);
+    window->set_anchors_preset(LayoutPreset::CENTER, true);
     window->set_offset(engine::SIDE_LEFT, -130.0f);
     window->set_offset(engine::SIDE_RIGHT, 130.0f);
     window->set_offset(engine::SIDE_TOP, -20.0f);
