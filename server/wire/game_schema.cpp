@@ -132,6 +132,8 @@ ServerSchema build() {
     s.record(PAYLOAD, "id:int name:str kind:str state:str reason:str code:str amount:int level:int "
                       "success:bool text:str entries:list<str> values:map<str,int>");
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
+    // One active condition of a character, as the status icons and effects read it.
+    s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     s.record("HotbarSlot", "type:str id:str");
     s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
     s.record("Binding", "action:str keys:list<KeyBinding>");
@@ -153,7 +155,7 @@ ServerSchema build() {
     s.record("Shop", "open:bool name:str");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
                             "hp?:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
-                            "main_skill:str profession_main_skill:str active_conditions:list<Payload> is_dead?:bool "
+                            "main_skill:str profession_main_skill:str active_conditions:list<StatusCondition> is_dead?:bool "
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
@@ -161,7 +163,7 @@ ServerSchema build() {
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int "
-                                "active_conditions:list<Payload> active_skill_cast:Payload");
+                                "active_conditions:list<StatusCondition> active_skill_cast:Payload");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "

@@ -154,10 +154,14 @@ TEST_F(WorldUpdate, TheOwnEntryCarriesZonesCombatFlagsAndDeath) {
     EXPECT_TRUE(scene->local_player()->is_dead());
     EXPECT_TRUE(screen->is_death_shown());
     step(0.5);
-    EXPECT_EQ(screen->shown_seconds, 3600);  // the server's countdown is bounded
-    EXPECT_NE(scene->local_player()->plate_name.find("3600"), std::string::npos);
+    EXPECT_EQ(screen->shown_seconds, 3599);  // the server's countdown is bounded; whole seconds are cut
+    EXPECT_NE(scene->local_player()->plate_name.find("3599"), std::string::npos);
     ASSERT_TRUE(players(Value::array({{{"id", 7}, {"is_dead", false}}})));
     EXPECT_FALSE(screen->is_death_shown());
+    EXPECT_EQ(scene->local_player()->plate_name, scene->local_player()->player_name);
+    // Raised before the countdown ended: it stays stopped and never sends the character to town.
+    step(0.5);
+    EXPECT_FALSE(screen->timer_active);
     EXPECT_EQ(scene->local_player()->plate_name, scene->local_player()->player_name);
 }
 
