@@ -15,6 +15,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Viewport.h"
+#include "src/singletons/effects_db.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/ui/hud/hud.h"
@@ -31,10 +32,11 @@ protected:
         auto& texts = engine::TranslationServer::get();
         texts.clear();
         texts.load_folder(engine::Paths::data_root() / "translations");
-        texts.set_locale("en");
         tree = std::make_unique<engine::SceneTree>();
         tree->add_autoload_new<game::Log>("Log");
         global = tree->add_autoload_new<game::Global>("Global");
+        texts.set_locale("en");  // after the settings applied the default language
+        tree->add_autoload_new<game::EffectsDB>("EffectsDB");
         view_size({1280, 720});
         hud = static_cast<game::HUD*>(tree->get_root()->add_child(std::make_unique<game::HUD>()));
         hud->notice_raised.connect([this](const std::string& kind, const Value& params) {
