@@ -258,7 +258,7 @@ void HUD::_on_language_changed(const std::string& /*locale*/) {
     if (Label* zone = pvp_zone_label.get()) zone->set_tooltip_text(engine::tr("HUD_TOOLTIP_SAFE_ZONE"));
     if (Label* combat = combat_status_label.get()) combat->set_tooltip_text(engine::tr("HUD_TOOLTIP_IN_COMBAT"));
     if (Label* lock = pvp_lock_label.get()) lock->set_tooltip_text(engine::tr("HUD_TOOLTIP_PVP_LOCK"));
-    _update_active_condition_indicators();
+    _refresh_condition_tooltips();
 }
 
 void HUD::_exit_tree() {

@@ -142,6 +142,8 @@ public:
     void _apply_active_conditions(const Value& conditions);
     void _clear_active_conditions();
     void _update_active_condition_indicators();
+    // Every shown condition's tooltip rebuilt (a language change).
+    void _refresh_condition_tooltips();
     // The icon's node name for a condition key ("blessing" -> BlessingCondition, "#17" -> 17Condition).
     [[nodiscard]] static std::string condition_node_name(std::string_view key);
     // The tooltip of a condition; `remaining_ms` empty for a sustained one.
@@ -181,6 +183,9 @@ public:
     std::map<std::string, engine::ObjectRef<engine::Label>> condition_labels;
     std::map<std::string, Value> _conditions;
     std::map<std::string, std::int64_t> _condition_deadlines;
+    // Per shown condition: its tooltip without the time, and the tenths of a second shown.
+    std::map<std::string, std::string> _condition_texts;
+    std::map<std::string, std::int64_t> _condition_tenths;
     engine::ObjectRef<engine::Label> pvp_zone_label, combat_status_label, pvp_lock_label;
     engine::ObjectRef<engine::Control> _status_indicator_row;
 
@@ -205,6 +210,9 @@ private:
     void _update_fps(double delta);
     [[nodiscard]] engine::Label* _condition_icon(const std::string& key);
     engine::Label* _make_status_icon(const std::string& name, const Color& color, const std::string& tooltip);
+    void _forget_condition(const std::string& key);
+    // Writes the condition's tooltip when the tenths of a second it shows changed (or `force`).
+    void _write_condition_tooltip(const std::string& key, std::optional<std::int64_t> remaining_ms, bool force);
 
     std::optional<std::int64_t> _last_base_level, _last_job_level;
     engine::ObjectRef<engine::Timer> _ap_timer;

@@ -46,13 +46,53 @@ std::string HUD::condition_node_name(std::string_view key) {
     return name + "Condition";
 }
 
-std::string HUD::condition_tooltip(const std::string& key, const Value& record, std::optional<std::int64_t> remaining_ms) {
+namespace {
+
+std::string condition_text(const std::string& key, const engine::Value& record) {
     std::string text = engine::tr(ConditionVisuals::name_key(key));
     text += "\n" + engine::tr(ConditionVisuals::description_key(key));
     for (const std::string& line : ConditionVisuals::detail_lines(record)) text += "\n" + line;
-    if (remaining_ms)
-        text += "\n" + engine::TextFormat::format("%.1f s", static_cast<double>(std::max<std::int64_t>(0, *remaining_ms)) / 1000.0);
     return text;
+}
+
+std::int64_t tenths_of(std::int64_t remaining_ms) { return (std::max<std::int64_t>(0, remaining_ms) + 50) / 100; }
+
+std::string with_time(const std::string& text, std::int64_t tenths) {
+    return text + "\n" + engine::TextFormat::format("%.1f s", static_cast<double>(tenths) / 10.0);
+}
+
+}  // namespace
+
+std::string HUD::condition_tooltip(const std::string& key, const Value& record, std::optional<std::int64_t> remaining_ms) {
+    const std::string text = condition_text(key, record);
+    return remaining_ms ? with_time(text, tenths_of(*remaining_ms)) : text;
+}
+
+void HUD::_write_condition_tooltip(const std::string& key, std::optional<std::int64_t> remaining_ms, bool force) {
+    auto found = condition_labels.find(key);
+    Label* icon = found == condition_labels.end() ? nullptr : found->second.get();
+    if (!icon) return;
+    if (force || !_condition_texts.contains(key)) _condition_texts[key] = condition_text(key, _conditions[key]);
+    const std::string& text = _condition_texts[key];
+    if (!remaining_ms) {
+        _condition_tenths.erase(key);
+        set_tooltip_if_changed(icon, text);
+        return;
+    }
+    const std::int64_t tenths = tenths_of(*remaining_ms);
+    const auto shown = _condition_tenths.find(key);
+    if (!force && shown != _condition_tenths.end() && shown->second == tenths) return;
+    _condition_tenths[key] = tenths;
+    set_tooltip_if_changed(icon, with_time(text, tenths));
+}
+
+void HUD::_forget_condition(const std::string& key) {
+    _conditions.erase(key);
+    _condition_deadlines.erase(key);
+    _condition_texts.erase(key);
+    _condition_tenths.erase(key);
+    if (auto found = condition_labels.find(key); found != condition_labels.end())
+        if (Label* icon = found->second.get()) icon->hide();
 }
 
 Label* HUD::_make_status_icon(const std::string& name, const Color& color, const std::string& tooltip) {
@@ -122,12 +162,10 @@ void HUD::_apply_active_conditions(const Value& conditions) {
     keys.reserve(active.size());
     for (const Value& record : active) keys.push_back(ConditionVisuals::condition_key(record));
 
-    for (auto& [key, icon] : condition_labels) {
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        _conditions.erase(key);
-        _condition_deadlines.erase(key);
-        if (Label* label = icon.get()) label->hide();
-    }
+    std::vector<std::string> gone;
+    for (const auto& [key, icon] : condition_labels)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) gone.push_back(key);
+    for (const std::string& key : gone) _forget_condition(key);
     Control* row = _status_indicator_row.get();
     if (!row) return;
     const std::int64_t now = now_ms();
@@ -142,11 +180,11 @@ void HUD::_apply_active_conditions(const Value& conditions) {
         _conditions[key] = record;
         if (ConditionVisuals::is_sustained(record)) {
             _condition_deadlines.erase(key);
-            set_tooltip_if_changed(icon, condition_tooltip(key, record, std::nullopt));
+            _write_condition_tooltip(key, std::nullopt, true);
         } else {
             const std::int64_t remaining = std::max<std::int64_t>(0, val::get_int(record, "remaining_ms"));
             _condition_deadlines[key] = now + remaining;
-            set_tooltip_if_changed(icon, condition_tooltip(key, record, remaining));
+            _write_condition_tooltip(key, remaining, true);
         }
     }
 }
@@ -154,29 +192,24 @@ void HUD::_apply_active_conditions(const Value& conditions) {
 void HUD::_clear_active_conditions() { _apply_active_conditions(Value::array()); }
 
 void HUD::_update_active_condition_indicators() {
-    if (_conditions.empty()) return;
+    if (_condition_deadlines.empty()) return;
     const std::int64_t now = now_ms();
     std::vector<std::string> expired;
-    for (const auto& [key, record] : _conditions) {
-        auto found = condition_labels.find(key);
-        Label* icon = found == condition_labels.end() ? nullptr : found->second.get();
-        const auto deadline = _condition_deadlines.find(key);
-        if (deadline == _condition_deadlines.end()) {
-            if (icon) set_tooltip_if_changed(icon, condition_tooltip(key, record, std::nullopt));
-            continue;
-        }
-        const std::int64_t remaining = deadline->second - now;
-        if (remaining <= 0) {
-            expired.push_back(key);
-            continue;
-        }
-        if (icon) set_tooltip_if_changed(icon, condition_tooltip(key, record, remaining));
+    for (const auto& [key, deadline] : _condition_deadlines) {
+        const std::int64_t remaining = deadline - now;
+        if (remaining <= 0) expired.push_back(key);
+        else _write_condition_tooltip(key, remaining, false);
     }
-    for (const std::string& key : expired) {
-        _conditions.erase(key);
-        _condition_deadlines.erase(key);
-        if (auto found = condition_labels.find(key); found != condition_labels.end())
-            if (Label* icon = found->second.get()) icon->hide();
+    for (const std::string& key : expired) _forget_condition(key);
+}
+
+void HUD::_refresh_condition_tooltips() {
+    const std::int64_t now = now_ms();
+    for (const auto& [key, record] : _conditions) {
+        const auto deadline = _condition_deadlines.find(key);
+        _write_condition_tooltip(key, deadline == _condition_deadlines.end() ? std::nullopt
+                                                                             : std::optional(deadline->second - now),
+                                 true);
     }
 }
 
