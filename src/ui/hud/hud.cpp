@@ -199,14 +199,12 @@ void HUD::_connect_services() {
 // --- the frame step ---
 
 void HUD::_process(double delta) {
-    const std::uint64_t start = engine::Clock::ticks_usec();
-    const auto wall = std::chrono::steady_clock::now();
+    // The real cost, also under a manual clock (tests, captures).
+    const auto start = std::chrono::steady_clock::now();
     _frame_step(delta);
-    // Under a manual clock (tests) the step still books its real cost.
-    std::int64_t spent = static_cast<std::int64_t>(engine::Clock::ticks_usec() - start);
-    if (engine::Clock::is_manual())
-        spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - wall).count();
-    GameMap::note_frame_cost(FRAME_COST_KIND, spent);
+    GameMap::note_frame_cost(
+        FRAME_COST_KIND,
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 void HUD::_frame_step(double delta) {

@@ -127,6 +127,8 @@ public:
     void update_level_up_buttons(std::int64_t stat_points, std::int64_t skill_points = 0);
     void _update_player_stats();
     void _refresh_player_identity(int retries_left = IDENTITY_RETRIES);
+    // The own status window's name line (the name shown literally; empty: the session's name).
+    void _show_identity(std::string name, const std::string& profession);
     // The plain tooltip of an experience row ("%s EXP\n%s\n%s", or the capped text).
     [[nodiscard]] static std::string plain_experience_tooltip(const std::string& label_key, double experience,
                                                               double maximum, bool is_max);

@@ -314,15 +314,18 @@ void HUD::_refresh_player_identity(int retries_left) {
         });
         return;
     }
-    const Global* global = Global::get();
-    std::string who = val::get_string(local->player_data, "name");
-    if (who.empty() && global) who = global->player_name;
-    const std::string profession = val::get_string(local->player_data, "profession", "novice");
+    _show_identity(val::get_string(local->player_data, "name"), val::get_string(local->player_data, "profession", "novice"));
+}
+
+void HUD::_show_identity(std::string name, const std::string& profession) {
+    auto* line = get_node_as<Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel");
+    if (!line) return;
+    if (const Global* global = Global::get(); name.empty() && global) name = global->player_name;
     std::string key = "PROFESSION_" + profession;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const std::string shown = engine::tr(key);
     // Shown literally: a character's name is the player's own text.
-    name->set_text(who + "  \xC2\xB7  " + (shown == key ? profession : shown));
+    line->set_text(name + "  \xC2\xB7  " + (shown == key ? profession : shown));
 }
 
 // --- experience ---

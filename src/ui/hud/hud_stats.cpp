@@ -17,7 +17,8 @@ void HUD::_on_player_stats_updated(const Value& stats) {
     if (!stats.is_object()) return;
     // 1: the profession slot syncs here with the hotbar.
     // 2: the identity, when the statistics name the profession.
-    if (val::has(stats, "profession")) _refresh_player_identity(0);
+    if (val::has(stats, "profession"))
+        _show_identity(val::get_string(stats, "name"), val::get_string(stats, "profession", "novice"));
     update_level(val::get_int(stats, "level", 1), val::get_float(stats, "experience", 0.0),
                  val::get_float(stats, "max_exp", 100.0), val::get_bool(stats, "base_max", false));
     update_job_level(val::get_int(stats, "job_level", 1), val::get_float(stats, "job_experience", 0.0),

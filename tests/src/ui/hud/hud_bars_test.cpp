@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
+#include "src/entities/local_player.h"
 #include "src/ui/handlers/experience_tooltip.h"
 #include "tests/src/ui/hud/hud_test_kit.h"
 
@@ -142,6 +143,26 @@ TEST_F(HudFixture, OverweightWarnsWithHysteresis) {
     EXPECT_TRUE(hud->_overweight_announced);
     hud->_on_player_stats_updated({{"current_weight", 0}});
     EXPECT_TRUE(hud->_overweight_announced) << "statistics without a capacity keep the flag";
+}
+
+}  // namespace
+
+namespace {
+
+using hud_test::HudFixture;
+
+TEST_F(HudFixture, TheIdentityIsRetriedUntilTheOwnCharacterExists) {
+    auto* line = node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel");
+    step(0.2, 5);
+    EXPECT_EQ(line->get_text(), "");
+    auto local = std::make_unique<game::LocalPlayer>();
+    local->player_data = {{"name", "Ann [b]x[/b]"}, {"profession", "mage"}};
+    local->add_to_group("local_player");
+    tree->get_root()->add_child(std::move(local));
+    step(0.2, 2);
+    EXPECT_EQ(line->get_text(), "Ann [b]x[/b]  \xC2\xB7  Mage") << "the name shown literally";
+    hud->_on_player_stats_updated({{"name", "Bo"}, {"profession", "knight"}});
+    EXPECT_EQ(line->get_text(), "Bo  \xC2\xB7  Knight");
 }
 
 }  // namespace
