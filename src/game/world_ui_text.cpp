@@ -196,7 +196,8 @@ void WorldUI::_animate_floating_text(engine::Label* label, Vector2 s, const Colo
         return;
     }
     const float a = _drift(color);
-    const std::uint64_t generation = _generation;
+    // The stamp of this acquisition: a cancel of another label may have raised the counter since.
+    const std::uint64_t generation = label->get_meta("floating_text_generation").get<std::uint64_t>();
     auto tween = engine::Tween::create(label);
     auto position = [label] { return label->get_position(); };
     auto place = [label](Vector2 p) { label->set_position(p); };
@@ -212,7 +213,7 @@ void WorldUI::_animate_floating_text(engine::Label* label, Vector2 s, const Colo
 }
 
 void WorldUI::_fade_stationary_floating_text(engine::Label* label) {
-    const std::uint64_t generation = _generation;
+    const std::uint64_t generation = label->get_meta("floating_text_generation").get<std::uint64_t>();
     auto tween = engine::Tween::create(label);
     tween->tween_method<float>([label](float alpha) { set_alpha(label, alpha); }, 1.0f, 0.0f, 0.7)
         .set_trans(engine::TransitionType::QUAD)
