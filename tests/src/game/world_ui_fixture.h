@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
