@@ -15,6 +15,7 @@
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/dev/overlay_showcase.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
@@ -40,6 +41,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"zoom_in", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(-1); }},
     {"zoom_out", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(1); }},
     {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
+    // The world overlay's showcase of the plates scenario.
+    {"overlay_scene", [](GameRoot& root) { OverlayShowcase::set_scene(root); }},
+    {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
+    {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
