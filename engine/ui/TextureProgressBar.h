@@ -20,6 +20,8 @@ public:
     void set_under_texture(TextureRef t) { _under = std::move(t); update_minimum_size(); queue_redraw(); }
     void set_progress_texture(TextureRef t) { _progress = std::move(t); update_minimum_size(); queue_redraw(); }
     void set_over_texture(TextureRef t) { _over = std::move(t); update_minimum_size(); queue_redraw(); }
+    [[nodiscard]] const TextureRef& get_under_texture() const { return _under; }
+    [[nodiscard]] const TextureRef& get_progress_texture() const { return _progress; }
     void set_fill_mode(FillMode mode) { _fill = mode; queue_redraw(); }
     [[nodiscard]] FillMode get_fill_mode() const { return _fill; }
     void set_nine_patch_stretch(bool stretch) { _nine_patch = stretch; update_minimum_size(); queue_redraw(); }

@@ -162,7 +162,7 @@ ServerSchema build() {
                             "step_remaining_ms:int last_processed_seq:int");
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
-                                "facing:dict:directions is_dead?:bool move_duration_ms:int level:int "
+                                "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
                                 "active_conditions:list<StatusCondition> active_skill_cast:Payload");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int");

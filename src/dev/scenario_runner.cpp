@@ -18,6 +18,7 @@
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/dev/overlay_showcase.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
@@ -83,6 +84,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hover_base_experience",
      [](GameRoot& root) { hover(dynamic_cast<engine::Control*>(hud_node(root, "Control/ExpBarsContainer/LevelBar")), root.get_tree()); }},
     {"hover_condition", [](GameRoot& root) { hover(first_condition_icon(root), root.get_tree()); }},
+    // The world overlay's showcase of the plates scenario.
+    {"overlay_scene", [](GameRoot& root) { OverlayShowcase::set_scene(root); }},
+    {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
+    {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},

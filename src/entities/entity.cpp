@@ -8,6 +8,8 @@
 
 #include "engine/physics/CollisionShape2D.h"
 #include "engine/physics/RectangleShape2D.h"
+#include "engine/ui/Label.h"
+#include "src/game/entity_ui_record.h"
 #include "src/systems/tile_stack.h"
 
 namespace game {
@@ -241,7 +243,10 @@ void Entity::_play_standing() {
 }
 
 void Entity::set_player_name(const std::string& text) {
-    if (ui_ref.is_object() && ui_ref.contains("name")) ui_ref["name"] = text;
+    const std::shared_ptr<EntityUIRecord> ui = ui_ref.lock();
+    if (!ui) return;
+    ui->base_name = text;
+    if (engine::Label* name = ui->name.get()) name->set_text(text);
 }
 
 void Entity::set_light(double radius, const std::string& color, double energy, bool flicker) {

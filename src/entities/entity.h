@@ -11,6 +11,7 @@
 // empty defaults, so the managers call them on any entity.
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@
 #include "engine/render/AnimatedSprite2D.h"
 
 namespace game {
+
+struct EntityUIRecord;
 
 class Entity : public engine::CharacterBody2D {
 public:
@@ -91,7 +94,10 @@ public:
     void _play_standing();
     [[nodiscard]] const std::string& action_kind() const { return _action_kind; }
 
-    void setup_ui_reference(const Value& record) { ui_ref = record; }
+    // The overhead display's record, held weakly: the world overlay owns it.
+    void setup_ui_reference(const std::shared_ptr<EntityUIRecord>& record) { ui_ref = record; }
+    // Where the overhead display and floating texts anchor (subclasses add a presentation lift).
+    [[nodiscard]] virtual engine::Vector2 overlay_world_position() const { return get_global_position(); }
     void set_player_name(const std::string& text);
     // The light it carries: radius in tiles, colour text, energy, flicker (radius 0: none).
     void set_light(double radius, const std::string& color, double energy, bool flicker);
@@ -134,7 +140,7 @@ public:
     std::string player_name;                // a player's shown name
     // What its name plate reads (the name, with a death mark while dead); the overhead display shows it.
     std::string plate_name;
-    Value ui_ref = Value::object();         // its overhead display's record
+    std::weak_ptr<EntityUIRecord> ui_ref;   // its overhead display's record
     std::string step_kind = "walk";         // "walk", "run" or "slowwalk"
     std::string outfit_id;
     Value outfit_colors = Value::object();

@@ -27,4 +27,24 @@ std::string EntityText::plain(std::string_view text) {
     return out;
 }
 
+std::string EntityText::plain(std::string_view text, std::size_t max_chars) {
+    if (max_chars == 0) return "";
+    std::string out;
+    std::size_t kept = 0;
+    std::size_t last_start = 0;  // where the last kept character begins, for the ellipsis
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = engine::utf8::decode(text, pos);
+        if (stripped(c)) continue;
+        if (kept == max_chars) {
+            out.resize(last_start);
+            out += "\u2026";
+            return out;
+        }
+        last_start = out.size();
+        engine::utf8::append(out, c);
+        ++kept;
+    }
+    return out;
+}
+
 }  // namespace game

@@ -13,6 +13,8 @@ namespace game {
 struct EntityText {
     static constexpr std::size_t MAX_CHARS = 64;
     [[nodiscard]] static std::string plain(std::string_view text);
+    // The same with another cap; a longer text ends in an ellipsis within the cap.
+    [[nodiscard]] static std::string plain(std::string_view text, std::size_t max_chars);
 };
 
 }  // namespace game

@@ -17,6 +17,8 @@
 #include "src/game/pause_menu_links.h"
 #include "src/game/scoreboard_links.h"
 #include "src/game/sprite_object_layer.h"
+#include "src/game/entity_ui.h"
+#include "src/game/world_ui.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/config_service.h"
 #include "src/services/game_session_service_new.h"
@@ -68,7 +70,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     _world_items = entities->add_new<Node2D>("WorldItems");
     world->add_new<TransientVFXHost>();
     world->add_new<WorldLighting>();
-    add_new<Node2D>("WorldUI");
+    add_new<WorldUI>();
     auto* ui = add_new<engine::CanvasLayer>("UI");
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
@@ -85,6 +87,7 @@ GameRoot::~GameRoot() = default;
 void GameRoot::register_scene(engine::SceneTree& tree) {
     tree.register_scene(std::string(SCENE), [] { return std::make_unique<GameRoot>(); });
     EntityScenes::register_scenes(tree);
+    EntityUI::register_scene(tree);
 }
 
 // --- the layout and the pass-through members ---

@@ -21,6 +21,7 @@
 #include "src/entities/world_item.h"
 #include "src/game/game_map.h"
 #include "src/game/sprite_object_layer.h"
+#include "src/game/world_ui.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/systems/death_screen_view.h"
@@ -92,6 +93,13 @@ void EntityManager::create_local_player() {
     player->player_name = EntityText::plain(val::get_string(record, "name", "Player"));
     player->plate_name = player->player_name;
     player->set_combat_flags(val::get_bool(record, "in_combat"), val::get_bool(record, "pvp_locked"));
+    const double max_hp = val::get_float(record, "max_hp", 100.0);
+    _show_display(player, player->player_name, max_hp, "player", val::get_float(record, "current_hp", max_hp),
+                  EntityText::plain(val::get_string(record, "party_name")));
+    if (WorldUI* ui = overlay()) {
+        ui->update_entity_mana(player, val::get_float(record, "current_mana"), val::get_float(record, "max_mana"));
+        ui->update_entity_guild_tag(player, EntityText::plain(val::get_string(record, "guild_tag")));
+    }
     _local_player = player;
     _update_entity_visibility(player->current_z);
     local_player_created.emit(player);
@@ -123,6 +131,7 @@ void EntityManager::_apply_world_update(const Value& update) {
             continue;
         }
         monster->update_monster(entry);
+        _present_monster(monster, entry);
         apply_floor_visibility(monster, monster->current_z, monster->is_dead());
         if (monster->is_dead() && current_target() == monster) {
             monster->set_targeted(false);
@@ -200,7 +209,7 @@ void EntityManager::_apply_player_entry(const Value& entry, bool local_hit) {
     if (other) _apply_remote_vitals(other, entry);
 }
 
-void EntityManager::_apply_local_vitals(const Value& entry, bool /*local_hit*/) {
+void EntityManager::_apply_local_vitals(const Value& entry, bool local_hit) {
     // The bars (health, mana, energy, shield) belong to the overhead display and
     // wait for it; what the character itself keeps is applied now.
     LocalPlayer* local = local_player();
@@ -214,6 +223,8 @@ void EntityManager::_apply_local_vitals(const Value& entry, bool /*local_hit*/) 
     if (val::has(entry, "is_sitting")) local->is_sitting = val::get_bool(entry, "is_sitting");
     if (val::has(entry, "party_name")) local->player_data["party_name"] = EntityText::plain(val::get_string(entry, "party_name"));
     if (val::has(entry, "guild_tag")) local->player_data["guild_tag"] = EntityText::plain(val::get_string(entry, "guild_tag"));
+    _present_local_bars(entry, local_hit);
+    _present_player_titles(local, entry);
 }
 
 void EntityManager::_apply_remote_vitals(RemotePlayer* player, const Value& entry) {
@@ -222,6 +233,8 @@ void EntityManager::_apply_remote_vitals(RemotePlayer* player, const Value& entr
     if (val::has(entry, "light")) _apply_light(player, val::get(entry, "light"));
     if (val::has(entry, "party_name")) player->player_data["party_name"] = EntityText::plain(val::get_string(entry, "party_name"));
     if (val::has(entry, "guild_tag")) player->player_data["guild_tag"] = EntityText::plain(val::get_string(entry, "guild_tag"));
+    if (WorldUI* ui = overlay()) ui->apply_entity_hp_delta(player, entry);
+    _present_player_titles(player, entry);
     if (!val::has(entry, "is_dead")) return;
     const bool dead = val::get_bool(entry, "is_dead");
     if (dead == player->is_dead()) return;
@@ -231,6 +244,7 @@ void EntityManager::_apply_remote_vitals(RemotePlayer* player, const Value& entr
         else player->settle_authoritative_death_position();
         player->set_dead(true);
         player->plate_name = death_plate(player->player_name);
+        _show_plate(player);
         if (current_target() == player) {
             player->set_targeted(false);
             _set_target(nullptr, "target_lost");
@@ -239,6 +253,7 @@ void EntityManager::_apply_remote_vitals(RemotePlayer* player, const Value& entr
         if (val::get_bool(entry, "position_authoritative") && position.is_object()) _snap_player(player, position);
         player->set_dead(false);
         player->plate_name = player->player_name;
+        _show_plate(player);
     }
 }
 
@@ -315,6 +330,7 @@ void EntityManager::_spawn_monster(const Value& entry) {
     });
     monster->death_visual_requested.connect(this, [this](Monster* m) { monster_death_visual_requested.emit(m); });
     monsters[id] = monster;
+    _present_monster(monster, entry);
     if (local_player()) apply_floor_visibility(monster, monster->current_z, monster->is_dead());
     if (Log* l = log()) l->debug("entity", "monster_spawned", {{"monster", id}, {"type", type}, {"z", monster->current_z}});
     GameMap::note_frame_detail("spawn monster", now_usec() - started);
@@ -338,6 +354,7 @@ void EntityManager::_spawn_npc(const Value& entry) {
         if (GameSceneLinks* root = GameSceneLinks::of_tree(get_tree())) root->_on_npc_clicked(clicked, button);
     });
     npcs[id] = npc;
+    _show_display(npc, npc->plate_name, 100.0, "npc", 100.0);
     if (local_player()) apply_floor_visibility(npc, npc->current_z);
     if (Log* l = log()) l->debug("entity", "npc_spawned", {{"npc", id}, {"z", npc->current_z}});
     GameMap::note_frame_detail("spawn npc", now_usec() - started);
@@ -396,6 +413,11 @@ void EntityManager::on_other_player_spawned(const Value& spawn) {
     if (val::get_bool(spawn, "is_playing_dead")) player->set_playing_dead(true);
     player->is_sitting = val::get_bool(spawn, "is_sitting");
     _apply_light(player, val::get(spawn, "light"));
+    _show_display(player, player->plate_name, max_hp, "player", hp, val::get_string(spawn, "party_name"));
+    if (WorldUI* ui = overlay()) {
+        ui->update_entity_guild_tag(player, val::get_string(spawn, "guild_tag"));
+        if (is_party_member(id)) ui->set_entity_party_style(player, true);
+    }
     other_players[id] = player;
     if (local_player()) apply_floor_visibility(player, player->current_z);
 }

@@ -31,6 +31,7 @@ class Monster;
 class NPCEntity;
 class RemotePlayer;
 class WorldItem;
+class WorldUI;
 
 class EntityManager : public engine::Node {
 public:
@@ -106,6 +107,8 @@ public:
     void on_language_changed(const std::string& locale);
     void set_local_respawn_countdown(int seconds_left);
     [[nodiscard]] bool is_party_member(std::int64_t player_id) const { return _party_members.contains(player_id); }
+    // The overhead display when the scene root set one.
+    [[nodiscard]] WorldUI* overlay() const;
 
     // --- ground items' order ---
     void reorder_tile_items(const Tile& tile);
@@ -146,6 +149,14 @@ private:
     void _remove_now(const char* kind, std::int64_t id);
     void _drop_if_target(Entity* entity);
     [[nodiscard]] bool _room_for(std::size_t size);
+    // --- the overhead display (entity_manager_overlay.cpp) ---
+    void _show_display(Entity* entity, const std::string& name, double max_hp, const std::string& type, double hp,
+                       const std::string& party_name = "", const std::string& behavior = "");
+    void _show_plate(Entity* entity);
+    void _present_monster(Monster* monster, const Value& entry);
+    void _present_player_titles(Entity* entity, const Value& entry);
+    void _present_local_bars(const Value& entry, bool local_hit);
+    void _drop_display(Entity* entity);
 
     Value _own_empty_record = Value::object();
     Value* _player_data = &_own_empty_record;

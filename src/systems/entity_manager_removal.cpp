@@ -98,6 +98,7 @@ void EntityManager::_finalise(const char* kind, std::int64_t id) {
     if (node && !node->is_queued_for_deletion()) {
         if (Log* l = Log::get()) l->debug("entity", "despawned", {{id_field(kind), id}});
         if (kind != NPC) _drop_if_target(node);
+        _drop_display(node);
         node->queue_free();
     }
     if (kind == PLAYER) other_players.erase(id);
@@ -130,13 +131,22 @@ void EntityManager::_process(double delta) {
 
 void EntityManager::clear_all_entities() {
     for (auto& [id, ref] : other_players)
-        if (Entity* node = ref.get()) node->queue_free();
+        if (Entity* node = ref.get()) {
+            _drop_display(node);
+            node->queue_free();
+        }
     other_players.clear();
     for (auto& [id, ref] : monsters)
-        if (Entity* node = ref.get()) node->queue_free();
+        if (Entity* node = ref.get()) {
+            _drop_display(node);
+            node->queue_free();
+        }
     monsters.clear();
     for (auto& [id, ref] : npcs)
-        if (Entity* node = ref.get()) node->queue_free();
+        if (Entity* node = ref.get()) {
+            _drop_display(node);
+            node->queue_free();
+        }
     npcs.clear();
     pending_despawn_npcs.clear();
     for (auto& [id, ref] : world_items)

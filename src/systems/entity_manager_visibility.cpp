@@ -12,6 +12,7 @@
 #include "src/entities/remote_player.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_map.h"
+#include "src/game/world_ui.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/game_scene_links.h"
 
@@ -26,6 +27,7 @@ void EntityManager::apply_floor_visibility(Entity* node, int entity_z, bool forc
     const bool contact = drawn && entity_z == _visibility_player_z;
     node->set_visible(drawn);
     node->set_pickable(contact);
+    if (WorldUI* ui = overlay()) ui->set_entity_visibility(node, contact);
     if (!contact && current_target() == node) {
         node->set_targeted(false);
         _set_target(nullptr, "target_lost");
@@ -70,7 +72,21 @@ void EntityManager::on_party_updated(const Value& party_data) {
         const std::int64_t id = val::get_int(member, "player_id");
         if (id != 0 && _party_members.size() < MAX_PER_REGISTRY) _party_members[id] = member;
     }
-    // The party plate and mana bars are the overhead display's; the membership is kept here.
+    WorldUI* ui = overlay();
+    if (!ui) return;
+    ui->update_entity_party_name(local_player(), val::get_string(player_data(), "party_name"));
+    for (auto& [id, ref] : other_players) {
+        RemotePlayer* player = ref.get();
+        if (!player) continue;
+        auto member = _party_members.find(id);
+        ui->set_entity_party_style(player, member != _party_members.end());
+        // A member's mana is known to the party; anyone else's row stays empty.
+        if (member != _party_members.end() && val::has(member->second, "max_mana"))
+            ui->update_entity_mana(player, val::get_float(member->second, "mana"),
+                                   val::get_float(member->second, "max_mana"));
+        else
+            ui->clear_entity_mana(player);
+    }
 }
 
 void EntityManager::on_language_changed(const std::string& /*locale*/) {
@@ -79,12 +95,14 @@ void EntityManager::on_language_changed(const std::string& /*locale*/) {
         if (!monster) continue;
         monster->monster_name = monster_display_name(monster->monster_type.empty() ? "unknown" : monster->monster_type);
         monster->plate_name = monster->monster_name;
+        _show_plate(monster);
     }
     for (auto& [id, ref] : npcs) {
         NPCEntity* npc = ref.get();
         if (!npc || npc->name_key.empty()) continue;
         npc->npc_name = EntityText::plain(engine::tr(npc->name_key));
         npc->plate_name = npc->npc_name;
+        _show_plate(npc);
     }
 }
 
@@ -97,6 +115,7 @@ void EntityManager::set_local_respawn_countdown(int seconds_left) {
     } else {
         local->plate_name = local->player_name;
     }
+    _show_plate(local);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/game/game_map.h"
+#include "src/game/world_ui.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
@@ -132,6 +133,7 @@ void NetworkRouter::_clear_casts_and_transients() {
     if (host) host->clear_aoe_cast_telegraphs();
     _pending_multi_hit_skill_details = Value::object();
     if (host) host->clear_transients();
+    if (auto* overlay = dynamic_cast<WorldUI*>(world_ui.get())) overlay->clear_transient_feedback();
 }
 
 void NetworkRouter::_on_map_changed(const Value& /*map*/) { _clear_casts_and_transients(); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Color.h"
 #include "engine/core/Node.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
@@ -68,11 +69,37 @@ public:
     [[nodiscard]] bool is_on_local_floor(const Entity* node) const;
     [[nodiscard]] bool is_cell_on_local_floor(WireCell cell) const;
 
-    // --- the handlers of combat feedback, skills and projectiles ---
-    void _on_floating_text_new(std::int64_t, const std::string&, const std::string&, std::int64_t, std::int64_t) {}
-    void _on_multi_hit_floating_text_new(std::int64_t, const Value&, double, double) {}
-    void _on_game_event_received(const Value&) {}
-    void _on_item_used(const std::string&, std::int64_t, const std::string&) {}
+    // --- combat feedback (network_router_combat.cpp) ---
+    struct FloatingTextStyle {
+        engine::Color color;
+        int font_size = 16;
+        engine::Color shadow_color;
+    };
+    static inline const engine::Color FLOATING_TEXT_DEFAULT_SHADOW{0, 0, 0, 0.9f};
+    static inline const engine::Color MONSTER_DAMAGE_COLOR{0.96f, 0.93f, 0.82f, 1};
+    static inline const engine::Color MONSTER_CRIT_COLOR{1, 1, 0, 1};
+    static inline const engine::Color MONSTER_CRIT_SHADOW = FLOATING_TEXT_DEFAULT_SHADOW;
+    static constexpr int MONSTER_CRIT_FONT_SIZE = 23;
+    static inline const engine::Color OVERHEAD_SPEECH_COLOR{1, 0.647f, 0, 1};
+    static constexpr std::string_view AUTOMATIC_ATTACK_SKILLS[] = {
+        "left_hand", "right_hand", "unarmed_attack", "melee_attack", "ranged_attack", "wand_attack", "thrown_attack"};
+
+    [[nodiscard]] static engine::Color _floating_text_color(std::string_view word);
+    [[nodiscard]] static FloatingTextStyle floating_text_style(std::string_view wire_color, int font_size,
+                                                               bool target_is_monster);
+    [[nodiscard]] static std::string combat_outcome_from_data(const Value& data);
+    [[nodiscard]] static bool should_play_potion_sfx(std::string_view kind) { return kind == "potion"; }
+    // A server's speech key when it is one of ours: [A-Z0-9_]{1,64} with a translation; else empty.
+    [[nodiscard]] static std::string speech_text(const std::string& text_key);
+
+    void _on_floating_text_new(std::int64_t target_id, const std::string& text, const std::string& color,
+                               std::int64_t source_id, std::int64_t font_size);
+    void _on_multi_hit_floating_text_new(std::int64_t target_id, const Value& frames, double initial_delay_seconds,
+                                         double interval_seconds);
+    void _on_game_event_received(const Value& event);
+    void _on_item_used(const std::string& item_id, std::int64_t iid, const std::string& kind);
+    void _show_skill_incantation(Entity* source_node, const std::string& skill_id);
+    void _show_entity_speech(const Value& event);
     void _on_action_started(std::int64_t, std::int64_t, WireCell, std::int64_t) {}
     void _on_projectile_fired(const std::string&, engine::Vector2i, engine::Vector2i, std::int64_t, std::int64_t) {}
     void _on_monster_attacked(std::int64_t, engine::Vector2i, engine::Vector2i) {}
@@ -89,7 +116,7 @@ public:
     void _on_skill_cast_cancelled(std::int64_t, std::int64_t, const std::string&, const std::string&,
                                   std::optional<WireCell>) {}
     void _on_skill_cast_completed(std::int64_t, std::int64_t, const std::string&) {}
-    void _on_entity_hurt(std::int64_t) {}
+    void _on_entity_hurt(std::int64_t target_id);
 
     // Source id -> its live cast, and the pending multi-hit details (filled by the skill handlers).
     Value _active_skill_casts = Value::object();
@@ -97,6 +124,7 @@ public:
 
 private:
     void _clear_casts_and_transients();
+    [[nodiscard]] bool _speaker_can_talk(const Entity* node) const;
     [[nodiscard]] std::int64_t _local_id() const;
 };
 

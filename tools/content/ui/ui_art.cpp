@@ -1,5 +1,7 @@
 #include "tools/content/ui/ui_art.h"
 
+#include "tools/content/ui/bar_art.h"
+
 #include <algorithm>
 
 namespace ui_art {
@@ -248,6 +250,7 @@ std::map<std::string, Image> make_ui_art() {
     art[party + "mana_fill.png"] = resource_strip("mana");
     art["assets/retro_ui/icons/maximize.png"] = window_icon(false);
     art["assets/retro_ui/icons/restore.png"] = window_icon(true);
+    art.merge(make_bar_art());
     return art;
 }
 
@@ -259,7 +262,7 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 
 std::vector<std::string> ui_art_folders() {
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons"};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER};
 }
 
 }  // namespace ui_art
