@@ -101,7 +101,8 @@ void Entity::apply_outfit(const std::string& id, const OutfitColorizer::Tints& c
 }
 
 void Entity::apply_outfit_from_data(const Value& outfit) {
-    const Value& raw = val::get(outfit, "id");
+    // World updates name the outfit "id"; the lobby's records (and the local world's wire) "outfit_id".
+    const Value& raw = val::has(outfit, "id") ? val::get(outfit, "id") : val::get(outfit, "outfit_id");
     const std::string id = raw.is_string() ? raw.get<std::string>() : (raw.is_number_integer() ? raw.dump() : "");
     if (id.empty()) return;
     OutfitColorizer::Tints tints;

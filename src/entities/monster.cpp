@@ -61,12 +61,12 @@ void Monster::_enter_tree() {
     }
     _push.make_line(*this);
     if (!find_child("PickShape", false)) add_pick_shape();
-    set_pickable(true);
 }
 
 // --- snapshots ---
 
 void Monster::setup_monster(const Value& data) {
+    set_pickable(true);  // the registry narrows it to the contact floor
     monster_id = val::get_int(data, "id");
     const Value& type = val::get(data, "monster_id");
     monster_type = type.is_string() ? type.get<std::string>() : (type.is_null() ? "" : type.dump());
@@ -126,8 +126,9 @@ void Monster::update_monster(const Value& data, bool silent_asked) {
         max_hp = top;
     }
     if (val::has(data, "behavior")) behavior = val::get_string(data, "behavior", behavior);
-    if (val::has(data, "is_dead")) {
-        const bool dead = val::get_bool(data, "is_dead");
+    // A drop to no hit points without the flag is a death too: servers that send only hp rely on it.
+    if (val::has(data, "is_dead") || (val::has(data, "hp") && current_hp <= 0.0)) {
+        const bool dead = val::get_bool(data, "is_dead", current_hp <= 0.0);
         if (dead && !is_dead()) death_visual_requested.emit(this);
         set_dead(dead);
     }

@@ -28,7 +28,6 @@ void NPCEntity::_enter_tree() {
     Entity::_enter_tree();
     add_to_group("npcs");
     if (!find_child("PickShape", false)) add_pick_shape();
-    set_pickable(true);
 }
 
 bool NPCEntity::is_name_key(const std::string& key) {
@@ -45,6 +44,7 @@ std::string NPCEntity::resolve_name() const {
 }
 
 void NPCEntity::setup_npc(const Value& data) {
+    set_pickable(true);  // the registry narrows it to the contact floor
     npc_external_id = val::get_int(data, "id");
     npc_def_id = val::get_string(data, "npc_id");
     name_key = val::get_string(data, "name_key");
