@@ -342,15 +342,16 @@ void Monster::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
     if (button->button == engine::MouseButton::RIGHT) {
         monster_clicked.emit(monster_id, "right");
     } else if (button->button == engine::MouseButton::LEFT) {
-        if (pushable) _push.press(get_global_mouse_position());
+        if (pushable) _push.press(get_canvas_transform().affine_inverse().xform(button->position));
         else monster_clicked.emit(monster_id, "left");
     }
 }
 
 void Monster::_input(engine::InputEvent& event) {
     if (!_push.is_dragging_push()) return;
-    if (dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
-        _push.motion(*this, get_global_mouse_position());
+    if (const auto* motion = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
+        // The event's own point: the viewport's last pointer position may lag behind it.
+        _push.motion(*this, get_canvas_transform().affine_inverse().xform(motion->position));
         return;
     }
     const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);

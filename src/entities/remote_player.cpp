@@ -82,13 +82,14 @@ void RemotePlayer::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
     const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
     if (!button) return;
     event.set_handled(true);
-    if (button->button == engine::MouseButton::LEFT && button->pressed) _push.press(get_global_mouse_position());
+    if (button->button == engine::MouseButton::LEFT && button->pressed) _push.press(get_canvas_transform().affine_inverse().xform(button->position));
 }
 
 void RemotePlayer::_input(engine::InputEvent& event) {
     if (!_push.is_dragging_push()) return;
-    if (dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
-        _push.motion(*this, get_global_mouse_position());
+    if (const auto* motion = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
+        // The event's own point: the viewport's last pointer position may lag behind it.
+        _push.motion(*this, get_canvas_transform().affine_inverse().xform(motion->position));
         return;
     }
     const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
