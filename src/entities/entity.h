@@ -45,7 +45,8 @@ public:
     // How fast the picture follows a change of the pile under it, pixels per second and axis.
     static constexpr float ELEVATION_SPEED = 160.0f;
     // Selection rings: where they sit from the origin, and their radii in px.
-    static constexpr engine::Vector2 SELECTION_RING_OFFSET{8.0f, 8.0f};
+    // (Characters stand on their cell's centre here, so the rings sit centred 8 px below it.)
+    static constexpr engine::Vector2 SELECTION_RING_OFFSET{0.0f, 8.0f};
     static constexpr float ATTACK_SELECTION_RADIUS = 14.0f;
     static constexpr float SUPPORT_SELECTION_RADIUS = 17.0f;
     static constexpr float FOLLOW_SELECTION_RADIUS = 20.0f;
@@ -247,6 +248,10 @@ private:
         engine::Vector2 position;
     };
     std::map<std::uint64_t, FollowerBase> _mobility_follower_bases;
+    // An outfit asked for while its sheet still loads: worn when the sheet arrives.
+    std::string _waiting_outfit;
+    std::map<std::string, engine::Color, std::less<>> _waiting_colors;
+    bool _listening_for_sheets = false;
 };
 
 }  // namespace game

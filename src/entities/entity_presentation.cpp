@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/Tween.h"
@@ -79,6 +80,21 @@ engine::Color Entity::_hex_to_color(const std::string& text) {
 void Entity::apply_outfit(const std::string& id, const OutfitColorizer::Tints& colors) {
     OutfitDB* outfits = OutfitDB::get();
     std::shared_ptr<engine::SpriteFrames> frames = outfits ? outfits->frames_for(id) : nullptr;
+    if (!frames && outfits && outfits->is_loading(id)) {
+        // Known, its sheet still decoding: worn once it arrives (the newest wish wins).
+        _waiting_outfit = id;
+        _waiting_colors = colors;
+        if (!_listening_for_sheets) {
+            _listening_for_sheets = true;
+            outfits->sheet_loaded.connect(this, [this](const std::string& loaded) {
+                if (loaded != _waiting_outfit) return;
+                const std::string wanted = std::exchange(_waiting_outfit, {});
+                apply_outfit(wanted, _waiting_colors);
+            });
+        }
+        return;
+    }
+    _waiting_outfit.clear();
     if (!frames) {
         if (Log* log = Log::get()) log->warn_once("outfit:" + id, "outfit_apply_failed", {{"outfit", id}});
         return;
