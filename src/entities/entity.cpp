@@ -130,6 +130,7 @@ void Entity::set_dead(bool dead) {
         sprite->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
         if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation("idle_down")) sprite->play("idle_down");
     }
+    _show_rings_by_state();
     _on_dead_changed();
 }
 
@@ -149,6 +150,7 @@ void Entity::set_playing_dead(bool playing_dead) {
             if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation(idle)) sprite->play(idle);
         }
     }
+    _show_rings_by_state();
     _on_playing_dead_changed();
 }
 

@@ -200,4 +200,53 @@ TEST(OutfitColorizer, TheShaderTintsThroughAPureMaskColourAndNotANearOne) {
     engine::Paths::set_data_root({});
 }
 
+TEST(OutfitColorizer, TheShaderDrawsWhatTheBakeMakesPixelForPixel) {
+    engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    // One 8 x 8 cell of varied greys; its mask marks every region, near-markers and holes.
+    Image sheet(32, 8);
+    const Color masks[] = {Color::from_rgba8(255, 0, 0), Color::from_rgba8(255, 255, 0), Color::from_rgba8(0, 255, 0),
+                           Color::from_rgba8(0, 0, 255), Color::from_rgba8(254, 0, 0), Color::from_rgba8(255, 0, 0, 0),
+                           Color::from_rgba8(10, 20, 30), Color::from_rgba8(255, 0, 0, 128)};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            sheet.set_pixel(x, y, Color::from_rgba8(40 + x * 25, 230 - y * 20, 128 + x * 10 - y * 8));
+            sheet.set_pixel(16 + x, y, masks[(x + y) % 8]);
+        }
+    const OutfitColorizer::Tints tints = {{"body", Color(0.5f, 0.999f, 0.07f)},
+                                          {"head", Color(0.0f, 0.0f, 0.0f)},
+                                          {"legs", Color(0.2f, 0.6f, 1.0f)}};  // feet: white
+    const Image baked = OutfitColorizer::bake_image(sheet.get_region({0, 0, 8, 8}), sheet.get_region({16, 0, 8, 8}), tints);
+
+    const Value descriptor = {{"frame_size", 8}, {"columns", 4}, {"animations", {{"idle_down", {{"frames", {0}}}}}}};
+    engine::SceneTree tree;
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_size({8, 8});
+    view->set_clear_color({0, 0, 0, 1});
+    view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+    auto* sprite = tree.get_root()->add_new<engine::AnimatedSprite2D>("Look");
+    sprite->set_sprite_frames(OutfitColorizer::build_sprite_frames(engine::Texture::create(Image(sheet)), descriptor));
+    sprite->set_animation("idle_down");
+    sprite->set_centered(false);
+    sprite->set_material(OutfitColorizer::material(tints));
+    gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->get_shader_errors(), "");
+    const Image drawn = gl.renderer->capture_frame();
+    int worst = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t* b = baked.pixel_ptr(x, y);
+            const Color d = drawn.get_pixel(x, y);
+            const int dr = std::abs(static_cast<int>(std::lround(d.r * 255)) - b[0]);
+            const int dg = std::abs(static_cast<int>(std::lround(d.g * 255)) - b[1]);
+            const int db = std::abs(static_cast<int>(std::lround(d.b * 255)) - b[2]);
+            worst = std::max({worst, dr, dg, db});
+            // The bake cuts toward zero, the shader rounds: at most one step apart.
+            EXPECT_LE(std::max({dr, dg, db}), 1) << x << "," << y;
+        }
+    EXPECT_LE(worst, 1);
+    engine::Paths::set_data_root({});
+}
+
 }  // namespace
