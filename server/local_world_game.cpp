@@ -165,18 +165,35 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};  // the answer is the own entry of the next world update
     }
     if (name == "npc_talk_request") {
-        const Value* npc = nullptr;
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const std::int64_t npc_id = val::get_int(data, "npc_id");
-        std::int64_t index = 2'000'001;
+        const std::string kind = _sim->npc_kind(npc_id);
+        const Value* npc = nullptr;
         for (const Value& entry : val::get_array(_content, "npcs"))
-            if (index++ == npc_id) npc = &entry;
+            if (!kind.empty() && val::get_string(entry, "npc_id") == kind) npc = &entry;
         if (!npc) return {{"error", error("NOT_FOUND", "no such NPC")}};
         const std::string topic = val::get_string(data, "topic_id");
         const Value& answers = val::get_object(*npc, "answers");
-        const std::string text = topic.empty() ? val::get_string(*npc, "greeting") : val::get_string(answers, topic);
-        if (text.empty()) return {{"error", error("UNKNOWN_TOPIC", "no such topic")}};
+        const std::string text_key = topic.empty() ? val::get_string(*npc, "greeting") : val::get_string(answers, topic);
+        if (text_key.empty()) return {{"error", error("UNKNOWN_TOPIC", "no such topic")}};
         return {{"npc_talk_response",
-                 {{"npc_id", npc_id}, {"text", text}, {"params", Value::array()}, {"topics", val::get_array(*npc, "topics")}}}};
+                 {{"npc_id", npc_id},
+                  {"name_key", val::get_string(*npc, "name_key")},
+                  {"text_key", text_key},
+                  {"params", Value::array()},
+                  {"has_trade", val::get_bool(*npc, "has_trade")},
+                  {"has_travel", false},
+                  {"has_bank", false},
+                  {"has_dungeons", false},
+                  {"topics", val::get_array(*npc, "topics")}}}};
+    }
+    if (name == "push_player" || name == "push_monster") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        const bool monster = name == "push_monster";
+        const std::int64_t target = val::get_int(data, monster ? "monster_id" : "target_player_id");
+        if (_sim->push(session.selected, monster, target, val::get_int(data, "direction", -1)))
+            note(name + " target=" + std::to_string(target));
+        return {};  // the push shows in the next world update
     }
     // NPC services answered from server/data: a list of ids with a price or cost each.
     static constexpr std::tuple<const char*, const char*, const char*> LISTINGS[] = {

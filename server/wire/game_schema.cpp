@@ -100,7 +100,8 @@ const char* const ANSWERS[][2] = {
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
-    {"npc_talk_response", "npc_id:int text:str params:list<union:Param> topics:list<str>"},
+    {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
+                          "has_travel:bool has_bank:bool has_dungeons:bool topics:list<NpcTopic>"},
     {"dungeon_left", "-"}, {"ranking_response", "mode:str players:list<Payload>"},
     {"friend_list_response", "friends:list<Payload> requests:list<Payload>"},
     {"friend_presence_event", "account_id:int online:bool channel_id:int name:str"},
@@ -165,7 +166,8 @@ ServerSchema build() {
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
                                 "active_conditions:list<StatusCondition> active_skill_cast:Payload");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
-                            "outfit:OutfitLook move_duration_ms:int");
+                            "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
+    s.record("NpcTopic", "id:str label_key:str");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "
                                    "sockets:int socketed:list<str> reserved_for:int");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "

@@ -42,6 +42,10 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
 
+// Push codes 0..7 clockwise from east, as the client sends them.
+constexpr std::array<std::pair<int, int>, 8> PUSH_STEPS = {
+    {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+
 const char* type_name(int kind) {
     static constexpr const char* NAMES[] = {"player", "monster", "npc", "item"};
     return NAMES[kind];
@@ -94,7 +98,12 @@ void WorldSim::populate(const Value& content, Cell around) {
         e.kind = Kind::NPC;
         e.id = ++next_npc;
         e.cell = *cell;
-        e.full = {{"npc_id", val::get_string(npc, "npc_id")}, {"name", val::get_string(npc, "name")}};
+        e.home = *cell;
+        e.wander = static_cast<int>(std::clamp<std::int64_t>(val::get_int(npc, "wander"), 0, 4));
+        e.full = {{"npc_id", val::get_string(npc, "npc_id")},
+                  {"name_key", val::get_string(npc, "name_key")},
+                  {"has_trade", val::get_bool(npc, "has_trade")},
+                  {"move_duration_ms", NPC_STEP_MS}};
         if (const Value& outfit = val::get(npc, "outfit"); outfit.is_object()) e.full["outfit"] = outfit;
         _others.push_back(std::move(e));
     }
@@ -208,9 +217,53 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     ++m.version;
 }
 
+bool WorldSim::free_for_step(Cell to) const {
+    if (!_map.walkable(to) || occupied_by_blocker(to)) return false;
+    for (const auto& [id, p] : _players)
+        if (p.cell == to) return false;
+    return true;
+}
+
+void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
+    if (n.wander <= 0 || now_ms < n.next_move_ms) return;
+    // A few steps, then a pause: a villager strolling about its spot.
+    n.next_move_ms = now_ms + NPC_STEP_MS + (_random() % 3 == 0 ? 3000 : 0);
+    const Direction& d = DIRECTIONS[(_random() % 4) * 2];  // N, E, S, W only
+    Cell to{n.cell.x + d.dx, n.cell.y + d.dy, n.cell.z};
+    if (std::abs(to.x - n.home.x) > n.wander || std::abs(to.y - n.home.y) > n.wander)
+        to = {n.cell.x + sign(n.home.x - n.cell.x), n.cell.y + sign(n.home.y - n.cell.y), n.cell.z};
+    if (to == n.cell || !free_for_step(to)) return;
+    n.facing = std::string(direction_name(to.x - n.cell.x, to.y - n.cell.y));
+    n.cell = to;
+    ++n.version;
+}
+
 void WorldSim::tick(std::int64_t now_ms) {
-    for (Entity& e : _others)
+    for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
+        else if (e.kind == Kind::NPC) move_npc(e, now_ms);
+    }
+}
+
+bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code) {
+    const auto pusher = _players.find(pusher_id);
+    if (pusher == _players.end() || direction_code < 0 || direction_code >= 8) return false;
+    Entity* target = find(monster ? Kind::MONSTER : Kind::PLAYER, target_id);
+    if (!target || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
+    if (std::max(std::abs(target->cell.x - pusher->second.cell.x), std::abs(target->cell.y - pusher->second.cell.y)) > 1)
+        return false;
+    const auto [dx, dy] = PUSH_STEPS[static_cast<std::size_t>(direction_code)];
+    const Cell to{target->cell.x + dx, target->cell.y + dy, target->cell.z};
+    if (!free_for_step(to)) return false;
+    target->cell = to;
+    ++target->version;
+    return true;
+}
+
+std::string WorldSim::npc_kind(std::int64_t npc_id) const {
+    for (const Entity& e : _others)
+        if (e.kind == Kind::NPC && e.id == npc_id) return val::get_string(e.full, "npc_id");
+    return {};
 }
 
 Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {

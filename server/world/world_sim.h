@@ -55,8 +55,14 @@ public:
     StepOutcome step(std::int64_t id, std::string_view direction, std::int64_t seq, std::int64_t now_ms);
     bool turn(std::int64_t id, std::string_view direction);
 
-    // Moves the monsters; call at the tick rate.
+    // Moves the monsters and the NPCs that wander; call at the tick rate.
     void tick(std::int64_t now_ms);
+    // A player's push of a monster or another player one cell along push code 0..7
+    // (clockwise from east); true when it moved. Only a neighbour can be pushed.
+    bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
+    // The kind of an NPC in the world ("elder"), empty for an unknown id.
+    [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
+    static constexpr std::int64_t NPC_STEP_MS = 1000;
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
     [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
 
@@ -75,9 +81,10 @@ private:
         std::int64_t last_seq = 0;
         double step_budget = STEP_BURST;
         std::int64_t budget_at_ms = 0;
-        // monsters
+        // monsters and wandering NPCs
         Cell home;
         std::int64_t next_move_ms = 0;
+        int wander = 0;  // NPCs: cells from home they may walk (0: they stand)
     };
     // (kind, id) in one number: kinds apart by far more than any id.
     using Key = std::int64_t;
@@ -95,6 +102,8 @@ private:
     [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
+    void move_npc(Entity& npc, std::int64_t now_ms);
+    [[nodiscard]] bool free_for_step(Cell to) const;
     Entity* find(Kind kind, std::int64_t id);
 
     const WorldMap& _map;

@@ -1,10 +1,12 @@
 #include "src/dev/scenario_runner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
@@ -19,6 +21,7 @@
 #include "src/game/game_camera.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
@@ -26,6 +29,8 @@
 #include "src/services/game_session_service_new.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
+#include "src/systems/entity_manager.h"
+#include "src/systems/tile_stack.h"
 
 namespace game {
 
@@ -93,7 +98,47 @@ constexpr RootCall ROOT_CALLS[] = {
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
 };
 
+// The other players of the scene in id order.
+std::vector<RemotePlayer*> others_by_id(GameRoot& root) {
+    std::vector<RemotePlayer*> players;
+    if (EntityManager* registry = root.entity_manager())
+        for (auto& [id, ref] : registry->other_players)
+            if (RemotePlayer* p = ref.get()) players.push_back(p);
+    std::sort(players.begin(), players.end(),
+              [](const RemotePlayer* a, const RemotePlayer* b) { return a->player_id() < b->player_id(); });
+    return players;
+}
+
+// Presentation calls for the line-up picture: every ring on the first eight players,
+// the ninth lifted by a pallet's 12 px, the tenth dashing in from three cells west.
+constexpr RootCall PRESENTATION_CALLS[] = {
+    {"ring_players", [](GameRoot& root) {
+         const auto players = others_by_id(root);
+         for (std::size_t i = 0; i < players.size() && i < 8; ++i) {
+             players[i]->set_targeted(true);
+             players[i]->set_support_targeted(true);
+             players[i]->set_follow_targeted(true);
+         }
+     }},
+    {"lift_on_pallet", [](GameRoot& root) {
+         const auto players = others_by_id(root);
+         TileStack* piles = TileStack::get();
+         if (players.size() < 9 || !piles) return;
+         const engine::Vector2i cell = players[8]->get_current_grid();
+         const int z = players[8]->current_z;
+         piles->put(900001, {{Tile{cell.x, cell.y, z}, 0}}, {0, 12}, TileStack::object_thing(9, cell, z));
+     }},
+    {"dash_player", [](GameRoot& root) {
+         const auto players = others_by_id(root);
+         if (players.size() < 10) return;
+         RemotePlayer* p = players[9];
+         p->play_skill_move("dash", p->get_global_position() - engine::Vector2{96.0f, 0.0f}, {1, 0});
+     }},
+};
+
 const RootCall* find_call(std::string_view name) {
+    for (const RootCall& call : PRESENTATION_CALLS)
+        if (call.name == name) return &call;
     for (const RootCall& call : ROOT_CALLS)
         if (call.name == name) return &call;
     return nullptr;

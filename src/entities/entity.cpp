@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/core/Tween.h"
 #include "engine/physics/CollisionShape2D.h"
 #include "engine/physics/RectangleShape2D.h"
 #include "engine/ui/Label.h"
@@ -15,11 +16,6 @@
 namespace game {
 
 namespace {
-
-float toward(float from, float to, float step) {
-    if (std::abs(to - from) <= step) return to;
-    return from + (to > from ? step : -step);
-}
 
 struct DirectionStep {
     std::string_view name;
@@ -127,13 +123,37 @@ void Entity::refresh_idle_facing_frame() {
 
 void Entity::set_dead(bool dead) {
     _is_dead = dead;
-    if (dead) _cancel_action();
+    cancel_mobility_presentation();
+    _sync_asleep();
+    if (dead) {
+        _lie_down();
+    } else if (engine::AnimatedSprite2D* sprite = anim()) {
+        _hide_death_body();
+        sprite->set_visible(true);
+        sprite->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
+        if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation("idle_down")) sprite->play("idle_down");
+    }
+    _show_rings_by_state();
     _on_dead_changed();
 }
 
 void Entity::set_playing_dead(bool playing_dead) {
     if (playing_dead == _is_playing_dead) return;
     _is_playing_dead = playing_dead;
+    cancel_mobility_presentation();
+    _sync_asleep();
+    if (!_is_dead) {
+        if (playing_dead) {
+            _lie_down();
+        } else if (engine::AnimatedSprite2D* sprite = anim()) {
+            _hide_death_body();
+            sprite->set_visible(true);
+            sprite->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
+            const std::string idle = "idle_" + sprite_facing();
+            if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation(idle)) sprite->play(idle);
+        }
+    }
+    _show_rings_by_state();
     _on_playing_dead_changed();
 }
 
@@ -196,10 +216,38 @@ void Entity::play_action(const std::string& kind, engine::Vector2i toward, bool 
     sprite->set_frame_and_progress(0, 0.0);
 }
 
-bool Entity::play_skill_move(const std::string& kind, engine::Vector2 /*from_world*/, engine::Vector2i toward) {
-    // The glide of the picture comes with the presentation; the action itself plays now.
+bool Entity::play_skill_move(const std::string& kind, engine::Vector2 from_world, engine::Vector2i toward) {
     play_action(kind, toward);
-    return _action_kind == kind;
+    if (_action_kind != kind) return false;
+    const int token = begin_mobility_presentation(from_world);
+    if (token == 0) return true;  // the action plays in place
+    engine::AnimatedSprite2D* sprite = anim();
+    sprite->set_visible(true);  // the body picture itself travels
+    const auto& frames = sprite->get_sprite_frames();
+    const double length = frames->get_frame_count(_action_animation) / std::max(frames->get_animation_speed(_action_animation), 1.0);
+    const float height = kind == "jump" ? JUMP_LIFT : 0.0f;
+    if (_skill_move_tween) _skill_move_tween->kill();
+    if (!get_tree() || length <= 0.0) {
+        end_mobility_presentation(token);
+        return true;
+    }
+    engine::ObjectRef<Entity> self = this;
+    _skill_move_tween = engine::Tween::create(this);
+    _skill_move_tween->tween_method<double>(
+        [self, token, from_world, height](double t) {
+            Entity* e = self.get();
+            if (!e) return;
+            const engine::Vector2 to = e->get_global_position();
+            if (!e->update_mobility_presentation(token, from_world + (to - from_world) * static_cast<float>(t))) return;
+            if (engine::AnimatedSprite2D* picture = e->anim()) picture->set_position(e->_mobility_presentation_offset);
+            e->_skill_lift = {0.0f, -height * 4.0f * static_cast<float>(t * (1.0 - t))};
+            e->_compose_sprite_offset();
+        },
+        0.0, 1.0, length);
+    _skill_move_tween->tween_callback([self, token] {
+        if (Entity* e = self.get()) e->end_mobility_presentation(token);
+    });
+    return true;
 }
 
 void Entity::stop_action(const std::string& kind) {
@@ -249,31 +297,6 @@ void Entity::set_player_name(const std::string& text) {
     if (engine::Label* name = ui->name.get()) name->set_text(text);
 }
 
-void Entity::set_light(double radius, const std::string& color, double energy, bool flicker) {
-    light = {{"radius", radius}, {"color", color}, {"energy", energy}, {"flicker", flicker}};
-}
-
-// --- the pile under it ---
-
-void Entity::update_lift(double delta) {
-    engine::AnimatedSprite2D* picture = anim();
-    const TileStack* piles = TileStack::get();
-    if (!picture || !piles) return;
-    const engine::Vector2i cell = position_cell();
-    const engine::Vector2i lift = piles->total_at({cell.x, cell.y, current_z});
-    // The lift is x pixels to the left and y up.
-    const engine::Vector2 target{static_cast<float>(-lift.x), static_cast<float>(-lift.y)};
-    if (current_z != _lift_floor) {
-        // A new floor is another pile altogether: no slide from the old one.
-        _lift_floor = current_z;
-        picture->set_position(target);
-        return;
-    }
-    const float step = LIFT_SPEED * static_cast<float>(delta);
-    const engine::Vector2 at = picture->get_position();
-    picture->set_position({toward(at.x, target.x, step), toward(at.y, target.y, step)});
-}
-
-void Entity::_process(double delta) { update_lift(delta); }
+void Entity::_process(double delta) { _update_elevation(delta); }
 
 }  // namespace game

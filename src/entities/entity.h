@@ -10,20 +10,30 @@
 // The operations that only some kinds of character have are virtual here with
 // empty defaults, so the managers call them on any entity.
 
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
 #include "engine/physics/CharacterBody2D.h"
 #include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/Sprite2D.h"
+
+namespace engine {
+class Tween;
+}
 
 namespace game {
 
 struct EntityUIRecord;
+class TileLight;
 
 class Entity : public engine::CharacterBody2D {
 public:
@@ -35,7 +45,28 @@ public:
     // The body picture is the child of this name.
     static constexpr std::string_view ANIM_NODE = "anim";
     // How fast the picture follows a change of the pile under it, pixels per second and axis.
-    static constexpr float LIFT_SPEED = 160.0f;
+    static constexpr float ELEVATION_SPEED = 160.0f;
+    // Selection rings: where they sit from the origin, and their radii in px.
+    // (Characters stand on their cell's centre here, so the rings sit centred 8 px below it.)
+    static constexpr engine::Vector2 SELECTION_RING_OFFSET{0.0f, 8.0f};
+    static constexpr float ATTACK_SELECTION_RADIUS = 14.0f;
+    static constexpr float SUPPORT_SELECTION_RADIUS = 17.0f;
+    static constexpr float FOLLOW_SELECTION_RADIUS = 20.0f;
+    static constexpr float MONSTER_ATTACK_SELECTION_RADIUS = 18.0f;
+    static constexpr engine::Color ATTACK_RING_COLOR{1.0f, 0.16f, 0.22f, 1.0f};
+    static constexpr engine::Color SUPPORT_RING_COLOR{0.16f, 0.6f, 1.0f, 1.0f};
+    static constexpr engine::Color FOLLOW_RING_COLOR{0.2f, 0.94f, 0.42f, 1.0f};
+    static constexpr std::string_view RING_TEXTURE = "assets/images/effects/selection_ring_soft.png";
+    static constexpr std::string_view RING_SHADER = "shaders/selection_ring.glsl";
+    static constexpr std::string_view DEATH_BODY_TEXTURE = "assets/images/entities/dethbody.png";
+    // The height of the hop of a "jump" skill move, px.
+    static constexpr float JUMP_LIFT = 14.0f;
+    // The carried light: growth time, and the bounds a server's light is kept within.
+    static constexpr double LIGHT_GROWTH_S = 0.3;
+    static constexpr double MAX_LIGHT_RADIUS = 32.0;
+    static constexpr double MAX_LIGHT_ENERGY = 16.0;
+    static constexpr engine::Color DEFAULT_LIGHT_COLOR{1.0f, 0.93f, 0.72f, 1.0f};
+    static constexpr int NO_FLOOR = -1073741824;
     // The side of the square the pointer picks a character by.
     static constexpr float PICK_SIZE = 32.0f;
 
@@ -96,11 +127,51 @@ public:
 
     // The overhead display's record, held weakly: the world overlay owns it.
     void setup_ui_reference(const std::shared_ptr<EntityUIRecord>& record) { ui_ref = record; }
-    // Where the overhead display and floating texts anchor (subclasses add a presentation lift).
-    [[nodiscard]] virtual engine::Vector2 overlay_world_position() const { return get_global_position(); }
     void set_player_name(const std::string& text);
     // The light it carries: radius in tiles, colour text, energy, flicker (radius 0: none).
-    void set_light(double radius, const std::string& color, double energy, bool flicker);
+    void set_light(double radius, const std::string& color, double energy, bool flicker) {
+        apply_light(radius, color, energy, flicker);
+    }
+
+    // --- presentation (entity_presentation.cpp) ---
+    // Wears an outfit of the catalog with tints per region; an unknown id keeps the old one.
+    void apply_outfit(const std::string& id, const std::map<std::string, engine::Color, std::less<>>& colors);
+    // The same from {id, head, body, legs, feet} with "#rrggbb" colours (white when invalid).
+    void apply_outfit_from_data(const Value& outfit);
+    [[nodiscard]] static engine::Color _hex_to_color(const std::string& text);
+    // Radius in cells (0 or less: none), colour text, energy (0 or less: 1), flicker.
+    void apply_light(double radius, const std::string& color_hex, double energy = 1.0, bool flicker = false);
+    [[nodiscard]] TileLight* carried_light() const;
+
+    void _create_selection_ring();
+    static void _style_selection_ring(engine::Sprite2D& ring, const engine::Color& color, float radius);
+    void set_support_targeted(bool active);
+    void set_follow_targeted(bool active);
+    [[nodiscard]] engine::Sprite2D* selection_ring() const { return _rings[0].get(); }
+    [[nodiscard]] engine::Sprite2D* support_selection_ring() const { return _rings[1].get(); }
+    [[nodiscard]] engine::Sprite2D* follow_selection_ring() const { return _rings[2].get(); }
+    [[nodiscard]] engine::Sprite2D* death_body_sprite() const { return _death_body.get(); }
+
+    void set_sprite_base_offset(engine::Vector2 offset);
+    [[nodiscard]] engine::Vector2 sprite_base_offset() const { return _sprite_base_offset; }
+    [[nodiscard]] engine::Vector2 elevation() const { return _elevation; }
+    [[nodiscard]] engine::Vector2 skill_lift() const { return _skill_lift; }
+    void _compose_sprite_offset();
+    // Moves the picture toward the lift of the pile under it; at once after a floor change.
+    void _update_elevation(double delta);
+
+    void _lie_down(bool settled = false);
+    void _hide_death_body();
+    void _sync_asleep();
+
+    [[nodiscard]] int begin_mobility_presentation(engine::Vector2 world_position);
+    bool update_mobility_presentation(int token, engine::Vector2 world_position);
+    bool end_mobility_presentation(int token);
+    [[nodiscard]] bool is_mobility_presentation_active(int token = 0) const;
+    void cancel_mobility_presentation();
+    [[nodiscard]] engine::Vector2 presentation_world_position() const;
+    // Where the overhead display and floating texts anchor: the presentation position and its lift.
+    [[nodiscard]] engine::Vector2 overlay_world_position() const;
 
     // --- what only some kinds of character do (empty here) ---
     virtual void setup_player(const Value& /*data*/) {}
@@ -116,17 +187,14 @@ public:
     [[nodiscard]] virtual bool is_regular_locomotion_active() const { return false; }
     virtual void update_light_energy(double /*multiplier*/) {}
     virtual void set_selected(bool /*selected*/) {}
-    virtual void set_targeted(bool /*active*/) {}
-    virtual void apply_outfit_from_data(const Value& /*outfit*/) {}
+    virtual void set_targeted(bool active);
     virtual void _update_sprite_animation() {}
     [[nodiscard]] virtual bool _walking() const { return false; }
     virtual void _on_playing_dead_changed() {}
     virtual void _on_dead_changed() {}
-    virtual void _show_death_body() {}
+    virtual void _show_death_body();
 
-    // Moves the picture toward the lift of the pile under it; at once after a floor
-    // change. A subclass with its own per-frame work calls Entity::_process too.
-    void update_lift(double delta);
+    // The base's frame is the elevation; the subclasses call _update_elevation first themselves.
     void _process(double delta) override;
 
     // Settled on a cell (emitted by the subclasses).
@@ -155,7 +223,39 @@ private:
     std::string _action_animation;
     std::string _action_kind;
     bool _action_loops = false;
-    int _lift_floor = INT_MIN;  // the floor the picture's lift was last taken on
+
+    // presentation
+    void _apply_presentation_offset();
+    void _register_followers();
+    void _restore_presentation_visuals();
+    void _show_rings_by_state();
+
+    engine::Vector2 _sprite_base_offset;
+    engine::Vector2 _elevation;
+    engine::Vector2 _skill_lift;
+    int _elevation_z = NO_FLOOR;
+    std::array<engine::ObjectRef<engine::Sprite2D>, 3> _rings;
+    bool _targeted = false;
+    bool _support_targeted = false;
+    bool _follow_targeted = false;
+    engine::ObjectRef<engine::Sprite2D> _death_body;
+    engine::ObjectRef<TileLight> _skill_light;
+    std::shared_ptr<engine::Tween> _light_tween;
+    std::shared_ptr<engine::Tween> _skill_move_tween;
+    int _mobility_presentation_generation = 0;
+    int _mobility_presentation_token = 0;
+    engine::Vector2 _mobility_presentation_offset;
+    engine::ObjectRef<engine::Node2D> _mobility_camera;
+    engine::Vector2 _mobility_camera_base_position;
+    struct FollowerBase {
+        engine::ObjectRef<engine::Node2D> node;
+        engine::Vector2 position;
+    };
+    std::map<std::uint64_t, FollowerBase> _mobility_follower_bases;
+    // An outfit asked for while its sheet still loads: worn when the sheet arrives.
+    std::string _waiting_outfit;
+    std::map<std::string, engine::Color, std::less<>> _waiting_colors;
+    bool _listening_for_sheets = false;
 };
 
 }  // namespace game

@@ -19,7 +19,7 @@ std::unique_ptr<T> character(const std::shared_ptr<engine::SpriteFrames>& frames
     auto* anim = node->template add_new<engine::AnimatedSprite2D>(std::string(Entity::ANIM_NODE));
     if (frames) {
         anim->set_sprite_frames(frames);
-        anim->set_offset({0.0f, -4.0f});  // feet on the cell's bottom edge
+        node->set_sprite_base_offset({0.0f, -4.0f});  // feet on the cell's bottom edge
         anim->set_texture_filter(engine::TextureFilter::NEAREST);
         anim->play("default");
     }

@@ -5,6 +5,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/Image.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "src/singletons/log.h"
@@ -79,34 +80,105 @@ std::string_view OutfitColorizer::mask_region(const engine::Color& mask) {
     return "";
 }
 
+engine::Color OutfitColorizer::resolve_tint(const engine::Color& tint) {
+    const float v = std::max({tint.r, tint.g, tint.b});
+    if (v >= MIN_TINT_VALUE) return tint;
+    if (v <= 0.0f) return {MIN_TINT_VALUE, MIN_TINT_VALUE, MIN_TINT_VALUE, tint.a};
+    const float lift = MIN_TINT_VALUE / v;
+    return {tint.r * lift, tint.g * lift, tint.b * lift, tint.a};
+}
+
+void OutfitColorizer::set_tints(engine::ShaderMaterial& material, const Tints& tints) {
+    material.set_shader_parameter(TINTED_PARAMETER, true);
+    for (const MaskRegion& region : MASK_REGIONS) {
+        const auto it = tints.find(region.region);
+        const engine::Color c = it == tints.end() ? engine::Color{1, 1, 1, 1} : resolve_tint(it->second);
+        material.set_shader_parameter("outfit_" + std::string(region.region), engine::Vector3f{c.r, c.g, c.b});
+    }
+}
+
+void OutfitColorizer::copy_tints(const engine::Material* source, engine::ShaderMaterial& target) {
+    const auto* tinted = dynamic_cast<const engine::ShaderMaterial*>(source);
+    const std::shared_ptr<const engine::Shader> shader = tint_shader();
+    const bool is_tinted = tinted && tinted->get_shader() && shader && tinted->get_shader() == shader;
+    target.set_shader_parameter(TINTED_PARAMETER, is_tinted);
+    if (!is_tinted) return;
+    for (const MaskRegion& region : MASK_REGIONS) {
+        const std::string name = "outfit_" + std::string(region.region);
+        target.set_shader_parameter(name, tinted->get_shader_parameter(name));
+    }
+}
+
+engine::Image OutfitColorizer::bake_image(const engine::Image& base_in, const engine::Image& mask_in, const Tints& tints) {
+    // Per region: its marker key and three tables of 256 entries, one multiplication per entry.
+    struct Bound {
+        std::uint32_t key;
+        std::array<std::array<std::uint8_t, 256>, 3> table;
+    };
+    std::vector<Bound> bound;
+    for (const MaskRegion& region : MASK_REGIONS) {
+        const auto it = tints.find(region.region);
+        if (it == tints.end()) continue;
+        const engine::Color c = resolve_tint(it->second);
+        Bound b{(std::uint32_t{region.r} << 16) | (std::uint32_t{region.g} << 8) | region.b, {}};
+        const float channels[3] = {c.r, c.g, c.b};
+        for (int ch = 0; ch < 3; ++ch)
+            for (int v = 0; v < 256; ++v)
+                b.table[ch][v] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(v * channels[ch]), 0, 255));
+        bound.push_back(b);
+    }
+    engine::Image out = base_in;
+    out.convert(engine::Image::Format::RGBA8);
+    if (bound.empty()) return out;
+    engine::Image mask = mask_in;
+    mask.convert(engine::Image::Format::RGBA8);
+    const int w = std::min(out.get_width(), mask.get_width());
+    const int h = std::min(out.get_height(), mask.get_height());
+    // The key finds its region in one lookup; four entries fit a flat search best.
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* px = out.pixel_ptr(0, y);
+        const std::uint8_t* mk = mask.pixel_ptr(0, y);
+        for (int x = 0; x < w; ++x, px += 4, mk += 4) {
+            if (mk[3] == 0) continue;
+            const std::uint32_t key = (std::uint32_t{mk[0]} << 16) | (std::uint32_t{mk[1]} << 8) | mk[2];
+            const Bound* hit = nullptr;
+            for (const Bound& b : bound)
+                if (b.key == key) {
+                    hit = &b;
+                    break;
+                }
+            if (!hit) continue;
+            px[0] = hit->table[0][px[0]];
+            px[1] = hit->table[1][px[1]];
+            px[2] = hit->table[2][px[2]];
+        }
+    }
+    return out;
+}
+
 std::shared_ptr<engine::Texture> OutfitColorizer::still_picture(const engine::TextureRef& frame, const Tints& tints) {
     if (!frame) return nullptr;
-    engine::Image picture = frame->get_image();
-    if (picture.is_empty()) return nullptr;
-    picture.convert(engine::Image::Format::RGBA8);
+    engine::Image picture;
     const engine::Texture* source = frame->get_source();
+    bool baked = false;
     if (!tints.empty() && source) {
         const engine::Image& sheet = source->image();
         const engine::Rect2 region = frame->get_source_region();
-        const engine::Rect2 margin = frame->get_margin();
         const int mask_shift = sheet.get_width() / 2;
-        const int left = static_cast<int>(region.position.x) - static_cast<int>(margin.position.x);
-        const int top = static_cast<int>(region.position.y) - static_cast<int>(margin.position.y);
-        // Only frames in the picture half have a mask beside them.
-        if (left + picture.get_width() <= mask_shift) {
-            for (int y = 0; y < picture.get_height(); ++y) {
-                for (int x = 0; x < picture.get_width(); ++x) {
-                    engine::Color pixel = picture.get_pixel(x, y);
-                    if (pixel.a <= 0.0f) continue;
-                    const std::string_view name = mask_region(sheet.get_pixel(left + x + mask_shift, top + y));
-                    if (name.empty()) continue;
-                    const auto tint = tints.find(name);
-                    if (tint == tints.end()) continue;
-                    picture.set_pixel(x, y, {pixel.r * tint->second.r, pixel.g * tint->second.g,
-                                             pixel.b * tint->second.b, pixel.a});
-                }
-            }
+        const engine::Rect2i cell{static_cast<int>(region.position.x), static_cast<int>(region.position.y),
+                                  static_cast<int>(region.size.x), static_cast<int>(region.size.y)};
+        // The mask must lie inside the sheet's right half; a cell that reaches past it stays untinted.
+        if (cell.size.x > 0 && cell.size.y > 0 && cell.position.x >= 0 && cell.position.y >= 0 &&
+            cell.position.x + cell.size.x <= mask_shift && cell.position.y + cell.size.y <= sheet.get_height()) {
+            const engine::Rect2i mask_cell{cell.position.x + mask_shift, cell.position.y, cell.size.x, cell.size.y};
+            picture = bake_image(sheet.get_region(cell), sheet.get_region(mask_cell), tints);
+            baked = true;
         }
+    }
+    if (!baked) {
+        picture = frame->get_image();
+        if (picture.is_empty()) return nullptr;
+        picture.convert(engine::Image::Format::RGBA8);
     }
     const engine::Rect2i used = picture.get_used_rect();
     if (used.size.x <= 0 || used.size.y <= 0) return nullptr;
@@ -117,9 +189,7 @@ std::shared_ptr<engine::ShaderMaterial> OutfitColorizer::material(const Tints& t
     std::shared_ptr<const engine::Shader> shader = tint_shader();
     if (!shader) return nullptr;
     auto material = engine::ShaderMaterial::create(shader);
-    for (const MaskRegion& region : MASK_REGIONS)
-        if (auto it = tints.find(region.region); it != tints.end())
-            material->set_shader_parameter(region.region, it->second);
+    set_tints(*material, tints);
     return material;
 }
 

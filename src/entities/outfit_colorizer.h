@@ -18,6 +18,8 @@
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+class Image;
+class Material;
 class ShaderMaterial;
 }
 
@@ -39,6 +41,9 @@ public:
     }};
     static constexpr std::string_view TINT_SHADER = "shaders/outfit_tint.glsl";
     static constexpr double DEFAULT_FPS = 8.0;
+    // The least brightness of a tint, by its brightest channel: no region ever turns black.
+    static constexpr float MIN_TINT_VALUE = 36.0f / 255.0f;
+    static constexpr std::string_view TINTED_PARAMETER = "outfit_tinted";
 
     // One animation per descriptor entry ({"frame_size", "columns", "animations":
     // name -> {"frames", "fps", "loop"}}); frame index i is the square at column
@@ -46,15 +51,23 @@ public:
     [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> build_sprite_frames(
         const std::shared_ptr<const engine::Texture>& sheet, const engine::Value& descriptor);
 
-    // A standalone picture of one frame, recoloured where its mask is pure when
-    // tints are given, cropped to its visible pixels; null for no frame or a
-    // frame without a visible pixel.
+    // A standalone picture of one frame, baked with the tints when some are given
+    // and the frame is a cell of a sheet's picture half (a cell whose mask would
+    // fall outside the sheet stays untinted), cropped to its visible pixels; null
+    // for no frame or a frame without a visible pixel.
     [[nodiscard]] static std::shared_ptr<engine::Texture> still_picture(const engine::TextureRef& frame,
                                                                         const Tints& tints = {});
 
-    // A new material of the tint shader with a parameter per tinted region;
-    // null when the shader file cannot be read.
+    // A new material of the tint shader with `tints` set; null when the shader cannot be read.
     [[nodiscard]] static std::shared_ptr<engine::ShaderMaterial> material(const Tints& tints);
+    // Tints on: each region's colour lifted to the least brightness, white for a region not given.
+    static void set_tints(engine::ShaderMaterial& material, const Tints& tints);
+    // An effect's material takes an entity's tints: tinted only when the source runs the tint shader.
+    static void copy_tints(const engine::Material* source, engine::ShaderMaterial& target);
+    [[nodiscard]] static engine::Color resolve_tint(const engine::Color& tint);
+    // The tinted picture of one cell (8-bit RGBA, same sizes): a pixel whose mask pixel is
+    // visible and exactly a region's marker takes that region's tint; alpha stays.
+    [[nodiscard]] static engine::Image bake_image(const engine::Image& base, const engine::Image& mask, const Tints& tints);
 
     // The tints of a look record (region -> "#rrggbb", also "#rgb" and with
     // alpha); texts that are not "#" and hexadecimal digits are left out.

@@ -31,6 +31,7 @@
 #include "src/systems/input_manager.h"
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
+#include "src/systems/npc_dialog_manager.h"
 
 namespace game {
 
@@ -99,6 +100,23 @@ EntityManager* GameRoot::entity_manager() const { return dynamic_cast<EntityMana
 MapManager* GameRoot::map_manager() const { return dynamic_cast<MapManager*>(_map_manager.get()); }
 NetworkRouter* GameRoot::network_router() const { return dynamic_cast<NetworkRouter*>(_network_router.get()); }
 GameCamera* GameRoot::game_camera() const { return dynamic_cast<GameCamera*>(_camera.get()); }
+NPCDialogManager* GameRoot::npc_dialog_manager() const {
+    return dynamic_cast<NPCDialogManager*>(_npc_dialog_manager.get());
+}
+
+void GameRoot::_on_npc_clicked(NPCEntity* npc, const std::string& button) {
+    if (button != "left") return;
+    if (NPCDialogManager* talk = npc_dialog_manager()) talk->open_npc_dialog(npc);
+}
+
+Entity* GameRoot::support_target() const { return _support_target.get(); }
+
+void GameRoot::toggle_support_target(Entity* player) {
+    Entity* old = _support_target.get();
+    if (old) old->set_support_targeted(false);
+    _support_target = old == player ? nullptr : player;
+    if (Entity* now = _support_target.get()) now->set_support_targeted(true);
+}
 
 LocalPlayer* GameRoot::local_player() const {
     const EntityManager* registry = entity_manager();
@@ -167,6 +185,11 @@ void GameRoot::_construct() {
     router->world_ui = get_node("WorldUI");
     router->effects_container = effects();
     registry->monster_death_visual_requested.connect(router, &NetworkRouter::_on_monster_death_visual_requested);
+
+    auto* talk = add_new<NPCDialogManager>();
+    _npc_dialog_manager = talk;
+    talk->entity_manager = registry;
+    talk->ui_layer = ui_layer();
 
     _wire_hud();
 

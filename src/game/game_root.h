@@ -44,6 +44,8 @@ class GameMap;
 class LocalPlayer;
 class MapManager;
 class NetworkRouter;
+class NPCDialogManager;
+class NPCEntity;
 class SpriteObjectLayer;
 class TransientVFXHost;
 
@@ -78,6 +80,9 @@ public:
     [[nodiscard]] EntityManager* entity_manager() const;
     [[nodiscard]] MapManager* map_manager() const;
     [[nodiscard]] NetworkRouter* network_router() const;
+    [[nodiscard]] NPCDialogManager* npc_dialog_manager() const;
+    // The other player marked for support skills (its ring shows), or null.
+    [[nodiscard]] Entity* support_target() const;
     [[nodiscard]] GameCamera* game_camera() const;
     [[nodiscard]] LocalPlayer* local_player() const;
     [[nodiscard]] Value& player_data() const;
@@ -110,6 +115,9 @@ public:
 
     // --- handlers the services and the interface reach ---
     void _on_tile_stacks(const Value& update) override;
+    // A left click on an NPC greets it; the right click's menu comes with the radial menu.
+    void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
+    void toggle_support_target(Entity* player) override;
     void _on_death_screen_respawn_requested(const std::string& option) override;
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
@@ -139,6 +147,8 @@ private:
     engine::ObjectRef<engine::Node> _entity_manager;
     engine::ObjectRef<engine::Node> _map_manager;
     engine::ObjectRef<engine::Node> _network_router;
+    engine::ObjectRef<engine::Node> _npc_dialog_manager;
+    engine::ObjectRef<Entity> _support_target;
     engine::ObjectRef<engine::Node> _camera;
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;

@@ -324,7 +324,7 @@ void EntityManager::_spawn_monster(const Value& entry) {
     monster->setup_monster(setup);
     monster->set_z_index(monster->current_z * SpriteObjectLayer::FLOOR_Z_BAND);
     monster->monster_name = monster_display_name(type);
-    monster->plate_name = monster->monster_name;
+    monster->apply_overhead_presentation();
     monster->monster_clicked.connect(this, [this](std::int64_t monster_id, const std::string& button) {
         if (GameSceneLinks* root = GameSceneLinks::of_tree(get_tree())) root->_on_monster_clicked(monster_id, button);
     });

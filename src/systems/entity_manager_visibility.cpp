@@ -94,13 +94,13 @@ void EntityManager::on_language_changed(const std::string& /*locale*/) {
         Monster* monster = ref.get();
         if (!monster) continue;
         monster->monster_name = monster_display_name(monster->monster_type.empty() ? "unknown" : monster->monster_type);
-        monster->plate_name = monster->monster_name;
+        monster->apply_overhead_presentation();
         _show_plate(monster);
     }
     for (auto& [id, ref] : npcs) {
         NPCEntity* npc = ref.get();
-        if (!npc || npc->name_key.empty()) continue;
-        npc->npc_name = EntityText::plain(engine::tr(npc->name_key));
+        if (!npc) continue;
+        npc->npc_name = npc->resolve_name();
         npc->plate_name = npc->npc_name;
         _show_plate(npc);
     }

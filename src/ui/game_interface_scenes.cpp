@@ -11,6 +11,7 @@
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/overlays/scoreboard.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
+#include "src/ui/overlays/npc_dialog.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<SpectateOverlay>(tree, SpectateOverlay::SCENE);
     add<GMEventOverlay>(tree, GMEventOverlay::SCENE);
     add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
+    add<NPCDialog>(tree, NPCDialogView::SCENE);
 }
 
 }  // namespace game

@@ -372,11 +372,12 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
         const char* topic;
         const char* starts;
     };
-    for (const Case& c : {Case{"", "Welcome"}, Case{"work", "The slimes"}}) {
+    for (const Case& c : {Case{"", "NPC_ELDER_GREETING"}, Case{"work", "NPC_ELDER_WORK"}}) {
         ASSERT_TRUE(player.send("npc_talk_request", {{"npc_id", elder}, {"topic_id", c.topic}}));
         const auto said = player.wait_for("npc_talk_response");
         ASSERT_TRUE(said) << c.topic;
-        EXPECT_TRUE(val::get_string(*said, "text").starts_with(c.starts)) << c.topic;
+        EXPECT_EQ(val::get_string(*said, "text_key"), c.starts) << c.topic;
+        EXPECT_EQ(val::get_int(*said, "npc_id"), elder);
         EXPECT_EQ(val::get_array(*said, "topics").size(), 3u);
     }
     ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));

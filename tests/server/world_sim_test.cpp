@@ -133,4 +133,67 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
 }
 
+TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.add_player(player(1, {5, 5, 0}));
+    sim.add_player(player(2, {6, 5, 0}));
+    sim.add_player(player(3, {9, 6, 0}));  // beside the wall at x = 10
+    sim.add_player(player(4, {8, 6, 0}));
+    sim.add_player(player(5, {9, 8, 0}));
+    struct Case {
+        const char* what;
+        std::int64_t pusher, target, code;
+        bool moved;
+        Cell target_after;
+    };
+    const Case cases[] = {
+        {"east onto a free cell", 1, 2, 0, true, {7, 5, 0}},
+        {"no longer a neighbour", 1, 2, 0, false, {7, 5, 0}},
+        {"into the wall", 4, 3, 0, false, {9, 6, 0}},
+        {"a code out of range", 4, 3, 8, false, {9, 6, 0}},
+        {"oneself", 1, 1, 2, false, {5, 5, 0}},
+        {"south onto a free cell", 4, 3, 2, true, {9, 7, 0}},
+        {"south onto another player", 4, 3, 2, false, {9, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sim.push(c.pusher, false, c.target, c.code), c.moved) << c.what;
+        EXPECT_EQ(*sim.player_cell(c.target), c.target_after) << c.what;
+    }
+}
+
+TEST(WorldSim, WanderingNpcsStrollNearTheirSpotOthersStand) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map, 5);
+    sim.populate({{"npcs",
+                   {{{"npc_id", "elder"}, {"wander", 2}, {"offset", {2, 0}}, {"outfit", {{"outfit_id", "Cleric_Female"}}}},
+                    {{"npc_id", "merchant"}, {"offset", {-2, 0}}}}}},
+                 {5, 14, 0});
+    sim.add_player(player(1, {5, 14, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const Value& npcs = val::get_array(*first, "npcs");
+    ASSERT_EQ(npcs.size(), 2u);
+    EXPECT_EQ(val::get_string(val::get_object(npcs[0], "outfit"), "outfit_id"), "Cleric_Female");
+    EXPECT_EQ(val::get_int(npcs[0], "move_duration_ms"), lw::WorldSim::NPC_STEP_MS);
+    const std::int64_t elder = val::get_int(npcs[0], "id"), merchant = val::get_int(npcs[1], "id");
+    EXPECT_EQ(sim.npc_kind(elder), "elder");
+    EXPECT_EQ(sim.npc_kind(12345), "");
+    int elder_moves = 0, merchant_moves = 0;
+    for (std::int64_t t = 1; t <= 60; ++t) {
+        sim.tick(t * 1000);
+        if (const auto u = sim.view_update(1)) {
+            if (const Value* e = entry(*u, "npcs", elder)) {
+                ++elder_moves;
+                const Value& p = val::get_object(*e, "position");
+                EXPECT_LE(std::abs(val::get_int(p, "x") - 7), 2);
+                EXPECT_LE(std::abs(val::get_int(p, "y") - 14), 2);
+            }
+            if (entry(*u, "npcs", merchant)) ++merchant_moves;
+        }
+    }
+    EXPECT_GT(elder_moves, 10);
+    EXPECT_EQ(merchant_moves, 0);
+}
+
 }  // namespace

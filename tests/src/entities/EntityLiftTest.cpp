@@ -40,22 +40,22 @@ protected:
 
 TEST_F(EntityLiftTest, ThePictureFollowsThePileAtMost160PixelsASecondOnEachAxis) {
     frames(1);
-    EXPECT_EQ(picture->get_position(), (Vector2{}));
+    EXPECT_EQ(picture->get_offset(), (Vector2{}));
     put_table(0, {4, 20});
     frames(1);
     // 160 px/s at 60 fps: 2.67 px a frame on each axis, the short x first reaching its end.
-    EXPECT_NEAR(picture->get_position().x, -160.0f / 60.0f, 1e-4);
-    EXPECT_NEAR(picture->get_position().y, -160.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().x, -160.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().y, -160.0f / 60.0f, 1e-4);
     frames(1);
-    EXPECT_NEAR(picture->get_position().x, -4.0f, 1e-4);
-    EXPECT_NEAR(picture->get_position().y, -320.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().x, -4.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().y, -320.0f / 60.0f, 1e-4);
     frames(6);  // 8 frames: 21.3 px of travel, more than the 20 needed
-    EXPECT_EQ(picture->get_position(), (Vector2{-4.0f, -20.0f}));
+    EXPECT_EQ(picture->get_offset(), (Vector2{-4.0f, -20.0f}));
     // Back down at the same rate when the table goes.
     piles->drop(1);
     frames(1);
-    EXPECT_NEAR(picture->get_position().y, -20.0f + 160.0f / 60.0f, 1e-4);
-    EXPECT_NEAR(picture->get_position().x, -4.0f + 160.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().y, -20.0f + 160.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(picture->get_offset().x, -4.0f + 160.0f / 60.0f, 1e-4);
 }
 
 TEST_F(EntityLiftTest, ItStandsOnTheCellItIsInOnItsOwnFloorAndJumpsOnAFloorChange) {
@@ -64,14 +64,14 @@ TEST_F(EntityLiftTest, ItStandsOnTheCellItIsInOnItsOwnFloorAndJumpsOnAFloorChang
     piles->put(2, {{Tile{3, 3, 0}, 0}}, {0, 12}, TileStack::object_thing(9, {3, 3}, 0));
     hero->target_grid = {3, 3};
     frames(10);
-    EXPECT_EQ(picture->get_position(), (Vector2{}));
+    EXPECT_EQ(picture->get_offset(), (Vector2{}));
     hero->current_z = 1;
     frames(1);
-    EXPECT_EQ(picture->get_position(), (Vector2{0.0f, -30.0f}));  // no slide from the old floor
+    EXPECT_EQ(picture->get_offset(), (Vector2{0.0f, -30.0f}));  // no slide from the old floor
     hero->current_z = 0;
     hero->set_position(Entity::cell_centre({3, 3}) + Vector2{-15.0f, 0.0f});  // drawn over (3, 3) now
     frames(1);
-    EXPECT_EQ(picture->get_position(), (Vector2{0.0f, -12.0f}));
+    EXPECT_EQ(picture->get_offset(), (Vector2{0.0f, -12.0f}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/AnimatedSprite2D.h"
@@ -77,17 +78,98 @@ TEST(OutfitColorizer, MaskRegionsAndTints) {
     EXPECT_EQ(tints.at("head"), Color(0, 1, 0));
 }
 
-TEST(OutfitColorizer, MaterialHasATintPerColouredRegion) {
+engine::Vector3f rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+TEST(OutfitColorizer, MaterialSetsEveryRegionWhiteWhereNoTintIsGiven) {
     engine::Paths::set_data_root(SOURCE_ROOT);
     const auto material = OutfitColorizer::material({{"legs", Color(0, 0.5f, 1)}});
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->get_shader()->get_name(), "outfit_tint");
-    for (const char* region : {"body", "head", "legs", "feet"}) EXPECT_TRUE(material->has_shader_parameter(region));
-    EXPECT_EQ(material->get_parameters().size(), 1u);
-    EXPECT_EQ(std::get<Color>(material->get_shader_parameter("legs")), Color(0, 0.5f, 1));
-    EXPECT_EQ(std::get<Color>(material->get_shader_parameter("body")), Color(1, 1, 1, 1));  // as drawn
+    EXPECT_EQ(std::get<bool>(material->get_shader_parameter("outfit_tinted")), true);
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_legs")), rgb(Color(0, 0.5f, 1)));
+    for (const char* region : {"outfit_body", "outfit_head", "outfit_feet"})
+        EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter(region)), rgb(Color(1, 1, 1))) << region;
     EXPECT_NE(OutfitColorizer::material({}), material);  // a new one each time
+
+    // set_tints again with body only: the others go back to white, a dark body is lifted.
+    OutfitColorizer::set_tints(*material, {{"body", Color(0, 0, 0)}});
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_legs")), rgb(Color(1, 1, 1)));
+    const float m = OutfitColorizer::MIN_TINT_VALUE;
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_body")), (engine::Vector3f{m, m, m}));
+
+    // Copying: from a tinted material the colours come along; from another shader only the switch, off.
+    auto effect = OutfitColorizer::material({});
+    OutfitColorizer::copy_tints(material.get(), *effect);
+    EXPECT_EQ(std::get<engine::Vector3f>(effect->get_shader_parameter("outfit_body")), (engine::Vector3f{m, m, m}));
+    EXPECT_TRUE(std::get<bool>(effect->get_shader_parameter("outfit_tinted")));
+    const auto other = engine::Shader::load(std::string(SOURCE_ROOT) + "/shaders/tile_highlight.glsl");
+    ASSERT_NE(other, nullptr);
+    const auto plain = engine::ShaderMaterial::create(other);
+    OutfitColorizer::copy_tints(plain.get(), *effect);
+    EXPECT_FALSE(std::get<bool>(effect->get_shader_parameter("outfit_tinted")));
+    EXPECT_EQ(std::get<engine::Vector3f>(effect->get_shader_parameter("outfit_body")), (engine::Vector3f{m, m, m}));
+    OutfitColorizer::copy_tints(nullptr, *effect);
+    EXPECT_FALSE(std::get<bool>(effect->get_shader_parameter("outfit_tinted")));
     engine::Paths::set_data_root({});
+}
+
+TEST(OutfitColorizer, ResolveTintLiftsDarkTintsToTheLeastBrightnessKeepingTheirHue) {
+    const float m = 36.0f / 255.0f;
+    struct Case {
+        const char* what;
+        Color tint, resolved;
+    };
+    for (const Case& c : {Case{"black", {0, 0, 0, 0.5f}, {m, m, m, 0.5f}},
+                          Case{"red 0.07", {0.07f, 0, 0}, {m, 0, 0}},
+                          Case{"dim hue kept", {0.1f, 0.05f, 0}, {m, m / 2, 0}},
+                          Case{"bright enough", {0.5f, 0.1f, 0.1f}, {0.5f, 0.1f, 0.1f}}}) {
+        const Color r = OutfitColorizer::resolve_tint(c.tint);
+        EXPECT_NEAR(r.r, c.resolved.r, 1e-6) << c.what;
+        EXPECT_NEAR(r.g, c.resolved.g, 1e-6) << c.what;
+        EXPECT_NEAR(r.b, c.resolved.b, 1e-6) << c.what;
+        EXPECT_FLOAT_EQ(r.a, c.resolved.a) << c.what;
+    }
+}
+
+TEST(OutfitColorizer, BakingTintsOnlyExactVisibleMarkersThroughTablesThatCutTowardZero) {
+    // One row: each pixel 200 grey with its own mask pixel below.
+    struct Case {
+        const char* what;
+        Color mask;
+        Color tint;  // the body's
+        int red_after;
+    };
+    const Case cases[] = {
+        {"pure red, full alpha", Color::from_rgba8(255, 0, 0), {0.5f, 1, 1}, 100},
+        {"pure red, alpha 1 of 255", Color::from_rgba8(255, 0, 0, 1), {0.5f, 1, 1}, 100},
+        {"near red", Color::from_rgba8(254, 0, 0), {0.5f, 1, 1}, 200},
+        {"pure red, transparent", Color::from_rgba8(255, 0, 0, 0), {0.5f, 1, 1}, 200},
+        {"0.999 cuts 199.8 to 199", Color::from_rgba8(255, 0, 0), {0.999f, 1, 1}, 199},
+        {"yellow is the head, untinted here", Color::from_rgba8(255, 255, 0), {0.5f, 1, 1}, 200},
+    };
+    Image base(static_cast<int>(std::size(cases)), 1), mask(static_cast<int>(std::size(cases)), 1);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        base.set_pixel(i, 0, Color::from_rgba8(200, 200, 200, 77));
+        mask.set_pixel(i, 0, cases[i].mask);
+    }
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Image out = OutfitColorizer::bake_image(base, mask, {{"body", cases[i].tint}});
+        const std::uint8_t* px = out.pixel_ptr(i, 0);
+        EXPECT_EQ(px[0], cases[i].red_after) << cases[i].what;
+        EXPECT_EQ(px[1], 200) << cases[i].what;
+        EXPECT_EQ(px[3], 77) << cases[i].what;  // alpha stays
+    }
+    // No region given: the base as it was.
+    EXPECT_EQ(OutfitColorizer::bake_image(base, mask, {}).get_data(), base.get_data());
+}
+
+TEST(OutfitColorizer, AStillPictureWhoseMaskFallsOutsideTheSheetStaysUntinted) {
+    const auto sheet = mask_sheet();
+    // A cell reaching into the mask half has no mask beside it: cropped, untinted.
+    const auto frame = engine::AtlasTexture::create(sheet, engine::Rect2({12, 0}, {8, 8}));
+    const auto still = OutfitColorizer::still_picture(frame, {{"body", Color(0, 0, 1)}});
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->image().get_pixel(0, 0), Color::from_rgba8(255, 0, 0));  // the mask's own red, as drawn
 }
 
 TEST(OutfitColorizer, TheShaderTintsThroughAPureMaskColourAndNotANearOne) {
@@ -115,6 +197,55 @@ TEST(OutfitColorizer, TheShaderTintsThroughAPureMaskColourAndNotANearOne) {
     EXPECT_NEAR(pure.b, 200.0 / 255, 1.5 / 255);
     EXPECT_NEAR(near.r, 200.0 / 255, 1.5 / 255);
     EXPECT_NEAR(near.g, 200.0 / 255, 1.5 / 255);
+    engine::Paths::set_data_root({});
+}
+
+TEST(OutfitColorizer, TheShaderDrawsWhatTheBakeMakesPixelForPixel) {
+    engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    // One 8 x 8 cell of varied greys; its mask marks every region, near-markers and holes.
+    Image sheet(32, 8);
+    const Color masks[] = {Color::from_rgba8(255, 0, 0), Color::from_rgba8(255, 255, 0), Color::from_rgba8(0, 255, 0),
+                           Color::from_rgba8(0, 0, 255), Color::from_rgba8(254, 0, 0), Color::from_rgba8(255, 0, 0, 0),
+                           Color::from_rgba8(10, 20, 30), Color::from_rgba8(255, 0, 0, 128)};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            sheet.set_pixel(x, y, Color::from_rgba8(40 + x * 25, 230 - y * 20, 128 + x * 10 - y * 8));
+            sheet.set_pixel(16 + x, y, masks[(x + y) % 8]);
+        }
+    const OutfitColorizer::Tints tints = {{"body", Color(0.5f, 0.999f, 0.07f)},
+                                          {"head", Color(0.0f, 0.0f, 0.0f)},
+                                          {"legs", Color(0.2f, 0.6f, 1.0f)}};  // feet: white
+    const Image baked = OutfitColorizer::bake_image(sheet.get_region({0, 0, 8, 8}), sheet.get_region({16, 0, 8, 8}), tints);
+
+    const Value descriptor = {{"frame_size", 8}, {"columns", 4}, {"animations", {{"idle_down", {{"frames", {0}}}}}}};
+    engine::SceneTree tree;
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_size({8, 8});
+    view->set_clear_color({0, 0, 0, 1});
+    view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+    auto* sprite = tree.get_root()->add_new<engine::AnimatedSprite2D>("Look");
+    sprite->set_sprite_frames(OutfitColorizer::build_sprite_frames(engine::Texture::create(Image(sheet)), descriptor));
+    sprite->set_animation("idle_down");
+    sprite->set_centered(false);
+    sprite->set_material(OutfitColorizer::material(tints));
+    gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->get_shader_errors(), "");
+    const Image drawn = gl.renderer->capture_frame();
+    int worst = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t* b = baked.pixel_ptr(x, y);
+            const Color d = drawn.get_pixel(x, y);
+            const int dr = std::abs(static_cast<int>(std::lround(d.r * 255)) - b[0]);
+            const int dg = std::abs(static_cast<int>(std::lround(d.g * 255)) - b[1]);
+            const int db = std::abs(static_cast<int>(std::lround(d.b * 255)) - b[2]);
+            worst = std::max({worst, dr, dg, db});
+            // The bake cuts toward zero, the shader rounds: at most one step apart.
+            EXPECT_LE(std::max({dr, dg, db}), 1) << x << "," << y;
+        }
+    EXPECT_LE(worst, 1);
     engine::Paths::set_data_root({});
 }
 

@@ -104,7 +104,7 @@ TEST_F(WorldUpdate, MovesQueueAStepJumpPlaceAtOnceAndFarUnknownPlayersAreIgnored
 
     // One tile: a step of the given duration.
     ASSERT_TRUE(players(Value::array({{{"id", 30}, {"position", pos(11, 10)}, {"move_duration_ms", 200}}})));
-    EXPECT_EQ(mover->steps().size(), 1u);
+    EXPECT_EQ(mover->steps().pending_remote_moves().size() + (mover->steps().remote_is_animating() ? 1 : 0), 1u);
     frames(0.1);
     EXPECT_GT(mover->get_position().x, game::Entity::cell_centre({10, 10}).x);
     EXPECT_LT(mover->get_position().x, game::Entity::cell_centre({11, 10}).x);
@@ -113,7 +113,8 @@ TEST_F(WorldUpdate, MovesQueueAStepJumpPlaceAtOnceAndFarUnknownPlayersAreIgnored
     // Four tiles (128 px): placed at once, the queue emptied.
     ASSERT_TRUE(players(Value::array({{{"id", 30}, {"position", pos(15, 10)}}})));
     EXPECT_EQ(mover->get_position(), game::Entity::cell_centre({15, 10}));
-    EXPECT_FALSE(mover->steps().walking());
+    EXPECT_FALSE(mover->steps().remote_is_animating());
+    EXPECT_TRUE(mover->steps().pending_remote_moves().empty());
 
     // An unknown nameless player: a placeholder within 800 px of the local character, none beyond.
     ASSERT_TRUE(players(Value::array({{{"id", 31}, {"position", pos(10 + 20, 12)}},

@@ -55,8 +55,11 @@ TEST_F(MonsterAppearanceDBTest, OnlyValidColoursOnAMaskedSheetMakeAMaterial) {
     EXPECT_EQ(colors.at("body"), (engine::Color::from_rgba8(255, 136, 0)));
     const auto material = monsters.material("wolf");  // a 16 x 19 sheet with every frame on its left half
     ASSERT_NE(material, nullptr);
-    EXPECT_EQ(std::get<engine::Color>(material->get_shader_parameter("body")), colors.at("body"));
-    EXPECT_FALSE(material->get_parameters().contains("head"));
+    const engine::Color body = colors.at("body");
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_body")),
+              (engine::Vector3f{body.r, body.g, body.b}));
+    // A region without a valid colour is drawn as it is.
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_head")), (engine::Vector3f{1, 1, 1}));
     EXPECT_EQ(monsters.material("blob"), nullptr);  // no valid colour
     EXPECT_EQ(monsters.material("rat"), nullptr);   // an 8-wide sheet has no mask half
     EXPECT_EQ(monsters.material("mouse"), nullptr);

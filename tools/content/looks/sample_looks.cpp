@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/content/looks/effect_art.h"
 #include "tools/content/looks/figure_art.h"
 #include "tools/content/looks/looks_canvas.h"
 #include "tools/content/looks/monster_art.h"
@@ -85,6 +86,9 @@ SampleLooks make_sample_looks() {
     }
     for (int i = 0; i < static_cast<int>(std::size(SKILL_ICONS)); ++i)
         looks.pictures["assets/images/skills/" + std::string(SKILL_ICONS[i]) + ".png"] = skill_icon(i);
+    looks.pictures["assets/images/effects/selection_ring_soft.png"] = selection_ring_soft();
+    looks.pictures["assets/images/entities/dethbody.png"] = death_body();
+    looks.texts["shaders/selection_ring.glsl"] = selection_ring_shader();
     return looks;
 }
 
@@ -97,7 +101,8 @@ ContentFiles generate_sample_looks() {
 }
 
 std::vector<std::string> sample_looks_folders() {
-    return {"assets/outfits", "animations/monsters", "assets/images/skills"};
+    return {"assets/outfits", "animations/monsters", "assets/images/skills", "assets/images/effects",
+            "assets/images/entities"};
 }
 
 }  // namespace looks

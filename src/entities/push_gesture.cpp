@@ -1,0 +1,61 @@
+#include "src/entities/push_gesture.h"
+
+#include "engine/platform/CursorControl.h"
+#include "engine/ui/Gui.h"
+#include "src/entities/entity.h"
+
+namespace game {
+
+void PushGesture::make_line(Entity& owner) {
+    if (_line.get()) return;
+    auto* line = owner.add_new<engine::Line2D>(std::string(LINE_NODE));
+    line->set_width(LINE_WIDTH);
+    line->set_default_color(LINE_COLOR);
+    line->set_visible(false);
+    _line = line;
+}
+
+bool PushGesture::line_visible() const {
+    const engine::Line2D* line = _line.get();
+    return line && line->is_visible();
+}
+
+void PushGesture::press(engine::Vector2 world_pointer) {
+    _is_dragging_push = true;
+    _push_press_pos = world_pointer;
+    _push_dir = -1;
+    if (engine::Line2D* line = _line.get()) {
+        line->set_visible(false);
+        line->clear_points();
+    }
+}
+
+void PushGesture::motion(Entity& owner, engine::Vector2 world_pointer) {
+    if (!_is_dragging_push) return;
+    const int code = Entity::push_direction(world_pointer - _push_press_pos);
+    if (code < 0) return;  // shorter than the least drag: the last shown code stays
+    engine::Line2D* line = _line.get();
+    if (line && !line->is_visible()) {
+        line->set_visible(true);
+        set_pointer(owner, true);
+    }
+    _push_dir = code;
+    if (line) line->set_points({{0.0f, 0.0f}, Entity::push_line_end(code).to_float()});
+}
+
+PushGesture::Release PushGesture::release(Entity& owner) {
+    if (!_is_dragging_push) return {};
+    _is_dragging_push = false;
+    const bool shown = line_visible() && _push_dir >= 0;
+    if (engine::Line2D* line = _line.get()) line->set_visible(false);
+    set_pointer(owner, false);
+    return {true, shown, shown ? _push_dir : -1};
+}
+
+void PushGesture::set_pointer(const Entity& owner, bool cross) {
+    engine::Gui* gui = engine::Gui::find(owner.get_tree());
+    engine::CursorControl* cursor = gui ? gui->get_cursor_control() : nullptr;
+    if (cursor) cursor->set_cursor_shape(cross ? engine::CursorShape::CROSS : engine::CursorShape::ARROW);
+}
+
+}  // namespace game
