@@ -157,7 +157,7 @@ ServerSchema build() {
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
-                            "step_remaining_ms:int last_processed_seq:int");
+                            "step_remaining_ms:int last_processed_seq:int teleport:bool movement_speed:f64");
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int "

@@ -26,7 +26,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/input_manager.h"
+#include "src/entities/input_manager.h"
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
 
