@@ -401,6 +401,7 @@ void GameRoot::_on_combat_target_invalidated(Entity* /*target*/, const std::stri
 }
 
 void GameRoot::_on_resume_game() {
+    if (LocalPlayer* local = local_player()) local->set_input_block("pause", false);
     if (Node* pause = get_node("UI/PauseMenu"))
         if (auto* item = dynamic_cast<engine::CanvasItem*>(pause)) item->hide();
     if (engine::SceneTree* tree = get_tree()) tree->set_pause(false);
