@@ -130,7 +130,8 @@ ServerSchema build() {
                                  "skill_result", "melee_attack", "monster_attack", "projectile", "skill_chain_jump",
                                  "healing_field_activated", "entity_speech"});
     s.record(PAYLOAD, "id:int name:str kind:str state:str reason:str code:str amount:int level:int "
-                      "success:bool text:str entries:list<str> values:map<str,int>");
+                      "success:bool text:str entries:list<str> values:map<str,int> guild_id:int invited_by:str guild_name:str "
+                      "from_account_id:int from_name:str");
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
     s.record("HotbarSlot", "type:str id:str");
     s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
