@@ -15,6 +15,7 @@
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/entities/local_player.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
@@ -40,10 +41,31 @@ constexpr RootCall ROOT_CALLS[] = {
     {"zoom_in", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(-1); }},
     {"zoom_out", [](GameRoot& root) { if (GameCamera* camera = root.game_camera()) camera->change_zoom_level(1); }},
     {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
+    {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
 };
+
+// A player entry of a scripted world update that names "self" is the own character's:
+// it gets the character's id, and a position given as {"dx", "dy"} is taken from the
+// cell the server last reported, so a script can push or correct whoever plays it.
+void resolve_self(Value& body, const GameRoot* root) {
+    const LocalPlayer* local = root ? root->local_player() : nullptr;
+    if (!local || !body.is_object() || !body.contains("players") || !body["players"].is_array()) return;
+    for (Value& entry : body["players"]) {
+        if (!entry.is_object() || !entry.contains("id") || entry["id"] != "self") continue;
+        entry["id"] = local->player_id();
+        Value& position = entry["position"];
+        if (!position.is_object() || !position.contains("dx")) continue;
+        const auto offset = [&](const char* key) {
+            return position.contains(key) && position[key].is_number_integer() ? position[key].get<int>() : 0;
+        };
+        position = {{"x", local->authoritative_grid.x + offset("dx")},
+                    {"y", local->authoritative_grid.y + offset("dy")},
+                    {"z", local->current_z}};
+    }
+}
 
 const RootCall* find_call(std::string_view name) {
     for (const RootCall& call : ROOT_CALLS)
@@ -161,10 +183,13 @@ GameRoot* ScenarioRunner::game_root() const {
 
 void ScenarioRunner::play_step(const Scenario::Step& step) {
     switch (step.kind) {
-    case Scenario::Kind::SEND:
-        if (_world->send_to_world(step.name, step.body) == 0)
+    case Scenario::Kind::SEND: {
+        Value body = step.body;
+        resolve_self(body, game_root());
+        if (_world->send_to_world(step.name, body) == 0)
             fail("the world could not send \"" + step.name + "\" at " + std::to_string(step.at_ms) + " ms");
         break;
+    }
     case Scenario::Kind::PRESS: engine::Input::get().action_press(step.name); break;
     case Scenario::Kind::RELEASE: engine::Input::get().action_release(step.name); break;
     case Scenario::Kind::CALL:
