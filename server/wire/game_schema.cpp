@@ -131,7 +131,8 @@ ServerSchema build() {
                                  "skill_result", "melee_attack", "monster_attack", "projectile", "skill_chain_jump",
                                  "healing_field_activated", "entity_speech"});
     s.record(PAYLOAD, "id:int name:str kind:str state:str reason:str code:str amount:int level:int "
-                      "success:bool text:str entries:list<str> values:map<str,int>");
+                      "success:bool text:str entries:list<str> values:map<str,int> guild_id:int invited_by:str guild_name:str "
+                      "from_account_id:int from_name:str");
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
@@ -160,7 +161,7 @@ ServerSchema build() {
                             "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
-                            "step_remaining_ms:int last_processed_seq:int");
+                            "step_remaining_ms:int last_processed_seq:int teleport:bool movement_speed:f64");
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "

@@ -40,6 +40,12 @@ std::string_view direction_name(int dx, int dy) {
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
+// A player's facing is one of four; a diagonal faces the way it leans sideways.
+std::string four_way_facing(int dx, int dy) {
+    if (std::abs(dx) >= std::abs(dy)) return dx > 0 ? "right" : "left";
+    return dy > 0 ? "down" : "up";
+}
+
 Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
 
 // Push codes 0..7 clockwise from east, as the client sends them.
@@ -126,6 +132,7 @@ void WorldSim::add_player(const PlayerInfo& info) {
     e.kind = Kind::PLAYER;
     e.id = info.id;
     e.cell = info.cell;
+    e.facing = "down";
     e.full = {{"name", info.name}, {"outfit", info.outfit}, {"level", info.level}, {"hp", 100}, {"max_hp", 100},
               {"mana", 50}, {"move_duration_ms", MOVE_DURATION_MS}};
     _players[info.id] = std::move(e);
@@ -163,17 +170,20 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const auto offset = direction_offset(direction);
     if (!offset) return {false, p.cell};
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
-    p.facing = std::string(direction);
+    p.facing = four_way_facing(offset->first, offset->second);
+    p.last_step_ms = 0;
     if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
     p.step_budget -= 1.0;
     p.cell = to;
+    p.last_step_ms = MOVE_DURATION_MS;
     return {true, p.cell};
 }
 
 bool WorldSim::turn(std::int64_t id, std::string_view direction) {
     const auto it = _players.find(id);
-    if (it == _players.end() || !direction_offset(direction)) return false;
-    it->second.facing = std::string(direction);
+    const auto offset = direction_offset(direction);
+    if (it == _players.end() || !offset) return false;
+    it->second.facing = four_way_facing(offset->first, offset->second);
     ++it->second.version;
     return true;
 }
@@ -271,7 +281,11 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     if (full) entry.update(e.full);
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
-    if (own) entry["last_processed_seq"] = e.last_seq;
+    // The own entry answers the steps: the last one handled, and how long the step it took lasts.
+    if (own) {
+        entry["last_processed_seq"] = e.last_seq;
+        if (e.last_step_ms > 0) entry["move_duration_ms"] = e.last_step_ms;
+    }
     return entry;
 }
 

@@ -79,6 +79,7 @@ private:
         engine::Value full;         // the first snapshot a viewer gets, less position and facing
         // players
         std::int64_t last_seq = 0;
+        std::int64_t last_step_ms = 0;  // the duration of the step last taken; 0 after a refused one
         double step_budget = STEP_BURST;
         std::int64_t budget_at_ms = 0;
         // monsters and wandering NPCs

@@ -22,6 +22,7 @@
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/remote_player.h"
+#include "src/entities/local_player.h"
 #include "src/game/game_root.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
@@ -93,6 +94,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_scene", [](GameRoot& root) { OverlayShowcase::set_scene(root); }},
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
+    {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
@@ -135,6 +137,26 @@ constexpr RootCall PRESENTATION_CALLS[] = {
          p->play_skill_move("dash", p->get_global_position() - engine::Vector2{96.0f, 0.0f}, {1, 0});
      }},
 };
+
+// A player entry of a scripted world update that names "self" is the own character's:
+// it gets the character's id, and a position given as {"dx", "dy"} is taken from the
+// cell the server last reported, so a script can push or correct whoever plays it.
+void resolve_self(Value& body, const GameRoot* root) {
+    const LocalPlayer* local = root ? root->local_player() : nullptr;
+    if (!local || !body.is_object() || !body.contains("players") || !body["players"].is_array()) return;
+    for (Value& entry : body["players"]) {
+        if (!entry.is_object() || !entry.contains("id") || entry["id"] != "self") continue;
+        entry["id"] = local->player_id();
+        Value& position = entry["position"];
+        if (!position.is_object() || !position.contains("dx")) continue;
+        const auto offset = [&](const char* key) {
+            return position.contains(key) && position[key].is_number_integer() ? position[key].get<int>() : 0;
+        };
+        position = {{"x", local->authoritative_grid.x + offset("dx")},
+                    {"y", local->authoritative_grid.y + offset("dy")},
+                    {"z", local->current_z}};
+    }
+}
 
 const RootCall* find_call(std::string_view name) {
     for (const RootCall& call : PRESENTATION_CALLS)
@@ -256,10 +278,13 @@ GameRoot* ScenarioRunner::game_root() const {
 
 void ScenarioRunner::play_step(const Scenario::Step& step) {
     switch (step.kind) {
-    case Scenario::Kind::SEND:
-        if (_world->send_to_world(step.name, with_own_id(step.name, step.body)) == 0)
+    case Scenario::Kind::SEND: {
+        Value body = step.body;
+        resolve_self(body, game_root());
+        if (_world->send_to_world(step.name, with_own_id(step.name, std::move(body))) == 0)
             fail("the world could not send \"" + step.name + "\" at " + std::to_string(step.at_ms) + " ms");
         break;
+    }
     case Scenario::Kind::PRESS: engine::Input::get().action_press(step.name); break;
     case Scenario::Kind::RELEASE: engine::Input::get().action_release(step.name); break;
     case Scenario::Kind::CALL:

@@ -28,7 +28,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/input_manager.h"
+#include "src/entities/input_manager.h"
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
 #include "src/systems/npc_dialog_manager.h"
@@ -253,6 +253,7 @@ void GameRoot::_construct() {
     if (_leaving) return;
     follower->update_minimap_label(map_id);
     _wire_later_connections();
+    _wire_handlers();
 
     // A scene that carries campfires of its own drops them: the world's fires come from the map.
     std::vector<Node*> campfires;
@@ -387,17 +388,6 @@ void GameRoot::_process(double delta) {
 
 // --- handlers ---
 
-void GameRoot::_on_tile_stacks(const Value& update) {
-    GameMap* map = game_map();
-    if (!map) return;
-    constexpr std::int64_t LIMIT = EntityManager::MAX_CELL;
-    for (const Value& pile : val::get_array(update, "tiles"))
-        map->apply_tile_stack(static_cast<int>(std::clamp(val::get_int(pile, "x"), -LIMIT, LIMIT)),
-                              static_cast<int>(std::clamp(val::get_int(pile, "y"), -LIMIT, LIMIT)),
-                              static_cast<int>(std::clamp<std::int64_t>(val::get_int(pile, "z"), -64, 64)),
-                              val::get_array(pile, "stack"));
-}
-
 void GameRoot::_on_death_screen_respawn_requested(const std::string& option) {
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_respawn_request(option);
 }
@@ -427,6 +417,7 @@ void GameRoot::_on_combat_target_invalidated(Entity* /*target*/, const std::stri
 }
 
 void GameRoot::_on_resume_game() {
+    if (LocalPlayer* local = local_player()) local->set_input_block("pause", false);
     if (Node* pause = get_node("UI/PauseMenu"))
         if (auto* item = dynamic_cast<engine::CanvasItem*>(pause)) item->hide();
     if (engine::SceneTree* tree = get_tree()) tree->set_pause(false);

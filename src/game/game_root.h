@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
@@ -113,11 +115,23 @@ public:
     [[nodiscard]] engine::Signal<>& entry_map_built_signal() override { return entry_map_built; }
     [[nodiscard]] engine::Signal<>& entry_finished_signal() override { return entry_finished; }
 
-    // --- handlers the services and the interface reach ---
+    // --- handlers the services and the interface reach (game_root_handlers.cpp) ---
+    // Most invite popups on screen at once; one per kind and sender.
+    static constexpr std::size_t MAX_INVITE_POPUPS = 5;
     void _on_tile_stacks(const Value& update) override;
     // A left click on an NPC greets it; the right click's menu comes with the radial menu.
     void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
     void toggle_support_target(Entity* player) override;
+    void _on_party_invite_received(const std::string& sender_name, const std::string& party_name);
+    void _on_guild_invite_received(const Value& invite);
+    void _on_friend_request_received(const Value& invite);
+    void _on_chat_message_received(std::int64_t id, const std::string& channel, std::int64_t sender_id,
+                                   const std::string& sender_name, const std::string& content, std::int64_t timestamp,
+                                   bool is_replay);
+    void toggle_debug_grid(bool enabled);
+    void toggle_shadows(bool enabled);
+    [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
+    [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
     void _on_death_screen_respawn_requested(const std::string& option) override;
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
@@ -137,6 +151,9 @@ private:
     void _on_entry_view();
     void _back_to_login();
     void _wire_later_connections();
+    void _wire_handlers();
+    // A popup for this kind and sender, or null when one is open already or the screen is full.
+    [[nodiscard]] engine::Node* _open_invite(const std::string& kind, const std::string& sender);
 
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::Node2D> _map;
@@ -152,6 +169,8 @@ private:
     engine::ObjectRef<engine::Node> _camera;
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;
+    engine::ObjectRef<engine::Node> _debug_grid;
+    std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;
     bool _waiting_for_view = false;

@@ -2,8 +2,8 @@
 // What the game scene's root needs of the HUD (scene scenes/ui/HUD, group "hud"):
 // its Control, where the spectate and event overlays go; its minimap, when it has
 // one; the location banner; the receivers of the zone and combat state; the game
-// log; the action points the own character's steps spend; and the status
-// panel's request for the outfit editor.
+// log; the action points steps cost; and the status panel's request for the
+// outfit editor.
 
 #include <string>
 #include <string_view>
@@ -29,10 +29,11 @@ public:
     virtual void _on_pvp_zone_changed(const std::string& zone) = 0;
     virtual void _on_combat_status_changed(bool in_combat, bool pvp_locked) = 0;
     virtual void add_game_log(const std::string& line) = 0;
-    // The own character asks for a point before each step it sends and spends one per
-    // step; without a HUD its steps are free.
-    [[nodiscard]] virtual bool can_afford_ap(int cost) const = 0;
-    virtual void consume_ap(int cost) = 0;
+    // A line in the style of its type ("info", "success", "warning", "error", ...).
+    virtual void add_game_log_line(const std::string& line, const std::string& /*type*/) { add_game_log(line); }
+    // Action points: a HUD that keeps none can afford everything and charges nothing.
+    [[nodiscard]] virtual bool can_afford_ap(int /*cost*/) const { return true; }
+    virtual void consume_ap(int /*cost*/) {}
 
     engine::Signal<> outfit_requested;  // from its player status panel
 

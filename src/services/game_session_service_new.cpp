@@ -231,8 +231,8 @@ bool GameSessionServiceNew::_refused_by_character() {
     const auto* flags = dynamic_cast<const LocalPlayerFlags*>(node);
     const DungeonState* dungeon = DungeonState::get();
     const Refusal refusals[] = {
-        {flags && flags->is_dead, "dead", "ERROR_CHANNEL_SWITCH_DEAD"},
-        {flags && (flags->in_combat || flags->pvp_locked), "in_combat", "ERROR_CHANNEL_SWITCH_IN_COMBAT"},
+        {flags && flags->character_dead(), "dead", "ERROR_CHANNEL_SWITCH_DEAD"},
+        {flags && (flags->character_in_combat() || flags->character_pvp_locked()), "in_combat", "ERROR_CHANNEL_SWITCH_IN_COMBAT"},
         {dungeon && dungeon->active, "in_dungeon", "ERROR_CHANNEL_SWITCH_IN_DUNGEON"},
     };
     for (const Refusal& refusal : refusals) {

@@ -1,16 +1,17 @@
 #pragma once
 // What the session services read of the local character (the first node of the
-// group "local_player"): the character's node class derives from this and keeps
-// the flags current from the own player's updates.
+// group "local_player"): the character's own death and combat state, read from
+// the character itself so there is no second copy to fall out of step.
 
 namespace game {
 
-struct LocalPlayerFlags {
+class LocalPlayerFlags {
+public:
     static constexpr const char* GROUP = "local_player";
 
-    bool is_dead = false;
-    bool in_combat = false;
-    bool pvp_locked = false;
+    [[nodiscard]] virtual bool character_dead() const = 0;
+    [[nodiscard]] virtual bool character_in_combat() const = 0;
+    [[nodiscard]] virtual bool character_pvp_locked() const = 0;
 
 protected:
     ~LocalPlayerFlags() = default;

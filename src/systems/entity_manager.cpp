@@ -488,18 +488,18 @@ void EntityManager::on_player_outfit_updated(std::int64_t player_id, const Value
 void EntityManager::on_player_shop_updated(std::int64_t player_id, const Value& shop) {
     Entity* player = find_player_by_id(player_id);
     if (!player) return;
-    // The stall sign comes with the overhead display; the busy freeze with steps.
+    // The stall sign comes with the overhead display.
     player->player_data["shop"] = {{"open", val::get_bool(shop, "open")},
                                    {"name", EntityText::plain(val::get_string(shop, "name"))}};
-    if (player == local_player()) local_player()->input_enabled = !val::get_bool(shop, "open");
+    if (player == local_player()) local_player()->set_busy_frozen(val::get_bool(shop, "open"));
 }
 
 void EntityManager::on_trade_opened(const Value& /*data*/) {
-    if (LocalPlayer* local = local_player()) local->input_enabled = false;
+    if (LocalPlayer* local = local_player()) local->set_busy_frozen(true);
 }
 
 void EntityManager::on_trade_closed(const Value& /*data*/) {
-    if (LocalPlayer* local = local_player()) local->input_enabled = true;
+    if (LocalPlayer* local = local_player()) local->set_busy_frozen(false);
 }
 
 // --- lookups ---

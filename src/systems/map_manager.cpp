@@ -75,12 +75,7 @@ void MapManager::on_map_changed(const engine::Value& record) {
         game_map->clear_sprite_object_state();
     }
     if (registry) registry->clear_all_entities();
-    if (LocalPlayer* local = registry ? registry->local_player() : nullptr) {
-        local->current_z = z;
-        local->target_grid = {x, y};
-        local->authoritative_grid = {x, y};
-        local->set_position(local->cell_centre({x, y}));
-    }
+    if (LocalPlayer* local = registry ? registry->local_player() : nullptr) local->reset_for_map_change({x, y}, z);
     if (!name.empty()) current_map_name = name;
     if (game_map) {
         select_map(name, map_id);

@@ -9,6 +9,7 @@
 // feedback, skill and projectile work; here they are the table's receivers.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
     engine::ObjectRef<EntityManager> entity_manager;
     engine::ObjectRef<MapManager> map_manager;
     engine::ObjectRef<engine::Node> world_ui;
+    // Shows a speech bubble over a character (the world overlay fills it in; empty: no bubbles).
+    std::function<void(Entity* speaker, const std::string& text, const std::string& speaker_name)> show_entity_chat;
     engine::ObjectRef<TransientVFXHost> effects_container;
 
     // Connects the table's rows to the service, in the table's order.

@@ -8,6 +8,7 @@
 #include "src/ui/overlays/death_screen.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 #include "src/ui/overlays/gm_event_overlay.h"
+#include "src/ui/overlays/invite_notification.h"
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/overlays/scoreboard.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
@@ -31,6 +32,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<GMEventOverlay>(tree, GMEventOverlay::SCENE);
     add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
     add<NPCDialog>(tree, NPCDialogView::SCENE);
+    add<InviteNotification>(tree, InviteNotificationLinks::SCENE);
 }
 
 }  // namespace game

@@ -455,8 +455,9 @@ TEST_F(LocalWorldTest, AFlooderIsClosedWhileAnotherKeepsItsUpdates) {
         c.flood(*flooder);
         EXPECT_FALSE(flooder->wait_for("never", 2000)) << c.name;
         EXPECT_TRUE(flooder->closed()) << c.name << ": the flooder's socket ends";
-        const std::string facing = round == 1 ? "W" : "E";
-        ASSERT_TRUE(player->send("turn", {{"direction", facing}}));
+        const std::string turn = round == 1 ? "W" : "E";
+        const std::string facing = round == 1 ? "left" : "right";  // a player faces one of four ways
+        ASSERT_TRUE(player->send("turn", {{"direction", turn}}));
         EXPECT_TRUE(player->wait_for("aoi_update", 2000, [&](const Value& update) {
             for (const Value& p : val::get_array(update, "players"))
                 if (val::get_int(p, "id") == player_id && val::get_string(p, "facing") == facing) return true;

@@ -63,7 +63,15 @@ TEST(WorldSim, StepsAreCheckedAgainstTheMapAndPaced) {
     EXPECT_EQ(applied, static_cast<int>(lw::WorldSim::STEP_BURST));
     const auto update = sim.view_update(1);
     ASSERT_TRUE(update);
-    EXPECT_EQ(val::get_int(*entry(*update, "players", 1), "last_processed_seq"), seq) << "refused steps are answered too";
+    const Value& own = *entry(*update, "players", 1);
+    EXPECT_EQ(val::get_int(own, "last_processed_seq"), seq) << "refused steps are answered too";
+    EXPECT_EQ(val::get_string(own, "facing"), "up") << "a player faces one of four ways";
+    now += 10 * lw::WorldSim::MOVE_DURATION_MS;
+    ASSERT_TRUE(sim.step(1, "SW", ++seq, now).applied);
+    const auto stepped = sim.view_update(1);
+    ASSERT_TRUE(stepped);
+    EXPECT_EQ(val::get_int(*entry(*stepped, "players", 1), "move_duration_ms"), lw::WorldSim::MOVE_DURATION_MS);
+    EXPECT_EQ(val::get_string(*entry(*stepped, "players", 1), "facing"), "left") << "a diagonal faces sideways";
 }
 
 TEST(WorldSim, EachPlayerHearsWhatIsNewChangedOrGoneInItsView) {

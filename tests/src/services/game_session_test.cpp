@@ -17,6 +17,12 @@ using State = GameSessionServiceNew::SessionState;
 
 struct TestLocalPlayer : engine::Node, game::LocalPlayerFlags {
     TestLocalPlayer() : engine::Node("LocalPlayer") {}
+    [[nodiscard]] bool character_dead() const override { return is_dead; }
+    [[nodiscard]] bool character_in_combat() const override { return in_combat; }
+    [[nodiscard]] bool character_pvp_locked() const override { return pvp_locked; }
+    bool is_dead = false;
+    bool in_combat = false;
+    bool pvp_locked = false;
 };
 
 class GameSession : public LobbyTest {
