@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/menu/entry_progress.h"
+#include "src/menu/pregame_look.h"
 #include "src/services/auth_service.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/player_service.h"
@@ -49,6 +50,8 @@ std::string account_status(std::int64_t premium_seconds_left) {
 
 PlayerSelect::PlayerSelect() : engine::Control("PlayerSelect") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
+    // Opaque: as the entry's cover, nothing of the game being built under it may show.
+    PregameLook::add_background(*this);
     auto* center = add_new<engine::CenterContainer>("Center");
     center->set_anchors_preset(LayoutPreset::FULL_RECT);
     _central_panel = center->add_new<engine::VBoxContainer>("CentralPanel");
