@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -189,6 +190,9 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
     const std::int64_t self = val::get_int(created, "id");
     ASSERT_GT(self, 0);
     EXPECT_EQ(val::get_string(created, "name"), "Ann Walker");
+    // Unix seconds, as the character card reads them: today, to the day.
+    ASSERT_TRUE(created["created_at"].is_number_integer()) << created.dump();
+    EXPECT_NEAR(static_cast<double>(val::get_int(created, "created_at")), static_cast<double>(std::time(nullptr)), 86400.0);
 
     bool connected = false;
     ws->connected_successfully.connect([&] { connected = true; });

@@ -55,7 +55,7 @@ protected:
 
     // The login answer's list (ids 7, 8, 9), as the login screen leaves it.
     [[nodiscard]] static Value login_list() {
-        return Value::array({{{"id", 7}, {"name", "Ann"}, {"level", 12}, {"created_at", 1704153600}},
+        return Value::array({{{"id", 7}, {"name", "Ann"}, {"level", 12}, {"created_at", 1704067200}},
                              {{"id", 8}, {"name", "Bo Lind"}, {"level", 30}},
                              {{"id", 9}, {"name", "Cy"}, {"level", 3}}});
     }
@@ -104,7 +104,7 @@ TEST_F(PlayerSelectTest, TheListShowsAfterTheServersAnswerRefreshedInPlace) {
     EXPECT_EQ(current_scene_name(), "PlayerSelect");
     // Same ids in the same order: the cards stay and take the server's data.
     EXPECT_EQ(select()->cards().at(0), first_card);
-    EXPECT_EQ(first_card->get_player_data().value("created_at", ""), "2024-01-02");
+    EXPECT_EQ(engine::val::get_int(first_card->get_player_data(), "created_at"), 1704153600);
     EXPECT_EQ(card_names(), (std::vector<std::string>{"Ann", "Bo Lind", "Cy"}));
     EXPECT_FALSE(logged("hold_check_timeout"));
     EXPECT_TRUE(select()->select_button()->is_disabled());
