@@ -268,6 +268,26 @@ TEST_F(PlayerSelectTest, LateLobbyAnswersOutsideAnEntryAreIgnored) {
     EXPECT_FALSE(logged("character_select_failed"));
 }
 
+// In a view too small for it the central panel is fitted inside the view less 40 × 130
+// pixels (its list scrolls); in a large view it keeps its own size, and it follows the view.
+TEST_F(PlayerSelectTest, TheCentralPanelFitsASmallView) {
+    engine::Viewport* view = engine::Viewport::of_tree(tree.get());
+    view->set_size({1152, 648});
+    lobby_world->hold(8, {});
+    open_behind_login();
+    ASSERT_TRUE(wait_revealed());
+    step();
+    const engine::Vector2 preferred = select()->central_panel()->get_combined_minimum_size();
+    view->set_size({640, 300});
+    step();
+    const engine::Vector2 fitted = select()->central_panel()->get_combined_minimum_size();
+    EXPECT_LE(fitted.x, 640 - 40);
+    EXPECT_LT(fitted.y, preferred.y - 100) << "the list gave way";
+    view->set_size({1152, 648});
+    step();
+    EXPECT_EQ(select()->central_panel()->get_combined_minimum_size(), preferred);
+}
+
 TEST_F(PlayerSelectTest, DeletionAsksByNameAndRemovesTheCard) {
     lobby_world->hold(8, {});
     open_behind_login(Value::array({{{"id", 7}, {"name", "[b]Ann[/b]"}}}));
