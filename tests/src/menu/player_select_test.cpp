@@ -22,6 +22,10 @@
 #include "src/game/staged_entry_scene.h"
 #include "src/ui/components/window_frame.h"
 #include "src/ui/hud/player_panel.h"
+#include "src/menu/character_switch.h"
+#include "src/systems/game_scene_links.h"
+#include "src/ui/overlays/pause_menu.h"
+#include "engine/render/Node2D.h"
 #include "tests/src/menu/menu_test_kit.h"
 #include "tests/support/game/stand_in_lobby.h"
 
@@ -339,6 +343,31 @@ TEST_F(PlayerSelectTest, OverlayModeCancelsWithEscapeAndAlwaysReconnects) {
     EXPECT_TRUE(escape.is_handled());  // the game does not open its menu
     step();
     EXPECT_EQ(select(), nullptr);
+}
+
+// The game's pause menu offers character select: it opens once as an overlay in the game's
+// overlay layer, see-through, with Cancel for back and no Create character.
+TEST_F(PlayerSelectTest, ThePauseMenusCharacterChoiceOpensTheOverlayOnce) {
+    ASSERT_TRUE(sign_in());
+    auto* game_scene = tree->get_root()->add_new<engine::Node2D>("Game");
+    game_scene->add_to_group(game::GameSceneLinks::GROUP);
+    auto* pause = game_scene->add_new<engine::CanvasLayer>("UI")->add_new<game::PauseMenu>();
+    auto* layer = game_scene->add_new<engine::CanvasLayer>(std::string(game::CharacterSwitch::OVERLAY_LAYER));
+    tree->set_current_scene(game_scene);
+    step();
+    pause->character_select.emit();
+    pause->character_select.emit();
+    step();
+    ASSERT_EQ(layer->get_child_count(), 1);
+    auto* overlay = dynamic_cast<PlayerSelect*>(layer->get_child(0));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->overlay());
+    EXPECT_EQ(tree->get_current_scene(), game_scene);
+    auto* background = dynamic_cast<engine::Control*>(overlay->find_child("Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->is_visible()) << "the game stays in sight behind the overlay";
+    EXPECT_FALSE(dynamic_cast<engine::Control*>(overlay->find_child("CreateCharacterButton", true))->is_visible());
+    EXPECT_EQ(dynamic_cast<engine::Button*>(overlay->find_child("LogoutButton", true))->get_text(), tr("CANCEL_BUTTON"));
 }
 
 TEST_F(PlayerSelectTest, AHiddenScreenGoesUnseenWhenTheLoginScreenLeavesFirst) {
