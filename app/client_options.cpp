@@ -71,6 +71,8 @@ constexpr OptionEntry OPTIONS[] = {
      set_port_base},
     {"--play-demo", "", "log the local world's demo account in and enter the world with no clicks",
      [](ClientOptions& o, std::string_view) { o.play_demo = true; return std::string(); }},
+    {"--layout-dump", "FILE", "(for window tests) keep FILE filled with where the login, card and Select controls are",
+     [](ClientOptions& o, std::string_view v) { return set_path(o.layout_dump, "--layout-dump", v); }},
     {"--version", "", "print the version and exit",
      [](ClientOptions& o, std::string_view) { o.version = true; return std::string(); }},
     {"--help", "", "print this help and exit",

@@ -28,6 +28,7 @@ struct ClientOptions {
     std::string server;
     long local_port_base = 0;  // 0: the loopback set's usual ports
     bool play_demo = false;
+    std::string layout_dump;  // empty: none (a developer's option for window tests)
 };
 
 // Reads argv[1..argc) into `options`; returns the fault as one line, empty when all is well.

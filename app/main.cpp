@@ -12,6 +12,7 @@
 #include "app/client_scenes.h"
 #include "app/client_services.h"
 #include "app/demo_play.h"
+#include "app/layout_dump.h"
 #include "app/render_setup.h"
 #include "app/server_choice.h"
 #include "engine/core/Clock.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     client::ClientServices services(tree, *display);
     client::choose_server(options);
     if (options.play_demo) tree.get_root()->add_child(std::make_unique<client::DemoPlay>());
+    if (!options.layout_dump.empty()) tree.get_root()->add_child(std::make_unique<client::LayoutDump>(options.layout_dump));
     client::register_client_scenes(tree, display.get(), options.scene_args);
     if (!tree.change_scene_to_file(options.scene)) {
         std::fprintf(stderr, "client: unknown scene: %s\n", options.scene.c_str());

@@ -24,8 +24,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the wire codec's benchmark (runtime-built protobuf messages) and fuzz target (clang, libFuzzer)
   libprotobuf-dev clang libclang-rt-14-dev
-  # a virtual display for window runs on machines without one (tools/idle_cpu.sh)
-  xvfb
+  # a virtual display for window runs on machines without one (scripts/idle_cpu.sh), and the window
+  # road test's clicks, keys and screenshots there
+  xvfb xdotool imagemagick
   # certificates for TLS tests
   ca-certificates openssl
 )

@@ -22,7 +22,7 @@ Value read_json(const std::filesystem::path& path) {
 
 }  // namespace
 
-LocalWorld::LocalWorld(Options options) : _options(std::move(options)) {}
+LocalWorld::LocalWorld(Options options) : _options(std::move(options)), _login_limiter(_options.login_rules) {}
 
 LocalWorld::~LocalWorld() { stop(); }
 

@@ -29,6 +29,7 @@
 
 #include "engine/core/Value.h"
 #include "server/auth/credentials.h"
+#include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
@@ -65,6 +66,8 @@ public:
         // Per connection: the largest frame, and messages a second before it is closed.
         std::size_t max_frame_bytes = 64 * 1024;
         int max_messages_per_s = 60;
+        // The login route: wrong passwords per name before a lock, and attempts a second in all.
+        LoginLimiter::Rules login_rules;
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
     };
 
@@ -155,6 +158,7 @@ private:
     Options _options;
     WorldDatabase _db;
     std::unique_ptr<Credentials> _credentials;
+    LoginLimiter _login_limiter;
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs

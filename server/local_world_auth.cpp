@@ -96,10 +96,19 @@ HttpReply LocalWorld::auth_request(const std::string& path, const HttpExchange& 
         const std::string username = val::get_string(body, "username");
         const std::string password = val::get_string(body, "password");
         if (username.empty() || password.empty()) return refusal(400, "bad_request");
+        if (const std::int64_t wait_s = _login_limiter.wait_s(username, now_ms()); wait_s > 0) {
+            HttpReply reply = json_reply(429, {{"error", "login_locked"}, {"status", 429}, {"retry_after", wait_s},
+                                               {"message", "Too many attempts. Try again in " + std::to_string(wait_s) + " s."}});
+            reply.headers.emplace_back("Retry-After", std::to_string(wait_s));
+            return reply;
+        }
         const std::optional<AccountRow> account = _db.account_by_name(username);
-        if (!account || !Credentials::verify_password(account->password_hash, password))
+        if (!account || !Credentials::verify_password(account->password_hash, password)) {
+            _login_limiter.failed(username, now_ms());
             return json_reply(401, {{"error", "invalid_credentials"}, {"status", 401},
                                     {"message", "Wrong user name or password."}});
+        }
+        _login_limiter.succeeded(username);
         return json_reply(200, open_session(*account, true));
     }
     if (path == "refresh") {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 
 #include "server/game/character_rules.h"
 #include "server/local_world.h"
@@ -22,6 +24,18 @@ constexpr std::size_t MAX_TICKETS = 1024;
 
 HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
 
+// The store keeps a character's creation day as a date text ("2026-12-31"); the client reads
+// unix seconds. Seconds already stored pass through; anything unreadable is 0 (the epoch).
+std::int64_t unix_seconds_of(const std::string& stored) {
+    if (!stored.empty() && std::all_of(stored.begin(), stored.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::stoll(stored.substr(0, 18));
+    std::tm day{};
+    if (std::sscanf(stored.c_str(), "%4d-%2d-%2d", &day.tm_year, &day.tm_mon, &day.tm_mday) != 3) return 0;
+    day.tm_year -= 1900;
+    day.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&day));
+}
+
 }  // namespace
 
 void LocalWorld::mount_players() {
@@ -38,7 +52,7 @@ Value LocalWorld::player_record(const CharacterRow& row) {
             {"level", row.level},
             {"gender", row.gender},
             {"outfit", outfit.is_object() ? outfit : Value::object()},
-            {"created_at", row.created_at},
+            {"created_at", unix_seconds_of(row.created_at)},
             {"hp", 100},
             {"max_hp", 100},
             {"mana", 50},

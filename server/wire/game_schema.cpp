@@ -141,7 +141,7 @@ ServerSchema build() {
     s.record("Binding", "action:str keys:list<KeyBinding>");
     s.record("Position", "x!:int y!:int z!:int map_id:int");
     s.record("OutfitLook", "outfit_id:str head:color body:color legs:color feet:color");
-    s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:str held_channel_id:int "
+    s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:int held_channel_id:int "
                            "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
                            "inventory:InventorySnapshot hotkeys:HotkeyLayout");

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/menu/character_creation.h"
+#include "src/menu/character_switch.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/player_select.h"
 #include "src/menu/register_screen.h"
@@ -36,6 +37,7 @@ void register_menu_scenes(engine::SceneTree& tree) {
     register_screen<Updater>(tree);
     register_screen<RegisterScreen>(tree);
     register_screen<CharacterCreation>(tree);
+    CharacterSwitch::watch(tree);
 }
 
 }  // namespace game

@@ -17,7 +17,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/VBoxContainer.h"
+#include "engine/render/Viewport.h"
 #include "src/menu/entry_progress.h"
+#include "src/menu/pregame_look.h"
 #include "src/services/auth_service.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/player_service.h"
@@ -49,6 +51,8 @@ std::string account_status(std::int64_t premium_seconds_left) {
 
 PlayerSelect::PlayerSelect() : engine::Control("PlayerSelect") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
+    // Opaque: as the entry's cover, nothing of the game being built under it may show.
+    PregameLook::add_background(*this);
     auto* center = add_new<engine::CenterContainer>("Center");
     center->set_anchors_preset(LayoutPreset::FULL_RECT);
     _central_panel = center->add_new<engine::VBoxContainer>("CentralPanel");
@@ -60,7 +64,8 @@ PlayerSelect::PlayerSelect() : engine::Control("PlayerSelect") {
     auto* row = _central_panel->add_new<engine::HBoxContainer>("ListRow");
     row->add_theme_constant_override("separation", 16);
     auto* scroll = row->add_new<engine::ScrollContainer>("PlayerScroll");
-    scroll->set_custom_minimum_size({340, 260});
+    scroll->set_custom_minimum_size(LIST_SIZE);
+    _player_scroll = scroll;
     _player_container = scroll->add_new<engine::VBoxContainer>("PlayerContainer");
     _player_container->add_theme_constant_override("separation", 6);
     _channel_selector = row->add_new<engine::VBoxContainer>("ChannelSelector");
@@ -119,6 +124,10 @@ void PlayerSelect::_ready() {
     _create_button->set_text(engine::tr("PS_CREATE_CHARACTER"));
     _back_button->set_text(engine::tr(is_overlay ? "CANCEL_BUTTON" : "PS_LOGOUT_BUTTON"));
     _create_button->set_visible(!is_overlay);
+    _panel_preferred = _central_panel->get_combined_minimum_size();
+    _fit_central_panel();
+    if (engine::Viewport* view = engine::Viewport::of_tree(get_tree()))
+        view->size_changed.connect(this, &PlayerSelect::_fit_central_panel);
     AuthService* auth = AuthService::get();
     if (!auth || !auth->is_logged_in()) {
         _return_to_login_later();
@@ -140,6 +149,17 @@ void PlayerSelect::_ready() {
     auth->fetch_premium([self = engine::ObjectRef<PlayerSelect>(this)](bool ok, const Value& answer) {
         if (PlayerSelect* screen = self.get()) screen->_on_premium(ok, answer);
     });
+}
+
+void PlayerSelect::_fit_central_panel() {
+    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
+    if (!view) return;
+    const engine::Vector2 room = view->get_size().to_float() - FIT_MARGIN;
+    // The list scrolls: it gives up what the panel has too much, down to a few rows.
+    const float over_x = std::max(0.0f, _panel_preferred.x - room.x);
+    const float over_y = std::max(0.0f, _panel_preferred.y - room.y);
+    _player_scroll->set_custom_minimum_size(
+        {std::max(SMALLEST_LIST.x, LIST_SIZE.x - over_x), std::max(SMALLEST_LIST.y, LIST_SIZE.y - over_y)});
 }
 
 void PlayerSelect::_on_premium(bool ok, const Value& answer) {

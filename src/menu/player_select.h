@@ -16,6 +16,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
 #include "src/ui/components/window_close_handler.h"
 
@@ -53,6 +54,11 @@ public:
     // The layer of the cover this screen becomes over the game being built.
     static constexpr int COVER_LAYER = 1100;
     static constexpr std::string_view COVER_NAME = "EntryCover";
+    // The card list's own size; in a small view the central panel is fitted inside it less
+    // these margins, the list giving way down to its smallest size.
+    static constexpr engine::Vector2 LIST_SIZE{340, 260};
+    static constexpr engine::Vector2 SMALLEST_LIST{160, 80};
+    static constexpr engine::Vector2 FIT_MARGIN{40, 130};
 
     PlayerSelect();
     ~PlayerSelect() override;
@@ -129,6 +135,7 @@ private:
     void _on_back();
     void _on_character_deleted(std::int64_t player_id);
     void _on_premium(bool ok, const Value& answer);
+    void _fit_central_panel();
     void _clean_up();
     [[nodiscard]] bool _is_current_character(const Value& player) const;
 
@@ -163,6 +170,8 @@ private:
 
     engine::VBoxContainer* _central_panel = nullptr;
     engine::VBoxContainer* _player_container = nullptr;
+    engine::Control* _player_scroll = nullptr;
+    engine::Vector2 _panel_preferred;
     engine::VBoxContainer* _channel_selector = nullptr;
     engine::Label* _account_title = nullptr;
     engine::Label* _premium_label = nullptr;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "src/services/config_service.h"
 #include "src/services/player_service.h"
 #include "src/services/player_service_new.h"
+#include "src/services/service_text.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
@@ -188,6 +190,9 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
     const std::int64_t self = val::get_int(created, "id");
     ASSERT_GT(self, 0);
     EXPECT_EQ(val::get_string(created, "name"), "Ann Walker");
+    // Unix seconds, as the character card reads them: today, to the day.
+    ASSERT_TRUE(created["created_at"].is_number_integer()) << created.dump();
+    EXPECT_NEAR(static_cast<double>(val::get_int(created, "created_at")), static_cast<double>(std::time(nullptr)), 86400.0);
 
     bool connected = false;
     ws->connected_successfully.connect([&] { connected = true; });
@@ -577,6 +582,28 @@ TEST_F(LocalWorldTest, CharacterRoutesKeepTheirRulesAndStoreNamesAsGiven) {
     const auto listed = worldtest::http_call(port, http::verb::get, "/players", nullptr, owner->token);
     ASSERT_EQ(listed.body.size(), 3u);
     EXPECT_EQ(val::get_string(listed.body[0], "name"), "Ann Kept");
+}
+
+// A streak of wrong passwords locks the name: the right one is refused too, and the client
+// shows how long to wait; another account still logs in.
+TEST_F(ClientRoadTest, WrongPasswordsLockTheNameForAWhile) {
+    world->ensure_account("guessed", "the right one 1", "Guessed Walker");
+    world->ensure_account("other", "the other one 1", "Other Walker");
+    std::vector<std::string> refusals;
+    int logged_in = 0;
+    auth->login_failed.connect([&](const std::string& text) { refusals.push_back(text); });
+    auth->login_success.connect([&](const Value&) { ++logged_in; });
+    for (int i = 0; i < 5; ++i) {
+        auth->login("guessed", "a wrong guess " + std::to_string(i));
+        ASSERT_TRUE(pump([&] { return refusals.size() == static_cast<std::size_t>(i + 1); }));
+    }
+    auth->login("guessed", "the right one 1");
+    ASSERT_TRUE(pump([&] { return refusals.size() == 6; }));
+    EXPECT_EQ(logged_in, 0);
+    EXPECT_EQ(refusals.back(), game::service_text::text_with("LOGIN_ERR_LOCKED", 60));
+    EXPECT_NE(refusals.front(), refusals.back()) << "a wrong password alone says so, not the lock";
+    auth->login("other", "the other one 1");
+    ASSERT_TRUE(pump([&] { return logged_in == 1; }));
 }
 
 TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {

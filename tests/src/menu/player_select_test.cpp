@@ -22,6 +22,10 @@
 #include "src/game/staged_entry_scene.h"
 #include "src/ui/components/window_frame.h"
 #include "src/ui/hud/player_panel.h"
+#include "src/menu/character_switch.h"
+#include "src/systems/game_scene_links.h"
+#include "src/ui/overlays/pause_menu.h"
+#include "engine/render/Node2D.h"
 #include "tests/src/menu/menu_test_kit.h"
 #include "tests/support/game/stand_in_lobby.h"
 
@@ -55,7 +59,7 @@ protected:
 
     // The login answer's list (ids 7, 8, 9), as the login screen leaves it.
     [[nodiscard]] static Value login_list() {
-        return Value::array({{{"id", 7}, {"name", "Ann"}, {"level", 12}, {"created_at", 1704153600}},
+        return Value::array({{{"id", 7}, {"name", "Ann"}, {"level", 12}, {"created_at", 1704067200}},
                              {{"id", 8}, {"name", "Bo Lind"}, {"level", 30}},
                              {{"id", 9}, {"name", "Cy"}, {"level", 3}}});
     }
@@ -104,7 +108,7 @@ TEST_F(PlayerSelectTest, TheListShowsAfterTheServersAnswerRefreshedInPlace) {
     EXPECT_EQ(current_scene_name(), "PlayerSelect");
     // Same ids in the same order: the cards stay and take the server's data.
     EXPECT_EQ(select()->cards().at(0), first_card);
-    EXPECT_EQ(first_card->get_player_data().value("created_at", ""), "2024-01-02");
+    EXPECT_EQ(engine::val::get_int(first_card->get_player_data(), "created_at"), 1704153600);
     EXPECT_EQ(card_names(), (std::vector<std::string>{"Ann", "Bo Lind", "Cy"}));
     EXPECT_FALSE(logged("hold_check_timeout"));
     EXPECT_TRUE(select()->select_button()->is_disabled());
@@ -268,6 +272,26 @@ TEST_F(PlayerSelectTest, LateLobbyAnswersOutsideAnEntryAreIgnored) {
     EXPECT_FALSE(logged("character_select_failed"));
 }
 
+// In a view too small for it the central panel is fitted inside the view less 40 × 130
+// pixels (its list scrolls); in a large view it keeps its own size, and it follows the view.
+TEST_F(PlayerSelectTest, TheCentralPanelFitsASmallView) {
+    engine::Viewport* view = engine::Viewport::of_tree(tree.get());
+    view->set_size({1152, 648});
+    lobby_world->hold(8, {});
+    open_behind_login();
+    ASSERT_TRUE(wait_revealed());
+    step();
+    const engine::Vector2 preferred = select()->central_panel()->get_combined_minimum_size();
+    view->set_size({640, 300});
+    step();
+    const engine::Vector2 fitted = select()->central_panel()->get_combined_minimum_size();
+    EXPECT_LE(fitted.x, 640 - 40);
+    EXPECT_LT(fitted.y, preferred.y - 100) << "the list gave way";
+    view->set_size({1152, 648});
+    step();
+    EXPECT_EQ(select()->central_panel()->get_combined_minimum_size(), preferred);
+}
+
 TEST_F(PlayerSelectTest, DeletionAsksByNameAndRemovesTheCard) {
     lobby_world->hold(8, {});
     open_behind_login(Value::array({{{"id", 7}, {"name", "[b]Ann[/b]"}}}));
@@ -319,6 +343,31 @@ TEST_F(PlayerSelectTest, OverlayModeCancelsWithEscapeAndAlwaysReconnects) {
     EXPECT_TRUE(escape.is_handled());  // the game does not open its menu
     step();
     EXPECT_EQ(select(), nullptr);
+}
+
+// The game's pause menu offers character select: it opens once as an overlay in the game's
+// overlay layer, see-through, with Cancel for back and no Create character.
+TEST_F(PlayerSelectTest, ThePauseMenusCharacterChoiceOpensTheOverlayOnce) {
+    ASSERT_TRUE(sign_in());
+    auto* game_scene = tree->get_root()->add_new<engine::Node2D>("Game");
+    game_scene->add_to_group(game::GameSceneLinks::GROUP);
+    auto* pause = game_scene->add_new<engine::CanvasLayer>("UI")->add_new<game::PauseMenu>();
+    auto* layer = game_scene->add_new<engine::CanvasLayer>(std::string(game::CharacterSwitch::OVERLAY_LAYER));
+    tree->set_current_scene(game_scene);
+    step();
+    pause->character_select.emit();
+    pause->character_select.emit();
+    step();
+    ASSERT_EQ(layer->get_child_count(), 1);
+    auto* overlay = dynamic_cast<PlayerSelect*>(layer->get_child(0));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->overlay());
+    EXPECT_EQ(tree->get_current_scene(), game_scene);
+    auto* background = dynamic_cast<engine::Control*>(overlay->find_child("Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->is_visible()) << "the game stays in sight behind the overlay";
+    EXPECT_FALSE(dynamic_cast<engine::Control*>(overlay->find_child("CreateCharacterButton", true))->is_visible());
+    EXPECT_EQ(dynamic_cast<engine::Button*>(overlay->find_child("LogoutButton", true))->get_text(), tr("CANCEL_BUTTON"));
 }
 
 TEST_F(PlayerSelectTest, AHiddenScreenGoesUnseenWhenTheLoginScreenLeavesFirst) {

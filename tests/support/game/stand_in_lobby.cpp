@@ -20,12 +20,12 @@ std::int64_t int_of(const Value& record, const char* key) {
 std::unique_ptr<StandInLobby> StandInLobby::sample() {
     auto lobby = std::make_unique<StandInLobby>();
     const Value look = {{"outfit_id", "citizen"}, {"body", "#3366cc"}};
-    lobby->add_character({{"id", 7}, {"name", "Ann"}, {"level", 12}, {"outfit", look}, {"created_at", "2024-01-02"},
+    lobby->add_character({{"id", 7}, {"name", "Ann"}, {"level", 12}, {"outfit", look}, {"created_at", 1704153600},
                           {"gold", 150}, {"bank_gold", 900}, {"gender", 1}, {"hp", 80}, {"mana", 40},
                           {"skills", {{"sword", 3}, {"shield", 1}}}});
-    lobby->add_character({{"id", 8}, {"name", "Bo Lind"}, {"level", 30}, {"outfit", look}, {"created_at", "2024-02-03"},
+    lobby->add_character({{"id", 8}, {"name", "Bo Lind"}, {"level", 30}, {"outfit", look}, {"created_at", 1706918400},
                           {"gold", 5}, {"move_duration_ms", 320}});
-    lobby->add_character({{"id", 9}, {"name", "Cy"}, {"level", 3}, {"outfit", look}, {"created_at", "2024-03-04"}});
+    lobby->add_character({{"id", 9}, {"name", "Cy"}, {"level", 3}, {"outfit", look}, {"created_at", 1709510400}});
     lobby->add_channel(1, false, 12);
     lobby->add_channel(2, true, 40);
     lobby->hold(8, {2, 90, false});

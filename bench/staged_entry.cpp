@@ -1,0 +1,127 @@
+// The staged world entry as a player takes it: the client's own services and renderer (GL
+// off-screen), logged in to the local world running in this process on loopback with the
+// sample map, monsters and NPCs; character select shows the account's card, the card is
+// chosen and Select pressed at once, and frames run at the window's pace (60 a second, real
+// time) until the game root reports its entry finished under the cover. Counters: the
+// frames of the entry and the work of one frame (`p50_ms`, `p95_ms`, `max_ms`, without the
+// wait for the next frame's turn), `frames_over_33ms` (all iterations together), and
+// `entry_ms` from Select to the end. Each iteration is a fresh client and a fresh account,
+// so nothing is warm that a new player would not have warm. Run a Release build.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/ui/Button.h"
+#include "server/local_world.h"
+#include "src/game/game_root.h"
+#include "src/menu/player_select.h"
+#include "src/ui/hud/player_panel.h"
+#include "tests/support/fixtures/local_world_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double ENTRY_LIMIT_S = 60.0;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// The local world of the whole run: one store in a folder of its own, ephemeral ports.
+lw::LocalWorld& local_world() {
+    static std::unique_ptr<lw::LocalWorld> world = [] {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bench_staged_entry";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        engine::Paths::set_user_data_dir(folder / "client");
+        lw::LocalWorld::Options options;
+        options.data_root = engine::Paths::data_root();
+        options.database = folder / "local-world.db";
+        options.port_base = 0;
+        options.hash_cost = {1, 8192};  // throwaway accounts on loopback
+        auto made = std::make_unique<lw::LocalWorld>(options);
+        if (auto problem = made->start()) {
+            std::fprintf(stderr, "the local world did not start: %s\n", problem->c_str());
+            std::exit(1);
+        }
+        return made;
+    }();
+    return *world;
+}
+
+void BM_StagedEntryFrames(benchmark::State& state) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    lw::LocalWorld& world = local_world();
+    std::vector<double> frame_ms;
+    double frames = 0.0, entry_ms = 0.0;
+    int serial = 0;
+    for (auto _ : state) {
+        const std::string account = "bench" + std::to_string(++serial);
+        const std::string password = "a throwaway password";
+        world.ensure_account(account, password, "Bench Walker " + std::to_string(serial));
+        testfixture::LocalWorldClient client(world);
+        if (!client.ok()) {
+            state.SkipWithError(("the client could not start: " + client.error).c_str());
+            return;
+        }
+        game::PlayerSelect* screen = client.log_in_and_list(account, password);
+        if (!screen) {
+            state.SkipWithError(client.error.c_str());
+            return;
+        }
+        // The player clicks the card and Select at once.
+        screen->_on_card_chosen(screen->cards().front()->get_player_data());
+        if (screen->select_button()->is_disabled()) {
+            state.SkipWithError("Select is disabled with a card chosen");
+            return;
+        }
+        bool finished = false;
+        bool watching = false;
+        const Clock::time_point start = Clock::now();
+        screen->select_action();
+        int entry_frames = 0;
+        while (!finished) {
+            if (ms_since(start) > ENTRY_LIMIT_S * 1000.0) {
+                state.SkipWithError("the entry did not finish within a minute");
+                return;
+            }
+            frame_ms.push_back(client.frame());
+            ++entry_frames;
+            if (!watching)
+                if (auto* root = dynamic_cast<game::GameRoot*>(client.tree.get_current_scene())) {
+                    watching = true;
+                    root->entry_finished.connect(root, [&finished] { finished = true; });
+                }
+        }
+        entry_ms += ms_since(start);
+        frames += entry_frames;
+        state.SetIterationTime(ms_since(start) / 1000.0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames / n;
+    state.counters["entry_ms"] = entry_ms / n;
+    state.counters["p50_ms"] = percentile(frame_ms, 0.50);
+    state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
+    // Frames that took the time of two or more at 60 a second, over all iterations.
+    state.counters["frames_over_33ms"] =
+        static_cast<double>(std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 30.0; }));
+}
+BENCHMARK(BM_StagedEntryFrames)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
