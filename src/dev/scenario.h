@@ -8,6 +8,7 @@
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
 //              {"at_ms": 1500, "do": "call", "name": "zoom_in"},
+//              {"at_ms": 1800, "do": "chat", "message": "chat_msg", "body": {...}},
 //              {"at_ms": 2000, "do": "call", "name": "end_run"}]}
 //
 // Each kind of step is one row of the reader's table; a step of no known kind, a
@@ -36,11 +37,11 @@ public:
     static constexpr std::size_t MAX_MESSAGE_BYTES = 48 * 1024;
     static constexpr std::size_t MAX_NAME_CHARS = 64;
 
-    enum class Kind { SEND, PRESS, RELEASE, CALL };
+    enum class Kind { SEND, PRESS, RELEASE, CALL, CHAT };
     struct Step {
         Kind kind = Kind::SEND;
         std::int64_t at_ms = 0;
-        std::string name;  // the message, the input action or the root call
+        std::string name;  // the message, the input action, the root call or the chat frame's type
         Value body = Value::object();
     };
 

@@ -64,10 +64,13 @@ std::string ChatLineView::get_message_key() const {
     return key.is_string() ? key.get<std::string>() : "";
 }
 
-void ChatLineView::_on_link_clicked(const Value& token) {
-    if (!token.is_string()) return;
+ChatLinkPopups& ChatLineView::ensure_link_popups() {
     if (!_popups) _popups = add_new<ChatLinkPopups>();
-    _popups->open(token.get<std::string>(), this);
+    return *_popups;
+}
+
+void ChatLineView::_on_link_clicked(const Value& token) {
+    if (token.is_string()) ensure_link_popups().open(token.get<std::string>(), this);
 }
 
 }  // namespace game

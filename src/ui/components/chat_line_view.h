@@ -33,6 +33,8 @@ public:
     [[nodiscard]] int duplicate_count() const;
     [[nodiscard]] engine::RichTextLabel* label() const { return _label; }
     [[nodiscard]] ChatLinkPopups* link_popups() const { return _popups; }
+    // The line's link pop-ups, made on first use.
+    ChatLinkPopups& ensure_link_popups();
     // The repeat key the line carries ("message_key"), or "".
     [[nodiscard]] std::string get_message_key() const;
 

@@ -24,12 +24,17 @@ using engine::Value;
 ChatLinkPopups::ChatLinkPopups() : engine::Control("ChatLinkPopups") {
     set_mouse_filter(MouseFilter::IGNORE);
     _quest = add_new<engine::PopupPanel>("QuestLinkPopup");
-    _quest->add_theme_stylebox_override("panel", TooltipStyle::panel_style());
+    const engine::StyleBoxRef frame = TooltipStyle::panel_style();
+    _quest->add_theme_stylebox_override("panel", frame);
+    // 14 px beside and 12 px above and below the text, the frame's own margin included.
     auto* margin = _quest->add_new<engine::MarginContainer>("Margin");
-    margin->add_theme_constant_override("margin_left", 14);
-    margin->add_theme_constant_override("margin_right", 14);
-    margin->add_theme_constant_override("margin_top", 12);
-    margin->add_theme_constant_override("margin_bottom", 12);
+    const auto inside = [&](engine::Side side, float want) {
+        return static_cast<int>(std::max(0.0f, want - frame->get_margin(side)));
+    };
+    margin->add_theme_constant_override("margin_left", inside(engine::SIDE_LEFT, 14));
+    margin->add_theme_constant_override("margin_right", inside(engine::SIDE_RIGHT, 14));
+    margin->add_theme_constant_override("margin_top", inside(engine::SIDE_TOP, 12));
+    margin->add_theme_constant_override("margin_bottom", inside(engine::SIDE_BOTTOM, 12));
     _preview = margin->add_new<engine::RichTextLabel>("QuestPreview");
     _preview->set_bbcode_enabled(false);
     _preview->set_scroll_active(false);

@@ -8,7 +8,9 @@
 namespace game {
 
 HUD::HUD() : engine::Control("HUD") {
+    set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
     auto* control = add_new<engine::Control>("Control");
+    control->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
     for (const char* name : {"LocationBanner", "PlayerStatusPanel", "Minimap", "EquipmentPanel"})
         control->add_new<engine::Control>(name);
     add_new<engine::Control>("SplitStackDialog")->hide();

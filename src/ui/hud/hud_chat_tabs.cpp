@@ -160,16 +160,23 @@ void HudChatTabs::_setup_chat_tabs() {
     _open_channel_tab(game_channel(), false);
     tabs->move_child(log, tabs->get_child_count() - 1);
 
-    // The "+" button at the right end of the tab row, with its menu.
-    auto* add = _chat.chat_panel()->add_new<engine::Button>("AddChannelButton");
+    // The "+" button at the right end of the tab row, with its menu: beside the panel in
+    // the HUD's Control (the panel lays out every child it has), shown with it.
+    auto* control = dynamic_cast<engine::Control*>(_chat.chat_panel()->get_parent());
+    auto* add = control->add_new<engine::Button>("AddChannelButton");
     add->set_text("+");
     add->set_tooltip_text("Otwórz kanał");
     add->set_focus_mode(engine::Control::FocusMode::NONE);
-    add->set_anchors_preset(engine::Control::LayoutPreset::TOP_RIGHT);
-    add->set_offset(engine::SIDE_LEFT, -28);
-    add->set_offset(engine::SIDE_RIGHT, 0);
-    add->set_offset(engine::SIDE_TOP, 0);
-    add->set_offset(engine::SIDE_BOTTOM, 24);
+    for (engine::Side side : {engine::SIDE_LEFT, engine::SIDE_TOP, engine::SIDE_RIGHT, engine::SIDE_BOTTOM})
+        add->set_anchor(side, _chat.chat_panel()->get_anchor(side));
+    const float right = _chat.chat_panel()->get_offset(engine::SIDE_RIGHT) - 4;
+    const float top = _chat.chat_panel()->get_offset(engine::SIDE_TOP) + 4;
+    add->set_offset(engine::SIDE_LEFT, right - 28);
+    add->set_offset(engine::SIDE_RIGHT, right);
+    add->set_offset(engine::SIDE_TOP, top);
+    add->set_offset(engine::SIDE_BOTTOM, top + 24);
+    add->set_visible(_chat.chat_panel()->is_visible());
+    _chat.chat_panel()->visibility_changed.connect(add, [this] { _add_button->set_visible(_chat.chat_panel()->is_visible()); });
     add->pressed.connect(&_chat.hud(), [this] { _on_add_channel_pressed(); });
     _add_button = add;
     _add_menu = add->add_new<engine::PopupMenu>("AddChannelMenu");
