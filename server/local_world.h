@@ -98,6 +98,8 @@ public:
     // (scripted scenes play their timeline with it). The number of sockets it went to; a
     // message the schema cannot carry goes to none.
     std::size_t send_to_world(const std::string& name, const engine::Value& body);
+    // A chat frame of `type` with the body's fields to every open chat session; how many got it.
+    std::size_t send_to_chat(const std::string& type, const engine::Value& body);
 
 private:
     struct GameSession {

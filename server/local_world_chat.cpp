@@ -74,6 +74,18 @@ void LocalWorld::chat_open(const lwnet::WsSessionPtr& socket) {
     for (const auto& old : replaced) old->close(4000, "replaced");
 }
 
+std::size_t LocalWorld::send_to_chat(const std::string& type, const Value& body) {
+    Value frame = body.is_object() ? body : Value::object();
+    frame["type"] = type;
+    std::vector<lwnet::WsSessionPtr> targets;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& [id, link] : _chat) targets.push_back(link.socket);
+    }
+    for (const auto& target : targets) send_to(target, frame);
+    return targets.size();
+}
+
 void LocalWorld::chat_close(const lwnet::WsSessionPtr& socket) {
     std::lock_guard lock(_mutex);
     if (_chat.erase(socket->id())) _rooms.leave(socket->id());

@@ -123,6 +123,8 @@ public:
     // A rectangle (local coordinates) that this item's drawing and its
     // children's are cut to; none by default (interface controls clip on request).
     [[nodiscard]] virtual std::optional<Rect2> get_children_clip_rect() const { return std::nullopt; }
+    // An item placed on the canvas itself (a popup) is not cut by its parents' clips.
+    [[nodiscard]] virtual bool escapes_parent_clip() const { return false; }
 
     // --- culling ---
     // Bounds (local coordinates) of the item's own drawing, when it knows them: a

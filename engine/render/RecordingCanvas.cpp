@@ -128,7 +128,7 @@ public:
         else if (item.get_use_parent_material() && parent.from_item) mine.material = parent.material;
         const TextureFilter own_filter = item.get_texture_filter();
         mine.filter = own_filter != TextureFilter::PARENT_NODE ? own_filter : parent.filter;
-        mine.clipped = parent.from_item && parent.clipped;
+        mine.clipped = parent.from_item && parent.clipped && !item.escapes_parent_clip();
         mine.clip = parent.clip;
         if (const std::optional<Rect2> own_clip = item.get_children_clip_rect()) {
             const Rect2 r = mine.transform.xform_rect(*own_clip);

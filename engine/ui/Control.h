@@ -120,6 +120,7 @@ public:
     // Positioned on the canvas itself, not by its parent (popups, previews).
     void set_as_top_level(bool top_level);
     [[nodiscard]] bool is_set_as_top_level() const { return _top_level; }
+    [[nodiscard]] bool escapes_parent_clip() const override { return _top_level; }
 
     // Children (and this control's own drawing) are cut to its rectangle, and
     // the pointer outside it reaches none of them.

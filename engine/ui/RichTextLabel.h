@@ -58,6 +58,9 @@ public:
     // The text without styling.
     [[nodiscard]] std::string get_parsed_text() const;
     [[nodiscard]] int get_paragraph_count() const { return static_cast<int>(_paragraphs.size()); }
+    // The styled pieces of every paragraph, for tests and tools that read what was written.
+    [[nodiscard]] const auto& paragraphs() const { return _paragraphs; }
+    [[nodiscard]] const std::vector<Value>& metas() const { return _metas; }
     bool remove_paragraph(int index);
 
     // --- layout ---

@@ -25,6 +25,7 @@ constexpr StepRule STEP_RULES[] = {
     {"press", Scenario::Kind::PRESS, "action", false},
     {"release", Scenario::Kind::RELEASE, "action", false},
     {"call", Scenario::Kind::CALL, "name", false},
+    {"chat", Scenario::Kind::CHAT, "message", true},
 };
 
 constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "view", "steps"};

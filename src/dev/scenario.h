@@ -8,6 +8,7 @@
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
 //              {"at_ms": 1500, "do": "call", "name": "zoom_in"},
+//              {"at_ms": 1800, "do": "chat", "message": "chat_msg", "body": {...}},
 //              {"at_ms": 2000, "do": "call", "name": "end_run"}]}
 //
 // A player entry of an "aoi_update" whose id is "self" is the scenario's own character.
@@ -39,11 +40,11 @@ public:
     static constexpr std::array<int, 2> MIN_VIEW{320, 240};
     static constexpr std::array<int, 2> MAX_VIEW{3840, 2160};
 
-    enum class Kind { SEND, PRESS, RELEASE, CALL };
+    enum class Kind { SEND, PRESS, RELEASE, CALL, CHAT };
     struct Step {
         Kind kind = Kind::SEND;
         std::int64_t at_ms = 0;
-        std::string name;  // the message, the input action or the root call
+        std::string name;  // the message, the input action, the root call or the chat frame's type
         Value body = Value::object();
     };
 

@@ -19,6 +19,7 @@
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
+#include "src/dev/chat_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/remote_player.h"
@@ -95,6 +96,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
+    {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
+    {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
+    {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
+    {"open_emoji_picker", [](GameRoot& root) { ChatShowcase::open_emoji_picker(root); }},
+    {"log_every_marker", [](GameRoot& root) { ChatShowcase::log_every_marker(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
@@ -289,6 +295,10 @@ void ScenarioRunner::play_step(const Scenario::Step& step) {
     case Scenario::Kind::RELEASE: engine::Input::get().action_release(step.name); break;
     case Scenario::Kind::CALL:
         if (GameRoot* root = game_root()) find_call(step.name)->call(*root);
+        break;
+    case Scenario::Kind::CHAT:
+        if (_world->send_to_chat(step.name, step.body) == 0)
+            fail("the chat service had nobody to send \"" + step.name + "\" to at " + std::to_string(step.at_ms) + " ms");
         break;
     }
     if (Log* log = Log::get()) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/core/Clock.h"
+#include "engine/core/InputEvent.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
 #include "engine/i18n/TextFormat.h"
@@ -32,6 +33,9 @@
 #include "src/ui/components/retro_game_theme.h"
 #include "src/ui/components/window_docking.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/hud/hud_chat.h"
+#include "src/ui/hud/hud_chat_tabs.h"
+#include "src/ui/hud/hud_game_log.h"
 
 namespace game {
 
@@ -68,6 +72,8 @@ HUD::HUD() : Control("HUD") {
     // The HUD covers the world only where its windows are: elsewhere the world takes the pointer.
     set_mouse_filter(MouseFilter::IGNORE);
     set_process(true);
+    set_process_input(true);
+    set_process_unhandled_input(true);
     _build_tree();
 }
 
@@ -79,11 +85,8 @@ void HUD::_build_tree() {
     root->set_mouse_filter(MouseFilter::IGNORE);
     root->set_theme(RetroGameTheme::get());
 
-    // Hosts the chat, the hotbar and the menu bar fill in.
-    Control* chat = host(root, "ChatPanel");
-    bottom_band(chat, -262.0f, -106.0f);
-    Control* floating = host(root, "FloatingChat");
-    bottom_band(floating, -240.0f, -112.0f);
+    // The chat panel and its floating lines; then the hosts the hotbar and the menu bar fill in.
+    _chat = std::make_unique<HudChat>(*this);
     Control* backdrop = host(root, "SkillBarBackdrop");
     bottom_band(backdrop, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
     auto* skill_bar = root->add_new<engine::HBoxContainer>("SkillBar");
@@ -130,6 +133,12 @@ void HUD::_build_tree() {
     host(this, "SplitStackDialog")->hide();
 }
 
+void HUD::_input(engine::InputEvent& event) { _chat->handle_pointer_press(event); }
+
+void HUD::_unhandled_input(engine::InputEvent& event) { _chat->handle_key(event); }
+
+void HUD::open_private_chat_tab(const std::string& target_name) { _chat->tabs().open_private_chat_tab(target_name); }
+
 void HUD::_enter_tree() {
     Control::_enter_tree();
     add_to_group(GROUP);
@@ -148,8 +157,9 @@ void HUD::_ready() {
         auto* window = get_node_as<Control>(path);
         if (window && window->is_visible() && window_docking::dockable_owner(window)) window_docking::schedule_opened(window);
     }
-    // 5-7, 11: the services.
+    // 5-7, 11: the services; the chat's tabs, channels and incoming lines.
     _connect_services();
+    _chat->start();
     // 9: the layout follows the viewport.
     if (engine::Viewport* view = get_viewport()) view->size_changed.connect(this, [this] { _apply_responsive_layout(); });
     if (engine::SceneTree* tree = get_tree()) {
@@ -208,7 +218,8 @@ void HUD::_process(double delta) {
 }
 
 void HUD::_frame_step(double delta) {
-    // The chat peek, floating lines and backfill join here with the chat.
+    // The chat peek, floating lines and backfill.
+    _chat->process();
     _update_active_condition_indicators();
     _update_fps(delta);
     // The hotbar's cooldown displays join here with the hotbar.
@@ -272,6 +283,8 @@ void HUD::show_location(const Value& location) {
 }
 
 void HUD::add_game_log(const std::string& line) {
+    _chat->game_log().add_game_log(line);
+    // A short plain record of what was logged, for the tools that read it back.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);
 }

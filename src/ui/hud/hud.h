@@ -38,6 +38,7 @@ class Timer;
 namespace game {
 
 struct NoticeFonts;
+class HudChat;
 
 class HUD : public engine::Control, public HudLinks {
 public:
@@ -115,6 +116,9 @@ public:
     [[nodiscard]] bool can_afford_ap(int cost) const override { return action_points >= cost; }
     void consume_ap(int cost) override;
 
+    void open_private_chat_tab(const std::string& target_name);
+    [[nodiscard]] HudChat& chat() const { return *_chat; }
+
     // --- action points ---
     void update_action_points(int ap);
     void _on_action_point_tick();
@@ -163,6 +167,8 @@ public:
     void _ready() override;
     void _exit_tree() override;
     void _process(double delta) override;
+    void _input(engine::InputEvent& event) override;
+    void _unhandled_input(engine::InputEvent& event) override;
 
     // Every notice card the HUD raises (kind and parameters), also without the notice service.
     engine::Signal<const std::string&, const Value&> notice_raised;
@@ -223,6 +229,7 @@ private:
     int _fps_frames = 0;
     int _fps_value = 0;
     bool _started = false;
+    std::unique_ptr<HudChat> _chat;
 };
 
 }  // namespace game
