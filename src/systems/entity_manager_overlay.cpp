@@ -36,12 +36,12 @@ void EntityManager::_present_monster(Monster* monster, const Value& entry) {
     WorldUI* ui = overlay();
     if (!ui || !monster) return;
     if (!ui->record_of(monster)) {
-        _show_display(monster, monster->plate_name, monster->max_hp, "monster", monster->hp, "", monster->behavior);
+        _show_display(monster, monster->plate_name, monster->max_hp, "monster", monster->current_hp, "", monster->behavior);
         // A fresh display shows the level even when this entry does not repeat it.
         if (const std::int64_t level = val::get_int(entry, "level"); level > 0)
             ui->set_entity_level(monster, static_cast<int>(std::min<std::int64_t>(level, 100000)));
     }
-    if (val::has(entry, "hp") || val::has(entry, "max_hp")) ui->update_entity_hp(monster, monster->hp, monster->max_hp);
+    if (val::has(entry, "hp") || val::has(entry, "max_hp")) ui->update_entity_hp(monster, monster->current_hp, monster->max_hp);
     if (val::has(entry, "behavior")) ui->set_entity_behavior(monster, monster->behavior);
     if (val::has(entry, "level"))
         ui->set_entity_level(monster, static_cast<int>(std::clamp<std::int64_t>(val::get_int(entry, "level"), 0, 100000)));

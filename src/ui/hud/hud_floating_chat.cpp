@@ -130,9 +130,9 @@ void HudFloatingChat::hide_all() {
 
 void HudFloatingChat::_set_local_input(bool enabled) {
     engine::SceneTree* tree = _chat.hud().get_tree();
-    // Seam: the own character's input block ("chat") replaces this switch once it lands.
+    // The chat's own block reason: a pause or a freeze stays in force when the chat lets go.
     if (auto* local = dynamic_cast<LocalPlayer*>(tree ? tree->get_first_node_in_group("local_player") : nullptr))
-        local->input_enabled = enabled;
+        local->set_input_block("chat", !enabled);
 }
 
 void HudFloatingChat::_on_chat_focus() {
