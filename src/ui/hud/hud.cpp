@@ -225,8 +225,8 @@ void HUD::_update_fps(double delta) {
     auto* label = get_node_as<Label>("Control/Minimap/Readouts/FPSLabel");
     if (!label) return;
     label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_fps", true));
-    if (!label->is_visible_in_tree()) return;
-    if (_fps_value == fps_shown) return;
+    // Nothing is written before the first whole second is measured.
+    if (!label->is_visible_in_tree() || _fps_value <= 0 || _fps_value == fps_shown) return;
     fps_shown = _fps_value;
     label->set_text(engine::TextFormat::format("FPS: %d", _fps_value));
 }
