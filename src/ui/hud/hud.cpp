@@ -174,7 +174,9 @@ void HUD::_ready() {
     if (engine::SceneTree* tree = get_tree()) {
         const engine::ObjectRef<HUD> self(this);
         tree->call_deferred([self] {
-            if (self) self->_update_player_stats();
+            if (!self) return;
+            self->_update_player_stats();
+            self->_show_session_record();
         });
     }
 }
