@@ -3,6 +3,7 @@
 
 #include "src/ui/hud/hud.h"
 
+#include <array>
 #include <chrono>
 #include <tuple>
 
@@ -39,6 +40,15 @@ using engine::Control;
 using engine::Label;
 
 namespace {
+
+// The overlay windows the HUD makes at start, in this order. A window not built yet has no
+// row; each window's own change adds its row here.
+struct OverlayRow {
+    std::unique_ptr<Control> (*make)();
+    bool under_control;
+    bool themed;
+};
+constexpr std::array<OverlayRow, 0> OVERLAYS{};
 
 Control* host(Control* parent, const char* name) {
     auto* node = parent->add_new<Control>(name);
@@ -158,6 +168,8 @@ void HUD::_ready() {
             if (self) self->_apply_responsive_layout();
         });
     }
+    // 12: the overlay windows.
+    for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
     // 15: the status icons.
@@ -276,6 +288,13 @@ void HUD::show_location(const Value& location) {
 void HUD::add_game_log(const std::string& line) {
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);
+}
+
+Control* HUD::_add_overlay(std::unique_ptr<Control> window, bool under_control, bool themed) {
+    auto* root = get_node_as<Control>("Control");
+    if (!window || !root) return nullptr;
+    if (themed) window->set_theme(root->get_theme());
+    return static_cast<Control*>((under_control ? static_cast<engine::Node*>(root) : this)->add_child(std::move(window)));
 }
 
 void HUD::_notify(std::string_view kind, const Value& params) {

@@ -156,6 +156,12 @@ public:
     [[nodiscard]] static std::string condition_tooltip(const std::string& key, const Value& record,
                                                        std::optional<std::int64_t> remaining_ms);
 
+    // --- overlay windows ---
+    // Places a window the HUD owns: a direct child of the HUD above `Control` with its theme,
+    // or (`under_control`) a child of `Control` itself; `themed` false leaves its theme alone.
+    engine::Control* _add_overlay(std::unique_ptr<engine::Control> window, bool under_control = false,
+                                  bool themed = true);
+
     // --- frame, latency, language ---
     void _on_latency_update(std::int64_t latency_ms);
     void _on_language_changed(const std::string& locale);
