@@ -138,7 +138,7 @@ public:
     void _check_overweight_notice(const Value& stats);
     void _on_game_connection_lost();
     void _on_own_stats_delta(std::int64_t player_id, const Value& delta);
-    // At start: the experience bars and level-up buttons from the record the session already
+    // At start: the experience bars, level-up buttons and conditions from the record the session already
     // holds (the spawn's), which arrived before the HUD existed. Levels are set silently and the
     // action points wait for the first statistics change.
     void _show_session_record();

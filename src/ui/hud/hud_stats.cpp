@@ -43,6 +43,8 @@ void HUD::_show_session_record() {
     update_job_level(val::get_int(record, "job_level", 1), val::get_float(record, "job_experience", 0.0),
                      val::get_float(record, "max_job_exp", 100.0), val::get_bool(record, "job_max", false));
     update_level_up_buttons(val::get_int(record, "stat_points", 0), val::get_int(record, "skill_points", 0));
+    // The conditions the character entered with (with the hotbar, its record's other half loads here).
+    if (val::has(record, "active_conditions")) _apply_active_conditions(val::get(record, "active_conditions"));
 }
 
 void HUD::_check_overweight_notice(const Value& stats) {

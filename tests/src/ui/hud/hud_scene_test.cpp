@@ -21,7 +21,10 @@ protected:
         tree->add_autoload_new<game::EffectsDB>("EffectsDB");
         // The spawn's record carries the character's progress.
         lobby_world->set_spawn_player_fields(
-            {{"level", 6}, {"experience", 120}, {"stats", {{"max_exp", 400}, {"stat_points", 1}}}});
+            {{"level", 6},
+             {"experience", 120},
+             {"stats", {{"max_exp", 400}, {"stat_points", 1}}},
+             {"active_conditions", Value::array({{{"effect_id", 5}, {"sustained", true}}})}});
         ASSERT_TRUE(spawn());
         ASSERT_NE(enter_scene(false), nullptr);
         hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
@@ -51,6 +54,7 @@ TEST_F(HudScene, TheSpawnRecordShowsAtStartAndLaterStatisticsFollow) {
     EXPECT_EQ(node<engine::ProgressBar>("Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress")->get_max(), 400);
     EXPECT_TRUE(hud->base_level_up_btn->is_visible());
     EXPECT_EQ(hud->max_action_points, 25) << "the action points wait for the first statistics change";
+    EXPECT_TRUE(hud->_conditions.contains("blessing")) << "the conditions the character entered with";
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(dynamic_cast<game::HudLinks*>(hud), dynamic_cast<game::HudLinks*>(root()->get_node("UI/HUD")));
     ASSERT_TRUE(servers[0]->send({{"player_stats_update",
