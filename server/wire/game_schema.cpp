@@ -144,7 +144,7 @@ ServerSchema build() {
     s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:int held_channel_id:int "
                            "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
-                           "inventory:InventorySnapshot hotkeys:HotkeyLayout");
+                           "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition>");
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int remaining_ms:int active:bool");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");

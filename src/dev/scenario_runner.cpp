@@ -57,15 +57,17 @@ engine::Node* hud_node(const GameRoot& root, std::string_view path) {
     return hud ? hud->get_node(path) : nullptr;
 }
 
-// The first shown icon of the status row that is not one of its three fixed icons.
-const engine::Control* first_condition_icon(const GameRoot& root) {
+// The last shown condition icon of the status row: sustained conditions stand last, and
+// their tooltip has no countdown, so a capture of it repeats.
+const engine::Control* last_condition_icon(const GameRoot& root) {
     const engine::Node* row = hud_node(root, "Control/PlayerStatusPanel/Margin/Content/Row/Stats/StatusIndicators");
     if (!row) return nullptr;
+    const engine::Control* last = nullptr;
     for (const auto& child : row->children()) {
         const auto* icon = dynamic_cast<const engine::Control*>(child.get());
-        if (icon && icon->is_visible() && std::string_view(icon->get_name()).ends_with("Condition")) return icon;
+        if (icon && icon->is_visible() && std::string_view(icon->get_name()).ends_with("Condition")) last = icon;
     }
-    return nullptr;
+    return last;
 }
 
 // Own entries of a world update may name the character as "self": the runner knows its id.
@@ -90,7 +92,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"clear_target", [](GameRoot& root) { root.set_current_target(nullptr); }},
     {"hover_base_experience",
      [](GameRoot& root) { hover(dynamic_cast<engine::Control*>(hud_node(root, "Control/ExpBarsContainer/LevelBar")), root.get_tree()); }},
-    {"hover_condition", [](GameRoot& root) { hover(first_condition_icon(root), root.get_tree()); }},
+    {"hover_condition", [](GameRoot& root) { hover(last_condition_icon(root), root.get_tree()); }},
     // The world overlay's showcase of the plates scenario.
     {"overlay_scene", [](GameRoot& root) { OverlayShowcase::set_scene(root); }},
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},

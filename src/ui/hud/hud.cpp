@@ -3,6 +3,7 @@
 
 #include "src/ui/hud/hud.h"
 
+#include <array>
 #include <chrono>
 #include <tuple>
 
@@ -43,6 +44,15 @@ using engine::Control;
 using engine::Label;
 
 namespace {
+
+// The overlay windows the HUD makes at start, in this order. A window not built yet has no
+// row; each window's own change adds its row here.
+struct OverlayRow {
+    std::unique_ptr<Control> (*make)();
+    bool under_control;
+    bool themed;
+};
+constexpr std::array<OverlayRow, 0> OVERLAYS{};
 
 Control* host(Control* parent, const char* name) {
     auto* node = parent->add_new<Control>(name);
@@ -168,6 +178,8 @@ void HUD::_ready() {
             if (self) self->_apply_responsive_layout();
         });
     }
+    // 12: the overlay windows.
+    for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
     // 15: the status icons.
@@ -184,7 +196,9 @@ void HUD::_ready() {
     if (engine::SceneTree* tree = get_tree()) {
         const engine::ObjectRef<HUD> self(this);
         tree->call_deferred([self] {
-            if (self) self->_update_player_stats();
+            if (!self) return;
+            self->_update_player_stats();
+            self->_show_session_record();
         });
     }
 }
@@ -236,8 +250,8 @@ void HUD::_update_fps(double delta) {
     auto* label = get_node_as<Label>("Control/Minimap/Readouts/FPSLabel");
     if (!label) return;
     label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_fps", true));
-    if (!label->is_visible_in_tree()) return;
-    if (_fps_value == fps_shown) return;
+    // Nothing is written before the first whole second is measured.
+    if (!label->is_visible_in_tree() || _fps_value <= 0 || _fps_value == fps_shown) return;
     fps_shown = _fps_value;
     label->set_text(engine::TextFormat::format("FPS: %d", _fps_value));
 }
@@ -287,6 +301,13 @@ void HUD::add_game_log(const std::string& line) {
     // A short plain record of what was logged, for the tools that read it back.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);
+}
+
+Control* HUD::_add_overlay(std::unique_ptr<Control> window, bool under_control, bool themed) {
+    auto* root = get_node_as<Control>("Control");
+    if (!window || !root) return nullptr;
+    if (themed) window->set_theme(root->get_theme());
+    return static_cast<Control*>((under_control ? static_cast<engine::Node*>(root) : this)->add_child(std::move(window)));
 }
 
 void HUD::_notify(std::string_view kind, const Value& params) {

@@ -142,6 +142,10 @@ public:
     void _check_overweight_notice(const Value& stats);
     void _on_game_connection_lost();
     void _on_own_stats_delta(std::int64_t player_id, const Value& delta);
+    // At start: the experience bars, level-up buttons and conditions from the record the session already
+    // holds (the spawn's), which arrived before the HUD existed. Levels are set silently and the
+    // action points wait for the first statistics change.
+    void _show_session_record();
 
     // --- status icons ---
     void _build_status_indicators();
@@ -155,6 +159,12 @@ public:
     // The tooltip of a condition; `remaining_ms` empty for a sustained one.
     [[nodiscard]] static std::string condition_tooltip(const std::string& key, const Value& record,
                                                        std::optional<std::int64_t> remaining_ms);
+
+    // --- overlay windows ---
+    // Places a window the HUD owns: a direct child of the HUD above `Control` with its theme,
+    // or (`under_control`) a child of `Control` itself; `themed` false leaves its theme alone.
+    engine::Control* _add_overlay(std::unique_ptr<engine::Control> window, bool under_control = false,
+                                  bool themed = true);
 
     // --- frame, latency, language ---
     void _on_latency_update(std::int64_t latency_ms);

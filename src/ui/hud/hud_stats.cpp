@@ -33,6 +33,20 @@ void HUD::_on_player_stats_updated(const Value& stats) {
     _check_overweight_notice(stats);
 }
 
+void HUD::_show_session_record() {
+    GameSessionServiceNew* session = GameSessionServiceNew::get();
+    if (!session) return;
+    const Value& record = session->get_player_data();
+    if (!record.is_object() || record.empty()) return;
+    update_level(val::get_int(record, "level", 1), val::get_float(record, "experience", 0.0),
+                 val::get_float(record, "max_exp", 100.0), val::get_bool(record, "base_max", false));
+    update_job_level(val::get_int(record, "job_level", 1), val::get_float(record, "job_experience", 0.0),
+                     val::get_float(record, "max_job_exp", 100.0), val::get_bool(record, "job_max", false));
+    update_level_up_buttons(val::get_int(record, "stat_points", 0), val::get_int(record, "skill_points", 0));
+    // The conditions the character entered with (with the hotbar, its record's other half loads here).
+    if (val::has(record, "active_conditions")) _apply_active_conditions(val::get(record, "active_conditions"));
+}
+
 void HUD::_check_overweight_notice(const Value& stats) {
     if (!val::has(stats, "carry_capacity")) return;
     const double free_capacity = val::get_float(stats, "carry_capacity", 0.0) - val::get_float(stats, "current_weight", 0.0);

@@ -72,6 +72,19 @@ engine::Image skill_icon(int index) {
     return c.picture();
 }
 
+engine::Image skill_slot_plate() {
+    // The plate of a skill slot and of the HUD's level-up buttons, drawn as a 9-slice with
+    // 3 px edges: a dark outline, a bronze rim lit on top, a dark well that lightens upward.
+    constexpr int SIZE = 32;
+    LooksCanvas c(SIZE);
+    c.rect(0, 0, SIZE, SIZE, hex(0x140d08));
+    c.rect(1, 1, SIZE - 2, SIZE - 2, hex(0x7a5028));
+    c.rect(1, 1, SIZE - 2, 1, hex(0xb07a40));
+    c.rect(2, 2, SIZE - 4, SIZE - 4, hex(0x24180e));
+    for (int y = 3; y < SIZE - 3; ++y) c.rect(3, y, SIZE - 6, 1, shaded(hex(0x3a2a1a), -(y - 3) / 3));
+    return c.picture();
+}
+
 SampleLooks make_sample_looks() {
     SampleLooks looks;
     for (int p = 0; p < 4; ++p) {
@@ -89,6 +102,7 @@ SampleLooks make_sample_looks() {
     looks.pictures["assets/images/effects/selection_ring_soft.png"] = selection_ring_soft();
     looks.pictures["assets/images/entities/dethbody.png"] = death_body();
     looks.texts["shaders/selection_ring.glsl"] = selection_ring_shader();
+    looks.pictures["assets/images/skills/slotbg.png"] = skill_slot_plate();
     return looks;
 }
 

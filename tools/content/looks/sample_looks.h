@@ -22,6 +22,8 @@ inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball"
 
 [[nodiscard]] engine::Image outfit_sheet(int profession, bool female);
 [[nodiscard]] engine::Image skill_icon(int index);
+// The plate behind a skill slot (assets/images/skills/slotbg.png), also the level-up buttons' plate.
+[[nodiscard]] engine::Image skill_slot_plate();
 
 // The pictures and texts before encoding (the up-to-date check compares pixels).
 struct SampleLooks {

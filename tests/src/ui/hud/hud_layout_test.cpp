@@ -95,4 +95,15 @@ TEST_F(HudFixture, TheTreeHasThePathsOtherCodeFinds) {
     EXPECT_EQ(node("Control")->get_mouse_filter(), Control::MouseFilter::IGNORE);
 }
 
+TEST_F(HudFixture, OverlayWindowsJoinAboveTheInterfaceRootWithItsTheme) {
+    engine::Control* dialog = hud->_add_overlay(std::make_unique<Control>("TradeWindow"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_parent(), hud);
+    EXPECT_GT(dialog->get_index(), node("Control")->get_index()) << "drawn above the interface root";
+    EXPECT_EQ(dialog->get_theme(), node("Control")->get_theme());
+    engine::Control* tracker = hud->_add_overlay(std::make_unique<Control>("DungeonTracker"), true, false);
+    EXPECT_EQ(tracker->get_parent(), node("Control"));
+    EXPECT_EQ(tracker->get_theme(), nullptr);
+}
+
 }  // namespace

@@ -19,10 +19,17 @@ protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
         tree->add_autoload_new<game::EffectsDB>("EffectsDB");
+        // The spawn's record carries the character's progress.
+        lobby_world->set_spawn_player_fields(
+            {{"level", 6},
+             {"experience", 120},
+             {"stats", {{"max_exp", 400}, {"stat_points", 1}}},
+             {"active_conditions", Value::array({{{"effect_id", 5}, {"sustained", true}}})}});
         ASSERT_TRUE(spawn());
         ASSERT_NE(enter_scene(false), nullptr);
         hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
         ASSERT_NE(hud, nullptr);
+        hud->notice_raised.connect([this](const std::string& kind, const Value&) { notices.push_back(kind); });
     }
     void TearDown() override {
         game::GameMap::frame_cost_observer = nullptr;
@@ -36,10 +43,19 @@ protected:
     }
 
     game::HUD* hud = nullptr;
+    std::vector<std::string> notices;
 };
 
-TEST_F(HudScene, StatisticsFromTheServerReachTheBarsAndTheActionPoints) {
+TEST_F(HudScene, TheSpawnRecordShowsAtStartAndLaterStatisticsFollow) {
     EXPECT_EQ(hud, root()->get_node("UI/HUD"));
+    step();
+    EXPECT_EQ(node<engine::Label>("Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/LevelLabel")->get_text(),
+              "6");
+    EXPECT_EQ(node<engine::ProgressBar>("Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress")->get_max(), 400);
+    EXPECT_TRUE(hud->base_level_up_btn->is_visible());
+    EXPECT_EQ(hud->max_action_points, 25) << "the action points wait for the first statistics change";
+    EXPECT_TRUE(hud->_conditions.contains("blessing")) << "the conditions the character entered with";
+    EXPECT_TRUE(notices.empty());
     EXPECT_EQ(dynamic_cast<game::HudLinks*>(hud), dynamic_cast<game::HudLinks*>(root()->get_node("UI/HUD")));
     ASSERT_TRUE(servers[0]->send({{"player_stats_update",
                                    {{"hp", 45},
@@ -56,6 +72,7 @@ TEST_F(HudScene, StatisticsFromTheServerReachTheBarsAndTheActionPoints) {
               "9");
     EXPECT_TRUE(hud->base_level_up_btn->is_visible());
     EXPECT_TRUE(hud->_overweight_announced) << "80 free of 100 warns";
+    EXPECT_EQ(notices, (std::vector<std::string>{"level_up", "overweight"})) << "6 -> 9 is a level up";
     EXPECT_EQ(node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel")->get_text().rfind("Ann", 0),
               0u) << "the identity of the spawned character";
 }
