@@ -13,6 +13,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
+#include "src/entities/input_manager.h"
 #include "src/entities/local_player.h"
 #include "src/entities/input_manager.h"
 #include "src/game/game_map.h"

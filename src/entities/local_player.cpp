@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/ProjectSettings.h"
@@ -235,6 +237,39 @@ void LocalPlayer::update_light_energy(double multiplier) {
 
 // --- collision query ---
 
+namespace {
+
+// The cells characters are drawn in, for one query over the whole registry: characters
+// share a few parents, so each parent's global transform is worked out once per query
+// rather than up the whole chain for every character.
+class DrawnCells {
+public:
+    [[nodiscard]] Vector2i of(const Entity* entity) {
+        const engine::Node* parent = entity->get_parent();
+        for (const auto& [node, transform] : _parents)
+            if (node == parent) return Entity::cell_at(transform.xform(entity->get_position()));
+        const auto* item = dynamic_cast<const engine::CanvasItem*>(parent);
+        const engine::Transform2D transform = item ? item->get_global_transform() : engine::Transform2D{};
+        _parents.emplace_back(parent, transform);
+        return Entity::cell_at(transform.xform(entity->get_position()));
+    }
+
+private:
+    std::vector<std::pair<const engine::Node*, engine::Transform2D>> _parents;
+};
+
+template <class Registry>
+Entity* blocker_in(const Registry& registry, Vector2i cell, int floor, const Entity* self, DrawnCells& cells) {
+    for (const auto& [id, ref] : registry) {
+        Entity* e = ref.get();
+        if (!e || e == self || e->current_z != floor || e->is_queued_for_deletion() || e->is_dead()) continue;
+        if (cells.of(e) == cell) return e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool LocalPlayer::has_collision_at_grid(Vector2i cell) const {
     if (get_monster_at_grid(cell) || get_player_at_grid(cell)) return true;
     const CollisionService* walls = CollisionService::get();
@@ -244,26 +279,15 @@ bool LocalPlayer::has_collision_at_grid(Vector2i cell) const {
 Entity* LocalPlayer::get_monster_at_grid(Vector2i cell, int z) const {
     if (!entity_registry) return nullptr;
     const int floor = z == -999 ? current_z : z;
-    const auto blocks = [&](Entity* e) {
-        return e && !e->is_queued_for_deletion() && !e->is_dead() && e->current_z == floor &&
-               cell_at(e->get_global_position()) == cell;
-    };
-    for (const auto& [id, ref] : entity_registry->monsters)
-        if (Entity* e = ref.get(); blocks(e)) return e;
-    for (const auto& [id, ref] : entity_registry->npcs)
-        if (Entity* e = ref.get(); blocks(e)) return e;
-    return nullptr;
+    DrawnCells cells;
+    if (Entity* monster = blocker_in(entity_registry->monsters, cell, floor, this, cells)) return monster;
+    return blocker_in(entity_registry->npcs, cell, floor, this, cells);
 }
 
 Entity* LocalPlayer::get_player_at_grid(Vector2i cell, int z) const {
     if (!entity_registry) return nullptr;
-    const int floor = z == -999 ? current_z : z;
-    for (const auto& [id, ref] : entity_registry->other_players) {
-        Entity* e = ref.get();
-        if (!e || e == this || e->is_queued_for_deletion() || e->is_dead() || e->current_z != floor) continue;
-        if (cell_at(e->get_global_position()) == cell) return e;
-    }
-    return nullptr;
+    DrawnCells cells;
+    return blocker_in(entity_registry->other_players, cell, z == -999 ? current_z : z, this, cells);
 }
 
 // --- step timing ---

@@ -81,8 +81,8 @@ engine::Node* GameRoot::_open_invite(const std::string& kind, const std::string&
     engine::Node* popup = ui->add_child(std::move(made));
     // Stacked down the right side, newest lowest.
     if (auto* control = dynamic_cast<engine::Control*>(popup)) {
-        control->set_anchors_preset(engine::Control::LayoutPreset::TOP_RIGHT);
-        control->set_position({-280.0f, 80.0f + 96.0f * static_cast<float>(_invites.size())});
+        const float right = control->get_viewport_rect().size.x;
+        control->set_position({std::max(0.0f, right - 280.0f), 80.0f + 96.0f * static_cast<float>(_invites.size())});
     }
     _invites.emplace_back(key, popup);
     return popup;

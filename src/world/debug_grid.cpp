@@ -1,5 +1,6 @@
 #include "src/world/debug_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,8 +26,10 @@ DebugGrid::DebugGrid() : engine::Node2D(std::string(NODE_NAME)) {
 void DebugGrid::_enter_tree() {
     engine::Node2D::_enter_tree();
     add_to_group(GROUP);
-    if (const engine::Gui* gui = engine::Gui::find(get_tree()))
-        if (const auto& theme = gui->get_project_theme()) _font = theme->get_default_font();
+    if (const engine::Gui* gui = engine::Gui::find(get_tree())) {
+        for (const engine::ThemeRef& theme : {gui->get_project_theme(), gui->get_default_theme()})
+            if (!_font && theme) _font = theme->get_default_font();
+    }
     queue_redraw();
 }
 
@@ -79,7 +82,10 @@ void DebugGrid::_draw() {
     for (int cy = floor_div(y0, CHUNK_TILES); cy * CHUNK_TILES <= y1; ++cy) {
         for (int cx = floor_div(x0, CHUNK_TILES); cx * CHUNK_TILES <= x1; ++cx) {
             const std::string label = std::to_string(cx) + "," + std::to_string(cy);
-            draw_string(_font, {px(cx * CHUNK_TILES) + 4.0f, px(cy * CHUNK_TILES) + 14.0f}, label,
+            // In the corner of the chunk's part in view, so a chunk that starts off screen is named too.
+            const float left = std::max(px(cx * CHUNK_TILES), view.position.x);
+            const float top = std::max(px(cy * CHUNK_TILES), view.position.y);
+            draw_string(_font, {left + 4.0f, top + 14.0f}, label,
                         engine::HorizontalAlignment::LEFT, -1.0f, 12, CHUNK_COLOR);
             ++_counts.labels;
         }

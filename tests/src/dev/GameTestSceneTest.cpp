@@ -1,4 +1,4 @@
-// The scripted game scene: the scenario reader's refusals, and the crowd scenario
+// The scripted game scene: the scenario reader's refusals, and the crowd and walk scenarios
 // played headless on a manual clock against the in-process local world, through the
 // real socket, into the staged entry of the real game scene.
 
@@ -176,6 +176,39 @@ TEST_F(GameTestSceneRun, CrowdEntersStagedAndShowsEveryoneOnTheirCellsButOtherFl
     }
     EXPECT_EQ(shown, 7);
     EXPECT_EQ(hidden, 3);
+}
+
+TEST_F(GameTestSceneRun, WalkStepsWithTheKeysIsPushedAndCorrectedByTheWorldWithTheGridOn) {
+    game::GameTestScene::register_scene(*tree, {"walk"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    int corrections = 0, steps = 0;
+    bool hooked = false;
+    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+        auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+        game::LocalPlayer* me = root ? root->local_player() : nullptr;
+        if (!me || hooked) continue;
+        hooked = true;
+        me->move_started.connect([&](engine::Vector2i, int) { ++steps; });
+        // A correcting glide says where it goes as it starts.
+        me->position_changed.connect([&, me](engine::Vector2i, int) {
+            if (me->is_reconciling) ++corrections;
+        });
+    }
+    ASSERT_TRUE(tree->is_quitting()) << "the timeline ends the run";
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    game::LocalPlayer* me = root->local_player();
+    ASSERT_NE(me, nullptr);
+    EXPECT_GE(steps, 4) << "at least two steps east held, one down, one left";
+    EXPECT_EQ(corrections, 1) << "the step after the push is corrected by a glide";
+    EXPECT_TRUE(me->pending_moves.empty());
+    EXPECT_EQ(me->predicted_grid, me->authoritative_grid);
+    EXPECT_EQ(me->get_position(), game::Entity::cell_centre(me->authoritative_grid));
+    ASSERT_NE(root->debug_grid(), nullptr);
+    EXPECT_TRUE(dynamic_cast<engine::CanvasItem*>(root->debug_grid())->is_visible());
 }
 
 TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {

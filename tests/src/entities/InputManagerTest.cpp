@@ -61,7 +61,7 @@ TEST_F(InputIntents, HeldKeysBecomeOneDirectionAndFocusInATextFieldStopsThem) {
     engine::Input::get().release_all();
     frames(40);
     auto* field = scene->get_node("UI")->add_new<engine::LineEdit>();
-    engine::Gui::of_tree(tree.get());
+    ASSERT_NE(engine::Gui::of_tree(tree.get()), nullptr);
     field->grab_focus();
     press("move_right");
     press("sprint");
@@ -107,7 +107,9 @@ TEST_F(InputIntents, ATurnDuringAStepWaitsForItsEndAndIsForgottenWhenLetGo) {
         frames(30);
         settle(6);
         EXPECT_EQ(sent_of("turn"), turns + (held_to_the_end ? 1 : 0));
-        if (held_to_the_end) EXPECT_EQ(servers[0]->last("turn"), (Value{{"direction", "S"}}));
+        if (held_to_the_end) {
+            EXPECT_EQ(servers[0]->last("turn"), (Value{{"direction", "S"}}));
+        }
         EXPECT_EQ(moves->moves().size() - base_moves, 1u) << "turning does not walk";
         engine::Input::get().release_all();
         frames(2);

@@ -151,6 +151,13 @@ TEST_F(LocalPlayerEntry, SetUpTakesLevelFacingAndTimingAndStartsNumberingAtOne) 
     EXPECT_EQ(me->level, 30);
 }
 
+TEST_F(LocalPlayerEntry, AGhostGameMasterIsDrawnHalfSeeThrough) {
+    ws->gm_ghost_changed.emit(true);
+    EXPECT_FLOAT_EQ(me->get_modulate().a, game::LocalPlayer::GHOST_OPACITY);
+    ws->gm_ghost_changed.emit(false);
+    EXPECT_FLOAT_EQ(me->get_modulate().a, 1.0f);
+}
+
 TEST_F(LocalPlayerEntry, TheOwnLightIsSetForItsFloorOnceAndFollowsTheDay) {
     auto* light = me->add_new<game::TileLight>("PointLight");
     me->current_z = 2;

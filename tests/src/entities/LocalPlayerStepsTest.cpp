@@ -275,6 +275,26 @@ TEST_F(LocalPlayerSteps, PredictionScenarios) {
     }
 }
 
+TEST_F(LocalPlayerSteps, CorrectionsAreSummedUpOnceAMinuteAtTheNextOne) {
+    fresh();
+    moves->set_answer(Answer::SILENCE);
+    const auto corrected = [&](Vector2i server) {
+        const std::size_t before = sent();
+        one_step();
+        ASSERT_TRUE(await_sent(before + 1));
+        ASSERT_TRUE(own({{"last_processed_seq", me->pending_moves.back().seq}, {"position", at(server)}}));
+        frames(20);
+    };
+    corrected(SPAWN + Vector2i{0, 1});
+    corrected(SPAWN + Vector2i{0, 2});
+    frames(60, 1.0);
+    EXPECT_EQ(logged("move_reconcile_summary"), 0) << "nothing at the end of a quiet window";
+    corrected(SPAWN + Vector2i{0, 3});
+    EXPECT_EQ(logged("move_reconcile_summary count=3 seconds=60"), 1);
+    corrected(SPAWN + Vector2i{0, 4});
+    EXPECT_EQ(logged("move_reconcile_summary"), 1) << "a new window opened with the summary";
+}
+
 TEST_F(LocalPlayerSteps, AnAuthoritativeDiagonalCellIsAPushAndEverythingElseSnaps) {
     int started = 0;
     me->move_started.connect([&](Vector2i, int) { ++started; });
