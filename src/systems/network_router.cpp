@@ -20,7 +20,12 @@ namespace game {
 
 namespace val = engine::val;
 
-NetworkRouter::NetworkRouter() : engine::Node(std::string(NODE_NAME)) {}
+NetworkRouter::NetworkRouter() : engine::Node(std::string(NODE_NAME)) {
+    // A chat line's bubble goes over the speaker's display, which already shows the speaker's name.
+    show_entity_chat = [this](Entity* speaker, const std::string& text, const std::string& /*speaker_name*/) {
+        if (auto* overlay = dynamic_cast<WorldUI*>(world_ui.get())) overlay->show_entity_chat(speaker, text);
+    };
+}
 
 void NetworkRouter::connect_websocket_new_signals(WebSocketServiceNew* ws) {
     if (!ws) return;

@@ -41,7 +41,7 @@ public:
     engine::ObjectRef<EntityManager> entity_manager;
     engine::ObjectRef<MapManager> map_manager;
     engine::ObjectRef<engine::Node> world_ui;
-    // Shows a speech bubble over a character (the world overlay fills it in; empty: no bubbles).
+    // Shows a chat line's bubble over a character: through the world overlay unless replaced (tests listen here).
     std::function<void(Entity* speaker, const std::string& text, const std::string& speaker_name)> show_entity_chat;
     engine::ObjectRef<TransientVFXHost> effects_container;
 
