@@ -209,7 +209,10 @@ TEST_F(WorldUITest, TheGuildPlateSitsLeftOfTheNameOnTheMiddleOfItsCapitals) {
     const float tag_middle = tag->get_position().y + font->get_ascent(tag_size) - cap(tag_size) / 2;
     EXPECT_NEAR(name_middle, tag_middle, 1.0f);
     // The plate reaches 3 above the tag's capitals and 3 below its baseline.
-    auto plate = std::dynamic_pointer_cast<engine::StyleBoxFlat>(tag->get_theme_stylebox("normal"));
+    auto* backing = dynamic_cast<engine::Control*>(tag->find_child(game::WorldUI::GUILD_PLATE_NODE, false));
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(backing->get_size(), tag->get_size());
+    auto plate = std::dynamic_pointer_cast<engine::StyleBoxFlat>(backing->get_theme_stylebox("panel"));
     ASSERT_NE(plate, nullptr);
     const float drawn_top = tag->get_position().y - plate->get_expand_margin(engine::SIDE_TOP);
     EXPECT_NEAR(drawn_top, tag->get_position().y + font->get_ascent(tag_size) - cap(tag_size) - 3, 0.01f);
