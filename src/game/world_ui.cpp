@@ -329,7 +329,6 @@ void WorldUI::_process(double /*delta*/) {
     const engine::Camera2D* camera = view ? view->get_camera_2d() : nullptr;
     if (!camera) return;
     if (++_frames % ORPHAN_SWEEP_FRAMES == 0) _gc_orphaned_ui();
-    std::vector<Entity*> gone;
     for (auto& [id, held] : _records) {
         Entity* entity = held.entity.get();
         if (!entity || entity->is_queued_for_deletion()) continue;

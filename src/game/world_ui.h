@@ -48,7 +48,6 @@ public:
 
     static constexpr std::string_view NODE_NAME = "WorldUI";
     static constexpr int PRIORITY = 200;
-    static constexpr std::string_view BARS = "assets/images/bars/";
     // --- the display ---
     static constexpr float ENTITY_STACK_GAP = 2.0f;
     static constexpr int GUILD_TAG_FONT_DELTA = 5;

@@ -69,6 +69,17 @@ TEST_F(WorldUITest, EveryCharacterTheRegistrySpawnsGetsADisplayAndLosesItWithThe
     EXPECT_FALSE(wolf_display.get());
     EXPECT_FALSE(bo_display.get());
     EXPECT_EQ(ui->record_count(), 2u);
+
+    // Every 60th frame the container drops what no record holds, but not texts or presenters.
+    engine::ObjectRef<engine::Node> stray = ui->container()->add_new<engine::Control>("Stray");
+    engine::ObjectRef<engine::Node> kept = ui->container()->add_new<engine::Control>("Presenter");
+    kept->set_meta("transient_world_ui", true);
+    engine::ObjectRef<engine::Label> text = ui->show_floating_text(me, "1", {1, 1, 1, 1});
+    for (int i = 0; i < 61; ++i) step(1.0 / 600.0);
+    EXPECT_FALSE(stray.get());
+    EXPECT_TRUE(kept.get());
+    EXPECT_EQ(text->get_parent(), ui->container());
+    EXPECT_TRUE(record(me)->instance.get());
 }
 
 TEST_F(WorldUITest, FrameStylesFollowTypeBehaviourBossAndParty) {
