@@ -204,7 +204,16 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     int dx = 0, dy = 0;
     if (prey && val::get_string(m.full, "behavior") == "aggressive") {
-        if (best <= 1) return;  // beside its prey: it stays
+        if (best <= 1) {  // beside its prey: it stays and swings
+            if (now_ms >= m.next_swing_ms) {
+                m.next_swing_ms = now_ms + MONSTER_SWING_MS;
+                const bool missed = m.swings++ % 2 == 0;
+                Value data = {{"amount", 0}, {missed ? "is_missed" : "is_blocked", true}};
+                _tick_events.emplace_back(m.cell, Value{{"type", "damage"}, {"source_id", m.id},
+                                                        {"target_id", prey->id}, {"data", std::move(data)}});
+            }
+            return;
+        }
         dx = sign(prey->cell.x - m.cell.x);
         dy = sign(prey->cell.y - m.cell.y);
     } else {
@@ -249,6 +258,7 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
+    _tick_events.clear();
     for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
@@ -322,7 +332,13 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
                             {"reason", "out_of_view"}});
         it = known.seen.erase(it);
     }
-    const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() && removals.empty();
+    Value events = Value::array();
+    for (const auto& [at, event] : _tick_events)
+        if (at.z == viewer.cell.z && std::abs(at.x - viewer.cell.x) <= VIEW_RADIUS_X &&
+            std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
+            events.push_back(event);
+    const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
+                       removals.empty() && events.empty();
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
@@ -331,6 +347,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     update["npcs"] = std::move(lists[2]);
     update["items"] = std::move(lists[3]);
     update["removals"] = std::move(removals);
+    if (!events.empty()) update["events"] = std::move(events);
     return update;
 }
 

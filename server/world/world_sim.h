@@ -27,6 +27,9 @@ public:
     static constexpr std::int64_t MOVE_DURATION_MS = 400;
     // A player may run this many steps ahead of its pace (network bunching) before steps are refused.
     static constexpr double STEP_BURST = 3.0;
+    // An aggressive monster beside its prey swings this often; the swings of the local
+    // world never wound (they miss or are blocked), so the demo character cannot die.
+    static constexpr std::int64_t MONSTER_SWING_MS = 1800;
 
     struct PlayerInfo {
         std::int64_t id = 0;
@@ -55,7 +58,8 @@ public:
     StepOutcome step(std::int64_t id, std::string_view direction, std::int64_t seq, std::int64_t now_ms);
     bool turn(std::int64_t id, std::string_view direction);
 
-    // Moves the monsters and the NPCs that wander; call at the tick rate.
+    // Moves the monsters and the NPCs that wander, and lets monsters swing; the events of
+    // this tick go out with the next view updates. Call at the tick rate.
     void tick(std::int64_t now_ms);
     // A player's push of a monster or another player one cell along push code 0..7
     // (clockwise from east); true when it moved. Only a neighbour can be pushed.
@@ -86,6 +90,8 @@ private:
         Cell home;
         std::int64_t next_move_ms = 0;
         int wander = 0;  // NPCs: cells from home they may walk (0: they stand)
+        std::int64_t next_swing_ms = 0;
+        std::uint64_t swings = 0;
     };
     // (kind, id) in one number: kinds apart by far more than any id.
     using Key = std::int64_t;
@@ -111,6 +117,8 @@ private:
     std::mt19937_64 _random;
     std::map<std::int64_t, Entity> _players;
     std::vector<Entity> _others;  // monsters, NPCs and items
+    // The game events of the last tick, with the cell they happened on (viewers near it hear them).
+    std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
 };
 

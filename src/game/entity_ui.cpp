@@ -8,7 +8,8 @@
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/game/name_label_theme.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/game/bar_atlas.h"
+#include "src/game/world_ui.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ engine::TextureProgressBar* bar(engine::Control* parent, const char* name, Vecto
     return made;
 }
 
-engine::Label* label(engine::Control* parent, const char* name, const engine::Color& colour) {
+engine::Label* label(engine::Control* parent, const char* name, const engine::Color& colour, int z) {
     auto* made = parent->add_new<engine::Label>(name);
     made->set_theme(NameLabelTheme::get());
     made->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
@@ -35,6 +36,7 @@ engine::Label* label(engine::Control* parent, const char* name, const engine::Co
     made->add_theme_color_override("font_color", colour);
     made->set_position({-EntityUI::LABEL_WIDTH / 2, 0});
     made->set_size({EntityUI::LABEL_WIDTH, 0});
+    made->set_z_index(z);
     return made;
 }
 
@@ -43,8 +45,8 @@ engine::Label* label(engine::Control* parent, const char* name, const engine::Co
 EntityUI::EntityUI(std::string name) : engine::Control(std::move(name)) {
     set_mouse_filter(MouseFilter::IGNORE);
     set_texture_filter(engine::TextureFilter::NEAREST);
-    label(this, "NameLabel", {0.95f, 0.95f, 0.95f, 1});
-    label(this, "PartyNameLabel", {0.72f, 0.86f, 1.0f, 1});
+    label(this, "NameLabel", {0.95f, 0.95f, 0.95f, 1}, WorldUI::NAME_Z);
+    label(this, "PartyNameLabel", {0.72f, 0.86f, 1.0f, 1}, WorldUI::TITLE_Z);
     auto* badge = add_new<engine::TextureRect>("Badge");
     badge->set_mouse_filter(MouseFilter::IGNORE);
     badge->set_texture_filter(engine::TextureFilter::NEAREST);
@@ -52,14 +54,15 @@ EntityUI::EntityUI(std::string name) : engine::Control(std::move(name)) {
     badge->set_size({BADGE_SIZE, BADGE_SIZE});
     // Ghost lowest (it carries the empty frame), shield above it, the HP fill on top.
     auto* ghost = bar(this, "HPBarGhost", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
-    ghost->set_progress_texture(UiTexture::get("assets/images/bars/GhostBar.png"));
+    ghost->set_progress_texture(BarAtlas::get("GhostBar.png"));
     bar(this, "ShieldBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
     bar(this, "HPBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
     auto* mana = bar(this, "ManaBar", {BAR_LEFT, HP_HEIGHT}, {BAR_WIDTH, ROW_HEIGHT});
-    mana->set_progress_texture(UiTexture::get("assets/images/bars/ManaBarFull.png"));
+    mana->set_progress_texture(BarAtlas::get("ManaBarFull.png"));
     bar(this, "ActionBar", {BAR_LEFT, HP_HEIGHT + ROW_HEIGHT + 1}, {BAR_WIDTH, ROW_HEIGHT});
     auto* chat = add_new<engine::VBoxContainer>("ChatContainer");
     chat->set_mouse_filter(MouseFilter::IGNORE);
+    chat->set_z_index(WorldUI::BUBBLE_Z);
     chat->hide();
 }
 

@@ -27,7 +27,6 @@ public:
     static constexpr float ROW_HEIGHT = 3.0f;
     static constexpr float BADGE_SIZE = 8.0f;
     static constexpr float LABEL_WIDTH = 240.0f;
-    static constexpr int NAME_OUTLINE = 3;
 
     explicit EntityUI(std::string name = "EntityUI");
 

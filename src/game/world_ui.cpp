@@ -11,16 +11,18 @@
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/entities/entity.h"
+#include "src/game/bar_atlas.h"
 #include "src/game/entity_ui.h"
 #include "src/game/game_map.h"
 #include "src/game/name_label_theme.h"
 #include "src/singletons/global.h"
-#include "src/ui/components/ui_texture.h"
 
 namespace game {
 
@@ -38,9 +40,7 @@ T* child_as(engine::Node* parent, std::string_view name) {
 
 }  // namespace
 
-engine::TextureRef WorldUI::_bar_picture(std::string_view file) {
-    return UiTexture::get(std::string(BARS) + std::string(file));
-}
+engine::TextureRef WorldUI::bar_picture(std::string_view file) { return BarAtlas::get(file); }
 
 WorldUI::WorldUI() : engine::CanvasLayer(std::string(NODE_NAME)) {
     set_process(true);
@@ -113,14 +113,23 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     tag->add_theme_color_override("font_color", hex(GUILD_TAG_TEXT));
     tag->add_theme_constant_override("outline_size", 0);
     tag->add_theme_constant_override("shadow_outline_size", 0);
+    // The label keeps the plate's inner margins; the plate itself is drawn by a child one
+    // layer lower, so every plate batches with the others and every tag with the others.
+    auto margins = std::make_shared<engine::StyleBoxEmpty>();
+    margins->set_content_margin(engine::SIDE_LEFT, GUILD_TAG_PAD_X);
+    margins->set_content_margin(engine::SIDE_RIGHT, GUILD_TAG_PAD_X);
+    margins->set_content_margin(engine::SIDE_TOP, 0);
+    margins->set_content_margin(engine::SIDE_BOTTOM, 0);
+    tag->add_theme_stylebox_override("normal", margins);
+    tag->set_z_index(TAG_Z);
     auto plate = std::make_shared<engine::StyleBoxFlat>();
     plate->set_bg_color(hex(GUILD_TAG_BG));
     plate->set_corner_radius_all(4);
-    plate->set_content_margin(engine::SIDE_LEFT, GUILD_TAG_PAD_X);
-    plate->set_content_margin(engine::SIDE_RIGHT, GUILD_TAG_PAD_X);
-    plate->set_content_margin(engine::SIDE_TOP, 0);
-    plate->set_content_margin(engine::SIDE_BOTTOM, 0);
-    tag->add_theme_stylebox_override("normal", plate);
+    auto* backing = tag->add_new<engine::Panel>(std::string(GUILD_PLATE_NODE));
+    backing->set_anchors_and_offsets_preset(engine::Control::LayoutPreset::FULL_RECT);
+    backing->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    backing->add_theme_stylebox_override("panel", plate);
+    backing->set_z_index(PLATE_Z - TAG_Z);
     tag->hide();
     ui->guild_tag_label = tag;
 
@@ -137,7 +146,7 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
         bar->set_value(shown);
     }
     if (engine::TextureProgressBar* shield = ui->shield.get()) {
-        shield->set_progress_texture(_bar_picture("ShieldBar.png"));
+        shield->set_progress_texture(bar_picture("ShieldBar.png"));
         shield->set_max(max_hp);
         shield->set_value(0);
         shield->hide();
@@ -147,7 +156,7 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     ui->shield_value = 0;
     ui->ghost_active = false;
 
-    if (engine::TextureProgressBar* mana = ui->mana.get()) mana->set_under_texture(_bar_picture("ManaBarEmpty.png"));
+    if (engine::TextureProgressBar* mana = ui->mana.get()) mana->set_under_texture(bar_picture("ManaBarEmpty.png"));
     _empty_mana(*ui);
 
     ui->type = entity_type;
@@ -157,8 +166,8 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     _refresh_frame_style(*ui);
 
     if (engine::TextureProgressBar* action = ui->action_bar.get()) {
-        action->set_under_texture(_bar_picture("ProgressBarEmpty.png"));
-        action->set_progress_texture(_bar_picture("ProgressBarFull.png"));
+        action->set_under_texture(bar_picture("ProgressBarEmpty.png"));
+        action->set_progress_texture(bar_picture("ProgressBarFull.png"));
         action->hide();
     }
     if (engine::VBoxContainer* chat = ui->chat.get()) chat->add_theme_constant_override("separation", 0);
@@ -244,12 +253,12 @@ void WorldUI::_refresh_frame_style(EntityUIRecord& ui) {
     } else if (ui.party) {
         frame = "PartyBar";
     }
-    if (engine::TextureProgressBar* hp = ui.hp.get()) hp->set_progress_texture(_bar_picture(frame + "Full.png"));
+    if (engine::TextureProgressBar* hp = ui.hp.get()) hp->set_progress_texture(bar_picture(frame + "Full.png"));
     if (engine::TextureProgressBar* ghost = ui.hp_ghost.get()) {
-        ghost->set_under_texture(_bar_picture(frame + "Empty.png"));
-        ghost->set_progress_texture(_bar_picture("GhostBar.png"));
+        ghost->set_under_texture(bar_picture(frame + "Empty.png"));
+        ghost->set_progress_texture(bar_picture("GhostBar.png"));
     }
-    if (engine::TextureRect* picture = ui.badge.get()) picture->set_texture(_bar_picture(badge + ".png"));
+    if (engine::TextureRect* picture = ui.badge.get()) picture->set_texture(bar_picture(badge + ".png"));
 }
 
 void WorldUI::_refresh_entity_name_label(EntityUIRecord& ui) {
@@ -320,7 +329,6 @@ void WorldUI::_process(double /*delta*/) {
     const engine::Camera2D* camera = view ? view->get_camera_2d() : nullptr;
     if (!camera) return;
     if (++_frames % ORPHAN_SWEEP_FRAMES == 0) _gc_orphaned_ui();
-    std::vector<Entity*> gone;
     for (auto& [id, held] : _records) {
         Entity* entity = held.entity.get();
         if (!entity || entity->is_queued_for_deletion()) continue;
@@ -340,7 +348,8 @@ void WorldUI::_process(double /*delta*/) {
         _active_actions.erase(it->first);
         it = _records.erase(it);
     }
-    GameMap::note_frame_cost("world ui", static_cast<std::int64_t>(engine::Clock::ticks_usec() - started));
+    _last_pass_usec = static_cast<std::int64_t>(engine::Clock::ticks_usec() - started);
+    GameMap::note_frame_cost("world ui", _last_pass_usec);
 }
 
 void WorldUI::_gc_orphaned_ui() {

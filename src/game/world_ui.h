@@ -48,7 +48,6 @@ public:
 
     static constexpr std::string_view NODE_NAME = "WorldUI";
     static constexpr int PRIORITY = 200;
-    static constexpr std::string_view BARS = "assets/images/bars/";
     // --- the display ---
     static constexpr float ENTITY_STACK_GAP = 2.0f;
     static constexpr int GUILD_TAG_FONT_DELTA = 5;
@@ -57,6 +56,7 @@ public:
     static constexpr float GUILD_TAG_PAD_Y = 3.0f;
     static constexpr std::uint32_t GUILD_TAG_TEXT = 0xf3f3f4;
     static constexpr std::uint32_t GUILD_TAG_BG = 0x212320;
+    static constexpr std::string_view GUILD_PLATE_NODE = "Plate";  // the plate under the tag label
     static constexpr std::uint32_t NPC_NAME_COLOR = 0xedd4a1;
     static inline const Color PARTY_NAME_COLOR{0.4f, 0.8f, 1.0f, 1.0f};
     static inline const Color NORMAL_NAME_COLOR{0.95f, 0.95f, 0.95f, 1.0f};
@@ -103,6 +103,14 @@ public:
     [[nodiscard]] EntityUIRecord* record_of(const Entity* entity) const;
     [[nodiscard]] std::size_t record_count() const { return _records.size(); }
     [[nodiscard]] engine::Control* container() const;
+    // A picture of the bars folder, as drawn (a region of the shared bar atlas).
+    [[nodiscard]] static engine::TextureRef bar_picture(std::string_view file);
+    // Draw layers inside a display: every bar of every display first, then the guild plates,
+    // their tags, the names, the titles (each size its own glyph atlas) and the bubbles, so
+    // the overlay's batches follow its pictures and fonts rather than its characters.
+    static constexpr int PLATE_Z = 1, TAG_Z = 2, NAME_Z = 3, TITLE_Z = 4, BUBBLE_Z = 5;
+    // The last per-frame pass, in microseconds.
+    [[nodiscard]] std::int64_t last_pass_usec() const { return _last_pass_usec; }
 
     // --- bars and progress ---
     void update_entity_hp(Entity* entity, double current_hp, double max_hp, bool silent = false);
@@ -159,7 +167,6 @@ private:
         std::int64_t sequence = 0;
     };
 
-    [[nodiscard]] static engine::TextureRef _bar_picture(std::string_view file);
     [[nodiscard]] EntityUIRecord* _find(const Entity* entity) const;
     [[nodiscard]] float _interface_scale() const;
     void _counter_scale(engine::Node* node) const;
@@ -217,6 +224,7 @@ private:
     std::size_t _labels_created = 0;
     std::mt19937 _random{0x5eed};
     std::uint64_t _frames = 0;
+    std::int64_t _last_pass_usec = 0;
 };
 
 }  // namespace game

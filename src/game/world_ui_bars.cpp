@@ -106,7 +106,7 @@ void WorldUI::_empty_mana(EntityUIRecord& ui) {
     ui.mana_known = false;
     engine::TextureProgressBar* mana = ui.mana.get();
     if (!mana) return;
-    mana->set_progress_texture(_bar_picture("ManaBarFull.png"));
+    mana->set_progress_texture(bar_picture("ManaBarFull.png"));
     mana->set_min(0);
     mana->set_max(1);
     mana->set_value(0);
@@ -121,7 +121,7 @@ void WorldUI::update_entity_mana(Entity* entity, double current_mana, double max
     const bool moves = _active_actions.contains(entity->get_instance_id()) && !ui->mana_known;
     if (moves) _set_progress_bar_hidden(*ui);  // the mana row stops showing the cast
     ui->mana_known = true;
-    mana->set_progress_texture(_bar_picture("ManaBarFull.png"));
+    mana->set_progress_texture(bar_picture("ManaBarFull.png"));
     mana->set_min(0);
     mana->set_max(std::max(max_mana, 1e-9));
     mana->set_value(current_mana);
@@ -178,7 +178,7 @@ void WorldUI::_draw_progress(EntityUIRecord& ui, double ratio) {
     if (_progress_in_mana_row(ui)) {
         if (engine::TextureProgressBar* action = ui.action_bar.get()) action->hide();
         bar = ui.mana.get();
-        bar->set_progress_texture(_bar_picture("ManaBarCast.png"));
+        bar->set_progress_texture(bar_picture("ManaBarCast.png"));
     } else {
         bar = ui.action_bar.get();
         if (bar) bar->set_visible(shown);

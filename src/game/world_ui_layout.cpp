@@ -163,7 +163,8 @@ void WorldUI::_fit_guild_tag_plate(EntityUIRecord& ui) {
     if (!tag) return;
     const Metrics m = metrics_of(tag);
     if (!m.has_font) return;
-    auto plate = std::dynamic_pointer_cast<engine::StyleBoxFlat>(tag->get_theme_stylebox("normal"));
+    auto* backing = dynamic_cast<engine::Control*>(tag->find_child(GUILD_PLATE_NODE, false));
+    auto plate = backing ? std::dynamic_pointer_cast<engine::StyleBoxFlat>(backing->get_theme_stylebox("panel")) : nullptr;
     if (!plate) return;
     plate->set_expand_margin(engine::SIDE_TOP, -(m.ascent - m.cap - GUILD_TAG_PAD_Y));
     plate->set_expand_margin(engine::SIDE_BOTTOM, -(m.descent - GUILD_TAG_PAD_Y));

@@ -125,9 +125,16 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     }
     ASSERT_NE(wolf_id, 0);
     ASSERT_NE(slime_id, 0);
+    std::vector<std::string> swings;
     for (std::int64_t t = 1; t <= 40; ++t) {
         sim.tick(t * 1000);
         if (const auto u = sim.view_update(1)) {
+            for (const Value& e : val::get_array(*u, "events")) {
+                EXPECT_EQ(val::get_int(e, "source_id"), wolf_id);
+                EXPECT_EQ(val::get_int(e, "target_id"), 1);
+                EXPECT_EQ(val::get_int(val::get_object(e, "data"), "amount"), 0);  // it never wounds
+                swings.push_back(val::get_bool(val::get_object(e, "data"), "is_missed") ? "miss" : "block");
+            }
             if (const Value* w = entry(*u, "monsters", wolf_id))
                 wolf = {static_cast<int>(val::get_int(val::get_object(*w, "position"), "x")),
                         static_cast<int>(val::get_int(val::get_object(*w, "position"), "y")), 0};
@@ -139,6 +146,11 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
         EXPECT_LE(std::abs(slime.y - slime_home.y), 5);
     }
     EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
+    // Beside its prey it swings every 1.8 s, missing and blocked in turn.
+    ASSERT_GE(swings.size(), 3u);
+    EXPECT_LE(swings.size(), 40u * 1000 / static_cast<std::size_t>(lw::WorldSim::MONSTER_SWING_MS) + 1);
+    EXPECT_EQ(swings[0], "miss");
+    EXPECT_EQ(swings[1], "block");
 }
 
 TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {

@@ -69,6 +69,17 @@ TEST_F(WorldUITest, EveryCharacterTheRegistrySpawnsGetsADisplayAndLosesItWithThe
     EXPECT_FALSE(wolf_display.get());
     EXPECT_FALSE(bo_display.get());
     EXPECT_EQ(ui->record_count(), 2u);
+
+    // Every 60th frame the container drops what no record holds, but not texts or presenters.
+    engine::ObjectRef<engine::Node> stray = ui->container()->add_new<engine::Control>("Stray");
+    engine::ObjectRef<engine::Node> kept = ui->container()->add_new<engine::Control>("Presenter");
+    kept->set_meta("transient_world_ui", true);
+    engine::ObjectRef<engine::Label> text = ui->show_floating_text(me, "1", {1, 1, 1, 1});
+    for (int i = 0; i < 61; ++i) step(1.0 / 600.0);
+    EXPECT_FALSE(stray.get());
+    EXPECT_TRUE(kept.get());
+    EXPECT_EQ(text->get_parent(), ui->container());
+    EXPECT_TRUE(record(me)->instance.get());
 }
 
 TEST_F(WorldUITest, FrameStylesFollowTypeBehaviourBossAndParty) {
@@ -209,7 +220,10 @@ TEST_F(WorldUITest, TheGuildPlateSitsLeftOfTheNameOnTheMiddleOfItsCapitals) {
     const float tag_middle = tag->get_position().y + font->get_ascent(tag_size) - cap(tag_size) / 2;
     EXPECT_NEAR(name_middle, tag_middle, 1.0f);
     // The plate reaches 3 above the tag's capitals and 3 below its baseline.
-    auto plate = std::dynamic_pointer_cast<engine::StyleBoxFlat>(tag->get_theme_stylebox("normal"));
+    auto* backing = dynamic_cast<engine::Control*>(tag->find_child(game::WorldUI::GUILD_PLATE_NODE, false));
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(backing->get_size(), tag->get_size());
+    auto plate = std::dynamic_pointer_cast<engine::StyleBoxFlat>(backing->get_theme_stylebox("panel"));
     ASSERT_NE(plate, nullptr);
     const float drawn_top = tag->get_position().y - plate->get_expand_margin(engine::SIDE_TOP);
     EXPECT_NEAR(drawn_top, tag->get_position().y + font->get_ascent(tag_size) - cap(tag_size) - 3, 0.01f);

@@ -13,7 +13,6 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/game/world_ui.h"
-#include "src/ui/components/ui_texture.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace testfixture {
@@ -49,7 +48,7 @@ protected:
     }
     // The packaged bar picture of that file name (the same shared picture the displays hold).
     static engine::TextureRef bar(const std::string& file) {
-        return game::UiTexture::get(std::string(game::WorldUI::BARS) + file);
+        return game::WorldUI::bar_picture(file);
     }
 
     game::GameRoot* scene = nullptr;

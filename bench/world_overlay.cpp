@@ -1,0 +1,177 @@
+// The world overlay over a crowd, drawn on a headless GL context: 200 characters in
+// view, each with its name plate, a guild tag, HP and mana bars, casts running on 50
+// of them and 100 floating combat texts a second, in the real game scene (registry,
+// overlay, camera, renderer). One iteration is one frame: the scene's step (the
+// overlay's per-frame pass and the texts' motion among it) and drawing the frame.
+// Reports the frame's CPU time percentiles, the draw calls of a frame, and the pool's
+// live texts and labels made. And a burst of 1,000 texts in one frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench/headless_renderer.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Value.h"
+#include "engine/render/Viewport.h"
+#include "src/entities/remote_player.h"
+#include "src/game/game_map.h"
+#include "src/game/game_root.h"
+#include "src/game/world_ui.h"
+#include "src/services/game_session_service_new.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/collision_service.h"
+#include "src/singletons/global.h"
+#include "src/singletons/log.h"
+#include "src/systems/entity_manager.h"
+#include "src/systems/tile_stack.h"
+#include "src/ui/game_interface_scenes.h"
+#include "src/world/sprite_object_db.h"
+
+namespace {
+
+using engine::Value;
+
+constexpr int CROWD = 200;
+constexpr int CASTING = 50;
+constexpr double TEXTS_PER_SECOND = 100.0;
+constexpr double FRAME_S = 1.0 / 60.0;
+
+const char* const GUILDS[] = {"KNT", "OAK", "ASH", "RVN", "ELM"};
+
+struct Scene {
+    Scene() {
+        tree.add_autoload_new<game::Log>("Log");
+        tree.add_autoload_new<game::Global>("Global");
+        tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
+        tree.add_autoload_new<game::CollisionService>(std::string(game::CollisionService::NODE_NAME));
+        tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
+        ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
+        session = tree.add_autoload_new<game::GameSessionServiceNew>("GameSessionServiceNew");
+        game::GameRoot::register_scene(tree);
+        game::register_game_interface_scenes(tree);
+        engine::Viewport::of_tree(&tree)->set_size({1152, 648});
+        session->player_data = {{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0},
+                                {"max_mana", 50}, {"current_mana", 40}};
+        tree.change_scene_to_file(game::GameRoot::SCENE);
+        tree.step(FRAME_S);
+        root = dynamic_cast<game::GameRoot*>(tree.get_current_scene());
+        registry = root->entity_manager();
+        ui = dynamic_cast<game::WorldUI*>(root->get_node("WorldUI"));
+        // Twenty by ten around the own character, every cell taken.
+        Value players = Value::array();
+        for (int i = 0; i < CROWD; ++i)
+            players.push_back({{"id", 1000 + i}, {"name", "Player " + std::to_string(i)},
+                               {"position", {{"x", i % 20}, {"y", 5 + i / 20}, {"z", 0}}}, {"hp", 70 + i % 30},
+                               {"max_hp", 100}, {"guild_tag", GUILDS[i % 5]}, {"party_name", i % 4 ? "" : "Wolves"}});
+        ws->_dispatch_world_update({{"players", players}});
+        for (auto& [id, ref] : registry->other_players) {
+            game::RemotePlayer* player = ref.get();
+            ui->update_entity_mana(player, static_cast<double>(id % 50), 50);
+            crowd.push_back(player);
+        }
+        std::sort(crowd.begin(), crowd.end(), [](auto* a, auto* b) { return a->get_name() < b->get_name(); });
+        tree.step(FRAME_S);
+    }
+
+    // One frame of the crowd: casts kept running on 50, texts at 100 a second.
+    void feed() {
+        for (int i = 0; i < CASTING; ++i)
+            if (ui->active_progress_bar_owner(crowd[static_cast<std::size_t>(i)]).empty())
+                ui->show_progress_bar(crowd[static_cast<std::size_t>(i)], 1.5 + 0.01 * i, -1,
+                                      "skill:" + std::to_string(i) + ":" + std::to_string(++casts));
+        text_budget += TEXTS_PER_SECOND * FRAME_S;
+        for (; text_budget >= 1.0; text_budget -= 1.0) {
+            game::Entity* target = crowd[static_cast<std::size_t>(texts++ % CROWD)];
+            ui->show_floating_text(target, std::to_string(10 + texts % 90), texts % 3 ? engine::Color{1, 0, 0, 1}
+                                                                                  : engine::Color{0, 1, 0, 1});
+        }
+    }
+
+    engine::SceneTree tree;
+    game::WebSocketServiceNew* ws = nullptr;
+    game::GameSessionServiceNew* session = nullptr;
+    game::GameRoot* root = nullptr;
+    game::EntityManager* registry = nullptr;
+    game::WorldUI* ui = nullptr;
+    std::vector<game::Entity*> crowd;
+    double text_budget = 0.0;
+    long long texts = 0, casts = 0;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void BM_CrowdOverlay(benchmark::State& state) {
+    engine::Renderer& renderer = benchkit::headless_renderer();
+    Scene scene;
+    if (scene.crowd.size() != CROWD) {
+        state.SkipWithError("the crowd was not spawned");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) {  // two seconds: the pool and the glyph atlas are warm
+        scene.feed();
+        scene.tree.step(FRAME_S);
+        renderer.draw_frame(scene.tree);
+    }
+    std::vector<double> frame_ms, pass_ms, wall_ms;
+    std::size_t most_live = 0;
+    for (auto _ : state) {
+        scene.feed();
+        const auto started = std::chrono::steady_clock::now();
+        scene.tree.step(FRAME_S);
+        const auto stepped = std::chrono::steady_clock::now();
+        renderer.draw_frame(scene.tree);
+        const auto drawn = std::chrono::steady_clock::now();
+        // The scene's step (the overlay's pass, the texts' motion, the characters) and the
+        // renderer's own CPU for building and submitting the frame; the software
+        // rasteriser's pixel work is the wall time beyond that.
+        const double step = std::chrono::duration<double, std::milli>(stepped - started).count();
+        frame_ms.push_back(step + renderer.get_stats().cpu_usec / 1000.0);
+        pass_ms.push_back(static_cast<double>(scene.ui->last_pass_usec()) / 1000.0);
+        wall_ms.push_back(std::chrono::duration<double, std::milli>(drawn - started).count());
+        most_live = std::max(most_live, scene.ui->live_floating_texts());
+    }
+    state.counters["p50_ms"] = percentile(frame_ms, 0.50);
+    state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["pass_p50_ms"] = percentile(pass_ms, 0.50);
+    state.counters["pass_p95_ms"] = percentile(pass_ms, 0.95);
+    state.counters["wall_p50_ms"] = percentile(wall_ms, 0.50);
+    state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    state.counters["live_texts"] = static_cast<double>(most_live);
+    state.counters["labels_created"] = static_cast<double>(scene.ui->floating_labels_created());
+    state.counters["displays"] = static_cast<double>(scene.ui->record_count());
+    state.counters["texture_switches"] = static_cast<double>(renderer.get_stats().texture_switches);
+
+}
+BENCHMARK(BM_CrowdOverlay)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_FloatingTextBurst(benchmark::State& state) {
+    engine::Renderer& renderer = benchkit::headless_renderer();
+    Scene scene;
+    const int burst = static_cast<int>(state.range(0));
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < burst; ++i)
+            scene.ui->show_floating_text(scene.crowd[static_cast<std::size_t>(i % CROWD)], std::to_string(i),
+                                         {1, 0.843f, 0, 1});
+        scene.tree.step(FRAME_S);
+        renderer.draw_frame(scene.tree);
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        state.PauseTiming();
+        for (int i = 0; i < 50; ++i) scene.tree.step(FRAME_S);  // every text finishes
+        state.ResumeTiming();
+    }
+    state.counters["p50_ms"] = percentile(frame_ms, 0.50);
+    state.counters["live_texts_after"] = static_cast<double>(scene.ui->live_floating_texts());
+    state.counters["labels_created"] = static_cast<double>(scene.ui->floating_labels_created());
+}
+BENCHMARK(BM_FloatingTextBurst)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
