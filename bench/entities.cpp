@@ -176,7 +176,10 @@ BENCHMARK(BM_OutfitBakeImage);
 // 100 other players in the eight sample outfits with their own tints and 100 monsters of
 // the sample types, each walking a square of queued steps as the server reports them,
 // in a 1920 x 1080 view; every frame is one step of the tree and one draw.
+// Arg 0: neighbours in draw order wear other sheets (a mixed crowd, the usual case);
+// arg 1: runs of 12 neighbours share sheet and look, which shows what batching can merge.
 void BM_RemoteCrowdFrame(benchmark::State& state) {
+    const bool grouped = state.range(0) == 1;
     engine::Clock::set_manual(true);
     engine::SceneTree tree;
     tree.add_autoload_new<game::Log>("Log");
@@ -197,7 +200,10 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
 
     engine::Viewport* view = engine::Viewport::of_tree(&tree);
     view->set_size({1920, 1080});
+    // The game scene's layout: players and monsters in their own containers.
     auto* world = tree.get_root()->add_new<engine::Node2D>("World");
+    auto* players_node = world->add_new<engine::Node2D>("Players");
+    auto* monsters_node = world->add_new<engine::Node2D>("Monsters");
     auto* camera = world->add_new<engine::Camera2D>("Camera");
     camera->set_position({20 * 32.0f, 10 * 32.0f});
     camera->set_zoom({1.5f, 1.5f});
@@ -210,12 +216,16 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         else made = std::make_unique<game::Monster>("M" + std::to_string(i));
         made->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
         made->set_position(game::Entity::cell_centre(at));
-        auto* e = static_cast<game::Entity*>(world->add_child(std::move(made)));
+        engine::Node* container = i % 2 == 0 ? players_node : monsters_node;
+        auto* e = static_cast<game::Entity*>(container->add_child(std::move(made)));
         if (auto* p = dynamic_cast<game::RemotePlayer*>(e)) {
-            p->setup_player({{"id", i}, {"outfit", {{"id", catalog[(i / 2) % 8]["id"]}, {"body", COLOURS[i % 8]},
-                                                    {"head", "#ffd8b0"}, {"legs", COLOURS[(i + 3) % 8]}, {"feet", "#302010"}}}});
+            // Eight outfits, each worn in eight looks (a sheet per outfit, a material per look).
+            const int look = grouped ? (i / 24) % 8 : (i / 2) % 8;
+            p->setup_player({{"id", i}, {"outfit", {{"id", catalog[look]["id"]}, {"body", COLOURS[look]},
+                                                    {"head", "#ffd8b0"}, {"legs", COLOURS[(look + 3) % 8]},
+                                                    {"feet", "#302010"}}}});
         } else if (auto* m = dynamic_cast<game::Monster*>(e)) {
-            m->setup_monster({{"id", i}, {"monster_id", TYPES[(i / 2) % 5]}, {"position", {{"x", at.x}, {"y", at.y}, {"z", 0}}}});
+            m->setup_monster({{"id", i}, {"monster_id", TYPES[grouped ? (i / 40) % 5 : (i / 2) % 5]}, {"position", {{"x", at.x}, {"y", at.y}, {"z", 0}}}});
         }
         e->target_grid = at;
         walkers.push_back(e);
@@ -241,26 +251,33 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         tree.step(1.0 / 60.0);
         renderer.draw_frame(tree);
     }
-    std::vector<double> ms;
+    std::vector<double> ms, step_ms;
     std::uint64_t draw_calls = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         feed();
         engine::Clock::advance_seconds(1.0 / 60.0);
         tree.step(1.0 / 60.0);
+        const auto stepped = std::chrono::steady_clock::now();
         renderer.draw_frame(tree);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
         draw_calls = renderer.get_stats().draw_calls;
     }
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    std::sort(step_ms.begin(), step_ms.end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p95_ms"] = at(ms, 0.95);
+    // The tree's part of the frame (characters, their steps, the tweens), without the draw.
+    state.counters["step_p95_ms"] = at(step_ms, 0.95);
     state.counters["draw_calls"] = static_cast<double>(draw_calls);
     state.counters["characters"] = static_cast<double>(walkers.size());
     engine::Clock::set_manual(false);
 }
-BENCHMARK(BM_RemoteCrowdFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
