@@ -14,6 +14,7 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/SpriteFrames.h"
+#include "src/effects/asleep_vfx.h"
 #include "src/entities/entity.h"
 #include "src/game/tile_light.h"
 #include "src/singletons/log.h"
@@ -157,7 +158,13 @@ TEST_F(EntityPresentation, RingsFollowTheirStatesAndHideForPresentationsAndPlayi
     EXPECT_TRUE(hero->support_selection_ring()->is_visible());
     hero->set_playing_dead(true);
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
+    EXPECT_TRUE(game::AsleepVFX::is_attached(*hero));  // asleep while playing dead
+    hero->set_dead(true);
+    EXPECT_FALSE(game::AsleepVFX::is_attached(*hero));  // not while dead
+    hero->set_dead(false);
+    EXPECT_TRUE(game::AsleepVFX::is_attached(*hero));
     hero->set_playing_dead(false);
+    EXPECT_FALSE(game::AsleepVFX::is_attached(*hero));
     hero->set_support_targeted(false);
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
 }
