@@ -162,8 +162,7 @@ ServerSchema build() {
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int "
-                                "active_conditions:list<Payload> active_skill_cast:Payload pushable:bool "
-                                "classification:str disposition:str");
+                                "active_conditions:list<Payload> active_skill_cast:Payload pushable:bool disposition:str");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");
