@@ -4,11 +4,15 @@
 // the registry, then the per-player signals). "first_sight" spawns everything from
 // an empty registry each time; "steady" applies the same view again with everyone
 // one cell further (steps queued, nothing spawned). And the pointer's point query
-// over 1,000 pick bodies.
+// over 1,000 pick bodies. Then the other characters' looks: baking a tinted still
+// picture of an outfit cell, and one frame (step and draw) of a crowd of 100 tinted
+// players and 100 monsters walking their queued steps.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <memory>
 #include <random>
 
@@ -18,7 +22,18 @@
 #include "engine/physics/CollisionShape2D.h"
 #include "engine/physics/PhysicsSpace2D.h"
 #include "engine/physics/RectangleShape2D.h"
+#include "bench/headless_renderer.h"
+#include "engine/core/Clock.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Image.h"
+#include "engine/render/Viewport.h"
+#include "src/entities/monster.h"
+#include "src/entities/outfit_colorizer.h"
+#include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
+#include "src/singletons/monster_appearance_db.h"
+#include "src/singletons/outfit_db.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/collision_service.h"
@@ -132,6 +147,137 @@ void BM_PickPoint(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(queries);
 }
 BENCHMARK(BM_PickPoint);
+
+// One 48 px outfit cell of a real sample sheet, baked with all four tints.
+void BM_OutfitBakeImage(benchmark::State& state) {
+    const auto sheet = engine::Image::load(engine::Paths::data_path("assets/outfits/Knight_Male.png").value_or("").string());
+    if (!sheet) {
+        state.SkipWithError("the sample outfit sheet is missing");
+        return;
+    }
+    const int cell = sheet->get_width() / 16;
+    const engine::Image base = sheet->get_region({0, cell * 2, cell, cell});
+    const engine::Image mask = sheet->get_region({sheet->get_width() / 2, cell * 2, cell, cell});
+    const game::OutfitColorizer::Tints tints = {{"body", engine::Color(0.8f, 0.2f, 0.2f)},
+                                               {"head", engine::Color(1.0f, 0.85f, 0.7f)},
+                                               {"legs", engine::Color(0.1f, 0.1f, 0.1f)},
+                                               {"feet", engine::Color(0.4f, 0.3f, 0.2f)}};
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        engine::Image out = game::OutfitColorizer::bake_image(base, mask, tints);
+        benchmark::DoNotOptimize(out.get_data().data());
+        pixels += static_cast<std::int64_t>(cell) * cell;
+    }
+    state.counters["pixels_per_second"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
+    state.counters["cell_px"] = cell;
+}
+BENCHMARK(BM_OutfitBakeImage);
+
+// 100 other players in the eight sample outfits with their own tints and 100 monsters of
+// the sample types, each walking a square of queued steps as the server reports them,
+// in a 1920 x 1080 view; every frame is one step of the tree and one draw.
+// Arg 0: neighbours in draw order wear other sheets (a mixed crowd, the usual case);
+// arg 1: runs of 12 neighbours share sheet and look, which shows what batching can merge.
+void BM_RemoteCrowdFrame(benchmark::State& state) {
+    const bool grouped = state.range(0) == 1;
+    engine::Clock::set_manual(true);
+    engine::SceneTree tree;
+    tree.add_autoload_new<game::Log>("Log");
+    tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
+    auto* outfits = tree.add_autoload_new<game::OutfitDB>("OutfitDB");
+    auto* monsters = tree.add_autoload_new<game::MonsterAppearanceDB>("MonsterAppearanceDB");
+    const char* FAMILIES[] = {"Knight", "Archer", "Mage", "Cleric"};
+    Value catalog = Value::array();
+    for (const char* family : FAMILIES)
+        for (const char* cut : {"_Male", "_Female"})
+            catalog.push_back({{"id", std::string(family) + cut}, {"gender", cut[1] == 'F' ? 1 : 0}});
+    outfits->apply_catalog(catalog);
+    for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const char* TYPES[] = {"wolf", "slime", "bat", "rat", "skeleton"};
+    Value looks = Value::array();
+    for (const char* type : TYPES) looks.push_back({{"id", type}, {"colors", {{"body", "#a04040"}, {"head", "#e0c080"}}}});
+    monsters->set_catalog(looks);
+
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_size({1920, 1080});
+    // The game scene's layout: players and monsters in their own containers.
+    auto* world = tree.get_root()->add_new<engine::Node2D>("World");
+    auto* players_node = world->add_new<engine::Node2D>("Players");
+    auto* monsters_node = world->add_new<engine::Node2D>("Monsters");
+    auto* camera = world->add_new<engine::Camera2D>("Camera");
+    camera->set_position({20 * 32.0f, 10 * 32.0f});
+    camera->set_zoom({1.5f, 1.5f});
+    std::vector<game::Entity*> walkers;
+    const char* COLOURS[] = {"#c83232", "#3264c8", "#32a050", "#e0c020", "#a040c0", "#20b0b0", "#f08020", "#101010"};
+    for (int i = 0; i < 200; ++i) {
+        const engine::Vector2i at{(i % 20) * 2, (i / 20) * 2};
+        std::unique_ptr<game::Entity> made;
+        if (i % 2 == 0) made = std::make_unique<game::RemotePlayer>("P" + std::to_string(i));
+        else made = std::make_unique<game::Monster>("M" + std::to_string(i));
+        made->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
+        made->set_position(game::Entity::cell_centre(at));
+        engine::Node* container = i % 2 == 0 ? players_node : monsters_node;
+        auto* e = static_cast<game::Entity*>(container->add_child(std::move(made)));
+        if (auto* p = dynamic_cast<game::RemotePlayer*>(e)) {
+            // Eight outfits, each worn in eight looks (a sheet per outfit, a material per look).
+            const int look = grouped ? (i / 24) % 8 : (i / 2) % 8;
+            p->setup_player({{"id", i}, {"outfit", {{"id", catalog[look]["id"]}, {"body", COLOURS[look]},
+                                                    {"head", "#ffd8b0"}, {"legs", COLOURS[(look + 3) % 8]},
+                                                    {"feet", "#302010"}}}});
+        } else if (auto* m = dynamic_cast<game::Monster*>(e)) {
+            m->setup_monster({{"id", i}, {"monster_id", TYPES[grouped ? (i / 40) % 5 : (i / 2) % 5]}, {"position", {{"x", at.x}, {"y", at.y}, {"z", 0}}}});
+        }
+        e->target_grid = at;
+        walkers.push_back(e);
+    }
+    const engine::Vector2i SQUARE[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::vector<int> leg(walkers.size(), 0);
+    auto feed = [&] {
+        // The server's next step as soon as a character's queue runs low.
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            game::Entity* e = walkers[i];
+            const auto* p = dynamic_cast<game::RemotePlayer*>(e);
+            const auto* m = dynamic_cast<game::Monster*>(e);
+            const bool empty = p ? p->steps().pending_remote_moves().empty() : m->steps().pending_remote_moves().empty();
+            if (!empty) continue;
+            const engine::Vector2i next = e->latest_server_grid + SQUARE[leg[i]++ % 4];
+            e->move_remote(game::Entity::cell_centre(next), 400);
+        }
+    };
+    engine::Renderer& renderer = benchkit::headless_renderer();
+    for (int i = 0; i < 30; ++i) {  // warm: sheets, atlases, programs
+        feed();
+        engine::Clock::advance_seconds(1.0 / 60.0);
+        tree.step(1.0 / 60.0);
+        renderer.draw_frame(tree);
+    }
+    std::vector<double> ms, step_ms;
+    std::uint64_t draw_calls = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        feed();
+        engine::Clock::advance_seconds(1.0 / 60.0);
+        tree.step(1.0 / 60.0);
+        const auto stepped = std::chrono::steady_clock::now();
+        renderer.draw_frame(tree);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
+        draw_calls = renderer.get_stats().draw_calls;
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(step_ms.begin(), step_ms.end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p95_ms"] = at(ms, 0.95);
+    // The tree's part of the frame (characters, their steps, the tweens), without the draw.
+    state.counters["step_p95_ms"] = at(step_ms, 0.95);
+    state.counters["draw_calls"] = static_cast<double>(draw_calls);
+    state.counters["characters"] = static_cast<double>(walkers.size());
+    engine::Clock::set_manual(false);
+}
+BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

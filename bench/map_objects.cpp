@@ -21,7 +21,9 @@
 #include "engine/render/Viewport.h"
 #include "src/game/game_map.h"
 #include "src/game/sprite_object_layer.h"
-#include "src/game/stand_in_walker.h"
+#include "src/entities/entity_scenes.h"
+#include "src/entities/remote_player.h"
+#include "src/game/route_walker.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/systems/tile_stack.h"
@@ -92,11 +94,12 @@ void run_view(benchmark::State& state, int objects) {
         for (int next = 0; next < static_cast<int>(filler.size());)
             next = layer->add_objects("filler", nullptr, 0, 0, 0, filler, next, UINT64_MAX);
 
-        const auto look = game::StandInWalker::make_frames({0.8f, 0.3f, 0.3f});
         for (int i = 0; i < CHARACTERS; ++i) {
             const engine::Vector2i from = CENTRE + engine::Vector2i{-30 + (i * 11) % 60, -16 + (i * 5) % 32};
             const engine::Vector2i to = from + (i % 2 ? engine::Vector2i{6, 0} : engine::Vector2i{0, 6});
-            players->add_child(std::make_unique<game::StandInWalker>("Walker" + std::to_string(i), from, to, 0, look));
+            auto player = game::EntityScenes::stand_in_player("Walker" + std::to_string(i), {0.8f, 0.3f, 0.3f});
+            player->add_new<game::RouteWalker>(from, to);
+            players->add_child(std::move(player));
         }
         layer->set_local_player(static_cast<engine::Node2D*>(players->get_child(0)));
         for (int i = 0; i < 5; ++i) tree.step(1.0 / 60.0);  // adoption and the first placing

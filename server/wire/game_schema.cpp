@@ -165,7 +165,7 @@ ServerSchema build() {
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
-                                "active_conditions:list<StatusCondition> active_skill_cast:Payload");
+                                "active_conditions:list<StatusCondition> active_skill_cast:Payload pushable:bool disposition:str");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");

@@ -93,7 +93,7 @@ void WorldSim::populate(const Value& content, Cell around) {
             const std::int64_t hp = val::get_int(kind, "hp", 30);
             e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
                       {"hp", hp}, {"max_hp", hp}, {"behavior", val::get_string(kind, "behavior", "passive")},
-                      {"move_duration_ms", MONSTER_STEP_MS}};
+                      {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
             _others.push_back(std::move(e));
         }
     }

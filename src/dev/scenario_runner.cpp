@@ -22,6 +22,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
@@ -32,6 +33,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
+#include "src/systems/npc_dialog_manager.h"
 #include "src/systems/tile_stack.h"
 
 namespace game {
@@ -119,8 +121,9 @@ std::vector<RemotePlayer*> others_by_id(GameRoot& root) {
     return players;
 }
 
-// Presentation calls for the line-up picture: every ring on the first eight players,
-// the ninth lifted by a pallet's 12 px, the tenth dashing in from three cells west.
+// Calls for the looks of other characters: every ring on the first eight players, the
+// ninth lifted by a pallet's 12 px, the tenth dashing in from three cells west (the
+// lineup), and a greeting of the nearest NPC (the village).
 constexpr RootCall PRESENTATION_CALLS[] = {
     {"ring_players", [](GameRoot& root) {
          const auto players = others_by_id(root);
@@ -137,6 +140,23 @@ constexpr RootCall PRESENTATION_CALLS[] = {
          const engine::Vector2i cell = players[8]->get_current_grid();
          const int z = players[8]->current_z;
          piles->put(900001, {{Tile{cell.x, cell.y, z}, 0}}, {0, 12}, TileStack::object_thing(9, cell, z));
+     }},
+    // Greets the NPC nearest to the own character, as a left click on it would.
+    {"greet_nearest_npc", [](GameRoot& root) {
+         EntityManager* registry = root.entity_manager();
+         LocalPlayer* local = registry ? registry->local_player() : nullptr;
+         NPCDialogManager* talk = root.npc_dialog_manager();
+         if (!local || !talk) return;
+         NPCEntity* nearest = nullptr;
+         float best = 0.0f;
+         for (auto& [id, ref] : registry->npcs) {
+             NPCEntity* npc = ref.get();
+             if (!npc) continue;
+             const engine::Vector2 d = npc->get_position() - local->get_position();
+             const float distance = d.x * d.x + d.y * d.y;
+             if (!nearest || distance < best) nearest = npc, best = distance;
+         }
+         if (nearest) talk->open_npc_dialog(nearest);
      }},
     {"dash_player", [](GameRoot& root) {
          const auto players = others_by_id(root);

@@ -105,7 +105,7 @@ void Entity::apply_outfit(const std::string& id, const OutfitColorizer::Tints& c
     engine::AnimatedSprite2D* sprite = anim();
     if (!sprite) return;
     sprite->set_sprite_frames(frames);
-    sprite->set_material(OutfitColorizer::material(colors));
+    sprite->set_material(OutfitColorizer::shared_material(colors));
     sprite->set_centered(true);
     set_sprite_base_offset(outfits->get_outfit_offset(id));
     if (is_dead() || is_playing_dead()) {

@@ -7,14 +7,23 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Color.h"
 #include "engine/core/SceneTree.h"
+#include "engine/render/SpriteFrames.h"
 
 namespace game {
+
+class RemotePlayer;
 
 struct EntityScenes {
     static constexpr std::string_view WORLD_ITEM = "scenes/entities/WorldItem";
 
     static void register_scenes(engine::SceneTree& tree);
+    // A two-frame walk of a small figure in the tint, both frames on one picture (characters
+    // sharing it draw together): the look of characters before their outfit.
+    [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> stand_in_frames(const engine::Color& tint);
+    // Another player in that look (the map test scene's and the benchmarks' walkers).
+    [[nodiscard]] static std::unique_ptr<RemotePlayer> stand_in_player(std::string name, const engine::Color& tint);
 
     // The scene at `path` from the tree as a T; built plainly when the tree lacks it.
     template <class T>

@@ -1,7 +1,10 @@
 #include "src/entities/outfit_colorizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
@@ -191,6 +194,27 @@ std::shared_ptr<engine::ShaderMaterial> OutfitColorizer::material(const Tints& t
     auto material = engine::ShaderMaterial::create(shader);
     set_tints(*material, tints);
     return material;
+}
+
+std::shared_ptr<engine::ShaderMaterial> OutfitColorizer::shared_material(const Tints& tints) {
+    // Kept weakly: a look nobody wears any more is gone with its last character.
+    static std::map<std::array<std::uint8_t, 12>, std::weak_ptr<engine::ShaderMaterial>> cache;
+    std::array<std::uint8_t, 12> key{};
+    for (std::size_t i = 0; i < MASK_REGIONS.size(); ++i) {
+        const auto it = tints.find(MASK_REGIONS[i].region);
+        const engine::Color c = it == tints.end() ? engine::Color{1, 1, 1, 1} : resolve_tint(it->second);
+        key[i * 3] = byte_of(c.r);
+        key[i * 3 + 1] = byte_of(c.g);
+        key[i * 3 + 2] = byte_of(c.b);
+    }
+    if (auto found = cache.find(key); found != cache.end())
+        if (auto kept = found->second.lock()) return kept;
+    auto made = material(tints);
+    if (!made) return nullptr;
+    if (cache.size() >= SHARED_MATERIALS)
+        for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+    if (cache.size() < SHARED_MATERIALS) cache[key] = made;
+    return made;
 }
 
 OutfitColorizer::Tints OutfitColorizer::tints_from(const Value& colors) {

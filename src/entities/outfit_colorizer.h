@@ -60,6 +60,12 @@ public:
 
     // A new material of the tint shader with `tints` set; null when the shader cannot be read.
     [[nodiscard]] static std::shared_ptr<engine::ShaderMaterial> material(const Tints& tints);
+    // One material per distinct set of resolved tints, shared by every character that wears
+    // them, so characters of one sheet and one look draw in one batch. Nobody may re-tint it
+    // (the outfit editor's preview takes its own from material()). At most SHARED_MATERIALS
+    // are remembered; past that a new one is made each time.
+    [[nodiscard]] static std::shared_ptr<engine::ShaderMaterial> shared_material(const Tints& tints);
+    static constexpr std::size_t SHARED_MATERIALS = 1024;
     // Tints on: each region's colour lifted to the least brightness, white for a region not given.
     static void set_tints(engine::ShaderMaterial& material, const Tints& tints);
     // An effect's material takes an entity's tints: tinted only when the source runs the tint shader.

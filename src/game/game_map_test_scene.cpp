@@ -14,7 +14,9 @@
 #include "src/game/game_root.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/game/stand_in_night.h"
-#include "src/game/stand_in_walker.h"
+#include "src/entities/entity_scenes.h"
+#include "src/entities/remote_player.h"
+#include "src/game/route_walker.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/systems/tile_stack.h"
@@ -64,12 +66,16 @@ public:
     MapTestRoot(std::string map_name, engine::Vector2i cell, int floor_z, bool night, bool close)
         : GameRoot("MapTest"), _map_name(std::move(map_name)), _cell(cell), _floor(floor_z) {
         _map = game_map();
-        // A few stand-in characters walking among the map objects.
+        // A few other players walking among the map objects, stepping as the server would report them.
         const engine::Color tints[] = {{0.75f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.3f, 0.65f, 0.3f}, {0.8f, 0.7f, 0.25f}};
-        for (int i = 0; i < 4; ++i)
-            _walkers.emplace_back(static_cast<StandInWalker*>(players()->add_child(std::make_unique<StandInWalker>(
-                "Walker" + std::to_string(i), _cell + ROUTES[i][0], _cell + ROUTES[i][1], _floor,
-                StandInWalker::make_frames(tints[i])))));
+        for (int i = 0; i < 4; ++i) {
+            auto player = EntityScenes::stand_in_player("Walker" + std::to_string(i), tints[i]);
+            player->current_z = _floor;
+            player->set_z_index(_floor * 100);
+            auto* walker = player->add_new<RouteWalker>(_cell + ROUTES[i][0], _cell + ROUTES[i][1]);
+            players()->add_child(std::move(player));
+            _walkers.emplace_back(walker);
+        }
         sprite_objects()->set_local_player(static_cast<engine::Node2D*>(players()->get_child(0)));
         if (night) add_new<StandInNight>();
         auto* camera = add_new<engine::Camera2D>("Camera");
@@ -109,7 +115,7 @@ private:
     }
     void _place_walkers() {
         for (std::size_t i = 0; i < _walkers.size(); ++i) {
-            StandInWalker* walker = _walkers[i].get();
+            RouteWalker* walker = _walkers[i].get();
             if (!walker) continue;
             walker->can_enter = [this](engine::Vector2i cell, int floor_z) { return _walkable(cell, floor_z); };
             walker->set_route(_nearest_walkable(_cell + ROUTES[i][0]), _nearest_walkable(_cell + ROUTES[i][1]));
@@ -119,7 +125,7 @@ private:
     static constexpr engine::Vector2i ROUTES[][2] = {
         {{-9, -5}, {-9, 4}}, {{-4, 2}, {4, 2}}, {{3, -3}, {3, 4}}, {{-5, -1}, {6, -1}}};
     std::string _map_name;
-    std::vector<engine::ObjectRef<StandInWalker>> _walkers;
+    std::vector<engine::ObjectRef<RouteWalker>> _walkers;
     engine::Vector2i _cell;
     int _floor;
     GameMap* _map = nullptr;

@@ -180,6 +180,20 @@ TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {
         EXPECT_EQ(sim.push(c.pusher, false, c.target, c.code), c.moved) << c.what;
         EXPECT_EQ(*sim.player_cell(c.target), c.target_after) << c.what;
     }
+    // A monster beside a player is pushed the same way and says so in the next update.
+    sim.populate({{"monsters", {{{"monster_id", "slime"}, {"pushable", true}, {"offset", {1, 0}}}}}}, {5, 15, 0});
+    sim.add_player(player(6, {5, 15, 0}));
+    const auto first = sim.view_update(6);
+    ASSERT_TRUE(first);
+    const Value& slime = val::get_array(*first, "monsters")[0];
+    EXPECT_TRUE(val::get_bool(slime, "pushable"));
+    const std::int64_t slime_id = val::get_int(slime, "id");
+    EXPECT_TRUE(sim.push(6, true, slime_id, 2));
+    const auto moved = sim.view_update(6);
+    ASSERT_TRUE(moved);
+    const Value* pushed = entry(*moved, "monsters", slime_id);
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(val::get_int(val::get_object(*pushed, "position"), "y"), 16);
 }
 
 TEST(WorldSim, WanderingNpcsStrollNearTheirSpotOthersStand) {

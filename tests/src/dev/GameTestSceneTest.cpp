@@ -19,6 +19,8 @@
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
+#include "src/entities/remote_player.h"
+#include "engine/render/ShaderMaterial.h"
 #include "src/game/autoloads.h"
 #include "src/game/game_root.h"
 #include "src/systems/entity_manager.h"
@@ -218,6 +220,35 @@ TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {
     EXPECT_TRUE(tree->is_quitting());
     EXPECT_EQ(tree->exit_code(), 2);
     EXPECT_EQ(runner(), nullptr);
+}
+
+TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADashInFlight) {
+    game::GameTestScene::register_scene(*tree, {"lineup"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(runner()->timeline_done());
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    game::EntityManager* registry = root->entity_manager();
+    ASSERT_EQ(registry->other_players.size(), 11u);
+    auto player = [&](std::int64_t id) { return registry->other_players.at(id).get(); };
+    for (std::int64_t id = 201; id <= 208; ++id) {
+        game::RemotePlayer* p = player(id);
+        EXPECT_FALSE(p->outfit_id.empty()) << id;
+        auto* material = dynamic_cast<engine::ShaderMaterial*>(p->anim()->get_material().get());
+        ASSERT_NE(material, nullptr) << id;
+        EXPECT_TRUE(std::get<bool>(material->get_shader_parameter("outfit_tinted"))) << id;
+        for (auto* ring : {p->selection_ring(), p->support_selection_ring(), p->follow_selection_ring()})
+            EXPECT_TRUE(ring && ring->is_visible()) << id;
+    }
+    EXPECT_EQ(player(209)->elevation(), (engine::Vector2{0.0f, -12.0f}));  // on the pallet
+    EXPECT_TRUE(player(210)->is_mobility_presentation_active());       // the dash is under way
+    EXPECT_TRUE(player(211)->is_dead());
+    ASSERT_TRUE(registry->monsters.contains(301));
 }
 
 }  // namespace

@@ -4,15 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/SpriteFrames.h"
+#include "src/effects/asleep_vfx.h"
 #include "src/entities/entity.h"
 #include "src/game/tile_light.h"
+#include "src/singletons/log.h"
+#include "src/singletons/outfit_db.h"
 
 namespace {
 
+using engine::Value;
 using engine::Vector2;
 using game::Entity;
 
@@ -148,9 +158,54 @@ TEST_F(EntityPresentation, RingsFollowTheirStatesAndHideForPresentationsAndPlayi
     EXPECT_TRUE(hero->support_selection_ring()->is_visible());
     hero->set_playing_dead(true);
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
+    EXPECT_TRUE(game::AsleepVFX::is_attached(*hero));  // asleep while playing dead
+    hero->set_dead(true);
+    EXPECT_FALSE(game::AsleepVFX::is_attached(*hero));  // not while dead
+    hero->set_dead(false);
+    EXPECT_TRUE(game::AsleepVFX::is_attached(*hero));
     hero->set_playing_dead(false);
+    EXPECT_FALSE(game::AsleepVFX::is_attached(*hero));
     hero->set_support_targeted(false);
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
+}
+
+TEST(EntityLooks, AnOutfitIsWornTintedAnUnknownOneWarnsOnceAndADeadWearerStaysDown) {
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    engine::MessageCapture capture;
+    engine::SceneTree tree;
+    tree.add_autoload_new<game::Log>("Log");
+    auto* outfits = tree.add_autoload_new<game::OutfitDB>("OutfitDB");
+    outfits->apply_catalog(Value::array({{{"id", "Knight_Male"}, {"gender", 0}}}));
+    for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto* hero = tree.get_root()->add_new<Entity>("Hero");
+    auto* sprite = hero->add_new<engine::AnimatedSprite2D>(std::string(Entity::ANIM_NODE));
+
+    hero->apply_outfit_from_data({{"id", "Knight_Male"}, {"body", "#ff0000"}, {"legs", "not a colour"}});
+    ASSERT_NE(sprite->get_sprite_frames(), nullptr);
+    EXPECT_EQ(hero->outfit_id, "Knight_Male");
+    EXPECT_EQ(sprite->get_animation(), "idle_down");
+    EXPECT_EQ(hero->sprite_base_offset(), outfits->get_outfit_offset("Knight_Male"));
+    auto* material = dynamic_cast<engine::ShaderMaterial*>(sprite->get_material().get());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_body")), (engine::Vector3f{1, 0, 0}));
+    EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter("outfit_legs")), (engine::Vector3f{1, 1, 1}));
+
+    const auto frames = sprite->get_sprite_frames();
+    hero->apply_outfit("No_Such", {});
+    hero->apply_outfit("No_Such", {});
+    EXPECT_EQ(sprite->get_sprite_frames(), frames);  // the old outfit stays on
+    EXPECT_EQ(hero->outfit_id, "Knight_Male");
+    int warnings = 0;
+    for (const auto& m : capture.messages()) warnings += m.text.find("outfit_apply_failed") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+
+    // Worn while dead: the last frame of the fall, paused.
+    hero->set_dead(true);
+    hero->apply_outfit("Knight_Male", {});
+    EXPECT_EQ(sprite->get_animation(), "death_down");
+    EXPECT_EQ(sprite->get_frame(), frames->get_frame_count("death_down") - 1);
+    EXPECT_FALSE(sprite->is_playing());
+    engine::Paths::set_data_root({});
 }
 
 TEST(EntityLooks, AColourTextThatIsNoColourIsWhite) {

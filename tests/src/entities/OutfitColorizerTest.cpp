@@ -90,6 +90,10 @@ TEST(OutfitColorizer, MaterialSetsEveryRegionWhiteWhereNoTintIsGiven) {
     for (const char* region : {"outfit_body", "outfit_head", "outfit_feet"})
         EXPECT_EQ(std::get<engine::Vector3f>(material->get_shader_parameter(region)), rgb(Color(1, 1, 1))) << region;
     EXPECT_NE(OutfitColorizer::material({}), material);  // a new one each time
+    // Characters in one look share one material (and so one batch); another look has its own.
+    const auto shared = OutfitColorizer::shared_material({{"legs", Color(0, 0.5f, 1)}});
+    EXPECT_EQ(OutfitColorizer::shared_material({{"legs", Color(0, 0.5f, 1)}, {"body", Color(1, 1, 1)}}), shared);
+    EXPECT_NE(OutfitColorizer::shared_material({{"legs", Color(0, 0.5f, 0.9f)}}), shared);
 
     // set_tints again with body only: the others go back to white, a dark body is lifted.
     OutfitColorizer::set_tints(*material, {{"body", Color(0, 0, 0)}});

@@ -6,7 +6,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/game/game_map.h"
-#include "src/game/stand_in_walker.h"
+#include "src/entities/remote_player.h"
 #include "src/singletons/collision_service.h"
 
 namespace {
@@ -56,9 +56,9 @@ TEST(GameMapTestScene, StandInCharactersStartAndStayOnWalkableCells) {
         ASSERT_NE(collision, nullptr);
         for (int frame = 0; frame <= 40; frame += 20) {
             for (int i = 0; i < 4; ++i) {
-                const auto* walker = dynamic_cast<game::StandInWalker*>(scene->find_child("Walker" + std::to_string(i)));
+                const auto* walker = dynamic_cast<game::RemotePlayer*>(scene->find_child("Walker" + std::to_string(i)));
                 ASSERT_NE(walker, nullptr);
-                const engine::Vector2i c = walker->cell();
+                const engine::Vector2i c = walker->target_grid;  // the step it shows now
                 EXPECT_TRUE(map->_floor_covers_cell(c.x, c.y, walker->current_z)) << "walker " << i << " in mid-air at " << c.x << "," << c.y << " frame " << frame;
                 EXPECT_FALSE(collision->has_collision(c.x, c.y, walker->current_z)) << "walker " << i << " in a wall";
             }

@@ -7,6 +7,8 @@
 #include "engine/input/InputEventAction.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
+#include "engine/platform/CursorControl.h"
+#include "engine/ui/Gui.h"
 #include "src/entities/local_player.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/npc_interaction.h"
@@ -106,7 +108,18 @@ TEST_F(OtherCharacters, ADragOf12PixelsPushesAPlayerOnceAndAShorterOneMakesItThe
     settle(3);
     ASSERT_TRUE(bo->is_pickable());
 
+    struct Pointer : engine::CursorControl {
+        std::vector<engine::CursorShape> shapes;
+        void set_cursor_shape(engine::CursorShape shape) override { shapes.push_back(shape); }
+    } pointer;
+    engine::Gui* gui = engine::Gui::of_tree(tree.get());
+    ASSERT_NE(gui, nullptr);
+    gui->set_cursor_control(&pointer);
+    pointer.shapes.clear();
     drag(bo, {0.0f, 12.0f});  // south: push code 2
+    // The cross while the line shows, the arrow again after the release.
+    EXPECT_EQ(pointer.shapes, (std::vector<engine::CursorShape>{engine::CursorShape::CROSS, engine::CursorShape::ARROW}));
+    gui->set_cursor_control(nullptr);
     ASSERT_TRUE(wait_sent("push_player", 1));
     EXPECT_EQ(last_sent("push_player"), Value({{"target_player_id", 30}, {"direction", 2}}));
     EXPECT_FALSE(bo->push_gesture().line_visible());
