@@ -29,6 +29,7 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
                                           const std::filesystem::path& objects_dir) {
     _name = name;
     _chunks.clear();
+    _transitions.clear();
     const std::string folder = game::MapChunk::map_folder(maps_root.string(), name);
     if (folder.empty()) return "no map named \"" + name + "\" under " + maps_root.string();
     game::SpriteObjectDB objects;
@@ -73,6 +74,13 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
         Bits walkable{};
         for (std::size_t i = 0; i < walkable.size(); ++i) walkable[i] = ground[i] & ~blocked[i];
         _chunks[coord] = walkable;
+        if (record->floor_transitions) {
+            const auto& ways = *record->floor_transitions;
+            for (std::size_t i = 0; i + 2 < ways.size(); i += 3) {
+                if (ways[i] < 0 || ways[i] >= SIZE || ways[i + 1] < 0 || ways[i + 1] >= SIZE || ways[i + 2] == 0) continue;
+                _transitions[coord][ways[i + 1] * SIZE + ways[i]] = ways[i + 2];
+            }
+        }
     }
     if (_chunks.empty()) return "the map \"" + name + "\" has no readable chunk";
     return std::nullopt;
@@ -90,6 +98,21 @@ void WorldMap::set_walkable(Cell cell, bool walkable) {
     const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
     Bits& bits = _chunks[coord];
     set_bit(bits, (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE), walkable);
+}
+
+int WorldMap::transition_at(Cell cell) const {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const auto chunk = _transitions.find(coord);
+    if (chunk == _transitions.end()) return 0;
+    const auto way = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
+    return way == chunk->second.end() ? 0 : way->second;
+}
+
+void WorldMap::set_transition(Cell cell, int direction) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const int index = (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE);
+    if (direction == 0) _transitions[coord].erase(index);
+    else _transitions[coord][index] = direction;
 }
 
 std::optional<Cell> WorldMap::nearest_walkable(Cell near, int max_radius) const {

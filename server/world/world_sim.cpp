@@ -158,6 +158,11 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
     p.step_budget -= 1.0;
     p.cell = to;
+    // A way to another floor takes the character there, onto the same cell, when it can stand there.
+    if (const int way = _map.transition_at(to); way != 0) {
+        const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
+        if (_map.walkable(landing) && !occupied_by_blocker(landing)) p.cell = landing;
+    }
     return {true, p.cell};
 }
 

@@ -385,6 +385,19 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     testfixture::close_user_folder(dir);
 }
 
+// A second world on the ports of a running one says so and starts nothing; the first keeps serving.
+TEST_F(LocalWorldTest, TakenPortsAreRefusedWithAMessage) {
+    lw::LocalWorld::Options options = world_options(dir / "second.db");
+    options.port_base = std::stoi(worldtest::port_of(world->auth_url()));
+    lw::LocalWorld second(options);
+    const std::optional<std::string> refusal = second.start();
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("cannot listen on the local ports"), std::string::npos) << *refusal;
+    EXPECT_EQ(worldtest::http_call(worldtest::port_of(world->auth_url()), worldtest::http::verb::get, "/auth/health",
+                                   nullptr).status,
+              200);
+}
+
 TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
     const auto dir = testfixture::open_user_folder("local_world_store");
     struct Case {

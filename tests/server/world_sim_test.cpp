@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "server/world/world_sim.h"
 
 namespace {
@@ -131,6 +133,42 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
         EXPECT_LE(std::abs(slime.y - slime_home.y), 5);
     }
     EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
+}
+
+// Ways to other floors: stepping onto one lands on the same cell of the floor it leads to,
+// unless nothing can stand there; arriving by a way does not take the next one at once.
+TEST(WorldSim, StairsTakeTheCharacterToTheNextFloor) {
+    lw::WorldMap map = field();
+    for (int x = 0; x < 6; ++x) map.set_walkable({x, 2, -1}, true);
+    map.set_transition({3, 2, 0}, -1);  // down, to a walkable cell
+    map.set_transition({3, 2, -1}, +1);  // and back up
+    map.set_transition({5, 5, 0}, -1);  // down into rock: stays
+    lw::WorldSim sim(map);
+    sim.add_player(player(1, {2, 2, 0}));
+    std::int64_t seq = 0, now = 0;
+    const auto step = [&](const char* direction) {
+        now += lw::WorldSim::MOVE_DURATION_MS;
+        return sim.step(1, direction, ++seq, now);
+    };
+    auto outcome = step("E");
+    EXPECT_TRUE(outcome.applied);
+    EXPECT_EQ(outcome.cell, (Cell{3, 2, -1})) << "down the stairs";
+    EXPECT_EQ(step("E").cell, (Cell{4, 2, -1}));
+    EXPECT_EQ(step("W").cell, (Cell{3, 2, 0})) << "onto the way up";
+    sim.add_player(player(2, {5, 4, 0}));
+    now += lw::WorldSim::MOVE_DURATION_MS;
+    EXPECT_EQ(sim.step(2, "S", 1, now).cell, (Cell{5, 5, 0})) << "nothing to stand on below";
+}
+
+// The packaged dungeon's hole and stairs are read from its chunk records.
+TEST(WorldSim, TheMapsWaysBetweenFloorsAreReadFromItsFiles) {
+    lw::WorldMap map;
+    const std::filesystem::path root = SOURCE_ROOT;
+    ASSERT_EQ(map.load(root / "data" / "maps", "bigdungeon", root / "data" / "sprite_objects"), std::nullopt);
+    EXPECT_EQ(map.transition_at({16, 16, 0}), -1);
+    EXPECT_EQ(map.transition_at({16, 16, -1}), +1);
+    EXPECT_EQ(map.transition_at({15, 16, 0}), 0);
+    EXPECT_TRUE(map.walkable({16, 16, -1})) << "the hole lands on a cell that can be stood on";
 }
 
 }  // namespace
