@@ -105,7 +105,7 @@ export DISPLAY=":$(tr -d '[:space:]' < "$home/display")"
 # and none of them listening already.
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 for try in $(seq 0 19); do
-  port_base=$((40000 + (($$ + try * 997) % 6000) * 3))
+  port_base=$((40100 + (($$ + try * 997) % 6000) * 3))
   listening "$port_base" || listening $((port_base + 1)) || listening $((port_base + 2)) || break
 done
 XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
