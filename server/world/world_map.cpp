@@ -30,6 +30,7 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
     _name = name;
     _chunks.clear();
     _transitions.clear();
+    _objects.clear();
     const std::string folder = game::MapChunk::map_folder(maps_root.string(), name);
     if (folder.empty()) return "no map named \"" + name + "\" under " + maps_root.string();
     game::SpriteObjectDB objects;
@@ -54,6 +55,8 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
             const auto& placed = *record->objects;
             std::unordered_map<int, bool> decided;
             for (std::size_t i = 0; i + 2 < placed.size(); i += 3) {
+                if (placed[i + 1] >= 0 && placed[i + 1] < SIZE && placed[i + 2] >= 0 && placed[i + 2] < SIZE)
+                    _objects[coord][placed[i + 2] * SIZE + placed[i + 1]].push_back(placed[i]);
                 for (const game::OccupancyCell& cell : objects.occupancy(placed[i])) {
                     const int x = placed[i + 1] + cell.offset.x;
                     const int y = placed[i + 2] + cell.offset.y;
@@ -113,6 +116,19 @@ void WorldMap::set_transition(Cell cell, int direction) {
     const int index = (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE);
     if (direction == 0) _transitions[coord].erase(index);
     else _transitions[coord][index] = direction;
+}
+
+std::vector<std::int32_t> WorldMap::objects_at(Cell cell) const {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const auto chunk = _objects.find(coord);
+    if (chunk == _objects.end()) return {};
+    const auto here = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
+    return here == chunk->second.end() ? std::vector<std::int32_t>{} : here->second;
+}
+
+void WorldMap::add_object(Cell cell, std::int32_t object_id) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    _objects[coord][(cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE)].push_back(object_id);
 }
 
 std::optional<Cell> WorldMap::nearest_walkable(Cell near, int max_radius) const {

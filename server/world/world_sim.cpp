@@ -234,6 +234,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     Known& known = _known[viewer_id];
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
+    std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
@@ -244,6 +245,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
         lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
+        if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
+            pile_cells.push_back(e.cell);
     };
     consider(viewer);  // the own entry first: the client reads its confirmation there
     for (const auto& [id, p] : _players)
@@ -264,12 +267,26 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
+    if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
     update["players"] = std::move(lists[0]);
     update["monsters"] = std::move(lists[1]);
     update["npcs"] = std::move(lists[2]);
     update["items"] = std::move(lists[3]);
     update["removals"] = std::move(removals);
     return update;
+}
+
+Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
+    Value tiles = Value::array();
+    for (const Cell& cell : cells) {
+        // The whole pile, bottom first: the map's objects anchored there, then the items as they were laid.
+        Value stack = Value::array();
+        for (const std::int32_t object_id : _map.objects_at(cell)) stack.push_back({{"o", object_id}});
+        for (const Entity& e : _others)
+            if (e.kind == Kind::ITEM && e.cell == cell) stack.push_back({{"i", e.id}});
+        tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
+    }
+    return tiles;
 }
 
 WorldSim::Entity* WorldSim::find(Kind kind, std::int64_t id) {

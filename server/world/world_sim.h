@@ -94,6 +94,8 @@ private:
 
     [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    // The tile piles of these cells, as an update's "tiles" lists them.
+    [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
     Entity* find(Kind kind, std::int64_t id);
 

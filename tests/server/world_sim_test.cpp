@@ -135,6 +135,30 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
 }
 
+// A viewer who first sees ground items hears their cell's whole pile, bottom first: the map's
+// objects anchored there, then the items; later updates without new items carry no piles.
+TEST(WorldSim, GroundItemsComeWithTheWholePileOfTheirCell) {
+    lw::WorldMap map = field();
+    map.add_object({3, 2, 0}, 7);
+    lw::WorldSim sim(map);
+    sim.populate({{"items", {{{"item_def_id", "torch"}, {"offset", {1, 0}}}, {{"item_def_id", "coin"}, {"offset", {1, 0}}}}}},
+                 {2, 2, 0});
+    sim.add_player(player(1, {2, 2, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const Value& items = val::get_array(*first, "items");
+    ASSERT_EQ(items.size(), 2u);
+    const Value& tiles = val::get_array(*first, "tiles");
+    ASSERT_EQ(tiles.size(), 1u) << first->dump();
+    EXPECT_EQ(tiles[0], (Value{{"x", 3}, {"y", 2}, {"z", 0},
+                               {"stack", Value::array({{{"o", 7}}, {{"i", val::get_int(items[0], "id")}},
+                                                       {{"i", val::get_int(items[1], "id")}}})}}));
+    sim.step(1, "S", 1, 1000);
+    const auto later = sim.view_update(1);
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(val::has(*later, "tiles"));
+}
+
 // Ways to other floors: stepping onto one lands on the same cell of the floor it leads to,
 // unless nothing can stand there; arriving by a way does not take the next one at once.
 TEST(WorldSim, StairsTakeTheCharacterToTheNextFloor) {
