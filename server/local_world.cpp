@@ -78,7 +78,7 @@ std::optional<std::string> LocalWorld::start() {
         _auth_server = server(AUTH_PORT, 0);
         _game_server = server(GAME_PORT, 1);
         _chat_server = server(CHAT_PORT, 2);
-    } catch (const std::system_error& e) {
+    } catch (const std::exception& e) {  // the socket library's own error type is not std::system_error
         _auth_server.reset();
         _game_server.reset();
         _chat_server.reset();

@@ -29,6 +29,8 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
                                           const std::filesystem::path& objects_dir) {
     _name = name;
     _chunks.clear();
+    _transitions.clear();
+    _objects.clear();
     const std::string folder = game::MapChunk::map_folder(maps_root.string(), name);
     if (folder.empty()) return "no map named \"" + name + "\" under " + maps_root.string();
     game::SpriteObjectDB objects;
@@ -53,6 +55,8 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
             const auto& placed = *record->objects;
             std::unordered_map<int, bool> decided;
             for (std::size_t i = 0; i + 2 < placed.size(); i += 3) {
+                if (placed[i + 1] >= 0 && placed[i + 1] < SIZE && placed[i + 2] >= 0 && placed[i + 2] < SIZE)
+                    _objects[coord][placed[i + 2] * SIZE + placed[i + 1]].push_back(placed[i]);
                 for (const game::OccupancyCell& cell : objects.occupancy(placed[i])) {
                     const int x = placed[i + 1] + cell.offset.x;
                     const int y = placed[i + 2] + cell.offset.y;
@@ -73,6 +77,13 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
         Bits walkable{};
         for (std::size_t i = 0; i < walkable.size(); ++i) walkable[i] = ground[i] & ~blocked[i];
         _chunks[coord] = walkable;
+        if (record->floor_transitions) {
+            const auto& ways = *record->floor_transitions;
+            for (std::size_t i = 0; i + 2 < ways.size(); i += 3) {
+                if (ways[i] < 0 || ways[i] >= SIZE || ways[i + 1] < 0 || ways[i + 1] >= SIZE || ways[i + 2] == 0) continue;
+                _transitions[coord][ways[i + 1] * SIZE + ways[i]] = ways[i + 2];
+            }
+        }
     }
     if (_chunks.empty()) return "the map \"" + name + "\" has no readable chunk";
     return std::nullopt;
@@ -90,6 +101,34 @@ void WorldMap::set_walkable(Cell cell, bool walkable) {
     const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
     Bits& bits = _chunks[coord];
     set_bit(bits, (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE), walkable);
+}
+
+int WorldMap::transition_at(Cell cell) const {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const auto chunk = _transitions.find(coord);
+    if (chunk == _transitions.end()) return 0;
+    const auto way = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
+    return way == chunk->second.end() ? 0 : way->second;
+}
+
+void WorldMap::set_transition(Cell cell, int direction) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const int index = (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE);
+    if (direction == 0) _transitions[coord].erase(index);
+    else _transitions[coord][index] = direction;
+}
+
+std::vector<std::int32_t> WorldMap::objects_at(Cell cell) const {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const auto chunk = _objects.find(coord);
+    if (chunk == _objects.end()) return {};
+    const auto here = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
+    return here == chunk->second.end() ? std::vector<std::int32_t>{} : here->second;
+}
+
+void WorldMap::add_object(Cell cell, std::int32_t object_id) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    _objects[coord][(cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE)].push_back(object_id);
 }
 
 std::optional<Cell> WorldMap::nearest_walkable(Cell near, int max_radius) const {

@@ -39,11 +39,24 @@ public:
     // Marks a cell (for tests and for what the server itself places there).
     void set_walkable(Cell cell, bool walkable);
 
+    // A way to another floor on this cell (stairs, a hole, a ladder): above 0 up, below 0
+    // down, 0 none. Stepping onto it lands on the same cell of that floor.
+    [[nodiscard]] int transition_at(Cell cell) const;
+    void set_transition(Cell cell, int direction);
+
+    // The map objects whose anchor is this cell, in the chunk record's order (bottom first).
+    [[nodiscard]] std::vector<std::int32_t> objects_at(Cell cell) const;
+    void add_object(Cell cell, std::int32_t object_id);
+
 private:
     // Bit y*32+x: the cell can be stood on.
     using Bits = std::array<std::uint64_t, 16>;
     std::string _name;
     std::unordered_map<game::ChunkCoord, Bits> _chunks;
+    // Per chunk: local cell (y*32+x) -> direction.
+    std::unordered_map<game::ChunkCoord, std::unordered_map<int, int>> _transitions;
+    // Per chunk: local anchor cell (y*32+x) -> object ids.
+    std::unordered_map<game::ChunkCoord, std::unordered_map<int, std::vector<std::int32_t>>> _objects;
 };
 
 }  // namespace lw

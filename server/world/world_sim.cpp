@@ -176,6 +176,11 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.step_budget -= 1.0;
     p.cell = to;
     p.last_step_ms = MOVE_DURATION_MS;
+    // A way to another floor takes the character there, onto the same cell, when it can stand there.
+    if (const int way = _map.transition_at(to); way != 0) {
+        const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
+        if (_map.walkable(landing) && !occupied_by_blocker(landing)) p.cell = landing;
+    }
     return {true, p.cell};
 }
 
@@ -306,6 +311,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     Known& known = _known[viewer_id];
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
+    std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
@@ -316,6 +322,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
         lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
+        if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
+            pile_cells.push_back(e.cell);
     };
     consider(viewer);  // the own entry first: the client reads its confirmation there
     for (const auto& [id, p] : _players)
@@ -342,6 +350,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
+    if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
     update["players"] = std::move(lists[0]);
     update["monsters"] = std::move(lists[1]);
     update["npcs"] = std::move(lists[2]);
@@ -349,6 +358,19 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     update["removals"] = std::move(removals);
     if (!events.empty()) update["events"] = std::move(events);
     return update;
+}
+
+Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
+    Value tiles = Value::array();
+    for (const Cell& cell : cells) {
+        // The whole pile, bottom first: the map's objects anchored there, then the items as they were laid.
+        Value stack = Value::array();
+        for (const std::int32_t object_id : _map.objects_at(cell)) stack.push_back({{"o", object_id}});
+        for (const Entity& e : _others)
+            if (e.kind == Kind::ITEM && e.cell == cell) stack.push_back({{"i", e.id}});
+        tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
+    }
+    return tiles;
 }
 
 WorldSim::Entity* WorldSim::find(Kind kind, std::int64_t id) {

@@ -108,6 +108,8 @@ private:
 
     [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    // The tile piles of these cells, as an update's "tiles" lists them.
+    [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
     void move_npc(Entity& npc, std::int64_t now_ms);
     [[nodiscard]] bool free_for_step(Cell to) const;

@@ -13,7 +13,9 @@ log="$home/run.log"
 XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
   "$root/run.sh" --headless --play-demo --frames 900 > "$log" 2>&1
 status=$?
-cat "$log"
+# run.sh prints the demo password once, for the player; not into the test's output.
+secret=$(sed -n 's/.*"password" *: *"\([^"]*\)".*/\1/p' "$home/tileworld-client/demo_account.json" 2>/dev/null)
+if [ -n "$secret" ]; then sed "s/$secret/********/g" "$log"; else cat "$log"; fi
 fail() { echo "FAIL: $*"; exit 1; }
 [ "$status" -eq 0 ] || fail "run.sh exited $status"
 grep -q "world_entry_timing" "$log" || fail "the client never entered the world"

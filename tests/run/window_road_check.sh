@@ -15,6 +15,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DBUS_SESSION_BUS_ADDRESS=disabl
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${window:-}" ] && import -window "$window" "$shot_dir/failed.png" 2>/dev/null; then
+    echo "the window at the failure: $shot_dir/failed.png"
+  fi
   [ -n "${log:-}" ] && [ -f "$log" ] && { echo "--- the run's output:"; masked_log; }
   [ -n "${layout:-}" ] && [ -f "$layout" ] && { echo "--- the last layout dump:"; cat "$layout"; }
   exit 1
@@ -26,6 +29,7 @@ done
 home=$(mktemp -d)
 run_pid=""
 xvfb_pid=""
+window=""
 cleanup() {
   if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
     kill -TERM "$run_pid" 2>/dev/null
@@ -65,6 +69,17 @@ has_control() { grep -q "^control $1 " "$layout" 2>/dev/null; }
 enabled() { grep -q "^control $1 [0-9 -]*$" "$layout" 2>/dev/null; }
 uncovered_game() { on_scene Game && grep -qx "cover 0" "$layout"; }
 entered() { grep -q "player_entered" "$log"; }
+# Waits until the layout dump has not changed for half a second (at most 10 s).
+settle() {
+  local last="" same=0
+  for _ in $(seq 1 100); do
+    local now
+    now=$(cat "$layout" 2>/dev/null)
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+    [ "$same" -ge 5 ] && return 0
+    sleep 0.1
+  done
+}
 # The middle of a control, in window pixels.
 centre_of() { awk -v name="$1" '$1 == "control" && $2 == name { printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2; exit }' "$layout"; }
 click() {
@@ -86,7 +101,13 @@ for _ in $(seq 1 50); do [ -s "$home/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' < "$home/display")"
 
 # --- ./run.sh as a player starts it, on the programs of this build ---
-port_base=$((20000 + ($$ % 20000)))
+# Three ports of its own: above the range of the play-demo check (which may run beside it),
+# and none of them listening already.
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+for try in $(seq 0 19); do
+  port_base=$((40100 + (($$ + try * 997) % 6000) * 3))
+  listening "$port_base" || listening $((port_base + 1)) || listening $((port_base + 2)) || break
+done
 XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
   "$root/run.sh" --layout-dump "$layout" > "$log" 2>&1 &
 run_pid=$!
@@ -98,14 +119,24 @@ wait_for 10 enabled LoginButton || fail "the login button stayed disabled"
 shoot login
 
 # The password as a player types it: into the field, over what the form was filled with.
+settle
 click Password
 xdotool key ctrl+a
 password | tr -d '\n' | xdotool type --delay 10 --file -
 xdotool key Return
 
 wait_for 30 has_control card1 || fail "character select did not show a card"
-click card1
-wait_for 10 enabled SelectPlayerButton || fail "Select stayed disabled after the card was chosen"
+# A player clicks a screen that has stopped moving (the account line comes in late and
+# shifts the list); should a click still miss, a player clicks again, and the check says so.
+settle
+clicks=0
+until enabled SelectPlayerButton; do
+  [ "$clicks" -lt 3 ] || fail "Select stayed disabled after $clicks clicks on the card"
+  click card1
+  clicks=$((clicks + 1))
+  wait_for 3 enabled SelectPlayerButton
+done
+[ "$clicks" -eq 1 ] || echo "note: the card took $clicks clicks"
 shoot select
 click SelectPlayerButton
 
@@ -137,5 +168,5 @@ grep -E "world_entry_timing|player_entered" "$log"
 kill -TERM "$run_pid"
 wait "$run_pid" 2>/dev/null
 run_pid=""
-if (exec 3<>"/dev/tcp/127.0.0.1/$port_base") 2>/dev/null; then fail "a server still listens on $port_base"; fi
+if listening "$port_base"; then fail "a server still listens on $port_base"; fi
 echo "window road check passed"

@@ -371,6 +371,16 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
     ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
     EXPECT_EQ(val::get_array(*first, "items").size(), 2u);
+    // Each item's cell comes with its pile, through the client's own decoder.
+    for (const Value& item : val::get_array(*first, "items")) {
+        const Value& at = val::get_object(item, "position");
+        bool piled = false;
+        for (const Value& pile : val::get_array(*first, "tiles"))
+            if (val::get_int(pile, "x") == val::get_int(at, "x") && val::get_int(pile, "y") == val::get_int(at, "y"))
+                for (const Value& entry : val::get_array(pile, "stack"))
+                    piled = piled || val::get_int(entry, "i") == val::get_int(item, "id");
+        EXPECT_TRUE(piled) << first->dump();
+    }
     const std::int64_t elder = val::get_int(val::get_array(*first, "npcs")[0], "id");
 
     struct Case {
@@ -391,6 +401,19 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
     world.stop();
     testfixture::close_user_folder(dir);
+}
+
+// A second world on the ports of a running one says so and starts nothing; the first keeps serving.
+TEST_F(LocalWorldTest, TakenPortsAreRefusedWithAMessage) {
+    lw::LocalWorld::Options options = world_options(dir / "second.db");
+    options.port_base = std::stoi(worldtest::port_of(world->auth_url()));
+    lw::LocalWorld second(options);
+    const std::optional<std::string> refusal = second.start();
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("cannot listen on the local ports"), std::string::npos) << *refusal;
+    EXPECT_EQ(worldtest::http_call(worldtest::port_of(world->auth_url()), worldtest::http::verb::get, "/auth/health",
+                                   nullptr).status,
+              200);
 }
 
 TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "server/world/world_sim.h"
 
 namespace {
@@ -228,6 +230,66 @@ TEST(WorldSim, WanderingNpcsStrollNearTheirSpotOthersStand) {
     }
     EXPECT_GT(elder_moves, 10);
     EXPECT_EQ(merchant_moves, 0);
+}
+
+// A viewer who first sees ground items hears their cell's whole pile, bottom first: the map's
+// objects anchored there, then the items; later updates without new items carry no piles.
+TEST(WorldSim, GroundItemsComeWithTheWholePileOfTheirCell) {
+    lw::WorldMap map = field();
+    map.add_object({3, 2, 0}, 7);
+    lw::WorldSim sim(map);
+    sim.populate({{"items", {{{"item_def_id", "torch"}, {"offset", {1, 0}}}, {{"item_def_id", "coin"}, {"offset", {1, 0}}}}}},
+                 {2, 2, 0});
+    sim.add_player(player(1, {2, 2, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const Value& items = val::get_array(*first, "items");
+    ASSERT_EQ(items.size(), 2u);
+    const Value& tiles = val::get_array(*first, "tiles");
+    ASSERT_EQ(tiles.size(), 1u) << first->dump();
+    EXPECT_EQ(tiles[0], (Value{{"x", 3}, {"y", 2}, {"z", 0},
+                               {"stack", Value::array({{{"o", 7}}, {{"i", val::get_int(items[0], "id")}},
+                                                       {{"i", val::get_int(items[1], "id")}}})}}));
+    sim.step(1, "S", 1, 1000);
+    const auto later = sim.view_update(1);
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(val::has(*later, "tiles"));
+}
+
+// Ways to other floors: stepping onto one lands on the same cell of the floor it leads to,
+// unless nothing can stand there; arriving by a way does not take the next one at once.
+TEST(WorldSim, StairsTakeTheCharacterToTheNextFloor) {
+    lw::WorldMap map = field();
+    for (int x = 0; x < 6; ++x) map.set_walkable({x, 2, -1}, true);
+    map.set_transition({3, 2, 0}, -1);  // down, to a walkable cell
+    map.set_transition({3, 2, -1}, +1);  // and back up
+    map.set_transition({5, 5, 0}, -1);  // down into rock: stays
+    lw::WorldSim sim(map);
+    sim.add_player(player(1, {2, 2, 0}));
+    std::int64_t seq = 0, now = 0;
+    const auto step = [&](const char* direction) {
+        now += lw::WorldSim::MOVE_DURATION_MS;
+        return sim.step(1, direction, ++seq, now);
+    };
+    auto outcome = step("E");
+    EXPECT_TRUE(outcome.applied);
+    EXPECT_EQ(outcome.cell, (Cell{3, 2, -1})) << "down the stairs";
+    EXPECT_EQ(step("E").cell, (Cell{4, 2, -1}));
+    EXPECT_EQ(step("W").cell, (Cell{3, 2, 0})) << "onto the way up";
+    sim.add_player(player(2, {5, 4, 0}));
+    now += lw::WorldSim::MOVE_DURATION_MS;
+    EXPECT_EQ(sim.step(2, "S", 1, now).cell, (Cell{5, 5, 0})) << "nothing to stand on below";
+}
+
+// The packaged dungeon's hole and stairs are read from its chunk records.
+TEST(WorldSim, TheMapsWaysBetweenFloorsAreReadFromItsFiles) {
+    lw::WorldMap map;
+    const std::filesystem::path root = SOURCE_ROOT;
+    ASSERT_EQ(map.load(root / "data" / "maps", "bigdungeon", root / "data" / "sprite_objects"), std::nullopt);
+    EXPECT_EQ(map.transition_at({16, 16, 0}), -1);
+    EXPECT_EQ(map.transition_at({16, 16, -1}), +1);
+    EXPECT_EQ(map.transition_at({15, 16, 0}), 0);
+    EXPECT_TRUE(map.walkable({16, 16, -1})) << "the hole lands on a cell that can be stood on";
 }
 
 }  // namespace
