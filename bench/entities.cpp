@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/game_scene_bench.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 #include "engine/physics/CharacterBody2D.h"
@@ -65,31 +66,12 @@ Value crowd(int shift) {
     return {{"players", players}, {"monsters", monsters}, {"npcs", npcs}, {"items", items}};
 }
 
-struct Scene {
-    Scene() {
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
-        tree.add_autoload_new<game::CollisionService>(std::string(game::CollisionService::NODE_NAME));
-        tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
-        ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
-        session = tree.add_autoload_new<game::GameSessionServiceNew>("GameSessionServiceNew");
-        game::GameRoot::register_scene(tree);
-        game::register_game_interface_scenes(tree);
-        session->player_data = {{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}};
-        tree.change_scene_to_file(game::GameRoot::SCENE);
-        tree.step(1.0 / 60.0);
-        root = dynamic_cast<game::GameRoot*>(tree.get_current_scene());
-        registry = root->entity_manager();
-    }
+struct Scene : benchsupport::GameSceneBench {
+    Scene() : GameSceneBench({{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}}) {}
     [[nodiscard]] std::size_t entities() const {
         return registry->other_players.size() + registry->monsters.size() + registry->npcs.size() +
                registry->world_items.size();
     }
-    engine::SceneTree tree;
-    game::WebSocketServiceNew* ws = nullptr;
-    game::GameSessionServiceNew* session = nullptr;
-    game::GameRoot* root = nullptr;
-    game::EntityManager* registry = nullptr;
 };
 
 void BM_ApplyWorldUpdate(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/game_scene_bench.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 #include "src/entities/input_manager.h"
@@ -48,21 +49,9 @@ Value around(int count) {
     return {{"players", players}, {"monsters", monsters}, {"npcs", npcs}};
 }
 
-struct Scene {
-    explicit Scene(int entities) {
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
-        tree.add_autoload_new<game::CollisionService>(std::string(game::CollisionService::NODE_NAME));
-        tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
-        ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
-        session = tree.add_autoload_new<game::GameSessionServiceNew>("GameSessionServiceNew");
-        game::GameRoot::register_scene(tree);
-        game::register_game_interface_scenes(tree);
-        session->player_data = {{"id", 7}, {"name", "Ann"}, {"pos_x", 0}, {"pos_y", 10}, {"pos_z", 0}};
-        tree.change_scene_to_file(game::GameRoot::SCENE);
-        tree.step(1.0 / 60.0);
-        root = dynamic_cast<game::GameRoot*>(tree.get_current_scene());
-        registry = root->entity_manager();
+struct Scene : benchsupport::GameSceneBench {
+    explicit Scene(int entities)
+        : GameSceneBench({{"id", 7}, {"name", "Ann"}, {"pos_x", 0}, {"pos_y", 10}, {"pos_z", 0}}) {
         me = root->local_player();
         if (entities > 0) ws->_dispatch_world_update(around(entities));
         tree.step(1.0 / 60.0);
@@ -70,11 +59,6 @@ struct Scene {
     [[nodiscard]] std::size_t entities() const {
         return registry->other_players.size() + registry->monsters.size() + registry->npcs.size();
     }
-    engine::SceneTree tree;
-    game::WebSocketServiceNew* ws = nullptr;
-    game::GameSessionServiceNew* session = nullptr;
-    game::GameRoot* root = nullptr;
-    game::EntityManager* registry = nullptr;
     game::LocalPlayer* me = nullptr;
 };
 

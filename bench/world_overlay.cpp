@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/game_scene_bench.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
@@ -41,24 +42,11 @@ constexpr double FRAME_S = 1.0 / 60.0;
 
 const char* const GUILDS[] = {"KNT", "OAK", "ASH", "RVN", "ELM"};
 
-struct Scene {
-    Scene() {
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::Global>("Global");
-        tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
-        tree.add_autoload_new<game::CollisionService>(std::string(game::CollisionService::NODE_NAME));
-        tree.add_autoload_new<game::TileStack>(std::string(game::TileStack::NODE_NAME));
-        ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
-        session = tree.add_autoload_new<game::GameSessionServiceNew>("GameSessionServiceNew");
-        game::GameRoot::register_scene(tree);
-        game::register_game_interface_scenes(tree);
-        engine::Viewport::of_tree(&tree)->set_size({1152, 648});
-        session->player_data = {{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0},
-                                {"max_mana", 50}, {"current_mana", 40}};
-        tree.change_scene_to_file(game::GameRoot::SCENE);
-        tree.step(FRAME_S);
-        root = dynamic_cast<game::GameRoot*>(tree.get_current_scene());
-        registry = root->entity_manager();
+struct Scene : benchsupport::GameSceneBench {
+    Scene()
+        : GameSceneBench({{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}, {"max_mana", 50},
+                          {"current_mana", 40}},
+                         {.with_global = true, .view = {1152, 648}}) {
         ui = dynamic_cast<game::WorldUI*>(root->get_node("WorldUI"));
         // Twenty by ten around the own character, every cell taken.
         Value players = Value::array();
@@ -90,11 +78,6 @@ struct Scene {
         }
     }
 
-    engine::SceneTree tree;
-    game::WebSocketServiceNew* ws = nullptr;
-    game::GameSessionServiceNew* session = nullptr;
-    game::GameRoot* root = nullptr;
-    game::EntityManager* registry = nullptr;
     game::WorldUI* ui = nullptr;
     std::vector<game::Entity*> crowd;
     double text_budget = 0.0;

@@ -189,20 +189,8 @@ void Monster::reset_position(engine::Vector2 world_pos) {
 }
 
 void Monster::_update_sprite_animation() {
-    engine::AnimatedSprite2D* sprite = anim();
-    if (is_dead() || !sprite || !sprite->get_sprite_frames()) return;
-    if (_action_playing()) return;
-    const std::string pose = sprite_facing();
-    const bool stepping = _steps.remote_is_animating();
-    const std::string name = (stepping ? "walk_" : "idle_") + pose;
-    if (!sprite->get_sprite_frames()->has_animation(name)) return;
-    if (stepping) {
-        _set_walk_frame(name, _steps.remote_anim_progress(), _steps.remote_lead_in(), false);
-        return;
-    }
-    _steps.mark_standing();
-    sprite->set_speed_scale(1.0);
-    if (sprite->get_animation() != name || !sprite->is_playing()) sprite->play(name);
+    if (is_dead() || _action_playing()) return;
+    _steps.animate(*this, sprite_facing());
 }
 
 void Monster::_process(double delta) {
@@ -348,15 +336,8 @@ void Monster::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void Monster::_input(engine::InputEvent& event) {
-    if (!_push.is_dragging_push()) return;
-    if (const auto* motion = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
-        // The event's own point: the viewport's last pointer position may lag behind it.
-        _push.motion(*this, get_canvas_transform().affine_inverse().xform(motion->position));
-        return;
-    }
-    const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
-    if (!button || button->button != engine::MouseButton::LEFT || button->pressed) return;
-    const PushGesture::Release done = _push.release(*this);
+    const PushGesture::Release done = _push.take_input(*this, event);
+    if (!done.ended) return;
     if (done.line_shown) {
         _send_push(done.direction);
         event.set_handled(true);

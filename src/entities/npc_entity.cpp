@@ -106,18 +106,7 @@ void NPCEntity::_apply_position(const Value& position, bool first, int duration_
 void NPCEntity::move_remote(engine::Vector2 world_pos, int duration_ms) { _steps.move_remote(*this, world_pos, duration_ms); }
 
 void NPCEntity::_update_sprite_animation() {
-    engine::AnimatedSprite2D* sprite = anim();
-    if (is_dead() || !sprite || !sprite->get_sprite_frames()) return;
-    const bool stepping = _steps.remote_is_animating();
-    const std::string name = (stepping ? "walk_" : "idle_") + facing();
-    if (!sprite->get_sprite_frames()->has_animation(name)) return;
-    if (stepping) {
-        _set_walk_frame(name, _steps.remote_anim_progress(), _steps.remote_lead_in(), false);
-        return;
-    }
-    _steps.mark_standing();
-    sprite->set_speed_scale(1.0);
-    if (sprite->get_animation() != name || !sprite->is_playing()) sprite->play(name);
+    if (!is_dead()) _steps.animate(*this, facing());
 }
 
 void NPCEntity::_process(double delta) {

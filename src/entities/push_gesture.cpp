@@ -1,5 +1,7 @@
 #include "src/entities/push_gesture.h"
 
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/input/InputEventMouseMotion.h"
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
@@ -50,6 +52,20 @@ PushGesture::Release PushGesture::release(Entity& owner) {
     if (engine::Line2D* line = _line.get()) line->set_visible(false);
     set_pointer(owner, false);
     return {true, shown, shown ? _push_dir : -1};
+}
+
+PushGesture::Release PushGesture::take_input(Entity& owner, const engine::InputEvent& event) {
+    if (!_is_dragging_push) return {};
+    const auto world_point = [&owner](engine::Vector2 point) {
+        return owner.get_canvas_transform().affine_inverse().xform(point);
+    };
+    if (const auto* moved = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
+        motion(owner, world_point(moved->position));
+        return {};
+    }
+    const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
+    if (!button || button->button != engine::MouseButton::LEFT || button->pressed) return {};
+    return release(owner);
 }
 
 void PushGesture::set_pointer(const Entity& owner, bool cross) {

@@ -10,6 +10,10 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/Line2D.h"
 
+namespace engine {
+class InputEvent;
+}
+
 namespace game {
 
 class Entity;
@@ -34,6 +38,10 @@ public:
     // The pointer moved while the gesture may run.
     void motion(Entity& owner, engine::Vector2 world_pointer);
     Release release(Entity& owner);
+    // The owner's input while a gesture runs: a motion moves it, the left release ends it
+    // (read at the event's own point: the viewport's last pointer position may lag behind it).
+    // Anything else, or no gesture, gives a release that did not end.
+    Release take_input(Entity& owner, const engine::InputEvent& event);
 
     [[nodiscard]] bool is_dragging_push() const { return _is_dragging_push; }
     [[nodiscard]] bool line_visible() const;

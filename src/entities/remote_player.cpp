@@ -86,15 +86,8 @@ void RemotePlayer::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void RemotePlayer::_input(engine::InputEvent& event) {
-    if (!_push.is_dragging_push()) return;
-    if (const auto* motion = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
-        // The event's own point: the viewport's last pointer position may lag behind it.
-        _push.motion(*this, get_canvas_transform().affine_inverse().xform(motion->position));
-        return;
-    }
-    const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
-    if (!button || button->button != engine::MouseButton::LEFT || button->pressed) return;
-    const PushGesture::Release done = _push.release(*this);
+    const PushGesture::Release done = _push.take_input(*this, event);
+    if (!done.ended) return;
     if (done.line_shown) {
         _send_push(done.direction);
         event.set_handled(true);

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "engine/core/Clock.h"
+#include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/SpriteFrames.h"
 #include "src/entities/entity.h"
 #include "src/singletons/log.h"
 
@@ -141,6 +143,20 @@ void RemoteStepQueue::log_latency(const Entity& entity, const char* event, engin
                {{"pid", id.is_number_integer() ? engine::Value(id) : engine::Value("")},
                 {"grid", cell_value(cell)},
                 {"at", text}});
+}
+
+void RemoteStepQueue::animate(Entity& entity, const std::string& pose) {
+    engine::AnimatedSprite2D* sprite = entity.anim();
+    if (!sprite || !sprite->get_sprite_frames()) return;
+    const std::string name = (_remote_is_animating ? "walk_" : "idle_") + pose;
+    if (!sprite->get_sprite_frames()->has_animation(name)) return;
+    if (_remote_is_animating) {
+        entity._set_walk_frame(name, _remote_anim_progress, _remote_lead_in, false);
+        return;
+    }
+    mark_standing();
+    sprite->set_speed_scale(1.0);
+    if (sprite->get_animation() != name || !sprite->is_playing()) sprite->play(name);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
@@ -59,6 +60,9 @@ public:
     void process(Entity& entity, double delta);
     // A frame was drawn without a step: the next step that turns the character gets a lead-in.
     void mark_standing() { _remote_was_idle = true; }
+    // The owner's picture for `pose`: the walk frame of the shown step, else the idle loop
+    // (and the character counts as standing). Nothing without that animation.
+    void animate(Entity& entity, const std::string& pose);
 
     [[nodiscard]] const Style& style() const { return _style; }
     [[nodiscard]] bool remote_is_animating() const { return _remote_is_animating; }
