@@ -2,17 +2,14 @@
 
 #include <cstdlib>
 
+#include "tools/content/ui/pixel_color.h"
+
 namespace ui_art {
 
 namespace {
 
 using engine::Color;
 using engine::Image;
-
-Color rgb(std::uint32_t v, int alpha = 255) {
-    return Color::from_rgba8(static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
-                             static_cast<int>(v & 0xff), alpha);
-}
 
 const Color EDGE = rgb(0x0b0a08);
 const Color CLEAR{0, 0, 0, 0};

@@ -1,8 +1,9 @@
 #include "tools/content/ui/ui_art.h"
 
-#include "tools/content/ui/bar_art.h"
-
 #include <algorithm>
+
+#include "tools/content/ui/bar_art.h"
+#include "tools/content/ui/pixel_color.h"
 
 namespace ui_art {
 
@@ -10,11 +11,6 @@ namespace {
 
 using engine::Color;
 using engine::Image;
-
-Color rgb(std::uint32_t v, int alpha = 255) {
-    return Color::from_rgba8(static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
-                             static_cast<int>(v & 0xff), alpha);
-}
 
 const Color OUTLINE = rgb(0x1c1008);
 const Color BRONZE_DARK = rgb(0x5c3a1a);
