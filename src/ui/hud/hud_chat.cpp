@@ -22,6 +22,7 @@
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_floating_chat.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/hud_notices.h"
 
 namespace game {
 
@@ -57,7 +58,8 @@ HudChat::HudChat(Control& hud)
       _log(std::make_unique<HudGameLog>(*this)),
       _incoming(std::make_unique<HudChatIncoming>(*this)),
       _input(std::make_unique<HudChatInput>(*this)),
-      _floating(std::make_unique<HudFloatingChat>(*this)) {
+      _floating(std::make_unique<HudFloatingChat>(*this)),
+      _notices(std::make_unique<HudNotices>(*this)) {
     _build_nodes();
 }
 
@@ -112,6 +114,7 @@ void HudChat::start() {
     _floating->_build_floating_chat_lines();
     _input->connect_controls();
     _incoming->connect_to(ChatWebSocketService::get(), WebSocketServiceNew::get());
+    _notices->start();
 }
 
 void HudChat::process() {
