@@ -102,10 +102,11 @@ void BM_ChatAppendScroll(benchmark::State& state) {
 BENCHMARK(BM_ChatAppendScroll)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatAppendScroll)->Arg(50)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
-// 100 lines waiting in the hidden trade tab; the tab is opened and backfilled.
+// 100 lines waiting in the hidden trade tab; the tab is opened: 20 built at once, the
+// other 80 backfilled under the budget, from the same frame on.
 void BM_ChatBackfill(benchmark::State& state) {
     ChatScene scene;
-    double frames = 0, backfill_frames = 0, max_frame_us = 0;
+    double frames = 0, backfilled = 0, max_frame_us = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.chat().chat_panel()->hide();
@@ -115,24 +116,22 @@ void BM_ChatBackfill(benchmark::State& state) {
         for (int i = 0; i < 100; ++i)
             scene.chat().buffer()._add_chat_message(box, "Selling " + ITEM + " for " + std::to_string(i) + " gold",
                                                     "#FFFFFF", "Brann", "10:00", "#FFD84A");
+        const std::size_t built_before = scene.chat().buffer().lines_built_total();
         state.ResumeTiming();
         scene.show("trade");
-        bool first = true;
         do {
             const auto start = Clock::now();
             scene.tree.step(1.0 / 60.0);
-            const double spent = usec_since(start);
+            max_frame_us = std::max(max_frame_us, usec_since(start));
             ++frames;
-            if (!first) {
-                ++backfill_frames;
-                max_frame_us = std::max(max_frame_us, spent);
-            }
-            first = false;
         } while (scene.chat().buffer().job_count() > 0);
+        backfilled += static_cast<double>(scene.chat().buffer().lines_built_total() - built_before) -
+                      static_cast<double>(game::HudChatBuffer::CHAT_SHOW_AT_ONCE);
     }
-    state.counters["lines_per_frame"] = backfill_frames > 0 ? 80.0 * state.iterations() / backfill_frames : 80.0;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["lines_per_frame"] = backfilled / frames;
     state.counters["max_frame_us"] = max_frame_us;
-    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+    state.counters["frames"] = frames / n;
 }
 BENCHMARK(BM_ChatBackfill)->Unit(benchmark::kMillisecond);
 
