@@ -5,6 +5,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputMap.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
@@ -146,7 +147,9 @@ void HudChat::handle_pointer_press(engine::InputEvent& event) {
     auto* press = dynamic_cast<engine::InputEventMouseButton*>(&event);
     if (!press || !press->pressed || press->button != engine::MouseButton::LEFT || !panel_shown()) return;
     if (_panel->get_global_rect().has_point(press->position)) return;
-    if (_emoji_picker && _emoji_picker->is_visible() && _emoji_picker->get_global_rect().has_point(press->position)) return;
+    // A press while a pop-up is open (the selector's list, the "+" menu, the picker, a link)
+    // belongs to that pop-up.
+    if (const engine::Gui* gui = _panel->get_gui(); gui && gui->get_top_popup()) return;
     _input_node->release_focus();
     _input->_dismiss_chat_panel();
 }
