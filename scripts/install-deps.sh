@@ -11,7 +11,7 @@ PACKAGES=(
   # OpenGL 3.3 core through libepoxy; EGL surfaceless on Mesa llvmpipe for headless captures
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev mesa-common-dev
   # text
-  libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-open-sans fonts-symbola
+  libfreetype-dev libharfbuzz-dev fonts-dejavu-core fonts-open-sans fonts-symbola fonts-noto-color-emoji
   # images and sounds
   libstb-dev libwebp-dev libpng-dev
   # the sound generator's Ogg Vorbis encoder

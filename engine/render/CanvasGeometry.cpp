@@ -493,7 +493,8 @@ void CanvasGeometry::text(const Context& ctx, const CmdString& cmd) {
     for (const GlyphQuad& g : _glyphs) {
         if (!g.atlas) continue;
         const Rect2 dest{cmd.position + g.rect.position, g.rect.size};
-        textured_quad(ctx, *g.atlas, dest, g.source, cmd.modulate * g.colour, false, true);
+        const Color tint = g.colour_bitmap ? Color{1, 1, 1, cmd.modulate.a} : cmd.modulate;
+        textured_quad(ctx, *g.atlas, dest, g.source, tint * g.colour, false, true);
     }
 }
 

@@ -56,6 +56,7 @@ struct GlyphQuad {
     Rect2 rect;                      // where to draw, relative to the run's origin
     Rect2 source;                    // pixels of the glyph in the atlas
     Color colour{1, 1, 1, 1};
+    bool colour_bitmap = false;  // its own colours: the text colour gives only the opacity
 };
 
 class Font {

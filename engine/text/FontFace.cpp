@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,44 @@ GlyphBitmap copy_bitmap(const FT_Bitmap& bm, int left, int top) {
             } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 dst[x] = row[x];
             }
+        }
+    }
+    return out;
+}
+
+// A premultiplied BGRA bitmap (a colour emoji strike) scaled by `scale` with a box
+// filter, as straight RGBA.
+GlyphBitmap scale_color_bitmap(const FT_Bitmap& bm, int left, int top, float scale) {
+    GlyphBitmap out;
+    const int src_w = static_cast<int>(bm.width), src_h = static_cast<int>(bm.rows);
+    if (src_w <= 0 || src_h <= 0) return out;
+    out.width = std::max(1, static_cast<int>(std::lround(src_w * scale)));
+    out.height = std::max(1, static_cast<int>(std::lround(src_h * scale)));
+    out.left = static_cast<int>(std::lround(left * scale));
+    out.top = static_cast<int>(std::lround(top * scale));
+    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = y * src_h / out.height, y1 = std::max(y0 + 1, (y + 1) * src_h / out.height);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = x * src_w / out.width, x1 = std::max(x0 + 1, (x + 1) * src_w / out.width);
+            double b = 0, g = 0, r = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(sy) * bm.pitch;
+                for (int sx = x0; sx < x1; ++sx) {
+                    b += row[sx * 4 + 0];
+                    g += row[sx * 4 + 1];
+                    r += row[sx * 4 + 2];
+                    a += row[sx * 4 + 3];
+                }
+            }
+            std::uint8_t* dst = &out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4];
+            if (a <= 0) continue;
+            const double n = static_cast<double>((y1 - y0) * (x1 - x0));
+            // Back from premultiplied: the colour over the summed coverage.
+            dst[0] = static_cast<std::uint8_t>(std::min(255.0, r * 255.0 / a));
+            dst[1] = static_cast<std::uint8_t>(std::min(255.0, g * 255.0 / a));
+            dst[2] = static_cast<std::uint8_t>(std::min(255.0, b * 255.0 / a));
+            dst[3] = static_cast<std::uint8_t>(std::min(255.0, a / n));
         }
     }
     return out;
@@ -131,7 +170,9 @@ std::unique_ptr<FontFace> FontFace::load_memory(std::vector<std::uint8_t> bytes,
                            &impl->ft_face) != 0) {
         return fail("not a usable font");
     }
-    if (!FT_IS_SCALABLE(impl->ft_face)) return fail("font has no scalable outlines");
+    // Colour bitmap fonts (emoji) come in fixed sizes and are scaled when drawn.
+    if (!FT_IS_SCALABLE(impl->ft_face) && impl->ft_face->num_fixed_sizes <= 0)
+        return fail("font has no scalable outlines");
     FT_Select_Charmap(impl->ft_face, FT_ENCODING_UNICODE);
     impl->blob = hb_blob_create(reinterpret_cast<const char*>(impl->bytes.data()),
                                 static_cast<unsigned>(impl->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -200,6 +241,23 @@ GlyphBitmap FontFace::rasterise(std::uint32_t glyph, int size, int outline) cons
     size = clamp_font_size(size);
     outline = clamp_outline_size(outline);
     FT_Face face = impl_->ft_face;
+    if (!FT_IS_SCALABLE(face)) {
+        if (outline > 0) return {};  // a colour glyph has no outline pass
+        // The smallest strike at least as large as the size (else the largest), scaled down.
+        int best = 0;
+        for (int i = 0; i < face->num_fixed_sizes; ++i) {
+            const FT_Pos have = face->available_sizes[i].y_ppem, chosen = face->available_sizes[best].y_ppem;
+            const FT_Pos want = static_cast<FT_Pos>(size) * 64;
+            if ((have >= want && (chosen < want || have < chosen)) || (chosen < want && have > chosen)) best = i;
+        }
+        if (FT_Select_Size(face, best) != 0) return {};
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return {};
+        const FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP || slot->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA) return {};
+        const float strike = static_cast<float>(face->available_sizes[best].y_ppem) / 64.0f;
+        return scale_color_bitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top,
+                                  strike > 0 ? static_cast<float>(size) / strike : 1.0f);
+    }
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return {};
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) != 0) return {};
     FT_Glyph ft_glyph = nullptr;

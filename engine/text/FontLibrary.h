@@ -23,7 +23,9 @@ public:
     static constexpr std::string_view DEFAULT_FONT = "OpenSans-Regular.ttf";
     static constexpr std::string_view BOLD_FONT = "OpenSans-Bold.ttf";
     // Wide coverage (Latin, Greek, Cyrillic, symbols), then emoji.
-    static inline const std::vector<std::string> DEFAULT_FALLBACKS = {"DejaVuSans.ttf", "Symbola.ttf"};
+    // Emoji in colour first, so a character both colour and outline fonts have is drawn as an emoji.
+    static inline const std::vector<std::string> DEFAULT_FALLBACKS = {"NotoColorEmoji.ttf", "DejaVuSans.ttf",
+                                                                      "Symbola.ttf"};
 
     explicit FontLibrary(const ResourcePackSet& files, std::shared_ptr<TextCache> cache = nullptr);
     explicit FontLibrary(const ResourcePackSet&& files, std::shared_ptr<TextCache> cache = nullptr) = delete;

@@ -53,10 +53,14 @@ const AtlasGlyph* GlyphAtlas::insert(Key key, const GlyphBitmap& bitmap, const P
 
     Image pixels(bitmap.width, bitmap.height, Image::Format::RGBA8);
     std::uint8_t* out = pixels.data().data();
-    for (std::uint8_t coverage : bitmap.coverage) {
-        out[0] = out[1] = out[2] = 255;
-        out[3] = coverage;
-        out += 4;
+    if (bitmap.is_color()) {
+        std::copy(bitmap.rgba.begin(), bitmap.rgba.end(), out);
+    } else {
+        for (std::uint8_t coverage : bitmap.coverage) {
+            out[0] = out[1] = out[2] = 255;
+            out[3] = coverage;
+            out += 4;
+        }
     }
     const Vector2i origin{at.x + PADDING, at.y + PADDING};
     target->texture->update_region(pixels, origin);
@@ -66,6 +70,7 @@ const AtlasGlyph* GlyphAtlas::insert(Key key, const GlyphBitmap& bitmap, const P
     glyph.rect = Rect2i(origin, Vector2i{bitmap.width, bitmap.height});
     glyph.left = bitmap.left;
     glyph.top = bitmap.top;
+    glyph.color = bitmap.is_color();
     return &(_glyphs[key] = glyph);
 }
 

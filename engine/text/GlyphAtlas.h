@@ -19,6 +19,7 @@ struct AtlasGlyph {
     Rect2i rect;
     int left = 0;
     int top = 0;  // pixels above the baseline
+    bool color = false;  // drawn in its own colours, not the text's
     [[nodiscard]] bool empty() const { return page == nullptr; }
 };
 

@@ -93,6 +93,7 @@ void TextFont::append_line_quads(const LaidOutLine& line, int size, int outline,
         if (!placed.empty()) {
             GlyphQuad quad;
             quad.atlas = placed.page;
+            quad.colour_bitmap = placed.color;
             const float x = std::round(pen + g.x_offset) + static_cast<float>(placed.left);
             const float y = std::round(line.baseline - g.y_offset) - static_cast<float>(placed.top);
             quad.rect = Rect2(x, y, static_cast<float>(placed.rect.size.x), static_cast<float>(placed.rect.size.y));

@@ -53,7 +53,11 @@ struct GlyphBitmap {
     int left = 0;
     int top = 0;
     std::vector<std::uint8_t> coverage;
+    // A colour glyph (an emoji's bitmap): straight RGBA pixels, drawn in its own colours;
+    // `coverage` is empty then.
+    std::vector<std::uint8_t> rgba;
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
+    [[nodiscard]] bool is_color() const { return !rgba.empty(); }
 };
 
 }  // namespace engine

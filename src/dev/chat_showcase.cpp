@@ -1,5 +1,6 @@
 #include "src/dev/chat_showcase.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PopupPanel.h"
@@ -12,12 +13,14 @@
 #include "src/singletons/quest_state.h"
 #include "src/ui/components/chat_link_popups.h"
 #include "src/ui/components/chat_message.h"
+#include "src/ui/components/floating_chat_line.h"
 #include "src/ui/hud/emoji_picker.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_buffer.h"
 #include "src/ui/hud/hud_chat_input.h"
 #include "src/ui/hud/hud_chat_tabs.h"
+#include "src/ui/hud/hud_floating_chat.h"
 #include "src/ui/hud/hud_game_log.h"
 
 namespace game {
@@ -91,6 +94,21 @@ void ChatShowcase::log_every_marker(GameRoot& root) {
         "Looted {item} at {where}", engine::Value{{"item", engine::Value{{"kind", "item"}, {"text", "Dawn Blade"}, {"grade", "epic"}}},
                                                   {"where", engine::Value{{"kind", "coordinate"}, {"text", "40, 12"}}}});
     for (int i = 0; i < 120; ++i) log.add_game_log_runs(runs, "success", false);
+}
+
+}  // namespace game
+
+namespace game {
+
+void ChatShowcase::age_oldest_floating_line(GameRoot& root) {
+    HUD* hud = hud_of(root);
+    if (!hud) return;
+    for (int i = 0; i < HudFloatingChat::MAX_FLOATING_MESSAGES; ++i) {
+        FloatingChatLine* line = hud->chat().floating().line(i);
+        if (!line || !line->is_visible()) continue;
+        line->shown_at = static_cast<std::int64_t>(engine::Clock::ticks_msec()) - 8500;
+        return;
+    }
 }
 
 }  // namespace game

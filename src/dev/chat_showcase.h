@@ -15,6 +15,9 @@ public:
     static void open_emoji_picker(GameRoot& root);
     // One game-log line of every type, then one line repeated past the count's cap.
     static void log_every_marker(GameRoot& root);
+    // The oldest floating line made 8.5 s old, half way through its fade, whatever the
+    // capture's pace against the wall clock.
+    static void age_oldest_floating_line(GameRoot& root);
 };
 
 }  // namespace game

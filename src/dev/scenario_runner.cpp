@@ -104,6 +104,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
     {"open_emoji_picker", [](GameRoot& root) { ChatShowcase::open_emoji_picker(root); }},
+    {"age_oldest_floating_line", [](GameRoot& root) { ChatShowcase::age_oldest_floating_line(root); }},
     {"log_every_marker", [](GameRoot& root) { ChatShowcase::log_every_marker(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.

@@ -546,6 +546,9 @@ TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
     ASSERT_TRUE(heard);
     EXPECT_EQ(val::get_string(*heard, "content"), text);
     EXPECT_EQ(val::get_string(*heard, "sender_name"), "Ann Chat");
+    const auto echo = ann_chat.wait_for("chat_msg");
+    ASSERT_TRUE(echo) << "the sender hears the room's copy of its own line";
+    EXPECT_EQ(val::get_string(*echo, "content"), text);
 
     ASSERT_TRUE(ann_chat.send({{"type", "chat_pm"}, {"recipient", "Bo Chat"}, {"content", "hello"}}));
     const auto ack = ann_chat.wait_for("chat_pm_ack");
@@ -561,6 +564,12 @@ TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
     const auto refused = ann_chat.wait_for("chat_error");
     ASSERT_TRUE(refused);
     EXPECT_EQ(val::get_string(*refused, "code"), "not_subscribed");
+
+    // A frame the world pushes (a scenario's chat step) reaches every open session.
+    EXPECT_EQ(world->send_to_chat("system_msg", {{"content", "Restart soon"}, {"level", "warn"}}), 2u);
+    const auto pushed = bo_chat.wait_for("system_msg");
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(val::get_string(*pushed, "content"), "Restart soon");
 }
 
 TEST_F(LocalWorldTest, CharacterRoutesKeepTheirRulesAndStoreNamesAsGiven) {

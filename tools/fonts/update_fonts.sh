@@ -27,6 +27,7 @@ DEBIAN_FONTS=(
   "fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf DejaVuSans-Bold.ttf"
   "fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf DejaVuSansMono.ttf"
   "fonts-symbola /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf Symbola.ttf"
+  "fonts-noto-color-emoji /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf NotoColorEmoji.ttf"
 )
 for entry in "${DEBIAN_FONTS[@]}"; do
   read -r pkg src name <<<"$entry"

@@ -28,7 +28,9 @@ public:
     void stop_flash();
     [[nodiscard]] bool is_flashing() const { return _flash_elapsed >= 0; }
 
-    std::uint64_t shown_at = 0;  // milliseconds clock when last shown or refreshed
+    // The milliseconds clock when last shown or refreshed; signed: the peek sets it 8 s back,
+    // which early in a run lies before the clock's start.
+    std::int64_t shown_at = 0;
 
     void _process(double delta) override;
 

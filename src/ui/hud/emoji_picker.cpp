@@ -29,8 +29,20 @@ EmojiPicker::EmojiPicker() : engine::PopupPanel("EmojiPicker") {
     grid->set_columns(GRID_COLUMNS);
     grid->add_theme_constant_override("h_separation", 2);
     grid->add_theme_constant_override("v_separation", 2);
+    const auto cell = [](float border_light) {
+        auto look = std::make_shared<engine::StyleBoxFlat>();
+        look->set_bg_color({0.16f, 0.14f, 0.12f, 1});
+        look->set_border_color({0.45f + border_light, 0.38f + border_light, 0.22f + border_light, 1});
+        look->set_border_width_all(1);
+        look->set_content_margin_all(1);
+        return look;
+    };
+    const auto normal = cell(0), hover = cell(0.3f), pressed = cell(0.45f);
     for (std::string_view emoji : EMOJIS) {
         auto* button = grid->add_new<engine::Button>("Emoji");
+        button->add_theme_stylebox_override("normal", normal);
+        button->add_theme_stylebox_override("hover", hover);
+        button->add_theme_stylebox_override("pressed", pressed);
         button->set_text(std::string(emoji));
         button->set_tooltip_text(std::string(emoji));
         button->set_custom_minimum_size(BUTTON_SIZE);

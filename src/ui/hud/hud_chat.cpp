@@ -5,6 +5,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputMap.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
@@ -22,6 +23,7 @@
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_floating_chat.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/hud_notices.h"
 
 namespace game {
 
@@ -57,7 +59,8 @@ HudChat::HudChat(Control& hud)
       _log(std::make_unique<HudGameLog>(*this)),
       _incoming(std::make_unique<HudChatIncoming>(*this)),
       _input(std::make_unique<HudChatInput>(*this)),
-      _floating(std::make_unique<HudFloatingChat>(*this)) {
+      _floating(std::make_unique<HudFloatingChat>(*this)),
+      _notices(std::make_unique<HudNotices>(*this)) {
     _build_nodes();
 }
 
@@ -112,6 +115,7 @@ void HudChat::start() {
     _floating->_build_floating_chat_lines();
     _input->connect_controls();
     _incoming->connect_to(ChatWebSocketService::get(), WebSocketServiceNew::get());
+    _notices->start();
 }
 
 void HudChat::process() {
@@ -143,7 +147,9 @@ void HudChat::handle_pointer_press(engine::InputEvent& event) {
     auto* press = dynamic_cast<engine::InputEventMouseButton*>(&event);
     if (!press || !press->pressed || press->button != engine::MouseButton::LEFT || !panel_shown()) return;
     if (_panel->get_global_rect().has_point(press->position)) return;
-    if (_emoji_picker && _emoji_picker->is_visible() && _emoji_picker->get_global_rect().has_point(press->position)) return;
+    // A press while a pop-up is open (the selector's list, the "+" menu, the picker, a link)
+    // belongs to that pop-up.
+    if (const engine::Gui* gui = _panel->get_gui(); gui && gui->get_top_popup()) return;
     _input_node->release_focus();
     _input->_dismiss_chat_panel();
 }

@@ -30,6 +30,7 @@ class HudChatInput;
 class HudChatTabs;
 class HudFloatingChat;
 class HudGameLog;
+class HudNotices;
 class EmojiPicker;
 
 class HudChat {
@@ -72,6 +73,7 @@ public:
     [[nodiscard]] HudChatIncoming& incoming() const { return *_incoming; }
     [[nodiscard]] HudChatInput& input() const { return *_input; }
     [[nodiscard]] HudFloatingChat& floating() const { return *_floating; }
+    [[nodiscard]] HudNotices& notices() const { return *_notices; }
     [[nodiscard]] EmojiPicker* emoji_picker() const { return _emoji_picker; }
 
     // A counter that orders tab activity (the least recently active tab is reused at the cap).
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<HudChatIncoming> _incoming;
     std::unique_ptr<HudChatInput> _input;
     std::unique_ptr<HudFloatingChat> _floating;
+    std::unique_ptr<HudNotices> _notices;
 };
 
 }  // namespace game

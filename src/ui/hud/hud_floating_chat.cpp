@@ -68,7 +68,7 @@ void HudFloatingChat::_add_floating_system_message(std::string_view content, std
 void HudFloatingChat::_add_floating_message(const std::string& key, const Value& entry) {
     engine::VBoxContainer* area = _chat.floating_area();
     if (!area || !area->is_inside_tree() || !fade_on() || area->get_child_count() == 0) return;
-    const std::uint64_t now = engine::Clock::ticks_msec();
+    const auto now = static_cast<std::int64_t>(engine::Clock::ticks_msec());
     FloatingChatLine* newest = line(area->get_child_count() - 1);
     if (newest && newest->is_visible() && newest->get_message_key() == key) {
         newest->shown_at = now;
@@ -90,17 +90,16 @@ void HudFloatingChat::_add_floating_message(const std::string& key, const Value&
 void HudFloatingChat::_update_floating_chat() {
     engine::VBoxContainer* area = _chat.floating_area();
     if (!area) return;
-    const std::uint64_t now = engine::Clock::ticks_msec();
+    const auto now = static_cast<std::int64_t>(engine::Clock::ticks_msec());
     for (int i = 0; i < area->get_child_count(); ++i) {
         FloatingChatLine* floating = line(i);
         if (!floating || !floating->is_visible()) continue;
         if (_highlight) {
             floating->set_floating_alpha(1);
-            const auto hold_ms = static_cast<std::uint64_t>(FLOATING_MESSAGE_DURATION * 1000);
-            floating->shown_at = now > hold_ms ? now - hold_ms : 0;
+            floating->shown_at = now - static_cast<std::int64_t>(FLOATING_MESSAGE_DURATION * 1000);
             continue;
         }
-        const double age = static_cast<double>(now - std::min(now, floating->shown_at)) / 1000.0;
+        const double age = static_cast<double>(now - floating->shown_at) / 1000.0;
         float alpha = 1;
         if (age >= FLOATING_MESSAGE_DURATION + FLOATING_MESSAGE_FADE_DURATION) alpha = 0;
         else if (age >= FLOATING_MESSAGE_DURATION) alpha = static_cast<float>(1.0 - (age - FLOATING_MESSAGE_DURATION));

@@ -65,3 +65,26 @@ TEST_F(FontFaceTest, OutlineGrowsTheGlyphOnEverySideAndSpacesHaveNoPixels) {
     EXPECT_NEAR(outline.top, fill.top + 2, 1);
     EXPECT_TRUE(face->rasterise(glyphs[1].glyph, 20, 0).empty());
 }
+
+TEST_F(FontFaceTest, ColourEmojiComeAsColourPixelsScaledToTheSize) {
+    std::string error;
+    auto face = library.face("NotoColorEmoji.ttf", &error);
+    ASSERT_TRUE(face) << error;
+    std::vector<ShapedGlyph> glyphs;
+    const std::string heart = "\u2764\uFE0F";
+    face->shape(heart, 0, heart.size(), 20, {}, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    const GlyphBitmap bitmap = face->rasterise(glyphs[0].glyph, 20, 0);
+    ASSERT_TRUE(bitmap.is_color());
+    EXPECT_TRUE(bitmap.coverage.empty());
+    // A strike of over a hundred pixels, brought down near the text size.
+    EXPECT_GE(bitmap.width, 18);
+    EXPECT_LE(bitmap.width, 28);
+    EXPECT_EQ(bitmap.rgba.size(), static_cast<std::size_t>(bitmap.width) * bitmap.height * 4);
+    // The heart is red: somewhere a pixel is opaque and far redder than it is blue.
+    bool red = false;
+    for (std::size_t i = 0; i + 3 < bitmap.rgba.size(); i += 4)
+        red = red || (bitmap.rgba[i + 3] > 200 && bitmap.rgba[i] > 180 && bitmap.rgba[i + 2] < 90);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(face->rasterise(glyphs[0].glyph, 20, 2).empty()) << "no outline pass for a colour glyph";
+}

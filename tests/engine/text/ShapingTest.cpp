@@ -21,7 +21,7 @@ TEST_F(ShapingTest, KerningPullsPairsTogether) {
 
 TEST_F(ShapingTest, MissingGlyphsComeFromTheFallbackFaces) {
     auto font = ui_font();
-    ASSERT_EQ(font->faces().size(), 3u);  // interface face, wide coverage, emoji
+    ASSERT_EQ(font->faces().size(), 4u);  // interface face, colour emoji, wide coverage, symbols
     const std::string text = "Hi \xE2\x86\x92 \xF0\x9F\x98\x80!";  // "Hi → 😀!"
     auto run = font->shape(text, 16);
     std::vector<std::uint16_t> faces_used;

@@ -33,6 +33,7 @@ protected:
         auth = tree->add_autoload_new<game::AuthService>("AuthService");
         auth->access_token = "chat-token";
         socket = tree->add_autoload_new<game::ChatWebSocketService>("ChatWebSocketService");
+        before_hud();
         tree->step(0.0);
         hud = tree->get_root()->add_new<game::HUD>();
         hud->set_size({1280, 720});
@@ -43,6 +44,9 @@ protected:
         server.reset();
         ChatTree::TearDown();
     }
+
+    // Services and stores a test needs before the HUD starts.
+    virtual void before_hud() {}
 
     game::HudChat& chat() const { return hud->chat(); }
     game::HudChatTabs& tabs() const { return chat().tabs(); }

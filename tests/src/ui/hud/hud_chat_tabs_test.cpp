@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/PopupMenu.h"
+#include "src/ui/hud/emoji_picker.h"
+#include "src/ui/hud/hud_chat_input.h"
 #include "tests/src/ui/hud/hud_chat_kit.h"
 
 namespace {
@@ -98,6 +102,26 @@ TEST_F(ChatTabsTest, PrivateTabsAndTheCap) {
     EXPECT_EQ(tabs()._find_private_tab("P0"), nullptr);
     EXPECT_NE(tabs()._find_private_tab("P39"), nullptr);
     EXPECT_LE(tabs().private_chats.size(), 32u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatTabsTest, APressOutsideThePanelDismissesItUnlessAPopupHasIt) {
+    ASSERT_TRUE(chat().input().toggle_chat());
+    frame();
+    engine::InputEventMouseButton inside(engine::MouseButton::LEFT, true, chat().chat_panel()->get_global_rect().position + chat().chat_panel()->get_size() * 0.5f);
+    chat().handle_pointer_press(inside);
+    EXPECT_TRUE(chat().panel_shown());
+    chat().input()._on_chat_emoji_pressed();  // a pop-up open: the press is its own
+    engine::InputEventMouseButton outside(engine::MouseButton::LEFT, true, {5, 5});
+    chat().handle_pointer_press(outside);
+    EXPECT_TRUE(chat().panel_shown());
+    chat().emoji_picker()->hide();
+    chat().handle_pointer_press(outside);
+    EXPECT_FALSE(chat().panel_shown());
+    EXPECT_FALSE(chat().chat_input()->has_focus());
 }
 
 }  // namespace
