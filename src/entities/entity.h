@@ -256,6 +256,7 @@ private:
     std::string _waiting_outfit;
     std::map<std::string, engine::Color, std::less<>> _waiting_colors;
     bool _listening_for_sheets = false;
+    bool _listening_for_catalog = false;
 };
 
 }  // namespace game

@@ -97,6 +97,18 @@ void Entity::apply_outfit(const std::string& id, const OutfitColorizer::Tints& c
     _waiting_outfit.clear();
     if (!frames) {
         if (Log* log = Log::get()) log->warn_once("outfit:" + id, "outfit_apply_failed", {{"outfit", id}});
+        if (!outfits) return;
+        // Not in the catalog yet (it can arrive after the first sighting): tried again when it changes.
+        _waiting_outfit = id;
+        _waiting_colors = colors;
+        if (!_listening_for_catalog) {
+            _listening_for_catalog = true;
+            outfits->catalog_changed.connect(this, [this] {
+                if (_waiting_outfit.empty()) return;
+                const std::string wanted = std::exchange(_waiting_outfit, {});
+                apply_outfit(wanted, _waiting_colors);
+            });
+        }
         return;
     }
     outfit_id = id;

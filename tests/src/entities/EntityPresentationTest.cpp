@@ -208,6 +208,27 @@ TEST(EntityLooks, AnOutfitIsWornTintedAnUnknownOneWarnsOnceAndADeadWearerStaysDo
     engine::Paths::set_data_root({});
 }
 
+TEST(EntityLooks, AnOutfitSeenBeforeTheCatalogIsWornWhenTheCatalogArrives) {
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    engine::SceneTree tree;
+    tree.add_autoload_new<game::Log>("Log");
+    auto* outfits = tree.add_autoload_new<game::OutfitDB>("OutfitDB");
+    auto* hero = tree.get_root()->add_new<Entity>("Hero");
+    auto* sprite = hero->add_new<engine::AnimatedSprite2D>(std::string(Entity::ANIM_NODE));
+
+    hero->apply_outfit_from_data({{"id", "Knight_Male"}, {"body", "#00ff00"}});
+    EXPECT_EQ(sprite->get_sprite_frames(), nullptr);
+    outfits->apply_catalog(Value::array({{{"id", "Knight_Male"}, {"gender", 0}}}));
+    for (int i = 0; i < 5000 && hero->outfit_id.empty(); ++i) {
+        outfits->poll_sheets(-1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(hero->outfit_id, "Knight_Male");
+    EXPECT_NE(sprite->get_sprite_frames(), nullptr);
+    EXPECT_EQ(engine::val::get_string(hero->outfit_colors, "body"), "#00ff00");
+    engine::Paths::set_data_root({});
+}
+
 TEST(EntityLooks, AColourTextThatIsNoColourIsWhite) {
     EXPECT_EQ(Entity::_hex_to_color("#ff0000"), (engine::Color{1, 0, 0, 1}));
     for (const char* text : {"", "#zzzzzz", "#12", "{0}"}) EXPECT_EQ(Entity::_hex_to_color(text), (engine::Color{1, 1, 1, 1})) << text;
