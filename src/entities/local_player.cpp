@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/SceneTree.h"
@@ -274,6 +275,23 @@ Entity* blocker_in(const Registry& registry, Vector2i cell, int floor, const Ent
 }
 
 }  // namespace
+
+std::unordered_set<std::int64_t> LocalPlayer::_occupied_cells() const {
+    std::unordered_set<std::int64_t> cells;
+    if (!entity_registry) return cells;
+    DrawnCells drawn;
+    const auto add = [&](const auto& registry) {
+        for (const auto& [id, ref] : registry) {
+            const Entity* e = ref.get();
+            if (!e || e == this || e->current_z != current_z || e->is_queued_for_deletion() || e->is_dead()) continue;
+            cells.insert(cell_key(drawn.of(e)));
+        }
+    };
+    add(entity_registry->monsters);
+    add(entity_registry->npcs);
+    add(entity_registry->other_players);
+    return cells;
+}
 
 bool LocalPlayer::has_collision_at_grid(Vector2i cell) const {
     if (get_monster_at_grid(cell) || get_player_at_grid(cell)) return true;

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
@@ -122,6 +123,11 @@ public:
 
     // --- collision query (z -999: the current floor) ---
     [[nodiscard]] bool has_collision_at_grid(engine::Vector2i cell) const;
+    // The cells characters block now (keys of cell_key), for many queries while nothing moves.
+    [[nodiscard]] std::unordered_set<std::int64_t> _occupied_cells() const;
+    [[nodiscard]] static std::int64_t cell_key(engine::Vector2i c) {
+        return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
+    }
     [[nodiscard]] Entity* get_player_at_grid(engine::Vector2i cell, int z = -999) const;
     [[nodiscard]] Entity* get_monster_at_grid(engine::Vector2i cell, int z = -999) const;
 

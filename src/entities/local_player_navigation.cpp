@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "src/entities/local_player.h"
+#include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/ui/components/condition_visuals.h"
 
@@ -27,10 +28,6 @@ Log* log() { return Log::get(); }
 engine::Value cell_value(Vector2i c) { return engine::Value::array({c.x, c.y}); }
 
 int chebyshev(Vector2i a, Vector2i b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
-
-std::int64_t cell_key(Vector2i c) {
-    return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
-}
 
 bool live(const Entity* entity) { return entity && !entity->is_queued_for_deletion(); }
 
@@ -57,6 +54,12 @@ double LocalPlayer::_distance_to_reach(Vector2i tile, Vector2i target, int reach
 
 std::vector<Vector2i> LocalPlayer::_plan_path(Vector2i start, Vector2i dest, int reach) {
     last_plan_stats = {};
+    // Nothing moves while a plan is made: the characters' cells are gathered once, not per neighbour.
+    const std::unordered_set<std::int64_t> occupied = _occupied_cells();
+    const CollisionService* walls = CollisionService::get();
+    const auto blocked = [&](Vector2i c) {
+        return occupied.contains(cell_key(c)) || (walls && walls->has_collision(c.x, c.y, current_z));
+    };
     std::unordered_map<std::int64_t, SearchCell> cells;
     cells.reserve(1024);
     // Insertion order decides between equal estimates, so the open list is a plain vector.
@@ -94,7 +97,7 @@ std::vector<Vector2i> LocalPlayer::_plan_path(Vector2i start, Vector2i dest, int
             const Vector2i next = current + step;
             if (next != dest) {
                 ++last_plan_stats.collision_queries;
-                if (has_collision_at_grid(next)) continue;
+                if (blocked(next)) continue;
             }
             const double g = g_here + (step.x != 0 && step.y != 0 ? DIAGONAL_STEP_COST : ORTHOGONAL_STEP_COST);
             auto [it, added] = cells.try_emplace(cell_key(next));

@@ -147,7 +147,7 @@ public:
     bool toggle_follow_player_target(Entity* target);
     [[nodiscard]] bool follow_target_enabled() const { return _follow_target_enabled; }
     [[nodiscard]] bool follow_tracks_combat_selection() const { return _follow_target_tracks_combat_selection; }
-    [[nodiscard]] Entity* follow_target() const { return _follow_target.get(); }
+    [[nodiscard]] Entity* follow_target() const;
     [[nodiscard]] bool _valid_player_selection(const Entity* target) const;
     [[nodiscard]] bool _valid_follow_target(const Entity* target) const;
     void _on_manual_navigation_requested();

@@ -64,6 +64,8 @@ std::int64_t GameRoot::support_target_id() const {
 
 // --- follow ---
 
+Entity* GameRoot::follow_target() const { return _follow_target.get(); }
+
 void GameRoot::_set_follow_player_target(Entity* target) {
     Entity* old = _follow_target.get();
     if (old == target) return;
