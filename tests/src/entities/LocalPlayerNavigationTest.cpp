@@ -330,10 +330,12 @@ TEST_F(LocalPlayerNavigation, AStunHoldsFollowing) {
     EXPECT_EQ(me->follow_stunned_until_msec(), now_ms + 1500);
     player(50, {4, 0});  // walks away while the character is stunned
     frames(10);
+    EXPECT_TRUE(me->pending_moves.empty());
     EXPECT_EQ(sent(), 0u);
     now_ms += 1500;
     frames(1);
-    EXPECT_EQ(sent(), 1u);
+    EXPECT_EQ(me->pending_moves.size(), 1u);
+    EXPECT_TRUE(await_sent(1));
 
     // An entry without "stunned" lifts the lock; a huge number is held to a minute.
     ASSERT_TRUE(own({{"active_conditions", Value::array({{{"effect_id", stunned_id}, {"remaining_ms", 1LL << 40}}})}}));
