@@ -226,6 +226,21 @@ TEST_F(LocalPlayerNavigation, WalkThenInteract) {
     EXPECT_EQ(me->navigation_owner, "");
     EXPECT_EQ(sent(), 2u);
 
+    // The path blocked on the way (a probe it cannot pay for): given up as "path_blocked".
+    reset();
+    me->navigate_and_interact(SPAWN + Vector2i{4, 0}, payload, 1);
+    ASSERT_TRUE(await_sent(1));
+    ASSERT_FALSE(me->path_steps.empty());
+    wall(me->predicted_grid + game::Entity::_direction_to_vector(me->path_steps.front()) - SPAWN);
+    me->_movement_ap_checker = [](int) { return false; };
+    ASSERT_TRUE(pump_until([&] {
+        step(DT);
+        return !cancelled.empty();
+    }));
+    EXPECT_EQ(cancelled[0].second, "path_blocked");
+    EXPECT_EQ(me->navigation_owner, "");
+    EXPECT_TRUE(me->path_steps.empty());
+
     // Another floor or dead: false, and the payload pending meanwhile stays.
     reset();
     moves->set_answer(Answer::LATE);
