@@ -5,6 +5,10 @@
 // character walking east on a held key with 500 entities around, its steps numbered,
 // timed and answered by the game socket's own dispatch of world updates: the whole
 // scene's frame ("us_per_frame") and the share the character books ("local_player_us").
+// "LocalPathPlan": one click-to-walk plan (the A* with the collision query on every
+// examined neighbour, then the first step's dispatch) across an open field of 20 or
+// 60 cells, or toward a goal walled in on all sides (the search runs all its rounds),
+// with 0, 100 and 500 entities in the registry.
 
 #include <benchmark/benchmark.h>
 
@@ -121,5 +125,47 @@ void BM_LocalStepFrame(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(me->next_seq - 1);
 }
 BENCHMARK(BM_LocalStepFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalPathPlan(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));  // 0: 20 cells, 1: 60 cells, 2: enclosed goal
+    Scene scene(static_cast<int>(state.range(1)));
+    game::LocalPlayer* me = scene.me;
+    if (!me) {
+        state.SkipWithError("no local character");
+        return;
+    }
+    me->input_manager()->enabled = false;
+    me->_movement_ap_checker = [](int) { return true; };
+    me->_movement_packet_sender = [](const std::string&, std::int64_t) { return true; };
+    game::CollisionService* walls = game::CollisionService::get();
+    walls->clear();  // an open field: no map walls in the way
+    const engine::Vector2i start{0, 10};
+    const engine::Vector2i goal = kind == 0 ? engine::Vector2i{20, 10} : kind == 1 ? engine::Vector2i{60, 10}
+                                                                             : engine::Vector2i{12, 10};
+    if (kind == 2)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) walls->set_blocked(goal.x + dx, goal.y + dy, 0);
+    double spent_us = 0.0;
+    std::int64_t plans = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        me->prepare_authoritative_mobility(start);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        me->move_to_grid(goal);
+        spent_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+        ++plans;
+    }
+    walls->clear();
+    state.counters["rounds"] = me->last_plan_stats.rounds;
+    state.counters["collision_queries"] = me->last_plan_stats.collision_queries;
+    state.counters["us_per_plan"] = plans ? spent_us / static_cast<double>(plans) : 0.0;
+    state.counters["entities"] = static_cast<double>(scene.entities());
+}
+BENCHMARK(BM_LocalPathPlan)
+    ->ArgsProduct({{0, 1, 2}, {0, 100, 500}})
+    ->ArgNames({"field", "entities"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

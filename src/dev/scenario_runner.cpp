@@ -20,6 +20,7 @@
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
 #include "src/dev/chat_showcase.h"
+#include "src/dev/navigation_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
@@ -106,6 +107,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_emoji_picker", [](GameRoot& root) { ChatShowcase::open_emoji_picker(root); }},
     {"age_oldest_floating_line", [](GameRoot& root) { ChatShowcase::age_oldest_floating_line(root); }},
     {"log_every_marker", [](GameRoot& root) { ChatShowcase::log_every_marker(root); }},
+    {"walk_around_wall", [](GameRoot& root) { NavigationShowcase::walk_around_wall(root); }},
+    {"follow_first_player", [](GameRoot& root) { NavigationShowcase::follow_first_player(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/SceneTree.h"
@@ -112,6 +113,7 @@ void LocalPlayer::setup_player(const Value& data) {
     animation_progress = 0.0;
     buffered_input.clear();
     if (const Value& outfit = val::get(data, "outfit"); outfit.is_object()) apply_outfit_from_data(outfit);
+    _sync_follow_action_locks(val::get(data, "active_conditions"));
 }
 
 void LocalPlayer::set_combat_flags(bool combat, bool locked) {
@@ -195,7 +197,11 @@ void LocalPlayer::reset_for_map_change(Vector2i cell, int z) {
     _walk_lead_in = false;
     time_since_last_confirm = 0.0;
     set_position(cell_centre(cell));
+    cancel_follow_target("map_changed");
+    _follow_stunned_until_msec = 0;
     cancel_pending_interact("map_changed");
+    _interact_target = cell;
+    _interact_range = 1;
     update_path_visualization();
     refresh_idle_facing_frame();
     // next_seq runs on: the server's numbering does not restart with the map.
@@ -270,6 +276,23 @@ Entity* blocker_in(const Registry& registry, Vector2i cell, int floor, const Ent
 
 }  // namespace
 
+std::unordered_set<std::int64_t> LocalPlayer::_occupied_cells() const {
+    std::unordered_set<std::int64_t> cells;
+    if (!entity_registry) return cells;
+    DrawnCells drawn;
+    const auto add = [&](const auto& registry) {
+        for (const auto& [id, ref] : registry) {
+            const Entity* e = ref.get();
+            if (!e || e == this || e->current_z != current_z || e->is_queued_for_deletion() || e->is_dead()) continue;
+            cells.insert(cell_key(drawn.of(e)));
+        }
+    };
+    add(entity_registry->monsters);
+    add(entity_registry->npcs);
+    add(entity_registry->other_players);
+    return cells;
+}
+
 bool LocalPlayer::has_collision_at_grid(Vector2i cell) const {
     if (get_monster_at_grid(cell) || get_player_at_grid(cell)) return true;
     const CollisionService* walls = CollisionService::get();
@@ -328,35 +351,6 @@ void LocalPlayer::update_path_visualization() {
     overlay->update_path(shown.is_boolean() && !shown.get<bool>() ? std::vector<Vector2i>{} : movement_path);
 }
 
-bool LocalPlayer::cancel_pending_interact(const std::string& /*reason*/) {
-    // No walk-then-interact request is kept yet: there is nothing to cancel.
-    return false;
-}
-
-void LocalPlayer::_consume_path_step() {
-    if (path_steps.empty()) return;
-    const Vector2i next = predicted_grid + _direction_to_vector(path_steps.front());
-    if (has_collision_at_grid(next)) {
-        if (is_mobility_presentation_active() || is_animating || !pending_moves.empty()) return;
-        const bool sent = _send_collision_probe(path_steps.front(), predicted_grid, next,
-                                                next.x != predicted_grid.x && next.y != predicted_grid.y, true);
-        if (!sent && _collision_probe_latch.empty()) _clear_blocked_path(navigation_owner);
-        return;
-    }
-    if (!_gate_dispatch(path_steps.front())) return;
-    path_steps.erase(path_steps.begin());
-    if (!movement_path.empty()) movement_path.erase(movement_path.begin());
-    update_path_visualization();
-}
-
-void LocalPlayer::_clear_blocked_path(const std::string& /*owner*/) {
-    movement_path.clear();
-    path_steps.clear();
-    update_path_visualization();
-    navigation_owner.clear();
-    cancel_pending_interact("path_blocked");
-}
-
 // --- services ---
 
 HudLinks* LocalPlayer::_hud() const {
@@ -387,6 +381,8 @@ void LocalPlayer::_process(double delta) {
     _clock_s += delta;
     Entity::_process(delta);  // elevation over piles
     if (!Entity::is_dead() && !is_playing_dead()) {
+        _update_interact_target();
+        _update_follow();
         if (!pending_moves.empty()) _confirmation_timeout(delta);
         _animation_stage(delta);
     } else {

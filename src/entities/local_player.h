@@ -14,15 +14,18 @@
 //
 // Implemented in local_player.cpp (entry points, frame, collision query),
 // local_player_steps.cpp (dispatch, sending, probes, timeout, the shown step),
-// local_player_answers.cpp (answers, corrections, pushes, snaps) and
-// local_player_intents.cpp (keys, turns, gaits, game-master flying).
+// local_player_answers.cpp (answers, corrections, pushes, snaps),
+// local_player_intents.cpp (keys, turns, gaits, game-master flying) and
+// local_player_navigation.cpp (planned paths, walk-then-interact, following).
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
@@ -50,6 +53,19 @@ public:
     static constexpr int GLIDE_MS = 150;
     static constexpr double FALLBACK_STEP_S = 0.4;
     static constexpr std::int64_t FOLLOW_REJECT_BACKOFF_MS = 1000;
+    // Navigation.
+    static constexpr int MAX_PATH_STEPS = 64;
+    static constexpr int FOLLOW_STOP_RANGE = 1;
+    static constexpr std::int64_t FOLLOW_RETRY_BACKOFF_MS = 350;
+    static constexpr std::string_view NAVIGATION_OWNER_NONE = "";
+    static constexpr std::string_view NAVIGATION_OWNER_USER = "user";
+    static constexpr std::string_view NAVIGATION_OWNER_INTERACT = "interact";
+    static constexpr std::string_view NAVIGATION_OWNER_FOLLOW = "follow";
+    static constexpr int PATH_SEARCH_ROUNDS = 1000;
+    static constexpr double ORTHOGONAL_STEP_COST = 1.0;
+    static constexpr double DIAGONAL_STEP_COST = 1.414;
+    // A stun held longer than this is taken as this long: the server's number cannot freeze following for good.
+    static constexpr std::int64_t MAX_STUN_LOCK_MS = 60000;
     // Bounds of the server's numbers before they time a step.
     static constexpr double MAX_SPEED_POINTS = 100000.0;
     static constexpr std::int64_t MAX_SERVER_STEP_MS = 10000;
@@ -107,6 +123,11 @@ public:
 
     // --- collision query (z -999: the current floor) ---
     [[nodiscard]] bool has_collision_at_grid(engine::Vector2i cell) const;
+    // The cells characters block now (keys of cell_key), for many queries while nothing moves.
+    [[nodiscard]] std::unordered_set<std::int64_t> _occupied_cells() const;
+    [[nodiscard]] static std::int64_t cell_key(engine::Vector2i c) {
+        return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(c.y));
+    }
     [[nodiscard]] Entity* get_player_at_grid(engine::Vector2i cell, int z = -999) const;
     [[nodiscard]] Entity* get_monster_at_grid(engine::Vector2i cell, int z = -999) const;
 
@@ -124,11 +145,36 @@ public:
     [[nodiscard]] static std::string gait_skill(const std::string& wanted, const std::string& current);
     void gm_change_floor(int delta_z);
 
-    // --- the planned path (planning itself comes with navigation) ---
+    // --- navigation (local_player_navigation.cpp) ---
     void update_path_visualization();
-    bool cancel_pending_interact(const std::string& reason);
+    void move_to_grid(engine::Vector2i target_grid_dest, int stop_range = -1, bool preserve_pending_interact = false,
+                      const std::string& owner = "user", bool any_tile_in_range = false);
+    void navigate_and_interact(engine::Vector2i target_grid, const Value& payload, int act_range = 1);
+    bool navigate_and_interact_entity(Entity* target_entity, const Value& payload, int act_range);
+    bool cancel_pending_interact(const std::string& reason = "superseded");
+    bool begin_follow_target(Entity* target_entity);
+    bool cancel_follow_target(const std::string& reason = "cancelled");
+    [[nodiscard]] Entity* follow_target() const { return _follow_target_ref.get(); }
+    [[nodiscard]] bool has_pending_interact() const { return _interact_payload.has_value(); }
+    [[nodiscard]] engine::Vector2i interact_target() const { return _interact_target; }
+    [[nodiscard]] std::int64_t follow_retry_not_before_msec() const { return _follow_retry_not_before_msec; }
+    [[nodiscard]] std::int64_t follow_stunned_until_msec() const { return _follow_stunned_until_msec; }
+    [[nodiscard]] static double _distance_to_reach(engine::Vector2i tile, engine::Vector2i target, int reach);
+    [[nodiscard]] static engine::Vector2i _interact_entity_grid(const Entity* entity);
+    [[nodiscard]] static int _interact_entity_floor(const Entity* entity);
     void _consume_path_step();
     void _clear_blocked_path(const std::string& owner);
+    void _clear_blocked_path() { _clear_blocked_path(navigation_owner); }
+    void _sync_follow_action_locks(const Value& conditions);
+    void _update_interact_target();
+    void _update_follow(bool force_replan = false);
+    // What the last plan cost: rounds of the search and collision queries it ran.
+    struct PathPlanStats {
+        int rounds = 0;
+        int collision_queries = 0;
+        bool found = false;
+    };
+    PathPlanStats last_plan_stats;
 
     void _update_sprite_animation() override;
     void _enter_tree() override;
@@ -165,6 +211,7 @@ public:
     std::vector<engine::Vector2i> movement_path;
     std::vector<std::string> path_steps;
     engine::Vector2i final_target_grid;
+    int _navigation_stop_range = -1;
 
     // --- set-up, freezes, gaits, flying ---
     bool in_combat = false;
@@ -187,6 +234,7 @@ public:
     std::function<bool(int cost)> _movement_ap_checker;
     std::function<void(int cost)> _movement_ap_consumer;
     std::function<void(const std::string& message_key)> _movement_feedback_sender;
+    std::function<std::int64_t()> _follow_clock_msec;  // milliseconds; the engine's monotonic clock without it
 
     engine::Signal<engine::Vector2i, int> move_started;
     engine::Signal<const Value&> reached_interact_target;
@@ -218,9 +266,14 @@ private:
     // shared resets
     void _drop_prediction();  // records, path (owner none), buffer
     void _stand_on(engine::Vector2i cell);
-    void _check_interact_arrival() {}
-    void _invalidate_follow_plan() {}
-    [[nodiscard]] bool _has_follow_target() const { return false; }
+    // navigation
+    void _check_interact_arrival();
+    void _invalidate_follow_plan();
+    [[nodiscard]] bool _has_follow_target() const;
+    [[nodiscard]] std::int64_t _follow_now_msec() const;
+    [[nodiscard]] bool _follow_record_pending(bool probes_only) const;
+    [[nodiscard]] std::vector<engine::Vector2i> _plan_path(engine::Vector2i start, engine::Vector2i dest, int reach);
+    void _drop_path();
     [[nodiscard]] engine::Vector2i _drawn_cell() const { return cell_at(get_position()); }
     [[nodiscard]] HudLinks* _hud() const;
     void _gm_fly(const std::string& direction);
@@ -233,6 +286,23 @@ private:
     int _mismatch_count = 0;
     double _mismatch_window_started_s = -1.0;
     double _clock_s = 0.0;  // seconds of this character's frames, for the summary window
+    // walk-then-interact
+    std::optional<Value> _interact_payload;
+    engine::Vector2i _interact_target;
+    int _interact_range = 1;
+    engine::ObjectRef<Entity> _interact_entity_ref;
+    bool _interact_has_entity = false;
+    int _interact_entity_z = 0;
+    engine::Vector2i _interact_last_path_origin;
+    // following
+    engine::ObjectRef<Entity> _follow_target_ref;
+    bool _follow_target_set = false;
+    int _follow_target_z = 0;
+    engine::Vector2i _follow_last_plan_origin;
+    engine::Vector2i _follow_last_plan_target;
+    bool _follow_has_plan_key = false;
+    std::int64_t _follow_retry_not_before_msec = 0;
+    std::int64_t _follow_stunned_until_msec = 0;
 };
 
 }  // namespace game

@@ -59,6 +59,7 @@ void LocalPlayer::_on_world_update_for_player(const Value& delta) {
     }
     if (val::has(delta, "level"))
         level = static_cast<int>(std::clamp<std::int64_t>(val::get_int(delta, "level", level), 0, 100000));
+    if (val::has(delta, "active_conditions")) _sync_follow_action_locks(val::get(delta, "active_conditions"));
 
     bool floor_changed = false;
     if (has_position && val::has(position, "z")) {
@@ -164,8 +165,12 @@ void LocalPlayer::_reconcile(Vector2i server_cell, const std::string& rejected_o
     buffered_input.clear();
     predicted_grid = target_grid = server_cell;
     if (!superseding) {
-        if (rejected_owner == "follow" && _has_follow_target()) navigation_owner = "follow";
-        else navigation_owner.clear();
+        if (rejected_owner == "follow" && _has_follow_target()) {
+            navigation_owner = "follow";
+            _follow_retry_not_before_msec = _follow_now_msec() + FOLLOW_REJECT_BACKOFF_MS;
+        } else {
+            navigation_owner.clear();
+        }
     }
     update_path_visualization();
     const engine::Vector2 centre = cell_centre(server_cell);
@@ -254,13 +259,6 @@ void LocalPlayer::_snap_to(Vector2i cell, std::int64_t duration_ms) {
     apply_move_duration_ms(duration_ms);
     update_path_visualization();
     position_changed.emit(cell, current_z);
-}
-
-bool LocalPlayer::_replan_superseding_navigation_after_follow_settlement(const std::string& owner) {
-    // Planning comes with navigation; until then the owner that took over just keeps its place.
-    if (owner != "follow" || (navigation_owner != "user" && navigation_owner != "interact")) return false;
-    if (navigation_owner == "interact") navigation_owner.clear();
-    return false;
 }
 
 }  // namespace game

@@ -256,6 +256,10 @@ void LocalPlayer::_confirmation_timeout(double delta) {
     animation_progress = 0.0;
     if (owner == "follow" && _has_follow_target()) {
         navigation_owner = "follow";
+        _follow_last_plan_origin = authoritative_grid;
+        _follow_last_plan_target = _interact_entity_grid(_follow_target_ref.get());
+        _follow_has_plan_key = true;
+        _follow_retry_not_before_msec = _follow_now_msec() + FOLLOW_REJECT_BACKOFF_MS;
     } else {
         navigation_owner.clear();
         _invalidate_follow_plan();

@@ -58,6 +58,7 @@ GameRoot::GameRoot(std::string name) : GameRoot(std::move(name), std::make_uniqu
 
 GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2D(std::move(name)) {
     set_process(true);
+    set_process_unhandled_input(true);  // click-to-walk
     Node2D* world = add_new<Node2D>("World");
     auto* map = static_cast<GameMap*>(world->add_child(std::move(owned_map)));
     map->set_name("GameMap");
@@ -110,13 +111,6 @@ void GameRoot::_on_npc_clicked(NPCEntity* npc, const std::string& button) {
 }
 
 Entity* GameRoot::support_target() const { return _support_target.get(); }
-
-void GameRoot::toggle_support_target(Entity* player) {
-    Entity* old = _support_target.get();
-    if (old) old->set_support_targeted(false);
-    _support_target = old == player ? nullptr : player;
-    if (Entity* now = _support_target.get()) now->set_support_targeted(true);
-}
 
 LocalPlayer* GameRoot::local_player() const {
     const EntityManager* registry = entity_manager();
@@ -236,6 +230,7 @@ void GameRoot::_construct() {
     if (local) {
         local->position_changed.connect(follower, &MapManager::on_local_player_position_changed);
         local->move_started.connect(follower, &MapManager::on_local_player_move_started);
+        local->manual_navigation_requested.connect(this, &GameRoot::_on_manual_navigation_requested);
     }
 
     constexpr std::int64_t LIMIT = EntityManager::MAX_CELL;
@@ -369,6 +364,7 @@ void GameRoot::_back_to_login() {
 void GameRoot::_process(double delta) {
     const auto started = std::chrono::steady_clock::now();
     if (_entry_chunks > 0) _step_staged_entry(delta);
+    _prune_player_selections();
     if (staged_entry && !_leaving && (_entry_chunks > 0 || _waiting_for_view)) {
         _entry_elapsed += delta;
         if (_entry_elapsed >= WORLD_ENTRY_TIMEOUT_S) {
@@ -406,14 +402,6 @@ void GameRoot::_on_channel_switch_completed() {
         GameRoot* root = self.get();
         if (root && root->is_inside_tree()) root->get_tree()->change_scene_to_file(SCENE);
     });
-}
-
-void GameRoot::_on_combat_target_changed(Entity* /*old_target*/, Entity* /*new_target*/) {
-    // Support and follow targets react here once they exist.
-}
-
-void GameRoot::_on_combat_target_invalidated(Entity* /*target*/, const std::string& /*reason*/) {
-    // A pending entity skill on the target is cancelled here once skills exist.
 }
 
 void GameRoot::_on_resume_game() {

@@ -121,7 +121,7 @@ public:
     void _on_tile_stacks(const Value& update) override;
     // A left click on an NPC greets it; the right click's menu comes with the radial menu.
     void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
-    void toggle_support_target(Entity* player) override;
+    bool toggle_support_target(Entity* player) override;
     void _on_party_invite_received(const std::string& sender_name, const std::string& party_name);
     void _on_guild_invite_received(const Value& invite);
     void _on_friend_request_received(const Value& invite);
@@ -139,6 +139,26 @@ public:
     void _on_resume_game();
     void _on_quit_game();
 
+    // --- support and follow targets (game_root_targets.cpp) ---
+    bool set_support_target(Entity* target);
+    bool toggle_support_target_by_id(std::int64_t player_id);
+    [[nodiscard]] std::int64_t support_target_id() const;
+    void set_follow_target_enabled(bool enabled);
+    bool toggle_follow_player_target(Entity* target);
+    [[nodiscard]] bool follow_target_enabled() const { return _follow_target_enabled; }
+    [[nodiscard]] bool follow_tracks_combat_selection() const { return _follow_target_tracks_combat_selection; }
+    [[nodiscard]] Entity* follow_target() const;
+    [[nodiscard]] bool _valid_player_selection(const Entity* target) const;
+    [[nodiscard]] bool _valid_follow_target(const Entity* target) const;
+    void _on_manual_navigation_requested();
+    void _prune_player_selections();
+    // The least click-to-walk: a left click released on the cell it pressed, with no character there.
+    void walk_to_cell(engine::Vector2i cell);
+    void _unhandled_input(engine::InputEvent& event) override;
+    engine::Signal<Entity*, Entity*> support_target_changed;
+    engine::Signal<bool> follow_target_mode_changed;
+    engine::Signal<Entity*, Entity*> follow_player_target_changed;
+
     void _ready() override;
     void _process(double delta) override;
 
@@ -152,6 +172,8 @@ private:
     void _back_to_login();
     void _wire_later_connections();
     void _wire_handlers();
+    void _set_follow_player_target(Entity* target);
+    void _sync_follow_target(Entity* target);
     // A popup for this kind and sender, or null when one is open already or the screen is full.
     [[nodiscard]] engine::Node* _open_invite(const std::string& kind, const std::string& sender);
 
@@ -166,6 +188,10 @@ private:
     engine::ObjectRef<engine::Node> _network_router;
     engine::ObjectRef<engine::Node> _npc_dialog_manager;
     engine::ObjectRef<Entity> _support_target;
+    engine::ObjectRef<Entity> _follow_target;
+    bool _follow_target_enabled = false;
+    bool _follow_target_tracks_combat_selection = false;
+    std::optional<engine::Vector2i> _walk_press_cell;
     engine::ObjectRef<engine::Node> _camera;
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;

@@ -31,7 +31,7 @@ public:
     virtual void _on_monster_clicked(std::int64_t /*monster_id*/, const std::string& /*button*/) {}
     virtual void _on_npc_clicked(NPCEntity* /*npc*/, const std::string& /*button*/) {}
     // A click on another player without a drag: it becomes (or stops being) the support target.
-    virtual void toggle_support_target(Entity* /*player*/) {}
+    virtual bool toggle_support_target(Entity* /*player*/) { return false; }
     virtual void _on_tile_stacks(const engine::Value& /*update*/) {}
     virtual void _on_death_screen_respawn_requested(const std::string& /*option*/) {}
     // The scene's screen-space layer ("UI"), where the death screen goes.

@@ -287,7 +287,7 @@ TEST_F(LocalPlayerSteps, CorrectionsAreSummedUpOnceAMinuteAtTheNextOne) {
     };
     corrected(SPAWN + Vector2i{0, 1});
     corrected(SPAWN + Vector2i{0, 2});
-    frames(60, 1.0);
+    frames(240, 0.25);  // a minute in frames short enough for the pings to be answered between them
     EXPECT_EQ(logged("move_reconcile_summary"), 0) << "nothing at the end of a quiet window";
     corrected(SPAWN + Vector2i{0, 3});
     EXPECT_EQ(logged("move_reconcile_summary count=3 seconds=60"), 1);
