@@ -116,7 +116,7 @@ const char* const ANSWERS[][2] = {
     {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<str>"}, {"error", "code:str message:str"},
-    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<CatalogEntry>"},
+    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
     {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
@@ -174,6 +174,12 @@ ServerSchema build() {
                                    "sockets:int socketed:list<str> reserved_for:int");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
                              "colors:map<str,str>");
+    // A skill as the skill bar, its tooltips and the targeting read it.
+    s.record("SkillEntry", "id:str name:str kind:str level:int display_name_key:str description_key:str icon_key:str "
+                           "target_type:str ally_policy:str range:int mana_cost:int cooldown_ms:int cast_time_ms:int "
+                           "effect_scope:str effect_radius:int effect_max_targets:int effect_kind:str "
+                           "effect_hit_count:int field_tile_offsets:list<Point> is_passive:bool is_job:bool "
+                           "max_level:int animation:str");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

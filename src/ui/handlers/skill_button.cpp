@@ -12,6 +12,7 @@ SkillButton::SkillButton(std::string name, int slot_index) : Button(std::move(na
     set_expand_icon(true);
     set_icon_alignment(engine::HorizontalAlignment::CENTER);
     auto* overlay = add_new<engine::ColorRect>("CooldownOverlay", OVERLAY_COLOR);
+    overlay->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     overlay->set_mouse_filter(MouseFilter::IGNORE);
     overlay->hide();
     _overlay = overlay;
@@ -34,14 +35,17 @@ SkillButton::SkillButton(std::string name, int slot_index) : Button(std::move(na
 }
 
 void SkillButton::update_cooldown_display(double remaining, double total) {
-    const bool shown = remaining > 0.0 && total > 0.0;
-    _share = shown ? static_cast<float>(std::clamp(remaining / total, 0.0, 1.0)) : 0.0f;
-    if (engine::ColorRect* overlay = _overlay.get()) overlay->set_visible(shown);
+    const bool shown = remaining > 0.0;
+    // The overlay fades as the time runs out: 0.7 of its own alpha at the start.
+    _opacity = shown && total > 0.0 ? static_cast<float>(0.7 * std::clamp(remaining / total, 0.0, 1.0)) : 0.0f;
+    if (engine::ColorRect* overlay = _overlay.get()) {
+        overlay->set_visible(shown);
+        overlay->set_modulate({1.0f, 1.0f, 1.0f, _opacity});
+    }
     if (engine::Label* seconds = _seconds.get()) {
         seconds->set_visible(shown);
         if (shown) seconds->set_text(engine::TextFormat::format("%.1f", remaining));
     }
-    if (shown) _place_overlay();
 }
 
 engine::Label* SkillButton::hotkey_label() const { return _hotkey.get(); }
@@ -50,19 +54,6 @@ bool SkillButton::cooldown_shown() const { return _overlay && _overlay->is_visib
 
 std::string SkillButton::cooldown_text() const {
     return _seconds && _seconds->is_visible() ? _seconds->get_text() : std::string();
-}
-
-void SkillButton::_on_resized() {
-    Button::_on_resized();
-    _place_overlay();
-}
-
-void SkillButton::_place_overlay() {
-    engine::ColorRect* overlay = _overlay.get();
-    if (!overlay) return;
-    const engine::Vector2 size = get_size();
-    overlay->set_position({0.0f, size.y * (1.0f - _share)});
-    overlay->set_size({size.x, size.y * _share});
 }
 
 }  // namespace game

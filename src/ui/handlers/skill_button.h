@@ -3,6 +3,7 @@
 // (-1 for the profession slot), the key label child `HotkeyLabel`, and the
 // cooldown overlay (black at 0.7 over the share of the time left, the seconds
 // left as "%.1f") that the HUD's frame step drives.
+// Its drags, drops and rich tooltip come with the hotbar's drag and drop.
 
 #include <string>
 
@@ -26,21 +27,16 @@ public:
     [[nodiscard]] int slot_index() const { return _slot_index; }
     [[nodiscard]] engine::Label* hotkey_label() const;
 
-    // `remaining` seconds of `total`: the overlay covers remaining / total of the
-    // button from the bottom and shows the seconds; hidden at 0 or less.
+    // `remaining` seconds of `total`: the overlay over the whole button with an
+    // opacity factor of 0.7 x remaining / total, and the seconds; hidden at 0 or less.
     void update_cooldown_display(double remaining, double total);
     [[nodiscard]] bool cooldown_shown() const;
-    [[nodiscard]] float cooldown_share() const { return _share; }
+    [[nodiscard]] float cooldown_opacity() const { return _opacity; }
     [[nodiscard]] std::string cooldown_text() const;
 
-protected:
-    void _on_resized() override;
-
 private:
-    void _place_overlay();
-
     int _slot_index;
-    float _share = 0.0f;
+    float _opacity = 0.0f;
     engine::ObjectRef<engine::Label> _hotkey;
     engine::ObjectRef<engine::ColorRect> _overlay;
     engine::ObjectRef<engine::Label> _seconds;
