@@ -5,6 +5,9 @@
 #include "engine/i18n/TextFormat.h"
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureRect.h"
+#include "src/ui/handlers/skill_slot.h"
+#include "src/ui/hud/hud_hotbar.h"
 
 namespace game {
 
@@ -46,6 +49,51 @@ void SkillButton::update_cooldown_display(double remaining, double total) {
         seconds->set_visible(shown);
         if (shown) seconds->set_text(engine::TextFormat::format("%.1f", remaining));
     }
+}
+
+void SkillButton::setup(int slot_index, HudHotbar* hotbar) {
+    _slot_index = slot_index;
+    _hotbar = hotbar;
+}
+
+engine::Value SkillButton::_get_drag_data(engine::Vector2 /*at*/) {
+    if (!_hotbar || _slot_index < 0 || _slot_index >= HudHotbar::SLOT_COUNT) return nullptr;
+    const std::string& entry = _hotbar->skill_slots[_slot_index];
+    if (auto it = _hotbar->available_skills.find(entry); it != _hotbar->available_skills.end() && it->second.icon) {
+        auto preview = std::make_unique<engine::TextureRect>("DragPreview");
+        preview->set_texture(it->second.icon);
+        preview->set_expand_mode(engine::TextureRect::ExpandMode::IGNORE_SIZE);
+        preview->set_size({32.0f, 32.0f});
+        preview->set_modulate({1.0f, 1.0f, 1.0f, 0.7f});
+        set_drag_preview(std::move(preview));
+    }
+    return {{"slot_index", _slot_index}, {"skill_id", entry}, {"origin", "skill_bar"}};
+}
+
+bool SkillButton::_can_drop_data(engine::Vector2 /*at*/, const engine::Value& data) {
+    return data.is_object() &&
+           (data.contains("slot_index") || data.contains("item_data") || engine::val::get_string(data, "type") == "skill");
+}
+
+void SkillButton::_drop_data(engine::Vector2 /*at*/, const engine::Value& data) {
+    if (!_hotbar || !data.is_object() || _slot_index < 0 || _slot_index >= HudHotbar::SLOT_COUNT) return;
+    namespace val = engine::val;
+    if (data.contains("slot_index") && val::get_string(data, "origin") == "skill_bar") {
+        const std::int64_t from = val::get_int(data, "slot_index", -1);
+        if (from < 0 || from >= HudHotbar::SLOT_COUNT || from == _slot_index) return;
+        std::swap(_hotbar->skill_slots[from], _hotbar->skill_slots[_slot_index]);
+        _hotbar->_update_skill_button(static_cast<int>(from));
+        _hotbar->_update_skill_button(_slot_index);
+        _hotbar->_save_hotbar();
+    } else if (data.contains("item_data")) {
+        _hotbar->assign_item_to_slot(_slot_index, val::get(data, "item_data"));
+    } else if (val::get_string(data, "type") == "skill") {
+        _hotbar->assign_skill_to_slot(_slot_index, val::get_string(data, "skill_id"), data);
+    }
+}
+
+std::unique_ptr<engine::Control> SkillButton::_make_custom_tooltip(const std::string& /*text*/) {
+    return SkillSlot::make_tooltip(get_meta(SkillSlot::META_KEY), get_button_icon());
 }
 
 engine::Label* SkillButton::hotkey_label() const { return _hotkey.get(); }

@@ -18,11 +18,16 @@ class Label;
 
 namespace game {
 
+class HudHotbar;
+
 class SkillButton : public engine::Button {
 public:
     static constexpr engine::Color OVERLAY_COLOR{0.0f, 0.0f, 0.0f, 0.7f};
 
     SkillButton(std::string name, int slot_index);
+
+    // The bar whose slot this is (drags and drops need it).
+    void setup(int slot_index, HudHotbar* hotbar);
 
     [[nodiscard]] int slot_index() const { return _slot_index; }
     [[nodiscard]] engine::Label* hotkey_label() const;
@@ -33,6 +38,16 @@ public:
     [[nodiscard]] bool cooldown_shown() const;
     [[nodiscard]] float cooldown_opacity() const { return _opacity; }
     [[nodiscard]] std::string cooldown_text() const;
+
+    // A slot drags its `HotbarDragPayload` (slot_index, skill_id, origin "skill_bar"); it takes slots,
+    // items and skills.
+    [[nodiscard]] engine::Value _get_drag_data(engine::Vector2 at) override;
+    [[nodiscard]] bool _can_drop_data(engine::Vector2 at, const engine::Value& data) override;
+    void _drop_data(engine::Vector2 at, const engine::Value& data) override;
+    [[nodiscard]] std::unique_ptr<engine::Control> _make_custom_tooltip(const std::string& text) override;
+
+protected:
+    HudHotbar* _hotbar = nullptr;
 
 private:
     int _slot_index;

@@ -37,6 +37,7 @@
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/hud_hotbar.h"
 
 namespace game {
@@ -97,6 +98,8 @@ void HUD::_build_tree() {
     root->set_theme(RetroGameTheme::get());
 
     // The chat panel and its floating lines; then the hosts the hotbar and the menu bar fill in.
+    _hotbar = std::make_unique<HudHotbar>(*this);
+    root->add_new<HudDropZone>(*_hotbar);  // first: behind every window
     _chat = std::make_unique<HudChat>(*this);
     Control* backdrop = host(root, "SkillBarBackdrop");
     bottom_band(backdrop, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
@@ -104,7 +107,6 @@ void HUD::_build_tree() {
     skill_bar->set_mouse_filter(MouseFilter::IGNORE);
     skill_bar->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     bottom_band(skill_bar, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
-    _hotbar = std::make_unique<HudHotbar>(*this);
     _hotbar->build();
     Control* utility = host(root, "UtilityContainer");
     utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);

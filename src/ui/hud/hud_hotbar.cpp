@@ -20,6 +20,7 @@
 #include "src/singletons/profession_catalog.h"
 #include "src/singletons/skill_catalog.h"
 #include "src/singletons/store_text.h"
+#include "src/ui/handlers/profession_skill_button.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 
@@ -111,6 +112,7 @@ void HudHotbar::build() {
     if (!bar) return;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         auto* button = bar->add_new<SkillButton>(SLOTS[i].button, i);
+        button->setup(i, this);
         _buttons[i] = button;
         engine::Label* label = button->hotkey_label();
         label->set_tooltip_text(LABEL_TIP);
@@ -122,7 +124,8 @@ void HudHotbar::build() {
         button->pressed.connect(button, [this, i] { _on_skill_button_pressed(i); });
         _update_skill_button(i);
     }
-    auto* profession = bar->add_new<SkillButton>("ProfessionSkill", -1);
+    auto* profession = bar->add_new<ProfessionSkillButton>();
+    profession->setup(-1, this);
     _profession_button = profession;
     profession->pressed.connect(profession, [this] { _on_profession_skill_pressed(); });
     engine::Label* label = profession->hotkey_label();

@@ -16,7 +16,9 @@
 #include "src/singletons/items_db.h"
 #include "src/singletons/profession_catalog.h"
 #include "src/singletons/skill_catalog.h"
+#include "src/ui/handlers/profession_skill_button.h"
 #include "src/ui/handlers/skill_button.h"
+#include "src/ui/handlers/skill_slot.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
@@ -413,6 +415,96 @@ TEST_F(HotbarScene, TheCooldownOverlayFadesWithTheTimeLeft) {
     EXPECT_EQ(bar->slot_button(4)->cooldown_text(), "2.5");
     step(2.6);
     EXPECT_FALSE(bar->slot_button(0)->cooldown_shown());
+}
+
+// --- drag and drop, the rich tooltip ---
+
+TEST_F(HotbarScene, DropsSwapAssignAndClear) {
+    start({{"hotbar", thirteen({"slash", "heal", "empty", "item_health_potion"})}, {"profession", "novice"},
+           {"skills", {{"playdead", 1}}}});
+    game::SkillButton* third = bar->slot_button(3);
+    game::SkillButton* seventh = bar->slot_button(7);
+    const Value from_third = third->_get_drag_data({});
+    EXPECT_EQ(from_third, (Value{{"slot_index", 3}, {"skill_id", "item_health_potion"}, {"origin", "skill_bar"}}));
+    ASSERT_TRUE(seventh->_can_drop_data({}, from_third));
+    seventh->_drop_data({}, from_third);
+    EXPECT_EQ(bar->skill_slots[3], "empty");
+    EXPECT_EQ(bar->skill_slots[7], "item_health_potion");
+    ASSERT_TRUE(arrived("update_hotbar", 1)) << "one save for a swap";
+    seventh->_drop_data({}, seventh->_get_drag_data({}));  // onto itself
+    EXPECT_TRUE(arrived("update_hotbar", 1));
+
+    // Off the bar: the HUD's background clears the slot it came from.
+    auto* zone = hud->get_node_as<engine::Control>("Control/DropZone");
+    ASSERT_NE(zone, nullptr);
+    const Value from_first = bar->slot_button(0)->_get_drag_data({});
+    ASSERT_TRUE(zone->_can_drop_data({}, from_first));
+    EXPECT_FALSE(zone->_can_drop_data({}, {{"type", "skill"}, {"skill_id", "heal"}}));
+    zone->_drop_data({}, from_first);
+    EXPECT_EQ(bar->skill_slots[0], "empty");
+    ASSERT_TRUE(arrived("update_hotbar", 2));
+
+    // Items and skills from elsewhere.
+    bar->slot_button(5)->_drop_data({}, {{"item_data", {{"item_id", "torch"}, {"name", "Torch"}}}, {"slot_index", 4},
+                                         {"origin", "container"}});
+    EXPECT_EQ(bar->skill_slots[5], "item_torch");
+    EXPECT_FALSE(bar->slot_button(5)->_can_drop_data({}, Value::array({1})));
+    bar->slot_button(6)->_drop_data({}, {{"type", "skill"}, {"skill_id", "iron_skin"}, {"name", "Iron Skin"}});
+    EXPECT_EQ(bar->skill_slots[6], "empty") << "a passive skill is refused";
+    ASSERT_TRUE(arrived("update_hotbar", 3));
+
+    // The profession slot takes only a skill that may sit there, and drags nothing.
+    game::SkillButton* profession = bar->profession_button();
+    EXPECT_TRUE(profession->_get_drag_data({}).is_null());
+    EXPECT_FALSE(profession->_can_drop_data({}, from_first));
+    EXPECT_FALSE(profession->_can_drop_data({}, {{"type", "skill"}, {"skill_id", "dash"}}));
+    EXPECT_FALSE(profession->_can_drop_data({}, {{"item_data", {{"item_id", "torch"}}}}));
+    EXPECT_TRUE(profession->_can_drop_data({}, {{"type", "skill"}, {"skill_id", "playdead"}}));
+}
+
+TEST_F(HotbarScene, TheRichTooltipShowsChipsAndTheLevels) {
+    const Value record = {{"name", "Slash"},       {"type", "Active"},   {"description", "A cut."},
+                          {"mana_cost", 4},        {"cooldown", 1.5},    {"cast_time_ms", 500},
+                          {"range", 2},            {"hotkey", "SHIFT+1"}, {"current_level", 2},
+                          {"max_level", 5},        {"stat", "damage"},
+                          {"levels", {{"1", "+5"}, {"2", "+9"}, {"3", "+14"}, {"4", "+20"}}}};
+    const std::unique_ptr<engine::Control> tip = game::SkillSlot::make_tooltip(record, nullptr);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->get_custom_minimum_size().x, 340.0f);
+    std::vector<std::string> marks, effects;
+    for (int level = 1; level <= 5; ++level) {
+        const std::string row = "Content/Levels/Level" + std::to_string(level);
+        marks.push_back(tip->get_node_as<engine::Label>(row + "/Mark")->get_text());
+        effects.push_back(tip->get_node_as<engine::Label>(row + "/Effect")->get_text());
+    }
+    EXPECT_EQ(marks, (std::vector<std::string>{"✓", "✓", "◆", "·", "·"}));
+    EXPECT_EQ(effects.back(), "—") << "a level without a text";
+    EXPECT_EQ(tip->get_node_as<engine::Label>("Content/LevelHeading")->get_text(), "DAMAGE");
+    EXPECT_NE(tip->get_node_as<engine::Label>("Content/Chips/Range")->get_text().find("2 tiles"), std::string::npos);
+    EXPECT_NE(tip->get_node_as<engine::Label>("Content/Chips/Key")->get_text().find("[SHIFT+1]"), std::string::npos);
+    EXPECT_NE(tip->get_node_as<engine::Label>("Content/Chips/Level")->get_text().find("Lv. 2/5"), std::string::npos);
+    EXPECT_EQ(game::SkillSlot::make_tooltip(nullptr, nullptr), nullptr);
+    const std::unique_ptr<engine::Control> bare = game::SkillSlot::make_tooltip(Value::object(), nullptr);
+    EXPECT_EQ(bare->get_node("Content/Chips/Mana"), nullptr) << "no chip without its number";
+    EXPECT_EQ(bare->get_node("Content/Levels"), nullptr);
+
+    // The bar's slots and the profession slot show the same tooltip from their records.
+    start({{"hotbar", thirteen({"slash"})}});
+    const std::unique_ptr<engine::Control> from_slot = bar->slot_button(0)->_make_custom_tooltip("");
+    ASSERT_NE(from_slot, nullptr);
+    EXPECT_EQ(from_slot->get_node_as<engine::Label>("Content/Header/Titles/Name")->get_text(), "Slash");
+    EXPECT_NE(bar->profession_button()->_make_custom_tooltip(""), nullptr);
+
+    // A skill icon of the character window drags its skill.
+    game::SkillSlot icon;
+    icon.skill_id = " slash ";
+    icon.set_tooltip_text("Slash\nA cut.");
+    EXPECT_TRUE(icon.drag_payload().empty()) << "no picture";
+    icon.set_texture(bar->slot_button(0)->get_button_icon());
+    EXPECT_EQ(icon.drag_payload(), (Value{{"type", "skill"}, {"skill_id", "slash"}, {"texture", "slash"}, {"name", "Slash"},
+                                          {"description", "A cut."}}));
+    icon.drag_enabled = false;
+    EXPECT_TRUE(icon.drag_payload().empty());
 }
 
 // --- key labels ---
