@@ -411,6 +411,10 @@ TEST_F(HotbarScene, TheCooldownOverlayFadesWithTheTimeLeft) {
     bar->assign_skill_to_slot(4, "heal");
     bar->trigger_skill_cooldown("heal", 5.0);
     step(2.5);
+    const auto* overlay = button->get_node_as<engine::Control>("CooldownOverlay");
+    EXPECT_GT(button->get_size().x, 0.0f);
+    EXPECT_EQ(overlay->get_size(), button->get_size()) << "the overlay covers the whole button";
+    EXPECT_TRUE(overlay->is_visible_in_tree());
     EXPECT_EQ(bar->slot_button(0)->cooldown_text(), "2.5");
     EXPECT_EQ(bar->slot_button(4)->cooldown_text(), "2.5");
     step(2.6);
