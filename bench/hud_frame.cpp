@@ -3,8 +3,8 @@
 // mana and experience bars, both level-up buttons), a list of active conditions
 // counting down, and the whole frame drawn by the renderer. The step is what the
 // HUD books as "hud" through the frame tally; the frame adds the layout and the
-// draw. The hotbar's cooldowns and the chat's floating lines join with their
-// windows. Draw calls stay flat as the icons grow: they share the icon font's
+// draw. Six hotbar slots show running cooldowns; the chat's floating lines join
+// with their window. Draw calls stay flat as the icons grow: they share the icon font's
 // glyph atlas. Run a Release build.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
 
 using engine::Value;
 
@@ -63,6 +64,11 @@ void BM_HudFrameStep(benchmark::State& state) {
             conditions.push_back({{"effect_id", id}, {"remaining_ms", 600'000 + 1000 * i}, {"value", 3}});
         }
         hud->_apply_active_conditions(conditions);
+        for (int i = 0; i < 6; ++i) {
+            const std::string id = "bench_skill_" + std::to_string(i);
+            hud->hotbar().assign_skill_to_slot(i, id, {{"name", id}});
+            hud->hotbar().trigger_skill_cooldown(id, 600.0);
+        }
 
         std::vector<double> steps, frames;
         game::GameMap::frame_cost_observer = [&steps](std::string_view kind, std::int64_t spent_us, bool) {

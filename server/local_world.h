@@ -171,6 +171,9 @@ private:
     // ticket digest -> (account, expires_ms), between the upgrade and the open
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
+    // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
+    // starts with the bar of server/data's "starter_hotbar"
+    std::map<std::int64_t, engine::Value> _hotbars;
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;
 

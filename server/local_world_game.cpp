@@ -208,6 +208,19 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         }
         return {{answer, {{"id", val::get_int(data, "npc_id")}, {"kind", key}, {"entries", entries}, {"values", values}}}};
     }
+    if (name == "update_hotbar") {
+        if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
+        // What a character may store: at most 13 texts of at most 128 bytes each.
+        const Value& list = val::get(data, "hotbar");
+        if (!list.is_array() || list.size() > 13) return {{"error", error("INVALID_REQUEST", "a hotbar is 13 texts")}};
+        for (const Value& entry : list)
+            if (!entry.is_string() || entry.get<std::string>().size() > 128)
+                return {{"error", error("INVALID_REQUEST", "a hotbar is 13 texts")}};
+        _hotbars[session.selected] = list;
+        note("hotbar_saved id=" + std::to_string(session.selected));
+        return {};
+    }
+    if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))
@@ -226,6 +239,11 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     for (const ItemRow& item : _db.inventory(row->id))
         items[std::to_string(item.slot)] = {{"iid", row->id * 1000 + item.slot}, {"def", item.def}, {"count", item.count}};
     player["inventory"] = {{"equipment", Value::object()}, {"inv", {{"0", items}}}, {"capacities", {20}}};
+    // The bar the character stored, else the starter bar; a novice who knows the content's skills.
+    auto stored = _hotbars.find(row->id);
+    player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");
+    player["skills"] = val::get_object(_content, "starter_skills");
+    player["profession"] = "novice";
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",
                   {{"player", player},

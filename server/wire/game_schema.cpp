@@ -44,7 +44,7 @@ const char* const REQUESTS[][2] = {
     {"socket_item", "source:ItemLocation target:ItemLocation"}, {"combine_items", "items:list<ItemLocation>"},
     {"inspect_item", "loc:ItemLocation item_id:int purpose:str"}, {"depot_close", "-"},
     {"craft_open", "job_id:str"}, {"craft_select", "recipe_id:str"}, {"craft", "recipe_id:str"},
-    {"craft_close", "-"}, {"update_hotbar", "hotbar:list<HotbarSlot>"},
+    {"craft_close", "-"}, {"update_hotbar", "hotbar:list<str>"},
     {"update_hotkeys", "layout:int bindings:list<Binding>"}, {"upgrade_stat", "stat:str"},
     {"upgrade_skill", "skill_id:str"}, {"choose_profession", "quest_id:int profession_id:str"},
     {"set_outfit", "outfit_id:str head:color body:color legs:color feet:color"},
@@ -96,7 +96,8 @@ const char* const ANSWERS[][2] = {
                    "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> "
                    "events:list<GameEvent> removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
-    {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int>"},
+    {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
+                            "main_skill:str"},
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
@@ -114,8 +115,8 @@ const char* const ANSWERS[][2] = {
     {"client_update_available", "version:str disconnect_in_seconds:int"},
     {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
-    {"gm_spectate_hotbar", "player_id:int hotbar:list<HotbarSlot>"}, {"error", "code:str message:str"},
-    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<CatalogEntry>"},
+    {"gm_spectate_hotbar", "player_id:int hotbar:list<str>"}, {"error", "code:str message:str"},
+    {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
     {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
@@ -136,7 +137,6 @@ ServerSchema build() {
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
-    s.record("HotbarSlot", "type:str id:str");
     s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
     s.record("Binding", "action:str keys:list<KeyBinding>");
     s.record("Position", "x!:int y!:int z!:int map_id:int");
@@ -144,7 +144,8 @@ ServerSchema build() {
     s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:int held_channel_id:int "
                            "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
-                           "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition>");
+                           "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition> "
+                           "hotbar:list<str> profession:str main_skill:str");
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int remaining_ms:int active:bool");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
@@ -173,6 +174,12 @@ ServerSchema build() {
                                    "sockets:int socketed:list<str> reserved_for:int");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
                              "colors:map<str,str>");
+    // A skill as the skill bar, its tooltips and the targeting read it.
+    s.record("SkillEntry", "id:str name:str kind:str level:int display_name_key:str description_key:str icon_key:str "
+                           "target_type:str ally_policy:str range:int mana_cost:int cooldown_ms:int cast_time_ms:int "
+                           "effect_scope:str effect_radius:int effect_max_targets:int effect_kind:str "
+                           "effect_hit_count:int field_tile_offsets:list<Point> is_passive:bool is_job:bool "
+                           "max_level:int animation:str");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

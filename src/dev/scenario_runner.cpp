@@ -21,6 +21,7 @@
 #include "src/game/game_camera.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/navigation_showcase.h"
+#include "src/dev/hotbar_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
@@ -77,10 +78,13 @@ const engine::Control* last_condition_icon(const GameRoot& root) {
 Value with_own_id(const std::string& message, Value body) {
     const GameSessionServiceNew* session = GameSessionServiceNew::get();
     if (message != "aoi_update" || !session || !body.is_object()) return body;
-    Value& players = body["players"];
-    if (!players.is_array()) return body;
-    for (Value& entry : players)
-        if (entry.is_object() && val::get_string(entry, "id") == "self") entry["id"] = session->get_player_id();
+    if (Value& players = body["players"]; players.is_array())
+        for (Value& entry : players)
+            if (entry.is_object() && val::get_string(entry, "id") == "self") entry["id"] = session->get_player_id();
+    // Events the own character caused name it as "self" too.
+    if (body.contains("events") && body["events"].is_array())
+        for (Value& entry : body["events"])
+            if (entry.is_object() && val::get_string(entry, "source_id") == "self") entry["source_id"] = session->get_player_id();
     return body;
 }
 
@@ -109,6 +113,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"log_every_marker", [](GameRoot& root) { ChatShowcase::log_every_marker(root); }},
     {"walk_around_wall", [](GameRoot& root) { NavigationShowcase::walk_around_wall(root); }},
     {"follow_first_player", [](GameRoot& root) { NavigationShowcase::follow_first_player(root); }},
+    {"hotbar_press_item", [](GameRoot& root) { HotbarShowcase::press_item_slot(root); }},
+    {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
+    {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
+    {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},

@@ -136,7 +136,12 @@ std::optional<ProfessionHotbarEntry> ProfessionCatalog::hotbar_entry(std::string
 }
 
 engine::TextureRef ProfessionCatalog::icon_for(std::string_view icon_key) {
-    const std::string path = SkillCatalog::icon_path(trimmed(icon_key));
+    // The path of a key is looked up on disk once: the hotbar asks for every skill on every refresh.
+    const std::string key = trimmed(icon_key);
+    auto known = _icon_paths.find(key);
+    if (known == _icon_paths.end() && _icon_paths.size() < SkillCatalog::ICON_CACHE_CAP)
+        known = _icon_paths.emplace(key, SkillCatalog::icon_path(key)).first;
+    const std::string path = known != _icon_paths.end() ? known->second : SkillCatalog::icon_path(key);
     if (auto it = _icons.find(path); it != _icons.end()) return it->second;
     engine::TextureRef icon = PackagedAsset::load_texture(path);
     if (_icons.size() < SkillCatalog::ICON_CACHE_CAP) _icons.emplace(path, icon);

@@ -81,6 +81,7 @@ private:
     mutable Value _all_skills;  // built on first use after each catalog
     mutable bool _all_skills_built = false;
     std::map<std::string, engine::TextureRef, std::less<>> _icons;
+    std::map<std::string, std::string, std::less<>> _icon_paths;  // icon key -> packaged path
 };
 
 }  // namespace game

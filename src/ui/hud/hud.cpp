@@ -37,6 +37,8 @@
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/hud_drop_zone.h"
+#include "src/ui/hud/hud_hotbar.h"
 
 namespace game {
 
@@ -96,6 +98,8 @@ void HUD::_build_tree() {
     root->set_theme(RetroGameTheme::get());
 
     // The chat panel and its floating lines; then the hosts the hotbar and the menu bar fill in.
+    _hotbar = std::make_unique<HudHotbar>(*this);
+    root->add_new<HudDropZone>(*_hotbar);  // first: behind every window
     _chat = std::make_unique<HudChat>(*this);
     Control* backdrop = host(root, "SkillBarBackdrop");
     bottom_band(backdrop, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
@@ -103,6 +107,7 @@ void HUD::_build_tree() {
     skill_bar->set_mouse_filter(MouseFilter::IGNORE);
     skill_bar->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     bottom_band(skill_bar, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
+    _hotbar->build();
     Control* utility = host(root, "UtilityContainer");
     utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);
 
@@ -143,9 +148,16 @@ void HUD::_build_tree() {
     host(this, "SplitStackDialog")->hide();
 }
 
-void HUD::_input(engine::InputEvent& event) { _chat->handle_pointer_press(event); }
+void HUD::_input(engine::InputEvent& event) {
+    // A key capture for a hotbar slot takes the keys before anything else.
+    if (_hotbar->handle_capture_input(event)) return;
+    _chat->handle_pointer_press(event);
+}
 
-void HUD::_unhandled_input(engine::InputEvent& event) { _chat->handle_key(event); }
+void HUD::_unhandled_input(engine::InputEvent& event) {
+    _chat->handle_key(event);
+    _hotbar->handle_slot_keys(event);
+}
 
 void HUD::open_private_chat_tab(const std::string& target_name) { _chat->tabs().open_private_chat_tab(target_name); }
 
@@ -170,6 +182,7 @@ void HUD::_ready() {
     // 5-7, 11: the services; the chat's tabs, channels and incoming lines.
     _connect_services();
     _chat->start();
+    _hotbar->start();
     // 9: the layout follows the viewport.
     if (engine::Viewport* view = get_viewport()) view->size_changed.connect(this, [this] { _apply_responsive_layout(); });
     if (engine::SceneTree* tree = get_tree()) {
@@ -236,7 +249,7 @@ void HUD::_frame_step(double delta) {
     _chat->process();
     _update_active_condition_indicators();
     _update_fps(delta);
-    // The hotbar's cooldown displays join here with the hotbar.
+    _hotbar->update_cooldowns();
 }
 
 void HUD::_update_fps(double delta) {
@@ -265,7 +278,7 @@ void HUD::_on_latency_update(std::int64_t latency_ms) {
 }
 
 void HUD::_on_language_changed(const std::string& /*locale*/) {
-    // The hotbar's names and tooltips join here with the hotbar.
+    _hotbar->_on_language_changed();
     _render_experience(BASE_EXP_LABEL, "Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/LevelLabel",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/NameLabel", base_snapshot);
@@ -296,8 +309,10 @@ void HUD::show_location(const Value& location) {
     shown_locations.push_back(location);
 }
 
-void HUD::add_game_log(const std::string& line) {
-    _chat->game_log().add_game_log(line);
+void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }
+
+void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
+    _chat->game_log().add_game_log(line, kind);
     // A short plain record of what was logged, for the tools that read it back.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);

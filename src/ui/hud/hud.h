@@ -11,6 +11,7 @@
 //   hud_bars.cpp    action points, health and mana, experience, level-up buttons
 //   hud_stats.cpp   statistics dispatch, overweight warning, connection loss
 //   hud_status.cpp  zone, combat and condition icons
+// The skill bar is the HudHotbar it owns (hud_hotbar.h).
 
 #include <cstdint>
 #include <map>
@@ -39,6 +40,7 @@ namespace game {
 
 struct NoticeFonts;
 class HudChat;
+class HudHotbar;
 
 class HUD : public engine::Control, public HudLinks {
 public:
@@ -118,6 +120,9 @@ public:
 
     void open_private_chat_tab(const std::string& target_name);
     [[nodiscard]] HudChat& chat() const { return *_chat; }
+    [[nodiscard]] HudHotbar& hotbar() const { return *_hotbar; }
+    // A game-log line of a kind ("info", "error", "cooldown"), also kept in `game_log`.
+    void add_game_log_kind(const std::string& line, std::string_view kind);
 
     // --- action points ---
     void update_action_points(int ap);
@@ -240,6 +245,7 @@ private:
     int _fps_value = 0;
     bool _started = false;
     std::unique_ptr<HudChat> _chat;
+    std::unique_ptr<HudHotbar> _hotbar;
 };
 
 }  // namespace game

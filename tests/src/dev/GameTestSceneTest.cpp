@@ -11,6 +11,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
+#include "engine/ui/Label.h"
 #include "server/local_world.h"
 #include "src/dev/game_test_scene.h"
 #include "src/dev/scenario.h"
@@ -25,6 +26,9 @@
 #include "src/game/game_root.h"
 #include "src/systems/entity_manager.h"
 #include "src/ui/game_interface_scenes.h"
+#include "src/ui/handlers/skill_button.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -211,6 +215,31 @@ TEST_F(GameTestSceneRun, WalkStepsWithTheKeysIsPushedAndCorrectedByTheWorldWithT
     EXPECT_EQ(me->get_position(), game::Entity::cell_centre(me->authoritative_grid));
     ASSERT_NE(root->debug_grid(), nullptr);
     EXPECT_TRUE(dynamic_cast<engine::CanvasItem*>(root->debug_grid())->is_visible());
+}
+
+TEST_F(GameTestSceneRun, HotbarShowsTheStarterBarWithCooldownsACaptureAndAMovedSlot) {
+    game::GameTestScene::register_scene(*tree, {"hotbar"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(tree->is_quitting()) << "the timeline ends the run";
+    auto* hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
+    ASSERT_NE(hud, nullptr);
+    const game::HudHotbar& bar = hud->hotbar();
+    EXPECT_EQ(bar.skill_slots[0], "empty") << "dragged onto the eighth slot";
+    EXPECT_EQ(bar.skill_slots[7], "slash");
+    EXPECT_EQ(bar.skill_slots[2], "fireball");
+    EXPECT_EQ(bar.skill_slots[4], "item_health_potion");
+    EXPECT_EQ(bar.profession_skill_id, "playdead");
+    EXPECT_DOUBLE_EQ(bar.skill_cooldown_durations.at("heal"), 60.0) << "the own skill event through the world";
+    EXPECT_TRUE(bar.slot_button(1)->cooldown_shown());
+    EXPECT_TRUE(bar.slot_button(4)->cooldown_shown()) << "the item's second";
+    EXPECT_EQ(bar.slot_button(2)->get_tooltip_text(), "Kula ognia (3)\nKliknij aby użyć") << "in the default language";
+    EXPECT_EQ(bar._hotkey_listening_action, "action_slot_7");
+    EXPECT_EQ(bar.slot_button(6)->hotkey_label()->get_text(), "...");
 }
 
 TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {

@@ -1,0 +1,218 @@
+// The skill bar's use: the slot press, skill and item use, the refusals the
+// server reports, and the cooldowns the slots show. The server decides every
+// outcome; the client's refusals only spare a request that would be refused.
+
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/input/InputMap.h"
+#include "engine/i18n/TranslationServer.h"
+#include "src/entities/local_player.h"
+#include "src/entities/monster.h"
+#include "src/game/game_root.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/log.h"
+#include "src/singletons/profession_catalog.h"
+#include "src/singletons/skill_catalog.h"
+#include "src/singletons/store_text.h"
+#include "src/ui/handlers/skill_button.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
+
+namespace game {
+
+namespace val = engine::val;
+using engine::Value;
+
+namespace {
+
+constexpr std::pair<std::string_view, const char*> SKILL_FAIL_KEYS[] = {
+    {"cooldown", "ERROR_COOLDOWN"},
+    {"mana", "ERROR_NOT_ENOUGH_MANA"},
+    {"range", "ERROR_SKILL_RANGE"},
+    {"blocked", "ERROR_SKILL_BLOCKED"},
+    {"no_target", "ERROR_SKILL_NO_TARGET"},
+    {"unknown", "ERROR_SKILL_UNKNOWN"},
+    {"no_item", "ERROR_SKILL_NO_ITEM"},
+    {"no_ammo", "ERROR_SKILL_NO_AMMO"},
+    {"wrong_ammo", "ERROR_SKILL_WRONG_AMMO"},
+    {"wrong_equipment", "ERROR_SKILL_WRONG_EQUIPMENT"},
+    {"two_handed", "ERROR_SKILL_TWO_HANDED"},
+    {"stunned", "ERROR_SKILL_STUNNED"},
+    {"pvp_self", "ERROR_PVP_SELF"},
+    {"pvp_safe_zone", "ERROR_PVP_SAFE_ZONE"},
+    {"pvp_target_protected", "ERROR_PVP_TARGET_PROTECTED"},
+    {"playing_dead", "ERROR_SKILL_PLAYING_DEAD"},
+    {"profession", "ERROR_SKILL_PROFESSION"},
+    {"energy", "ERROR_SKILL_ENERGY"},
+};
+
+LocalPlayer* own_character(const HUD& hud) {
+    engine::SceneTree* tree = hud.get_tree();
+    return tree ? dynamic_cast<LocalPlayer*>(tree->get_first_node_in_group("local_player")) : nullptr;
+}
+
+}  // namespace
+
+const char* HudHotbar::skill_fail_key(std::string_view reason) {
+    for (const auto& [name, key] : SKILL_FAIL_KEYS)
+        if (name == reason) return key;
+    return nullptr;
+}
+
+double HudHotbar::_now() { return static_cast<double>(engine::Clock::ticks_msec()) / 1000.0; }
+
+bool HudHotbar::_own_character_dead() const {
+    const LocalPlayer* own = own_character(_hud);
+    return own && own->character_dead();
+}
+
+GameRoot* HudHotbar::_game_root() const {
+    engine::SceneTree* tree = _hud.get_tree();
+    if (!tree) return nullptr;
+    if (auto* root = dynamic_cast<GameRoot*>(tree->get_first_node_in_group("game"))) return root;
+    return tree->get_root() ? dynamic_cast<GameRoot*>(tree->get_root()->get_node("Game")) : nullptr;
+}
+
+bool HudHotbar::_is_passive_skill(const std::string& skill_id) const {
+    const std::string id = store_text::trimmed(skill_id);
+    if (id == "right_hand" || id == "left_hand") return true;
+    if (auto it = available_skills.find(id); it != available_skills.end() && it->second.is_passive) return true;
+    const SkillCatalog* catalog = SkillCatalog::get();
+    return catalog && catalog->is_passive(id);
+}
+
+void HudHotbar::_note_cooldown(const std::string& id, double duration) {
+    if (!last_skill_use_time.contains(id) && last_skill_use_time.size() >= MAX_COOLDOWN_IDS) return;
+    last_skill_use_time[id] = _now();
+    skill_cooldown_durations[id] = duration;
+}
+
+void HudHotbar::trigger_skill_cooldown(const std::string& skill_id, double duration) { _note_cooldown(skill_id, duration); }
+
+void HudHotbar::_on_skill_button_pressed(int slot_index) {
+    if (slot_index < 0 || slot_index >= SLOT_COUNT) return;
+    const std::string entry = skill_slots[slot_index];
+    if (_own_character_dead()) return;
+    auto it = available_skills.find(entry);
+    if (entry == EMPTY || it == available_skills.end() || _is_passive_skill(entry)) return;
+    ProfessionCatalog* professions = ProfessionCatalog::get();
+    if (professions && professions->has_skill(entry) && !can_assign_skill_to_hotbar(entry)) return;
+    if (!entry.starts_with("item_")) return _use_skill(entry);
+    const HotbarEntryInfo& info = it->second;
+    const double now = _now();
+    if (auto last = last_skill_use_time.find(entry); last != last_skill_use_time.end() && now - last->second < info.cooldown) {
+        _log(engine::tr("ERROR_COOLDOWN"), "cooldown");
+        return;
+    }
+    if (_hud.action_points < info.ap_cost) {
+        _log(engine::tr("ERROR_NOT_ENOUGH_AP"), "error");
+        return;
+    }
+    if (!info.item_id.empty()) {
+        if (Log* log = Log::get()) log->debug("ui", "item_used", {{"item", info.item_id}});
+        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_item(info.item_id);
+    }
+    if (info.ap_cost > 0) _hud.consume_ap(static_cast<int>(info.ap_cost));
+    _note_cooldown(entry, info.cooldown);
+}
+
+bool HudHotbar::handle_slot_keys(engine::InputEvent& event) {
+    if (event.is_handled() || !_hotkey_listening_action.empty()) return false;
+    const engine::InputMap& map = engine::InputMap::get();
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (map.event_is_action_pressed(event, SLOTS[i].action)) {
+            event.set_handled();
+            _on_skill_button_pressed(i);
+            return true;
+        }
+    if (map.event_is_action_pressed(event, PROFESSION_SKILL_ACTION)) {
+        event.set_handled();
+        _on_profession_skill_pressed();
+        return true;
+    }
+    if (map.event_is_action_pressed(event, "jump")) {
+        event.set_handled();
+        _use_skill("jump");
+        return true;
+    }
+    return false;
+}
+
+void HudHotbar::_use_skill(const std::string& skill_id) {
+    if (_is_passive_skill(skill_id)) return;
+    LocalPlayer* own = own_character(_hud);
+    if (own && own->character_dead()) return;
+    if (own && own->is_playing_dead() && skill_id != profession_skill_id) {
+        _log(engine::tr("ERROR_SKILL_PLAYING_DEAD"), "error");
+        return;
+    }
+    WebSocketServiceNew* ws = WebSocketServiceNew::get();
+    SkillCatalog* catalog = SkillCatalog::get();
+    if (catalog && catalog->is_job(skill_id)) {
+        // The stall and combining windows are not in the client yet; a crafting job asks for its window.
+        if (ws && !catalog->recipes(skill_id).empty()) ws->send_craft_open(skill_id);
+        return;
+    }
+    std::string target_type = "none";
+    if (auto it = available_skills.find(skill_id); it != available_skills.end() && !it->second.target_type.empty())
+        target_type = it->second.target_type;
+    else if (catalog && catalog->has(skill_id))
+        target_type = catalog->target_type(skill_id);
+    else if (ProfessionCatalog* p = ProfessionCatalog::get())
+        if (auto entry = p->hotbar_entry(skill_id)) target_type = entry->target_type;
+    std::int64_t target = 0;
+    if (target_type == "tile" || target_type == "dead_player" ||
+        (target_type == "entity" && available_skills.contains(skill_id) &&
+         available_skills.find(skill_id)->second.ally_policy == "self_or_ally")) {
+        // These pick a cell first; the game root has no tile pick yet, so nothing is asked.
+        if (Log* log = Log::get()) log->debug("ui", "skill_pick_unavailable", {{"skill", skill_id}});
+        return;
+    }
+    if (target_type == "entity") {
+        const GameRoot* root = _game_root();
+        const Entity* current = root ? root->current_target() : nullptr;
+        if (const auto* monster = dynamic_cast<const Monster*>(current); monster && monster->monster_id != 0)
+            target = monster->monster_id;
+        else if (current)
+            target = val::get_int(current->player_data, "id");
+        if (target == 0) {
+            _log(engine::tr("ERROR_SKILL_NO_TARGET"), "error");
+            return;
+        }
+    }
+    if (Log* log = Log::get()) log->debug("ui", "skill_used", {{"skill", skill_id}, {"target", target}});
+    if (ws) ws->send_use_skill(skill_id, target, false, 0, 0);
+}
+
+void HudHotbar::_on_skill_used(std::int64_t source_id, const std::string& skill_id, std::int64_t cooldown_ms,
+                               std::int64_t /*target_id*/) {
+    const WebSocketServiceNew* ws = WebSocketServiceNew::get();
+    if (!ws || source_id != ws->get_current_player_id() || cooldown_ms <= 0) return;
+    if (skill_id.size() > MAX_ENTRY_BYTES) return;
+    _note_cooldown(skill_id, static_cast<double>(cooldown_ms) / 1000.0);
+}
+
+void HudHotbar::_on_skill_cast_failed(std::int64_t source_id, const std::string& /*skill_id*/, const std::string& reason) {
+    const WebSocketServiceNew* ws = WebSocketServiceNew::get();
+    if (!ws || source_id != ws->get_current_player_id()) return;
+    if (const char* key = skill_fail_key(reason)) _log(engine::tr(key), "error");
+}
+
+void HudHotbar::update_cooldowns() {
+    const double now = _now();
+    auto show = [&](SkillButton* button, const std::string& id, bool registered) {
+        if (!button) return;
+        auto last = last_skill_use_time.find(id);
+        auto duration = skill_cooldown_durations.find(id);
+        if (!registered || last == last_skill_use_time.end() || duration == skill_cooldown_durations.end())
+            return button->update_cooldown_display(0.0, 1.0);
+        button->update_cooldown_display(duration->second - (now - last->second), duration->second);
+    };
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        show(slot_button(i), skill_slots[i], skill_slots[i] != EMPTY && available_skills.contains(skill_slots[i]));
+    if (SkillButton* p = profession_button(); p && p->is_visible()) show(p, profession_skill_id, true);
+}
+
+}  // namespace game
