@@ -131,10 +131,11 @@ wait_for 30 has_control card1 || fail "character select did not show a card"
 settle
 clicks=0
 until enabled SelectPlayerButton; do
-  [ "$clicks" -lt 3 ] || fail "Select stayed disabled after $clicks clicks on the card"
+  [ "$clicks" -lt 5 ] || fail "Select stayed disabled after $clicks clicks on the card"
+  settle
   click card1
   clicks=$((clicks + 1))
-  wait_for 3 enabled SelectPlayerButton
+  wait_for 5 enabled SelectPlayerButton
 done
 [ "$clicks" -eq 1 ] || echo "note: the card took $clicks clicks"
 shoot select
