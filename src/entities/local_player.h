@@ -140,6 +140,7 @@ public:
     // --- intents ---
     void _on_move_intent(const std::string& direction);
     void _on_turn_intent(const std::string& direction);
+    void _take_manual_control(const char* reason);
     void _on_gait_intent(const std::string& wanted);
     void _apply_turn(const std::string& direction);
     [[nodiscard]] static std::string gait_skill(const std::string& wanted, const std::string& current);

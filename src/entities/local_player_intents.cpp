@@ -31,42 +31,38 @@ void LocalPlayer::_on_move_intent(const std::string& direction) {
         if (navigation_owner != "follow") _collision_probe_latch.clear();
         return;
     }
-    if (!_manual_navigation_latched) {
-        _manual_navigation_latched = true;
-        manual_navigation_requested.emit();
-    }
+    _take_manual_control("manual_move");
     if (!current_direction.empty() && current_direction != direction) {
         _movement_feedback_latch.clear();
         _collision_probe_latch.clear();
     }
-    if (!movement_path.empty() || !path_steps.empty()) {
-        movement_path.clear();
-        path_steps.clear();
-        update_path_visualization();
-    }
-    navigation_owner.clear();
-    cancel_pending_interact("manual_move");
     current_direction = direction;
     _gate_dispatch(direction);
 }
 
-void LocalPlayer::_on_turn_intent(const std::string& direction) {
-    if (!input_enabled() || Entity::is_dead() || is_playing_dead()) return;
+// A key of the player's own takes over: the first one says so once, and any planned path,
+// its owner and a pending interaction are given up.
+void LocalPlayer::_take_manual_control(const char* reason) {
     if (!_manual_navigation_latched) {
         _manual_navigation_latched = true;
         manual_navigation_requested.emit();
     }
-    buffered_input.clear();
-    current_direction.clear();
-    _movement_feedback_latch.clear();
-    _collision_probe_latch.clear();
     if (!movement_path.empty() || !path_steps.empty()) {
         movement_path.clear();
         path_steps.clear();
         update_path_visualization();
     }
     navigation_owner.clear();
-    cancel_pending_interact("manual_turn");
+    cancel_pending_interact(reason);
+}
+
+void LocalPlayer::_on_turn_intent(const std::string& direction) {
+    if (!input_enabled() || Entity::is_dead() || is_playing_dead()) return;
+    _take_manual_control("manual_turn");
+    buffered_input.clear();
+    current_direction.clear();
+    _movement_feedback_latch.clear();
+    _collision_probe_latch.clear();
     if (is_animating || !pending_moves.empty()) {
         if (_vec_to_facing(_direction_to_vector(direction)) != facing()) _pending_turn_dir = direction;
         return;
