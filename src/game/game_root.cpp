@@ -58,6 +58,7 @@ GameRoot::GameRoot(std::string name) : GameRoot(std::move(name), std::make_uniqu
 
 GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2D(std::move(name)) {
     set_process(true);
+    set_process_unhandled_input(true);  // the cancel key pauses
     Node2D* world = add_new<Node2D>("World");
     auto* map = static_cast<GameMap*>(world->add_child(std::move(owned_map)));
     map->set_name("GameMap");
@@ -199,7 +200,8 @@ void GameRoot::_construct() {
     if (auto* pause = dynamic_cast<PauseMenuLinks*>(get_node("UI/PauseMenu"))) {
         pause->resume_game.connect(this, [this] { _on_resume_game(); });
         pause->quit_game.connect(this, [this] { _on_quit_game(); });
-        // Logging out and going back to character select come with the ways out of the scene.
+        pause->logout.connect(this, [this] { _on_logout(); });
+        // Character select is opened by the menus' side, which asks _on_character_select first.
     }
 
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
@@ -414,17 +416,6 @@ void GameRoot::_on_combat_target_changed(Entity* /*old_target*/, Entity* /*new_t
 
 void GameRoot::_on_combat_target_invalidated(Entity* /*target*/, const std::string& /*reason*/) {
     // A pending entity skill on the target is cancelled here once skills exist.
-}
-
-void GameRoot::_on_resume_game() {
-    if (LocalPlayer* local = local_player()) local->set_input_block("pause", false);
-    if (Node* pause = get_node("UI/PauseMenu"))
-        if (auto* item = dynamic_cast<engine::CanvasItem*>(pause)) item->hide();
-    if (engine::SceneTree* tree = get_tree()) tree->set_pause(false);
-}
-
-void GameRoot::_on_quit_game() {
-    if (engine::SceneTree* tree = get_tree()) tree->quit();
 }
 
 // --- what a press means ---
