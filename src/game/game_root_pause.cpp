@@ -25,8 +25,9 @@ PauseMenuLinks* GameRoot::pause_menu() const { return dynamic_cast<PauseMenuLink
 
 void GameRoot::_unhandled_input(engine::InputEvent& event) {
     if (_leaving || !engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) return;
+    // Left unhandled, as the key was before: the root hears it last, and listeners that
+    // only watch it (a pending NPC greeting) still do.
     _toggle_pause();
-    event.set_handled();
 }
 
 void GameRoot::_toggle_pause() {
