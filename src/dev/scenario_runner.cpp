@@ -10,6 +10,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
@@ -106,6 +107,16 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_emoji_picker", [](GameRoot& root) { ChatShowcase::open_emoji_picker(root); }},
     {"age_oldest_floating_line", [](GameRoot& root) { ChatShowcase::age_oldest_floating_line(root); }},
     {"log_every_marker", [](GameRoot& root) { ChatShowcase::log_every_marker(root); }},
+    // Escape through the tree's real input path, as a player's key reaches the scene.
+    {"press_escape",
+     [](GameRoot& root) {
+         engine::SceneTree* tree = root.get_tree();
+         if (!tree) return;
+         engine::InputEventKey press(engine::Key::ESCAPE, true);
+         tree->push_input(press);
+         engine::InputEventKey release(engine::Key::ESCAPE, false);
+         tree->push_input(release);
+     }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},
