@@ -37,6 +37,7 @@
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/overlays/global_controls.h"
 
 namespace game {
 
@@ -105,6 +106,12 @@ void HUD::_build_tree() {
     bottom_band(skill_bar, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
     Control* utility = host(root, "UtilityContainer");
     utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);
+    auto* controls = root->add_new<GlobalControls>();
+    controls->set_anchors_preset(LayoutPreset::TOP_RIGHT);
+    controls->set_offset(engine::SIDE_LEFT, -2.0f * GlobalControls::BUTTON_SIZE - 12.0f);
+    controls->set_offset(engine::SIDE_RIGHT, -8.0f);
+    controls->set_offset(engine::SIDE_TOP, 8.0f);
+    controls->set_offset(engine::SIDE_BOTTOM, 8.0f + GlobalControls::BUTTON_SIZE);
 
     _build_bars();
 
