@@ -112,6 +112,7 @@ void HUD::_build_tree() {
     controls->set_offset(engine::SIDE_RIGHT, -8.0f);
     controls->set_offset(engine::SIDE_TOP, 8.0f);
     controls->set_offset(engine::SIDE_BOTTOM, 8.0f + GlobalControls::BUTTON_SIZE);
+    controls->set_h_grow_direction(GrowDirection::BEGIN);  // wider buttons grow into the screen
 
     _build_bars();
 
