@@ -10,6 +10,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
@@ -117,6 +118,16 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    // Escape through the tree's real input path, as a player's key reaches the scene.
+    {"press_escape",
+     [](GameRoot& root) {
+         engine::SceneTree* tree = root.get_tree();
+         if (!tree) return;
+         engine::InputEventKey press(engine::Key::ESCAPE, true);
+         tree->push_input(press);
+         engine::InputEventKey release(engine::Key::ESCAPE, false);
+         tree->push_input(release);
+     }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.
     {"end_run", [](GameRoot& root) { if (engine::SceneTree* tree = root.get_tree()) tree->quit(0); }},

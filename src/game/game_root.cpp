@@ -58,7 +58,7 @@ GameRoot::GameRoot(std::string name) : GameRoot(std::move(name), std::make_uniqu
 
 GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2D(std::move(name)) {
     set_process(true);
-    set_process_unhandled_input(true);  // click-to-walk
+    set_process_unhandled_input(true);  // the cancel key pauses, a click walks
     Node2D* world = add_new<Node2D>("World");
     auto* map = static_cast<GameMap*>(world->add_child(std::move(owned_map)));
     map->set_name("GameMap");
@@ -193,7 +193,8 @@ void GameRoot::_construct() {
     if (auto* pause = dynamic_cast<PauseMenuLinks*>(get_node("UI/PauseMenu"))) {
         pause->resume_game.connect(this, [this] { _on_resume_game(); });
         pause->quit_game.connect(this, [this] { _on_quit_game(); });
-        // Logging out and going back to character select come with the ways out of the scene.
+        pause->logout.connect(this, [this] { _on_logout(); });
+        // Character select is opened by the menus' side, which asks _on_character_select first.
     }
 
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
@@ -402,17 +403,6 @@ void GameRoot::_on_channel_switch_completed() {
         GameRoot* root = self.get();
         if (root && root->is_inside_tree()) root->get_tree()->change_scene_to_file(SCENE);
     });
-}
-
-void GameRoot::_on_resume_game() {
-    if (LocalPlayer* local = local_player()) local->set_input_block("pause", false);
-    if (Node* pause = get_node("UI/PauseMenu"))
-        if (auto* item = dynamic_cast<engine::CanvasItem*>(pause)) item->hide();
-    if (engine::SceneTree* tree = get_tree()) tree->set_pause(false);
-}
-
-void GameRoot::_on_quit_game() {
-    if (engine::SceneTree* tree = get_tree()) tree->quit();
 }
 
 // --- what a press means ---

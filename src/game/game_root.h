@@ -34,6 +34,7 @@
 #include "src/systems/tile_stack.h"
 
 namespace engine {
+class InputEvent;
 class SceneTree;
 }
 
@@ -47,6 +48,7 @@ class LocalPlayer;
 class MapManager;
 class NetworkRouter;
 class NPCDialogManager;
+class PauseMenuLinks;
 class NPCEntity;
 class SpriteObjectLayer;
 class TransientVFXHost;
@@ -136,8 +138,21 @@ public:
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
     void _on_combat_target_invalidated(Entity* target, const std::string& reason);
+    // --- the pause and the ways out (game_root_pause.cpp) ---
+    bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
+    [[nodiscard]] PauseMenuLinks* pause_menu() const;
+    void _toggle_pause();
     void _on_resume_game();
     void _on_quit_game();
+    void _on_logout();
+    // Also reached by the HUD's confirmed logout.
+    void logout_to_login();
+    // Whether the pause menu's character select may go on (the pause is closed when it may).
+    bool _on_character_select() override;
+    [[nodiscard]] bool _is_exit_blocked_by_combat() const;
+    void _log_combat_block(const std::string& key);
+    // The cancel key pauses; a left click on the ground walks.
+    void _unhandled_input(engine::InputEvent& event) override;
 
     // --- support and follow targets (game_root_targets.cpp) ---
     bool set_support_target(Entity* target);
@@ -154,7 +169,7 @@ public:
     void _prune_player_selections();
     // The least click-to-walk: a left click released on the cell it pressed, with no character there.
     void walk_to_cell(engine::Vector2i cell);
-    void _unhandled_input(engine::InputEvent& event) override;
+    void _walk_on_click(engine::InputEvent& event);
     engine::Signal<Entity*, Entity*> support_target_changed;
     engine::Signal<bool> follow_target_mode_changed;
     engine::Signal<Entity*, Entity*> follow_player_target_changed;

@@ -166,7 +166,7 @@ void GameRoot::walk_to_cell(engine::Vector2i cell) {
     local->move_to_grid(cell);
 }
 
-void GameRoot::_unhandled_input(engine::InputEvent& event) {
+void GameRoot::_walk_on_click(engine::InputEvent& event) {
     const auto* click = dynamic_cast<const engine::InputEventMouseButton*>(&event);
     if (!click || click->button != engine::MouseButton::LEFT || !_world.get()) return;
     const LocalPlayer* local = local_player();

@@ -1,6 +1,6 @@
 #pragma once
 // The pause menu's four choices as the game scene's root hears them (scene
-// scenes/ui/PauseMenu, node UI/PauseMenu).
+// scenes/ui/PauseMenu, node UI/PauseMenu), and the one call the root makes on it.
 
 #include <string_view>
 
@@ -11,6 +11,9 @@ namespace game {
 class PauseMenuLinks {
 public:
     static constexpr std::string_view SCENE = "scenes/ui/PauseMenu";
+
+    // Shows the menu with its button panel and the focus on the resume button.
+    virtual void show_menu() = 0;
 
     engine::Signal<> resume_game;
     engine::Signal<> logout;

@@ -19,7 +19,8 @@ void CharacterSwitch::watch(engine::SceneTree& tree) {
         pause->character_select.connect(node, [node] {
             for (engine::Node* up = node->get_parent(); up; up = up->get_parent())
                 if (up->is_in_group(GameSceneLinks::GROUP)) {
-                    open_overlay(*up);
+                    auto* root = dynamic_cast<GameSceneLinks*>(up);
+                    if (!root || root->_on_character_select()) open_overlay(*up);
                     return;
                 }
         });

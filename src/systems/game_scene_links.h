@@ -34,6 +34,8 @@ public:
     virtual bool toggle_support_target(Entity* /*player*/) { return false; }
     virtual void _on_tile_stacks(const engine::Value& /*update*/) {}
     virtual void _on_death_screen_respawn_requested(const std::string& /*option*/) {}
+    // The pause menu's character select: false when refused (in combat); true closes the pause.
+    virtual bool _on_character_select() { return true; }
     // The scene's screen-space layer ("UI"), where the death screen goes.
     [[nodiscard]] virtual engine::Node* ui_layer() const = 0;
 

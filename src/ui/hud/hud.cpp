@@ -39,6 +39,7 @@
 #include "src/ui/hud/hud_game_log.h"
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/global_controls.h"
 
 namespace game {
 
@@ -110,6 +111,13 @@ void HUD::_build_tree() {
     _hotbar->build();
     Control* utility = host(root, "UtilityContainer");
     utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);
+    auto* controls = root->add_new<GlobalControls>();
+    controls->set_anchors_preset(LayoutPreset::TOP_RIGHT);
+    controls->set_offset(engine::SIDE_LEFT, -2.0f * GlobalControls::BUTTON_SIZE - 12.0f);
+    controls->set_offset(engine::SIDE_RIGHT, -8.0f);
+    controls->set_offset(engine::SIDE_TOP, 8.0f);
+    controls->set_offset(engine::SIDE_BOTTOM, 8.0f + GlobalControls::BUTTON_SIZE);
+    controls->set_h_grow_direction(GrowDirection::BEGIN);  // wider buttons grow into the screen
 
     _build_bars();
 

@@ -1,0 +1,59 @@
+#include "src/ui/overlays/global_controls.h"
+
+#include <string>
+
+#include "engine/i18n/TranslationServer.h"
+#include "src/singletons/global.h"
+#include "src/singletons/notice_fonts.h"
+#include "src/ui/components/window_skin.h"
+
+namespace game {
+
+namespace {
+// The setting holds a bool; a hand-edited file may hold something else, read as "not muted".
+bool stored_mute(const Global& global) {
+    const engine::Value value = global.setting("audio", "muted");
+    return value.is_boolean() && value.get<bool>();
+}
+}  // namespace
+
+GlobalControls::GlobalControls() : engine::HBoxContainer(std::string(NODE_NAME)) {
+    add_theme_constant_override("separation", 4);
+    _fonts = std::make_unique<NoticeFonts>();
+    const auto button = [this](const char* name, std::string_view glyph) {
+        auto* made = add_new<engine::Button>(name);
+        WindowSkin::style_button(made);
+        made->set_custom_minimum_size({BUTTON_SIZE, BUTTON_SIZE});
+        if (_fonts->solid) made->add_theme_font_override("font", _fonts->solid);
+        made->set_text(_fonts->glyph(glyph));
+        return made;
+    };
+    _sound = button("SoundToggle", SOUND_ON_GLYPH);
+    _settings = button("SettingsButton", SETTINGS_GLYPH);
+    _sound->pressed.connect(this, [this] { _on_sound_toggled(); });
+    _settings->set_disabled(true);  // until the settings window exists
+    _show_sound_state();
+}
+
+GlobalControls::~GlobalControls() = default;
+
+void GlobalControls::_ready() {
+    if (const Global* global = Global::get()) is_muted = stored_mute(*global);
+    _show_sound_state();
+    if (Global* global = Global::get())
+        global->language_changed.connect(this, [this](const std::string&) { _show_sound_state(); });
+}
+
+void GlobalControls::_on_sound_toggled() {
+    is_muted = !is_muted;
+    if (Global* global = Global::get()) global->save_audio_muted(is_muted);
+    _show_sound_state();
+}
+
+void GlobalControls::_show_sound_state() {
+    _sound->set_text(_fonts->glyph(is_muted ? SOUND_OFF_GLYPH : SOUND_ON_GLYPH));
+    _sound->set_tooltip_text(engine::tr(is_muted ? "SOUND_UNMUTE" : "SOUND_MUTE"));
+    _settings->set_tooltip_text(engine::tr("PAUSE_SETTINGS"));
+}
+
+}  // namespace game

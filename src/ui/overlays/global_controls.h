@@ -1,0 +1,46 @@
+#pragma once
+// The HUD's game-wide buttons (node GlobalControls, top right of the HUD): the sound
+// toggle, which mutes or unmutes the master bus and keeps the choice in the settings
+// file, and the settings button. The settings window is not built yet, so that button
+// stands switched off in its place.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HBoxContainer.h"
+
+namespace game {
+
+struct NoticeFonts;
+
+class GlobalControls : public engine::HBoxContainer {
+public:
+    static constexpr std::string_view NODE_NAME = "GlobalControls";
+    static constexpr float BUTTON_SIZE = 32.0f;
+    // Icon-font glyphs of the two states and of the settings button.
+    static constexpr std::string_view SOUND_ON_GLYPH = "volume-high";
+    static constexpr std::string_view SOUND_OFF_GLYPH = "volume-xmark";
+    static constexpr std::string_view SETTINGS_GLYPH = "gear";
+
+    GlobalControls();
+    ~GlobalControls() override;
+
+    bool is_muted = false;
+
+    [[nodiscard]] engine::Button* sound_toggle() const { return _sound.get(); }
+    [[nodiscard]] engine::Button* settings_button() const { return _settings.get(); }
+
+    void _on_sound_toggled();
+    void _ready() override;
+
+private:
+    void _show_sound_state();
+
+    std::unique_ptr<NoticeFonts> _fonts;
+    engine::ObjectRef<engine::Button> _sound;
+    engine::ObjectRef<engine::Button> _settings;
+};
+
+}  // namespace game

@@ -1,0 +1,182 @@
+// The pause on the cancel key and the ways out of play from its menu: the menu over
+// the HUD with the own character's input off, the combat refusals that leave the
+// pause open, logout back to the login screen, and character select as an overlay
+// over the running game.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/input/InputEventKey.h"
+#include "engine/ui/Gui.h"
+#include "src/entities/local_player.h"
+#include "src/menu/character_switch.h"
+#include "src/menu/player_select.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/overlays/pause_menu.h"
+#include "tests/support/fixtures/game_scene_fixture.h"
+
+namespace {
+
+using engine::Value;
+using game::PauseMenu;
+
+class Pause : public testfixture::GameSceneFixture {
+protected:
+    game::GameRoot* enter() {
+        game::CharacterSwitch::watch(*tree);
+        if (!spawn()) return nullptr;
+        scene = enter_scene(false);
+        if (scene) settle(3);
+        return scene;
+    }
+    PauseMenu* menu() const { return scene ? dynamic_cast<PauseMenu*>(scene->get_node("UI/PauseMenu")) : nullptr; }
+    void escape() {
+        engine::InputEventKey press(engine::Key::ESCAPE, true);
+        tree->push_input(press);
+        engine::InputEventKey release(engine::Key::ESCAPE, false);
+        tree->push_input(release);
+        step();
+    }
+    bool menu_shown() const {
+        return menu()->is_visible_in_tree() && menu()->menu_layer()->is_visible() &&
+               menu()->resume_button()->is_visible_in_tree();
+    }
+    bool own_input() const { return scene->local_player()->input_enabled(); }
+    std::size_t log_lines(const std::string& key) const {
+        auto* hud = dynamic_cast<game::HUD*>(scene->get_node("UI/HUD"));
+        return hud ? static_cast<std::size_t>(std::count(hud->game_log.begin(), hud->game_log.end(), engine::tr(key)))
+                   : 0;
+    }
+    std::size_t overlays() const { return scene->get_node("OverlayLayer")->get_child_count(); }
+
+    game::GameRoot* scene = nullptr;
+};
+
+TEST_F(Pause, EscapeOpensTheMenuAboveTheHudAndShutsTheOwnCharacterOffUntilEscapeOrResume) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_FALSE(menu_shown());
+    EXPECT_EQ(menu()->menu_layer()->get_layer(), PauseMenu::LAYER);
+    EXPECT_GT(menu()->menu_layer()->get_layer(), dynamic_cast<engine::CanvasLayer*>(scene->get_node("UI"))->get_layer());
+
+    escape();
+    EXPECT_TRUE(scene->is_paused);
+    EXPECT_TRUE(menu_shown());
+    EXPECT_FALSE(own_input());
+    EXPECT_EQ(engine::Gui::of_tree(tree.get())->get_focus_owner(), menu()->resume_button());
+    EXPECT_FALSE(tree->is_paused()) << "the world goes on under the menu";
+
+    escape();
+    EXPECT_FALSE(scene->is_paused);
+    EXPECT_FALSE(menu_shown());
+    EXPECT_TRUE(own_input());
+
+    escape();
+    ASSERT_TRUE(menu_shown());
+    menu()->resume_button()->pressed.emit();
+    step();
+    EXPECT_FALSE(scene->is_paused);
+    EXPECT_FALSE(menu_shown());
+    EXPECT_TRUE(own_input());
+    escape();  // the next Escape opens it again, from the button panel
+    EXPECT_TRUE(menu_shown());
+}
+
+TEST_F(Pause, LogoutAndCharacterSelectAreRefusedInCombatAndThePauseStaysOpen) {
+    ASSERT_NE(enter(), nullptr);
+    struct Case {
+        const char* name;
+        Value entry;
+        bool logout;  // else character select
+        const char* key;
+    };
+    const Case cases[] = {
+        {"logout in combat", {{"id", 7}, {"in_combat", true}}, true, "ERROR_LOGOUT_IN_COMBAT"},
+        {"logout in a player fight", {{"id", 7}, {"in_combat", false}, {"pvp_locked", true}}, true,
+         "ERROR_LOGOUT_IN_COMBAT"},
+        {"character select in combat", {{"id", 7}, {"in_combat", true}, {"pvp_locked", false}}, false,
+         "ERROR_CHARACTER_SELECT_IN_COMBAT"},
+        {"character select in a player fight", {{"id", 7}, {"in_combat", false}, {"pvp_locked", true}}, false,
+         "ERROR_CHARACTER_SELECT_IN_COMBAT"},
+    };
+    escape();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(send_update({{"players", Value::array({c.entry})}}));
+        const std::size_t before = log_lines(c.key);
+        (c.logout ? menu()->logout_button() : menu()->character_select_button())->pressed.emit();
+        step();
+        EXPECT_EQ(log_lines(c.key), before + 1);
+        EXPECT_TRUE(scene->is_paused);
+        EXPECT_TRUE(menu_shown());
+        EXPECT_FALSE(own_input());
+        EXPECT_EQ(tree->get_current_scene(), scene);
+        EXPECT_EQ(overlays(), 0u);
+        EXPECT_TRUE(ws->is_connected_to_server());
+    }
+    // The HUD's own confirmed logout meets the same test.
+    scene->logout_to_login();
+    step();
+    EXPECT_EQ(tree->get_current_scene(), scene);
+    EXPECT_FALSE(auth->access_token.empty());
+    EXPECT_TRUE(ws->is_connected_to_server());
+}
+
+TEST_F(Pause, OnceTheFightEndsLogoutClosesTheSessionAndGoesToTheLoginScreen) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 7}, {"in_combat", true}}})}}));
+    escape();
+    menu()->logout_button()->pressed.emit();
+    step();
+    ASSERT_EQ(tree->get_current_scene(), scene);
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 7}, {"in_combat", false}}})}}));
+    menu()->logout_button()->pressed.emit();
+    step();
+    ASSERT_NE(tree->get_current_scene(), nullptr);
+    EXPECT_EQ(tree->get_current_scene()->get_name(), "LoginScreen");
+    EXPECT_TRUE(auth->access_token.empty());
+    EXPECT_FALSE(ws->is_connected_to_server());
+}
+
+TEST_F(Pause, CharacterSelectClosesThePauseAndOpensOneOverlayOverTheRunningGame) {
+    ASSERT_NE(enter(), nullptr);
+    escape();
+    menu()->character_select_button()->pressed.emit();
+    step();
+    EXPECT_FALSE(scene->is_paused);
+    EXPECT_FALSE(menu_shown());
+    EXPECT_TRUE(own_input());
+    ASSERT_EQ(overlays(), 1u);
+    auto* overlay = dynamic_cast<game::PlayerSelect*>(scene->get_node("OverlayLayer")->get_child(0));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->overlay());
+    EXPECT_EQ(tree->get_current_scene(), scene);
+    EXPECT_TRUE(ws->is_connected_to_server()) << "the session stays open under the overlay";
+}
+
+TEST_F(Pause, TheMenuSpeaksBothLanguagesAndTheWebBuildHasNoQuitButton) {
+    auto& translations = engine::TranslationServer::get();
+    struct Case {
+        const char* locale;
+        const char* resume;
+        const char* quit;
+    };
+    for (const Case& c : {Case{"pl", "Wróć do gry", "Wyjdź z gry"}, Case{"en", "Resume", "Quit game"}}) {
+        SCOPED_TRACE(c.locale);
+        translations.set_locale(c.locale);
+        const PauseMenu desktop(false);
+        EXPECT_EQ(desktop.resume_button()->get_text(), c.resume);
+        ASSERT_NE(desktop.quit_button(), nullptr);
+        EXPECT_EQ(desktop.quit_button()->get_text(), c.quit);
+        for (const engine::Button* button : {desktop.settings_button(), desktop.character_select_button(),
+                                             desktop.logout_button()})
+            EXPECT_NE(button->get_text().rfind("PAUSE_", 0), 0u) << button->get_name();
+    }
+    const PauseMenu web(true);
+    EXPECT_EQ(web.quit_button(), nullptr);
+    EXPECT_EQ(web.find_child("QuitGameButton"), nullptr);
+    EXPECT_NE(web.logout_button(), nullptr);
+}
+
+}  // namespace
