@@ -352,11 +352,13 @@ TEST_F(LocalPlayerNavigation, AStunHoldsFollowing) {
     EXPECT_EQ(me->pending_moves.size(), 1u);
     EXPECT_TRUE(await_sent(1));
 
-    // An entry without "stunned" lifts the lock; a huge number is held to a minute.
+    // An entry without "stunned" lifts the lock; a huge number is held to a minute. The step's
+    // answer may land first and count as the awaited update, so each value is waited for.
     ASSERT_TRUE(own({{"active_conditions", Value::array({{{"effect_id", stunned_id}, {"remaining_ms", 1LL << 40}}})}}));
-    EXPECT_EQ(me->follow_stunned_until_msec(), now_ms + 60000);
+    EXPECT_TRUE(pump_until([&] { return me->follow_stunned_until_msec() == now_ms + 60000; }))
+        << me->follow_stunned_until_msec();
     ASSERT_TRUE(own({{"active_conditions", Value::array()}}));
-    EXPECT_EQ(me->follow_stunned_until_msec(), 0);
+    EXPECT_TRUE(pump_until([&] { return me->follow_stunned_until_msec() == 0; })) << me->follow_stunned_until_msec();
 }
 
 TEST_F(LocalPlayerNavigation, SwitchingTargetsClearsTheManualLatchAndAClickTakesOver) {
