@@ -35,7 +35,7 @@ std::int64_t time_left(const Value& condition) {
 
 }  // namespace
 
-Value ConditionVisuals::unknown_spec() {
+Value ConditionVisuals::unknown_visuals() {
     return {{"icon", "circle-question"},
             {"color", DEFAULT_COLOR.to_html(true)},
             {"name_key", "CONDITION_UNKNOWN_NAME"},
@@ -52,38 +52,38 @@ std::string ConditionVisuals::condition_key(const Value& condition) {
     return key.empty() ? std::string(UNKNOWN_KEY_PREFIX) + std::to_string(id) : key;
 }
 
-Value ConditionVisuals::spec(std::string_view condition_id) {
+Value ConditionVisuals::visuals(std::string_view condition_id) {
     const std::string_view key = trimmed(condition_id);
-    if (key.starts_with(UNKNOWN_KEY_PREFIX)) return unknown_spec();
+    if (key.starts_with(UNKNOWN_KEY_PREFIX)) return unknown_visuals();
     const EffectsDB* catalog = EffectsDB::get();
     if (!catalog || key.empty()) return Value::object();
     const std::int64_t id = catalog->id_of(key);
     return id > 0 ? catalog->visuals(id) : Value::object();
 }
 
-Value ConditionVisuals::spec_for(const Value& condition) { return spec(condition_key(condition)); }
+Value ConditionVisuals::visuals_for(const Value& condition) { return visuals(condition_key(condition)); }
 
 std::string ConditionVisuals::icon_name(std::string_view condition_id) {
-    return engine::val::get_string(spec(condition_id), "icon", DEFAULT_ICON);
+    return engine::val::get_string(visuals(condition_id), "icon", DEFAULT_ICON);
 }
 
 engine::Color ConditionVisuals::color(std::string_view condition_id) {
-    const Value found = spec(condition_id);
+    const Value found = visuals(condition_id);
     const Value& c = engine::val::get(found, "color");
     if (!c.is_string()) return DEFAULT_COLOR;
     return engine::Color::from_html(c.get<std::string>()).value_or(DEFAULT_COLOR);
 }
 
 std::string ConditionVisuals::name_key(std::string_view condition_id) {
-    return engine::val::get_string(spec(condition_id), "name_key");
+    return engine::val::get_string(visuals(condition_id), "name_key");
 }
 
 std::string ConditionVisuals::description_key(std::string_view condition_id) {
-    return engine::val::get_string(spec(condition_id), "description_key");
+    return engine::val::get_string(visuals(condition_id), "description_key");
 }
 
 bool ConditionVisuals::is_debuff(std::string_view condition_id) {
-    return engine::val::get_bool(spec(condition_id), "debuff");
+    return engine::val::get_bool(visuals(condition_id), "debuff");
 }
 
 bool ConditionVisuals::is_unknown(std::string_view condition_id) { return condition_id.starts_with(UNKNOWN_KEY_PREFIX); }

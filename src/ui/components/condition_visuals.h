@@ -22,11 +22,13 @@ public:
     static constexpr std::string_view UNKNOWN_KEY_PREFIX = "#";
     static constexpr std::string_view DEFAULT_ICON = "circle";
     // icon, color, name_key, description_key and debuff of an id the catalog lacks.
-    [[nodiscard]] static Value unknown_spec();
+    [[nodiscard]] static Value unknown_visuals();
 
     [[nodiscard]] static std::string condition_key(const Value& condition);
-    [[nodiscard]] static Value spec(std::string_view condition_id);
-    [[nodiscard]] static Value spec_for(const Value& condition);
+    // The catalog's record of a condition (icon, color, texts, debuff): `unknown_visuals()` for a
+    // "#id" key, empty for a key the catalog does not know.
+    [[nodiscard]] static Value visuals(std::string_view condition_id);
+    [[nodiscard]] static Value visuals_for(const Value& condition);
     [[nodiscard]] static std::string icon_name(std::string_view condition_id);
     [[nodiscard]] static engine::Color color(std::string_view condition_id);
     [[nodiscard]] static std::string name_key(std::string_view condition_id);

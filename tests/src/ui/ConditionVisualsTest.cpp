@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(ConditionVisualsTest, KeysAndSpecsOfKnownUnknownAndMissingConditions) {
+TEST_F(ConditionVisualsTest, KeysAndVisualsOfKnownUnknownAndMissingConditions) {
     struct Case {
         Value condition;
         std::string key;
@@ -72,7 +72,7 @@ TEST_F(ConditionVisualsTest, KeysAndSpecsOfKnownUnknownAndMissingConditions) {
         EXPECT_EQ(ConditionVisuals::name_key(key), c.name_key);
         EXPECT_EQ(ConditionVisuals::is_debuff(key), c.debuff);
         EXPECT_EQ(ConditionVisuals::is_unknown(key), key.starts_with("#"));
-        EXPECT_EQ(ConditionVisuals::spec_for(c.condition), ConditionVisuals::spec(key));
+        EXPECT_EQ(ConditionVisuals::visuals_for(c.condition), ConditionVisuals::visuals(key));
     }
     EXPECT_EQ(ConditionVisuals::description_key("#999"), "CONDITION_UNKNOWN_DESC");
     // Display records carry colours as "#rrggbbaa" text: eight bits a channel.
@@ -80,10 +80,10 @@ TEST_F(ConditionVisualsTest, KeysAndSpecsOfKnownUnknownAndMissingConditions) {
     EXPECT_NEAR(unknown.r, ConditionVisuals::DEFAULT_COLOR.r, 1.0 / 255);
     EXPECT_NEAR(unknown.b, ConditionVisuals::DEFAULT_COLOR.b, 1.0 / 255);
     // Surrounding white space is not part of a key.
-    EXPECT_EQ(ConditionVisuals::spec(" stunned "), ConditionVisuals::spec("stunned"));
+    EXPECT_EQ(ConditionVisuals::visuals(" stunned "), ConditionVisuals::visuals("stunned"));
     EXPECT_EQ(ConditionVisuals::color("\tstunned\n"), engine::Color::from_html("#ffd84a"));
     // A key the catalog lacks has an empty display record and every default.
-    EXPECT_TRUE(ConditionVisuals::spec("frozen").empty());
+    EXPECT_TRUE(ConditionVisuals::visuals("frozen").empty());
     EXPECT_EQ(ConditionVisuals::color("frozen"), ConditionVisuals::DEFAULT_COLOR);
     EXPECT_EQ(ConditionVisuals::description_key("frozen"), "");
     // A catalog colour that is no colour falls back; one without any takes the catalog's default.
@@ -100,8 +100,8 @@ TEST_F(ConditionVisualsTest, ActiveNeedsAKeyAndTimeLeftOrSustained) {
     tree.get_root()->get_node("EffectsDB")->queue_free();
     tree.step(0.0);
     EXPECT_TRUE(ConditionVisuals::active(list).empty());
-    EXPECT_TRUE(ConditionVisuals::spec("stunned").empty());
-    EXPECT_EQ(ConditionVisuals::spec("#5"), ConditionVisuals::unknown_spec());
+    EXPECT_TRUE(ConditionVisuals::visuals("stunned").empty());
+    EXPECT_EQ(ConditionVisuals::visuals("#5"), ConditionVisuals::unknown_visuals());
 }
 
 TEST_F(ConditionVisualsTest, DebuffsFirstThenSoonerThenSustainedThenKey) {
