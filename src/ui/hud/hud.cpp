@@ -321,7 +321,8 @@ void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"
 
 void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
     _chat->game_log().add_game_log(line, kind);
-    // A short plain record of what was logged, for the tools that read it back.
+    // The lines as given, before the Log tab folds repeats into counts: checks that count
+    // what was said read them here.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(line);
 }

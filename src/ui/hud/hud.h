@@ -121,7 +121,7 @@ public:
     void open_private_chat_tab(const std::string& target_name);
     [[nodiscard]] HudChat& chat() const { return *_chat; }
     [[nodiscard]] HudHotbar& hotbar() const { return *_hotbar; }
-    // A game-log line of a kind ("info", "error", "cooldown"), also kept in `game_log`.
+    // A game-log line of a kind ("info", "error", "cooldown"), also kept as given in `game_log`.
     void add_game_log_kind(const std::string& line, std::string_view kind);
 
     // --- action points ---
@@ -175,7 +175,6 @@ public:
     void _on_latency_update(std::int64_t latency_ms);
     void _on_language_changed(const std::string& locale);
     void _apply_responsive_layout();
-    void toggle_packet_loss(bool /*enabled*/) {}  // the connection keeps no packet-loss figure
     void _frame_step(double delta);
 
     void _enter_tree() override;
