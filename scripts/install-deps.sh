@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   # window, input, audio, clipboard; ALSA's own error printer is routed through the engine's messages
   libsdl2-dev libasound2-dev
   # OpenGL 3.3 core through libepoxy; EGL surfaceless on Mesa llvmpipe for headless captures
