@@ -12,8 +12,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "combine_result", "minigame_started", "minigame_update", "minigame_closed",
-    "item_info", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
+    "craft_update", "craft_result", "combine_result", "item_info", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
     "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "shop_opened",
     "shop_view", "shop_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
@@ -96,6 +95,11 @@ const char* const ANSWERS[][2] = {
                    "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> "
                    "events:list<GameEvent> removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
+    {"minigame_started", "session_id:int action_id:int round:int hits:int required_hits:int target_start:f64 "
+                         "target_width:f64 travel_ms:int timeout_ms:int"},
+    {"minigame_update", "session_id:int round:int hits:int required_hits:int target_start:f64 target_width:f64 "
+                        "travel_ms:int timeout_ms:int hit:bool"},
+    {"minigame_closed", "session_id:int result:str hits:int required_hits:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str"},
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},

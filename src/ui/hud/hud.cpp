@@ -40,6 +40,7 @@
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/global_controls.h"
+#include "src/ui/overlays/timing_minigame.h"
 
 namespace game {
 
@@ -55,7 +56,9 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 0> OVERLAYS{};
+constexpr std::array<OverlayRow, 1> OVERLAYS{{
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
+}};
 
 Control* host(Control* parent, const char* name) {
     auto* node = parent->add_new<Control>(name);
