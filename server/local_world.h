@@ -31,6 +31,7 @@
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
+#include "server/game/timing_rounds.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
 #include "server/world/world_map.h"
@@ -114,6 +115,7 @@ private:
         // Rate limit: messages counted in the current second.
         std::int64_t window_ms = 0;
         int window_count = 0;
+        TimingRounds minigame;  // the character's running timing minigame, if any
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -171,6 +173,7 @@ private:
     // ticket digest -> (account, expires_ms), between the upgrade and the open
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
+    std::int64_t _minigame_serial = 0;
     // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;

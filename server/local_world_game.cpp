@@ -220,6 +220,18 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         note("hotbar_saved id=" + std::to_string(session.selected));
         return {};
     }
+    if (name == "action") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        // The actions server/data runs as a timing minigame; the others need no answer here.
+        const std::int64_t action = val::get_int(data, "action_id");
+        for (const Value& id : val::get_array(_content, "minigame_actions"))
+            if (id.is_number_integer() && id.get<std::int64_t>() == action) {
+                note("minigame_started action=" + std::to_string(action));
+                return {{"minigame_started", session.minigame.start(++_minigame_serial, action)}};
+            }
+        return {};
+    }
+    if (name == "minigame_hit") return session.minigame.strike(data);
     if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};

@@ -95,11 +95,12 @@ const char* const ANSWERS[][2] = {
                    "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> "
                    "events:list<GameEvent> removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
-    {"minigame_started", "session_id:int action_id:int round:int hits:int required_hits:int target_start:f64 "
-                         "target_width:f64 travel_ms:int timeout_ms:int"},
-    {"minigame_update", "session_id:int round:int hits:int required_hits:int target_start:f64 target_width:f64 "
-                        "travel_ms:int timeout_ms:int hit:bool"},
-    {"minigame_closed", "session_id:int result:str hits:int required_hits:int"},
+    // "?": a zero that is sent is kept apart from an absent key, which keeps the value in force.
+    {"minigame_started", "session_id:int action_id:int round:int hits?:int required_hits?:int target_start?:f64 "
+                         "target_width?:f64 travel_ms?:int timeout_ms?:int"},
+    {"minigame_update", "session_id:int round?:int hits?:int required_hits?:int target_start?:f64 target_width?:f64 "
+                        "travel_ms?:int timeout_ms?:int hit?:bool"},
+    {"minigame_closed", "session_id:int result:str hits?:int required_hits?:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str"},
     {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},

@@ -703,3 +703,35 @@ TEST_F(LocalWorldTest, PushesAMessageToTheCharactersInTheWorldOnly) {
     EXPECT_EQ(world->send_to_world("no_such_push", Value::object()), 0u);
     EXPECT_FALSE(waiting->wait_for("aoi_update", 300));
 }
+
+TEST_F(LocalWorldTest, AMinigameActionRunsItsRoundsAndJudgesTheStrikes) {
+    auto player = bot();
+    ASSERT_TRUE(player->sign_in("chopper", "long enough 1", true));
+    const std::int64_t id = player->create_character("Chopper");
+    ASSERT_TRUE(player->connect() && player->enter(id));
+    ASSERT_TRUE(player->send("action", {{"action_id", 2}, {"x", 1}, {"y", 1}, {"z", 0}, {"target_id", 0}, {"object_id", 0}}));
+    std::optional<Value> round = player->wait_for("minigame_started");
+    ASSERT_TRUE(round);
+    const std::int64_t session = val::get_int(*round, "session_id");
+    const int required = static_cast<int>(val::get_int(*round, "required_hits"));
+    ASSERT_GT(required, 1);
+    // One miss, then every strike in the middle of its zone.
+    ASSERT_TRUE(player->send("minigame_hit", {{"session_id", session}, {"round", 1}, {"marker_position", 0.999}}));
+    round = player->wait_for("minigame_update");
+    ASSERT_TRUE(round);
+    EXPECT_FALSE(val::get_bool(*round, "hit", true));
+    for (int hit = 1; hit <= required; ++hit) {
+        const double middle = val::get_float(*round, "target_start") + lw::TimingRounds::TARGET_WIDTH / 2;
+        ASSERT_TRUE(player->send("minigame_hit", {{"session_id", session}, {"round", val::get_int(*round, "round")},
+                                                  {"marker_position", middle}}));
+        if (hit == required) break;
+        round = player->wait_for("minigame_update");
+        ASSERT_TRUE(round);
+        EXPECT_TRUE(val::get_bool(*round, "hit"));
+        EXPECT_EQ(val::get_int(*round, "hits"), hit);
+    }
+    const std::optional<Value> closed = player->wait_for("minigame_closed");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(val::get_string(*closed, "result"), "completed");
+    EXPECT_EQ(val::get_int(*closed, "hits"), required);
+}
