@@ -23,6 +23,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/ui/overlays/timing_minigame.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
@@ -118,6 +119,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
+    {"minigame_pin_marker",
+     [](GameRoot& root) {
+         if (auto* card = dynamic_cast<TimingMinigame*>(hud_node(root, "TimingMinigame")))
+             card->pin_marker(card->target_start() + card->target_width() / 2.0);
+     }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -79,7 +79,7 @@ void TimingMinigame::_build_card() {
     card->set_custom_minimum_size(CARD_SIZE);
     auto back = flat(Color{0.06f, 0.055f, 0.05f, 0.92f}, Color{0.55f, 0.4f, 0.22f, 1.0f}, 1, 7);
     back->set_shadow_color(Color{0, 0, 0, 0.45f});
-    back->set_shadow_size(6);
+    back->set_shadow_size(3);
     back->set_shadow_offset({0, 3});
     card->add_theme_stylebox_override("panel", back);
 
