@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "server/local_world_accounts.h"
 #include "server/wire/server_wire.h"
 
 namespace lw {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
@@ -130,9 +131,8 @@ private:
     void tick_loop();
 
     // Authentication (local_world_auth.cpp).
+    class Accounts;  // the accounts and tokens the authentication routes read (local_world_auth.cpp)
     void mount_auth();
-    lwnet::HttpReply auth_request(const std::string& path, const lwnet::HttpExchange& ex);
-    engine::Value open_session(const AccountRow& account, bool with_players);
     // Characters and tickets (local_world_players.cpp).
     void mount_players();
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
@@ -184,6 +184,8 @@ private:
     std::mutex _tick_mutex;
     std::condition_variable _tick_wake;
     std::thread _tick_thread;
+    std::unique_ptr<Accounts> _accounts;
+    std::unique_ptr<AuthApi> _auth_api;
     // Last: their threads stop before the state above goes.
     std::unique_ptr<lwnet::LoopbackServer> _auth_server;
     std::unique_ptr<lwnet::LoopbackServer> _game_server;

@@ -14,12 +14,6 @@ namespace val = engine::val;
 
 namespace {
 
-HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
-
-HttpReply refusal(int status, std::string code) {
-    return json_reply(status, {{"error", std::move(code)}, {"status", status}});
-}
-
 // Tokens carry a counter (readable in test output) and a random tail (unguessable).
 std::string make_token(std::string_view kind, std::int64_t counter) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
@@ -29,33 +23,100 @@ std::string make_token(std::string_view kind, std::int64_t counter) {
     return token;
 }
 
-std::string bearer_token(std::string_view authorization) {
-    constexpr std::string_view scheme = "Bearer ";
-    if (!authorization.starts_with(scheme)) return {};
-    return std::string(authorization.substr(scheme.size()));
-}
-
-Value account_record(const StandInAuthServer::Account& account) {
-    return {{"id", account.id}, {"username", account.username}};
-}
+HttpReply json_reply(int status, const Value& body) { return lw::AuthApi::json_reply(status, body); }
+HttpReply refusal(int status, std::string code) { return lw::AuthApi::refusal(status, std::move(code)); }
 
 }  // namespace
 
+// The routes' view of the accounts above; called under the stand-in's lock.
+class StandInAuthServer::Memory : public lw::AuthApi::Store {
+public:
+    explicit Memory(StandInAuthServer& owner) : _owner(owner) {}
+
+    std::optional<lw::AuthApi::Account> find_account(std::string_view username) override {
+        return view(_owner.find_account(username));
+    }
+    std::optional<lw::AuthApi::Account> find_account(std::int64_t id) override { return view(_owner.find_account(id)); }
+    bool password_matches(std::int64_t account_id, std::string_view password) override {
+        const Account* account = _owner.find_account(account_id);
+        return account && account->password == password;
+    }
+    std::optional<std::int64_t> add_account(const std::string& username, const std::string& email,
+                                            const std::string& password) override {
+        if (_owner.find_account(std::string_view(username))) return std::nullopt;
+        Account account;
+        account.id = _owner._next_id++;
+        account.username = username;
+        account.password = password;
+        account.email = email;
+        _owner._accounts.push_back(std::move(account));
+        return _owner._accounts.back().id;
+    }
+    Value players_of(std::int64_t account_id) override {
+        const Account* account = _owner.find_account(account_id);
+        return account ? account->players : Value::array();
+    }
+    std::string issue(std::int64_t account_id, const std::string& kind, std::int64_t lifetime_s) override {
+        const std::string token = make_token(kind, ++_owner._token_counter);
+        if (kind == "access") {
+            _owner._access[token] = {account_id, engine::Clock::unix_time() + static_cast<double>(lifetime_s), false};
+            _owner._access_issued.push_back(token);
+        } else {
+            _owner._refresh_live[token] = account_id;
+            _owner._refresh_issued.push_back(token);
+        }
+        return token;
+    }
+    lw::AuthApi::Check check(std::string_view token, const std::string& kind, std::int64_t* account_id) override {
+        if (kind == "access") return _owner.check_access(token, account_id);
+        const auto live = _owner._refresh_live.find(token);
+        if (live == _owner._refresh_live.end()) return lw::AuthApi::Check::UNKNOWN;
+        if (account_id) *account_id = live->second;
+        return lw::AuthApi::Check::LIVE;
+    }
+    bool spend(std::string_view token, const std::string& kind, std::int64_t* account_id) override {
+        if (check(token, kind, account_id) != lw::AuthApi::Check::LIVE) return false;
+        if (kind == "access")
+            _owner._access.find(token)->second.revoked = true;
+        else
+            _owner._refresh_live.erase(_owner._refresh_live.find(token));
+        return true;
+    }
+    Value worlds() override { return _owner._worlds; }
+    HttpReply premium(const std::string& path, std::int64_t account_id, const Value& body) override {
+        Account* account = _owner.find_account(account_id);
+        return account ? _owner.premium(path, *account, body) : refusal(401, "invalid_token");
+    }
+
+private:
+    static std::optional<lw::AuthApi::Account> view(const Account* account) {
+        if (!account) return std::nullopt;
+        return lw::AuthApi::Account{account->id, account->username, account->email};
+    }
+    StandInAuthServer& _owner;
+};
+
 StandInAuthServer::StandInAuthServer() : StandInAuthServer(Options{}) {}
 
-StandInAuthServer::StandInAuthServer(Options options) : _options(options) { add_routes(); }
+StandInAuthServer::StandInAuthServer(Options options) : _options(options), _memory(std::make_unique<Memory>(*this)) {
+    lw::AuthApi::Options routes;
+    routes.access_lifetime_s = _options.access_lifetime_s;
+    routes.check_formats = false;  // tests register whatever names and passwords they like
+    routes.cookie_sessions = _options.cookie_sessions;
+    routes.email_confirmation = _options.email_confirmation;
+    routes.registration_disabled = _options.registration_disabled;
+    _api = std::make_unique<lw::AuthApi>(*_memory, std::move(routes));
+    add_routes();
+}
+
+StandInAuthServer::~StandInAuthServer() { _server.stop(); }
 
 std::string StandInAuthServer::base_url() const { return _server.http_url(PREFIX); }
 
 void StandInAuthServer::add_routes() {
-    static constexpr std::pair<std::string_view, std::string_view> ROUTES[] = {
-        {"POST", "login"},   {"POST", "register"},         {"POST", "refresh"},          {"POST", "logout"},
-        {"GET", "health"},   {"GET", "worlds"},            {"GET", "premium"},           {"GET", "premium/history"},
-        {"POST", "premium/purchase"},                      {"POST", "premium/outfits/purchase"}};
-    for (const auto& [method, path] : ROUTES) {
+    for (const auto& [method, path] : lw::AuthApi::ROUTES) {
         std::string name(path);
-        _server.route(std::string(method), std::string(PREFIX) + name,
-                      [this, name](const HttpExchange& ex) { return handle(name, ex); });
+        _server.route(method, std::string(PREFIX) + name, [this, name](const HttpExchange& ex) { return handle(name, ex); });
     }
 }
 
@@ -67,102 +128,13 @@ HttpReply StandInAuthServer::handle(const std::string& path, const HttpExchange&
         scripted->second.pop_front();
         return reply;
     }
-    bool ok = true;
-    const Value body = ex.body.empty() ? Value::object() : val::parse(ex.body, &ok);
-    if (!ok || !body.is_object()) return refusal(400, "bad_request");
-
-    if (path == "login") return login(body);
-    if (path == "register") return register_account(body);
-    if (path == "refresh") return refresh(body);
-    if (path == "logout") return logout(ex, body);
-    if (path == "health") return json_reply(200, {{"status", "ok"}});
-    if (path == "worlds") return json_reply(200, {{"worlds", _worlds}});
-    return premium(path, ex, body);
+    return _api->answer(path, ex);
 }
 
-Value StandInAuthServer::open_session(const Account& account, bool with_players) {
-    const std::string access = make_token("access", ++_token_counter);
-    _access[access] = {account.id, engine::Clock::unix_time() + static_cast<double>(_options.access_lifetime_s), false};
-    _access_issued.push_back(access);
-    Value answer = {{"access_token", access}, {"expires_in", _options.access_lifetime_s}};
-    if (_options.cookie_sessions) {
-        _cookie_account = account.id;
-    } else {
-        const std::string refresh = make_token("refresh", _token_counter);
-        _refresh_live[refresh] = account.id;
-        _refresh_issued.push_back(refresh);
-        answer["refresh_token"] = refresh;
-    }
-    answer["account"] = account_record(account);
-    if (with_players) answer["players"] = account.players;
-    return answer;
-}
-
-HttpReply StandInAuthServer::login(const Value& body) {
-    const std::string username = val::get_string(body, "username");
-    const std::string password = val::get_string(body, "password");
-    if (username.empty() || password.empty()) return refusal(400, "bad_request");
-    Account* account = find_account(username);
-    if (!account || account->password != password)
-        return json_reply(401, {{"error", "invalid_credentials"}, {"status", 401}, {"message", "Wrong user name or password."}});
-    return json_reply(200, open_session(*account, true));
-}
-
-HttpReply StandInAuthServer::register_account(const Value& body) {
-    if (_options.registration_disabled) return refusal(403, "registration_disabled");
-    const std::string username = val::get_string(body, "username");
-    const std::string password = val::get_string(body, "password");
-    const std::string email = val::get_string(body, "email");
-    if (username.empty() || password.empty() || email.empty()) return refusal(400, "bad_request");
-    if (find_account(username)) return refusal(409, "username_taken");
-    Account account;
-    account.id = _next_id++;
-    account.username = username;
-    account.password = password;
-    account.email = email;
-    _accounts.push_back(account);
-    if (_options.email_confirmation) return json_reply(201, {{"email_confirmation_required", true}});
-    return json_reply(201, open_session(_accounts.back(), false));
-}
-
-HttpReply StandInAuthServer::refresh(const Value& body) {
-    const std::string token = val::get_string(body, "refresh_token");
-    std::int64_t account_id = 0;
-    if (token.empty() && _options.cookie_sessions) {
-        account_id = _cookie_account;
-    } else if (auto live = _refresh_live.find(token); live != _refresh_live.end()) {
-        account_id = live->second;
-        _refresh_live.erase(live);  // rotation: each refresh token buys one exchange
-    }
-    const Account* account = account_id ? find_account(account_id) : nullptr;
-    if (!account) return refusal(401, "invalid_refresh_token");
-    return json_reply(200, open_session(*account, false));
-}
-
-HttpReply StandInAuthServer::logout(const HttpExchange& ex, const Value& body) {
-    std::int64_t account_id = 0;
-    switch (check_bearer(ex.header("authorization"), &account_id)) {
-        case Bearer::UNKNOWN: return refusal(401, "invalid_token");
-        case Bearer::EXPIRED: return refusal(419, "token_expired");
-        case Bearer::LIVE: break;
-    }
-    _refresh_live.erase(val::get_string(body, "refresh_token"));
-    if (_cookie_account == account_id) _cookie_account = 0;
-    return json_reply(200, {{"ok", true}});
-}
-
-HttpReply StandInAuthServer::premium(const std::string& path, const HttpExchange& ex, const Value& body) {
-    std::int64_t account_id = 0;
-    switch (check_bearer(ex.header("authorization"), &account_id)) {
-        case Bearer::UNKNOWN: return refusal(401, "invalid_token");
-        case Bearer::EXPIRED: return refusal(419, "token_expired");
-        case Bearer::LIVE: break;
-    }
-    Account* account = find_account(account_id);
-    if (!account) return refusal(401, "invalid_token");
-    if (path == "premium/history") return json_reply(200, {{"entries", account->history}});
-    if (path == "premium/purchase") return purchase_premium(*account, body);
-    if (path == "premium/outfits/purchase") return purchase_outfit(*account, body);
+HttpReply StandInAuthServer::premium(const std::string& path, Account& account, const Value& body) {
+    if (path == "premium/history") return json_reply(200, {{"entries", account.history}});
+    if (path == "premium/purchase") return purchase_premium(account, body);
+    if (path == "premium/outfits/purchase") return purchase_outfit(account, body);
 
     Value premium_offers = Value::array();
     for (const PremiumOffer& offer : _premium_offers)
@@ -171,11 +143,11 @@ HttpReply StandInAuthServer::premium(const std::string& path, const HttpExchange
     Value outfit_offers = Value::array();
     for (const OutfitOffer& offer : _outfit_offers)
         outfit_offers.push_back({{"outfit", offer.outfit}, {"price_coins", offer.price_coins}});
-    return json_reply(200, {{"premium_seconds_left", account->premium_seconds_left},
-                            {"coins", account->coins},
+    return json_reply(200, {{"premium_seconds_left", account.premium_seconds_left},
+                            {"coins", account.coins},
                             {"premium_offers", premium_offers},
                             {"outfit_offers", outfit_offers},
-                            {"owned_outfits", account->owned_outfits}});
+                            {"owned_outfits", account.owned_outfits}});
 }
 
 HttpReply StandInAuthServer::purchase_premium(Account& account, const Value& body) {
@@ -215,12 +187,12 @@ HttpReply StandInAuthServer::purchase_outfit(Account& account, const Value& body
     return json_reply(200, {{"premium_seconds_left", account.premium_seconds_left}, {"coins", account.coins}});
 }
 
-StandInAuthServer::Bearer StandInAuthServer::check_bearer(std::string_view authorization, std::int64_t* account_id) const {
-    const auto found = _access.find(bearer_token(authorization));
-    if (found == _access.end()) return Bearer::UNKNOWN;
-    if (found->second.revoked || engine::Clock::unix_time() >= found->second.expires_at) return Bearer::EXPIRED;
+lw::AuthApi::Check StandInAuthServer::check_access(std::string_view token, std::int64_t* account_id) const {
+    const auto found = _access.find(token);
+    if (found == _access.end()) return lw::AuthApi::Check::UNKNOWN;
+    if (found->second.revoked || engine::Clock::unix_time() >= found->second.expires_at) return lw::AuthApi::Check::EXPIRED;
     if (account_id) *account_id = found->second.account_id;
-    return Bearer::LIVE;
+    return lw::AuthApi::Check::LIVE;
 }
 
 StandInAuthServer::Account* StandInAuthServer::find_account(std::int64_t id) {
@@ -229,7 +201,7 @@ StandInAuthServer::Account* StandInAuthServer::find_account(std::int64_t id) {
     return nullptr;
 }
 
-StandInAuthServer::Account* StandInAuthServer::find_account(const std::string& username) {
+StandInAuthServer::Account* StandInAuthServer::find_account(std::string_view username) {
     for (Account& account : _accounts)
         if (account.username == username) return &account;
     return nullptr;
@@ -289,7 +261,6 @@ void StandInAuthServer::expire_access_tokens() {
 void StandInAuthServer::revoke_refresh_tokens() {
     std::lock_guard lock(_mutex);
     _refresh_live.clear();
-    _cookie_account = 0;
 }
 
 std::vector<HttpExchange> StandInAuthServer::requests(std::string_view path) const {
@@ -318,7 +289,7 @@ bool StandInAuthServer::is_refresh_token_live(const std::string& token) const {
 std::optional<std::int64_t> StandInAuthServer::account_for_bearer(std::string_view authorization) const {
     std::lock_guard lock(_mutex);
     std::int64_t id = 0;
-    if (check_bearer(authorization, &id) != Bearer::LIVE) return std::nullopt;
+    if (check_access(lw::AuthApi::bearer_token(authorization), &id) != lw::AuthApi::Check::LIVE) return std::nullopt;
     return id;
 }
 

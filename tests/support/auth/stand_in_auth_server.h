@@ -1,5 +1,6 @@
 #pragma once
-// A stand-in authentication service on 127.0.0.1, under "/auth/":
+// A stand-in authentication service on 127.0.0.1, under "/auth/", answering by the
+// local world's own routes (lw::AuthApi) over accounts kept in memory:
 //   POST login {"username", "password", "world_id"?}  -> tokens, "account", "players"
 //   POST register {"username", "email", "password", "lang"} -> tokens and "account"
 //        (201), or {"email_confirmation_required": true}; 409 for a taken name
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/auth/auth_api.h"
 #include "tests/support/net/LoopbackServer.h"
 
 namespace testauth {
@@ -68,6 +71,7 @@ public:
 
     StandInAuthServer();
     explicit StandInAuthServer(Options options);
+    ~StandInAuthServer();
 
     // "http://127.0.0.1:<port>/auth/": what the client takes as api_url_new.
     [[nodiscard]] std::string base_url() const;
@@ -107,31 +111,24 @@ private:
         double expires_at = 0.0;
         bool revoked = false;
     };
-    enum class Bearer { LIVE, EXPIRED, UNKNOWN };
+    class Memory;  // the accounts and tokens the shared routes read, kept here on the test clock
 
     void add_routes();
     testnet::HttpReply handle(const std::string& path, const testnet::HttpExchange& ex);
-    testnet::HttpReply login(const engine::Value& body);
-    testnet::HttpReply register_account(const engine::Value& body);
-    testnet::HttpReply refresh(const engine::Value& body);
-    testnet::HttpReply logout(const testnet::HttpExchange& ex, const engine::Value& body);
-    testnet::HttpReply premium(const std::string& path, const testnet::HttpExchange& ex, const engine::Value& body);
+    testnet::HttpReply premium(const std::string& path, Account& account, const engine::Value& body);
     testnet::HttpReply purchase_premium(Account& account, const engine::Value& body);
     testnet::HttpReply purchase_outfit(Account& account, const engine::Value& body);
-    // Tokens and the answer of a signed-in session (under the lock).
-    engine::Value open_session(const Account& account, bool with_players);
-    Bearer check_bearer(std::string_view authorization, std::int64_t* account_id) const;
+    [[nodiscard]] lw::AuthApi::Check check_access(std::string_view token, std::int64_t* account_id) const;
     Account* find_account(std::int64_t id);
-    Account* find_account(const std::string& username);
+    Account* find_account(std::string_view username);
 
     Options _options;
     mutable std::mutex _mutex;
     std::vector<Account> _accounts;
-    std::map<std::string, AccessToken> _access;
-    std::map<std::string, std::int64_t> _refresh_live;  // live refresh token -> account id
+    std::map<std::string, AccessToken, std::less<>> _access;
+    std::map<std::string, std::int64_t, std::less<>> _refresh_live;  // live refresh token -> account id
     std::vector<std::string> _access_issued;
     std::vector<std::string> _refresh_issued;
-    std::int64_t _cookie_account = 0;
     std::map<std::string, std::deque<testnet::HttpReply>, std::less<>> _scripted;
     std::vector<std::pair<std::string, testnet::HttpExchange>> _requests;
     std::vector<PremiumOffer> _premium_offers;
@@ -139,6 +136,8 @@ private:
     engine::Value _worlds = engine::Value::array();
     std::int64_t _next_id = 1;
     std::int64_t _token_counter = 0;
+    std::unique_ptr<Memory> _memory;
+    std::unique_ptr<lw::AuthApi> _api;
     testnet::LoopbackServer _server;  // last: its thread stops before the state above goes
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// The accounts and tokens the local world's authentication routes read: its database,
+// its credentials, its one world and the premium listing of server/data.
+
+#include "server/auth/auth_api.h"
+#include "server/local_world.h"
+
+namespace lw {
+
+class LocalWorld::Accounts : public AuthApi::Store {
+public:
+    explicit Accounts(LocalWorld& world) : _world(world) {}
+
+    std::optional<AuthApi::Account> find_account(std::string_view username) override;
+    std::optional<AuthApi::Account> find_account(std::int64_t id) override;
+    bool password_matches(std::int64_t account_id, std::string_view password) override;
+    std::optional<std::int64_t> add_account(const std::string& username, const std::string& email,
+                                            const std::string& password) override;
+    engine::Value players_of(std::int64_t account_id) override;
+    std::string issue(std::int64_t account_id, const std::string& kind, std::int64_t lifetime_s) override;
+    AuthApi::Check check(std::string_view token, const std::string& kind, std::int64_t* account_id) override;
+    bool spend(std::string_view token, const std::string& kind, std::int64_t* account_id) override;
+    engine::Value worlds() override;
+    lwnet::HttpReply premium(const std::string& path, std::int64_t account_id, const engine::Value& body) override;
+
+private:
+    LocalWorld& _world;
+};
+
+}  // namespace lw
