@@ -32,6 +32,7 @@
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
+#include "server/game/lobby_rules.h"
 #include "server/game/timing_rounds.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
@@ -104,12 +105,9 @@ public:
     std::size_t send_to_chat(const std::string& type, const engine::Value& body);
 
 private:
-    struct GameSession {
+    // The lobby's choices (account, character, channel, spawned) and the connection's own state.
+    struct GameSession : LobbyRules::Session {
         std::uint64_t id = 0;
-        std::int64_t account_id = 0;
-        std::int64_t selected = 0;     // character id
-        bool channel_chosen = false;
-        bool spawned = false;
         bool in_world = false;
         std::unique_ptr<lwwire::ServerWire> wire;
         lwnet::WsSessionPtr socket;
@@ -132,6 +130,7 @@ private:
 
     // Authentication (local_world_auth.cpp).
     class Accounts;  // the accounts and tokens the authentication routes read (local_world_auth.cpp)
+    class Lobby;     // the characters and channels the lobby's answers read (local_world_game.cpp)
     void mount_auth();
     // Characters and tickets (local_world_players.cpp).
     void mount_players();

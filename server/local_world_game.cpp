@@ -110,36 +110,42 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
     for (const auto& [id, cell] : to_save) _db.save_position(id, cell.x, cell.y, cell.z);
 }
 
+class LocalWorld::Lobby : public LobbyRules::World {
+public:
+    Lobby(LocalWorld& world, GameSession& session) : _world(world), _session(session) {}
+
+    Value characters(const LobbyRules::Session& session) override {
+        Value players = Value::array();
+        for (const CharacterRow& row : _world._db.characters_of(session.account_id)) players.push_back(_world.player_record(row));
+        return players;
+    }
+    std::optional<Value> character(const LobbyRules::Session& session, std::int64_t id) override {
+        const std::optional<CharacterRow> row = _world._db.character(id);
+        if (!row || row->account_id != session.account_id) return std::nullopt;
+        return _world.player_record(*row);
+    }
+    Value channels() override {
+        return Value::array({channel_record(static_cast<std::int64_t>(_world._sim->player_count()))});
+    }
+    std::string refuse_selection(const LobbyRules::Session&, std::int64_t id) override {
+        if (_session.in_world) return "ALREADY_IN_WORLD";
+        for (const auto& [other_id, other] : _world._game)
+            if (other_id != _session.id && other.selected == id && other.in_world) return "CHARACTER_ACTIVE";
+        return {};
+    }
+    Messages spawn(LobbyRules::Session&, std::int64_t, const Value&) override { return _world.spawn(_session); }
+
+private:
+    LocalWorld& _world;
+    GameSession& _session;
+};
+
 LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::string& name, const Value& data) {
     if (name == "ping") return {{"pong", {{"timestamp", val::get_int(data, "timestamp")}}}};
-    if (name == "get_players") {
-        Value players = Value::array();
-        for (const CharacterRow& row : _db.characters_of(session.account_id)) players.push_back(player_record(row));
-        return {{"players_list", {{"players", players}}}};
+    {
+        Lobby lobby(*this, session);
+        if (std::optional<Messages> answer = LobbyRules::answer(lobby, session, CHANNEL_ID, name, data)) return *answer;
     }
-    if (name == "select_player") {
-        const std::int64_t id = val::get_int(data, "player_id");
-        if (id == 0) return {{"error", error("INVALID_REQUEST", "no character chosen")}};
-        const std::optional<CharacterRow> row = _db.character(id);
-        if (!row || row->account_id != session.account_id) return {{"error", error("NOT_FOUND", "no such character")}};
-        if (session.in_world) return {{"error", error("ALREADY_IN_WORLD", "leave the world first")}};
-        for (const auto& [other_id, other] : _game)
-            if (other_id != session.id && other.selected == id && other.in_world)
-                return {{"error", error("CHARACTER_ACTIVE", "the character is in the world")}};
-        session.selected = id;
-        session.spawned = false;
-        return {{"player_ready", {{"player", player_record(*row)}}}};
-    }
-    if (name == "get_channels")
-        return {{"channels_list", {{"channels", {channel_record(static_cast<std::int64_t>(_sim->player_count()))}}}}};
-    if (name == "select_channel") {
-        if (val::get_int(data, "channel_id") != CHANNEL_ID) return {{"error", error("INVALID_CHANNEL", "no such channel")}};
-        session.channel_chosen = true;
-        Value answer = channel_record(static_cast<std::int64_t>(_sim->player_count()));
-        answer["id"] = CHANNEL_ID;
-        return {{"channel_selected", answer}};
-    }
-    if (name == "spawn_request") return spawn(session);
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};

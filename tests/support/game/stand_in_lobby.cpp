@@ -8,8 +8,6 @@ using engine::Value;
 
 namespace {
 
-Value error(const std::string& code, const std::string& message) { return {{"code", code}, {"message", message}}; }
-
 std::int64_t int_of(const Value& record, const char* key) {
     const auto it = record.find(key);
     return it != record.end() && it->is_number() ? it->get<std::int64_t>() : 0;
@@ -116,12 +114,37 @@ const Value* StandInLobby::find(std::int64_t player_id) const {
     return nullptr;
 }
 
-Value StandInLobby::listed(const Value& record) const {
-    Value entry = record;
-    const auto it = _holds.find(int_of(record, "id"));
-    if (it != _holds.end() && it->second.channel_id > 0) entry["held_channel_id"] = it->second.channel_id;
-    return entry;
-}
+// Read under the lobby's lock.
+class StandInLobby::Data : public lw::LobbyRules::World {
+public:
+    explicit Data(StandInLobby& lobby) : _lobby(lobby) {}
+
+    Value characters(const lw::LobbyRules::Session&) override { return Value(_lobby._characters); }
+    std::optional<Value> character(const lw::LobbyRules::Session&, std::int64_t id) override {
+        const Value* record = _lobby.find(id);
+        return record ? std::optional<Value>(*record) : std::nullopt;
+    }
+    Value channels() override { return _lobby._channels; }
+    Hold hold_of(std::int64_t id) override {
+        const auto it = _lobby._holds.find(id);
+        return it == _lobby._holds.end() ? Hold{} : it->second;
+    }
+    Messages spawn(lw::LobbyRules::Session& session, std::int64_t channel_id, const Value& record) override {
+        _lobby._holds.erase(session.selected);
+        _lobby._in_world[session.selected] = channel_id;
+        ++_lobby._spawns;
+        session.spawned = true;
+        Value player = record;
+        player.update(_lobby._spawn_player);
+        Value answer = _lobby._spawn;
+        answer["player"] = std::move(player);
+        answer["channel_id"] = channel_id;
+        return {{"player_spawned", std::move(answer)}};
+    }
+
+private:
+    StandInLobby& _lobby;
+};
 
 StandInLobby::Messages StandInLobby::answer(std::int64_t channel_id, std::uint64_t session_id, const std::string& name,
                                             const Value& data) {
@@ -130,60 +153,10 @@ StandInLobby::Messages StandInLobby::answer(std::int64_t channel_id, std::uint64
         const auto [code, message] = it->second.front();
         it->second.erase(it->second.begin());
         if (code.empty()) return {};
-        return {{"error", error(code, message)}};
+        return {{"error", lw::LobbyRules::error(code, message)}};
     }
-    Session& session = _sessions[{channel_id, session_id}];
-    if (name == "get_players") {
-        Value players = Value::array();
-        for (const Value& record : _characters) players.push_back(listed(record));
-        return {{"players_list", {{"players", players}}}};
-    }
-    if (name == "select_player") {
-        const std::int64_t id = int_of(data, "player_id");
-        if (id == 0) return {{"error", error("INVALID_REQUEST", "no player id")}};
-        const Value* record = find(id);
-        if (!record) return {{"error", error("NOT_FOUND", "no such character")}};
-        session.selected = id;
-        const Hold hold = _holds.contains(id) ? _holds.at(id) : Hold{};
-        return {{"player_ready",
-                 {{"player", *record},
-                  {"held_channel_id", hold.channel_id},
-                  {"held_seconds_left", hold.seconds_left},
-                  {"held_dungeon", hold.dungeon}}}};
-    }
-    if (name == "get_channels") return {{"channels_list", {{"channels", _channels}}}};
-    if (name == "select_channel") {
-        const std::int64_t id = int_of(data, "channel_id");
-        for (const Value& channel : _channels) {
-            if (int_of(channel, "channel_id") == id && id == channel_id) {
-                session.channel = id;
-                return {{"channel_selected", channel}};
-            }
-        }
-        return {{"error", error("INVALID_CHANNEL", "not served here")}};
-    }
-    if (name == "spawn_request") return spawn(channel_id, session);
-    return {};
-}
-
-StandInLobby::Messages StandInLobby::spawn(std::int64_t channel_id, Session& session) {
-    const Value* record = find(session.selected);
-    if (!record) return {{"error", error("NO_PLAYER", "no character selected")}};
-    if (auto it = _holds.find(session.selected); it != _holds.end() && it->second.channel_id != channel_id) {
-        return {{"character_held",
-                 {{"channel_id", it->second.channel_id},
-                  {"seconds_left", it->second.seconds_left},
-                  {"dungeon", it->second.dungeon}}}};
-    }
-    _holds.erase(session.selected);
-    _in_world[session.selected] = channel_id;
-    ++_spawns;
-    Value player = *record;
-    player.update(_spawn_player);
-    Value answer = _spawn;
-    answer["player"] = std::move(player);
-    answer["channel_id"] = channel_id;
-    return {{"player_spawned", std::move(answer)}};
+    Data world(*this);
+    return lw::LobbyRules::answer(world, _sessions[{channel_id, session_id}], channel_id, name, data).value_or(Messages{});
 }
 
 }  // namespace testgame

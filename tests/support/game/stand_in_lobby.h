@@ -1,5 +1,6 @@
 #pragma once
-// The lobby of a stand-in world: one account's characters, the world's
+// The lobby of a stand-in world, answered by the local world's own lobby rules
+// (lw::LobbyRules) over scripted data: one account's characters, the world's
 // channels, each served by its own StandInGameServer, and the spawn answer
 // with inventory, key bindings and the day clock. Plug a channel's answers in
 // with `Options::respond = lobby.responder(channel_id)`:
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/game/lobby_rules.h"
 
 namespace testgame {
 
@@ -33,11 +35,7 @@ public:
     using Messages = std::vector<std::pair<std::string, engine::Value>>;
     using Responder = std::function<Messages(std::uint64_t, const std::string&, const engine::Value&)>;
 
-    struct Hold {
-        std::int64_t channel_id = 0;
-        std::int64_t seconds_left = 0;
-        bool dungeon = false;
-    };
+    using Hold = lw::LobbyRules::Hold;
 
     // Empty: no characters, no channels, a plain spawn.
     StandInLobby() = default;
@@ -67,15 +65,10 @@ public:
     [[nodiscard]] std::size_t spawn_count() const;
 
 private:
-    struct Session {
-        std::int64_t selected = 0;
-        std::int64_t channel = 0;
-    };
+    class Data;  // the lobby's answers read the characters, channels and holds above through it
 
     Messages answer(std::int64_t channel_id, std::uint64_t session, const std::string& name, const engine::Value& data);
-    Messages spawn(std::int64_t channel_id, Session& session);
     [[nodiscard]] const engine::Value* find(std::int64_t player_id) const;
-    [[nodiscard]] engine::Value listed(const engine::Value& record) const;
 
     mutable std::mutex _mutex;
     std::vector<engine::Value> _characters;
@@ -84,7 +77,7 @@ private:
     engine::Value _spawn_player = engine::Value::object();
     engine::Value _spawn = engine::Value::object();
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> _scripted;  // request -> (code, message); "" code = silence
-    std::map<std::pair<std::int64_t, std::uint64_t>, Session> _sessions;
+    std::map<std::pair<std::int64_t, std::uint64_t>, lw::LobbyRules::Session> _sessions;
     std::map<std::int64_t, std::int64_t> _in_world;
     std::size_t _spawns = 0;
 };
