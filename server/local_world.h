@@ -130,7 +130,8 @@ private:
 
     // Authentication (local_world_auth.cpp).
     class Accounts;  // the accounts and tokens the authentication routes read (local_world_auth.cpp)
-    class Lobby;     // the characters and channels the lobby's answers read (local_world_game.cpp)
+    class Lobby;       // the characters and channels the lobby's answers read (local_world_game.cpp)
+    class Characters;  // the characters the "/players" routes read and write (local_world_players.cpp)
     void mount_auth();
     // Characters and tickets (local_world_players.cpp).
     void mount_players();

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "server/game/character_rules.h"
+#include "server/game/player_routes.h"
 #include "server/local_world.h"
 
 namespace lw {
@@ -38,10 +39,49 @@ std::int64_t unix_seconds_of(const std::string& stored) {
 
 }  // namespace
 
+// The characters the "/players" routes read and write: the local world's database.
+class LocalWorld::Characters : public PlayerRoutes::Store {
+public:
+    explicit Characters(LocalWorld& world) : _world(world) {}
+
+    Value list(std::int64_t account_id) override {
+        Value list = Value::array();
+        for (const CharacterRow& row : _world._db.characters_of(account_id)) list.push_back(_world.player_record(row));
+        return list;
+    }
+    std::size_t count(std::int64_t account_id) override { return _world._db.characters_of(account_id).size(); }
+    bool name_taken(const std::string& name) override { return _world._db.character_name_taken(name); }
+    std::optional<Value> create(std::int64_t account_id, const Value& request) override {
+        CharacterRow row;
+        row.account_id = account_id;
+        row.name = request["name"].get<std::string>();
+        row.gender = val::get_int(request, "gender");
+        // The outfit choice is one of the catalog's outfits; anything else gets the first.
+        std::string outfit_id = val::get_string(request, "outfit_id");
+        const Value& outfits = val::get_array(_world._content, "outfits");
+        const bool known = std::any_of(outfits.begin(), outfits.end(),
+                                       [&](const Value& o) { return val::get_string(o, "id") == outfit_id; });
+        if (!known) outfit_id = outfits.empty() ? "Knight_Male" : val::get_string(outfits[0], "id");
+        row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
+        const std::optional<std::int64_t> id = _world._db.add_character(row);
+        if (!id) return std::nullopt;
+        _world.give_starter_items(*id);
+        const std::optional<CharacterRow> stored = _world._db.character(*id);
+        return _world.player_record(stored.value_or(row));
+    }
+    PlayerRoutes::Marks marks(std::int64_t account_id, std::int64_t id) override {
+        const std::optional<CharacterRow> row = _world._db.character(id);
+        std::lock_guard lock(_world._mutex);
+        return {row && row->account_id == account_id, false, _world._sim && _world._sim->has_player(id)};
+    }
+    bool remove(std::int64_t account_id, std::int64_t id) override { return _world._db.delete_character(account_id, id); }
+
+private:
+    LocalWorld& _world;
+};
+
 void LocalWorld::mount_players() {
-    for (const char* method : {"GET", "POST"})
-        _game_server->route(method, "/players", [this](const HttpExchange& ex) { return players_request(ex); });
-    _game_server->route("DELETE", "/players/*", [this](const HttpExchange& ex) { return players_request(ex); });
+    PlayerRoutes::mount(*_game_server, [this](const HttpExchange& ex) { return players_request(ex); });
     _game_server->route("POST", "/ws-ticket", [this](const HttpExchange& ex) { return ticket_request(ex); });
 }
 
@@ -85,55 +125,12 @@ Value LocalWorld::stats_record(const CharacterRow& row) {
 
 HttpReply LocalWorld::players_request(const HttpExchange& ex) {
     std::int64_t account_id = 0;
-    if (_credentials->check_bearer(ex.header("authorization"), &account_id) != Credentials::Check::LIVE)
-        return json_reply(401, {{"error", "unauthorized"}});
-    if (ex.method == "GET") {
-        Value list = Value::array();
-        for (const CharacterRow& row : _db.characters_of(account_id)) list.push_back(player_record(row));
-        return json_reply(200, list);
-    }
-    if (ex.method == "DELETE") {
-        const std::string id_text = ex.path.substr(std::string_view("/players/").size());
-        if (id_text.empty() || id_text.size() > 18 || !std::all_of(id_text.begin(), id_text.end(), ::isdigit))
-            return json_reply(404, {{"reason", "not_found"}});
-        const std::int64_t id = std::stoll(id_text);
-        const std::optional<CharacterRow> row = _db.character(id);
-        bool active = false;
-        {
-            std::lock_guard lock(_mutex);
-            active = _sim && _sim->has_player(id);
-        }
-        if (auto refusal = CharacterRules::refuse_deletion(row && row->account_id == account_id, false, active))
-            return json_reply(refusal->first, refusal->second);
-        if (!_db.delete_character(account_id, id)) return json_reply(404, {{"reason", "not_found"}});
-        return HttpReply{204, {}, ""};
-    }
-    bool ok = true;
-    const Value request = val::parse(ex.body, &ok);
+    const bool live = _credentials->check_bearer(ex.header("authorization"), &account_id) == Credentials::Check::LIVE;
     CharacterRules rules;
     rules.character_limit = CHARACTER_LIMIT;
     rules.reserved_names.insert("demo");
-    const std::size_t owned = _db.characters_of(account_id).size();
-    if (auto refusal = rules.refuse_creation(ok ? request : Value(), owned,
-                                             [this](const std::string& n) { return _db.character_name_taken(n); }))
-        return json_reply(refusal->first, refusal->second);
-    const std::string name = request["name"].get<std::string>();
-    CharacterRow row;
-    row.account_id = account_id;
-    row.name = name;
-    row.gender = val::get_int(request, "gender");
-    // The outfit choice is one of the catalog's outfits; anything else gets the first.
-    std::string outfit_id = val::get_string(request, "outfit_id");
-    const Value& outfits = val::get_array(_content, "outfits");
-    const bool known = std::any_of(outfits.begin(), outfits.end(),
-                                   [&](const Value& o) { return val::get_string(o, "id") == outfit_id; });
-    if (!known) outfit_id = outfits.empty() ? "Knight_Male" : val::get_string(outfits[0], "id");
-    row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
-    const std::optional<std::int64_t> id = _db.add_character(row);
-    if (!id) return json_reply(400, {{"reason", "name_taken"}});
-    give_starter_items(*id);
-    const std::optional<CharacterRow> stored = _db.character(*id);
-    return json_reply(201, player_record(stored.value_or(row)));
+    Characters characters(*this);
+    return PlayerRoutes::answer(characters, rules, live ? std::optional(account_id) : std::nullopt, ex);
 }
 
 HttpReply LocalWorld::ticket_request(const HttpExchange& ex) {

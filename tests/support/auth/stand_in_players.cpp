@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace testauth {
 
@@ -11,21 +10,51 @@ using testnet::HttpExchange;
 using testnet::HttpReply;
 namespace val = engine::val;
 
-namespace {
-
-HttpReply json_reply(int status, const Value& body) { return HttpReply::json(status, body.dump()); }
-
-}  // namespace
-
 StandInPlayers::StandInPlayers(TokenCheck check) : StandInPlayers(std::move(check), Options{}) {}
 
 StandInPlayers::StandInPlayers(TokenCheck check, Options options) : _check(std::move(check)), _options(std::move(options)) {}
 
+// Read under the stand-in's lock.
+class StandInPlayers::Memory : public lw::PlayerRoutes::Store {
+public:
+    explicit Memory(StandInPlayers& owner) : _owner(owner) {}
+
+    Value list(std::int64_t account_id) override {
+        Value list = Value::array();
+        for (const Character& c : _owner._characters)
+            if (c.account_id == account_id) list.push_back(record(c));
+        return list;
+    }
+    std::size_t count(std::int64_t account_id) override { return list(account_id).size(); }
+    bool name_taken(const std::string& name) override { return _owner.name_taken(name); }
+    std::optional<Value> create(std::int64_t account_id, const Value& request) override {
+        Character character;
+        character.id = _owner._next_id++;
+        character.account_id = account_id;
+        character.name = request["name"].get<std::string>();
+        character.gender = val::get_int(request, "gender");
+        _owner._characters.push_back(character);
+        return record(character);
+    }
+    lw::PlayerRoutes::Marks marks(std::int64_t account_id, std::int64_t id) override {
+        const Character* found = find(account_id, id);
+        return {found != nullptr, found && found->guild_founder, found && found->active};
+    }
+    bool remove(std::int64_t account_id, std::int64_t id) override {
+        return std::erase_if(_owner._characters, [&](const Character& c) { return c.id == id && c.account_id == account_id; }) > 0;
+    }
+
+private:
+    const Character* find(std::int64_t account_id, std::int64_t id) const {
+        for (const Character& c : _owner._characters)
+            if (c.id == id && c.account_id == account_id) return &c;
+        return nullptr;
+    }
+    StandInPlayers& _owner;
+};
+
 void StandInPlayers::mount(testnet::LoopbackServer& server) {
-    const auto handler = [this](const HttpExchange& ex) { return handle(ex); };
-    server.route("GET", "/players", handler);
-    server.route("POST", "/players", handler);
-    server.route("DELETE", "/players/*", handler);
+    lw::PlayerRoutes::mount(server, [this](const HttpExchange& ex) { return handle(ex); });
 }
 
 HttpReply StandInPlayers::handle(const HttpExchange& ex) {
@@ -41,50 +70,9 @@ HttpReply StandInPlayers::handle(const HttpExchange& ex) {
     }
     // Asked outside the lock: the check may lock the auth stand-in.
     const std::optional<std::int64_t> account = _check ? _check(ex.header("authorization")) : std::nullopt;
-    if (!account) return json_reply(401, {{"error", "unauthorized"}});
-
     std::lock_guard lock(_mutex);
-    if (ex.method == "POST") return create(*account, ex.body);
-    if (ex.method == "DELETE") return remove(*account, std::string_view(ex.path).substr(std::string_view("/players/").size()));
-    return json_reply(200, [&] {
-        Value list = Value::array();
-        for (const Character& c : _characters)
-            if (c.account_id == *account) list.push_back(record(c));
-        return list;
-    }());
-}
-
-HttpReply StandInPlayers::create(std::int64_t account_id, const std::string& body) {
-    bool ok = true;
-    const Value request = val::parse(body, &ok);
-    const auto owned = static_cast<std::size_t>(std::count_if(
-        _characters.begin(), _characters.end(), [&](const Character& c) { return c.account_id == account_id; }));
-    if (auto refusal = _options.refuse_creation(ok ? request : Value(), owned, [this](const std::string& n) { return name_taken(n); }))
-        return json_reply(refusal->first, refusal->second);
-    const std::string name = request["name"].get<std::string>();
-    const std::int64_t gender = val::get_int(request, "gender");
-    Character character;
-    character.id = _next_id++;
-    character.account_id = account_id;
-    character.name = name;
-    character.gender = gender;
-    _characters.push_back(character);
-    return json_reply(201, record(character));
-}
-
-HttpReply StandInPlayers::remove(std::int64_t account_id, std::string_view id_text) {
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
-    if (error != std::errc() || end != id_text.data() + id_text.size())
-        return json_reply(400, {{"reason", "bad_request"}});
-    const auto found = std::find_if(_characters.begin(), _characters.end(), [&](const Character& c) {
-        return c.id == id && c.account_id == account_id;
-    });
-    const bool exists = found != _characters.end();
-    if (auto refusal = lw::CharacterRules::refuse_deletion(exists, exists && found->guild_founder, exists && found->active))
-        return json_reply(refusal->first, refusal->second);
-    _characters.erase(found);
-    return HttpReply::text(204, "");
+    Memory memory(*this);
+    return lw::PlayerRoutes::answer(memory, _options, account, ex);
 }
 
 bool StandInPlayers::name_taken(const std::string& name) const {

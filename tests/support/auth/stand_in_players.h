@@ -1,6 +1,6 @@
 #pragma once
-// The game server's "/players" HTTP routes, to mount on any loopback server
-// (the stand-in game server among them):
+// The game server's "/players" HTTP routes (the local world's own lw::PlayerRoutes over
+// characters kept in memory), to mount on any loopback server (the stand-in game server among them):
 //   GET    /players        the caller's characters (200, a JSON list)
 //   POST   /players        {"name", "gender"} -> 201 with the new record; 400
 //                          {"reason": "name_invalid" | "name_reserved" |
@@ -26,6 +26,7 @@
 
 #include "engine/core/Value.h"
 #include "server/game/character_rules.h"
+#include "server/game/player_routes.h"
 #include "tests/support/net/LoopbackServer.h"
 
 namespace testauth {
@@ -60,9 +61,9 @@ private:
         bool guild_founder = false;
     };
 
+    class Memory;  // the characters above, as the shared routes read them
+
     testnet::HttpReply handle(const testnet::HttpExchange& ex);
-    testnet::HttpReply create(std::int64_t account_id, const std::string& body);
-    testnet::HttpReply remove(std::int64_t account_id, std::string_view id_text);
     [[nodiscard]] bool name_taken(const std::string& name) const;
     [[nodiscard]] static engine::Value record(const Character& character);
 
