@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "server/game/step_directions.h"
+
 namespace lw {
 
 using engine::Value;
@@ -19,21 +21,8 @@ constexpr int MONSTER_WANDER_RADIUS = 5;
 constexpr std::int64_t MONSTER_STEP_MS = 800;
 constexpr std::size_t MAX_MONSTERS = 64;
 
-struct Direction {
-    std::string_view name;
-    int dx, dy;
-};
-constexpr std::array<Direction, 8> DIRECTIONS = {{{"N", 0, -1},
-                                                  {"NE", 1, -1},
-                                                  {"E", 1, 0},
-                                                  {"SE", 1, 1},
-                                                  {"S", 0, 1},
-                                                  {"SW", -1, 1},
-                                                  {"W", -1, 0},
-                                                  {"NW", -1, -1}}};
-
 std::string_view direction_name(int dx, int dy) {
-    for (const Direction& d : DIRECTIONS)
+    for (const StepDirection& d : STEP_DIRECTIONS)
         if (d.dx == dx && d.dy == dy) return d.name;
     return "S";
 }
@@ -61,11 +50,7 @@ const char* type_name(int kind) {
 
 WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed) : _map(map), _random(seed) {}
 
-std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) {
-    for (const Direction& d : DIRECTIONS)
-        if (d.name == direction) return std::pair{d.dx, d.dy};
-    return std::nullopt;
-}
+std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) { return step_offset(direction); }
 
 void WorldSim::populate(const Value& content, Cell around) {
     auto place = [&](const Value& entry) -> std::optional<Cell> {
@@ -223,7 +208,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
         dy = sign(prey->cell.y - m.cell.y);
     } else {
         if (_random() % 3 == 0) return;  // idles now and then
-        const Direction& d = DIRECTIONS[_random() % DIRECTIONS.size()];
+        const StepDirection& d = STEP_DIRECTIONS[_random() % STEP_DIRECTIONS.size()];
         dx = d.dx;
         dy = d.dy;
         if (std::abs(m.cell.x + dx - m.home.x) > MONSTER_WANDER_RADIUS ||
@@ -252,7 +237,7 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
     if (n.wander <= 0 || now_ms < n.next_move_ms) return;
     // A few steps, then a pause: a villager strolling about its spot.
     n.next_move_ms = now_ms + NPC_STEP_MS + (_random() % 3 == 0 ? 3000 : 0);
-    const Direction& d = DIRECTIONS[(_random() % 4) * 2];  // N, E, S, W only
+    const StepDirection& d = STEP_DIRECTIONS[(_random() % 4) * 2];  // N, E, S, W only
     Cell to{n.cell.x + d.dx, n.cell.y + d.dy, n.cell.z};
     if (std::abs(to.x - n.home.x) > n.wander || std::abs(to.y - n.home.y) > n.wander)
         to = {n.cell.x + sign(n.home.x - n.cell.x), n.cell.y + sign(n.home.y - n.cell.y), n.cell.z};

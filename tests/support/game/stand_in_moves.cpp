@@ -1,21 +1,10 @@
 #include "tests/support/game/stand_in_moves.h"
 
+#include "server/game/step_directions.h"
+
 namespace testgame {
 
 using engine::Value;
-
-namespace {
-
-std::pair<int, int> offset_of(const std::string& direction) {
-    static const std::pair<const char*, std::pair<int, int>> STEPS[] = {
-        {"N", {0, -1}}, {"NE", {1, -1}}, {"E", {1, 0}},  {"SE", {1, 1}},
-        {"S", {0, 1}},  {"SW", {-1, 1}}, {"W", {-1, 0}}, {"NW", {-1, -1}}};
-    for (const auto& [name, step] : STEPS)
-        if (direction == name) return step;
-    return {0, 0};
-}
-
-}  // namespace
 
 void StandInMoves::place(std::int64_t player_id, int x, int y, int z) {
     std::lock_guard lock(_mutex);
@@ -48,7 +37,8 @@ StandInMoves::Messages StandInMoves::answer(const Value& move) {
         move.contains("direction") && move["direction"].is_string() ? move["direction"].get<std::string>() : "";
     const bool accept = _answer == Answer::ACCEPT || _answer == Answer::LATE;
     if (accept) {
-        const auto [dx, dy] = offset_of(direction);
+        // The world's own reading of a direction; an unknown one stays put.
+        const auto [dx, dy] = lw::step_offset(direction).value_or(std::pair{0, 0});
         _x += dx;
         _y += dy;
     }
