@@ -46,11 +46,17 @@ TEST_F(ChatSocketFaults, ServersThatHangAreLostWithTheirCauseAndRetriedWithBackO
         const char* scheme;
         const char* cause;
     };
+    const auto script = [](bool upgrade, std::string raw_after = {}) {
+        testnet::ProbeServer::Script made;
+        made.upgrade = upgrade;
+        made.raw_after = std::move(raw_after);
+        return made;
+    };
     const std::vector<Case> cases = {
-        {"no answer to the upgrade", {.upgrade = false}, "ws", "timed_out"},
-        {"no answer to the TLS handshake", {.upgrade = false}, "wss", "timed_out"},
-        {"a frame claiming 1 TiB", {.raw_after = testnet::ProbeServer::binary_header(1ULL << 40)}, "ws", "frame_too_large"},
-        {"silence after the upgrade", {}, "ws", "timed_out"},
+        {"no answer to the upgrade", script(false), "ws", "timed_out"},
+        {"no answer to the TLS handshake", script(false), "wss", "timed_out"},
+        {"a frame claiming 1 TiB", script(true, testnet::ProbeServer::binary_header(1ULL << 40)), "ws", "frame_too_large"},
+        {"silence after the upgrade", script(true), "ws", "timed_out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
