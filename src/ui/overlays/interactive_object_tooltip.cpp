@@ -125,7 +125,8 @@ void InteractiveObjectTooltip::track(const HoverCardTarget& target, Vector2 curs
     }
     if (_key.empty()) return;
     _hovered_seconds += std::max(0.0, frame_seconds);
-    if (_hovered_seconds < HOVER_DELAY) return;
+    // Frame times summed in floating point fall a hair short of the delay they add up to.
+    if (_hovered_seconds + 1e-9 < HOVER_DELAY) return;
     Control* shown = _card.get();
     if (!shown) {
         // Built once per target and language; shown the next frame, measured and placed.
