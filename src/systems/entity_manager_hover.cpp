@@ -44,16 +44,37 @@ void tint(Entity* entity, const engine::Color& color) {
     if (engine::CanvasItem* sprite = main_sprite(entity)) sprite->set_modulate(color);
 }
 
+// A character's position in the world. Characters share a few parents (their containers,
+// the map-object layer's bands), so each parent's world transform is worked out once per
+// search rather than up the whole chain for every character.
+class WorldPositions {
+public:
+    [[nodiscard]] Vector2 of(const Entity& entity) {
+        const engine::Node* parent = entity.get_parent();
+        if (parent != _parent) {
+            _parent = parent;
+            const auto* item = dynamic_cast<const engine::CanvasItem*>(parent);
+            _to_world = item ? item->get_global_transform() : engine::Transform2D{};
+        }
+        return _to_world.xform(entity.get_position());
+    }
+
+private:
+    const engine::Node* _parent = nullptr;
+    engine::Transform2D _to_world;
+};
+
 // The nearest character of a registry that takes the pointer within `radius` (ties: the lower id).
 template <class T, class Accept>
 T* nearest_within(const EntityManager::Registry<T>& registry, Vector2 point, float radius, Accept accept) {
     T* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     std::int64_t best_id = 0;
+    WorldPositions positions;
     for (const auto& [id, ref] : registry) {
         T* entity = ref.get();
-        if (!entity || entity->is_queued_for_deletion() || !entity->is_pickable() || !accept(*entity)) continue;
-        const float distance = (entity->get_global_position() - point).length();
+        if (!entity || !entity->is_pickable() || entity->is_queued_for_deletion() || !accept(*entity)) continue;
+        const float distance = (positions.of(*entity) - point).length();
         if (distance > radius) continue;
         if (distance < best_distance || (distance == best_distance && id < best_id)) {
             best = entity;
@@ -104,9 +125,10 @@ bool EntityManager::_hover_suppressed(bool is_paused) const {
     engine::SceneTree* tree = get_tree();
     if (const engine::Gui* gui = engine::Gui::find(tree)) {
         if (gui->is_dragging()) return true;
-        const engine::Viewport* view = engine::Viewport::of_tree(tree);
-        const engine::Control* over = view ? gui->get_control_at(view->get_mouse_position()) : nullptr;
-        // The HUD's full-screen drop zone lies over the world and counts as the world.
+        // What the interface found under the pointer at its last move (picking again each
+        // frame would walk every overhead display). The HUD's full-screen drop zone lies
+        // over the world and counts as the world.
+        const engine::Control* over = gui->get_hovered_control();
         if (over && !dynamic_cast<const engine::DropZone*>(over)) return true;
     }
     if (world_drag_running && world_drag_running()) return true;

@@ -187,9 +187,7 @@ TEST_F(Hover, EverySuppressionRemovesTheTintTheHighlightAndTheCard) {
     // Over the world the HUD's drop zone is the control under the pointer, and counts as the world.
     point_at(npc(50)->get_global_position());
     frame();
-    EXPECT_NE(dynamic_cast<engine::DropZone*>(engine::Gui::of_tree(tree.get())->get_control_at(
-                  scene->get_viewport()->get_mouse_position())),
-              nullptr);
+    EXPECT_NE(dynamic_cast<engine::DropZone*>(engine::Gui::of_tree(tree.get())->get_hovered_control()), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         point_at(npc(50)->get_global_position());
