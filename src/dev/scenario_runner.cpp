@@ -23,7 +23,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
-#include "src/ui/overlays/timing_minigame.h"
+#include "src/dev/hover_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
@@ -39,6 +39,7 @@
 #include "src/systems/entity_manager.h"
 #include "src/systems/npc_dialog_manager.h"
 #include "src/systems/tile_stack.h"
+#include "src/ui/overlays/timing_minigame.h"
 
 namespace game {
 
@@ -125,6 +126,8 @@ constexpr RootCall ROOT_CALLS[] = {
          if (auto* card = dynamic_cast<TimingMinigame*>(hud_node(root, "TimingMinigame")))
              card->pin_marker(card->target_start() + card->target_width() / 2.0);
      }},
+    {"point_at_nearest_npc", [](GameRoot& root) { HoverShowcase::point_at_nearest_npc(root); }},
+    {"point_at_tool_object", [](GameRoot& root) { HoverShowcase::point_at_tool_object(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -366,6 +366,7 @@ void GameRoot::_process(double delta) {
     const auto started = std::chrono::steady_clock::now();
     if (_entry_chunks > 0) _step_staged_entry(delta);
     _prune_player_selections();
+    if (EntityManager* registry = entity_manager()) registry->update_hover(is_paused, delta);
     if (staged_entry && !_leaving && (_entry_chunks > 0 || _waiting_for_view)) {
         _entry_elapsed += delta;
         if (_entry_elapsed >= WORLD_ENTRY_TIMEOUT_S) {

@@ -110,6 +110,7 @@ public:
     [[nodiscard]] SpriteObjectHit object_at(engine::Vector2i cell, int floor_z) const;
     bool highlight_at(engine::Vector2i cell, int floor_z);
     void clear_highlight();
+    [[nodiscard]] engine::Node2D* highlighted() const { return _highlighted.get(); }
     bool cast_shader_at(engine::Vector2i cell, int floor_z, const std::string& shader_path);
     void clear_cast_shader();
     void set_local_player(engine::Node2D* player);

@@ -8,6 +8,7 @@
 // Ground items are kept in their container by row, column and pile position.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +19,17 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
 #include "src/services/game_event_parsers.h"
+#include "src/systems/hover_card_target.h"
 #include "src/systems/tile_stack.h"
 
 namespace game {
 
 class Entity;
 class GameMap;
+class HoverCardView;
 class LocalPlayer;
 class Monster;
 class NPCEntity;
@@ -110,6 +114,25 @@ public:
     // The overhead display when the scene root set one.
     [[nodiscard]] WorldUI* overlay() const;
 
+    // --- hover (entity_manager_hover.cpp) ---
+    // How near the pointer must come to a character's origin, px.
+    static constexpr float HOVER_MONSTER_PX = 16.0f;
+    static constexpr float HOVER_PLAYER_PX = 24.0f;
+    static constexpr float HOVER_LOCAL_PX = 24.0f;
+    static constexpr float HOVER_NPC_PX = 20.0f;
+    // Once a frame from the scene root: the tint of the hovered character, the highlight of a
+    // usable map object under the pointer and the hover card's target.
+    void update_hover(bool is_paused, double frame_seconds);
+    // The pulse of the hover tint at `msec` since start: 1.2 to 1.5.
+    [[nodiscard]] static float hover_brightness(std::uint64_t msec);
+    [[nodiscard]] const HoverCardTarget& hover_card_target() const { return _hover_card_target; }
+    // The hover card layer, made the first time there is something to describe.
+    [[nodiscard]] engine::Node* object_tooltip() const { return _object_tooltip.get(); }
+    engine::ObjectRef<Entity> hovered_entity;
+    engine::ObjectRef<Entity> previous_hovered_entity;
+    // Whether something of the world is being dragged (set by the scene root); the hover stands back.
+    std::function<bool()> world_drag_running;
+
     // --- ground items' order ---
     void reorder_tile_items(const Tile& tile);
     void sort_world_items();
@@ -157,6 +180,11 @@ private:
     void _present_player_titles(Entity* entity, const Value& entry);
     void _present_local_bars(const Value& entry, bool local_hit);
     void _drop_display(Entity* entity);
+    // --- hover (entity_manager_hover.cpp) ---
+    [[nodiscard]] bool _hover_suppressed(bool is_paused) const;
+    void _clear_hover();
+    [[nodiscard]] Entity* _entity_under(engine::Vector2 world, int floor_z, HoverCardTarget& card) const;
+    [[nodiscard]] HoverCardView* _hover_card(bool create);
 
     Value _own_empty_record = Value::object();
     Value* _player_data = &_own_empty_record;
@@ -165,6 +193,8 @@ private:
     std::unordered_map<std::int64_t, Value> _party_members;
     int _visibility_player_z = 0;
     bool _resort_due = false;
+    engine::ObjectRef<engine::Node> _object_tooltip;
+    HoverCardTarget _hover_card_target;
 };
 
 }  // namespace game

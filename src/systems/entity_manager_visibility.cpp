@@ -72,16 +72,16 @@ void EntityManager::on_party_updated(const Value& party_data) {
         const std::int64_t id = val::get_int(member, "player_id");
         if (id != 0 && _party_members.size() < MAX_PER_REGISTRY) _party_members[id] = member;
     }
+    // The own party plate follows the own world-update entries, not this record.
     WorldUI* ui = overlay();
     if (!ui) return;
-    ui->update_entity_party_name(local_player(), val::get_string(player_data(), "party_name"));
     for (auto& [id, ref] : other_players) {
         RemotePlayer* player = ref.get();
         if (!player) continue;
         auto member = _party_members.find(id);
         ui->set_entity_party_style(player, member != _party_members.end());
-        // A member's mana is known to the party; anyone else's row stays empty.
-        if (member != _party_members.end() && val::has(member->second, "max_mana"))
+        // A member's mana is known to the party; anyone else's row, and a member without mana, stays empty.
+        if (member != _party_members.end() && val::get_float(member->second, "max_mana") > 0.0)
             ui->update_entity_mana(player, val::get_float(member->second, "mana"),
                                    val::get_float(member->second, "max_mana"));
         else

@@ -12,6 +12,7 @@
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/overlays/scoreboard.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
+#include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
     add<NPCDialog>(tree, NPCDialogView::SCENE);
     add<InviteNotification>(tree, InviteNotificationLinks::SCENE);
+    add<InteractiveObjectTooltip>(tree, HoverCardView::SCENE);
 }
 
 }  // namespace game

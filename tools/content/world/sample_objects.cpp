@@ -219,7 +219,7 @@ std::vector<SampleObject> sample_objects() {
     add(OAK,
         {{"kind", "tree"}, {"category", "nature"}, {"subcategory", "deciduous"}, {"size", {3, 4}}, {"anchor", {1, 3}},
          {"stands", {{1, 3}}}, {"collision", {{1, 3}}}, {"stance", "upright"}, {"fade", true},
-         {"names", names("Dąb", "Oak")}},
+         {"action", {{"id", CHOP_ACTION}}}, {"names", names("Dąb", "Oak")}},
         oak());
     add(PINE,
         {{"kind", "tree"}, {"category", "nature"}, {"subcategory", "conifer"}, {"size", {3, 4}}, {"anchor", {1, 3}},

@@ -32,6 +32,7 @@ constexpr std::int32_t CRATE = 23;
 constexpr std::int32_t WATERFALL = 30;
 constexpr std::int32_t BUSH = 256;  // the second bucket
 constexpr std::int32_t DOOR_ACTION = 1;
+constexpr std::int32_t CHOP_ACTION = 2;  // needs a woodcutter's axe
 }  // namespace object_ids
 
 [[nodiscard]] std::vector<SampleObject> sample_objects();
