@@ -13,6 +13,7 @@
 #include "src/ui/overlays/scoreboard.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
 #include "src/ui/overlays/npc_dialog.h"
+#include "src/ui/overlays/outfit_panel.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
     add<NPCDialog>(tree, NPCDialogView::SCENE);
     add<InviteNotification>(tree, InviteNotificationLinks::SCENE);
+    add<OutfitPanel>(tree, OutfitPanel::SCENE);
 }
 
 }  // namespace game
