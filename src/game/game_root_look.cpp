@@ -20,6 +20,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/profession_catalog.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {
@@ -62,6 +63,18 @@ std::string profession_name(const Value& record) {
 
 bool near(const engine::Node2D* node, Vector2 point) {
     return node && !node->is_queued_for_deletion() && node->get_global_position().distance_to(point) < LOOK_REACH_PX;
+}
+
+// The first the registry made of those that pass (the oldest node), or null. The
+// map-object layer moves characters among its bands, so the containers do not keep that order.
+template <class T, class Registry, class Pass>
+const T* first_made(const Registry& registry, Pass pass) {
+    const T* best = nullptr;
+    for (const auto& [id, ref] : registry) {
+        const T* node = ref.get();
+        if (node && pass(node) && (!best || node->get_instance_id() < best->get_instance_id())) best = node;
+    }
+    return best;
 }
 
 }  // namespace
@@ -108,9 +121,10 @@ void GameRoot::_look_at_position(Vector2 world_pos) {
     LocalPlayer* local = local_player();
     const int floor = local ? local->current_z : 0;
 
-    for (const auto& child : _monsters->children()) {
-        const auto* monster = dynamic_cast<const Monster*>(child.get());
-        if (!near(monster, world_pos) || monster->current_z != floor) continue;
+    const EntityManager* registry = entity_manager();
+    if (!registry) return _add_look_log(hud, "LOOK_NOTHING", "", cell.x, cell.y, floor);
+    if (const Monster* monster = first_made<Monster>(
+            registry->monsters, [&](const Monster* m) { return near(m, world_pos) && m->current_z == floor; })) {
         return _add_look_log(hud, "LOOK_AT", log_name(monster->monster_name), cell.x, cell.y, monster->current_z,
                              std::to_string(monster->monster_id));
     }
@@ -120,17 +134,15 @@ void GameRoot::_look_at_position(Vector2 world_pos) {
         return _add_look_log(hud, "LOOK_AT_SELF", name.empty() ? engine::tr("UNKNOWN_PLAYER") : name, cell.x, cell.y,
                              local->current_z, std::to_string(val::get_int(own, "id")), profession_name(own));
     }
-    for (const auto& child : _players->children()) {
-        const auto* player = dynamic_cast<const RemotePlayer*>(child.get());
-        if (!near(player, world_pos) || player->current_z != floor) continue;
+    if (const RemotePlayer* player = first_made<RemotePlayer>(
+            registry->other_players, [&](const RemotePlayer* p) { return near(p, world_pos) && p->current_z == floor; })) {
         const std::string name = log_name(val::get_string(player->player_data, "name"));
         return _add_look_log(hud, "LOOK_AT_PLAYER", name.empty() ? engine::tr("UNKNOWN_PLAYER") : name, cell.x, cell.y,
                              player->current_z, "player_" + std::to_string(val::get_int(player->player_data, "id")),
                              profession_name(player->player_data));
     }
-    for (const auto& child : _world_items->children()) {
-        const auto* item = dynamic_cast<const WorldItem*>(child.get());
-        if (!near(item, world_pos)) continue;
+    if (const WorldItem* item =
+            first_made<WorldItem>(registry->world_items, [&](const WorldItem* i) { return near(i, world_pos); })) {
         // The server's answer reaches the log through the equipment window.
         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_inspect_ground_item(item->item_id(), "look");
         return;
