@@ -24,6 +24,7 @@
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
@@ -118,6 +119,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"lead_party_with_first_player", [](GameRoot& root) { MenusShowcase::lead_party_with_first_player(root); }},
+    {"open_first_player_menu", [](GameRoot& root) { MenusShowcase::open_first_player_menu(root); }},
+    {"open_first_monster_menu", [](GameRoot& root) { MenusShowcase::open_first_monster_menu(root); }},
+    {"hover_menu_segment", [](GameRoot& root) { MenusShowcase::hover_second_segment(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {
