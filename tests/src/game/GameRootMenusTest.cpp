@@ -9,6 +9,7 @@
 #include "engine/text/IconFont.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePackSet.h"
+#include "src/singletons/skill_catalog.h"
 #include "tests/src/game/menus_fixture.h"
 
 namespace {
@@ -72,6 +73,18 @@ TEST_F(GameRootMenus, EachRightClickOffersWhatLiesThere) {
             ASSERT_TRUE(option.icon.starts_with("fa:solid/"));
             EXPECT_FALSE(icons.glyph("solid", option.icon.substr(9)).empty());
         }
+        close_menu();
+    }
+
+    // A job gates the climb: locked until the own character has learned it.
+    auto* skills = tree->add_autoload_new<game::SkillCatalog>("SkillCatalog");
+    skills->apply_catalog(Value::array({{{"id", "job_climbing"}, {"is_job", true}, {"gated_action_ids", Value::array({5})}}}));
+    for (const auto& [learned, expected] : {std::pair{Value(), Actions{"look", "goto"}},
+                                            std::pair{Value{{"job_climbing", 0}}, Actions{"look", "goto"}},
+                                            std::pair{Value{{"job_climbing", 1}}, Actions{"tile_action", "look", "goto"}}}) {
+        scene->player_data()["skills"] = learned;
+        scene->_handle_right_click(centre_of({2, -3}));
+        EXPECT_EQ(offered(), expected) << learned.dump();
         close_menu();
     }
 
