@@ -16,6 +16,7 @@
 #include "src/singletons/global.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/npc_dialog_manager.h"
+#include "src/ui/hud/hud_game_log.h"
 #include "src/ui/overlays/outfit_panel.h"
 #include "src/ui/overlays/radial_menu.h"
 
@@ -30,12 +31,9 @@ WebSocketServiceNew* socket() { return WebSocketServiceNew::get(); }
 
 bool live(const engine::Node* node) { return node && !node->is_queued_for_deletion(); }
 
-// A template's {0} replaced by a name, which is placed as it is.
-std::string with_name(std::string_view key, const std::string& name) {
-    std::string text = engine::tr(key);
-    const std::size_t at = text.find("{0}");
-    if (at == std::string::npos) return text + " " + name;
-    return text.replace(at, 3, name);
+// A template's {0} replaced by a name as a literal run: never a link, a style or a placeholder.
+engine::Value with_name(std::string_view key, const std::string& name) {
+    return HudGameLog::compose_game_log_runs(engine::tr(key), engine::Value::array({name}));
 }
 
 }  // namespace
@@ -104,7 +102,7 @@ void GameRoot::_on_radial_menu_option(const std::string& action, const RadialMen
         const bool invite = action == "invite_party";
         if (invite) ws->send_party_invite(name);
         else ws->send_party_kick(name);
-        if (hud) hud->add_game_log(with_name(invite ? "PARTY_INVITE_SENT_LOG" : "PARTY_KICKED_LOG", log_name(name)));
+        if (hud) hud->add_game_log_runs(with_name(invite ? "PARTY_INVITE_SENT_LOG" : "PARTY_KICKED_LOG", log_name(name)), "info");
     } else if (action == "trade") {
         const std::int64_t id = live(entity) ? val::get_int(entity->player_data, "id") : 0;
         if (id != 0 && ws) ws->send_trade_request(id);
