@@ -9,6 +9,7 @@
 #include "engine/text/IconFont.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePackSet.h"
+#include "src/entities/npc_entity.h"
 #include "src/singletons/skill_catalog.h"
 #include "tests/src/game/menus_fixture.h"
 
@@ -199,6 +200,25 @@ TEST_F(GameRootMenus, TheRightReleaseOpensTheMenuAndTheWorldWaitsWhileItIsUp) {
     engine::InputEventMouseButton left_up(engine::MouseButton::LEFT, false, screen + engine::Vector2{200, 0});
     tree->push_input(left_up);
     EXPECT_EQ(me->final_target_grid, SPAWN);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameRootMenus, AnNpcsOwnRightPressOpensItsMenuAndItsLookNamesItsCell) {
+    ASSERT_TRUE(send_update({{"npcs", Value::array({{{"id", 70}, {"npc_id", "smith"}, {"name", "Smith"},
+                                                     {"position", at(SPAWN + Vector2i{2, 2})}}})}}));
+    game::NPCEntity* smith = registry()->npcs.at(70).get();
+    ASSERT_NE(smith, nullptr);
+    const engine::Vector2 before = scene->stored_click_position;
+    scene->_on_npc_clicked(smith, "right");
+    EXPECT_EQ(offered(), (std::vector<std::string>{"look_npc", "talk_npc"}));
+    EXPECT_EQ(menu->options()[0].label, "Look: " + smith->npc_name);
+    EXPECT_EQ(scene->stored_click_position, before) << "the NPC's own press leaves the stored point";
+    scene->_on_radial_menu_option("look_npc", RadialMenuTarget::of(smith));
+    EXPECT_EQ(last_line(), "You see " + smith->npc_name + " at (" + std::to_string(SPAWN.x + 2) + ", " +
+                               std::to_string(SPAWN.y + 2) + ").");
 }
 
 }  // namespace
