@@ -10,6 +10,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePackSet.h"
 #include "src/entities/npc_entity.h"
+#include "src/entities/world_item.h"
 #include "src/singletons/skill_catalog.h"
 #include "tests/src/game/menus_fixture.h"
 
@@ -219,6 +220,29 @@ TEST_F(GameRootMenus, AnNpcsOwnRightPressOpensItsMenuAndItsLookNamesItsCell) {
     scene->_on_radial_menu_option("look_npc", RadialMenuTarget::of(smith));
     EXPECT_EQ(last_line(), "You see " + smith->npc_name + " at (" + std::to_string(SPAWN.x + 2) + ", " +
                                std::to_string(SPAWN.y + 2) + ").");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameRootMenus, AGroundItemOnTopShowsItsOwnMenuWhosePicksAreItsOwn) {
+    const Vector2i cell = SPAWN + Vector2i{1, 0};
+    ASSERT_TRUE(send_update({{"items", Value::array({{{"id", 801}, {"item_def_id", "apple"}, {"position", at(cell)}}})},
+                             {"tiles", Value::array({{{"x", cell.x}, {"y", cell.y}, {"z", 0},
+                                                      {"stack", Value::array({{{"i", 801}}})}}})}}));
+    step();
+    scene->_handle_right_click(centre(cell));
+    ASSERT_EQ(offered(), (std::vector<std::string>{"inspect", "pickup"}));
+    game::WorldItem* apple = registry()->world_items.at(801).get();
+    EXPECT_EQ(menu->target_object().object(), apple);
+    const std::size_t lines = hud->game_log.size();
+    scene->_on_radial_menu_option("inspect", RadialMenuTarget::of(apple));
+    scene->_on_radial_menu_option("pickup", RadialMenuTarget::of(apple));
+    ASSERT_TRUE(pump_until([&] { return servers[0]->count("inspect_item") == 1 && servers[0]->count("pickup_item") == 1; }));
+    EXPECT_EQ(servers[0]->last("inspect_item"), (Value{{"item_id", 801}, {"purpose", "look"}}));
+    EXPECT_EQ(servers[0]->last("pickup_item"), (Value{{"item_id", 801}}));
+    EXPECT_EQ(hud->game_log.size(), lines) << "the root writes nothing for the item's own Look";
 }
 
 }  // namespace
