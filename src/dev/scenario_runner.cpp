@@ -25,6 +25,7 @@
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
@@ -128,6 +129,10 @@ constexpr RootCall ROOT_CALLS[] = {
      }},
     {"point_at_nearest_npc", [](GameRoot& root) { HoverShowcase::point_at_nearest_npc(root); }},
     {"point_at_tool_object", [](GameRoot& root) { HoverShowcase::point_at_tool_object(root); }},
+    {"lead_party_with_first_player", [](GameRoot& root) { MenusShowcase::lead_party_with_first_player(root); }},
+    {"open_first_player_menu", [](GameRoot& root) { MenusShowcase::open_first_player_menu(root); }},
+    {"open_first_monster_menu", [](GameRoot& root) { MenusShowcase::open_first_monster_menu(root); }},
+    {"hover_menu_segment", [](GameRoot& root) { MenusShowcase::hover_second_segment(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -214,6 +214,13 @@ public:
     static constexpr std::size_t MAX_REMEMBERED_PILES = 1u << 17;
     // (flat speed points, percent) of the Ground tile at a world cell; (0, 0) when not built.
     [[nodiscard]] std::pair<int, int> terrain_speed_at(int wx, int wy, int wz) const;
+    // One cell of a chunk's Ground layer: its tileset source and atlas coordinates (-1 and (-1, -1) when empty).
+    struct GroundCell {
+        int source_id = -1;
+        engine::Vector2i atlas{-1, -1};
+    };
+    // The Ground cell at a world cell from the chunk built there; none without a chunk or a Ground layer.
+    [[nodiscard]] std::optional<GroundCell> ground_cell_at(int wx, int wy, int wz) const;
     // The server's whole pile on a cell: [{"o": object id} | {"i": item id}, ...], bottom first.
     void apply_tile_stack(int x, int y, int z, const engine::Value& stack);
     void clear_sprite_object_state();

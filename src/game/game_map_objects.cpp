@@ -61,6 +61,18 @@ std::pair<int, int> GameMap::terrain_speed_at(int wx, int wy, int wz) const {
     return {0, 0};
 }
 
+std::optional<GameMap::GroundCell> GameMap::ground_cell_at(int wx, int wy, int wz) const {
+    const ChunkNode* node = _chunk_instance_for(wx, wy, wz);
+    if (!node) return std::nullopt;
+    const Vector2i local = _chunk_local_cell(wx, wy);
+    for (const auto& child : node->children()) {
+        const auto* layer = dynamic_cast<const engine::TileMapLayer*>(child.get());
+        if (!layer || layer_kind(layer->get_name()) != "Ground") continue;
+        return GroundCell{layer->get_cell_source_id(local), layer->get_cell_atlas_coords(local)};
+    }
+    return std::nullopt;
+}
+
 // --- server piles ---
 
 void GameMap::apply_tile_stack(int x, int y, int z, const Value& stack) {

@@ -32,6 +32,7 @@
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
 #include "src/systems/npc_dialog_manager.h"
+#include "src/ui/overlays/radial_menu.h"
 
 namespace game {
 
@@ -77,6 +78,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
     ui->add_child(interface_scene(HudLinks::SCENE, "HUD"));
+    ui->add_new<RadialMenu>();
     add_new<engine::CanvasLayer>("OverlayLayer");
 
     // Chunks load only once the scene runs, so the layer is in place for the first one.
@@ -103,11 +105,6 @@ NetworkRouter* GameRoot::network_router() const { return dynamic_cast<NetworkRou
 GameCamera* GameRoot::game_camera() const { return dynamic_cast<GameCamera*>(_camera.get()); }
 NPCDialogManager* GameRoot::npc_dialog_manager() const {
     return dynamic_cast<NPCDialogManager*>(_npc_dialog_manager.get());
-}
-
-void GameRoot::_on_npc_clicked(NPCEntity* npc, const std::string& button) {
-    if (button != "left") return;
-    if (NPCDialogManager* talk = npc_dialog_manager()) talk->open_npc_dialog(npc);
 }
 
 Entity* GameRoot::support_target() const { return _support_target.get(); }
@@ -186,6 +183,7 @@ void GameRoot::_construct() {
     talk->ui_layer = ui_layer();
 
     _wire_hud();
+    if (RadialMenu* menu = radial_menu()) menu->option_selected.connect(this, &GameRoot::_on_radial_menu_option);
 
     add_to_group(GROUP);  // before the death screen and the router's wiring: both find the root by it
     follower->ensure_death_screen();
@@ -232,6 +230,8 @@ void GameRoot::_construct() {
         local->position_changed.connect(follower, &MapManager::on_local_player_position_changed);
         local->move_started.connect(follower, &MapManager::on_local_player_move_started);
         local->manual_navigation_requested.connect(this, &GameRoot::_on_manual_navigation_requested);
+        local->reached_interact_target.connect(this, &GameRoot::_on_reached_interact_target);
+        local->pending_interact_cancelled.connect(this, &GameRoot::_on_pending_interact_cancelled);
     }
 
     constexpr std::int64_t LIMIT = EntityManager::MAX_CELL;
@@ -272,7 +272,7 @@ void GameRoot::_wire_hud() {
     }
     _minimap = hud->minimap();
     if (MapManager* follower = map_manager()) follower->minimap = hud->minimap();
-    // The outfit editor opens from the status panel once the editor exists.
+    hud->outfit_requested.connect(this, [this] { _open_outfit_panel(); });
     EntityManager* registry = entity_manager();
     registry->pvp_zone_changed.connect(node, [hud](const std::string& zone) { hud->_on_pvp_zone_changed(zone); });
     registry->combat_status_changed.connect(node, [hud](bool combat, bool locked) {

@@ -42,6 +42,13 @@ namespace game {
 
 class Entity;
 class EntityManager;
+class HudLinks;
+class Monster;
+class RadialMenu;
+class RemotePlayer;
+class WorldItem;
+struct RadialMenuOption;
+struct RadialMenuTarget;
 class GameCamera;
 class GameMap;
 class LocalPlayer;
@@ -121,8 +128,6 @@ public:
     // Most invite popups on screen at once; one per kind and sender.
     static constexpr std::size_t MAX_INVITE_POPUPS = 5;
     void _on_tile_stacks(const Value& update) override;
-    // A left click on an NPC greets it; the right click's menu comes with the radial menu.
-    void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
     bool toggle_support_target(Entity* player) override;
     void _on_party_invite_received(const std::string& sender_name, const std::string& party_name);
     void _on_guild_invite_received(const Value& invite);
@@ -167,17 +172,107 @@ public:
     [[nodiscard]] bool _valid_follow_target(const Entity* target) const;
     void _on_manual_navigation_requested();
     void _prune_player_selections();
-    // The least click-to-walk: a left click released on the cell it pressed, with no character there.
+    // The least click-to-walk: a left click released on the cell it pressed, with no character there;
+    // the right release opens the menus and both buttons look.
     void walk_to_cell(engine::Vector2i cell);
     void _walk_on_click(engine::InputEvent& event);
     engine::Signal<Entity*, Entity*> support_target_changed;
     engine::Signal<bool> follow_target_mode_changed;
     engine::Signal<Entity*, Entity*> follow_player_target_changed;
 
+    // --- context menus (game_root_menus.cpp) ---
+    static constexpr int MAX_PICK_HITS = 10;
+    static constexpr std::size_t MAX_LOG_NAME = 64;
+    [[nodiscard]] RadialMenu* radial_menu() const;
+    // While the menu is open or was closed less than a moment ago, the world takes no pointer input.
+    [[nodiscard]] bool _radial_menu_takes_input(const engine::InputEvent& event) const;
+    // The right button released over the world at this point: the menu of what lies there.
+    void _handle_right_click(engine::Vector2 world_position);
+    void _on_monster_clicked(std::int64_t monster_id, const std::string& button) override;
+    // Left greets the NPC, right opens its menu.
+    void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
+    [[nodiscard]] Monster* _monster_at(engine::Vector2 world_pos) const;
+    [[nodiscard]] RemotePlayer* _player_at(engine::Vector2 world_pos) const;
+    // The map object's action entry at a point on a floor (none without an object, a known action or the job).
+    [[nodiscard]] std::optional<RadialMenuOption> _tile_action_option_at(engine::Vector2 world_pos, int z) const;
+    // The object whose picture covers the point's cell on that floor as a tile action's target, or null.
+    [[nodiscard]] Value _sprite_object_target_at(engine::Vector2 world_pos, int z) const;
+    void _on_radial_menu_option(const std::string& action, const RadialMenuTarget& target);
+    void _clear_attack_target();
+    bool _send_attack_target(std::int64_t target_id, const std::string& target_type);
+    [[nodiscard]] bool _pvp_allowed_with(const Entity* target) const;
+    [[nodiscard]] bool _action_locked_by_job(std::int64_t action_id) const;
+    void _open_outfit_panel();
+    [[nodiscard]] engine::Node* outfit_panel() const { return _outfit_panel.get(); }
+    // A name from the server as a log line shows it: literal, trimmed, at most MAX_LOG_NAME characters.
+    [[nodiscard]] static std::string log_name(std::string_view name);
+    engine::Vector2 stored_click_position;
+    bool look_action_triggered = false;  // the two-button look is held
+
+    // --- walk-then-act (game_root_walk_act.cpp) ---
+    static constexpr int GUARDIAN_STRIKE_INITIATION_RANGE = 5;
+    static constexpr std::string_view GUARDIAN_STRIKE = "guardian_strike";
+    void request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
+                             std::int64_t quantity = 0);
+    void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z, engine::Vector2i target,
+                             std::int64_t quantity = 0);
+    void request_object_move(std::int64_t object_id, engine::Vector2i cell, int floor_z, engine::Vector2i target);
+    void _request_tile_action(const Value& target);
+    [[nodiscard]] bool _in_tile_action_range(const Value& target) const;
+    void _send_tile_action(const Value& target);
+    // False when the skill walks to nobody (the caller sends it itself); true when taken over.
+    bool request_entity_skill_cast(const std::string& skill_id, std::int64_t target_id, int cast_range);
+    bool cancel_pending_entity_skill(const std::string& reason = "superseded");
+    [[nodiscard]] const Value& pending_entity_skill() const { return _pending_entity_skill; }
+    void _move_player_to_position(engine::Vector2 world_pos);
+    void _on_reached_interact_target(const Value& payload);
+    void _on_pending_interact_cancelled(const Value& payload, const std::string& reason);
+    engine::Signal<const std::string&, std::int64_t> entity_skill_cast_ready;
+    engine::Signal<const std::string&, std::int64_t, const std::string&> entity_skill_approach_cancelled;
+
+    // --- look lines (game_root_look.cpp) ---
+    void _look_at_position(engine::Vector2 world_pos);
+    void _add_look_log(HudLinks* hud, const std::string& template_key, const std::string& subject, int grid_x,
+                       int grid_y, int grid_z, const std::string& identifier = "", const std::string& profession = "",
+                       bool position_2d = false);
+    // The typed runs of one look line, from the translated templates.
+    [[nodiscard]] static Value compose_look_runs(const std::string& template_key, const std::string& subject,
+                                                 int grid_x, int grid_y, int grid_z, const std::string& identifier,
+                                                 const std::string& profession, bool position_2d);
+    void _look_at_npc(const NPCEntity* npc);
+    // The terrain's name key of a ground cell by tileset source and atlas coordinates.
+    [[nodiscard]] static std::string_view terrain_name_key(int source_id, engine::Vector2i atlas);
+
     void _ready() override;
     void _process(double delta) override;
 
 private:
+    // The right release opens the menus; both buttons held look once. True when it took the event.
+    bool _menu_pointer_input(engine::InputEvent& event);
+    void _show_monster_menu(Monster* monster, engine::Vector2 screen_position);
+    void _show_player_menu(RemotePlayer* player, engine::Vector2 screen_position);
+    void _show_self_menu(LocalPlayer* local, engine::Vector2 screen_position);
+    void _show_npc_menu(NPCEntity* npc, engine::Vector2 screen_position);
+    void _show_tile_action_menu(const Value& target, engine::Vector2 screen_position);
+    void _show_default_menu(engine::Vector2 screen_position);
+    // The least menu of a ground item until the item keeps its own: look and pick up.
+    void _show_ground_item_menu(WorldItem* item, engine::Vector2 screen_position);
+    void _on_ground_item_option(const std::string& action, WorldItem* item);
+    void _append_tile_action_option(std::vector<RadialMenuOption>& options, const engine::Node2D* entity) const;
+    [[nodiscard]] RadialMenuOption _attack_option(const Entity* target, const std::string& action,
+                                                  const std::string& icon) const;
+    [[nodiscard]] engine::Vector2 _pointer_screen_position() const;
+    [[nodiscard]] HudLinks* _hud_links() const;
+    void _make_combat_target(Entity* target);
+    void _end_entity_skill_approach(const std::string& reason);
+    void _entity_skill_arrived(const Value& payload);
+    void _entity_skill_on_target_changed(Entity* new_target);
+    void _entity_skill_on_target_invalidated(Entity* target, const std::string& reason);
+    [[nodiscard]] Entity* _resolve_entity_skill_target(std::int64_t target_id) const;
+    [[nodiscard]] bool _valid_entity_skill_target(const Entity* target, std::int64_t target_id) const;
+    [[nodiscard]] std::int64_t _entity_skill_live_distance(const Entity* target) const;
+    [[nodiscard]] bool _local_entity_skill_movement_settled() const;
+
     void _construct();
     void _wire_hud();
     void _begin_entry();
@@ -211,6 +306,9 @@ private:
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;
     engine::ObjectRef<engine::Node> _debug_grid;
+    engine::ObjectRef<engine::Node> _outfit_panel;
+    bool _left_held = false, _right_held = false;  // over the world, for the two-button look
+    Value _pending_entity_skill = Value::object();
     std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;

@@ -25,7 +25,8 @@ PauseMenuLinks* GameRoot::pause_menu() const { return dynamic_cast<PauseMenuLink
 
 void GameRoot::_unhandled_input(engine::InputEvent& event) {
     if (!engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) {
-        _walk_on_click(event);
+        if (_radial_menu_takes_input(event)) return;
+        if (!_menu_pointer_input(event)) _walk_on_click(event);
         return;
     }
     // Left unhandled, as the key was before: the root hears it last, and listeners that

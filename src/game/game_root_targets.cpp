@@ -125,7 +125,7 @@ void GameRoot::_on_combat_target_changed(Entity* /*old_target*/, Entity* new_tar
         _set_follow_player_target(new_target);
         _sync_follow_target(new_target);
     }
-    // The walk-then-cast check joins here with skills.
+    _entity_skill_on_target_changed(new_target);
 }
 
 void GameRoot::_on_combat_target_invalidated(Entity* target, const std::string& reason) {
@@ -138,6 +138,7 @@ void GameRoot::_on_combat_target_invalidated(Entity* target, const std::string& 
             set_follow_target_enabled(false);
         }
     }
+    _entity_skill_on_target_invalidated(target, reason);
 }
 
 void GameRoot::_on_manual_navigation_requested() { set_follow_target_enabled(false); }

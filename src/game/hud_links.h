@@ -31,6 +31,14 @@ public:
     virtual void add_game_log(const std::string& line) = 0;
     // A line in the style of its type ("info", "success", "warning", "error", ...).
     virtual void add_game_log_line(const std::string& line, const std::string& /*type*/) { add_game_log(line); }
+    // One line of typed runs ({"kind", "text"}) that the log styles by kind; a HUD without styles shows the text.
+    virtual void add_game_log_runs(const engine::Value& runs, const std::string& /*type*/) {
+        std::string line;
+        if (runs.is_array())
+            for (const engine::Value& run : runs)
+                line += engine::val::get_string(run, "text");
+        add_game_log(line);
+    }
     // Action points: a HUD that keeps none can afford everything and charges nothing.
     [[nodiscard]] virtual bool can_afford_ap(int /*cost*/) const { return true; }
     virtual void consume_ap(int /*cost*/) {}

@@ -14,6 +14,7 @@
 #include "src/ui/overlays/gm_watch_overlay.h"
 #include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
+#include "src/ui/overlays/outfit_panel.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<NPCDialog>(tree, NPCDialogView::SCENE);
     add<InviteNotification>(tree, InviteNotificationLinks::SCENE);
     add<InteractiveObjectTooltip>(tree, HoverCardView::SCENE);
+    add<OutfitPanel>(tree, OutfitPanel::SCENE);
 }
 
 }  // namespace game

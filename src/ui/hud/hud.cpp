@@ -322,6 +322,12 @@ void HUD::show_location(const Value& location) {
 
 void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }
 
+void HUD::add_game_log_runs(const Value& runs, const std::string& type) {
+    _chat->game_log().add_game_log_runs(runs, type);
+    if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
+    game_log.push_back(HudGameLog::_system_runs_text(runs));
+}
+
 void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
     _chat->game_log().add_game_log(line, kind);
     // The lines as given, before the Log tab folds repeats into counts: checks that count

@@ -115,6 +115,7 @@ public:
     void _on_pvp_zone_changed(const std::string& zone) override;
     void _on_combat_status_changed(bool in_combat, bool pvp_locked) override;
     void add_game_log(const std::string& line) override;
+    void add_game_log_runs(const Value& runs, const std::string& type) override;
     [[nodiscard]] bool can_afford_ap(int cost) const override { return action_points >= cost; }
     void consume_ap(int cost) override;
 

@@ -28,6 +28,7 @@ namespace engine {
 class InputEvent;
 class InputEventKey;
 class Label;
+class Node;
 }  // namespace engine
 
 namespace game {
@@ -171,6 +172,8 @@ private:
     [[nodiscard]] std::int64_t _learned_level(const std::string& id, const Value& source) const;
     [[nodiscard]] bool _own_character_dead() const;
     [[nodiscard]] GameRoot* _game_root() const;
+    // A skill that walks to its target first is sent when the scene root says it may be cast.
+    void _wire_entity_skill_approach(GameRoot* root);
     [[nodiscard]] static double _now();
     void _note_cooldown(const std::string& id, double duration);
     void _end_capture();
@@ -181,6 +184,7 @@ private:
     std::optional<WatchedStash> _watched_stash;
     bool _hotkey_pending_modifier_set = false;
     int _hotkey_pending_modifier = 0;
+    engine::ObjectRef<engine::Node> _approach_root;  // the root whose approach signals are connected
     bool _hotkey_previous_player_input_enabled = true;
 };
 

@@ -142,6 +142,7 @@ bool HudHotbar::handle_slot_keys(engine::InputEvent& event) {
 
 void HudHotbar::_use_skill(const std::string& skill_id) {
     if (_is_passive_skill(skill_id)) return;
+    if (GameRoot* root = _game_root()) root->cancel_pending_entity_skill("new_skill");
     LocalPlayer* own = own_character(_hud);
     if (own && own->character_dead()) return;
     if (own && own->is_playing_dead() && skill_id != profession_skill_id) {
@@ -182,8 +183,32 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
             return;
         }
     }
+    if (target != 0) {
+        // Some skills close in on their target first; the root sends nothing itself.
+        GameRoot* root = _game_root();
+        std::int64_t range = 1;
+        if (auto it = available_skills.find(skill_id); it != available_skills.end()) range = it->second.range;
+        if (root) _wire_entity_skill_approach(root);
+        if (root && root->request_entity_skill_cast(skill_id, target, static_cast<int>(std::clamp<std::int64_t>(range, 1, 5))))
+            return;
+    }
     if (Log* log = Log::get()) log->debug("ui", "skill_used", {{"skill", skill_id}, {"target", target}});
     if (ws) ws->send_use_skill(skill_id, target, false, 0, 0);
+}
+
+void HudHotbar::_wire_entity_skill_approach(GameRoot* root) {
+    if (_approach_root.get() == root) return;
+    _approach_root = root;
+    root->entity_skill_cast_ready.connect(&_hud, [](const std::string& skill, std::int64_t target) {
+        if (Log* log = Log::get()) log->debug("ui", "skill_used", {{"skill", skill}, {"target", target}});
+        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill(skill, target, false, 0, 0);
+    });
+    root->entity_skill_approach_cancelled.connect(&_hud, [this](const std::string&, std::int64_t, const std::string& reason) {
+        if (reason == "target_lost" || reason == "target_dead" || reason == "target_despawned")
+            _log(engine::tr("ERROR_SKILL_NO_TARGET"), "error");
+        else if (reason == "no_path" || reason == "path_blocked")
+            _log(engine::tr("ERROR_SKILL_RANGE"), "error");
+    });
 }
 
 void HudHotbar::_on_skill_used(std::int64_t source_id, const std::string& skill_id, std::int64_t cooldown_ms,

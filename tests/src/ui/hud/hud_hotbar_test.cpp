@@ -12,6 +12,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/ui/Label.h"
 #include "src/entities/local_player.h"
+#include "src/entities/monster.h"
 #include "src/singletons/effects_db.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/profession_catalog.h"
@@ -592,6 +593,42 @@ TEST_F(HotkeyCapture, ABindingReplacesTheFirstKeyOnlyAndRepeatsBindOnce) {
     EXPECT_FALSE(key(engine::Key::E, true, engine::MOD_NONE, true));
     EXPECT_EQ(bindings("action_slot_3"), (std::vector<std::string>{"E", "Q"}));
     ASSERT_TRUE(arrived("update_hotkeys", 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HotbarScene, TheGuardianStrikeWalksToItsTargetBeforeItIsSent) {
+    Value catalog = SKILLS;
+    catalog.push_back({{"id", "guardian_strike"}, {"target_type", "entity"}, {"range", 3}});
+    skills->apply_catalog(catalog);
+    professions->apply_catalog(PROFESSIONS);
+    start({{"hotbar", thirteen({"guardian_strike", "slash"})}, {"profession", "novice"}, {"skills", Value::object()}},
+          false);
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"},
+                                                         {"position", {{"x", SPAWN_X + 6}, {"y", SPAWN_Y}, {"z", 0}}}}})}}));
+    root->set_current_target(root->entity_manager()->monsters.at(60).get());
+
+    // Six cells away: nothing is sent until the walk is within three.
+    bar->_on_skill_button_pressed(0);
+    settle();
+    EXPECT_TRUE(sent("use_skill").empty());
+    EXPECT_FALSE(root->pending_entity_skill().empty());
+    ASSERT_TRUE(pump_until([&] {
+        step(1.0 / 64.0);
+        return !sent("use_skill").empty();
+    }));
+    EXPECT_EQ(sent("use_skill")[0]["skill_id"], "guardian_strike");
+    EXPECT_EQ(sent("use_skill")[0]["target_id"], 60);
+    EXPECT_LE(SPAWN_X + 6 - own()->authoritative_grid.x, 3);
+
+    // Another skill is sent at once, and the approach of none is left behind.
+    bar->_on_skill_button_pressed(1);
+    ASSERT_TRUE(arrived("use_skill", 2));
+    EXPECT_EQ(sent("use_skill")[1]["skill_id"], "slash");
 }
 
 }  // namespace
