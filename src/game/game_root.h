@@ -134,7 +134,11 @@ public:
     void toggle_shadows(bool enabled);
     [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
     [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
+    // A respawn not granted by then (no own entry that clears death) shows the death screen again.
+    static constexpr double RESPAWN_ANSWER_WAIT_S = 5.0;
     void _on_death_screen_respawn_requested(const std::string& option) override;
+    // The way out of a scene that cannot start: nothing is cleared.
+    void _return_to_login();
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
     void _on_combat_target_invalidated(Entity* target, const std::string& reason);
@@ -176,6 +180,7 @@ public:
 
     void _ready() override;
     void _process(double delta) override;
+    void _exit_tree() override;
 
 private:
     void _construct();
@@ -185,6 +190,7 @@ private:
     [[nodiscard]] bool _finish_entry();
     void _on_entry_view();
     void _back_to_login();
+    void _watch_respawn(double delta);
     void _wire_later_connections();
     void _wire_handlers();
     void _set_follow_player_target(Entity* target);
@@ -217,6 +223,7 @@ private:
     bool _waiting_for_view = false;
     bool _leaving = false;
     double _entry_elapsed = 0.0;
+    std::optional<double> _respawn_wait_s;  // counting while a respawn awaits the server's word
     mutable Value _no_player_data = Value::object();  // read through player_data() without a registry
 };
 
