@@ -113,6 +113,8 @@ public:
     // --- ground items' order ---
     void reorder_tile_items(const Tile& tile);
     void sort_world_items();
+    // Down the screen, then across, then up the pile: later draws on top.
+    [[nodiscard]] static bool item_draw_order(const WorldItem* a, const WorldItem* b);
 
     // --- signals ---
     engine::Signal<LocalPlayer*> local_player_created;
