@@ -146,6 +146,7 @@ void WorldItem::_start_floating() {
         const bool back = bubble == bubble_back();
         bubble->set_texture(PackagedAsset::load_texture(std::string(BUBBLE_DIR) + rarity + (back ? "_back.png" : "_front.png")));
         bubble->show();
+        bubble->set_frame(static_cast<int>(_float_time / FLOAT_SPEED * BUBBLE_FPS) % BUBBLE_FRAMES);
     }
     engine::Sprite2D* shown = sprite();
     if (shown && shown->get_texture() && shown->get_texture()->get_width() > 0) {

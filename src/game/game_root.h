@@ -142,6 +142,10 @@ public:
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
     void _on_combat_target_invalidated(Entity* target, const std::string& reason);
+    // --- a ground item's pickup (game_root_pickup.cpp) ---
+    bool request_item_pickup(std::int64_t item_id, engine::Vector2i cell, int floor_z, const Value& to = Value::object(),
+                             std::int64_t amount = 0) override;
+    [[nodiscard]] bool offers_item_pickup() const override { return true; }
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;

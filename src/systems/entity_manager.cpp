@@ -560,6 +560,7 @@ void EntityManager::sort_world_items() {
     for (const auto& child : container->children())
         if (auto* item = dynamic_cast<WorldItem*>(child.get())) items.push_back(item);
     if (items.size() < 2) return;
+    ++item_sorts;
     std::stable_sort(items.begin(), items.end(), &EntityManager::item_draw_order);
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
         if (items[i]->get_index() != i) container->move_child(items[i], i);

@@ -15,7 +15,7 @@ const fs::path ROOT = SOURCE_ROOT;
 
 TEST(UiArt, CommittedPicturesAreUpToDate) {
     const auto art = ui_art::make_ui_art();
-    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u + 23u);  // the last: the overhead bars and badges
+    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u + 23u + 14u);  // then the overhead bars, the loot bubbles
     for (const auto& [path, picture] : art) {
         SCOPED_TRACE(path);
         const auto committed = engine::Image::load((ROOT / path).string());

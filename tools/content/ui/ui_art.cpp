@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/content/ui/bar_art.h"
+#include "tools/content/ui/loot_bubble_art.h"
 #include "tools/content/ui/pixel_color.h"
 
 namespace ui_art {
@@ -247,6 +248,7 @@ std::map<std::string, Image> make_ui_art() {
     art["assets/retro_ui/icons/maximize.png"] = window_icon(false);
     art["assets/retro_ui/icons/restore.png"] = window_icon(true);
     art.merge(make_bar_art());
+    art.merge(make_loot_bubble_art());
     return art;
 }
 
@@ -258,7 +260,7 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 
 std::vector<std::string> ui_art_folders() {
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER, LOOT_BUBBLE_FOLDER};
 }
 
 }  // namespace ui_art
