@@ -370,7 +370,8 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
     EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
     ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
-    EXPECT_EQ(val::get_array(*first, "items").size(), 2u);
+    // The floating loot of every rarity, burning and spent torches, a bonfire, a potion.
+    EXPECT_EQ(val::get_array(*first, "items").size(), 11u);
     // Each item's cell comes with its pile, through the client's own decoder.
     for (const Value& item : val::get_array(*first, "items")) {
         const Value& at = val::get_object(item, "position");
