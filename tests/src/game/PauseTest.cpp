@@ -137,6 +137,7 @@ TEST_F(Pause, OnceTheFightEndsLogoutClosesTheSessionAndGoesToTheLoginScreen) {
     EXPECT_EQ(tree->get_current_scene()->get_name(), "LoginScreen");
     EXPECT_TRUE(auth->access_token.empty());
     EXPECT_FALSE(ws->is_connected_to_server());
+    EXPECT_TRUE(pump_until([&] { return servers[0]->open_sockets() == 0; })) << "the server sees the disconnect";
 }
 
 TEST_F(Pause, CharacterSelectClosesThePauseAndOpensOneOverlayOverTheRunningGame) {
