@@ -6,7 +6,7 @@
 // one cell further (steps queued, nothing spawned). And the pointer's point query
 // over 1,000 pick bodies. Then the other characters' looks: baking a tinted still
 // picture of an outfit cell, and one frame (step and draw) of a crowd of 100 tinted
-// players and 100 monsters walking their queued steps.
+// players and 100 monsters walking their queued steps. And the ground items' draw order.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,32 @@ void BM_ApplyWorldUpdate(benchmark::State& state) {
     state.counters["us_per_update"] = spent_us / static_cast<double>(updates_done);
 }
 BENCHMARK(BM_ApplyWorldUpdate)->Arg(0)->Arg(1)->ArgNames({"steady"})->Unit(benchmark::kMicrosecond);
+
+// The items layer's draw order after its piles changed: N ground items (from one world
+// update, many sharing tiles) put back in order from a shuffled layer, as the end of a
+// frame with pile changes does.
+void BM_ItemDrawOrderSort(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Scene scene;
+    Value items = Value::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back({{"id", 50000 + i}, {"item_def_id", "apple"}, {"position", cell(i % 40, i / 40 % 30)},
+                         {"quantity", 1}});
+    scene.ws->_dispatch_world_update({{"items", items}});
+    scene.tree.step(1.0 / 60.0);
+    engine::Node* layer = scene.root->world_items();
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int children = layer->get_child_count();
+        for (int i = 0; i < children; ++i)
+            layer->move_child(layer->get_child(static_cast<int>(random() % static_cast<unsigned>(children))), i);
+        state.ResumeTiming();
+        scene.registry->sort_world_items();
+    }
+    state.counters["items"] = static_cast<double>(scene.registry->world_items.size());
+}
+BENCHMARK(BM_ItemDrawOrderSort)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_PickPoint(benchmark::State& state) {
     engine::SceneTree tree;

@@ -238,6 +238,26 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (name == "minigame_hit") return session.minigame.strike(data);
+    if (name == "use_item" && val::get_int(data, "ground_id") > 0) {
+        // A torch or bonfire on the ground: lit or put out; the next world update shows it.
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        if (!_sim->toggle_light(session.selected, val::get_int(data, "ground_id")))
+            return {{"error", error("INVALID_REQUEST", "nothing to light there")}};
+        return {};
+    }
+    if (name == "pickup_item") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        if (!_sim->pick_up(session.selected, val::get_int(data, "item_id")))
+            return {{"error", error("OUT_OF_RANGE", "step beside the item first")}};
+        note("pickup id=" + std::to_string(val::get_int(data, "item_id")));
+        return {};  // the item leaves the ground in the next world update
+    }
+    if (name == "respawn") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        _sim->respawn(session.selected, _spawn);
+        note("respawn id=" + std::to_string(session.selected) + " option=" + val::get_string(data, "option"));
+        return {};
+    }
     if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};

@@ -176,7 +176,7 @@ ServerSchema build() {
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "
-                                   "sockets:int socketed:list<str> reserved_for:int");
+                                   "sockets:int socketed:list<str> reserved_for:int remaining_ms:int active:bool");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
                              "colors:map<str,str>");
     // A skill as the skill bar, its tooltips and the targeting read it.

@@ -108,7 +108,15 @@ void WorldSim::populate(const Value& content, Cell around) {
         e.full = {{"item_def_id", val::get_string(item, "item_def_id")},
                   {"quantity", val::get_int(item, "quantity", 1)},
                   {"quality", val::get_string(item, "quality", "common")}};
+        // Loot drops float; torches and bonfires carry their charge and whether they burn.
+        for (const char* key : {"is_floating", "reserved_for", "remaining_ms", "active"})
+            if (val::has(item, key)) e.full[key] = val::get(item, key);
         _others.push_back(std::move(e));
+    }
+    for (const Value& portal : val::get_array(content, "portals")) {
+        const std::optional<Cell> at = place(portal);
+        const std::optional<Cell> to = place({{"offset", val::get_array(portal, "to_offset")}});
+        if (at && to && *at != *to) _portals.push_back({*at, *to});
     }
 }
 
@@ -166,7 +174,49 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
         const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
         if (_map.walkable(landing) && !occupied_by_blocker(landing)) p.cell = landing;
     }
+    for (const Portal& portal : _portals)
+        if (portal.at == p.cell) {
+            p.cell = portal.to;
+            p.map_changed = true;
+            break;
+        }
     return {true, p.cell};
+}
+
+bool WorldSim::beside(const Entity& a, const Entity& b) const {
+    return a.cell.z == b.cell.z && std::abs(a.cell.x - b.cell.x) <= 1 && std::abs(a.cell.y - b.cell.y) <= 1;
+}
+
+bool WorldSim::pick_up(std::int64_t player_id, std::int64_t item_id) {
+    const Entity* player = find(Kind::PLAYER, player_id);
+    if (!player) return false;
+    const auto it = std::find_if(_others.begin(), _others.end(), [&](const Entity& e) {
+        return e.kind == Kind::ITEM && e.id == item_id && beside(e, *player);
+    });
+    if (it == _others.end() || val::get_bool(it->full, "active")) return false;  // a fire is not carried off
+    _others.erase(it);
+    return true;
+}
+
+bool WorldSim::toggle_light(std::int64_t player_id, std::int64_t item_id) {
+    const Entity* player = find(Kind::PLAYER, player_id);
+    Entity* item = find(Kind::ITEM, item_id);
+    if (!player || !item || !beside(*item, *player) || !val::has(item->full, "remaining_ms")) return false;
+    const bool lit = val::get_bool(item->full, "active");
+    if (!lit && val::get_int(item->full, "remaining_ms") <= 0) return false;  // nothing left to burn
+    item->full["active"] = !lit;
+    ++item->version;
+    return true;
+}
+
+bool WorldSim::respawn(std::int64_t player_id, Cell cell) {
+    Entity* player = find(Kind::PLAYER, player_id);
+    if (!player) return false;
+    player->cell = cell;
+    player->full["is_dead"] = false;
+    player->map_changed = true;  // a respawn is a journey: the client rebuilds the map around the new cell
+    ++player->version;
+    return true;
 }
 
 bool WorldSim::turn(std::int64_t id, std::string_view direction) {
@@ -279,6 +329,10 @@ std::string WorldSim::npc_kind(std::int64_t npc_id) const {
 Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     Value entry = {{"id", e.id}};
     if (full) entry.update(e.full);
+    // What changes after the first sight goes out with every entry.
+    else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
+    else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.
@@ -294,6 +348,13 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     if (viewer_it == _players.end()) return std::nullopt;
     const Entity& viewer = viewer_it->second;
     Known& known = _known[viewer_id];
+    // A change of map empties the client's world: everything in view is told afresh.
+    Value map = nullptr;
+    if (viewer_it->second.map_changed) {
+        viewer_it->second.map_changed = false;
+        known.seen.clear();
+        map = {{"id", 1}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
+    }
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
@@ -335,6 +396,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
+    if (!map.is_null()) update["map"] = std::move(map);
     if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
     update["players"] = std::move(lists[0]);
     update["monsters"] = std::move(lists[1]);

@@ -64,6 +64,13 @@ public:
     // A player's push of a monster or another player one cell along push code 0..7
     // (clockwise from east); true when it moved. Only a neighbour can be pushed.
     bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
+    // A player's pickup of a ground item on its cell or beside it; true when it left the ground.
+    bool pick_up(std::int64_t player_id, std::int64_t item_id);
+    // A player lights or puts out a torch or bonfire beside it; true when its state changed.
+    bool toggle_light(std::int64_t player_id, std::int64_t item_id);
+    // The player stands alive on `cell`; its next entries say so.
+    bool respawn(std::int64_t player_id, Cell cell);
+    [[nodiscard]] std::size_t portal_count() const { return _portals.size(); }
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -92,6 +99,12 @@ private:
         int wander = 0;  // NPCs: cells from home they may walk (0: they stand)
         std::int64_t next_swing_ms = 0;
         std::uint64_t swings = 0;
+        // players: moved by a portal; the next view update announces the map again
+        bool map_changed = false;
+    };
+    struct Portal {
+        Cell at;
+        Cell to;
     };
     // (kind, id) in one number: kinds apart by far more than any id.
     using Key = std::int64_t;
@@ -114,11 +127,13 @@ private:
     void move_npc(Entity& npc, std::int64_t now_ms);
     [[nodiscard]] bool free_for_step(Cell to) const;
     Entity* find(Kind kind, std::int64_t id);
+    [[nodiscard]] bool beside(const Entity& a, const Entity& b) const;
 
     const WorldMap& _map;
     std::mt19937_64 _random;
     std::map<std::int64_t, Entity> _players;
     std::vector<Entity> _others;  // monsters, NPCs and items
+    std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer

@@ -27,6 +27,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
+#include "src/systems/death_screen_view.h"
 #include "src/systems/entity_manager.h"
 #include "src/entities/input_manager.h"
 #include "src/systems/map_manager.h"
@@ -202,7 +203,7 @@ void GameRoot::_construct() {
     Value* record = session ? &session->get_player_data() : nullptr;
     if (!record || !record->is_object() || record->empty()) {
         if (Log* l = log()) l->error("game_scene_without_player_data");
-        _back_to_login();
+        _return_to_login();
         return;
     }
     registry->set_player_data(*record);
@@ -324,7 +325,7 @@ bool GameRoot::_finish_entry() {
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
     if (!ws || !ws->is_connected_to_server()) {
         if (Log* l = log()) l->warn("game_scene_without_connection", {{"action", "back_to_login"}});
-        _back_to_login();
+        _return_to_login();
         return false;
     }
     ws->send_client_ready();
@@ -356,6 +357,16 @@ void GameRoot::_on_entry_view() {
     entry_finished.emit();
 }
 
+void GameRoot::_exit_tree() {
+    // Leaving play: the page may be closed without asking again.
+    WebPlatform::set_leave_prompt(false);
+}
+
+void GameRoot::_return_to_login() {
+    if (Log* l = log()) l->info("back_to_login");
+    _back_to_login();
+}
+
 void GameRoot::_back_to_login() {
     _leaving = true;
     engine::SceneTree* tree = get_tree();
@@ -379,6 +390,7 @@ void GameRoot::_process(double delta) {
             _back_to_login();
         }
     }
+    _watch_respawn(delta);
     GameMap::note_frame_cost("game root", std::chrono::duration_cast<std::chrono::microseconds>(
                                               std::chrono::steady_clock::now() - started)
                                               .count());
@@ -387,7 +399,27 @@ void GameRoot::_process(double delta) {
 // --- handlers ---
 
 void GameRoot::_on_death_screen_respawn_requested(const std::string& option) {
-    if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_respawn_request(option);
+    // The character stays dead until its own entry says otherwise: a respawn the server
+    // never grants must not leave it standing in the world with no way back.
+    WebSocketServiceNew* ws = WebSocketServiceNew::get();
+    const bool sent = ws && ws->send_respawn_request(option);
+    if (!sent)
+        if (Log* l = log()) l->warn("respawn_not_sent", {{"option", option}});
+    _respawn_wait_s = sent ? RESPAWN_ANSWER_WAIT_S : 0.0;
+}
+
+void GameRoot::_watch_respawn(double delta) {
+    if (!_respawn_wait_s) return;
+    const LocalPlayer* local = local_player();
+    if (!local || !local->is_dead()) {
+        _respawn_wait_s.reset();
+        return;
+    }
+    *_respawn_wait_s -= delta;
+    if (*_respawn_wait_s > 0.0) return;
+    _respawn_wait_s.reset();
+    if (auto* screen = dynamic_cast<DeathScreenView*>(death_screen.get()); screen && !screen->is_death_shown())
+        screen->show_death(-1);
 }
 
 void GameRoot::_on_channel_switch_completed() {

@@ -139,10 +139,17 @@ public:
     void toggle_shadows(bool enabled);
     [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
     [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
+    // A respawn not granted by then (no own entry that clears death) shows the death screen again.
+    static constexpr double RESPAWN_ANSWER_WAIT_S = 5.0;
     void _on_death_screen_respawn_requested(const std::string& option) override;
+    // The way out of a scene that cannot start: nothing is cleared.
+    void _return_to_login();
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
     void _on_combat_target_invalidated(Entity* target, const std::string& reason);
+    [[nodiscard]] bool offers_item_pickup() const override { return true; }
+    // The map object's action at a point as the menu entry a ground item adds to its own choices.
+    [[nodiscard]] Value tile_action_entry_at(engine::Vector2 world_pos, int floor_z) const override;
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;
@@ -212,8 +219,9 @@ public:
     // --- walk-then-act (game_root_walk_act.cpp) ---
     static constexpr int GUARDIAN_STRIKE_INITIATION_RANGE = 5;
     static constexpr std::string_view GUARDIAN_STRIKE = "guardian_strike";
-    void request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
-                             std::int64_t quantity = 0);
+    // Sent at once from beside the item, else after walking there; false on another floor.
+    bool request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
+                             std::int64_t quantity = 0) override;
     void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z, engine::Vector2i target,
                              std::int64_t quantity = 0);
     void request_object_move(std::int64_t object_id, engine::Vector2i cell, int floor_z, engine::Vector2i target);
@@ -245,6 +253,7 @@ public:
 
     void _ready() override;
     void _process(double delta) override;
+    void _exit_tree() override;
 
 private:
     // The right release opens the menus; both buttons held look once. True when it took the event.
@@ -280,6 +289,7 @@ private:
     [[nodiscard]] bool _finish_entry();
     void _on_entry_view();
     void _back_to_login();
+    void _watch_respawn(double delta);
     void _wire_later_connections();
     void _wire_handlers();
     void _set_follow_player_target(Entity* target);
@@ -315,6 +325,7 @@ private:
     bool _waiting_for_view = false;
     bool _leaving = false;
     double _entry_elapsed = 0.0;
+    std::optional<double> _respawn_wait_s;  // counting while a respawn awaits the server's word
     mutable Value _no_player_data = Value::object();  // read through player_data() without a registry
 };
 

@@ -129,24 +129,32 @@ void GameRoot::_on_radial_menu_option(const std::string& action, const RadialMen
     }
 }
 
-// --- a ground item's least menu ---
+// --- a ground item's menu: the item's own choices, each picked on the item ---
+
+Value GameRoot::tile_action_entry_at(Vector2 world_pos, int floor_z) const {
+    const std::optional<RadialMenuOption> option = _tile_action_option_at(world_pos, floor_z);
+    if (!option) return nullptr;
+    Value entry = {{"label", option->label}, {"action", option->action}, {"icon", option->icon}};
+    if (option->target && option->target->is_record()) entry["target"] = option->target->record;
+    return entry;
+}
 
 void GameRoot::_show_ground_item_menu(WorldItem* item, Vector2 screen_position) {
     RadialMenu* menu = radial_menu();
     if (!menu || !item) return;
-    std::vector<RadialMenuOption> options{{engine::tr("ACTION_LOOK"), "inspect", "fa:solid/eye", nullptr, std::nullopt},
-                                          {engine::tr("ACTION_PICKUP"), "pickup", "fa:solid/hand", nullptr, std::nullopt}};
-    if (auto option = _tile_action_option_at(item->get_global_position(), item->floor())) options.push_back(*option);
+    std::vector<RadialMenuOption> options;
+    for (const Value& choice : item->show_menu()) {
+        RadialMenuOption option{val::get_string(choice, "label"), val::get_string(choice, "action"),
+                                val::get_string(choice, "icon"), nullptr, std::nullopt};
+        // The tile action under the item keeps the object record it acts on.
+        if (const Value& target = val::get(choice, "target"); target.is_object()) option.target = RadialMenuTarget::of(target);
+        options.push_back(std::move(option));
+    }
     menu->show_menu(screen_position, RadialMenuTarget::of(item), std::move(options));
 }
 
 void GameRoot::_on_ground_item_option(const std::string& action, WorldItem* item) {
-    if (!live(item)) return;
-    if (action == "inspect") {
-        if (WebSocketServiceNew* ws = socket()) ws->send_inspect_ground_item(item->item_id(), "look");
-    } else if (action == "pickup") {
-        request_item_pickup(item->item_id(), item->tile(), item->floor());
-    }
+    if (live(item)) item->_on_option_selected(action, item);
 }
 
 // --- the outfit editor ---

@@ -94,7 +94,7 @@ bool GameRoot::_on_character_select() {
         return false;
     }
     if (is_paused) _toggle_pause();
-    return true;  // the overlay itself (equipment cleared there) is opened by the caller
+    return true;  // the overlay itself is opened by the caller
 }
 
 }  // namespace game

@@ -74,12 +74,16 @@ int clamp_range(std::int64_t range) {
 
 // --- items and objects ---
 
-void GameRoot::request_item_pickup(std::int64_t item_id, Vector2i tile, int item_z, const Value& to, std::int64_t quantity) {
+bool GameRoot::request_item_pickup(std::int64_t item_id, Vector2i tile, int item_z, const Value& to, std::int64_t quantity) {
     LocalPlayer* local = local_player();
-    if (!local || item_z != local->current_z) return;
-    if (chebyshev(local->get_current_grid(), tile) <= 1) return send_pickup(item_id, to, quantity);
+    if (!local || item_z != local->current_z) return false;
+    if (chebyshev(local->get_current_grid(), tile) <= 1) {
+        send_pickup(item_id, to, quantity);
+        return true;
+    }
     local->navigate_and_interact(
         tile, {{"kind", "pickup"}, {"id", item_id}, {"to", to.is_object() ? to : Value::object()}, {"quantity", quantity}}, 1);
+    return true;
 }
 
 void GameRoot::request_ground_move(std::int64_t item_id, Vector2i item_tile, int item_z, Vector2i target,

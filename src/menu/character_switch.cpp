@@ -6,7 +6,6 @@
 #include "engine/core/SceneTree.h"
 #include "src/game/pause_menu_links.h"
 #include "src/menu/player_select.h"
-#include "src/singletons/equipment_manager.h"
 #include "src/systems/game_scene_links.h"
 
 namespace game {
@@ -33,7 +32,8 @@ PlayerSelect* CharacterSwitch::open_overlay(engine::Node& game) {
     for (int i = 0; i < layer->get_child_count(); ++i)
         if (auto* open = dynamic_cast<PlayerSelect*>(layer->get_child(i)); open && !open->is_queued_for_deletion())
             return open;
-    if (EquipmentManager* equipment = EquipmentManager::get()) equipment->clear_all_equipment();
+    // The equipment store stays as it is: a chosen character's spawn replaces it, and
+    // a cancelled overlay returns to play with the inventory unchanged.
     auto screen = std::make_unique<PlayerSelect>();
     PlayerSelect* self = screen.get();
     self->is_overlay = true;  // before it enters: no hold check, no automatic entry

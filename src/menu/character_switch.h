@@ -1,8 +1,7 @@
 #pragma once
 // The game's way back to character select: the pause menu's character-select choice
-// opens character select as an overlay in the game's overlay layer (equipment cleared,
-// overlay mode set before it enters), where picking a character reconnects and reloads
-// the game. The game scene cannot reach the menus, so this side listens for its pause
+// opens character select as an overlay in the game's overlay layer (overlay mode set
+// before it enters), where picking a character reconnects and reloads the game. The game scene cannot reach the menus, so this side listens for its pause
 // menu and connects itself.
 
 #include <string_view>

@@ -368,7 +368,13 @@ void EntityManager::_spawn_item(const Value& entry) {
     auto made = EntityScenes::instantiate<WorldItem>(get_tree(), EntityScenes::WORLD_ITEM);
     made->set_name("WorldItem_" + std::to_string(id));
     auto* item = static_cast<WorldItem*>(container->add_child(std::move(made)));
-    item->setup(id, entry);
+    const Value& position = val::get_object(entry, "position");
+    item->setup(id, val::get_string(entry, "item_def_id"),
+                {clamp_cell(val::get_int(position, "x")), clamp_cell(val::get_int(position, "y"))},
+                clamp_floor(val::get_int(position, "z")), val::get_int(entry, "quantity", 1),
+                val::get_bool(entry, "is_floating"),
+                static_cast<int>(std::clamp<std::int64_t>(val::get_int(entry, "sockets"), 0, WorldItem::MAX_SOCKETS)),
+                val::get(entry, "socketed"), val::get_int(entry, "reserved_for"), entry);
     world_items[id] = item;
     apply_item_floor_visibility(item);
     GameMap::note_frame_detail("spawn item", now_usec() - started);
@@ -542,17 +548,20 @@ void EntityManager::reorder_tile_items(const Tile& /*tile*/) {
     });
 }
 
+bool EntityManager::item_draw_order(const WorldItem* a, const WorldItem* b) {
+    return std::make_tuple(a->grid_pos().y, a->grid_pos().x, a->stack_pos()) <
+           std::make_tuple(b->grid_pos().y, b->grid_pos().x, b->stack_pos());
+}
+
 void EntityManager::sort_world_items() {
     engine::Node* container = world_items_container.get();
     if (!container) return;
     std::vector<WorldItem*> items;
     for (const auto& child : container->children())
         if (auto* item = dynamic_cast<WorldItem*>(child.get())) items.push_back(item);
-    const auto order = [](const WorldItem* item) {
-        return std::make_tuple(item->tile().y, item->tile().x, item->pile_position());
-    };
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const WorldItem* a, const WorldItem* b) { return order(a) < order(b); });
+    if (items.size() < 2) return;
+    ++item_sorts;
+    std::stable_sort(items.begin(), items.end(), &EntityManager::item_draw_order);
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
         if (items[i]->get_index() != i) container->move_child(items[i], i);
 }

@@ -136,6 +136,9 @@ public:
     // --- ground items' order ---
     void reorder_tile_items(const Tile& tile);
     void sort_world_items();
+    std::uint64_t item_sorts = 0;  // sorts of the items layer run (at most one a frame)
+    // Down the screen, then across, then up the pile: later draws on top.
+    [[nodiscard]] static bool item_draw_order(const WorldItem* a, const WorldItem* b);
 
     // --- signals ---
     engine::Signal<LocalPlayer*> local_player_created;

@@ -37,9 +37,9 @@ void EntityManager::apply_floor_visibility(Entity* node, int entity_z, bool forc
 void EntityManager::apply_item_floor_visibility(WorldItem* item) {
     const GameMap* map = game_map.get();
     if (!item || item->is_queued_for_deletion() || !map || !local_player()) return;
-    const bool shown = map->is_floor_visible_to_player(item->floor());
+    const bool shown = map->is_floor_visible_to_player(item->z());
     item->set_visible(shown);
-    item->interactive = shown && item->floor() == _visibility_player_z;
+    item->interactive = shown && item->z() == _visibility_player_z;
 }
 
 void EntityManager::_update_entity_visibility(int player_z) {

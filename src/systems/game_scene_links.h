@@ -10,6 +10,8 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector2i.h"
 
 namespace engine {
 class Node;
@@ -36,6 +38,18 @@ public:
     virtual void _on_death_screen_respawn_requested(const std::string& /*option*/) {}
     // The pause menu's character select: false when refused (in combat); true closes the pause.
     virtual bool _on_character_select() { return true; }
+    // A ground item's pickup (all of it when `amount` is 0) from its cell and floor; false
+    // when this root offers none.
+    virtual bool request_item_pickup(std::int64_t /*item_id*/, engine::Vector2i /*cell*/, int /*floor_z*/,
+                                     const engine::Value& /*to*/ = engine::Value::object(),
+                                     std::int64_t /*amount*/ = 0) {
+        return false;
+    }
+    [[nodiscard]] virtual bool offers_item_pickup() const { return false; }
+    // The map object's action at a world point on a floor as a menu entry, or null.
+    [[nodiscard]] virtual engine::Value tile_action_entry_at(engine::Vector2 /*world_pos*/, int /*floor_z*/) const {
+        return nullptr;
+    }
     // The scene's screen-space layer ("UI"), where the death screen goes.
     [[nodiscard]] virtual engine::Node* ui_layer() const = 0;
 

@@ -1,10 +1,14 @@
 #include "src/systems/map_manager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 
 #include "engine/core/SceneTree.h"
+#include "engine/i18n/TranslationServer.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_map.h"
+#include "src/game/minimap_links.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/services/local_player_flags.h"
 #include "src/singletons/log.h"
@@ -17,41 +21,61 @@ namespace game {
 
 namespace val = engine::val;
 
+namespace {
+
+// Books what one step of the map's upkeep cost in the frame tally under its kind.
+template <typename Work>
+void timed(std::string_view kind, Work&& work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    GameMap::note_frame_cost(kind, std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count());
+}
+
+}  // namespace
+
 MapManager::MapManager() : engine::Node(std::string(NODE_NAME)) {}
 
 void MapManager::set_map(GameMap* map) { _map = map; }
 
 GameMap* MapManager::map() const { return dynamic_cast<GameMap*>(_map.get()); }
 
-void MapManager::select_map(const std::string& map_name, int map_id) {
+bool MapManager::select_map(const std::string& map_name, int map_id) {
     GameMap* game_map = map();
-    if (!game_map) return;
+    if (!game_map) return false;
     if (!map_name.empty() && !MapChunk::map_folder(game_map->maps_root, map_name).empty()) {
         game_map->set_map_by_name(map_name);
-        return;
+        return true;
     }
     if (!map_name.empty())
         if (Log* log = Log::get()) log->warn("map_name_unknown", {{"map", map_name}, {"map_id", map_id}});
     game_map->set_map(map_id);
+    return false;
 }
 
+MinimapLinks* MapManager::_minimap() const { return dynamic_cast<MinimapLinks*>(minimap.get()); }
+
 void MapManager::on_local_player_move_started(engine::Vector2i cell, int floor_z) {
-    GameMap* game_map = map();
-    if (game_map) game_map->check_chunk_occlusion(cell, floor_z);
+    if (GameMap* game_map = map()) timed("occlusion", [&] { game_map->check_chunk_occlusion(cell, floor_z); });
     if (EntityManager* registry = entity_manager.get()) registry->_update_entity_visibility(floor_z);
 }
 
 void MapManager::on_local_player_position_changed(engine::Vector2i cell, int floor_z) {
     GameMap* game_map = map();
     if (!game_map) return;
-    game_map->load_visible_chunks(cell.x, cell.y, floor_z);
-    game_map->check_chunk_occlusion(cell, floor_z);
-    if (EntityManager* registry = entity_manager.get()) registry->_update_entity_visibility(floor_z);
+    timed("window", [&] { game_map->load_visible_chunks(cell.x, cell.y, floor_z); });
+    timed("occlusion", [&] { game_map->check_chunk_occlusion(cell, floor_z); });
+    if (MinimapLinks* shown = _minimap()) timed("minimap floor", [&] { shown->update_floor(floor_z); });
+    if (EntityManager* registry = entity_manager.get()) {
+        timed("entity vis", [&] { registry->_update_entity_visibility(floor_z); });
+        auto* layer = dynamic_cast<SpriteObjectLayer*>(game_map->sprite_objects.get());
+        engine::SceneTree* tree = get_tree();
+        if (layer && tree)
+            layer->set_local_player(
+                dynamic_cast<engine::Node2D*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP)));
+    }
     ensure_death_screen();
-    auto* layer = dynamic_cast<SpriteObjectLayer*>(game_map->sprite_objects.get());
-    engine::SceneTree* tree = get_tree();
-    if (!layer || !tree) return;
-    layer->set_local_player(dynamic_cast<engine::Node2D*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP)));
 }
 
 void MapManager::on_map_changed(const engine::Value& record) {
@@ -76,18 +100,42 @@ void MapManager::on_map_changed(const engine::Value& record) {
     }
     if (registry) registry->clear_all_entities();
     if (LocalPlayer* local = registry ? registry->local_player() : nullptr) local->reset_for_map_change({x, y}, z);
-    if (!name.empty()) current_map_name = name;
     if (game_map) {
-        select_map(name, map_id);
+        // A name takes over only when its packaged folder exists: otherwise the map goes by id.
+        if (select_map(name, map_id)) current_map_name = name;
         game_map->load_visible_chunks(x, y, z, 1, true);
         game_map->check_chunk_occlusion({x, y}, z);
     }
     if (registry) registry->_update_entity_visibility(z);
     if (Log* log = Log::get()) log->info("map_changed", {{"map_id", map_id}, {"map", current_map_name}});
+    if (MinimapLinks* shown = _minimap()) {
+        shown->refresh_map();
+        update_minimap_label(map_id);
+    }
+}
+
+std::string MapManager::title_words(std::string_view name) {
+    std::string title;
+    bool word_start = true;
+    for (const char c : name) {
+        if (c == '_' || c == '-' || c == ' ') {
+            if (!title.empty() && title.back() != ' ') title += ' ';
+            word_start = true;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        title += word_start && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : c;
+        word_start = false;
+    }
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    return title;
 }
 
 void MapManager::update_minimap_label(int /*map_id*/) {
-    // The minimap's label comes with the minimap window.
+    MinimapLinks* shown = _minimap();
+    if (!shown) return;
+    const std::string title = title_words(current_map_name);
+    shown->set_map_name(title.empty() ? engine::tr("MINIMAP_UNKNOWN_MAP") : title);
 }
 
 void MapManager::ensure_death_screen() {

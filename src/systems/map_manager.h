@@ -17,6 +17,7 @@ namespace game {
 
 class EntityManager;
 class GameMap;
+class MinimapLinks;
 
 class MapManager : public engine::Node {
 public:
@@ -30,9 +31,11 @@ public:
     engine::ObjectRef<engine::Node> minimap;
     std::string current_map_name;
 
-    // Chooses the map: by name when the packaged folder of that name exists, else by
-    // id (a name that names no packaged map is warned about, never a void world).
-    void select_map(const std::string& map_name, int map_id);
+    // Chooses the map: by name when the packaged folder of that name exists (true), else
+    // by id (a name that names no packaged map is warned about, never a void world).
+    bool select_map(const std::string& map_name, int map_id);
+    // "dark_forest" -> "Dark Forest".
+    [[nodiscard]] static std::string title_words(std::string_view name);
 
     // The local character stands on (or steps to) this cell of this floor now.
     void on_local_player_position_changed(engine::Vector2i cell, int floor_z);
@@ -44,6 +47,8 @@ public:
     [[nodiscard]] engine::Node* death_screen() const { return _death_screen.get(); }
 
 private:
+    [[nodiscard]] MinimapLinks* _minimap() const;
+
     engine::ObjectRef<engine::Node> _map;
     engine::ObjectRef<engine::Node> _death_screen;
     bool _death_screen_created = false;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -21,6 +22,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/net/NetworkLoop.h"
 #include "server/local_world.h"
+#include "server/world/world_sim.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
 #include "src/services/config_service.h"
@@ -370,7 +372,8 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
     EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
     ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
-    EXPECT_EQ(val::get_array(*first, "items").size(), 2u);
+    // The floating loot of every rarity, burning and spent torches, a bonfire, a potion.
+    EXPECT_EQ(val::get_array(*first, "items").size(), 11u);
     // Each item's cell comes with its pile, through the client's own decoder.
     for (const Value& item : val::get_array(*first, "items")) {
         const Value& at = val::get_object(item, "position");
@@ -399,6 +402,50 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
     EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    world.stop();
+    testfixture::close_user_folder(dir);
+}
+
+// The portal of the sample content and a respawn reach the player as a change of map:
+// the update names the map and the cell, and the own entry says it lives.
+TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
+    const auto dir = testfixture::open_user_folder("local_world_portal");
+    lw::LocalWorld world(world_options(dir / "w.db", true));
+    ASSERT_EQ(world.start(), std::nullopt);
+    WorldBot player(world.auth_url(), world.game_ws());
+    ASSERT_TRUE(player.sign_in("walker", "long enough 1", true));
+    const std::int64_t id = player.create_character("Walker");
+    ASSERT_TRUE(player.connect());
+    const std::optional<Value> spawned = player.enter(id);
+    ASSERT_TRUE(spawned);
+    ASSERT_TRUE(player.confirmation(id, 0));
+    // Seven steps east and six south, at the world's pace, end on the portal.
+    std::int64_t seq = 0;
+    std::optional<Value> moved;
+    const auto map_in = [&](const Value& update) { return update.contains("map"); };
+    for (const char* direction : {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"}) {
+        ASSERT_TRUE(player.send("move", {{"direction", direction}, {"seq", ++seq}}));
+        if (seq < 13) {
+            ASSERT_TRUE(player.confirmation(id, seq)) << seq;
+            std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
+        } else {
+            moved = player.wait_for("aoi_update", 3000, map_in);
+        }
+    }
+    ASSERT_TRUE(moved) << "no change of map after the portal";
+    const Value& map = val::get_object(*moved, "map");
+    EXPECT_EQ(val::get_string(map, "name"), "radezedore");
+    const lw::Cell spawn = cell_of(val::get_object(*spawned, "position"));
+    EXPECT_NE(lw::Cell({static_cast<int>(val::get_int(map, "x")), static_cast<int>(val::get_int(map, "y")), 0}), spawn);
+
+    ASSERT_TRUE(player.send("respawn", {{"option", "town"}}));
+    const auto back = player.wait_for("aoi_update", 3000, map_in);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(val::get_int(val::get_object(*back, "map"), "x"), spawn.x);
+    bool alive = false;
+    for (const Value& p : val::get_array(*back, "players"))
+        alive = alive || (val::get_int(p, "id") == id && val::get(p, "is_dead") == false);
+    EXPECT_TRUE(alive);
     world.stop();
     testfixture::close_user_folder(dir);
 }

@@ -256,6 +256,65 @@ TEST(WorldSim, GroundItemsComeWithTheWholePileOfTheirCell) {
     EXPECT_FALSE(val::has(*later, "tiles"));
 }
 
+// A portal takes the player elsewhere as a change of map: the next update names the map
+// and tells everything in view afresh. A respawn does the same, alive.
+TEST(WorldSim, PortalsAndRespawnsAreAnnouncedAsAChangeOfMap) {
+    lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.populate({{"portals", Value::array({{{"offset", {1, 0}}, {"to_offset", {10, 12}}}})},
+                  {"items", Value::array({{{"item_def_id", "torch"}, {"offset", {11, 12}}}})}},
+                 {2, 2, 0});
+    ASSERT_EQ(sim.portal_count(), 1u);
+    sim.add_player(player(1, {2, 2, 0}));
+    ASSERT_TRUE(sim.view_update(1));
+    EXPECT_EQ(sim.step(1, "E", 1, 1000).cell, (Cell{12, 14, 0}));
+    const auto moved = sim.view_update(1);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(val::get_object(*moved, "map"), (Value{{"id", 1}, {"name", ""}, {"x", 12}, {"y", 14}, {"z", 0}}));
+    ASSERT_NE(entry(*moved, "players", 1), nullptr);
+    EXPECT_EQ(val::get_array(*moved, "items").size(), 1u);
+    const auto quiet = sim.view_update(1);
+    EXPECT_FALSE(quiet && val::has(*quiet, "map"));
+
+    ASSERT_TRUE(sim.respawn(1, {4, 4, 0}));
+    const auto alive = sim.view_update(1);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(val::has(*alive, "map"));
+    EXPECT_EQ(val::get(*entry(*alive, "players", 1), "is_dead"), false);
+}
+
+TEST(WorldSim, TorchesAreLitAndPutOutAndItemsPickedUpOnlyFromBeside) {
+    lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.populate({{"items", Value::array({
+                      {{"item_def_id", "torch"}, {"offset", {1, 0}}, {"remaining_ms", 5000}, {"active", false}},
+                      {{"item_def_id", "torch"}, {"offset", {2, 0}}, {"remaining_ms", 0}, {"active", false}},
+                      {{"item_def_id", "coin"}, {"offset", {6, 0}}},
+                  })}},
+                 {2, 2, 0});
+    sim.add_player(player(1, {2, 2, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const Value& items = val::get_array(*first, "items");
+    ASSERT_EQ(items.size(), 3u);
+    const std::int64_t torch = val::get_int(items[0], "id"), spent = val::get_int(items[1], "id"),
+                       coin = val::get_int(items[2], "id");
+    EXPECT_EQ(val::get(items[0], "remaining_ms"), 5000);
+    EXPECT_TRUE(sim.toggle_light(1, torch));
+    const auto lit = sim.view_update(1);
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(val::get(*entry(*lit, "items", torch), "active"), true);
+    EXPECT_FALSE(sim.pick_up(1, torch)) << "a burning torch stays on the ground";
+    EXPECT_FALSE(sim.toggle_light(1, spent)) << "nothing left to burn";
+    EXPECT_FALSE(sim.pick_up(1, coin)) << "too far";
+    EXPECT_TRUE(sim.toggle_light(1, torch));
+    EXPECT_TRUE(sim.pick_up(1, torch));
+    const auto taken = sim.view_update(1);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(val::get_array(*taken, "removals").size(), 1u);
+    EXPECT_EQ(val::get_int(val::get_array(*taken, "removals")[0], "id"), torch);
+}
+
 // Ways to other floors: stepping onto one lands on the same cell of the floor it leads to,
 // unless nothing can stand there; arriving by a way does not take the next one at once.
 TEST(WorldSim, StairsTakeTheCharacterToTheNextFloor) {

@@ -28,6 +28,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/ui/hud/minimap_readouts.h"
 #include "src/singletons/system_notice.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
@@ -72,13 +73,6 @@ void bottom_band(Control* control, float top, float bottom) {
     control->set_anchor(engine::SIDE_BOTTOM, 1.0f, true);
     control->set_offset(engine::SIDE_TOP, top);
     control->set_offset(engine::SIDE_BOTTOM, bottom);
-}
-
-Label* readout_label(Control* parent, const char* name) {
-    auto* label = parent->add_new<Label>(name);
-    label->set_mouse_filter(Control::MouseFilter::IGNORE);
-    label->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
-    return label;
 }
 
 }  // namespace
@@ -139,20 +133,14 @@ void HUD::_build_tree() {
     auto* icons = stats->add_new<engine::HFlowContainer>("StatusIndicators");
     icons->set_custom_minimum_size({0.0f, PVP_ZONE_ICON_SIZE});
 
-    // The minimap's readouts (the minimap itself comes with the minimap window).
-    auto* minimap = root->add_new<Control>("Minimap");
-    minimap->set_mouse_filter(MouseFilter::IGNORE);
+    // The minimap's readouts and map name (the minimap itself comes with the minimap window).
+    auto* minimap = root->add_new<MinimapReadouts>();
     minimap->set_anchor(engine::SIDE_LEFT, 1.0f, true);
     minimap->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
     minimap->set_offset(engine::SIDE_LEFT, -168.0f);
     minimap->set_offset(engine::SIDE_RIGHT, -8.0f);
     minimap->set_offset(engine::SIDE_TOP, 50.0f);
     minimap->set_offset(engine::SIDE_BOTTOM, 90.0f);
-    auto* readouts = minimap->add_new<engine::VBoxContainer>("Readouts");
-    readouts->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    readouts->set_mouse_filter(MouseFilter::IGNORE);
-    readout_label(readouts, "FPSLabel");
-    readout_label(readouts, "PingLabel");
 
     host(root, "LocationBanner");
     host(root, "EquipmentPanel")->hide();

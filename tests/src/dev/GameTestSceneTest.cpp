@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -21,6 +22,10 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
+#include "src/entities/world_item.h"
+#include "src/game/sprite_object_layer.h"
+#include "src/game/tile_light.h"
+#include "src/singletons/items_db.h"
 #include "engine/render/ShaderMaterial.h"
 #include "src/game/autoloads.h"
 #include "src/game/game_root.h"
@@ -278,6 +283,43 @@ TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADash
     EXPECT_TRUE(player(210)->is_mobility_presentation_active());       // the dash is under way
     EXPECT_TRUE(player(211)->is_dead());
     ASSERT_TRUE(registry->monsters.contains(301));
+}
+
+TEST_F(GameTestSceneRun, ItemsShowsTheSevenBubblesTheTorchesAnAmuletOnTheTableAndAReservedSword) {
+    game::GameTestScene::register_scene(*tree, {"items"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(runner()->timeline_done());
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    game::EntityManager* registry = root->entity_manager();
+    const auto item = [&](std::int64_t id) -> game::WorldItem* {
+        const auto it = registry->world_items.find(id);
+        return it == registry->world_items.end() ? nullptr : it->second.get();
+    };
+    ASSERT_EQ(registry->world_items.size(), 12u);
+    std::set<const engine::Texture2D*> bubbles;
+    for (std::int64_t id = 9101; id <= 9107; ++id) {
+        ASSERT_NE(item(id), nullptr) << id;
+        EXPECT_TRUE(item(id)->is_floating);
+        ASSERT_TRUE(item(id)->bubble_back()->get_texture()) << id;
+        bubbles.insert(item(id)->bubble_back()->get_texture().get());
+    }
+    EXPECT_EQ(bubbles.size(), 7u) << "a bubble of its own for each rarity";
+    EXPECT_NE(item(9110)->light(), nullptr);
+    EXPECT_EQ(item(9111)->light(), nullptr);
+    EXPECT_EQ(item(9111)->light_state(), "out");
+    // The amulet lies on the table: lifted by its 14 px (less its icon's empty bottom rows,
+    // so what shows of it rests on the top) and ordered among the map objects.
+    const int pad = game::ItemsDB::get()->ground_bottom_padding("amber_amulet");
+    EXPECT_GT(pad, 0);
+    EXPECT_EQ(item(9113)->sprite()->get_position().y, static_cast<float>(pad - 14));
+    EXPECT_TRUE(root->sprite_objects()->is_ancestor_of(item(9113)));
+    EXPECT_EQ(item(9114)->get_modulate(), game::WorldItem::RESERVED_TINT);
 }
 
 }  // namespace

@@ -40,12 +40,15 @@ TEST_F(WorldItemTest, ALiftedItemIsDrawnAmongTheObjectsFromTheEndOfTheFrameAndAn
     EXPECT_FALSE(in_layer(pear));
     EXPECT_EQ(pear->get_parent(), root->world_items());
     EXPECT_EQ(layer->actor_count(), 1u);
+    EXPECT_EQ(apple->get_z_index(), 0);  // the floor's band, ordered among the objects
+    EXPECT_EQ(pear->get_z_index(), WorldItem::GROUND_ITEM_Z);
     // Moved off the pallet it lies unlifted and goes back to its container.
     apple->set_tile({5, 4});
     frame();
     EXPECT_EQ(apple->get_parent(), root->world_items());
     EXPECT_EQ(apple->picture()->get_position(), (Vector2{}));
     EXPECT_EQ(layer->actor_count(), 0u);
+    EXPECT_EQ(apple->get_z_index(), WorldItem::GROUND_ITEM_Z);
     EXPECT_EQ(apple->get_position(), game::Entity::cell_centre({5, 4}));
 }
 

@@ -137,10 +137,16 @@ TEST_F(Pause, OnceTheFightEndsLogoutClosesTheSessionAndGoesToTheLoginScreen) {
     EXPECT_EQ(tree->get_current_scene()->get_name(), "LoginScreen");
     EXPECT_TRUE(auth->access_token.empty());
     EXPECT_FALSE(ws->is_connected_to_server());
+    EXPECT_TRUE(pump_until([&] { return servers[0]->open_sockets() == 0; })) << "the server sees the disconnect";
 }
 
 TEST_F(Pause, CharacterSelectClosesThePauseAndOpensOneOverlayOverTheRunningGame) {
     ASSERT_NE(enter(), nullptr);
+    auto* equipment = game::EquipmentManager::get();
+    equipment->equip_item(3, {{"item_def_id", "iron_sword"}, {"iid", 77}});
+    const Value worn = equipment->get_equipped_item(3);
+    ASSERT_FALSE(worn.empty());
+    auth->is_authenticated = true;  // the overlay's account
     escape();
     menu()->character_select_button()->pressed.emit();
     step();
@@ -153,6 +159,25 @@ TEST_F(Pause, CharacterSelectClosesThePauseAndOpensOneOverlayOverTheRunningGame)
     EXPECT_TRUE(overlay->overlay());
     EXPECT_EQ(tree->get_current_scene(), scene);
     EXPECT_TRUE(ws->is_connected_to_server()) << "the session stays open under the overlay";
+    EXPECT_EQ(equipment->get_equipped_item(3), worn) << "the store waits for a chosen character's spawn";
+
+    // Cancelled: back to play with the inventory as it was.
+    dynamic_cast<engine::Button*>(overlay->find_child("LogoutButton"))->pressed.emit();
+    step();
+    EXPECT_EQ(overlays(), 0u);
+    EXPECT_EQ(tree->get_current_scene(), scene);
+    EXPECT_EQ(equipment->get_equipped_item(3), worn);
+    EXPECT_TRUE(own_input());
+}
+
+TEST_F(Pause, QuitEndsTheApplicationAtOnceEvenInCombat) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 7}, {"in_combat", true}}})}}));
+    escape();
+    ASSERT_NE(menu()->quit_button(), nullptr);
+    menu()->quit_button()->pressed.emit();
+    EXPECT_TRUE(tree->is_quitting());
+    EXPECT_FALSE(auth->access_token.empty()) << "no logout on the way out";
 }
 
 TEST_F(Pause, TheMenuSpeaksBothLanguagesAndTheWebBuildHasNoQuitButton) {

@@ -61,6 +61,9 @@ std::vector<SampleItem> sample_items() {
                                      {"crit_chance", 6.5}, {"double_hit_chance", 4.0}, {"max_hp", 25},
                                      {"max_sockets", 4}, {"value", 4800}, {"weight", 3}}),
         "Ostrze świtu", "Dawn blade", [=](Pixels& p) { sword(p, hex(0xfff0b0), hex(0xe05a6a), 17); });
+    add(def("sun_saber", "weapon", {{"quality", "epic"}, {"rarity", "legendary"}, {"attack", 18}, {"crit_chance", 5.0},
+                                    {"max_sockets", 3}, {"value", 2600}, {"weight", 3}}),
+        "Szabla słońca", "Sun saber", [=](Pixels& p) { sword(p, hex(0xffd36a), hex(0xc2762a), 16); });
 
     // The other equippable types.
     add(def("oak_shield", "shield", {{"defense", 6}, {"dodge_chance", -1.5}, {"max_sockets", 1}, {"value", 60},

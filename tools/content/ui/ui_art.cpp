@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/content/ui/bar_art.h"
+#include "tools/content/ui/loot_bubble_art.h"
 #include "tools/content/ui/pixel_color.h"
 #include "tools/content/ui/radial_art.h"
 
@@ -249,6 +250,7 @@ std::map<std::string, Image> make_ui_art() {
     art["assets/retro_ui/icons/restore.png"] = window_icon(true);
     art.merge(make_bar_art());
     art.merge(make_radial_art());
+    art.merge(make_loot_bubble_art());
     return art;
 }
 
@@ -260,7 +262,7 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 
 std::vector<std::string> ui_art_folders() {
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER, "assets/ui"};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER, "assets/ui", LOOT_BUBBLE_FOLDER};
 }
 
 }  // namespace ui_art
