@@ -250,6 +250,7 @@ void GameRoot::_construct() {
     follower->update_minimap_label(map_id);
     _wire_later_connections();
     _wire_handlers();
+    _wire_world_labels();
 
     // A scene that carries campfires of its own drops them: the world's fires come from the map.
     std::vector<Node*> campfires;

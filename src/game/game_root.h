@@ -138,6 +138,12 @@ public:
     void _on_channel_switch_completed();
     void _on_combat_target_changed(Entity* old_target, Entity* new_target);
     void _on_combat_target_invalidated(Entity* target, const std::string& reason);
+    // --- the overlay's stall signs and item labels (game_root_world_labels.cpp) ---
+    // Another player's stall is asked of the server; its answer is written in the game log.
+    void _on_shop_sign_clicked(std::int64_t owner_id);
+    void _on_shop_view(const Value& view);
+    // A labelled floating item: picked up from beside it, else walked to.
+    void _on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z);
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;
@@ -187,6 +193,7 @@ private:
     void _back_to_login();
     void _wire_later_connections();
     void _wire_handlers();
+    void _wire_world_labels();
     void _set_follow_player_target(Entity* target);
     void _sync_follow_target(Entity* target);
     // A popup for this kind and sender, or null when one is open already or the screen is full.
