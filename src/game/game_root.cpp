@@ -251,6 +251,7 @@ void GameRoot::_construct() {
     _wire_later_connections();
     _wire_handlers();
     _wire_world_labels();
+    _add_team_ping_controller();
 
     // A scene that carries campfires of its own drops them: the world's fires come from the map.
     std::vector<Node*> campfires;

@@ -15,6 +15,7 @@
 //     UI / PauseMenu, Scoreboard, HUD
 //     OverlayLayer
 //     EntityManager, MapManager, NetworkRouter   (made when it enters the tree)
+//     TeamPingController                         (last, so it sees input first)
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,7 @@ class NPCDialogManager;
 class PauseMenuLinks;
 class NPCEntity;
 class SpriteObjectLayer;
+class TeamPingController;
 class TransientVFXHost;
 
 class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene {
@@ -94,6 +96,8 @@ public:
     void set_current_target(Entity* target);
     [[nodiscard]] std::string current_map_name() const;
     [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
+    // A minimap that arrives after the HUD was wired (a rebuilt HUD, tests).
+    void set_minimap(engine::Node* minimap) { _minimap = minimap; }
     [[nodiscard]] Entity* _find_player_by_id(std::int64_t id) const;
     [[nodiscard]] bool has_collision_at(int x, int y, std::optional<int> z = std::nullopt) const;
 
@@ -144,6 +148,8 @@ public:
     void _on_shop_view(const Value& view);
     // A labelled floating item: picked up from beside it, else walked to.
     void _on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z);
+    // The controller of team pings, the root's last child (game_root_pings.cpp).
+    [[nodiscard]] TeamPingController* team_ping_controller() const;
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;
@@ -194,6 +200,7 @@ private:
     void _wire_later_connections();
     void _wire_handlers();
     void _wire_world_labels();
+    void _add_team_ping_controller();
     void _set_follow_player_target(Entity* target);
     void _sync_follow_target(Entity* target);
     // A popup for this kind and sender, or null when one is open already or the screen is full.
@@ -218,6 +225,7 @@ private:
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;
     engine::ObjectRef<engine::Node> _debug_grid;
+    engine::ObjectRef<engine::Node> _team_pings;
     std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;

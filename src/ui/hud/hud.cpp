@@ -319,6 +319,10 @@ void HUD::show_location(const Value& location) {
 
 void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }
 
+std::string HUD::hotkey_listening_action() const { return _hotbar ? _hotbar->_hotkey_listening_action : std::string(); }
+
+bool HUD::is_chat_panel_shown() const { return _chat && _chat->panel_shown(); }
+
 void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
     _chat->game_log().add_game_log(line, kind);
     // The lines as given, before the Log tab folds repeats into counts: checks that count
