@@ -52,7 +52,8 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
-    [[nodiscard]] std::size_t player_count() const { return _players.size(); }
+    // Connected players only: stall keepers stand in the world but are nobody's session.
+    [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
     // One step from the cell the server has for the player. `now_ms` paces the steps.
     StepOutcome step(std::int64_t id, std::string_view direction, std::int64_t seq, std::int64_t now_ms);
@@ -64,6 +65,8 @@ public:
     // A player's push of a monster or another player one cell along push code 0..7
     // (clockwise from east); true when it moved. Only a neighbour can be pushed.
     bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
+    // A stall keeper's stall as "shop_view" describes it: its name and wares (nullopt for anyone else).
+    [[nodiscard]] std::optional<engine::Value> stall_view(std::int64_t owner_id) const;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -118,6 +121,8 @@ private:
     const WorldMap& _map;
     std::mt19937_64 _random;
     std::map<std::int64_t, Entity> _players;
+    // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
+    std::map<std::int64_t, engine::Value> _stalls;
     std::vector<Entity> _others;  // monsters, NPCs and items
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;

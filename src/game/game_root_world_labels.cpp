@@ -39,7 +39,7 @@ void GameRoot::_on_shop_view(const Value& view) {
     auto* hud = dynamic_cast<HudLinks*>(_hud.get());
     if (!hud) return;
     const std::string name = EntityText::plain(val::get_string(view, "name"), WorldUI::MAX_SHOP_NAME_CHARS);
-    const std::size_t wares = val::get_array(view, "items").size();
+    const std::size_t wares = val::get_array(view, "entries").size();
     hud->add_game_log_line(engine::TextFormat::format(engine::tr("STALL_VIEW_LINE"),
                                                       Value::array({name, static_cast<std::int64_t>(wares)})),
                            "info");
