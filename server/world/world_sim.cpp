@@ -234,7 +234,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     const Entity* prey = nullptr;
     int best = MONSTER_CHASE_RADIUS + 1;
     for (const auto& [id, p] : _players) {
-        if (p.cell.z != m.cell.z) continue;
+        if (p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
         const int d = std::max(std::abs(p.cell.x - m.cell.x), std::abs(p.cell.y - m.cell.y));
         if (d < best) {
             best = d;

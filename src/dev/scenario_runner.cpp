@@ -25,6 +25,7 @@
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/dev/pings_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -118,6 +119,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"point_at_floating_item", [](GameRoot& root) { PingsShowcase::point_at_floating_item(root); }},
+    {"open_ping_wheel_on_assist", [](GameRoot& root) { PingsShowcase::open_wheel_on_assist(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

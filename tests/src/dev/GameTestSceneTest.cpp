@@ -16,6 +16,11 @@
 #include "src/dev/game_test_scene.h"
 #include "src/dev/scenario.h"
 #include "src/dev/scenario_runner.h"
+#include "engine/input/Input.h"
+#include "src/game/world_ui.h"
+#include "src/singletons/team_pings.h"
+#include "src/systems/team_ping_controller.h"
+#include "src/ui/overlays/team_ping_wheel.h"
 #include "src/entities/entity.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
@@ -278,6 +283,37 @@ TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADash
     EXPECT_TRUE(player(210)->is_mobility_presentation_active());       // the dash is under way
     EXPECT_TRUE(player(211)->is_dead());
     ASSERT_TRUE(registry->monsters.contains(301));
+}
+
+TEST_F(GameTestSceneRun, StallAndPingsShowASignALabelledItemFourMarkersAndTheWheelOnAssist) {
+    engine::Input::get().attach(*tree);  // as the client does: held keys and the pointer's place
+    const auto play = [&](const char* name) -> game::GameRoot* {
+        game::GameTestScene::register_scene(*tree, {name});
+        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
+        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+            frame();
+            if (!runner() || !runner()->failure().empty()) return nullptr;
+        }
+        frame();
+        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
+    };
+    game::GameRoot* stall = play("stall");
+    ASSERT_NE(stall, nullptr);
+    auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
+    int signs = 0;
+    for (auto& [id, ref] : stall->entity_manager()->other_players)
+        if (const game::EntityUIRecord* ui = overlay->record_of(ref.get()); ui && ui->shop_sign.get()) ++signs;
+    EXPECT_EQ(signs, 1);
+    ASSERT_NE(overlay->hovered_floating_item(), nullptr);
+    EXPECT_TRUE(overlay->floating_item_label()->is_visible());
+
+    game::GameRoot* pings = play("pings");
+    ASSERT_NE(pings, nullptr);
+    EXPECT_EQ(game::TeamPings::get()->get_active_markers().size(), 4u);
+    game::TeamPingController* controller = pings->team_ping_controller();
+    ASSERT_TRUE(controller->wheel()->is_visible());
+    EXPECT_EQ(controller->wheel()->selected, "assist");
+    engine::Input::get().reset();
 }
 
 }  // namespace
