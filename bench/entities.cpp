@@ -301,19 +301,26 @@ void BM_PingMarkers(benchmark::State& state) {
         scene.tree.step(1.0 / 60.0);
         renderer.draw_frame(scene.tree);
     }
-    std::vector<double> ms;
+    std::vector<double> ms, step_ms;
     for (auto _ : state) {
         refill();
         const auto started = std::chrono::steady_clock::now();
         engine::Clock::advance_seconds(1.0 / 60.0);
         scene.tree.step(1.0 / 60.0);
+        const auto stepped = std::chrono::steady_clock::now();
         renderer.draw_frame(scene.tree);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
     }
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    std::sort(step_ms.begin(), step_ms.end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p95_ms"] = at(ms, 0.95);
+    // The tree's part (the markers re-recorded, the rest of the scene), without the draw.
+    state.counters["step_p50_ms"] = at(step_ms, 0.5);
     state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
     state.counters["markers"] = static_cast<double>(controller->world_overlay()->drawn_markers());
     engine::Clock::set_manual(false);

@@ -1,6 +1,7 @@
 #include "src/ui/overlays/team_ping_world_overlay.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/i18n/TextFormat.h"
@@ -48,6 +49,13 @@ void TeamPingWorldOverlay::_draw() {
     const auto* overlay = dynamic_cast<const WorldUI*>(root->get_node("WorldUI"));
     std::shared_ptr<engine::Font> font = UiFonts::get(UiFonts::BOLD);
     const double now = static_cast<double>(engine::Clock::ticks_usec()) / 1e6;
+    struct Shown {
+        Vector2 at;
+        std::string kind;
+        std::string caption;
+        float left = 0.0f, baseline = 0.0f, opacity = 1.0f;
+    };
+    std::vector<Shown> shown;
     for (const engine::Value& marker : pings->get_active_markers()) {
         if (val::get_int(marker, "z") != local->current_z) continue;
         const Vector2 world{static_cast<float>(val::get_int(marker, "x") * 32 + 16),
@@ -57,24 +65,33 @@ void TeamPingWorldOverlay::_draw() {
         if (at.x < -SCREEN_MARGIN || at.y < -SCREEN_MARGIN || at.x > screen.x + SCREEN_MARGIN ||
             at.y > screen.y + SCREEN_MARGIN)
             continue;
-        const std::string kind = val::get_string(marker, "kind");
+        Shown one{at, val::get_string(marker, "kind"), {}, 0.0f, 0.0f, 1.0f};
         const double remaining = val::get_float(marker, "expires") - now;
-        TeamPingVisual::draw_marker(*this, at, kind, now - val::get_float(marker, "created"), remaining, MARKER_RADIUS);
-        ++_drawn;
-        if (!font) continue;
-        const std::string text = caption_of(val::get_string(marker, "player_name"), kind);
-        engine::TextRun run;
-        run.text = text;
-        run.font_size = CAPTION_SIZE;
-        const float width = font->get_string_size(run).x;
-        const float left = std::clamp(at.x - width * 0.5f, 4.0f, std::max(4.0f, screen.x - 4.0f - width));
-        const float baseline = std::max(at.y - CAPTION_RISE, 14.0f);
-        const float opacity = TeamPingVisual::fade(remaining);
-        engine::Color colour = TeamPingVisual::color_for(kind);
-        colour.a = opacity;
-        draw_string_outline(font, {left, baseline}, text, engine::HorizontalAlignment::LEFT, -1.0f, CAPTION_SIZE,
-                            CAPTION_OUTLINE, engine::Color{0, 0, 0, opacity});
-        draw_string(font, {left, baseline}, text, engine::HorizontalAlignment::LEFT, -1.0f, CAPTION_SIZE, colour);
+        one.opacity = TeamPingVisual::fade(remaining);
+        TeamPingVisual::draw_marker(*this, at, one.kind, now - val::get_float(marker, "created"), remaining, MARKER_RADIUS);
+        if (font) {
+            one.caption = caption_of(val::get_string(marker, "player_name"), one.kind);
+            engine::TextRun run;
+            run.text = one.caption;
+            run.font_size = CAPTION_SIZE;
+            const float width = font->get_string_size(run).x;
+            one.left = std::clamp(at.x - width * 0.5f, 4.0f, std::max(4.0f, screen.x - 4.0f - width));
+            one.baseline = std::max(at.y - CAPTION_RISE, 14.0f);
+        }
+        shown.push_back(std::move(one));
+    }
+    _drawn = static_cast<int>(shown.size());
+    if (!font) return;
+    // Every marker first, then every outline, then every caption: three runs of one kind
+    // each, rather than a change of state at every marker.
+    for (const Shown& one : shown)
+        draw_string_outline(font, {one.left, one.baseline}, one.caption, engine::HorizontalAlignment::LEFT, -1.0f,
+                            CAPTION_SIZE, CAPTION_OUTLINE, engine::Color{0, 0, 0, one.opacity});
+    for (const Shown& one : shown) {
+        engine::Color colour = TeamPingVisual::color_for(one.kind);
+        colour.a = one.opacity;
+        draw_string(font, {one.left, one.baseline}, one.caption, engine::HorizontalAlignment::LEFT, -1.0f, CAPTION_SIZE,
+                    colour);
     }
 }
 
