@@ -285,18 +285,29 @@ TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADash
     ASSERT_TRUE(registry->monsters.contains(301));
 }
 
-TEST_F(GameTestSceneRun, StallAndPingsShowASignALabelledItemFourMarkersAndTheWheelOnAssist) {
-    engine::Input::get().attach(*tree);  // as the client does: held keys and the pointer's place
-    const auto play = [&](const char* name) -> game::GameRoot* {
+// The stall and pings scenarios, as the client plays them: held keys and the pointer's place follow the input.
+class ShowcaseRun : public GameTestSceneRun {
+protected:
+    void SetUp() override {
+        GameTestSceneRun::SetUp();
+        engine::Input::get().attach(*tree);
+    }
+    void TearDown() override {
+        engine::Input::get().reset();
+        GameTestSceneRun::TearDown();
+    }
+    game::GameRoot* play(const char* name) {
         game::GameTestScene::register_scene(*tree, {name});
         if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
         for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
             frame();
             if (!runner() || !runner()->failure().empty()) return nullptr;
         }
-        frame();
         return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
-    };
+    }
+};
+
+TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
     game::GameRoot* stall = play("stall");
     ASSERT_NE(stall, nullptr);
     auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
@@ -306,14 +317,15 @@ TEST_F(GameTestSceneRun, StallAndPingsShowASignALabelledItemFourMarkersAndTheWhe
     EXPECT_EQ(signs, 1);
     ASSERT_NE(overlay->hovered_floating_item(), nullptr);
     EXPECT_TRUE(overlay->floating_item_label()->is_visible());
+}
 
+TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {
     game::GameRoot* pings = play("pings");
     ASSERT_NE(pings, nullptr);
     EXPECT_EQ(game::TeamPings::get()->get_active_markers().size(), 4u);
     game::TeamPingController* controller = pings->team_ping_controller();
     ASSERT_TRUE(controller->wheel()->is_visible());
     EXPECT_EQ(controller->wheel()->selected, "assist");
-    engine::Input::get().reset();
 }
 
 }  // namespace
