@@ -16,6 +16,7 @@
 #include "engine/render/Viewport.h"
 #include "src/entities/world_item.h"
 #include "src/singletons/items_db.h"
+#include "src/ui/hud/hud.h"
 #include "src/singletons/team_pings.h"
 #include "tests/src/game/world_ui_fixture.h"
 
@@ -230,6 +231,13 @@ TEST_F(WorldLabelsRootTest, ASignAsksTheServerForThatStallAndALabelBesideTheChar
     const std::optional<Value> browse = sent("shop_browse");
     ASSERT_TRUE(browse.has_value());
     EXPECT_EQ(engine::val::get_int(*browse, "owner_id"), 21);
+    // The stall's answer is written in the game log, its name as plain text.
+    ASSERT_TRUE(servers[0]->send({{"shop_view", Value{{"id", 21}, {"name", "Herbs\n"}, {"kind", "stall"},
+                                                       {"entries", Value::array({"torch", "health_potion"})}}}}));
+    auto* hud = dynamic_cast<game::HUD*>(scene->get_node("UI/HUD"));
+    ASSERT_NE(hud, nullptr);
+    const std::string line = engine::TextFormat::format(engine::tr("STALL_VIEW_LINE"), Value::array({"Herbs", 2}));
+    EXPECT_TRUE(pump_until([&] { return std::count(hud->game_log.begin(), hud->game_log.end(), line) == 1; }, 300));
 
     point_at(centre(SPAWN_X + 1, SPAWN_Y));
     ASSERT_EQ(hovered(), 81);
