@@ -6,7 +6,8 @@
 // one cell further (steps queued, nothing spawned). And the pointer's point query
 // over 1,000 pick bodies. Then the other characters' looks: baking a tinted still
 // picture of an outfit cell, and one frame (step and draw) of a crowd of 100 tinted
-// players and 100 monsters walking their queued steps. And the ground items' draw order.
+// players and 100 monsters walking their queued steps. Then the ground items' draw order, and one frame
+// of the game scene with 64 team-ping markers on the world (and none, to compare).
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +41,11 @@
 #include "src/singletons/collision_service.h"
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
+#include "src/systems/team_ping_controller.h"
 #include "src/systems/tile_stack.h"
+#include "src/singletons/team_pings.h"
 #include "src/ui/game_interface_scenes.h"
+#include "src/ui/overlays/team_ping_world_overlay.h"
 #include "src/world/sprite_object_db.h"
 
 namespace {
@@ -290,3 +294,61 @@ BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benc
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// One frame (step and draw) of the game scene in a 1152 x 648 view with N live team-ping
+// markers around the own character, as the server's pings arrive: four kinds, each
+// marker pulsing and captioned with its sender. The clock runs at 60 frames a second,
+// and a marker that runs out is sent again, so N stay live.
+void BM_PingMarkers(benchmark::State& state) {
+    const auto markers = static_cast<std::size_t>(state.range(0));
+    engine::Clock::set_manual(true);
+    benchsupport::GameSceneBench scene({{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}},
+                                       {.with_global = true, .view = {1152, 648}});
+    auto* pings = scene.tree.add_autoload_new<game::TeamPings>("TeamPings");
+    scene.tree.step(1.0 / 60.0);  // the controller syncs the ping context
+    game::TeamPingController* controller = scene.root ? scene.root->team_ping_controller() : nullptr;
+    if (!controller || !scene.root->local_player()) {
+        state.SkipWithError("the game scene has no ping controller or own character");
+        return;
+    }
+    const char* KINDS[] = {"on_my_way", "assist", "retreat", "danger"};
+    std::int64_t next_id = 1;
+    auto refill = [&] {
+        for (std::size_t live = pings->get_active_markers().size(); live < markers; ++live, ++next_id)
+            pings->receive_ping({{"id", next_id}, {"kind", KINDS[next_id % 4]}, {"x", 10 + (next_id % 16) - 8},
+                                 {"y", 10 + (next_id / 16 % 8) - 4}, {"z", 0}, {"map_id", 1}, {"channel_id", 1},
+                                 {"player_name", "Member " + std::to_string(next_id % 5)}, {"created_at_ms", 0},
+                                 {"expires_at_ms", 6000}});
+    };
+    engine::Renderer& renderer = benchkit::headless_renderer();
+    for (int i = 0; i < 60; ++i) {  // warm: glyph atlas, programs
+        refill();
+        engine::Clock::advance_seconds(1.0 / 60.0);
+        scene.tree.step(1.0 / 60.0);
+        renderer.draw_frame(scene.tree);
+    }
+    std::vector<double> ms, step_ms;
+    for (auto _ : state) {
+        refill();
+        const auto started = std::chrono::steady_clock::now();
+        engine::Clock::advance_seconds(1.0 / 60.0);
+        scene.tree.step(1.0 / 60.0);
+        const auto stepped = std::chrono::steady_clock::now();
+        renderer.draw_frame(scene.tree);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(step_ms.begin(), step_ms.end());
+    auto at = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    state.counters["p50_ms"] = at(ms, 0.5);
+    state.counters["p95_ms"] = at(ms, 0.95);
+    // The tree's part (the markers re-recorded, the rest of the scene), without the draw.
+    state.counters["step_p50_ms"] = at(step_ms, 0.5);
+    state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    state.counters["markers"] = static_cast<double>(controller->world_overlay()->drawn_markers());
+    engine::Clock::set_manual(false);
+}
+BENCHMARK(BM_PingMarkers)->Arg(0)->Arg(64)->ArgNames({"markers"})->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -115,6 +116,8 @@ private:
         std::int64_t window_ms = 0;
         int window_count = 0;
         TimingRounds minigame;  // the character's running timing minigame, if any
+        // When the last team pings were accepted, oldest first (at most PING_BURST).
+        std::deque<std::int64_t> pings_ms;
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -150,6 +153,8 @@ private:
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages spawn(GameSession& session);
+    // A team ping: checked, then sent to the sender and every character near its tile on its floor.
+    Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).
     bool send_game(GameSession& session, const Messages& messages);
     // The chat socket (local_world_chat.cpp).
@@ -177,6 +182,7 @@ private:
     // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
+    std::int64_t _next_ping_id = 0;
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;
 

@@ -3,7 +3,11 @@
 // the world's, and ping. What cannot be read or is unknown is answered with
 // "error" and the connection stays; a connection that floods is closed.
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <tuple>
 
 #include "server/local_world.h"
@@ -17,6 +21,13 @@ namespace val = engine::val;
 namespace {
 
 constexpr std::int64_t CHANNEL_ID = 1;
+constexpr std::int64_t MAP_ID = 1;
+// Team pings: how far from the sender a tile may be, how long a marker lives, and at
+// most PING_BURST accepted in any PING_WINDOW_MS.
+constexpr std::int32_t PING_REACH = 64;
+constexpr std::int64_t PING_LIFETIME_MS = 5000;
+constexpr std::size_t PING_BURST = 3;
+constexpr std::int64_t PING_WINDOW_MS = 2000;
 
 Value error(const std::string& code, const std::string& message) { return {{"code", code}, {"message", message}}; }
 
@@ -257,6 +268,11 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->respawn(session.selected, _spawn);
         note("respawn id=" + std::to_string(session.selected) + " option=" + val::get_string(data, "option"));
         return {};
+    if (name == "team_ping") return team_ping(session, data);
+    if (name == "shop_browse") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        if (std::optional<Value> view = _sim->stall_view(val::get_int(data, "owner_id"))) return {{"shop_view", *view}};
+        return {{"error", error("NOT_FOUND", "no such stall")}};
     }
     if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
@@ -264,6 +280,41 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};
+}
+
+LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& data) {
+    static constexpr const char* KINDS[] = {"assist", "danger", "on_my_way", "retreat"};
+    const auto refuse = [](const char* reason) { return Messages{{"team_ping_rejected", {{"reason", reason}}}}; };
+    if (!session.in_world) return refuse("invalid_target");
+    const std::string kind = val::get_string(data, "kind");
+    const Cell tile{static_cast<std::int32_t>(std::clamp<std::int64_t>(val::get_int(data, "x"), INT32_MIN, INT32_MAX)),
+                    static_cast<std::int32_t>(std::clamp<std::int64_t>(val::get_int(data, "y"), INT32_MIN, INT32_MAX)),
+                    static_cast<std::int32_t>(std::clamp<std::int64_t>(val::get_int(data, "z"), -64, 64))};
+    const std::optional<Cell> own = _sim->player_cell(session.selected);
+    const bool known_kind = std::find(std::begin(KINDS), std::end(KINDS), kind) != std::end(KINDS);
+    // A ping marks a tile of this map the sender could see on the minimap.
+    if (!known_kind || val::get_int(data, "map_id") != MAP_ID || !own ||
+        std::max(std::abs(tile.x - own->x), std::abs(tile.y - own->y)) > PING_REACH)
+        return refuse("invalid_target");
+    const std::int64_t now = now_ms();
+    while (!session.pings_ms.empty() && now - session.pings_ms.front() >= PING_WINDOW_MS) session.pings_ms.pop_front();
+    if (session.pings_ms.size() >= PING_BURST) return refuse("rate_limited");
+    session.pings_ms.push_back(now);
+    const std::optional<CharacterRow> row = _db.character(session.selected);
+    const Value ping{{"id", ++_next_ping_id}, {"kind", kind}, {"x", tile.x}, {"y", tile.y}, {"z", tile.z},
+                     {"map_id", MAP_ID}, {"channel_id", CHANNEL_ID}, {"player_id", session.selected},
+                     {"player_name", row ? row->name : std::string()}, {"created_at_ms", now},
+                     {"expires_at_ms", now + PING_LIFETIME_MS}};
+    // No parties here: the team is everyone on the tile's floor who would see it.
+    for (auto& [id, other] : _game) {
+        if (id == session.id || !other.in_world) continue;
+        const std::optional<Cell> cell = _sim->player_cell(other.selected);
+        if (cell && cell->z == tile.z && std::abs(cell->x - tile.x) <= WorldSim::VIEW_RADIUS_X &&
+            std::abs(cell->y - tile.y) <= WorldSim::VIEW_RADIUS_Y)
+            send_game(other, {{"team_ping", ping}});
+    }
+    note("team_ping kind=" + kind + " from=" + std::to_string(session.selected));
+    return {{"team_ping", ping}};
 }
 
 LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
@@ -285,7 +336,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",
                   {{"player", player},
-                   {"position", {{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"map_id", 1}}},
+                   {"position", {{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"map_id", MAP_ID}}},
                    {"chunks", Value::array()},
                    {"world_clock",
                     {{"day_duration_seconds", 3600}, {"anchor_unix", now}, {"anchor_progress", 0.3}, {"paused", false}}},

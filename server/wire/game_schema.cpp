@@ -16,7 +16,7 @@ const char* const PASSED_ON[] = {
     "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "shop_opened",
     "shop_view", "shop_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
-    "friend_request_event", "guild_invite_event", "team_ping", "gm_give_item_result", "gm_teleport_result",
+    "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
     "gm_event_announce", "depot_update", "quest_log", "quest_update", "bestiary", "bestiary_update",
@@ -116,6 +116,8 @@ const char* const ANSWERS[][2] = {
     {"party_update_event", "id!:int name:str leader_id:int members:list<Payload> settings:map<str,str>"},
     {"guild_invites_event", "invites:list<Payload>"}, {"guild_list_event", "guilds:list<Payload>"},
     {"guild_error", "code:str"}, {"guild_invite_sent", "target_name:str"}, {"team_ping_rejected", "reason:str"},
+    {"team_ping", "id:int kind:str x!:int y!:int z!:int map_id!:int channel_id!:int player_id:int player_name:str "
+                  "created_at_ms!:int expires_at_ms!:int"},
     {"moderation_notice", "key:str params:list<union:Param>"},
     {"client_update_available", "version:str disconnect_in_seconds:int"},
     {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},

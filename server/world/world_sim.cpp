@@ -16,6 +16,10 @@ namespace {
 constexpr std::int64_t MONSTER_BASE_ID = 1'000'000;
 constexpr std::int64_t NPC_BASE_ID = 2'000'000;
 constexpr std::int64_t ITEM_BASE_ID = 3'000'000;
+// Stall keepers are players: their ids stay far from the store's characters.
+constexpr std::int64_t STALL_KEEPER_BASE_ID = 4'000'000;
+constexpr std::size_t MAX_STALLS = 8;
+constexpr std::size_t MAX_WARES = 32;
 constexpr int MONSTER_CHASE_RADIUS = 6;
 constexpr int MONSTER_WANDER_RADIUS = 5;
 constexpr std::int64_t MONSTER_STEP_MS = 800;
@@ -118,6 +122,35 @@ void WorldSim::populate(const Value& content, Cell around) {
         const std::optional<Cell> to = place({{"offset", val::get_array(portal, "to_offset")}});
         if (at && to && *at != *to) _portals.push_back({*at, *to});
     }
+    std::int64_t next_keeper = STALL_KEEPER_BASE_ID;
+    for (const Value& stall : val::get_array(content, "stalls")) {
+        if (_stalls.size() >= MAX_STALLS) break;
+        const std::optional<Cell> cell = place(stall);
+        if (!cell) continue;
+        PlayerInfo keeper;
+        keeper.id = ++next_keeper;
+        keeper.name = val::get_string(stall, "name");
+        keeper.level = val::get_int(stall, "level", 1);
+        if (const Value& outfit = val::get(stall, "outfit"); outfit.is_object()) keeper.outfit = outfit;
+        keeper.cell = *cell;
+        add_player(keeper);
+        _players[keeper.id].full["shop"] = {{"open", true}, {"name", val::get_string(stall, "stall_name")}};
+        _stalls[keeper.id] = stall;
+    }
+}
+
+std::optional<Value> WorldSim::stall_view(std::int64_t owner_id) const {
+    const auto it = _stalls.find(owner_id);
+    if (it == _stalls.end()) return std::nullopt;
+    Value entries = Value::array(), values = Value::object();
+    for (const Value& ware : val::get_array(it->second, "wares")) {
+        if (entries.size() >= MAX_WARES) break;
+        const std::string id = val::get_string(ware, "id");
+        entries.push_back(id);
+        values[id] = val::get_int(ware, "price");
+    }
+    return Value{{"id", owner_id}, {"name", val::get_string(it->second, "stall_name")}, {"kind", "stall"},
+                 {"entries", entries}, {"values", values}};
 }
 
 void WorldSim::add_player(const PlayerInfo& info) {
@@ -235,7 +268,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     const Entity* prey = nullptr;
     int best = MONSTER_CHASE_RADIUS + 1;
     for (const auto& [id, p] : _players) {
-        if (p.cell.z != m.cell.z) continue;
+        if (p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
         const int d = std::max(std::abs(p.cell.x - m.cell.x), std::abs(p.cell.y - m.cell.y));
         if (d < best) {
             best = d;

@@ -52,7 +52,8 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
-    [[nodiscard]] std::size_t player_count() const { return _players.size(); }
+    // Connected players only: stall keepers stand in the world but are nobody's session.
+    [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
     // One step from the cell the server has for the player. `now_ms` paces the steps.
     StepOutcome step(std::int64_t id, std::string_view direction, std::int64_t seq, std::int64_t now_ms);
@@ -71,6 +72,8 @@ public:
     // The player stands alive on `cell`; its next entries say so.
     bool respawn(std::int64_t player_id, Cell cell);
     [[nodiscard]] std::size_t portal_count() const { return _portals.size(); }
+    // A stall keeper's stall as "shop_view" describes it: its name and wares (nullopt for anyone else).
+    [[nodiscard]] std::optional<engine::Value> stall_view(std::int64_t owner_id) const;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -132,6 +135,8 @@ private:
     const WorldMap& _map;
     std::mt19937_64 _random;
     std::map<std::int64_t, Entity> _players;
+    // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
+    std::map<std::int64_t, engine::Value> _stalls;
     std::vector<Entity> _others;  // monsters, NPCs and items
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).

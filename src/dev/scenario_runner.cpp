@@ -27,6 +27,7 @@
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/dev/pings_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -133,6 +134,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_first_player_menu", [](GameRoot& root) { MenusShowcase::open_first_player_menu(root); }},
     {"open_first_monster_menu", [](GameRoot& root) { MenusShowcase::open_first_monster_menu(root); }},
     {"hover_menu_segment", [](GameRoot& root) { MenusShowcase::hover_second_segment(root); }},
+    {"point_at_floating_item", [](GameRoot& root) { PingsShowcase::point_at_floating_item(root); }},
+    {"open_ping_wheel_on_assist", [](GameRoot& root) { PingsShowcase::open_wheel_on_assist(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -246,11 +246,13 @@ void GameRoot::_construct() {
     _entry_spawn[1] = y;
     _entry_spawn[2] = floor;
 
+    _add_team_ping_controller();  // the last child of the root: nothing is added to it after this
     _begin_entry();
     if (_leaving) return;
     follower->update_minimap_label(map_id);
     _wire_later_connections();
     _wire_handlers();
+    _wire_world_labels();
 
     // A scene that carries campfires of its own drops them: the world's fires come from the map.
     std::vector<Node*> campfires;

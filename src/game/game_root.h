@@ -15,6 +15,7 @@
 //     UI / PauseMenu, Scoreboard, HUD
 //     OverlayLayer
 //     EntityManager, MapManager, NetworkRouter   (made when it enters the tree)
+//     TeamPingController                         (last, so it sees input first)
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,7 @@ class NPCDialogManager;
 class PauseMenuLinks;
 class NPCEntity;
 class SpriteObjectLayer;
+class TeamPingController;
 class TransientVFXHost;
 
 class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene {
@@ -101,6 +103,8 @@ public:
     void set_current_target(Entity* target);
     [[nodiscard]] std::string current_map_name() const;
     [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
+    // A minimap that arrives after the HUD was wired (a rebuilt HUD, tests).
+    void set_minimap(engine::Node* minimap) { _minimap = minimap; }
     [[nodiscard]] Entity* _find_player_by_id(std::int64_t id) const;
     [[nodiscard]] bool has_collision_at(int x, int y, std::optional<int> z = std::nullopt) const;
 
@@ -150,6 +154,14 @@ public:
     [[nodiscard]] bool offers_item_pickup() const override { return true; }
     // The map object's action at a point as the menu entry a ground item adds to its own choices.
     [[nodiscard]] Value tile_action_entry_at(engine::Vector2 world_pos, int floor_z) const override;
+    // --- the overlay's stall signs and item labels (game_root_world_labels.cpp) ---
+    // Another player's stall is asked of the server; its answer is written in the game log.
+    void _on_shop_sign_clicked(std::int64_t owner_id);
+    void _on_shop_view(const Value& view);
+    // A labelled floating item: picked up from beside it, else walked to.
+    void _on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z);
+    // The controller of team pings, the root's last child (game_root_pings.cpp).
+    [[nodiscard]] TeamPingController* team_ping_controller() const;
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;
@@ -292,6 +304,8 @@ private:
     void _watch_respawn(double delta);
     void _wire_later_connections();
     void _wire_handlers();
+    void _wire_world_labels();
+    void _add_team_ping_controller();
     void _set_follow_player_target(Entity* target);
     void _sync_follow_target(Entity* target);
     // A popup for this kind and sender, or null when one is open already or the screen is full.
@@ -319,6 +333,7 @@ private:
     engine::ObjectRef<engine::Node> _outfit_panel;
     bool _left_held = false, _right_held = false;  // over the world, for the two-button look
     Value _pending_entity_skill = Value::object();
+    engine::ObjectRef<engine::Node> _team_pings;
     std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;

@@ -42,6 +42,11 @@ public:
     // Action points: a HUD that keeps none can afford everything and charges nothing.
     [[nodiscard]] virtual bool can_afford_ap(int /*cost*/) const { return true; }
     virtual void consume_ap(int /*cost*/) {}
+    // What keeps the world's own keys (the ping key) away: a key being captured for the
+    // settings or the hotbar, or the chat panel shown.
+    [[nodiscard]] virtual bool _is_settings_listening_for_key() const { return false; }
+    [[nodiscard]] virtual std::string hotkey_listening_action() const { return {}; }
+    [[nodiscard]] virtual bool is_chat_panel_shown() const { return false; }
 
     engine::Signal<> outfit_requested;  // from its player status panel
 

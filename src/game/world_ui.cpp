@@ -45,6 +45,7 @@ engine::TextureRef WorldUI::bar_picture(std::string_view file) { return BarAtlas
 WorldUI::WorldUI() : engine::CanvasLayer(std::string(NODE_NAME)) {
     set_process(true);
     set_process_priority(PRIORITY);
+    set_process_unhandled_input(true);  // presses on stall signs, releases over item labels
     auto* container = add_new<engine::Control>("Container");
     container->set_anchors_and_offsets_preset(engine::Control::LayoutPreset::FULL_RECT);
     container->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
@@ -321,6 +322,7 @@ void WorldUI::_place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D&
     display->set_position(screen + Vector2{0, overhead_lift(ui, camera.get_zoom().y)});
     _advance_progress(entity, ui);
     _place_bubbles(ui);
+    _place_shop_sign(ui);
 }
 
 void WorldUI::_process(double /*delta*/) {
@@ -329,6 +331,7 @@ void WorldUI::_process(double /*delta*/) {
     const engine::Camera2D* camera = view ? view->get_camera_2d() : nullptr;
     if (!camera) return;
     if (++_frames % ORPHAN_SWEEP_FRAMES == 0) _gc_orphaned_ui();
+    _update_floating_item_label(*camera);
     for (auto& [id, held] : _records) {
         Entity* entity = held.entity.get();
         if (!entity || entity->is_queued_for_deletion()) continue;

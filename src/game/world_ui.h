@@ -9,8 +9,14 @@
 // pointer holds it all; every element is counter-scaled against the interface
 // scale and drawn with nearest-neighbour filtering. Its per-frame pass runs at
 // priority 200, after the camera and the characters have moved.
+//
+// Its two clickable elements (world_ui_labels.cpp) share one overhead label style:
+// the sign with a stall's name above a player whose stall is open, and the name
+// label over the floating ground item nearest the pointer. The overlay tests
+// clicks on them itself, before the scene root's world clicks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,8 +27,10 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector2i.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Texture2D.h"
 #include "src/game/entity_ui_record.h"
@@ -38,6 +46,7 @@ namespace game {
 
 class Entity;
 class MultiHitComboVFX;
+class WorldItem;
 
 class WorldUI : public engine::CanvasLayer {
 public:
@@ -81,6 +90,16 @@ public:
     static constexpr float BUBBLE_MIN_WIDTH = 250.0f;
     static constexpr int BUBBLE_FONT_SIZE = 16;
     static constexpr std::size_t MAX_BUBBLE_CHARS = 200;
+    // --- stall signs and ground-item labels ---
+    static constexpr float FLOATING_ITEM_HOVER_RADIUS = 16.0f;   // world units
+    static constexpr float FLOATING_ITEM_LABEL_OFFSET_Y = -28.0f;  // screen units above the item
+    static constexpr float SHOP_SIGN_OFFSET_Y = -72.0f;           // screen units above the display
+    static constexpr std::size_t MAX_SHOP_NAME_CHARS = 48;
+    // Registered floating items kept at most (the registry keeps no more items than this).
+    static constexpr std::size_t MAX_FLOATING_ITEMS = 4096;
+    static constexpr int OVERHEAD_LABEL_Z = 15;
+    static constexpr int OVERHEAD_LABEL_FONT_SIZE = 11;
+    static constexpr std::string_view HOVER_LABEL_NODE = "FloatingItemLabel";
 
     WorldUI();
     ~WorldUI() override;
@@ -151,9 +170,25 @@ public:
     // The drift's coin and distances (tests and captures fix it).
     void set_random_seed(std::uint32_t seed) { _random.seed(seed); }
 
+    // --- stall signs and ground-item labels (world_ui_labels.cpp) ---
+    // Creates, renames or (closed) removes the sign above an entity with a display.
+    void set_entity_shop(Entity* entity, std::int64_t owner_id, const std::string& shop_name, bool is_open);
+    void register_floating_item(WorldItem* item);
+    [[nodiscard]] std::size_t floating_item_count() const { return _floating_items.size(); }
+    [[nodiscard]] WorldItem* hovered_floating_item() const;
+    [[nodiscard]] engine::Label* floating_item_label() const;
+    [[nodiscard]] Vector2 screen_to_world(Vector2 screen_pos, const engine::Camera2D* camera) const;
+    // The sign and hover label look: a dark plate with a gold rim and warm text.
+    [[nodiscard]] static std::unique_ptr<engine::Label> _make_overhead_label(const std::string& name);
+    // Whether a world drag is under way (connected to the drag manager's is_dragging).
+    std::function<bool()> is_dragging;
+    engine::Signal<std::int64_t> shop_sign_clicked;                         // owner id
+    engine::Signal<std::int64_t, engine::Vector2i, int> floating_item_clicked;  // item id, tile, floor
+
     void _enter_tree() override;
     void _exit_tree() override;
     void _process(double delta) override;
+    void _unhandled_input(engine::InputEvent& event) override;
 
 private:
     struct Held {
@@ -207,6 +242,14 @@ private:
     [[nodiscard]] float _drift(const Color& color);
     [[nodiscard]] std::shared_ptr<engine::Font> _floating_font();
     void _place_bubbles(EntityUIRecord& ui);
+    // stall signs and ground-item labels
+    void _place_shop_sign(EntityUIRecord& ui);
+    void _update_floating_item_label(const engine::Camera2D& camera);
+    [[nodiscard]] WorldItem* _floating_item_under_cursor(Vector2 pointer_screen, const engine::Camera2D& camera) const;
+    [[nodiscard]] static std::string _floating_item_text(const WorldItem& item);
+    [[nodiscard]] bool _press_shop_sign(Vector2 pointer);
+    [[nodiscard]] bool _try_pickup_floating_item();
+    [[nodiscard]] static bool _shows_point(const engine::Control* label, Vector2 pointer);
 
     std::unordered_map<engine::InstanceId, Held> _records;
     engine::ObjectRef<engine::Control> _container;
@@ -225,6 +268,10 @@ private:
     std::mt19937 _random{0x5eed};
     std::uint64_t _frames = 0;
     std::int64_t _last_pass_usec = 0;
+    // Floating ground items in order of registration; freed ones drop out each frame.
+    std::vector<engine::ObjectRef<WorldItem>> _floating_items;
+    engine::ObjectRef<engine::Label> _hover_label;
+    engine::ObjectRef<WorldItem> _hovered_item;
 };
 
 }  // namespace game

@@ -377,6 +377,8 @@ void EntityManager::_spawn_item(const Value& entry) {
                 val::get(entry, "socketed"), val::get_int(entry, "reserved_for"), entry);
     world_items[id] = item;
     apply_item_floor_visibility(item);
+    if (item->is_floating)
+        if (WorldUI* ui = overlay()) ui->register_floating_item(item);
     GameMap::note_frame_detail("spawn item", now_usec() - started);
 }
 
@@ -494,9 +496,10 @@ void EntityManager::on_player_outfit_updated(std::int64_t player_id, const Value
 void EntityManager::on_player_shop_updated(std::int64_t player_id, const Value& shop) {
     Entity* player = find_player_by_id(player_id);
     if (!player) return;
-    // The stall sign comes with the overhead display.
-    player->player_data["shop"] = {{"open", val::get_bool(shop, "open")},
-                                   {"name", EntityText::plain(val::get_string(shop, "name"))}};
+    const bool open = val::get_bool(shop, "open");
+    const std::string name = EntityText::plain(val::get_string(shop, "name"), WorldUI::MAX_SHOP_NAME_CHARS);
+    player->player_data["shop"] = {{"open", open}, {"name", name}};
+    if (WorldUI* ui = overlay()) ui->set_entity_shop(player, player_id, name, open);
     if (player == local_player()) local_player()->set_busy_frozen(val::get_bool(shop, "open"));
 }
 

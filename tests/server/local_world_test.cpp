@@ -2,6 +2,7 @@
 // through it, scripted players check what others see, and the store survives a
 // restart and refuses files that are not its own.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -271,6 +272,50 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
+TEST_F(LocalWorldTest, ATeamPingReachesThePlayersNearItsTileAndAFloodIsRefused) {
+    auto pinger = bot(), near = bot();
+    ASSERT_TRUE(pinger->sign_in("pinger", "long enough 1", true));
+    ASSERT_TRUE(near->sign_in("near", "long enough 2", true));
+    const std::int64_t pinger_id = pinger->create_character("Pinger");
+    const std::int64_t near_id = near->create_character("Near");
+    ASSERT_TRUE(pinger->connect() && near->connect());
+    const std::optional<Value> spawn = pinger->enter(pinger_id);
+    ASSERT_TRUE(spawn && near->enter(near_id));
+    ASSERT_TRUE(pinger->wait_for("aoi_update") && near->wait_for("aoi_update"));
+    const lw::Cell at = cell_of(val::get_object(*spawn, "position"));
+    const Value request{{"kind", "danger"}, {"x", at.x + 2}, {"y", at.y}, {"z", at.z}, {"map_id", 1}};
+
+    ASSERT_TRUE(pinger->send("team_ping", request));
+    for (WorldBot* b : {pinger.get(), near.get()}) {
+        const auto ping = b->wait_for("team_ping");
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(val::get_string(*ping, "kind"), "danger");
+        EXPECT_EQ(val::get_int(*ping, "x"), at.x + 2);
+        EXPECT_EQ(val::get_string(*ping, "player_name"), "Pinger");
+        EXPECT_EQ(val::get_int(*ping, "channel_id"), 1);
+        EXPECT_GT(val::get_int(*ping, "expires_at_ms"), val::get_int(*ping, "created_at_ms"));
+    }
+    const struct {
+        const char* what;
+        Value body;
+    } refused[] = {
+        {"an unknown kind", {{"kind", "party"}, {"x", at.x}, {"y", at.y}, {"z", at.z}, {"map_id", 1}}},
+        {"another map", {{"kind", "assist"}, {"x", at.x}, {"y", at.y}, {"z", at.z}, {"map_id", 9}}},
+        {"out of reach", {{"kind", "assist"}, {"x", at.x + 500}, {"y", at.y}, {"z", at.z}, {"map_id", 1}}},
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(pinger->send("team_ping", r.body));
+        const auto answer = pinger->wait_for("team_ping_rejected");
+        ASSERT_TRUE(answer) << r.what;
+        EXPECT_EQ(val::get_string(*answer, "reason"), "invalid_target") << r.what;
+    }
+    // Three a burst: the fourth within two seconds is refused as a flood.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(pinger->send("team_ping", request));
+    const auto flood = pinger->wait_for("team_ping_rejected");
+    ASSERT_TRUE(flood);
+    EXPECT_EQ(val::get_string(*flood, "reason"), "rate_limited");
+}
+
 // The program itself, killed without warning in the middle of a session.
 class LocalWorldProgram {
 public:
@@ -372,8 +417,11 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
     EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
     ASSERT_EQ(val::get_array(*first, "npcs").size(), 2u);
-    // The floating loot of every rarity, burning and spent torches, a bonfire, a potion.
-    EXPECT_EQ(val::get_array(*first, "items").size(), 11u);
+    // The floating loot of every rarity, burning and spent torches, a bonfire, two potions.
+    EXPECT_EQ(val::get_array(*first, "items").size(), 12u);
+    EXPECT_EQ(std::count_if(val::get_array(*first, "items").begin(), val::get_array(*first, "items").end(),
+                            [](const Value& item) { return val::get_bool(item, "is_floating"); }),
+              8);
     // Each item's cell comes with its pile, through the client's own decoder.
     for (const Value& item : val::get_array(*first, "items")) {
         const Value& at = val::get_object(item, "position");
@@ -402,6 +450,22 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
     EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+
+    // A stall keeper stands with an open stall, and its stall is served to whoever browses it.
+    std::int64_t keeper = 0;
+    for (const Value& p : val::get_array(*first, "players"))
+        if (val::get_bool(val::get_object(p, "shop"), "open")) {
+            keeper = val::get_int(p, "id");
+            EXPECT_EQ(val::get_string(val::get_object(p, "shop"), "name"), "Hilda's Herbs");
+        }
+    ASSERT_NE(keeper, 0) << first->dump();
+    ASSERT_TRUE(player.send("shop_browse", {{"owner_id", keeper}}));
+    const auto stall = player.wait_for("shop_view");
+    ASSERT_TRUE(stall);
+    EXPECT_EQ(val::get_string(*stall, "name"), "Hilda's Herbs");
+    EXPECT_EQ(val::get_int(val::get_object(*stall, "values"), "torch"), 4);
+    ASSERT_TRUE(player.send("shop_browse", {{"owner_id", id}}));
+    EXPECT_TRUE(player.wait_for("error"));
     world.stop();
     testfixture::close_user_folder(dir);
 }

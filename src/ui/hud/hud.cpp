@@ -315,6 +315,9 @@ void HUD::add_game_log_runs(const Value& runs, const std::string& type) {
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
     game_log.push_back(HudGameLog::_system_runs_text(runs));
 }
+std::string HUD::hotkey_listening_action() const { return _hotbar ? _hotbar->_hotkey_listening_action : std::string(); }
+
+bool HUD::is_chat_panel_shown() const { return _chat && _chat->panel_shown(); }
 
 void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
     _chat->game_log().add_game_log(line, kind);

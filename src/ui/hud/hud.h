@@ -116,8 +116,11 @@ public:
     void _on_combat_status_changed(bool in_combat, bool pvp_locked) override;
     void add_game_log(const std::string& line) override;
     void add_game_log_runs(const Value& runs, const std::string& type) override;
+    void add_game_log_line(const std::string& line, const std::string& type) override { add_game_log_kind(line, type); }
     [[nodiscard]] bool can_afford_ap(int cost) const override { return action_points >= cost; }
     void consume_ap(int cost) override;
+    [[nodiscard]] std::string hotkey_listening_action() const override;
+    [[nodiscard]] bool is_chat_panel_shown() const override;
 
     void open_private_chat_tab(const std::string& target_name);
     [[nodiscard]] HudChat& chat() const { return *_chat; }

@@ -17,6 +17,11 @@
 #include "src/dev/game_test_scene.h"
 #include "src/dev/scenario.h"
 #include "src/dev/scenario_runner.h"
+#include "engine/input/Input.h"
+#include "src/game/world_ui.h"
+#include "src/singletons/team_pings.h"
+#include "src/systems/team_ping_controller.h"
+#include "src/ui/overlays/team_ping_wheel.h"
 #include "src/entities/entity.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
@@ -320,6 +325,49 @@ TEST_F(GameTestSceneRun, ItemsShowsTheSevenBubblesTheTorchesAnAmuletOnTheTableAn
     EXPECT_EQ(item(9113)->sprite()->get_position().y, static_cast<float>(pad - 14));
     EXPECT_TRUE(root->sprite_objects()->is_ancestor_of(item(9113)));
     EXPECT_EQ(item(9114)->get_modulate(), game::WorldItem::RESERVED_TINT);
+}
+
+// The stall and pings scenarios, as the client plays them: held keys and the pointer's place follow the input.
+class ShowcaseRun : public GameTestSceneRun {
+protected:
+    void SetUp() override {
+        GameTestSceneRun::SetUp();
+        engine::Input::get().attach(*tree);
+    }
+    void TearDown() override {
+        engine::Input::get().reset();
+        GameTestSceneRun::TearDown();
+    }
+    game::GameRoot* play(const char* name) {
+        game::GameTestScene::register_scene(*tree, {name});
+        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
+        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+            frame();
+            if (!runner() || !runner()->failure().empty()) return nullptr;
+        }
+        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
+    }
+};
+
+TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
+    game::GameRoot* stall = play("stall");
+    ASSERT_NE(stall, nullptr);
+    auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
+    int signs = 0;
+    for (auto& [id, ref] : stall->entity_manager()->other_players)
+        if (const game::EntityUIRecord* ui = overlay->record_of(ref.get()); ui && ui->shop_sign.get()) ++signs;
+    EXPECT_EQ(signs, 1);
+    ASSERT_NE(overlay->hovered_floating_item(), nullptr);
+    EXPECT_TRUE(overlay->floating_item_label()->is_visible());
+}
+
+TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {
+    game::GameRoot* pings = play("pings");
+    ASSERT_NE(pings, nullptr);
+    EXPECT_EQ(game::TeamPings::get()->get_active_markers().size(), 4u);
+    game::TeamPingController* controller = pings->team_ping_controller();
+    ASSERT_TRUE(controller->wheel()->is_visible());
+    EXPECT_EQ(controller->wheel()->selected, "assist");
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(GameScene, BuildsItsManagersInOrderTakesTheCharacterAndConnectsTheChat) {
     game::GameRoot* scene = enter_scene(false);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(names_of(scene), (std::vector<std::string>{"World", "WorldUI", "UI", "OverlayLayer", "EntityManager",
-                                                         "MapManager", "NetworkRouter", "NPCDialogManager"}));
+                                                         "MapManager", "NetworkRouter", "NPCDialogManager",
+                                                         "TeamPingController"}));
     EXPECT_TRUE(scene->is_in_group("game"));
     // The death screen exists from the start, under UI, and is the root's.
     ASSERT_NE(scene->death_screen.get(), nullptr);
