@@ -23,6 +23,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/entities/npc_entity.h"
@@ -118,6 +119,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"open_menu", [](GameRoot& root) { MenuShowcase::open_menu(root); }},
+    {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
+    {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
+    {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -9,6 +9,7 @@
 #include "engine/ui/SpinBox.h"
 #include "engine/ui/TextEdit.h"
 #include "src/entities/local_player.h"
+#include "src/game/game_root.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/ui/hud/hud.h"
@@ -139,6 +140,10 @@ bool HudHotkeys::handle_cancel(engine::InputEvent& event) {
         event.set_handled();
         return true;
     }
+    // The pause menu lies over every window: while it is up, Escape is its own.
+    if (engine::SceneTree* tree = _hud.get_tree())
+        if (const auto* root = dynamic_cast<const GameRoot*>(tree->get_first_node_in_group("game")); root && root->is_paused)
+            return false;
     bool closed = false;
     // Closed at once, all together: no motion queues behind another.
     for (const char* path : {"Control/LibraryPanel", "Control/CommunityPanel", "Control/PremiumPanel", "Control/QuestTracker"}) {

@@ -60,8 +60,10 @@ TEST_F(CancelChain, EscapeClosesTheOpenWindowsAtOnceAndPausesOnlyWhenNoneWasOpen
     EXPECT_FALSE(scene->is_paused) << "the chain took this Escape";
     key(engine::Key::ESCAPE);
     EXPECT_TRUE(scene->is_paused) << "nothing left to close: the pause menu";
+    library->show();
     key(engine::Key::ESCAPE);
-    EXPECT_FALSE(scene->is_paused);
+    EXPECT_FALSE(scene->is_paused) << "the pause menu lies over the windows and takes Escape first";
+    EXPECT_TRUE(library->is_visible());
 }
 
 TEST_F(CancelChain, APopUpTakesEscapeBeforeTheWindowsAndThePause) {
