@@ -125,9 +125,13 @@ void HudMenuBar::_style_menu_bar() {
             backdrop->hide();
         }
     _match_global_controls_to_menu(global_controls());
-    for (const auto& [name, key] : TOOLTIPS)
-        if (Button* btn = button(name)) btn->set_tooltip_text(key);
+    _apply_tooltips();
     if (engine::ConfirmationDialog* confirm = _logout_confirm.get()) WindowSkin::style_dialog(confirm);
+}
+
+void HudMenuBar::_apply_tooltips() {
+    for (const auto& [name, key] : TOOLTIPS)
+        if (Button* btn = button(name)) btn->set_tooltip_text(engine::tr(key));
 }
 
 void HudMenuBar::_style_menu_button(Button* btn, std::string_view icon_name) {
@@ -154,6 +158,9 @@ void HudMenuBar::_set_menu_button_active(Button* btn, bool active) {
     btn->add_theme_stylebox_override("hover", set.plate(active ? Plate::ACTIVE_HOVER : Plate::HOVER));
     btn->add_theme_stylebox_override("pressed", set.plate(Plate::PRESSED));
     btn->add_theme_stylebox_override("hover_pressed", set.plate(Plate::PRESSED));
+    // A button whose window is not there yet keeps the bar's size and look, dimmed.
+    btn->add_theme_stylebox_override("disabled", set.plate(Plate::IDLE));
+    btn->add_theme_color_override("font_disabled_color", {MENU_ICON_IDLE.r, MENU_ICON_IDLE.g, MENU_ICON_IDLE.b, 0.45f});
     const engine::Color rest = active ? MENU_ICON_ACTIVE : MENU_ICON_IDLE;
     const engine::Color lit = active ? MENU_ICON_ACTIVE_HOVER : MENU_ICON_IDLE_HOVER;
     btn->add_theme_color_override("font_color", rest);

@@ -141,6 +141,7 @@ public:
 
 private:
     void _wire_buttons();
+    void _apply_tooltips();
     void _animate_menu(bool should_show);
     void _place_content(float opacity, engine::Vector2 position);
 

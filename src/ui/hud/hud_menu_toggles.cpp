@@ -78,6 +78,7 @@ void HudMenuBar::_wire_buttons() {
         confirm->confirmed.connect(&_hud, [this] { _on_logout_confirmed(); });
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get())
         ws->player_spawned.connect(&_hud, [this](const engine::Value& data) { _on_gm_player_spawned(data); });
+    if (Global* global = Global::get()) global->language_changed.connect(&_hud, [this](const std::string&) { _apply_tooltips(); });
     if (DungeonState* dungeon = DungeonState::get()) {
         dungeon->state_changed.connect(&_hud, [this] { _sync_dungeon_button(); });
         dungeon->left.connect(&_hud, [this] { _sync_dungeon_button(); });

@@ -59,7 +59,7 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
         ASSERT_NE(b, nullptr) << icon.button;
         EXPECT_FALSE(b->get_text().empty()) << icon.button;
         EXPECT_EQ(b->get_text(), fonts.glyph(icon.icon)) << icon.button;
-        EXPECT_EQ(b->get_custom_minimum_size(), HudMenuBar::MENU_BUTTON_SIZE);
+        EXPECT_EQ(b->get_combined_minimum_size(), HudMenuBar::MENU_BUTTON_SIZE) << icon.button;
         EXPECT_EQ(b->get_theme_font_size("font_size"), HudMenuBar::MENU_ICON_SIZE);
         EXPECT_EQ(normal_plate(b), plate(MenuPlates::Kind::IDLE)) << "one plate shared by all";
         EXPECT_EQ(b->get_theme_stylebox("hover_pressed").get(), plate(MenuPlates::Kind::PRESSED));
@@ -69,6 +69,9 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
     EXPECT_FALSE(node("Control/UtilityContainer/MenuWrapper")->is_visible());
     EXPECT_FALSE(node("Control/UtilityContainer/MenuWrapper/MenuBackdrop")->is_visible());
     EXPECT_EQ(menu().global_controls()->get_theme_constant("separation"), HudMenuBar::MENU_SEPARATION);
+    EXPECT_EQ(menu().global_controls()->settings_button()->get_combined_minimum_size(), HudMenuBar::MENU_BUTTON_SIZE)
+        << "the settings button, greyed out until its window exists, keeps the bar's size";
+    EXPECT_EQ(button("LibraryButton")->get_tooltip_text(), "Character book") << "tooltips in the player's language";
     EXPECT_FALSE(button("GMButton")->is_visible()) << "no staff rights";
     EXPECT_FALSE(button("DungeonButton")->is_visible()) << "no dungeon run";
     // The gradient: dark centre, the glow ring at 0.58, nothing at the edge.
