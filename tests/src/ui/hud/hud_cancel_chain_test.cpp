@@ -6,6 +6,7 @@
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmationDialog.h"
+#include "src/game/game_camera.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/default_input_map.h"
 #include "src/ui/hud/hud.h"
@@ -95,6 +96,17 @@ TEST_F(CancelChain, StaffKeysSendTheFloorTeleportAndTheGhostSwitch) {
     const Value ghost = *servers[0]->last("gm_command");
     EXPECT_EQ(ghost["command"], "set_ghost");
     EXPECT_EQ(ghost["enabled"], !ws->gm_ghost_enabled);
+}
+
+TEST_F(CancelChain, TheZoomStepsShowFewerOrMoreTiles) {
+    game::GameCamera* camera = scene->game_camera();
+    ASSERT_NE(camera, nullptr);
+    const auto tiles = camera->visible_tiles;
+    hud->menu_bar()._on_zoom_in();
+    hud->menu_bar()._on_zoom_in();
+    EXPECT_EQ(camera->visible_tiles, tiles - 2) << "zoom in: fewer tiles";
+    hud->menu_bar()._on_zoom_out();
+    EXPECT_EQ(camera->visible_tiles, tiles - 1);
 }
 
 TEST_F(CancelChain, ConfirmingLogoutLeavesForTheLoginScreen) {

@@ -11,6 +11,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/singletons/dungeon_state.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/singletons/quest_state.h"
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/menu_plates.h"
@@ -24,6 +25,7 @@ namespace {
 using engine::Button;
 using game::HudMenuBar;
 using game::MenuPlates;
+using engine::Value;
 using hud_test::FakeWindow;
 
 class MenuBar : public hud_test::HudFixture {
@@ -31,6 +33,7 @@ protected:
     void add_services() override {
         tree->add_autoload_new<engine::AudioServer>("AudioServer", engine::AudioServer::DeviceChoice::NULL_DEVICE);
         dungeon = tree->add_autoload_new<game::DungeonState>("DungeonState");
+        quests = tree->add_autoload_new<game::QuestState>("QuestState");
     }
     HudMenuBar& menu() const { return hud->menu_bar(); }
     Button* button(std::string_view name) const { return menu().button(name); }
@@ -50,6 +53,7 @@ protected:
     }
 
     game::DungeonState* dungeon = nullptr;
+    game::QuestState* quests = nullptr;
 };
 
 TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed) {
@@ -251,6 +255,30 @@ TEST_F(MenuBar, TheStaffButtonFollowsEachSpawnAndTheDungeonButtonTheRun) {
     EXPECT_TRUE(button("DungeonButton")->is_visible());
     dungeon->clear();
     EXPECT_FALSE(button("DungeonButton")->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuBar, AQuestTrackerEntryOpensItsQuestOrTheProfessionChooserAndClosesTheLargeWindows) {
+    FakeWindow* library = add_window("LibraryPanel");
+    FakeWindow* chooser = add_window("ProfessionChooser");
+    FakeWindow* community = add_window("CommunityPanel");
+    quests->apply_quest_update({{"quest", {{"id", 11}, {"state", "active"}, {"stage", 0},
+                                           {"stages", Value::array({{{"type", "kill"}}})}}}});
+    quests->apply_quest_update({{"quest", {{"id", 12}, {"state", "active"}, {"stage", 0},
+                                           {"stages", Value::array({{{"type", "choose_profession"}}})}}}});
+    community->show();
+    menu()._on_quest_tracker_open_requested("99");
+    EXPECT_TRUE(community->is_visible()) << "an id that is no active quest does nothing";
+    menu()._on_quest_tracker_open_requested("11");
+    EXPECT_EQ(library->quests_opened, (std::vector<std::string>{"11"}));
+    EXPECT_TRUE(library->is_visible());
+    EXPECT_FALSE(community->is_visible());
+    menu()._on_quest_tracker_open_requested("12");
+    EXPECT_EQ(chooser->quests_opened, (std::vector<std::string>{"12"}));
+    EXPECT_FALSE(library->is_visible()) << "the chooser closes the large windows too";
 }
 
 }  // namespace

@@ -130,6 +130,20 @@ TEST_F(PartyWiring, SnapshotsFillTheWindowAndAMemberOutOfViewCannotBeTheSupportT
     bob_row->pressed.emit();
     EXPECT_EQ(toast_texts(), (std::vector<std::string>{engine::tr("PARTY_SUPPORT_TARGET_UNAVAILABLE")}));
     EXPECT_EQ(panel->support_target_id(), 0);
+
+    // Once Bob is in view the same click chooses him: the game root's change marks his row.
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 41}, {"name", "Bob"},
+                                                         {"position", {{"x", SPAWN_X + 1}, {"y", SPAWN_Y}, {"z", SPAWN_Z}}}}})}}));
+    clear_toasts();
+    dynamic_cast<engine::Button*>(panel->members()->get_child(1))->pressed.emit();
+    EXPECT_EQ(scene->support_target_id(), 41);
+    EXPECT_EQ(panel->support_target_id(), 41);
+    EXPECT_EQ(dynamic_cast<engine::Button*>(panel->members()->get_child(1))->get_theme_color("font_color"),
+              game::PartyPanel::SUPPORT_BLUE);
+    dynamic_cast<engine::Button*>(panel->members()->get_child(1))->pressed.emit();
+    EXPECT_EQ(panel->support_target_id(), 0) << "chosen again, the target is cleared";
+    EXPECT_TRUE(toast_texts().empty());
+
     ASSERT_TRUE(snapshot({{"id", 0}}));
     EXPECT_FALSE(panel->has_party());
     EXPECT_EQ(panel->members()->get_child_count(), 0);

@@ -33,10 +33,20 @@ public:
         return set_open(true);
     }
     [[nodiscard]] int current_tab() const override { return tab; }
+    [[nodiscard]] bool offers_open_to_quest() const override { return true; }
+    bool open_to_quest(const std::string& quest_id) override {
+        quests_opened.push_back(quest_id);
+        return set_open(true);
+    }
+    bool open_for_quest(const std::string& quest_id) override {
+        quests_opened.push_back(quest_id);
+        return set_open(true);
+    }
 
     std::vector<std::pair<bool, bool>> calls;  // (open, instant)
     int toggles = 0;
     int tab = 0;
+    std::vector<std::string> quests_opened;
 };
 
 }  // namespace hud_test
