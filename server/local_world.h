@@ -157,6 +157,14 @@ private:
     Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).
     bool send_game(GameSession& session, const Messages& messages);
+    // Parties (local_world_party.cpp): create, invite, accept, decline and leave, each
+    // answered with the party's snapshot to every member or an error code. Empty when
+    // `name` is no party request.
+    std::optional<Messages> party_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    engine::Value party_snapshot(std::int64_t party_id);
+    void send_party_snapshot(std::int64_t party_id);
+    void party_member_gone(std::int64_t character_id);
+    GameSession* in_world_session(std::int64_t character_id);
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);
@@ -183,6 +191,15 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::int64_t _next_ping_id = 0;
+    struct Party {
+        std::string name;
+        std::int64_t leader = 0;
+        std::vector<std::int64_t> members;  // character ids, in joining order
+    };
+    std::map<std::int64_t, Party> _parties;
+    std::map<std::int64_t, std::int64_t> _party_of;      // character id -> party id
+    std::map<std::int64_t, std::int64_t> _party_invite;  // character id -> the party that invited it
+    std::int64_t _next_party_id = 1;
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;
 

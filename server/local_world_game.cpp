@@ -87,7 +87,9 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
     const auto it = _game.find(socket->id());
     if (it == _game.end()) return;
     if (it->second.in_world && _sim) _sim->remove_player(it->second.selected);
+    const std::int64_t character = it->second.in_world ? it->second.selected : 0;
     _game.erase(it);
+    if (character != 0) party_member_gone(character);
 }
 
 void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
@@ -157,6 +159,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         Lobby lobby(*this, session);
         if (std::optional<Messages> answer = LobbyRules::answer(lobby, session, CHANNEL_ID, name, data)) return *answer;
     }
+    if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};

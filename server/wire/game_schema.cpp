@@ -113,7 +113,7 @@ const char* const ANSWERS[][2] = {
     {"friend_presence_event", "account_id:int online:bool channel_id:int name:str"},
     {"friend_request_sent", "target_name:str"}, {"friend_error", "code:str"},
     {"party_invite_event", "sender_name:str party_name:str"},
-    {"party_update_event", "id!:int name:str leader_id:int members:list<Payload> settings:map<str,str>"},
+    {"party_update_event", "id!:int name:str leader_id:int members:list<PartyMember> settings:map<str,str>"},
     {"guild_invites_event", "invites:list<Payload>"}, {"guild_list_event", "guilds:list<Payload>"},
     {"guild_error", "code:str"}, {"guild_invite_sent", "target_name:str"}, {"team_ping_rejected", "reason:str"},
     {"team_ping", "id:int kind:str x!:int y!:int z!:int map_id!:int channel_id!:int player_id:int player_name:str "
@@ -144,6 +144,9 @@ ServerSchema build() {
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
+    // One member of the own party, as the party window lists it.
+    s.record("PartyMember", "player_id:int name:str level:int online:bool hp:int max_hp:int mana:int max_mana:int "
+                            "active_conditions:list<StatusCondition>");
     s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
     s.record("Binding", "action:str keys:list<KeyBinding>");
     s.record("Position", "x!:int y!:int z!:int map_id:int");

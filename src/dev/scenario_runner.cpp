@@ -24,6 +24,7 @@
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/hover_showcase.h"
+#include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
@@ -136,6 +137,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hover_menu_segment", [](GameRoot& root) { MenusShowcase::hover_second_segment(root); }},
     {"point_at_floating_item", [](GameRoot& root) { PingsShowcase::point_at_floating_item(root); }},
     {"open_ping_wheel_on_assist", [](GameRoot& root) { PingsShowcase::open_wheel_on_assist(root); }},
+    {"open_menu", [](GameRoot& root) { MenuShowcase::open_menu(root); }},
+    {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
+    {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
+    {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

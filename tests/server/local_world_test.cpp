@@ -846,3 +846,56 @@ TEST_F(LocalWorldTest, AMinigameActionRunsItsRoundsAndJudgesTheStrikes) {
     EXPECT_EQ(val::get_string(*closed, "result"), "completed");
     EXPECT_EQ(val::get_int(*closed, "hits"), required);
 }
+
+TEST_F(LocalWorldTest, PartiesAnswerWithSnapshotsToEveryMemberOrAPartyErrorCode) {
+    auto leader = bot(), guest = bot();
+    ASSERT_TRUE(leader->sign_in("leader", "long enough 1", true));
+    ASSERT_TRUE(guest->sign_in("guest", "long enough 2", true));
+    const std::int64_t leader_id = leader->create_character("Leader");
+    const std::int64_t guest_id = guest->create_character("Guest");
+    ASSERT_TRUE(leader->connect() && guest->connect());
+    ASSERT_TRUE(leader->enter(leader_id) && guest->enter(guest_id));
+    const auto code_of = [](const std::optional<Value>& error) { return error ? val::get_string(*error, "code") : "-"; };
+
+    // Refusals first: no party yet, a blank name.
+    ASSERT_TRUE(leader->send("party_invite_request", {{"target_name", "Guest"}}));
+    EXPECT_EQ(code_of(leader->wait_for("error")), "NO_PARTY");
+    ASSERT_TRUE(leader->send("party_create", {{"name", "   "}}));
+    EXPECT_EQ(code_of(leader->wait_for("error")), "INVALID_REQUEST");
+
+    ASSERT_TRUE(leader->send("party_create", {{"name", " Wolves "}}));
+    const std::optional<Value> created = leader->wait_for("party_update_event");
+    ASSERT_TRUE(created);
+    EXPECT_EQ(val::get_string(*created, "name"), "Wolves");
+    EXPECT_EQ(val::get_int(*created, "leader_id"), leader_id);
+    ASSERT_TRUE(leader->send("party_invite_request", {{"target_name", "Nobody"}}));
+    EXPECT_EQ(code_of(leader->wait_for("error")), "NOT_FOUND");
+    ASSERT_TRUE(guest->send("party_invite_request", {{"target_name", "Leader"}}));
+    EXPECT_EQ(code_of(guest->wait_for("error")), "NO_PARTY");
+
+    ASSERT_TRUE(leader->send("party_invite_request", {{"target_name", "Guest"}}));
+    const std::optional<Value> invite = guest->wait_for("party_invite_event");
+    ASSERT_TRUE(invite);
+    EXPECT_EQ(val::get_string(*invite, "sender_name"), "Leader");
+    ASSERT_TRUE(guest->send("party_accept", {{"sender_name", "Leader"}}));
+    const auto two_members = [guest_id](const Value& party) {
+        const Value& members = val::get_array(party, "members");
+        return members.size() == 2 && val::get_int(members[1], "player_id") == guest_id &&
+               val::get_string(members[1], "name") == "Guest" && val::get_bool(members[1], "online");
+    };
+    ASSERT_TRUE(leader->wait_for("party_update_event", 5000, two_members)) << "every member hears of the join";
+    ASSERT_TRUE(guest->wait_for("party_update_event", 5000, two_members));
+    ASSERT_TRUE(guest->send("party_invite_request", {{"target_name", "Leader"}}));
+    EXPECT_EQ(code_of(guest->wait_for("error")), "NOT_LEADER");
+
+    // The leader leaves: an empty snapshot for them, the guest leads what is left.
+    ASSERT_TRUE(leader->send("party_leave"));
+    const std::optional<Value> left = leader->wait_for("party_update_event", 5000, [](const Value& p) {
+        return val::get_int(p, "id") == 0;
+    });
+    EXPECT_TRUE(left);
+    const auto guest_leads = [guest_id](const Value& p) { return val::get_int(p, "leader_id") == guest_id; };
+    EXPECT_TRUE(guest->wait_for("party_update_event", 5000, guest_leads));
+    ASSERT_TRUE(leader->send("party_leave"));
+    EXPECT_EQ(code_of(leader->wait_for("error")), "NO_PARTY");
+}

@@ -42,6 +42,10 @@
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/timing_minigame.h"
+#include "src/ui/hud/hud_hotkeys.h"
+#include "src/ui/hud/hud_menu_bar.h"
+#include "src/ui/hud/hud_party.h"
+#include "src/ui/hud/party_panel.h"
 
 namespace game {
 
@@ -106,15 +110,9 @@ void HUD::_build_tree() {
     skill_bar->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     bottom_band(skill_bar, SKILL_BAR_TOP, SKILL_BAR_BOTTOM);
     _hotbar->build();
-    Control* utility = host(root, "UtilityContainer");
-    utility->set_anchors_preset(LayoutPreset::TOP_RIGHT);
-    auto* controls = root->add_new<GlobalControls>();
-    controls->set_anchors_preset(LayoutPreset::TOP_RIGHT);
-    controls->set_offset(engine::SIDE_LEFT, -2.0f * GlobalControls::BUTTON_SIZE - 12.0f);
-    controls->set_offset(engine::SIDE_RIGHT, -8.0f);
-    controls->set_offset(engine::SIDE_TOP, 8.0f);
-    controls->set_offset(engine::SIDE_BOTTOM, 8.0f + GlobalControls::BUTTON_SIZE);
-    controls->set_h_grow_direction(GrowDirection::BEGIN);  // wider buttons grow into the screen
+    // The menu bar with the global controls, top right.
+    _menu = std::make_unique<HudMenuBar>(*this);
+    _menu->build();
 
     _build_bars();
 
@@ -142,21 +140,20 @@ void HUD::_build_tree() {
     minimap->set_offset(engine::SIDE_TOP, 50.0f);
     minimap->set_offset(engine::SIDE_BOTTOM, 90.0f);
 
+    root->add_new<PartyPanel>();
+    _party = std::make_unique<HudParty>(*this);
+    _hotkeys = std::make_unique<HudHotkeys>(*this, *_menu, *_chat, *_hotbar);
+
     host(root, "LocationBanner");
     host(root, "EquipmentPanel")->hide();
     host(this, "SplitStackDialog")->hide();
 }
 
-void HUD::_input(engine::InputEvent& event) {
-    // A key capture for a hotbar slot takes the keys before anything else.
-    if (_hotbar->handle_capture_input(event)) return;
-    _chat->handle_pointer_press(event);
-}
+void HUD::_input(engine::InputEvent& event) { _hotkeys->handle_input(event); }
 
-void HUD::_unhandled_input(engine::InputEvent& event) {
-    _chat->handle_key(event);
-    _hotbar->handle_slot_keys(event);
-}
+// Below the interface (a pop-up closes on Escape first) and above the game root, whose
+// pause menu only opens on an Escape the chain left alone.
+void HUD::_unhandled_input(engine::InputEvent& event) { _hotkeys->handle_cancel(event); }
 
 void HUD::open_private_chat_tab(const std::string& target_name) { _chat->tabs().open_private_chat_tab(target_name); }
 
@@ -182,6 +179,8 @@ void HUD::_ready() {
     _connect_services();
     _chat->start();
     _hotbar->start();
+    _menu->start();
+    _party->start();
     // 9: the layout follows the viewport.
     if (engine::Viewport* view = get_viewport()) view->size_changed.connect(this, [this] { _apply_responsive_layout(); });
     if (engine::SceneTree* tree = get_tree()) {
@@ -249,6 +248,7 @@ void HUD::_frame_step(double delta) {
     _update_active_condition_indicators();
     _update_fps(delta);
     _hotbar->update_cooldowns();
+    _menu->process();
 }
 
 void HUD::_update_fps(double delta) {

@@ -11,7 +11,9 @@
 //   hud_bars.cpp    action points, health and mana, experience, level-up buttons
 //   hud_stats.cpp   statistics dispatch, overweight warning, connection loss
 //   hud_status.cpp  zone, combat and condition icons
-// The skill bar is the HudHotbar it owns (hud_hotbar.h).
+// The skill bar is the HudHotbar it owns (hud_hotbar.h), the menu bar the
+// HudMenuBar (hud_menu_bar.h), the hotkeys and cancel key the HudHotkeys
+// (hud_hotkeys.h) and the party window's wiring the HudParty (hud_party.h).
 
 #include <cstdint>
 #include <map>
@@ -41,6 +43,9 @@ namespace game {
 struct NoticeFonts;
 class HudChat;
 class HudHotbar;
+class HudHotkeys;
+class HudMenuBar;
+class HudParty;
 
 class HUD : public engine::Control, public HudLinks {
 public:
@@ -125,6 +130,11 @@ public:
     void open_private_chat_tab(const std::string& target_name);
     [[nodiscard]] HudChat& chat() const { return *_chat; }
     [[nodiscard]] HudHotbar& hotbar() const { return *_hotbar; }
+    [[nodiscard]] HudMenuBar& menu_bar() const { return *_menu; }
+    [[nodiscard]] HudHotkeys& hotkeys() const { return *_hotkeys; }
+    [[nodiscard]] HudParty& party() const { return *_party; }
+    // A settings window (the global controls' or the pause menu's) waits for a key to bind.
+    [[nodiscard]] bool _is_settings_listening_for_key() const;
     // A game-log line of a kind ("info", "error", "cooldown"), also kept as given in `game_log`.
     void add_game_log_kind(const std::string& line, std::string_view kind);
 
@@ -249,6 +259,9 @@ private:
     bool _started = false;
     std::unique_ptr<HudChat> _chat;
     std::unique_ptr<HudHotbar> _hotbar;
+    std::unique_ptr<HudMenuBar> _menu;
+    std::unique_ptr<HudHotkeys> _hotkeys;
+    std::unique_ptr<HudParty> _party;
 };
 
 }  // namespace game

@@ -109,8 +109,6 @@ public:
 
     // --- use (hud_hotbar_use.cpp) ---
     void _on_skill_button_pressed(int slot_index);
-    // The slot keys, the profession key and `jump` (true when one was pressed and taken).
-    bool handle_slot_keys(engine::InputEvent& event);
     void _use_skill(const std::string& skill_id);
     void trigger_skill_cooldown(const std::string& skill_id, double duration);
     [[nodiscard]] bool _is_passive_skill(const std::string& skill_id) const;

@@ -6,7 +6,6 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputMap.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
@@ -116,28 +115,6 @@ void HudHotbar::_on_skill_button_pressed(int slot_index) {
     }
     if (info.ap_cost > 0) _hud.consume_ap(static_cast<int>(info.ap_cost));
     _note_cooldown(entry, info.cooldown);
-}
-
-bool HudHotbar::handle_slot_keys(engine::InputEvent& event) {
-    if (event.is_handled() || !_hotkey_listening_action.empty()) return false;
-    const engine::InputMap& map = engine::InputMap::get();
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        if (map.event_is_action_pressed(event, SLOTS[i].action)) {
-            event.set_handled();
-            _on_skill_button_pressed(i);
-            return true;
-        }
-    if (map.event_is_action_pressed(event, PROFESSION_SKILL_ACTION)) {
-        event.set_handled();
-        _on_profession_skill_pressed();
-        return true;
-    }
-    if (map.event_is_action_pressed(event, "jump")) {
-        event.set_handled();
-        _use_skill("jump");
-        return true;
-    }
-    return false;
 }
 
 void HudHotbar::_use_skill(const std::string& skill_id) {

@@ -12,6 +12,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ConfirmationDialog.h"
 #include "engine/ui/Label.h"
 #include "server/local_world.h"
 #include "src/dev/game_test_scene.h"
@@ -39,6 +41,7 @@
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/hud/hud_menu_bar.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -122,6 +125,16 @@ protected:
         }
         engine::Clock::advance_seconds(1.0 / 60.0);
         tree->step(1.0 / 60.0);
+    }
+    // Plays a scenario to its end; the HUD of its scene, or null when the run failed.
+    game::HUD* play(const char* name) {
+        game::GameTestScene::register_scene(*tree, {name});
+        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
+        for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
+            frame();
+            if (!runner() || !runner()->failure().empty()) return nullptr;
+        }
+        return tree->is_quitting() ? dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
     }
     [[nodiscard]] game::ScenarioRunner* runner() const {
         return dynamic_cast<game::ScenarioRunner*>(tree->get_root()->get_node(game::ScenarioRunner::NODE_NAME));
@@ -250,6 +263,23 @@ TEST_F(GameTestSceneRun, HotbarShowsTheStarterBarWithCooldownsACaptureAndAMovedS
     EXPECT_EQ(bar.slot_button(2)->get_tooltip_text(), "Kula ognia (3)\nKliknij aby użyć") << "in the default language";
     EXPECT_EQ(bar._hotkey_listening_action, "action_slot_7");
     EXPECT_EQ(bar.slot_button(6)->hotkey_label()->get_text(), "...");
+}
+
+TEST_F(GameTestSceneRun, MenuBarOpensTheMenuWithThePartyButtonLitAndTheBookHovered) {
+    game::HUD* hud = play("menu_bar");
+    ASSERT_NE(hud, nullptr);
+    game::HudMenuBar& menu = hud->menu_bar();
+    EXPECT_TRUE(menu.menu_open());
+    EXPECT_TRUE(hud->get_node_as<engine::Control>("Control/PartyPanel")->is_visible());
+    EXPECT_EQ(menu.button("PartyButton")->get_meta(game::HudMenuBar::MENU_ACTIVE_META), engine::Value(true));
+    EXPECT_TRUE(menu.button("LibraryButton")->is_hovered());
+}
+
+TEST_F(GameTestSceneRun, LogoutShowsTheConfirmationOverTheGame) {
+    game::HUD* hud = play("logout");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->menu_bar().logout_confirm()->is_open());
+    EXPECT_EQ(hud->menu_bar().logout_confirm()->get_text(), "Czy na pewno chcesz się wylogować?") << "the default language";
 }
 
 TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {

@@ -339,7 +339,7 @@ TEST_F(HotbarScene, PressesSendTheirRequests) {
 TEST_F(HotbarScene, TheSlotKeysPressTheirSlots) {
     start({{"hotbar", thirteen({"empty", "heal"})}});
     engine::InputEventKey two(engine::Key::KEY_2, true);
-    hud->_unhandled_input(two);
+    hud->_input(two);
     EXPECT_TRUE(two.is_handled());
     ASSERT_TRUE(arrived("use_skill", 1));
     EXPECT_EQ(sent("use_skill")[0]["skill_id"], "heal");
@@ -567,7 +567,7 @@ TEST_F(HotkeyCapture, AClickCapturesTheNextKeyAndBlocksWalking) {
     EXPECT_TRUE(own()->input_enabled());
     EXPECT_TRUE(bar->_hotkey_listening_action.empty());
     ASSERT_TRUE(arrived("update_hotkeys", 1));
-    EXPECT_FALSE(key(engine::Key::KEY_2, true)) << "no capture: keys go on";
+    EXPECT_FALSE(key(engine::Key::F12, true)) << "no capture: a key no action has goes on";
 }
 
 TEST_F(HotkeyCapture, AModifierAloneBindsOnItsReleaseAndEscapeRestores) {

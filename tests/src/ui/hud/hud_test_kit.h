@@ -37,6 +37,7 @@ protected:
         global = tree->add_autoload_new<game::Global>("Global");
         texts.set_locale("en");  // after the settings applied the default language
         tree->add_autoload_new<game::EffectsDB>("EffectsDB");
+        add_services();
         view_size({1280, 720});
         hud = static_cast<game::HUD*>(tree->get_root()->add_child(std::make_unique<game::HUD>()));
         hud->notice_raised.connect([this](const std::string& kind, const Value& params) {
@@ -51,6 +52,8 @@ protected:
         engine::Clock::set_manual(false);
     }
 
+    // Further services, made before the HUD (which connects to them when it starts).
+    virtual void add_services() {}
     void view_size(engine::Vector2i size) { engine::Viewport::of_tree(tree.get())->set_size(size); }
     // Frames of `seconds` each, the clock moving with them.
     void step(double seconds = 0.0, int frames = 1) {
