@@ -16,6 +16,7 @@
 #include "src/game/sprite_object_layer.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
+#include "src/singletons/drag_manager.h"
 #include "src/singletons/log.h"
 #include "src/singletons/monster_appearance_db.h"
 
@@ -336,6 +337,8 @@ void Monster::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void Monster::_input(engine::InputEvent& event) {
+    // A world drag owns the pointer: the push gesture stands back.
+    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) return;
     const PushGesture::Release done = _push.take_input(*this, event);
     if (!done.ended) return;
     if (done.line_shown) {

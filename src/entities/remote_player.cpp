@@ -4,6 +4,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/drag_manager.h"
 #include "src/systems/game_scene_links.h"
 
 namespace game {
@@ -86,6 +87,8 @@ void RemotePlayer::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void RemotePlayer::_input(engine::InputEvent& event) {
+    // A world drag owns the pointer: the push gesture stands back.
+    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) return;
     const PushGesture::Release done = _push.take_input(*this, event);
     if (!done.ended) return;
     if (done.line_shown) {

@@ -37,7 +37,9 @@
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud_drop_zone.h"
+#include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/global_controls.h"
 
@@ -152,8 +154,8 @@ void HUD::_build_tree() {
     readout_label(readouts, "PingLabel");
 
     host(root, "LocationBanner");
-    host(root, "EquipmentPanel")->hide();
-    host(this, "SplitStackDialog")->hide();
+    root->add_new<EquipmentPanel>();
+    add_new<SplitStackDialog>();
 }
 
 void HUD::_input(engine::InputEvent& event) {
@@ -319,8 +321,8 @@ void HUD::show_location(const Value& location) {
 
 void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }
 
-void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
-    _chat->game_log().add_game_log(line, kind);
+void HUD::add_game_log_kind(const std::string& line, std::string_view kind, const Value& runs) {
+    _chat->game_log().add_game_log(line, kind, true, runs);
     // The lines as given, before the Log tab folds repeats into counts: checks that count
     // what was said read them here.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());

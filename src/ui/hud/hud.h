@@ -122,7 +122,7 @@ public:
     [[nodiscard]] HudChat& chat() const { return *_chat; }
     [[nodiscard]] HudHotbar& hotbar() const { return *_hotbar; }
     // A game-log line of a kind ("info", "error", "cooldown"), also kept as given in `game_log`.
-    void add_game_log_kind(const std::string& line, std::string_view kind);
+    void add_game_log_kind(const std::string& line, std::string_view kind, const Value& runs = Value::array());
 
     // --- action points ---
     void update_action_points(int ap);
