@@ -59,7 +59,8 @@ GameRoot::GameRoot(std::string name) : GameRoot(std::move(name), std::make_uniqu
 
 GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2D(std::move(name)) {
     set_process(true);
-    set_process_unhandled_input(true);  // the cancel key pauses, a click walks
+    set_process_input(true);            // the cancel key of a tile pick, the left-press flags
+    set_process_unhandled_input(true);  // the cancel key pauses, the world's pointer input
     Node2D* world = add_new<Node2D>("World");
     auto* map = static_cast<GameMap*>(world->add_child(std::move(owned_map)));
     map->set_name("GameMap");

@@ -35,6 +35,7 @@ engine::GridContainer* slot_grid(engine::Control& parent, const char* name, int 
 
 EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     WindowSkin::dock(this);
+    set_mouse_filter(MouseFilter::STOP);  // a click on the window never reaches the world under it
     set_process_unhandled_input(true);
     set_anchors_preset(LayoutPreset::CENTER_RIGHT);
     set_offset(engine::SIDE_LEFT, -220.0f);
