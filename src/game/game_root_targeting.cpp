@@ -109,7 +109,7 @@ bool GameRoot::begin_skill_tile_targeting(const std::string& skill_id, int max_r
     }
     _skill_target = std::move(state);  // one already running is replaced without a signal
 
-    if (engine::Node2D* old = _skill_marker.get()) old->queue_free();
+    if (engine::Node2D* old = _skill_marker.get()) old->free();
     _skill_marker = nullptr;
     _build_skill_target_marker();
     const Vector2 at = is_inside_tree() ? world_point(engine::Input::get().get_mouse_position())
