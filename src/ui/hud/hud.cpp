@@ -308,7 +308,7 @@ void HUD::_on_language_changed(const std::string& /*locale*/) {
 }
 
 void HUD::_exit_tree() {
-    // A running tile pick ends here with the hotbar's targeting.
+    _hotbar->_cancel_tile_targeting(false);  // a running tile pick ends quietly
     Control::_exit_tree();
 }
 

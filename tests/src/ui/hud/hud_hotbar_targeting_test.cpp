@@ -140,6 +140,12 @@ TEST_F(HotbarPicks, ASecondPressCancelsAndAnotherSkillSwitchesSilently) {
     ASSERT_TRUE(arrived("use_skill", 1));
     EXPECT_EQ(sent("use_skill")[0], at_tile("grove", 0, {2, -1}));
     EXPECT_FALSE(tinted());
+
+    // The profession skill changing to another skill ends the pick with its line.
+    bar->_on_skill_button_pressed(0);
+    bar->set_profession_skill("dash");
+    EXPECT_FALSE(scene->is_skill_tile_targeting());
+    EXPECT_EQ(lines("Targeting cancelled."), 2);
 }
 
 TEST_F(HotbarPicks, CorpsesAlliesSupportTargetsAndItemPlacements) {
