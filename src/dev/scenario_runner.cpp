@@ -25,6 +25,7 @@
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/dev/pointer_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -118,6 +119,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
+    {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},
+    {"pick_field", [](GameRoot& root) { PointerShowcase::pick_field(root); }},
+    {"pick_single_out_of_range", [](GameRoot& root) { PointerShowcase::pick_single_out_of_range(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -22,6 +22,7 @@
 #include "src/game/game_root.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/drag_manager.h"
+#include "src/singletons/items_db.h"
 #include "src/singletons/team_pings.h"
 #include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
@@ -177,8 +178,12 @@ void GameRoot::_maybe_start_world_drag(Vector2 world_pos, bool left_held) {
     }
     WorldItem* item = _ground_item_of(thing);
     if (!item) return;
+    // Its own picture, else the catalog's icon for its kind.
     const engine::Sprite2D* picture = item->picture();
-    if (drags->start_drag_world_item(item, item->item_id(), picture ? picture->get_texture() : nullptr)) {
+    std::shared_ptr<const engine::Texture2D> icon = picture ? picture->get_texture() : nullptr;
+    if (!icon)
+        if (ItemsDB* items = ItemsDB::get()) icon = items->icon_for(item->item_def_id, item->entry);
+    if (drags->start_drag_world_item(item, item->item_id(), icon)) {
         // Drawn faded while it travels; the end of the drag brings it back.
         item->set_modulate({1.0f, 1.0f, 1.0f, 0.5f});
         const std::int64_t id = item->item_id();
