@@ -307,4 +307,22 @@ TEST_F(WorldPointer, ADragNeverOutlivesTheWindowOrTheScene) {
     EXPECT_TRUE(sent("move_ground_item").empty());
 }
 
+TEST_F(WorldPointer, APushBegunByTheSamePressStandsBackForTheDrag) {
+    const Vector2i cell = SPAWN + Vector2i{2, -1};
+    ASSERT_TRUE(item(75, cell));
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", at(cell)},
+                                                         {"pushable", true}}})}}));
+    step();
+    int started = 0;
+    drags->drag_started.connect([&](const game::DragManager::DragData&) { ++started; });
+    // The press reaches both the monster (a push begins) and the item under it (a drag is armed).
+    drag(screen(cell), screen(cell + Vector2i{0, 2}));
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(drags->is_dragging());
+    // A later click elsewhere is no push either.
+    drag(screen(SPAWN + Vector2i{-2, 0}), screen(SPAWN + Vector2i{-2, 0}));
+    settle(8);
+    EXPECT_TRUE(sent("push_monster").empty());
+}
+
 }  // namespace
