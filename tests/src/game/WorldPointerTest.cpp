@@ -325,4 +325,15 @@ TEST_F(WorldPointer, APushBegunByTheSamePressStandsBackForTheDrag) {
     EXPECT_TRUE(sent("push_monster").empty());
 }
 
+TEST_F(WorldPointer, ADragIsRefusedWhileOneRunsOrTheOwnCharacterIsDead) {
+    EXPECT_TRUE(drags->start_drag_object(CRATE, SPAWN, 0, nullptr));
+    EXPECT_FALSE(drags->start_drag_world_item(nullptr, 5, nullptr));
+    EXPECT_EQ(drags->drag_data().object_id, CRATE);
+    drags->stop_drag();
+    me->set_dead(true);
+    EXPECT_FALSE(drags->start_drag_object(CRATE, SPAWN, 0, nullptr));
+    EXPECT_FALSE(drags->is_dragging());
+    me->set_dead(false);
+}
+
 }  // namespace
