@@ -8,6 +8,7 @@
 
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
+#include "engine/platform/FakeWindowControl.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/ui/TextureRect.h"
 #include "src/entities/world_item.h"
@@ -278,7 +279,7 @@ TEST_F(WorldPointer, FloatingItemsNeverSplitAndObjectsOverThePanelStay) {
     EXPECT_TRUE(sent("move_object").empty());
 }
 
-TEST_F(WorldPointer, ADragNeverOutlivesTheWindowOrTheScene) {
+TEST_F(WorldPointer, ADragNeverOutlivesTheWindowItsFocusOrTheScene) {
     const Vector2i cell = SPAWN + Vector2i{2, 0};
     ASSERT_TRUE(item(70, cell));
     std::vector<Value> ended;
@@ -295,6 +296,18 @@ TEST_F(WorldPointer, ADragNeverOutlivesTheWindowOrTheScene) {
     ASSERT_TRUE(drags->is_dragging());
     motion(screen(cell) + Vector2{30.0f, 0.0f}, 0);
     EXPECT_FALSE(drags->is_dragging());
+    // The window losing its focus ends it at the next frame.
+    engine::FakeWindowControl window;
+    global->set_window(&window);
+    button(MouseButton::LEFT, true, screen(cell));
+    motion(screen(cell) + Vector2{20.0f, 0.0f});
+    ASSERT_TRUE(drags->is_dragging());
+    window.simulate_focus(false);
+    step();
+    EXPECT_FALSE(drags->is_dragging());
+    window.simulate_focus(true);
+    global->set_window(nullptr);
+    button(MouseButton::LEFT, false, screen(cell));
     // The scene leaving the tree ends a drag under way.
     button(MouseButton::LEFT, true, screen(cell));
     motion(screen(cell) + Vector2{20.0f, 0.0f});
@@ -302,7 +315,7 @@ TEST_F(WorldPointer, ADragNeverOutlivesTheWindowOrTheScene) {
     tree->change_scene_to([] { return std::make_unique<engine::Node>("Elsewhere"); });
     step();
     EXPECT_FALSE(drags->is_dragging());
-    EXPECT_EQ(ended, (std::vector<Value>(3, Value{{"source", "world"}, {"id", 70}})));
+    EXPECT_EQ(ended, (std::vector<Value>(4, Value{{"source", "world"}, {"id", 70}})));
     settle(8);
     EXPECT_TRUE(sent("move_ground_item").empty());
 }
