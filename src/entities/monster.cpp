@@ -15,8 +15,8 @@
 #include "engine/ui/Label.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
 #include "src/singletons/drag_manager.h"
+#include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/singletons/monster_appearance_db.h"
 

@@ -8,6 +8,7 @@
 // capture, and the profession slot. The HUD owns it. Its parts:
 //   hud_hotbar.cpp             building, redrawing, catalogs, loading, saving, assigning
 //   hud_hotbar_use.cpp         the slot press, skill and item use, cooldowns, failures
+//   hud_hotbar_targeting.cpp   cell picks for tile, corpse and ally skills and item placement
 //   hud_hotbar_keys.cpp        key labels, the key text and the key capture
 //   hud_hotbar_profession.cpp  the profession slot's rules and button
 
