@@ -29,6 +29,7 @@
 #include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/dev/pings_showcase.h"
+#include "src/dev/pointer_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -141,6 +142,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
+    {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
+    {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},
+    {"pick_field", [](GameRoot& root) { PointerShowcase::pick_field(root); }},
+    {"pick_single_out_of_range", [](GameRoot& root) { PointerShowcase::pick_single_out_of_range(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

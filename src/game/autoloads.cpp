@@ -21,6 +21,7 @@
 #include "src/singletons/bestiary_state.h"
 #include "src/singletons/collision_service.h"
 #include "src/singletons/depot_state.h"
+#include "src/singletons/drag_manager.h"
 #include "src/singletons/dungeon_state.h"
 #include "src/singletons/effects_db.h"
 #include "src/singletons/equipment_manager.h"
@@ -105,6 +106,7 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<DungeonState>("DungeonState");
     tree.add_autoload_new<TeamPings>("TeamPings");
     tree.add_autoload_new<WorldClock>("WorldClock");
+    tree.add_autoload_new<DragManager>(std::string(DragManager::NODE_NAME));
 
     tree.add_autoload_new<Toast>(std::string(Toast::SERVICE_NAME));
     tree.add_autoload_new<SystemNotice>(std::string(SystemNotice::SERVICE_NAME));

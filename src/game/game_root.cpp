@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/SceneTree.h"
+#include "engine/input/Input.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/CanvasLayer.h"
 #include "src/effects/transient_vfx_host.h"
@@ -60,7 +61,8 @@ GameRoot::GameRoot(std::string name) : GameRoot(std::move(name), std::make_uniqu
 
 GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2D(std::move(name)) {
     set_process(true);
-    set_process_unhandled_input(true);  // the cancel key pauses, a click walks
+    set_process_input(true);            // the cancel key of a tile pick, the left-press flags
+    set_process_unhandled_input(true);  // the cancel key pauses, the world's pointer input
     Node2D* world = add_new<Node2D>("World");
     auto* map = static_cast<GameMap*>(world->add_child(std::move(owned_map)));
     map->set_name("GameMap");
@@ -380,6 +382,7 @@ void GameRoot::_process(double delta) {
     if (_entry_chunks > 0) _step_staged_entry(delta);
     _prune_player_selections();
     if (EntityManager* registry = entity_manager()) registry->update_hover(is_paused, delta);
+    if (_skill_target.active) _update_skill_target_marker(world_point(engine::Input::get().get_mouse_position()));
     if (staged_entry && !_leaving && (_entry_chunks > 0 || _waiting_for_view)) {
         _entry_elapsed += delta;
         if (_entry_elapsed >= WORLD_ENTRY_TIMEOUT_S) {
@@ -442,14 +445,14 @@ void GameRoot::_on_channel_switch_completed() {
 
 // --- what a press means ---
 
-TileStackThing GameRoot::thing_at(engine::Vector2 world_pos) const {
+TileStackThing GameRoot::_top_thing_at(engine::Vector2 world_pos) const {
     engine::SceneTree* tree = get_tree();
     const auto* local = tree ? dynamic_cast<const Entity*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP))
                              : nullptr;
-    return local ? thing_at(world_pos, local->current_z) : TileStackThing{};
+    return local ? _top_thing_at(world_pos, local->current_z) : TileStackThing{};
 }
 
-TileStackThing GameRoot::thing_at(engine::Vector2 world_pos, int floor_z) const {
+TileStackThing GameRoot::_top_thing_at(engine::Vector2 world_pos, int floor_z) const {
     const TileStack* piles = TileStack::get();
     if (!piles) return {};
     const engine::Vector2i cell = Entity::cell_at(world_pos);

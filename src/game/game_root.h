@@ -25,18 +25,21 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
 #include "src/game/staged_entry_scene.h"
+#include "src/singletons/drag_drop_links.h"
 #include "src/systems/game_scene_links.h"
 #include "src/systems/tile_stack.h"
 
 namespace engine {
 class InputEvent;
 class SceneTree;
+class Texture2D;
 }
 
 namespace game {
@@ -61,8 +64,9 @@ class NPCEntity;
 class SpriteObjectLayer;
 class TeamPingController;
 class TransientVFXHost;
+class WorldItem;
 
-class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene {
+class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene, public DragDropLinks {
 public:
     using Value = engine::Value;
     static constexpr std::string_view NODE_NAME = "Game";
@@ -112,8 +116,8 @@ public:
     // the cell under it on the local character's floor; when that pile is empty, the
     // top of the pile on the anchor cell of the map object drawn there. Empty when
     // nothing is there or there is no local character.
-    [[nodiscard]] TileStackThing thing_at(engine::Vector2 world_pos) const;
-    [[nodiscard]] TileStackThing thing_at(engine::Vector2 world_pos, int floor_z) const;
+    [[nodiscard]] TileStackThing _top_thing_at(engine::Vector2 world_pos) const;
+    [[nodiscard]] TileStackThing _top_thing_at(engine::Vector2 world_pos, int floor_z) const;
 
     // --- the entry ---
     bool staged_entry = false;  // set by character select before the scene enters the tree
@@ -175,8 +179,69 @@ public:
     bool _on_character_select() override;
     [[nodiscard]] bool _is_exit_blocked_by_combat() const;
     void _log_combat_block(const std::string& key);
-    // The cancel key pauses; a left click on the ground walks.
+
+    // --- pointer input over the world (game_root_pointer.cpp) ---
+    // How far, in world units, the pointer travels from a press before a drag starts.
+    static constexpr float WORLD_DRAG_START_PX = 6.0f;
+    // A drag armed by a left press: what lay on top there, and the world point of the press.
+    struct ArmedWorldDrag {
+        TileStackThing thing;
+        engine::Vector2 press;
+    };
+    bool lmb_started_on_world = false;
+    bool lmb_started_on_monster = false;
+    bool lmb_started_on_player = false;
+    bool look_action_triggered = false;
+    std::optional<ArmedWorldDrag> _world_drag;
+    void _input(engine::InputEvent& event) override;
     void _unhandled_input(engine::InputEvent& event) override;
+    [[nodiscard]] engine::Vector2 world_point(engine::Vector2 screen) const;
+    // A pile entry of a ground item the registry still holds and that takes input, else null.
+    [[nodiscard]] WorldItem* _ground_item_of(const TileStackThing& thing) const;
+    void _arm_world_drag(engine::Vector2 world_pos);
+    void _maybe_start_world_drag(engine::Vector2 world_pos, bool left_held);
+    [[nodiscard]] std::shared_ptr<const engine::Texture2D> _object_drag_icon(std::int32_t id) const;
+    // What the drag service asks of the scene (DragDropLinks).
+    [[nodiscard]] GroundItem ground_item_state(std::int64_t item_id) const override;
+    [[nodiscard]] engine::Vector2 screen_to_world(engine::Vector2 screen) const override { return world_point(screen); }
+    void request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
+                             std::int64_t quantity = 0) override;
+    void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z, engine::Vector2i target,
+                             std::int64_t quantity = 0) override;
+    void request_object_move(std::int32_t object_id, engine::Vector2i cell, int z, engine::Vector2i target) override;
+    // The radial menu's, the look's and the context menu's side of the dispatch.
+    [[nodiscard]] bool _radial_menu_takes_input(const engine::InputEvent& event) const;
+    void _look_at_position(engine::Vector2 world_position);
+    void _handle_right_click(engine::Vector2 world_position);
+
+    // --- skill tile targeting (game_root_targeting.cpp) ---
+    static constexpr engine::Color SKILL_TARGET_MARKER_VALID{0.31f, 0.88f, 1.0f, 0.95f};
+    static constexpr engine::Color SKILL_TARGET_MARKER_INVALID{1.0f, 0.31f, 0.28f, 0.95f};
+    static constexpr float SKILL_TARGET_MARKER_FILL_ALPHA = 0.16f;
+    static constexpr std::string_view SKILL_TARGET_MARKER_NODE = "SkillTargetMarker";
+    // The area shown never spans more than this many cells from its centre; a field
+    // pattern keeps at most MAX_TILE_OFFSETS cells, each within MAX_TILE_OFFSET of the pointer.
+    static constexpr int MAX_EFFECT_RADIUS = 16;
+    static constexpr std::size_t MAX_TILE_OFFSETS = 64;
+    static constexpr int MAX_TILE_OFFSET = 16;
+    bool begin_skill_tile_targeting(const std::string& skill_id, int max_range, int effect_radius = 0,
+                                    const std::string& effect_scope = "", int effect_max_targets = 0,
+                                    const std::string& targeting_type = "tile",
+                                    const std::vector<engine::Vector2i>& tile_offsets = {});
+    bool cancel_skill_tile_targeting(bool emit_cancelled = true);
+    [[nodiscard]] bool is_skill_tile_targeting(const std::string& skill_id = "") const;
+    [[nodiscard]] static bool tile_in_chebyshev_range(engine::Vector2i origin, engine::Vector2i tile, int max_range);
+    [[nodiscard]] static engine::Vector2i world_to_grid_tile(engine::Vector2 world_position);
+    // The world pointer input asks this first; true when the targeting took the event.
+    bool _handle_skill_target_mouse_button(engine::InputEvent& event, engine::Vector2 world_position);
+    [[nodiscard]] bool _skill_target_wants_mouse() const { return _skill_target.active || _skill_target.cancel_release_pending; }
+    [[nodiscard]] engine::Node2D* skill_target_marker() const;
+    [[nodiscard]] bool skill_target_marker_valid() const { return _skill_target.marker_valid; }
+    [[nodiscard]] std::int64_t _dead_player_id_at(engine::Vector2i cell) const;
+    [[nodiscard]] std::int64_t _living_player_id_at(engine::Vector2i cell) const;
+    engine::Signal<const std::string&, engine::Vector2i, std::int64_t> skill_tile_selected;
+    engine::Signal<const std::string&> skill_tile_target_cancelled;
+    engine::Signal<const std::string&, engine::Vector2i, const std::string&> skill_tile_target_rejected;
 
     // --- support and follow targets (game_root_targets.cpp) ---
     bool set_support_target(Entity* target);
@@ -191,10 +256,8 @@ public:
     [[nodiscard]] bool _valid_follow_target(const Entity* target) const;
     void _on_manual_navigation_requested();
     void _prune_player_selections();
-    // The least click-to-walk: a left click released on the cell it pressed, with no character there;
-    // the right release opens the menus and both buttons look.
+    // Walks the own character to the cell, follow mode off first.
     void walk_to_cell(engine::Vector2i cell);
-    void _walk_on_click(engine::InputEvent& event);
     engine::Signal<Entity*, Entity*> support_target_changed;
     engine::Signal<bool> follow_target_mode_changed;
     engine::Signal<Entity*, Entity*> follow_player_target_changed;
@@ -264,6 +327,7 @@ public:
     [[nodiscard]] static std::string_view terrain_name_key(int source_id, engine::Vector2i atlas);
 
     void _ready() override;
+    void _exit_tree() override;
     void _process(double delta) override;
     void _exit_tree() override;
 
@@ -325,7 +389,31 @@ private:
     engine::ObjectRef<Entity> _follow_target;
     bool _follow_target_enabled = false;
     bool _follow_target_tracks_combat_selection = false;
-    std::optional<engine::Vector2i> _walk_press_cell;
+    struct SkillTargeting {
+        bool active = false;
+        std::string skill_id;
+        int range = 0;
+        int radius = 0;
+        std::string scope;
+        int max_targets = 0;
+        std::string type = "tile";
+        std::vector<engine::Vector2i> offsets;
+        bool press_on_world = false;
+        bool cancel_release_pending = false;
+        bool marker_valid = false;
+    };
+    void _build_skill_target_marker();
+    void _update_skill_target_marker(engine::Vector2 world_position);
+    void _set_skill_target_marker_valid(bool valid);
+    void _select_skill_target_at(engine::Vector2 world_position);
+    void _end_skill_tile_targeting();
+    [[nodiscard]] engine::Vector2i _skill_target_origin() const;
+    [[nodiscard]] int _skill_target_floor() const;
+    [[nodiscard]] bool _skill_target_cell_valid(engine::Vector2i cell) const;
+    void _set_pointer_shape(bool cross) const;
+    SkillTargeting _skill_target;
+    engine::ObjectRef<engine::Node2D> _skill_marker;  // the area marker or the marker node
+    void _on_world_drag_ended(std::int64_t item_id);
     engine::ObjectRef<engine::Node> _camera;
     engine::ObjectRef<engine::Node> _minimap;
     engine::ObjectRef<engine::Node> _hud;

@@ -23,17 +23,6 @@ namespace game {
 
 PauseMenuLinks* GameRoot::pause_menu() const { return dynamic_cast<PauseMenuLinks*>(get_node("UI/PauseMenu")); }
 
-void GameRoot::_unhandled_input(engine::InputEvent& event) {
-    if (!engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) {
-        if (_radial_menu_takes_input(event)) return;
-        if (!_menu_pointer_input(event)) _walk_on_click(event);
-        return;
-    }
-    // Left unhandled, as the key was before: the root hears it last, and listeners that
-    // only watch it (a pending NPC greeting) still do.
-    if (!_leaving) _toggle_pause();
-}
-
 void GameRoot::_toggle_pause() {
     is_paused = !is_paused;
     if (LocalPlayer* local = local_player()) local->set_input_block("pause", is_paused);

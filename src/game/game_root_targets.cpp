@@ -2,10 +2,9 @@
 // (another player the HUD casts supportive skills on) and the follow target (what
 // the own character walks after: the combat target in the tracking kind, or one
 // chosen player). Both keep their ring on the entity and are dropped within a frame
-// once they die, play dead, leave the floor or are freed. Also the least
-// click-to-walk: a left click on a ground cell walks there.
+// once they die, play dead, leave the floor or are freed. Also the walk a left
+// click on the world asks for.
 
-#include "engine/input/InputEventMouseButton.h"
 #include "src/entities/local_player.h"
 #include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
@@ -158,32 +157,13 @@ void GameRoot::_prune_player_selections() {
     }
 }
 
-// --- click-to-walk ---
+// --- the walk of a click ---
 
 void GameRoot::walk_to_cell(engine::Vector2i cell) {
     LocalPlayer* local = local_player();
     if (!local) return;
     set_follow_target_enabled(false);
     local->move_to_grid(cell);
-}
-
-void GameRoot::_walk_on_click(engine::InputEvent& event) {
-    const auto* click = dynamic_cast<const engine::InputEventMouseButton*>(&event);
-    if (!click || click->button != engine::MouseButton::LEFT || !_world.get()) return;
-    const LocalPlayer* local = local_player();
-    if (!local) return;
-    const engine::Vector2 world_pos = _world->get_canvas_transform().affine_inverse().xform(click->position);
-    const engine::Vector2i cell = Entity::cell_at(world_pos);
-    if (click->pressed) {
-        _walk_press_cell = cell;
-        return;
-    }
-    const bool same_cell = _walk_press_cell && *_walk_press_cell == cell;
-    _walk_press_cell.reset();
-    // A character under the pointer is its own click's (support, talk, drag), not a walk.
-    if (!same_cell || local->get_player_at_grid(cell) || local->get_monster_at_grid(cell)) return;
-    walk_to_cell(cell);
-    event.set_handled(true);
 }
 
 }  // namespace game

@@ -38,7 +38,9 @@
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
+#include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud_drop_zone.h"
+#include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/timing_minigame.h"
@@ -145,8 +147,8 @@ void HUD::_build_tree() {
     _hotkeys = std::make_unique<HudHotkeys>(*this, *_menu, *_chat, *_hotbar);
 
     host(root, "LocationBanner");
-    host(root, "EquipmentPanel")->hide();
-    host(this, "SplitStackDialog")->hide();
+    root->add_new<EquipmentPanel>();
+    add_new<SplitStackDialog>();
 }
 
 void HUD::_input(engine::InputEvent& event) { _hotkeys->handle_input(event); }
@@ -297,7 +299,7 @@ void HUD::_on_language_changed(const std::string& /*locale*/) {
 }
 
 void HUD::_exit_tree() {
-    // A running tile pick ends here with the hotbar's targeting.
+    _hotbar->_cancel_tile_targeting(false);  // a running tile pick ends quietly
     Control::_exit_tree();
 }
 
@@ -311,16 +313,15 @@ void HUD::show_location(const Value& location) {
 void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }
 
 void HUD::add_game_log_runs(const Value& runs, const std::string& type) {
-    _chat->game_log().add_game_log_runs(runs, type);
-    if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
-    game_log.push_back(HudGameLog::_system_runs_text(runs));
+    add_game_log_kind(HudGameLog::_system_runs_text(runs), type, runs);
 }
+
 std::string HUD::hotkey_listening_action() const { return _hotbar ? _hotbar->_hotkey_listening_action : std::string(); }
 
 bool HUD::is_chat_panel_shown() const { return _chat && _chat->panel_shown(); }
 
-void HUD::add_game_log_kind(const std::string& line, std::string_view kind) {
-    _chat->game_log().add_game_log(line, kind);
+void HUD::add_game_log_kind(const std::string& line, std::string_view kind, const Value& runs) {
+    _chat->game_log().add_game_log(line, kind, true, runs);
     // The lines as given, before the Log tab folds repeats into counts: checks that count
     // what was said read them here.
     if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());

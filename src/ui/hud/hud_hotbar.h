@@ -8,6 +8,7 @@
 // capture, and the profession slot. The HUD owns it. Its parts:
 //   hud_hotbar.cpp             building, redrawing, catalogs, loading, saving, assigning
 //   hud_hotbar_use.cpp         the slot press, skill and item use, cooldowns, failures
+//   hud_hotbar_targeting.cpp   cell picks for tile, corpse and ally skills and item placement
 //   hud_hotbar_keys.cpp        key labels, the key text and the key capture
 //   hud_hotbar_profession.cpp  the profession slot's rules and button
 
@@ -118,6 +119,14 @@ public:
     void update_cooldowns();
     [[nodiscard]] static const char* skill_fail_key(std::string_view reason);  // null: nothing shown
 
+    // --- cell picks (hud_hotbar_targeting.cpp) ---
+    static constexpr std::string_view USE_ITEM_TARGET_PREFIX = "use_item:";
+    void begin_use_item_targeting(const std::string& def_id, std::int64_t iid, std::int64_t max_range);
+    void _cancel_tile_targeting(bool notify = true);
+    // The prompt's runs: its text, then "(", the cancel hint with two keycaps, ")."
+    [[nodiscard]] static Value targeting_prompt_runs(std::string_view type);
+    [[nodiscard]] const std::string& tile_targeting_skill_id() const { return _tile_targeting_skill_id; }
+
     // --- key labels (hud_hotbar_keys.cpp) ---
     [[nodiscard]] static std::string _hotkey_event_text(const engine::InputEventKey& event);
     // The key text of the first binding of `action`, or empty when it has none.
@@ -175,6 +184,17 @@ private:
     [[nodiscard]] static double _now();
     void _note_cooldown(const std::string& id, double duration);
     void _end_capture();
+    void _connect_targeting(GameRoot& root);
+    // False when nothing started (no root, the same skill cancelled, or refused).
+    bool _begin_tile_pick(const std::string& id, std::int64_t range, std::int64_t radius, const std::string& scope,
+                          std::int64_t max_targets, const std::string& type, const std::vector<engine::Vector2i>& offsets);
+    [[nodiscard]] std::vector<engine::Vector2i> _field_offsets_for_rank(const std::string& skill_id,
+                                                                        const HotbarEntryInfo& info) const;
+    void _set_targeting_tint(bool on);
+    void _clear_tile_pick();
+    void _on_skill_tile_selected(const std::string& id, engine::Vector2i tile, std::int64_t target_id);
+    void _on_skill_tile_target_cancelled(const std::string& id);
+    void _on_skill_tile_target_rejected(const std::string& id, engine::Vector2i tile, const std::string& reason);
 
     HUD& _hud;
     std::array<engine::ObjectRef<SkillButton>, SLOT_COUNT> _buttons;
@@ -184,6 +204,10 @@ private:
     int _hotkey_pending_modifier = 0;
     engine::ObjectRef<engine::Node> _approach_root;  // the root whose approach signals are connected
     bool _hotkey_previous_player_input_enabled = true;
+    std::string _tile_targeting_skill_id;
+    std::string _tile_targeting_item_def;
+    std::int64_t _tile_targeting_item_iid = 0;
+    engine::ObjectRef<engine::Node> _targeting_root;  // the root whose pick signals are connected
 };
 
 }  // namespace game

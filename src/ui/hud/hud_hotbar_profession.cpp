@@ -114,6 +114,8 @@ void HudHotbar::set_profession_skill(const std::string& skill_id) {
     const std::string id = store_text::trimmed(skill_id);
     if (id == profession_skill_id) return;
     profession_skill_id = id;
+    // Another skill's pick ends with the change; a pick for the new skill itself goes on.
+    if (!_tile_targeting_skill_id.empty() && _tile_targeting_skill_id != id) _cancel_tile_targeting(true);
     _refresh_profession_skill_button();
 }
 

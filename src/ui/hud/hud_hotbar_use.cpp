@@ -133,19 +133,43 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
         if (ws && !catalog->recipes(skill_id).empty()) ws->send_craft_open(skill_id);
         return;
     }
-    std::string target_type = "none";
-    if (auto it = available_skills.find(skill_id); it != available_skills.end() && !it->second.target_type.empty())
-        target_type = it->second.target_type;
-    else if (catalog && catalog->has(skill_id))
-        target_type = catalog->target_type(skill_id);
-    else if (ProfessionCatalog* p = ProfessionCatalog::get())
-        if (auto entry = p->hotbar_entry(skill_id)) target_type = entry->target_type;
+    // The skill's data: its registered record, else the catalog's, else the profession's.
+    HotbarEntryInfo info;
+    if (auto it = available_skills.find(skill_id); it != available_skills.end() && !it->second.target_type.empty()) {
+        info = it->second;
+    } else if (catalog && catalog->has(skill_id)) {
+        info.target_type = catalog->target_type(skill_id);
+        const SkillDef& def = catalog->get_skill(skill_id);
+        info.ally_policy = def.ally_policy;
+        info.range = def.range;
+        info.effect_scope = def.effect_scope;
+        info.effect_radius = def.effect_radius;
+        info.effect_max_targets = def.effect_max_targets;
+        info.effect_kind = def.effect_kind;
+        info.field_tile_offsets = def.field_tile_offsets;
+    } else if (ProfessionCatalog* p = ProfessionCatalog::get()) {
+        if (auto entry = p->hotbar_entry(skill_id)) info.target_type = entry->target_type;
+    }
+    const std::string& target_type = info.target_type.empty() ? std::string("none") : info.target_type;
     std::int64_t target = 0;
-    if (target_type == "tile" || target_type == "dead_player" ||
-        (target_type == "entity" && available_skills.contains(skill_id) &&
-         available_skills.find(skill_id)->second.ally_policy == "self_or_ally")) {
-        // These pick a cell first; the game root has no tile pick yet, so nothing is asked.
-        if (Log* log = Log::get()) log->debug("ui", "skill_pick_unavailable", {{"skill", skill_id}});
+    if (target_type == "tile") {
+        _begin_tile_pick(skill_id, info.range, info.effect_radius, info.effect_scope, info.effect_max_targets, "tile",
+                         _field_offsets_for_rank(skill_id, info));
+        return;
+    }
+    if (target_type == "dead_player") {
+        _begin_tile_pick(skill_id, info.range, 0, "", 0, "dead_player", {});
+        return;
+    }
+    if (target_type == "entity" && info.ally_policy == "self_or_ally") {
+        const GameRoot* root = _game_root();
+        if (const std::int64_t support = root ? root->support_target_id() : 0; support != 0) {
+            if (Log* log = Log::get())
+                log->debug("ui", "skill_used", {{"skill", skill_id}, {"target", support}, {"support", true}});
+            if (ws) ws->send_use_skill(skill_id, support, false, 0, 0);
+            return;
+        }
+        _begin_tile_pick(skill_id, info.range, 0, "", 0, "ally_player", {});
         return;
     }
     if (target_type == "entity") {

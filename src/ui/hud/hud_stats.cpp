@@ -8,6 +8,7 @@
 #include "src/services/game_session_service_new.h"
 #include "src/singletons/global.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
 
 namespace game {
 
@@ -63,13 +64,15 @@ void HUD::_check_overweight_notice(const Value& stats) {
 void HUD::_on_own_stats_delta(std::int64_t player_id, const Value& delta) {
     const GameSessionServiceNew* session = GameSessionServiceNew::get();
     if (!session || player_id != session->get_player_id() || !delta.is_object()) return;
-    if (val::get_bool(delta, "is_dead")) _clear_active_conditions();
-    else if (val::has(delta, "active_conditions")) _apply_active_conditions(val::get(delta, "active_conditions"));
+    if (val::get_bool(delta, "is_dead")) {
+        _clear_active_conditions();
+        _hotbar->_cancel_tile_targeting(true);
+    } else if (val::has(delta, "active_conditions")) _apply_active_conditions(val::get(delta, "active_conditions"));
 }
 
 void HUD::_on_game_connection_lost() {
     _clear_active_conditions();
-    // A running tile pick ends here with the hotbar's targeting.
+    _hotbar->_cancel_tile_targeting(false);
 }
 
 }  // namespace game

@@ -20,6 +20,9 @@
 #include "src/dev/scenario.h"
 #include "src/dev/scenario_runner.h"
 #include "engine/input/Input.h"
+#include "engine/ui/TextureRect.h"
+#include "src/singletons/drag_manager.h"
+#include "src/effects/aoe_indicator_vfx.h"
 #include "src/game/world_ui.h"
 #include "src/singletons/team_pings.h"
 #include "src/systems/team_ping_controller.h"
@@ -398,6 +401,46 @@ TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {
     game::TeamPingController* controller = pings->team_ping_controller();
     ASSERT_TRUE(controller->wheel()->is_visible());
     EXPECT_EQ(controller->wheel()->selected, "assist");
+}
+
+TEST_F(GameTestSceneRun, DragEndsHoldingTheNearestItemUnderThePointer) {
+    engine::Input::get().attach(*tree);
+    game::GameTestScene::register_scene(*tree, {"drag"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(tree->is_quitting());
+    const game::DragManager* drags = game::DragManager::get();
+    ASSERT_NE(drags, nullptr);
+    EXPECT_TRUE(drags->is_dragging());
+    EXPECT_EQ(drags->drag_data().id, 9101) << "the nearer of the two items";
+    ASSERT_NE(drags->drag_preview(), nullptr);
+    EXPECT_NE(drags->drag_preview()->get_texture(), nullptr) << "the kind's icon";
+    engine::Input::get().reset();
+}
+
+TEST_F(GameTestSceneRun, TargetingEndsWithTheAreaOnTheCellUnderThePointer) {
+    engine::Input::get().attach(*tree);
+    game::GameTestScene::register_scene(*tree, {"targeting"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(tree->is_quitting());
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->is_skill_tile_targeting("meteor"));
+    const auto* area = dynamic_cast<game::AoEIndicatorVFX*>(root->skill_target_marker());
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->aim_valid());
+    const engine::Vector2i aimed = root->local_player()->get_current_grid() + engine::Vector2i{2, 1};
+    EXPECT_EQ(area->get_position(), game::Entity::cell_centre(aimed));
+    engine::Input::get().reset();
 }
 
 }  // namespace

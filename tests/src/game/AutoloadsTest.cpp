@@ -35,7 +35,7 @@ TEST(Autoloads, StartInOrderRunAndStopQuietly) {
             game::add_autoloads(tree);
             for (int frame = 0; frame < 5; ++frame) tree.step(1.0 / 60.0);
             for (const char* name : {"Log", "Global", "ItemsDB", "WebSocketServiceNew", "GameSessionServiceNew",
-                                     "EquipmentManager", "Toast", "UISound"})
+                                     "EquipmentManager", "DragManager", "Toast", "UISound"})
                 EXPECT_NE(tree.get_autoload(name), nullptr) << name;
             EXPECT_EQ(tree.get_root()->get_child(0)->get_name(), "Log");
             ASSERT_NE(game::Global::get(), nullptr);

@@ -63,21 +63,21 @@ TEST_F(GameRootTest, APressMeansThePileUnderThePointerElseThePileOfTheObjectDraw
     const TileStackThing pear = TileStack::item_thing(501);
     const auto at = [](Vector2i cell) { return Vector2{cell.x * 32.0f + 5.0f, cell.y * 32.0f + 30.0f}; };
 
-    EXPECT_EQ(root->thing_at(at({12, 8})), tree_thing);  // the crown means the tree's anchor pile
-    EXPECT_TRUE(root->thing_at(at({20, 20})).empty());
+    EXPECT_EQ(root->_top_thing_at(at({12, 8})), tree_thing);  // the crown means the tree's anchor pile
+    EXPECT_TRUE(root->_top_thing_at(at({20, 20})).empty());
     piles->put(900, {{Tile{12, 10, 0}, TileStack::UNKNOWN_TOP}}, {}, apple);
-    EXPECT_EQ(root->thing_at(at({12, 8})), apple);  // what lies on top of the anchor pile
-    EXPECT_EQ(root->thing_at(at({12, 10})), apple);
+    EXPECT_EQ(root->_top_thing_at(at({12, 8})), apple);  // what lies on top of the anchor pile
+    EXPECT_EQ(root->_top_thing_at(at({12, 10})), apple);
     piles->put(901, {{Tile{12, 8, 0}, 0}}, {}, pear);
-    EXPECT_EQ(root->thing_at(at({12, 8})), pear);  // a pile under the pointer comes first
+    EXPECT_EQ(root->_top_thing_at(at({12, 8})), pear);  // a pile under the pointer comes first
     // Only the local character's floor counts.
     piles->put(902, {{Tile{20, 20, 1}, 0}}, {}, apple);
-    EXPECT_TRUE(root->thing_at(at({20, 20})).empty());
+    EXPECT_TRUE(root->_top_thing_at(at({20, 20})).empty());
     hero->current_z = 1;
-    EXPECT_EQ(root->thing_at(at({20, 20})), apple);
-    EXPECT_TRUE(root->thing_at(at({12, 8})).empty());
+    EXPECT_EQ(root->_top_thing_at(at({20, 20})), apple);
+    EXPECT_TRUE(root->_top_thing_at(at({12, 8})).empty());
     hero->remove_from_group(game::LocalPlayerFlags::GROUP);
-    EXPECT_TRUE(root->thing_at(at({20, 20})).empty());  // no local character, no floor to look on
+    EXPECT_TRUE(root->_top_thing_at(at({20, 20})).empty());  // no local character, no floor to look on
 }
 
 }  // namespace

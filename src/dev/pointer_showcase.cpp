@@ -1,0 +1,76 @@
+#include "src/dev/pointer_showcase.h"
+
+#include <limits>
+
+#include "engine/core/SceneTree.h"
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/input/InputEventMouseMotion.h"
+#include "src/entities/local_player.h"
+#include "src/entities/world_item.h"
+#include "src/game/game_root.h"
+#include "src/systems/entity_manager.h"
+
+namespace game {
+
+namespace {
+
+engine::Vector2 screen_of(const GameRoot& root, engine::Vector2 world) {
+    return root.world()->get_canvas_transform().xform(world);
+}
+
+// The pointer moves through the tree's real input path.
+void point_at(GameRoot& root, engine::Vector2 screen, std::uint32_t buttons = 0) {
+    engine::SceneTree* tree = root.get_tree();
+    if (!tree) return;
+    engine::InputEventMouseMotion motion;
+    motion.position = screen;
+    motion.button_mask = buttons;
+    tree->push_input(motion);
+}
+
+void point_at_offset(GameRoot& root, engine::Vector2i offset) {
+    const LocalPlayer* local = root.local_player();
+    if (!local) return;
+    point_at(root, screen_of(root, Entity::cell_centre(local->get_current_grid() + offset)));
+}
+
+}  // namespace
+
+void PointerShowcase::drag_nearest_item(GameRoot& root) {
+    EntityManager* registry = root.entity_manager();
+    const LocalPlayer* local = root.local_player();
+    engine::SceneTree* tree = root.get_tree();
+    if (!registry || !local || !tree) return;
+    const WorldItem* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& [id, ref] : registry->world_items) {
+        const WorldItem* item = ref.get();
+        if (!item) continue;
+        const float distance = item->get_position().distance_to(local->get_position());
+        if (distance < best) nearest = item, best = distance;
+    }
+    if (!nearest) return;
+    const engine::Vector2 from = screen_of(root, nearest->get_position());
+    engine::InputEventMouseButton press(engine::MouseButton::LEFT, true, from);
+    tree->push_input(press);
+    // Held, and carried a cell and a half up and right: the drag runs while the capture is taken.
+    point_at(root, from + engine::Vector2{24.0f, -24.0f}, 1u);
+    point_at(root, from + engine::Vector2{48.0f, -40.0f}, 1u);
+}
+
+void PointerShowcase::pick_area(GameRoot& root) {
+    root.begin_skill_tile_targeting("meteor", 4, 2, "area_enemies", 5);
+    point_at_offset(root, {2, 1});
+}
+
+void PointerShowcase::pick_field(GameRoot& root) {
+    root.begin_skill_tile_targeting("grove", 3, 0, "", 0, "tile", {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    point_at_offset(root, {1, -2});
+}
+
+void PointerShowcase::pick_single_out_of_range(GameRoot& root) {
+    root.begin_skill_tile_targeting("bolt", 2);
+    point_at_offset(root, {4, 1});
+}
+
+}  // namespace game
