@@ -271,6 +271,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->respawn(session.selected, _spawn);
         note("respawn id=" + std::to_string(session.selected) + " option=" + val::get_string(data, "option"));
         return {};
+    }
     if (name == "team_ping") return team_ping(session, data);
     if (name == "shop_browse") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};

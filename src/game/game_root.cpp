@@ -362,8 +362,11 @@ void GameRoot::_on_entry_view() {
 }
 
 void GameRoot::_exit_tree() {
-    // Leaving play: the page may be closed without asking again.
+    // Leaving play: the page may be closed without asking again, and a pick ends quietly:
+    // nobody is left to hear it.
     WebPlatform::set_leave_prompt(false);
+    cancel_skill_tile_targeting(false);
+    Node2D::_exit_tree();
 }
 
 void GameRoot::_return_to_login() {

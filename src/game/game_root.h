@@ -191,7 +191,6 @@ public:
     bool lmb_started_on_world = false;
     bool lmb_started_on_monster = false;
     bool lmb_started_on_player = false;
-    bool look_action_triggered = false;
     std::optional<ArmedWorldDrag> _world_drag;
     void _input(engine::InputEvent& event) override;
     void _unhandled_input(engine::InputEvent& event) override;
@@ -204,15 +203,7 @@ public:
     // What the drag service asks of the scene (DragDropLinks).
     [[nodiscard]] GroundItem ground_item_state(std::int64_t item_id) const override;
     [[nodiscard]] engine::Vector2 screen_to_world(engine::Vector2 screen) const override { return world_point(screen); }
-    void request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
-                             std::int64_t quantity = 0) override;
-    void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z, engine::Vector2i target,
-                             std::int64_t quantity = 0) override;
-    void request_object_move(std::int32_t object_id, engine::Vector2i cell, int z, engine::Vector2i target) override;
-    // The radial menu's, the look's and the context menu's side of the dispatch.
-    [[nodiscard]] bool _radial_menu_takes_input(const engine::InputEvent& event) const;
-    void _look_at_position(engine::Vector2 world_position);
-    void _handle_right_click(engine::Vector2 world_position);
+    // The requests of walk-then-act (below) are also the drops' (DragDropLinks).
 
     // --- skill tile targeting (game_root_targeting.cpp) ---
     static constexpr engine::Color SKILL_TARGET_MARKER_VALID{0.31f, 0.88f, 1.0f, 0.95f};
@@ -298,8 +289,8 @@ public:
     bool request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z, const Value& to = Value::object(),
                              std::int64_t quantity = 0) override;
     void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z, engine::Vector2i target,
-                             std::int64_t quantity = 0);
-    void request_object_move(std::int64_t object_id, engine::Vector2i cell, int floor_z, engine::Vector2i target);
+                             std::int64_t quantity = 0) override;
+    void request_object_move(std::int32_t object_id, engine::Vector2i cell, int floor_z, engine::Vector2i target) override;
     void _request_tile_action(const Value& target);
     [[nodiscard]] bool _in_tile_action_range(const Value& target) const;
     void _send_tile_action(const Value& target);
@@ -329,11 +320,8 @@ public:
     void _ready() override;
     void _exit_tree() override;
     void _process(double delta) override;
-    void _exit_tree() override;
 
 private:
-    // The right release opens the menus; both buttons held look once. True when it took the event.
-    bool _menu_pointer_input(engine::InputEvent& event);
     void _show_monster_menu(Monster* monster, engine::Vector2 screen_position);
     void _show_player_menu(RemotePlayer* player, engine::Vector2 screen_position);
     void _show_self_menu(LocalPlayer* local, engine::Vector2 screen_position);
@@ -419,7 +407,7 @@ private:
     engine::ObjectRef<engine::Node> _hud;
     engine::ObjectRef<engine::Node> _debug_grid;
     engine::ObjectRef<engine::Node> _outfit_panel;
-    bool _left_held = false, _right_held = false;  // over the world, for the two-button look
+    bool _left_held = false, _right_held = false;  // followed in the input stage, for the two-button look
     Value _pending_entity_skill = Value::object();
     engine::ObjectRef<engine::Node> _team_pings;
     std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup

@@ -144,7 +144,7 @@ void GameRoot::_look_at_position(Vector2 world_pos) {
     if (const WorldItem* item =
             first_made<WorldItem>(registry->world_items, [&](const WorldItem* i) { return near(i, world_pos); })) {
         // The server's answer reaches the log through the equipment window.
-        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_inspect_ground_item(item->item_id(), "look");
+        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_inspect_ground_item(item->item_id, "look");
         return;
     }
     GameMap* map = game_map();

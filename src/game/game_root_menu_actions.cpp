@@ -131,7 +131,7 @@ void GameRoot::_on_radial_menu_option(const std::string& action, const RadialMen
 
 // --- a ground item's menu: the item's own choices, each picked on the item ---
 
-Value GameRoot::tile_action_entry_at(Vector2 world_pos, int floor_z) const {
+engine::Value GameRoot::tile_action_entry_at(Vector2 world_pos, int floor_z) const {
     const std::optional<RadialMenuOption> option = _tile_action_option_at(world_pos, floor_z);
     if (!option) return nullptr;
     Value entry = {{"label", option->label}, {"action", option->action}, {"icon", option->icon}};

@@ -70,33 +70,6 @@ Vector2 GameRoot::_pointer_screen_position() const {
     return view ? view->get_mouse_position() : Vector2{};
 }
 
-bool GameRoot::_menu_pointer_input(engine::InputEvent& event) {
-    auto* click = dynamic_cast<engine::InputEventMouseButton*>(&event);
-    if (!click || !_world.get()) return false;
-    const bool left = click->button == engine::MouseButton::LEFT, right = click->button == engine::MouseButton::RIGHT;
-    if (!left && !right) return false;
-    (left ? _left_held : _right_held) = click->pressed;
-    const Vector2 world_pos = _world->get_canvas_transform().affine_inverse().xform(click->position);
-    if (click->pressed && _left_held && _right_held && !look_action_triggered) {
-        look_action_triggered = true;
-        _look_at_position(world_pos);
-        event.set_handled(true);
-        return true;
-    }
-    if (look_action_triggered) {
-        // The releases of the look neither walk nor open a menu.
-        if (!_left_held && !_right_held) look_action_triggered = false;
-        event.set_handled(true);
-        return true;
-    }
-    if (right && !click->pressed) {
-        _handle_right_click(world_pos);
-        event.set_handled(true);
-        return true;
-    }
-    return false;
-}
-
 // --- what lies under a point ---
 
 Monster* GameRoot::_monster_at(Vector2 world_pos) const {
@@ -171,7 +144,7 @@ void GameRoot::_handle_right_click(Vector2 world_position) {
         }
     }
     const int floor = local ? local->current_z : 0;
-    const TileStackThing top = thing_at(world_position);
+    const TileStackThing top = _top_thing_at(world_position);
     if (top.kind == TileStack::ITEM) {
         const EntityManager* registry = entity_manager();
         const auto found = registry ? registry->world_items.find(top.item_id) : decltype(registry->world_items)::const_iterator{};

@@ -14,7 +14,10 @@ void GameRoot::_add_team_ping_controller() {
     auto controller = std::make_unique<TeamPingController>();
     controller->game = this;
     // The press that opened the wheel is no walk: its release must not walk either.
-    controller->gesture_started.connect(this, [this] { _walk_press_cell.reset(); });
+    controller->gesture_started.connect(this, [this] {
+        lmb_started_on_world = false;
+        _world_drag.reset();
+    });
     _team_pings = add_child(std::move(controller));
 }
 

@@ -43,11 +43,6 @@ SpriteObjectDB* object_db(const engine::Node& node) {
     return tree ? dynamic_cast<SpriteObjectDB*>(tree->get_autoload(SpriteObjectDB::NODE_NAME)) : nullptr;
 }
 
-bool both_buttons_held() {
-    const engine::Input& input = engine::Input::get();
-    return input.is_mouse_button_pressed(MouseButton::LEFT) && input.is_mouse_button_pressed(MouseButton::RIGHT);
-}
-
 bool pickable_in_group_at(engine::SceneTree* tree, Vector2 world, std::string_view group) {
     const engine::PhysicsSpace2D* space = engine::PhysicsSpace2D::of_tree(tree);
     if (!space) return false;
@@ -73,7 +68,12 @@ void GameRoot::_input(engine::InputEvent& event) {
         return;
     }
     const auto* button = dynamic_cast<const InputEventMouseButton*>(&event);
-    if (button && button->button == MouseButton::LEFT && button->pressed) {
+    if (!button) return;
+    // Held buttons are followed here, where every press and release passes, also those the
+    // interface takes: the two-button look asks for both.
+    if (button->button == MouseButton::LEFT) _left_held = button->pressed;
+    if (button->button == MouseButton::RIGHT) _right_held = button->pressed;
+    if (button->button == MouseButton::LEFT && button->pressed) {
         lmb_started_on_world = false;
         lmb_started_on_monster = false;
         lmb_started_on_player = false;
@@ -108,7 +108,7 @@ void GameRoot::_unhandled_input(engine::InputEvent& event) {
     const bool right = button->button == MouseButton::RIGHT;
     if (!left && !right) return;  // the wheel belongs to the camera
 
-    if (button->pressed && both_buttons_held()) {
+    if (button->pressed && _left_held && _right_held) {
         look_action_triggered = true;
         _world_drag.reset();
         _look_at_position(at);
@@ -124,9 +124,8 @@ void GameRoot::_unhandled_input(engine::InputEvent& event) {
     }
     if (button->pressed) return;
     if (look_action_triggered) {
-        const engine::Input& input = engine::Input::get();
-        if (!input.is_mouse_button_pressed(MouseButton::LEFT) && !input.is_mouse_button_pressed(MouseButton::RIGHT))
-            look_action_triggered = false;
+        // The releases of the look neither walk nor open a menu.
+        if (!_left_held && !_right_held) look_action_triggered = false;
         event.set_handled(true);
         return;
     }
@@ -182,11 +181,11 @@ void GameRoot::_maybe_start_world_drag(Vector2 world_pos, bool left_held) {
     const engine::Sprite2D* picture = item->picture();
     std::shared_ptr<const engine::Texture2D> icon = picture ? picture->get_texture() : nullptr;
     if (!icon)
-        if (ItemsDB* items = ItemsDB::get()) icon = items->icon_for(item->item_def_id, item->entry);
-    if (drags->start_drag_world_item(item, item->item_id(), icon)) {
+        if (ItemsDB* items = ItemsDB::get()) icon = items->icon_for(item->def_id, Value{{"quality", item->quality}});
+    if (drags->start_drag_world_item(item, item->item_id, icon)) {
         // Drawn faded while it travels; the end of the drag brings it back.
         item->set_modulate({1.0f, 1.0f, 1.0f, 0.5f});
-        const std::int64_t id = item->item_id();
+        const std::int64_t id = item->item_id;
         drags->drag_ended.connect(this, [this, id](const DragManager::DragData&) { _on_world_drag_ended(id); },
                                   engine::CONNECT_ONE_SHOT);
     }

@@ -262,12 +262,6 @@ bool GameRoot::cancel_skill_tile_targeting(bool emit_cancelled) {
     return true;
 }
 
-void GameRoot::_exit_tree() {
-    // Leaving the scene ends a pick quietly: nobody is left to hear it.
-    cancel_skill_tile_targeting(false);
-    Node2D::_exit_tree();
-}
-
 void GameRoot::_end_skill_tile_targeting() {
     _skill_target = SkillTargeting{};
     engine::Node2D* marker = _skill_marker.get();

@@ -95,7 +95,7 @@ void GameRoot::request_ground_move(std::int64_t item_id, Vector2i item_tile, int
         item_tile, {{"kind", "ground_move"}, {"id", item_id}, {"x", target.x}, {"y", target.y}, {"quantity", quantity}}, 1);
 }
 
-void GameRoot::request_object_move(std::int64_t object_id, Vector2i cell, int floor_z, Vector2i target) {
+void GameRoot::request_object_move(std::int32_t object_id, Vector2i cell, int floor_z, Vector2i target) {
     LocalPlayer* local = local_player();
     if (!local || floor_z != local->current_z || target == cell) return;
     SpriteObjectDB* db = sprite_objects() ? sprite_objects()->object_db() : nullptr;

@@ -139,7 +139,7 @@ void WorldUI::register_floating_item(WorldItem* item) {
 
 std::string WorldUI::_floating_item_text(const WorldItem& item) {
     const ItemsDB* items = ItemsDB::get();
-    const std::string name = items ? items->get_display_name(item.item_def_id) : item.item_def_id;
+    const std::string name = items ? items->get_display_name(item.def_id) : item.def_id;
     if (item.quantity <= 1) return name;
     return engine::TextFormat::format(engine::tr("ITEM_LABEL_STACK"), Value::array({name, item.quantity}));
 }
@@ -160,7 +160,7 @@ WorldItem* WorldUI::_floating_item_under_cursor(Vector2 pointer_screen, const en
         if (!item || item->is_queued_for_deletion() || !item->interactive) continue;
         // An item under another item or an object is never labelled, however near.
         const TileStackThing top = piles->top({item->tile().x, item->tile().y, item->floor()});
-        if (top.kind != TileStack::ITEM || top.item_id != item->item_id()) continue;
+        if (top.kind != TileStack::ITEM || top.item_id != item->item_id) continue;
         const Vector2 d = item->get_global_position() - pointer;
         const float distance = std::hypot(d.x, d.y);
         if (distance <= best_distance) {  // the later registered wins a tie
@@ -197,7 +197,7 @@ bool WorldUI::_try_pickup_floating_item() {
     if (is_dragging && is_dragging()) return false;
     const WorldItem* item = _hovered_item.get();
     if (!item || item->is_queued_for_deletion()) return false;
-    floating_item_clicked.emit(item->item_id(), item->tile(), item->floor());
+    floating_item_clicked.emit(item->item_id, item->tile(), item->floor());
     return true;
 }
 

@@ -25,8 +25,9 @@ public:
     [[nodiscard]] virtual GroundItem ground_item_state(std::int64_t item_id) const = 0;
     // The world point under a point of the window.
     [[nodiscard]] virtual engine::Vector2 screen_to_world(engine::Vector2 screen) const = 0;
-    // `to` empty and `quantity` 0 take the whole pile to wherever the server puts it.
-    virtual void request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z,
+    // `to` empty and `quantity` 0 take the whole pile to wherever the server puts it; false when
+    // nothing was asked (another floor).
+    virtual bool request_item_pickup(std::int64_t item_id, engine::Vector2i tile, int item_z,
                                      const engine::Value& to, std::int64_t quantity) = 0;
     virtual void request_ground_move(std::int64_t item_id, engine::Vector2i item_tile, int item_z,
                                      engine::Vector2i target, std::int64_t quantity) = 0;

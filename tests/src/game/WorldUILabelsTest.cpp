@@ -69,7 +69,7 @@ protected:
     }
     [[nodiscard]] std::int64_t hovered() const {
         const game::WorldItem* item = ui->hovered_floating_item();
-        return item ? item->item_id() : 0;
+        return item ? item->item_id : 0;
     }
     [[nodiscard]] std::string potion() const { return engine::tr("ITEMS_HEALTH_POTION"); }
 
