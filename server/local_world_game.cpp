@@ -220,7 +220,23 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         note("hotbar_saved id=" + std::to_string(session.selected));
         return {};
     }
-    if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
+    if (name == "use_skill") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        // Only skills of the catalog are shown; the fight itself is not resolved here.
+        const std::string skill_id = val::get_string(data, "skill_id");
+        for (const Value& skill : val::get_array(_content, "skills")) {
+            if (val::get_string(skill, "id") != skill_id) continue;
+            std::optional<lw::Cell> tile;
+            if (val::get_bool(data, "target_tile_set"))
+                tile = lw::Cell{static_cast<std::int32_t>(val::get_int(data, "target_x")),
+                                static_cast<std::int32_t>(val::get_int(data, "target_y")), 0};
+            if (_sim->use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, now_ms()))
+                note("use_skill " + skill_id);
+            return {};
+        }
+        return {{"error", error("UNKNOWN_SKILL", "no such skill")}};
+    }
+    if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))

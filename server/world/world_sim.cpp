@@ -142,6 +142,7 @@ void WorldSim::add_player(const PlayerInfo& info) {
 void WorldSim::remove_player(std::int64_t id) {
     _players.erase(id);
     _known.erase(id);
+    _casts.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -214,6 +215,9 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
                 m.next_swing_ms = now_ms + MONSTER_SWING_MS;
                 const bool missed = m.swings++ % 2 == 0;
                 Value data = {{"amount", 0}, {missed ? "is_missed" : "is_blocked", true}};
+                _tick_events.emplace_back(m.cell, Value{{"type", "monster_attack"}, {"source_id", m.id},
+                                                        {"x", m.cell.x}, {"y", m.cell.y},
+                                                        {"data", {{"to", {{"x", prey->cell.x}, {"y", prey->cell.y}}}}}});
                 _tick_events.emplace_back(m.cell, Value{{"type", "damage"}, {"source_id", m.id},
                                                         {"target_id", prey->id}, {"data", std::move(data)}});
             }
@@ -264,6 +268,10 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 
 void WorldSim::tick(std::int64_t now_ms) {
     _tick_events.clear();
+    // What players did since the last tick goes out first.
+    _tick_events = std::move(_queued_events);
+    _queued_events.clear();
+    land_due_casts(now_ms);
     for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
