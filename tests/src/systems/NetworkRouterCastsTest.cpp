@@ -190,6 +190,29 @@ TEST_F(NetworkRouterCasts, PendingHitCountsAreCappedAndExpire) {
     EXPECT_EQ(router->_pending_multi_hit_skill_details.size(), 1u);
 }
 
+TEST_F(NetworkRouterCasts, SwingsSparksPuffsAndMonsterPosesOnTheLocalFloor) {
+    const auto melee = [](int z) {
+        return Value{{"type", "melee_attack"}, {"source_id", 20}, {"target_id", 60}, {"x", 12}, {"y", 12},
+                     {"data", {{"z", z}, {"hand_skill_id", "left_hand"}, {"attack_kind", "melee_attack"},
+                               {"weapon_family", "sword"}}}};
+    };
+    const auto jump = [](int to_x, int duration) {
+        return event("skill_chain_jump", 20, {{"from", {{"x", 11}, {"y", 12}}}, {"to", {{"x", to_x}, {"y", 12}}},
+                                              {"z", 0}, {"duration_ms", duration}});
+    };
+    ASSERT_TRUE(events(Value::array({
+        melee(0), melee(1), jump(14, 300), jump(11 + 40, 300), jump(14, 0),
+        event("skill_result", 20, {{"skill_id", "blessing"}, {"reason", "cooldown"}}),
+        event("skill_result", 20, {{"skill_id", "blessing"}, {"reason", "no_mana"}}),
+        {{"type", "monster_attack"}, {"source_id", 60}, {"x", 11}, {"y", 14}, {"data", {{"to", {{"x", 11}, {"y", 12}}}}}},
+    })));
+    EXPECT_EQ(calls("spawn_melee_attack_vfx"), std::vector<std::string>{"20:60:melee_attack:sword:left_hand:0:node"});
+    EXPECT_EQ(calls("spawn_chain_spark"), std::vector<std::string>{"20:11,12,0:14,12,0:300"});
+    EXPECT_EQ(calls("spawn_cooldown_fail"), std::vector<std::string>{"20"});
+    EXPECT_EQ(monster(60)->action_kind(), "attack");
+    EXPECT_EQ(monster(60)->facing(), "up");
+}
+
 TEST_F(NetworkRouterCasts, AreaMetadataIsNormalisedAndBounded) {
     struct Case {
         Value entry;
