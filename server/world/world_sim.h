@@ -66,13 +66,16 @@ public:
     bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
-    // character fires a missile at it. Nothing is wounded. False for a player not in
+    // character fires a missile at it; a mobility skill carries the player along its
+    // facing. Nothing is wounded. False for a player not in
     // the world. The events go out with the next tick.
     bool use_skill(std::int64_t player_id, const engine::Value& skill, std::int64_t target_id,
                    std::optional<Cell> target_tile, std::int64_t now_ms);
     // Events that wait for the next tick, and casts under way, are kept up to these.
     static constexpr std::size_t MAX_QUEUED_EVENTS = 512;
     static constexpr std::int64_t MISSILE_MS_PER_CELL = 70;
+    // How far a mobility skill carries its user.
+    static constexpr int DASH_CELLS = 2;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -137,6 +140,7 @@ private:
     void land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
                     std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
     void land_due_casts(std::int64_t now_ms);
+    void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
     [[nodiscard]] const Entity* character(std::int64_t id) const;
     std::vector<std::pair<Cell, engine::Value>> _queued_events;
     std::map<std::int64_t, PendingCast> _casts;  // by player

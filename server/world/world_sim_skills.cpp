@@ -46,6 +46,10 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
     const Cell at = player->second.cell;
     if (target_tile) target_tile->z = at.z;
     const std::int64_t cooldown = std::max<std::int64_t>(0, val::get_int(skill, "cooldown_ms"));
+    if (val::get_string(skill, "kind") == "mobility") {
+        relocate(player->second, skill_id, cooldown);
+        return true;
+    }
     _missiles[skill_id] = missile_of(skill);
     const std::int64_t cast_time = std::clamp<std::int64_t>(val::get_int(skill, "cast_time_ms"), 0, 60000);
     if (cast_time <= 0) {
@@ -65,6 +69,29 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
     queue_event(at, {{"type", "skill_cast_started"}, {"source_id", player_id}, {"data", std::move(data)}});
     _casts[player_id] = std::move(cast);
     return true;
+}
+
+void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms) {
+    // Up to DASH_CELLS along the way it faces, stopping before anything in the way.
+    int dx = 0, dy = 0;
+    if (player.facing == "left") dx = -1;
+    else if (player.facing == "right") dx = 1;
+    else if (player.facing == "up") dy = -1;
+    else dy = 1;
+    const Cell from = player.cell;
+    Cell to = from;
+    for (int i = 0; i < DASH_CELLS; ++i) {
+        const Cell next{to.x + dx, to.y + dy, to.z};
+        if (!free_for_step(next)) break;
+        to = next;
+    }
+    Value data = {{"skill_id", skill_id}, {"target_id", 0}, {"cooldown_ms", cooldown_ms}};
+    if (to != from) {
+        player.cell = to;
+        ++player.version;
+        data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
+    }
+    queue_event(from, {{"type", "skill_use"}, {"source_id", player.id}, {"data", std::move(data)}});
 }
 
 void WorldSim::land_due_casts(std::int64_t now_ms) {

@@ -203,6 +203,20 @@ TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(val::get_string(seen[0], "type"), "skill_use");
     EXPECT_EQ(val::get_int(seen[0]["data"], "cast_id"), second);
+
+    // A dash carries the player two cells along its facing, and stops before a wall.
+    const Value dash = {{"id", "dash"}, {"kind", "mobility"}};
+    ASSERT_TRUE(sim.use_skill(1, dash, 0, std::nullopt, 900));
+    seen = events_at(900);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(val::get_object(seen[0]["data"], "relocation"),
+              Value({{"from", {{"x", 2}, {"y", 5}}}, {"to", {{"x", 2}, {"y", 7}}}, {"z", 0}}));
+    EXPECT_EQ(sim.player_cell(1), (Cell{2, 7, 0}));
+    sim.add_player(player(2, {9, 5, 0}));
+    ASSERT_TRUE(sim.turn(2, "E"));
+    ASSERT_TRUE(sim.use_skill(2, dash, 0, std::nullopt, 1000));
+    sim.tick(1000);
+    EXPECT_EQ(sim.player_cell(2), (Cell{9, 5, 0}));
 }
 
 TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {

@@ -288,7 +288,7 @@ TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADash
 
 namespace {
 
-TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledAction) {
+TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledActionAndTheOwnCharacterDashes) {
     game::GameTestScene::register_scene(*tree, {"volley"});
     ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
     for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
@@ -312,6 +312,9 @@ TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledAction) {
     game::EntityManager* registry = root->entity_manager();
     EXPECT_EQ(overlay->active_progress_bar_owner(registry->other_players.at(402).get()), "skill:402:1");
     EXPECT_EQ(overlay->active_progress_bar_owner(registry->other_players.at(403).get()), "action:403");
+    // The own dash went to the world and came back as a relocation two cells south.
+    EXPECT_EQ(registry->local_player()->authoritative_grid, (engine::Vector2i{40, 14}));
+    EXPECT_EQ(registry->local_player()->get_current_grid(), (engine::Vector2i{40, 14}));
 }
 
 }  // namespace
