@@ -209,7 +209,9 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
         }
     }
     int dx = 0, dy = 0;
+    if (_casts.contains(m.id)) return;  // winding up a charge
     if (prey && val::get_string(m.full, "behavior") == "aggressive") {
+        if (start_charge(m, *prey, best, now_ms)) return;
         if (best <= 1) {  // beside its prey: it stays and swings
             if (now_ms >= m.next_swing_ms) {
                 m.next_swing_ms = now_ms + MONSTER_SWING_MS;

@@ -76,6 +76,10 @@ public:
     static constexpr std::int64_t MISSILE_MS_PER_CELL = 70;
     // How far a mobility skill carries its user.
     static constexpr int DASH_CELLS = 2;
+    // An aggressive monster two to four cells from its prey in a straight line winds up a
+    // charge this long, then lands beside it; it charges again only after the pause.
+    static constexpr std::int64_t CHARGE_CAST_MS = 1000;
+    static constexpr std::int64_t CHARGE_PAUSE_MS = 8000;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -104,6 +108,7 @@ private:
         int wander = 0;  // NPCs: cells from home they may walk (0: they stand)
         std::int64_t next_swing_ms = 0;
         std::uint64_t swings = 0;
+        std::int64_t next_charge_ms = 0;
     };
     // (kind, id) in one number: kinds apart by far more than any id.
     using Key = std::int64_t;
@@ -128,22 +133,25 @@ private:
     Entity* find(Kind kind, std::int64_t id);
     // A cast under way: it lands (skill_use with its cast id) when due.
     struct PendingCast {
-        std::int64_t player_id = 0;
+        std::int64_t player_id = 0;  // the caster: a player, or a charging monster
         std::int64_t cast_id = 0;
         std::int64_t due_ms = 0;
         std::int64_t target_id = 0;
         std::int64_t cooldown_ms = 0;
         std::string skill_id;
-        std::optional<Cell> tile;
+        std::optional<Cell> tile;  // the area's centre; a charge's line end
     };
     void queue_event(Cell at, engine::Value event);
     void land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
                     std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
     void land_due_casts(std::int64_t now_ms);
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
+    // True when the monster started a charge at its prey (it then stands still until it lands).
+    bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);
+    void land_charge(Entity& monster, const PendingCast& cast);
     [[nodiscard]] const Entity* character(std::int64_t id) const;
     std::vector<std::pair<Cell, engine::Value>> _queued_events;
-    std::map<std::int64_t, PendingCast> _casts;  // by player
+    std::map<std::int64_t, PendingCast> _casts;  // by player or monster (their ids never meet)
     std::map<std::string, std::string> _missiles;  // skill id -> projectile picture
     std::int64_t _next_cast_id = 1;
 

@@ -94,6 +94,42 @@ void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_
     queue_event(from, {{"type", "skill_use"}, {"source_id", player.id}, {"data", std::move(data)}});
 }
 
+bool WorldSim::start_charge(Entity& m, const Entity& prey, int distance, std::int64_t now_ms) {
+    const bool in_line = m.cell.x == prey.cell.x || m.cell.y == prey.cell.y;
+    if (distance < 2 || distance > 4 || !in_line || now_ms < m.next_charge_ms) return false;
+    m.next_charge_ms = now_ms + CHARGE_PAUSE_MS;
+    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell};
+    const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
+    _tick_events.emplace_back(m.cell, Value{{"type", "skill_cast_started"}, {"source_id", m.id}, {"target_id", prey.id},
+                                            {"data", {{"cast_id", cast.cast_id}, {"skill_id", "charge"},
+                                                      {"duration_ms", CHARGE_CAST_MS}, {"target_id", prey.id},
+                                                      {"line_telegraph", {{"from", point(m.cell)}, {"to", point(prey.cell)},
+                                                                          {"z", m.cell.z}}}}}});
+    _casts[m.id] = std::move(cast);
+    return true;
+}
+
+void WorldSim::land_charge(Entity& m, const PendingCast& cast) {
+    // It lands on the last free cell of its line short of where the prey stood.
+    const Cell end = cast.tile.value_or(m.cell);
+    const int dx = end.x > m.cell.x ? 1 : (end.x < m.cell.x ? -1 : 0);
+    const int dy = end.y > m.cell.y ? 1 : (end.y < m.cell.y ? -1 : 0);
+    const Cell from = m.cell;
+    Cell to = from;
+    while (true) {
+        const Cell next{to.x + dx, to.y + dy, to.z};
+        if (next == end || (dx == 0 && dy == 0) || !free_for_step(next)) break;
+        to = next;
+    }
+    Value data = {{"skill_id", cast.skill_id}, {"cast_id", cast.cast_id}, {"target_id", cast.target_id}};
+    if (to != from) {
+        m.cell = to;
+        ++m.version;
+        data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
+    }
+    queue_event(from, {{"type", "skill_use"}, {"source_id", m.id}, {"target_id", cast.target_id}, {"data", std::move(data)}});
+}
+
 void WorldSim::land_due_casts(std::int64_t now_ms) {
     for (auto it = _casts.begin(); it != _casts.end();) {
         if (it->second.due_ms > now_ms) {
@@ -102,7 +138,10 @@ void WorldSim::land_due_casts(std::int64_t now_ms) {
         }
         const PendingCast cast = it->second;
         it = _casts.erase(it);
-        land_skill(cast.player_id, cast.skill_id, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
+        if (Entity* monster = find(Kind::MONSTER, cast.player_id))
+            land_charge(*monster, cast);
+        else
+            land_skill(cast.player_id, cast.skill_id, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
         // Landed events of this tick go out now, not a tick later.
         for (auto& queued : _queued_events) _tick_events.push_back(std::move(queued));
         _queued_events.clear();

@@ -129,12 +129,24 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     ASSERT_NE(slime_id, 0);
     std::vector<std::string> swings;
     std::size_t poses = 0;
+    std::vector<std::string> charge;
     for (std::int64_t t = 1; t <= 40; ++t) {
         sim.tick(t * 1000);
         if (const auto u = sim.view_update(1)) {
             for (const Value& e : val::get_array(*u, "events")) {
                 EXPECT_EQ(val::get_int(e, "source_id"), wolf_id);
-                if (val::get_string(e, "type") == "monster_attack") {
+                const std::string type = val::get_string(e, "type");
+                if (type == "skill_cast_started" || type == "skill_use") {
+                    charge.push_back(type);
+                    const Value& data = val::get_object(e, "data");
+                    if (type == "skill_cast_started")
+                        EXPECT_EQ(val::get_object(data, "line_telegraph"),
+                                  Value({{"from", {{"x", 6}, {"y", 5}}}, {"to", {{"x", 2}, {"y", 5}}}, {"z", 0}}));
+                    else
+                        EXPECT_EQ(val::get_object(val::get_object(data, "relocation"), "to"), Value({{"x", 3}, {"y", 5}}));
+                    continue;
+                }
+                if (type == "monster_attack") {
                     // The swing's pose points at the prey.
                     const Value& to = val::get_object(val::get_object(e, "data"), "to");
                     EXPECT_EQ(std::make_pair(val::get_int(to, "x"), val::get_int(to, "y")), std::make_pair(std::int64_t{2}, std::int64_t{5}));
@@ -162,6 +174,10 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     EXPECT_EQ(swings[0], "miss");
     EXPECT_EQ(swings[1], "block");
     EXPECT_EQ(poses, swings.size());
+    // Four cells off in a row, it first winds up a charge and lands beside its prey.
+    ASSERT_GE(charge.size(), 2u);
+    EXPECT_EQ(charge[0], "skill_cast_started");
+    EXPECT_EQ(charge[1], "skill_use");
 }
 
 TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
