@@ -236,6 +236,15 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         }
         return {{"error", error("UNKNOWN_SKILL", "no such skill")}};
     }
+    if (name == "action") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        const lw::Cell at{static_cast<std::int32_t>(val::get_int(data, "x")), static_cast<std::int32_t>(val::get_int(data, "y")),
+                          static_cast<std::int32_t>(val::get_int(data, "z"))};
+        if (!_sim->start_action(session.selected, val::get_int(data, "action_id"), at, now_ms()))
+            return {{"error", error("OUT_OF_RANGE", "too far from the object")}};
+        note("action " + std::to_string(val::get_int(data, "action_id")));
+        return {};
+    }
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};

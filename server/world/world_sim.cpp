@@ -143,6 +143,7 @@ void WorldSim::remove_player(std::int64_t id) {
     _players.erase(id);
     _known.erase(id);
     _casts.erase(id);
+    _actions.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -175,6 +176,11 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.last_step_ms = 0;
     if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
     p.step_budget -= 1.0;
+    // Walking away ends a channelled action still under way.
+    if (auto action = _actions.find(id); action != _actions.end()) {
+        if (action->second > now_ms) queue_event(p.cell, {{"type", "action_cancelled"}, {"source_id", id}});
+        _actions.erase(action);
+    }
     p.cell = to;
     p.last_step_ms = MOVE_DURATION_MS;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.

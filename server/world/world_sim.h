@@ -71,6 +71,11 @@ public:
     // the world. The events go out with the next tick.
     bool use_skill(std::int64_t player_id, const engine::Value& skill, std::int64_t target_id,
                    std::optional<Cell> target_tile, std::int64_t now_ms);
+    // A player's channelled action on the map object at a cell within ACTION_REACH: its
+    // bar runs ACTION_MS, and a step taken meanwhile cancels it. False when refused.
+    bool start_action(std::int64_t player_id, std::int64_t action_id, Cell at, std::int64_t now_ms);
+    static constexpr int ACTION_REACH = 2;
+    static constexpr std::int64_t ACTION_MS = 3000;
     // Events that wait for the next tick, and casts under way, are kept up to these.
     static constexpr std::size_t MAX_QUEUED_EVENTS = 512;
     static constexpr std::int64_t MISSILE_MS_PER_CELL = 70;
@@ -152,6 +157,7 @@ private:
     [[nodiscard]] const Entity* character(std::int64_t id) const;
     std::vector<std::pair<Cell, engine::Value>> _queued_events;
     std::map<std::int64_t, PendingCast> _casts;  // by player or monster (their ids never meet)
+    std::map<std::int64_t, std::int64_t> _actions;  // player -> when its channelled action ends
     std::map<std::string, std::string> _missiles;  // skill id -> projectile picture
     std::int64_t _next_cast_id = 1;
 

@@ -130,6 +130,17 @@ void WorldSim::land_charge(Entity& m, const PendingCast& cast) {
     queue_event(from, {{"type", "skill_use"}, {"source_id", m.id}, {"target_id", cast.target_id}, {"data", std::move(data)}});
 }
 
+bool WorldSim::start_action(std::int64_t player_id, std::int64_t action_id, Cell at, std::int64_t now_ms) {
+    const auto player = _players.find(player_id);
+    if (player == _players.end() || action_id <= 0) return false;
+    const Cell from = player->second.cell;
+    if (at.z != from.z || std::max(std::abs(at.x - from.x), std::abs(at.y - from.y)) > ACTION_REACH) return false;
+    _actions[player_id] = now_ms + ACTION_MS;
+    queue_event(from, {{"type", "action_started"}, {"source_id", player_id}, {"x", at.x}, {"y", at.y},
+                       {"data", {{"z", at.z}, {"duration_ms", ACTION_MS}, {"action_id", action_id}}}});
+    return true;
+}
+
 void WorldSim::land_due_casts(std::int64_t now_ms) {
     for (auto it = _casts.begin(); it != _casts.end();) {
         if (it->second.due_ms > now_ms) {

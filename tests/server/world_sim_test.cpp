@@ -228,6 +228,15 @@ TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
     EXPECT_EQ(val::get_object(seen[0]["data"], "relocation"),
               Value({{"from", {{"x", 2}, {"y", 5}}}, {"to", {{"x", 2}, {"y", 7}}}, {"z", 0}}));
     EXPECT_EQ(sim.player_cell(1), (Cell{2, 7, 0}));
+    // A channelled action within reach shows its bar; a step away cancels it; one out of reach is refused.
+    EXPECT_FALSE(sim.start_action(1, 2, Cell{9, 7, 0}, 950));
+    ASSERT_TRUE(sim.start_action(1, 2, Cell{3, 8, 0}, 950));
+    sim.step(1, "W", 1, 960);
+    seen = events_at(970);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(val::get_string(seen[0], "type"), "action_started");
+    EXPECT_EQ(val::get_int(seen[0]["data"], "duration_ms"), lw::WorldSim::ACTION_MS);
+    EXPECT_EQ(val::get_string(seen[1], "type"), "action_cancelled");
     sim.add_player(player(2, {9, 5, 0}));
     ASSERT_TRUE(sim.turn(2, "E"));
     ASSERT_TRUE(sim.use_skill(2, dash, 0, std::nullopt, 1000));
