@@ -240,6 +240,22 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         note("hotbar_saved id=" + std::to_string(session.selected));
         return {};
     }
+    if (name == "use_skill") {
+        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        // Only skills of the catalog are shown; the fight itself is not resolved here.
+        const std::string skill_id = val::get_string(data, "skill_id");
+        for (const Value& skill : val::get_array(_content, "skills")) {
+            if (val::get_string(skill, "id") != skill_id) continue;
+            std::optional<lw::Cell> tile;
+            if (val::get_bool(data, "target_tile_set"))
+                tile = lw::Cell{static_cast<std::int32_t>(val::get_int(data, "target_x")),
+                                static_cast<std::int32_t>(val::get_int(data, "target_y")), 0};
+            if (_sim->use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, now_ms()))
+                note("use_skill " + skill_id);
+            return {};
+        }
+        return {{"error", error("UNKNOWN_SKILL", "no such skill")}};
+    }
     if (name == "action") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         // The actions server/data runs as a timing minigame; the others need no answer here.
@@ -249,6 +265,12 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
                 note("minigame_started action=" + std::to_string(action));
                 return {{"minigame_started", session.minigame.start(++_minigame_serial, action)}};
             }
+        // Any other action is channelled: its bar runs while the character stays beside the object.
+        const lw::Cell at{static_cast<std::int32_t>(val::get_int(data, "x")), static_cast<std::int32_t>(val::get_int(data, "y")),
+                          static_cast<std::int32_t>(val::get_int(data, "z"))};
+        if (!_sim->start_action(session.selected, action, at, now_ms()))
+            return {{"error", error("OUT_OF_RANGE", "too far from the object")}};
+        note("action " + std::to_string(action));
         return {};
     }
     if (name == "minigame_hit") return session.minigame.strike(data);
@@ -278,7 +300,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (std::optional<Value> view = _sim->stall_view(val::get_int(data, "owner_id"))) return {{"shop_view", *view}};
         return {{"error", error("NOT_FOUND", "no such stall")}};
     }
-    if (name == "use_skill" || name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
+    if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))

@@ -92,7 +92,7 @@ const char* const ANSWERS[][2] = {
     {"character_held", "channel_id:int seconds_left:int dungeon:bool"},
     {"notice", "key:str kind:str params:list<union:Param>"},
     {"aoi_update", "map:MapInfo tiles:list<TilePile> players:list<PlayerDelta> monsters:list<MonsterSnapshot> "
-                   "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<Payload> "
+                   "npcs:list<NpcSnapshot> items:list<GroundItemSnapshot> healing_fields:list<HealingField> "
                    "events:list<GameEvent> removals:list<Removal>"},
     {"world_clock_update", "world_clock:WorldClockState server_unix_now:int"},
     // "?": a zero that is sent is kept apart from an absent key, which keeps the value in force.
@@ -166,17 +166,24 @@ ServerSchema build() {
     s.record("StackEntry", "o:int i:int");
     s.record("TilePile", "x!:int y!:int z!:int stack:list<StackEntry>");
     s.record("Shop", "open:bool name:str");
+    s.record("Point", "x!:int y!:int");
+    s.record("Cell", "x!:int y!:int z!:int");
+    s.record("Line", "from:Point to:Point z:int");
+    // A cast under way as a world update restates it, and a healing field on the ground.
+    s.record("ActiveSkillCast", "cast_id:int skill_id:str duration_ms:int remaining_ms:int target_id:int "
+                                "aoe_center:Cell line_telegraph:Line");
+    s.record("HealingField", "id:int owner_id:int position:Cell remaining_ms:int");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
                             "hp?:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
                             "main_skill:str profession_main_skill:str active_conditions:list<StatusCondition> is_dead?:bool "
-                            "shop:Shop active_skill_cast:Payload name:str max_hp:int guild_tag:str party_name:str "
+                            "shop:Shop active_skill_cast:ActiveSkillCast name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
                             "step_remaining_ms:int last_processed_seq:int teleport:bool movement_speed:f64");
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
-                                "active_conditions:list<StatusCondition> active_skill_cast:Payload pushable:bool disposition:str");
+                                "active_conditions:list<StatusCondition> active_skill_cast:ActiveSkillCast pushable:bool disposition:str");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");
@@ -190,9 +197,6 @@ ServerSchema build() {
                            "effect_scope:str effect_radius:int effect_max_targets:int effect_kind:str "
                            "effect_hit_count:int field_tile_offsets:list<Point> is_passive:bool is_job:bool "
                            "max_level:int animation:str");
-    s.record("Point", "x!:int y!:int");
-    s.record("Cell", "x!:int y!:int z!:int");
-    s.record("Line", "from:Point to:Point z:int");
     s.record("EventData", "amount:int is_missed:bool is_dodged:bool is_blocked:bool is_absorbed:bool absorbed:int "
                           "is_crit:bool skill_id:str sequence_id:int sequence_index:int sequence_count:int "
                           "sequence_end:bool heal_type:str condition_id:str new_level:int z:int duration_ms:int "

@@ -168,6 +168,8 @@ void WorldSim::add_player(const PlayerInfo& info) {
 void WorldSim::remove_player(std::int64_t id) {
     _players.erase(id);
     _known.erase(id);
+    _casts.erase(id);
+    _actions.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -200,6 +202,11 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.last_step_ms = 0;
     if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
     p.step_budget -= 1.0;
+    // Walking away ends a channelled action still under way.
+    if (auto action = _actions.find(id); action != _actions.end()) {
+        if (action->second > now_ms) queue_event(p.cell, {{"type", "action_cancelled"}, {"source_id", id}});
+        _actions.erase(action);
+    }
     p.cell = to;
     p.last_step_ms = MOVE_DURATION_MS;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
@@ -276,12 +283,17 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
         }
     }
     int dx = 0, dy = 0;
+    if (_casts.contains(m.id)) return;  // winding up a charge
     if (prey && val::get_string(m.full, "behavior") == "aggressive") {
+        if (start_charge(m, *prey, best, now_ms)) return;
         if (best <= 1) {  // beside its prey: it stays and swings
             if (now_ms >= m.next_swing_ms) {
                 m.next_swing_ms = now_ms + MONSTER_SWING_MS;
                 const bool missed = m.swings++ % 2 == 0;
                 Value data = {{"amount", 0}, {missed ? "is_missed" : "is_blocked", true}};
+                _tick_events.emplace_back(m.cell, Value{{"type", "monster_attack"}, {"source_id", m.id},
+                                                        {"x", m.cell.x}, {"y", m.cell.y},
+                                                        {"data", {{"to", {{"x", prey->cell.x}, {"y", prey->cell.y}}}}}});
                 _tick_events.emplace_back(m.cell, Value{{"type", "damage"}, {"source_id", m.id},
                                                         {"target_id", prey->id}, {"data", std::move(data)}});
             }
@@ -332,6 +344,10 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 
 void WorldSim::tick(std::int64_t now_ms) {
     _tick_events.clear();
+    // What players did since the last tick goes out first.
+    _tick_events = std::move(_queued_events);
+    _queued_events.clear();
+    land_due_casts(now_ms);
     for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);

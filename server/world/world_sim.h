@@ -74,6 +74,27 @@ public:
     [[nodiscard]] std::size_t portal_count() const { return _portals.size(); }
     // A stall keeper's stall as "shop_view" describes it: its name and wares (nullopt for anyone else).
     [[nodiscard]] std::optional<engine::Value> stall_view(std::int64_t owner_id) const;
+    // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
+    // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
+    // character fires a missile at it; a mobility skill carries the player along its
+    // facing. Nothing is wounded. False for a player not in
+    // the world. The events go out with the next tick.
+    bool use_skill(std::int64_t player_id, const engine::Value& skill, std::int64_t target_id,
+                   std::optional<Cell> target_tile, std::int64_t now_ms);
+    // A player's channelled action on the map object at a cell within ACTION_REACH: its
+    // bar runs ACTION_MS, and a step taken meanwhile cancels it. False when refused.
+    bool start_action(std::int64_t player_id, std::int64_t action_id, Cell at, std::int64_t now_ms);
+    static constexpr int ACTION_REACH = 2;
+    static constexpr std::int64_t ACTION_MS = 3000;
+    // Events that wait for the next tick, and casts under way, are kept up to these.
+    static constexpr std::size_t MAX_QUEUED_EVENTS = 512;
+    static constexpr std::int64_t MISSILE_MS_PER_CELL = 70;
+    // How far a mobility skill carries its user.
+    static constexpr int DASH_CELLS = 2;
+    // An aggressive monster two to four cells from its prey in a straight line winds up a
+    // charge this long, then lands beside it; it charges again only after the pause.
+    static constexpr std::int64_t CHARGE_CAST_MS = 1000;
+    static constexpr std::int64_t CHARGE_PAUSE_MS = 8000;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
@@ -104,6 +125,7 @@ private:
         std::uint64_t swings = 0;
         // players: moved by a portal; the next view update announces the map again
         bool map_changed = false;
+        std::int64_t next_charge_ms = 0;
     };
     struct Portal {
         Cell at;
@@ -131,6 +153,30 @@ private:
     [[nodiscard]] bool free_for_step(Cell to) const;
     Entity* find(Kind kind, std::int64_t id);
     [[nodiscard]] bool beside(const Entity& a, const Entity& b) const;
+    // A cast under way: it lands (skill_use with its cast id) when due.
+    struct PendingCast {
+        std::int64_t player_id = 0;  // the caster: a player, or a charging monster
+        std::int64_t cast_id = 0;
+        std::int64_t due_ms = 0;
+        std::int64_t target_id = 0;
+        std::int64_t cooldown_ms = 0;
+        std::string skill_id;
+        std::optional<Cell> tile;  // the area's centre; a charge's line end
+    };
+    void queue_event(Cell at, engine::Value event);
+    void land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
+                    std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
+    void land_due_casts(std::int64_t now_ms);
+    void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
+    // True when the monster started a charge at its prey (it then stands still until it lands).
+    bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);
+    void land_charge(Entity& monster, const PendingCast& cast);
+    [[nodiscard]] const Entity* character(std::int64_t id) const;
+    std::vector<std::pair<Cell, engine::Value>> _queued_events;
+    std::map<std::int64_t, PendingCast> _casts;  // by player or monster (their ids never meet)
+    std::map<std::int64_t, std::int64_t> _actions;  // player -> when its channelled action ends
+    std::map<std::string, std::string> _missiles;  // skill id -> projectile picture
+    std::int64_t _next_cast_id = 1;
 
     const WorldMap& _map;
     std::mt19937_64 _random;

@@ -192,6 +192,10 @@ constexpr RootCall PRESENTATION_CALLS[] = {
          const int z = players[8]->current_z;
          piles->put(900001, {{Tile{cell.x, cell.y, z}, 0}}, {0, 12}, TileStack::object_thing(9, cell, z));
      }},
+    // Uses the own character's dash, as its hotbar slot would: the world carries it two cells on.
+    {"dash_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("dash");
+     }},
     // Greets the NPC nearest to the own character, as a left click on it would.
     {"greet_nearest_npc", [](GameRoot& root) {
          EntityManager* registry = root.entity_manager();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "src/effects/transient_vfx_host.h"
+#include "src/entities/projectile.h"
 #include "src/entities/entity_text.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
@@ -26,6 +27,8 @@ NetworkRouter::NetworkRouter() : engine::Node(std::string(NODE_NAME)) {
         if (auto* overlay = dynamic_cast<WorldUI*>(world_ui.get())) overlay->show_entity_chat(speaker, text);
     };
 }
+
+NetworkRouter::~NetworkRouter() = default;
 
 void NetworkRouter::connect_websocket_new_signals(WebSocketServiceNew* ws) {
     if (!ws) return;
@@ -118,7 +121,15 @@ void NetworkRouter::_on_world_update_received(const Value& update) {
                                                        std::chrono::steady_clock::now() - started)
                                                        .count());
     }
-    // Gaits, trails, condition overlays, live casts and healing fields follow with their handlers.
+    const Value& players = val::get(update, "players");
+    const Value& monsters = val::get(update, "monsters");
+    _sync_gaits(players);
+    _sync_swift_foot_conditions(players);
+    _sync_entity_condition_vfx(players, "player");
+    _sync_entity_condition_vfx(monsters, "monster");
+    _sync_active_skill_casts(players);
+    _sync_active_skill_casts(monsters);
+    _sync_healing_fields(update);
 }
 
 void NetworkRouter::_on_item_despawned_new(std::int64_t item_id) {
@@ -126,24 +137,32 @@ void NetworkRouter::_on_item_despawned_new(std::int64_t item_id) {
 }
 
 void NetworkRouter::_on_entity_removed_for_cast_cleanup(std::int64_t entity_id, const std::string& entity_type,
-                                                        const std::string& /*reason*/) {
-    if (entity_type != "player" && entity_type != "monster") return;
-    // A monster leaving the view keeps its telegraph on the ground; either way its cast record goes.
-    _active_skill_casts.erase(std::to_string(entity_id));
+                                                        const std::string& reason) {
+    // A monster leaving the view keeps its telegraph on the ground; any other removal ends the cast.
+    if (entity_type == "monster" && reason == "out_of_range")
+        _detach_skill_cast_actor(entity_id);
+    else if (entity_type == "player" || entity_type == "monster")
+        _clear_skill_cast_for_source(entity_id);
 }
 
 void NetworkRouter::_clear_casts_and_transients() {
     TransientVFXHost* host = effects_container.get();
-    _active_skill_casts = Value::object();
-    if (host) host->clear_aoe_cast_telegraphs();
+    _clear_active_skill_casts();
     _pending_multi_hit_skill_details = Value::object();
     if (host) host->clear_transients();
     if (auto* overlay = dynamic_cast<WorldUI*>(world_ui.get())) overlay->clear_transient_feedback();
 }
 
-void NetworkRouter::_on_map_changed(const Value& /*map*/) { _clear_casts_and_transients(); }
+void NetworkRouter::_on_map_changed(const Value& /*map*/) {
+    // The new map wears no action shader yet: whoever put the old one on no longer owns one.
+    _shader_casts.clear();
+    _clear_casts_and_transients();
+}
 
-void NetworkRouter::_on_game_connection_lost() { _clear_casts_and_transients(); }
+void NetworkRouter::_on_game_connection_lost() {
+    _shader_casts.clear();
+    _clear_casts_and_transients();
+}
 
 void NetworkRouter::_on_monster_death_visual_requested(Monster* monster) {
     TransientVFXHost* host = effects_container.get();

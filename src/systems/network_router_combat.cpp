@@ -132,6 +132,14 @@ void NetworkRouter::_on_game_event_received(const Value& event) {
         _show_entity_speech(event);
         return;
     }
+    if (type == "skill_chain_jump") {
+        _on_skill_chain_jump(event);
+        return;
+    }
+    if (type == "skill_cast_started") {
+        _on_live_charge_line(event);
+        return;
+    }
     if (type != "damage" || !entity_manager.get()) return;
     // A grouped multi-hit copy sounds with its presented frame instead.
     if (val::get_bool(event, "_client_grouped_multi_hit")) return;

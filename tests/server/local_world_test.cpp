@@ -899,3 +899,39 @@ TEST_F(LocalWorldTest, PartiesAnswerWithSnapshotsToEveryMemberOrAPartyErrorCode)
     ASSERT_TRUE(leader->send("party_leave"));
     EXPECT_EQ(code_of(leader->wait_for("error")), "NO_PARTY");
 }
+namespace {
+
+TEST_F(LocalWorldTest, ASkillWithACastTimeStartsACastOverTheWireAndLandsWithItsId) {
+    auto caster = bot();
+    ASSERT_TRUE(caster->sign_in("caster", "long enough 1", true));
+    const std::int64_t id = caster->create_character("Cass");
+    ASSERT_TRUE(caster->connect() && caster->enter(id));
+    ASSERT_TRUE(caster->wait_for("aoi_update"));
+    const auto event_of = [](const Value& update, const char* type) -> const Value* {
+        for (const Value& e : val::get_array(update, "events"))
+            if (val::get_string(e, "type") == type) return &e;
+        return nullptr;
+    };
+    ASSERT_TRUE(caster->send("use_skill", {{"skill_id", "heal"}, {"target_id", 0}, {"target_tile_set", false},
+                                           {"target_x", 0}, {"target_y", 0}}));
+    std::int64_t cast_id = 0;
+    ASSERT_TRUE(caster->wait_for("aoi_update", 3000, [&](const Value& u) {
+        const Value* started = event_of(u, "skill_cast_started");
+        if (started) cast_id = val::get_int(val::get_object(*started, "data"), "cast_id");
+        return started != nullptr;
+    }));
+    EXPECT_GT(cast_id, 0);
+    const auto landed = caster->wait_for("aoi_update", 3000, [&](const Value& u) { return event_of(u, "skill_use"); });
+    ASSERT_TRUE(landed);
+    const Value& data = val::get_object(*event_of(*landed, "skill_use"), "data");
+    EXPECT_EQ(val::get_int(data, "cast_id"), cast_id);
+    EXPECT_EQ(val::get_string(data, "skill_id"), "heal");
+    // A skill outside the catalog is refused in words.
+    ASSERT_TRUE(caster->send("use_skill", {{"skill_id", "no_such"}, {"target_id", 0}, {"target_tile_set", false},
+                                           {"target_x", 0}, {"target_y", 0}}));
+    const auto refused = caster->wait_for("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "UNKNOWN_SKILL");
+}
+
+}  // namespace

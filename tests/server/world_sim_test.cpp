@@ -128,11 +128,31 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     ASSERT_NE(wolf_id, 0);
     ASSERT_NE(slime_id, 0);
     std::vector<std::string> swings;
+    std::size_t poses = 0;
+    std::vector<std::string> charge;
     for (std::int64_t t = 1; t <= 40; ++t) {
         sim.tick(t * 1000);
         if (const auto u = sim.view_update(1)) {
             for (const Value& e : val::get_array(*u, "events")) {
                 EXPECT_EQ(val::get_int(e, "source_id"), wolf_id);
+                const std::string type = val::get_string(e, "type");
+                if (type == "skill_cast_started" || type == "skill_use") {
+                    charge.push_back(type);
+                    const Value& data = val::get_object(e, "data");
+                    if (type == "skill_cast_started")
+                        EXPECT_EQ(val::get_object(data, "line_telegraph"),
+                                  Value({{"from", {{"x", 6}, {"y", 5}}}, {"to", {{"x", 2}, {"y", 5}}}, {"z", 0}}));
+                    else
+                        EXPECT_EQ(val::get_object(val::get_object(data, "relocation"), "to"), Value({{"x", 3}, {"y", 5}}));
+                    continue;
+                }
+                if (type == "monster_attack") {
+                    // The swing's pose points at the prey.
+                    const Value& to = val::get_object(val::get_object(e, "data"), "to");
+                    EXPECT_EQ(std::make_pair(val::get_int(to, "x"), val::get_int(to, "y")), std::make_pair(std::int64_t{2}, std::int64_t{5}));
+                    ++poses;
+                    continue;
+                }
                 EXPECT_EQ(val::get_int(e, "target_id"), 1);
                 EXPECT_EQ(val::get_int(val::get_object(e, "data"), "amount"), 0);  // it never wounds
                 swings.push_back(val::get_bool(val::get_object(e, "data"), "is_missed") ? "miss" : "block");
@@ -153,6 +173,75 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     EXPECT_LE(swings.size(), 40u * 1000 / static_cast<std::size_t>(lw::WorldSim::MONSTER_SWING_MS) + 1);
     EXPECT_EQ(swings[0], "miss");
     EXPECT_EQ(swings[1], "block");
+    EXPECT_EQ(poses, swings.size());
+    // Four cells off in a row, it first winds up a charge and lands beside its prey.
+    ASSERT_GE(charge.size(), 2u);
+    EXPECT_EQ(charge[0], "skill_cast_started");
+    EXPECT_EQ(charge[1], "skill_use");
+}
+
+TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map, 3);
+    sim.populate({{"monsters", {{{"monster_id", "slime"}, {"behavior", "passive"}, {"offset", {4, 0}}}}}}, {2, 5, 0});
+    sim.add_player(player(1, {2, 5, 0}));
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const std::int64_t slime = val::get_int(val::get_array(*first, "monsters")[0], "id");
+    const auto events_at = [&](std::int64_t t) {
+        sim.tick(t);
+        const auto u = sim.view_update(1);
+        return u ? val::get_array(*u, "events") : Value::array();
+    };
+    const Value shot = {{"id", "power_shot"}, {"kind", "ranged"}, {"cooldown_ms", 3000}};
+    ASSERT_TRUE(sim.use_skill(1, shot, slime, std::nullopt, 100));
+    EXPECT_FALSE(sim.use_skill(9, shot, slime, std::nullopt, 100));  // not in the world
+    Value seen = events_at(100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(val::get_string(seen[0], "type"), "skill_use");
+    EXPECT_EQ(val::get_int(seen[0]["data"], "target_id"), slime);
+    EXPECT_EQ(val::get_string(seen[1], "type"), "projectile");
+    EXPECT_EQ(val::get_string(seen[1]["data"], "projectile_id"), "arrow");
+    EXPECT_GT(val::get_int(seen[1]["data"], "duration_ms"), 0);
+
+    // A cast starts, a newer one cuts it short, and the newer one lands when its time is up.
+    const Value heal = {{"id", "heal"}, {"kind", "support"}, {"cast_time_ms", 500}};
+    ASSERT_TRUE(sim.use_skill(1, heal, 0, Cell{3, 6, 0}, 200));
+    ASSERT_TRUE(sim.use_skill(1, heal, 0, std::nullopt, 250));
+    seen = events_at(300);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(val::get_string(seen[0], "type"), "skill_cast_started");
+    EXPECT_EQ(val::get_object(seen[0]["data"], "aoe_center"), Value({{"x", 3}, {"y", 6}, {"z", 0}}));
+    EXPECT_EQ(val::get_string(seen[1], "type"), "skill_cast_cancelled");
+    const std::int64_t second = val::get_int(seen[2]["data"], "cast_id");
+    EXPECT_TRUE(events_at(600).empty());
+    seen = events_at(800);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(val::get_string(seen[0], "type"), "skill_use");
+    EXPECT_EQ(val::get_int(seen[0]["data"], "cast_id"), second);
+
+    // A dash carries the player two cells along its facing, and stops before a wall.
+    const Value dash = {{"id", "dash"}, {"kind", "mobility"}};
+    ASSERT_TRUE(sim.use_skill(1, dash, 0, std::nullopt, 900));
+    seen = events_at(900);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(val::get_object(seen[0]["data"], "relocation"),
+              Value({{"from", {{"x", 2}, {"y", 5}}}, {"to", {{"x", 2}, {"y", 7}}}, {"z", 0}}));
+    EXPECT_EQ(sim.player_cell(1), (Cell{2, 7, 0}));
+    // A channelled action within reach shows its bar; a step away cancels it; one out of reach is refused.
+    EXPECT_FALSE(sim.start_action(1, 2, Cell{9, 7, 0}, 950));
+    ASSERT_TRUE(sim.start_action(1, 2, Cell{3, 8, 0}, 950));
+    sim.step(1, "W", 1, 960);
+    seen = events_at(970);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(val::get_string(seen[0], "type"), "action_started");
+    EXPECT_EQ(val::get_int(seen[0]["data"], "duration_ms"), lw::WorldSim::ACTION_MS);
+    EXPECT_EQ(val::get_string(seen[1], "type"), "action_cancelled");
+    sim.add_player(player(2, {9, 5, 0}));
+    ASSERT_TRUE(sim.turn(2, "E"));
+    ASSERT_TRUE(sim.use_skill(2, dash, 0, std::nullopt, 1000));
+    sim.tick(1000);
+    EXPECT_EQ(sim.player_cell(2), (Cell{9, 5, 0}));
 }
 
 TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {

@@ -39,7 +39,10 @@
 #include "engine/render/ShaderMaterial.h"
 #include "src/game/autoloads.h"
 #include "src/game/game_root.h"
+#include "src/entities/projectile.h"
+#include "src/game/world_ui.h"
 #include "src/systems/entity_manager.h"
+#include "src/systems/network_router.h"
 #include "src/ui/game_interface_scenes.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
@@ -441,6 +444,39 @@ TEST_F(GameTestSceneRun, TargetingEndsWithTheAreaOnTheCellUnderThePointer) {
     const engine::Vector2i aimed = root->local_player()->get_current_grid() + engine::Vector2i{2, 1};
     EXPECT_EQ(area->get_position(), game::Entity::cell_centre(aimed));
     engine::Input::get().reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledActionAndTheOwnCharacterDashes) {
+    game::GameTestScene::register_scene(*tree, {"volley"});
+    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
+    for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+        frame();
+        ASSERT_NE(runner(), nullptr);
+        ASSERT_EQ(runner()->failure(), "");
+    }
+    ASSERT_TRUE(runner()->timeline_done());
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    const game::NetworkRouter* router = root->network_router();
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->projectiles_in_flight(), 8u);
+    EXPECT_LE(router->projectiles_made(), 8u) << "the second volley flew the first one's nodes";
+    std::set<int> frames_shown;
+    for (const auto& ref : router->active_projectiles()) frames_shown.insert(ref.get()->get_frame());
+    EXPECT_EQ(frames_shown, (std::set<int>{0, 1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(router->active_skill_cast_id(402), 1);
+    auto* overlay = dynamic_cast<game::WorldUI*>(root->get_node("WorldUI"));
+    ASSERT_NE(overlay, nullptr);
+    game::EntityManager* registry = root->entity_manager();
+    EXPECT_EQ(overlay->active_progress_bar_owner(registry->other_players.at(402).get()), "skill:402:1");
+    EXPECT_EQ(overlay->active_progress_bar_owner(registry->other_players.at(403).get()), "action:403");
+    // The own dash went to the world and came back as a relocation two cells south.
+    EXPECT_EQ(registry->local_player()->authoritative_grid, (engine::Vector2i{40, 14}));
+    EXPECT_EQ(registry->local_player()->get_current_grid(), (engine::Vector2i{40, 14}));
 }
 
 }  // namespace

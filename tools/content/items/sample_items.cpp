@@ -159,6 +159,9 @@ std::vector<Value> sample_conditions() {
         condition(6, "haste", {{"icon", "wind"}, {"color", "#7ad8ff"}}),
         condition(7, "slowed", {{"debuff", true}}),
         condition(8, "shielded", {{"icon", "shield-halved"}}),
+        condition(9, "sprint", {{"icon", "person-running"}, {"color", "#ffc857"}}),
+        condition(10, "sneak", {{"icon", "user-ninja"}, {"color", "#9aa3b5"}}),
+        condition(11, "swift_foot", {{"icon", "wind"}, {"color", "#b4f0ff"}}),
     };
 }
 
@@ -249,6 +252,12 @@ std::vector<SampleText> sample_texts() {
         {"CONDITION_SLOWED_DESC", "Porusza się wolniej.", "Moves slower."},
         {"CONDITION_SHIELDED_NAME", "Osłona", "Shielded"},
         {"CONDITION_SHIELDED_DESC", "Pochłania część obrażeń.", "Absorbs part of the damage."},
+        {"CONDITION_SPRINT_NAME", "Sprint", "Sprint"},
+        {"CONDITION_SPRINT_DESC", "Biegnie, zużywając energię.", "Runs, spending energy."},
+        {"CONDITION_SNEAK_NAME", "Skradanie", "Sneak"},
+        {"CONDITION_SNEAK_DESC", "Idzie ostrożnie i cicho.", "Walks slowly and quietly."},
+        {"CONDITION_SWIFT_FOOT_NAME", "Chyży krok", "Swift foot"},
+        {"CONDITION_SWIFT_FOOT_DESC", "Porusza się szybciej, zostawiając smugę.", "Moves faster, leaving a trail."},
         {"ACTION_1", "Otwórz", "Open"},
         {"ACTION_1_DESC", "Otwiera lub zamyka drzwi.", "Opens or closes the door."},
         {"ACTION_2", "Zetnij drzewo", "Chop tree"},

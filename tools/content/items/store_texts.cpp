@@ -38,6 +38,8 @@ std::vector<SampleText> store_texts() {
         {"SKILL_POWER_SHOT_DESC", "Naciągnięta do końca strzała zadaje podwójne obrażenia.", "A fully drawn arrow that deals double damage."},
         {"SKILL_FIREBALL_NAME", "Kula ognia", "Fireball"},
         {"SKILL_FIREBALL_DESC", "Ognisty pocisk wybuchający przy celu.", "A fiery bolt that bursts at its target."},
+        {"SKILL_DASH_NAME", "Zryw", "Dash"},
+        {"SKILL_DASH_DESC", "Doskok o dwa pola w stronę, w którą patrzysz.", "A leap of two cells the way you face."},
         {"SKILL_HEAL_NAME", "Leczenie", "Heal"},
         {"SKILL_HEAL_DESC", "Przywraca zdrowie sojusznikowi.", "Restores an ally's health."},
         {"SKILL_MINING_NAME", "Górnictwo", "Mining"},

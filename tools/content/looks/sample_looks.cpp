@@ -6,6 +6,7 @@
 #include "tools/content/looks/figure_art.h"
 #include "tools/content/looks/looks_canvas.h"
 #include "tools/content/looks/monster_art.h"
+#include "tools/content/looks/projectile_art.h"
 
 namespace looks {
 
@@ -103,6 +104,7 @@ SampleLooks make_sample_looks() {
     looks.pictures["assets/images/entities/dethbody.png"] = death_body();
     looks.texts["shaders/selection_ring.glsl"] = selection_ring_shader();
     looks.pictures["assets/images/skills/slotbg.png"] = skill_slot_plate();
+    for (const char* id : PROJECTILES) looks.pictures["assets/projectiles/" + std::string(id) + ".png"] = projectile_sheet(id);
     return looks;
 }
 
@@ -116,7 +118,7 @@ ContentFiles generate_sample_looks() {
 
 std::vector<std::string> sample_looks_folders() {
     return {"assets/outfits", "animations/monsters", "assets/images/skills", "assets/images/effects",
-            "assets/images/entities"};
+            "assets/images/entities", "assets/projectiles"};
 }
 
 }  // namespace looks

@@ -1,0 +1,184 @@
+// What the world shows of a player's skill: a cast that runs its time and lands,
+// a use with its target or area, and a missile flying to a character. The local
+// world wounds no one; these events only let the client show the fight.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "server/world/world_sim.h"
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+Value cell_record(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
+
+// The missile each kind of skill looses at a character, if any.
+std::string missile_of(const Value& skill) {
+    const std::string kind = val::get_string(skill, "kind");
+    if (kind == "ranged") return "arrow";
+    if (kind == "magic") return "fire_bolt";
+    return "";
+}
+
+}  // namespace
+
+const WorldSim::Entity* WorldSim::character(std::int64_t id) const {
+    if (auto it = _players.find(id); it != _players.end()) return &it->second;
+    for (const Entity& e : _others)
+        if (e.id == id && e.kind == Kind::MONSTER) return &e;
+    return nullptr;
+}
+
+void WorldSim::queue_event(Cell at, Value event) {
+    if (_queued_events.size() >= MAX_QUEUED_EVENTS) return;  // a flood of requests shows its first few
+    _queued_events.emplace_back(at, std::move(event));
+}
+
+bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_t target_id,
+                         std::optional<Cell> target_tile, std::int64_t now_ms) {
+    const auto player = _players.find(player_id);
+    const std::string skill_id = val::get_string(skill, "id");
+    if (player == _players.end() || skill_id.empty()) return false;
+    const Cell at = player->second.cell;
+    if (target_tile) target_tile->z = at.z;
+    const std::int64_t cooldown = std::max<std::int64_t>(0, val::get_int(skill, "cooldown_ms"));
+    if (val::get_string(skill, "kind") == "mobility") {
+        relocate(player->second, skill_id, cooldown);
+        return true;
+    }
+    _missiles[skill_id] = missile_of(skill);
+    const std::int64_t cast_time = std::clamp<std::int64_t>(val::get_int(skill, "cast_time_ms"), 0, 60000);
+    if (cast_time <= 0) {
+        land_skill(player_id, skill_id, target_id, target_tile, cooldown, 0);
+        return true;
+    }
+    // One cast per player: a new one cuts the older short.
+    if (auto older = _casts.find(player_id); older != _casts.end()) {
+        queue_event(at, {{"type", "skill_cast_cancelled"}, {"source_id", player_id},
+                         {"data", {{"cast_id", older->second.cast_id}, {"skill_id", older->second.skill_id},
+                                   {"reason", "interrupted"}}}});
+        _casts.erase(older);
+    }
+    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile};
+    Value data = {{"cast_id", cast.cast_id}, {"skill_id", skill_id}, {"duration_ms", cast_time}, {"target_id", target_id}};
+    if (target_tile) data["aoe_center"] = cell_record(*target_tile);
+    queue_event(at, {{"type", "skill_cast_started"}, {"source_id", player_id}, {"data", std::move(data)}});
+    _casts[player_id] = std::move(cast);
+    return true;
+}
+
+void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms) {
+    // Up to DASH_CELLS along the way it faces, stopping before anything in the way.
+    int dx = 0, dy = 0;
+    if (player.facing == "left") dx = -1;
+    else if (player.facing == "right") dx = 1;
+    else if (player.facing == "up") dy = -1;
+    else dy = 1;
+    const Cell from = player.cell;
+    Cell to = from;
+    for (int i = 0; i < DASH_CELLS; ++i) {
+        const Cell next{to.x + dx, to.y + dy, to.z};
+        if (!free_for_step(next)) break;
+        to = next;
+    }
+    Value data = {{"skill_id", skill_id}, {"target_id", 0}, {"cooldown_ms", cooldown_ms}};
+    if (to != from) {
+        player.cell = to;
+        ++player.version;
+        data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
+    }
+    queue_event(from, {{"type", "skill_use"}, {"source_id", player.id}, {"data", std::move(data)}});
+}
+
+bool WorldSim::start_charge(Entity& m, const Entity& prey, int distance, std::int64_t now_ms) {
+    const bool in_line = m.cell.x == prey.cell.x || m.cell.y == prey.cell.y;
+    if (distance < 2 || distance > 4 || !in_line || now_ms < m.next_charge_ms) return false;
+    m.next_charge_ms = now_ms + CHARGE_PAUSE_MS;
+    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell};
+    const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
+    _tick_events.emplace_back(m.cell, Value{{"type", "skill_cast_started"}, {"source_id", m.id}, {"target_id", prey.id},
+                                            {"data", {{"cast_id", cast.cast_id}, {"skill_id", "charge"},
+                                                      {"duration_ms", CHARGE_CAST_MS}, {"target_id", prey.id},
+                                                      {"line_telegraph", {{"from", point(m.cell)}, {"to", point(prey.cell)},
+                                                                          {"z", m.cell.z}}}}}});
+    _casts[m.id] = std::move(cast);
+    return true;
+}
+
+void WorldSim::land_charge(Entity& m, const PendingCast& cast) {
+    // It lands on the last free cell of its line short of where the prey stood.
+    const Cell end = cast.tile.value_or(m.cell);
+    const int dx = end.x > m.cell.x ? 1 : (end.x < m.cell.x ? -1 : 0);
+    const int dy = end.y > m.cell.y ? 1 : (end.y < m.cell.y ? -1 : 0);
+    const Cell from = m.cell;
+    Cell to = from;
+    while (true) {
+        const Cell next{to.x + dx, to.y + dy, to.z};
+        if (next == end || (dx == 0 && dy == 0) || !free_for_step(next)) break;
+        to = next;
+    }
+    Value data = {{"skill_id", cast.skill_id}, {"cast_id", cast.cast_id}, {"target_id", cast.target_id}};
+    if (to != from) {
+        m.cell = to;
+        ++m.version;
+        data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
+    }
+    queue_event(from, {{"type", "skill_use"}, {"source_id", m.id}, {"target_id", cast.target_id}, {"data", std::move(data)}});
+}
+
+bool WorldSim::start_action(std::int64_t player_id, std::int64_t action_id, Cell at, std::int64_t now_ms) {
+    const auto player = _players.find(player_id);
+    if (player == _players.end() || action_id <= 0) return false;
+    const Cell from = player->second.cell;
+    if (at.z != from.z || std::max(std::abs(at.x - from.x), std::abs(at.y - from.y)) > ACTION_REACH) return false;
+    _actions[player_id] = now_ms + ACTION_MS;
+    queue_event(from, {{"type", "action_started"}, {"source_id", player_id}, {"x", at.x}, {"y", at.y},
+                       {"data", {{"z", at.z}, {"duration_ms", ACTION_MS}, {"action_id", action_id}}}});
+    return true;
+}
+
+void WorldSim::land_due_casts(std::int64_t now_ms) {
+    for (auto it = _casts.begin(); it != _casts.end();) {
+        if (it->second.due_ms > now_ms) {
+            ++it;
+            continue;
+        }
+        const PendingCast cast = it->second;
+        it = _casts.erase(it);
+        if (Entity* monster = find(Kind::MONSTER, cast.player_id))
+            land_charge(*monster, cast);
+        else
+            land_skill(cast.player_id, cast.skill_id, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
+        // Landed events of this tick go out now, not a tick later.
+        for (auto& queued : _queued_events) _tick_events.push_back(std::move(queued));
+        _queued_events.clear();
+    }
+}
+
+void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
+                          std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id) {
+    const auto player = _players.find(player_id);
+    if (player == _players.end()) return;
+    const Cell at = player->second.cell;
+    Value data = {{"skill_id", skill_id}, {"target_id", target_id}, {"cooldown_ms", cooldown_ms}};
+    if (cast_id > 0) data["cast_id"] = cast_id;
+    if (tile) data["aoe_center"] = cell_record(*tile);
+    queue_event(at, {{"type", "skill_use"}, {"source_id", player_id}, {"data", std::move(data)}});
+    const std::string missile = _missiles[skill_id];
+    const Entity* target = target_id != 0 ? character(target_id) : nullptr;
+    if (missile.empty() || !target || target->cell.z != at.z || target->cell == at) return;
+    const std::int64_t cells = std::max(std::abs(target->cell.x - at.x), std::abs(target->cell.y - at.y));
+    queue_event(at, {{"type", "projectile"},
+                     {"source_id", player_id},
+                     {"data", {{"projectile_id", missile},
+                               {"from", {{"x", at.x}, {"y", at.y}}},
+                               {"to", {{"x", target->cell.x}, {"y", target->cell.y}}},
+                               {"z", at.z},
+                               {"duration_ms", cells * MISSILE_MS_PER_CELL}}}});
+}
+
+}  // namespace lw

@@ -1,0 +1,202 @@
+#include "src/effects/transient_vfx_host.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+namespace game {
+
+namespace {
+
+std::string joined(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& part : parts) {
+        if (!out.empty()) out += ':';
+        out += part;
+    }
+    return out;
+}
+
+std::string n(std::int64_t value) { return std::to_string(value); }
+std::string cell(WireCell c) { return n(c.x) + "," + n(c.y) + "," + n(c.z); }
+
+bool member(std::string_view skill, std::initializer_list<std::string_view> family) {
+    return std::find(family.begin(), family.end(), skill) != family.end();
+}
+
+}  // namespace
+
+bool TransientVFXHost::spawn_mage_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                             engine::Node*, engine::Node*) {
+    if (!member(skill, {"arcane_bolt", "rune_of_ruin", "arcane_word"})) return false;
+    calls.add("spawn_mage_target_vfx", joined({n(source), n(target), skill}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_knight_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                               engine::Node*, engine::Node*) {
+    if (!member(skill, {"shield_bash", "guard_ally", "heavy_strike", "challenge"})) return false;
+    calls.add("spawn_knight_target_vfx", joined({n(source), n(target), skill}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_archer_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                               engine::Node*, engine::Node*) {
+    if (!member(skill, {"power_shot", "mending_arrow", "double_strafe", "piercing_volley", "mark_target", "rescue_bolt"}))
+        return false;
+    calls.add("spawn_archer_target_vfx", joined({n(source), n(target), skill}));
+    return true;
+}
+
+void TransientVFXHost::spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count,
+                                         engine::Node*) {
+    calls.add("spawn_blade_whirl", joined({n(source), n(target), n(std::clamp(hit_count, 1, 32))}));
+}
+
+void TransientVFXHost::spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
+                                              const std::string& weapon_family, const std::string&,
+                                              const std::string& hand_skill_id, std::int64_t tile_z,
+                                              engine::Vector2 source_px, engine::Node* source_node, engine::Node*) {
+    calls.add("spawn_melee_attack_vfx",
+              joined({n(source), n(target), attack_kind, weapon_family, hand_skill_id, n(tile_z),
+                      source_node ? "node" : n(static_cast<std::int64_t>(source_px.x)) + "," +
+                                                 n(static_cast<std::int64_t>(source_px.y))}));
+}
+
+bool TransientVFXHost::spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to,
+                                         std::int64_t tile_z, std::int64_t duration_ms) {
+    if (from == to || duration_ms <= 0) return false;
+    calls.add("spawn_chain_spark", joined({n(source), cell({from.x, from.y, tile_z}), cell({to.x, to.y, tile_z}),
+                                           n(duration_ms)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
+    if (!member(skill, {"healing_circle", "sanctuary", "aegis_script"})) return false;
+    calls.add("spawn_cleric_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_flame_wave_vfx(std::int64_t source, int radius, WireCell center) {
+    calls.add("spawn_flame_wave_vfx", joined({n(source), n(radius), cell(center)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_mage_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
+    if (skill != "frost_nova") return false;
+    calls.add("spawn_mage_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_knight_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center,
+                                             engine::Node*) {
+    if (!member(skill, {"cleave", "shield_wall", "rallying_banner"})) return false;
+    calls.add("spawn_knight_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_archer_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
+    if (!member(skill, {"rain_of_arrows", "wind_ward", "piercing_volley"})) return false;
+    calls.add("spawn_archer_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
+    return true;
+}
+
+bool TransientVFXHost::spawn_aoe_indicator(std::int64_t source, const std::string& skill, const std::string& scope,
+                                           int radius, int max_targets, WireCell center) {
+    if (radius <= 0) return false;
+    calls.add("spawn_aoe_indicator", joined({n(source), skill, scope, n(radius), n(max_targets), cell(center)}));
+    return true;
+}
+
+void TransientVFXHost::spawn_support_cast(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                          std::int64_t target, engine::Node*, std::int64_t duration_ms,
+                                          std::int64_t remaining_ms) {
+    calls.add("spawn_support_cast", joined({n(source), n(cast), skill, n(target), n(duration_ms), n(remaining_ms)}));
+}
+
+void TransientVFXHost::spawn_resurrection_cast(std::int64_t source, std::int64_t cast, engine::Node*,
+                                               std::int64_t target, engine::Node*, std::int64_t duration_ms,
+                                               std::int64_t remaining_ms) {
+    calls.add("spawn_resurrection_cast", joined({n(source), n(cast), n(target), n(duration_ms), n(remaining_ms)}));
+}
+
+void TransientVFXHost::_set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
+                                      std::int64_t remaining_ms) {
+    auto it = _telegraphs.find(source);
+    if (it != _telegraphs.end() && it->second == cast) {
+        // The live telegraph of this cast: only its timing follows.
+        if (remaining_ms >= 0) calls.add("resync_cast_telegraph", n(source) + ":" + n(cast) + ":" + n(remaining_ms));
+        return;
+    }
+    if (it == _telegraphs.end() && _telegraphs.size() >= MAX_TELEGRAPHS) _telegraphs.erase(_telegraphs.begin());
+    _telegraphs[source] = cast;
+    calls.add(name, std::move(arg));
+}
+
+void TransientVFXHost::spawn_rain_of_arrows_cast_vfx(std::int64_t source, std::int64_t cast, WireCell center,
+                                                     int radius, std::int64_t duration_ms, std::int64_t remaining_ms) {
+    _set_telegraph(source, cast, "spawn_rain_of_arrows_cast_vfx",
+                   joined({n(source), n(cast), cell(center), n(radius), n(duration_ms), n(remaining_ms)}), remaining_ms);
+}
+
+void TransientVFXHost::spawn_aoe_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                                const std::string& scope, int radius, int max_targets, WireCell center,
+                                                std::int64_t duration_ms, std::int64_t remaining_ms) {
+    _set_telegraph(source, cast, "spawn_aoe_cast_telegraph",
+                   joined({n(source), n(cast), skill, scope, n(radius), n(max_targets), cell(center), n(duration_ms),
+                           n(remaining_ms)}),
+                   remaining_ms);
+}
+
+void TransientVFXHost::spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                                   WireCell from, WireCell to, std::int64_t duration_ms,
+                                                   std::int64_t remaining_ms) {
+    _set_telegraph(source, cast, "spawn_charge_cast_telegraph",
+                   joined({n(source), n(cast), skill, cell(from), cell(to), n(duration_ms), n(remaining_ms)}),
+                   remaining_ms);
+}
+
+bool TransientVFXHost::cancel_aoe_cast_telegraph(std::int64_t source, std::int64_t cast) {
+    auto it = _telegraphs.find(source);
+    if (it == _telegraphs.end() || it->second != cast) return false;
+    _telegraphs.erase(it);
+    calls.add("cancel_aoe_cast_telegraph", n(source) + ":" + n(cast));
+    return true;
+}
+
+bool TransientVFXHost::finish_cast_vfx(std::int64_t source, std::int64_t cast, bool successful) {
+    calls.add("finish_cast_vfx", joined({n(source), n(cast), successful ? "success" : "failure"}));
+    return true;
+}
+
+std::int64_t TransientVFXHost::telegraph_cast(std::int64_t source) const {
+    auto it = _telegraphs.find(source);
+    return it == _telegraphs.end() ? 0 : it->second;
+}
+
+void TransientVFXHost::spawn_mobility(std::int64_t source, const std::string& skill, const Value& relocation,
+                                      engine::Node*) {
+    calls.add("spawn_mobility", joined({n(source), skill, relocation.dump()}));
+}
+
+void TransientVFXHost::sync_swift_foot_condition(std::int64_t source, engine::Node*, std::int64_t remaining_ms) {
+    calls.add("sync_swift_foot_condition", n(source) + ":" + n(remaining_ms));
+}
+
+void TransientVFXHost::sync_entity_conditions(std::int64_t id, engine::Node* node, const Value& conditions) {
+    calls.add("sync_entity_conditions", joined({n(id), node ? "node" : "none", n(static_cast<std::int64_t>(conditions.size()))}));
+}
+
+void TransientVFXHost::sync_healing_fields(const Value& snapshots, const Value& activations) {
+    std::string ids;
+    for (const Value& field : snapshots) ids += (ids.empty() ? "" : ",") + engine::val::get(field, "id").dump();
+    std::string played;
+    for (const Value& field : activations) played += (played.empty() ? "" : ",") + engine::val::get(field, "id").dump();
+    calls.add("sync_healing_fields", ids + "|" + played);
+}
+
+void TransientVFXHost::activate_healing_field(const Value& activation) {
+    calls.add("activate_healing_field", engine::val::get(activation, "id").dump());
+}
+
+}  // namespace game
