@@ -6,6 +6,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/overlays/settings_menu.h"
 
 namespace game {
 
@@ -31,8 +32,37 @@ GlobalControls::GlobalControls() : engine::HBoxContainer(std::string(NODE_NAME))
     _sound = button("SoundToggle", SOUND_ON_GLYPH);
     _settings = button("SettingsButton", SETTINGS_GLYPH);
     _sound->pressed.connect(this, [this] { _on_sound_toggled(); });
-    _settings->set_disabled(true);  // until the settings window exists
+    _settings->pressed.connect(this, [this] { _on_settings_pressed(); });
     _show_sound_state();
+
+    // Drawn on its own: the controls' small box and place do not frame the full-screen window.
+    auto* settings = add_new<SettingsMenu>();
+    settings->set_as_top_level(true);
+    settings->set_z_index(SETTINGS_Z_INDEX);
+    settings->close_settings.connect(this, [this] {
+        if (SettingsMenu* menu = settings_menu_instance()) menu->hide();
+    });
+    _settings_menu = settings;
+}
+
+SettingsMenu* GlobalControls::settings_menu_instance() const {
+    return dynamic_cast<SettingsMenu*>(_settings_menu.get());
+}
+
+bool GlobalControls::is_settings_visible() const {
+    const SettingsMenu* menu = settings_menu_instance();
+    return menu && menu->is_visible();
+}
+
+void GlobalControls::close_settings() {
+    if (SettingsMenu* menu = settings_menu_instance(); menu && menu->is_visible()) menu->close_menu();
+}
+
+void GlobalControls::_on_settings_pressed() {
+    SettingsMenu* menu = settings_menu_instance();
+    if (!menu) return;
+    menu->show_menu();
+    settings_opened.emit();
 }
 
 GlobalControls::~GlobalControls() = default;
