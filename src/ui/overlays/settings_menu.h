@@ -109,6 +109,7 @@ private:
     struct SwitchRow {
         engine::ObjectRef<engine::Control> row;
         engine::ObjectRef<engine::CheckButton> check;
+        std::shared_ptr<bool> press_on_switch;
     };
 
     // Building (settings_menu_layout.cpp).

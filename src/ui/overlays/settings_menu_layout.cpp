@@ -168,12 +168,16 @@ void SettingsMenu::_build_row(const Row& row, Control* content) {
     box->add_theme_stylebox_override("panel", WindowSkin::row(false, 14.0f, 10.0f));
     box->set_h_size_flags(SIZE_EXPAND_FILL);
     if (row.kind == Kind::SLIDER) {
+        // The row's own boxes let the pointer through, so the row itself is what it hovers.
         auto* column = box->add_new<engine::VBoxContainer>("VBox");
+        column->set_mouse_filter(MouseFilter::IGNORE);
         auto* line = column->add_new<engine::HBoxContainer>("HBox");
+        line->set_mouse_filter(MouseFilter::IGNORE);
         caption(line, row.caption);
         auto* value = line->add_new<engine::Label>(std::string(row.name) + "Value");
         value->add_theme_font_size_override("font_size", ROW_FONT_SIZE);
         value->add_theme_color_override("font_color", WindowSkin::WARM);
+        value->set_mouse_filter(MouseFilter::IGNORE);
         auto* slider = column->add_new<engine::HSlider>(settings_rows::control_node(row));
         slider->set_min(row.min);
         slider->set_max(row.max);
@@ -183,6 +187,7 @@ void SettingsMenu::_build_row(const Row& row, Control* content) {
         return;
     }
     auto* line = box->add_new<engine::HBoxContainer>("HBox");
+    line->set_mouse_filter(MouseFilter::IGNORE);
     caption(line, row.caption);
     if (row.kind == Kind::CHOICE) {
         auto* option = line->add_new<engine::OptionButton>(settings_rows::control_node(row));
@@ -195,7 +200,12 @@ void SettingsMenu::_build_row(const Row& row, Control* content) {
     }
     auto* check = line->add_new<engine::CheckButton>(settings_rows::control_node(row));
     check->toggled.connect(this, [this, &row](bool on) { _on_switch(row, on); });
-    SwitchRow entry{box, check};
+    SwitchRow entry{box, check, std::make_shared<bool>(false)};
+    // A press the switch saw first is the switch's own: the row lets it pass.
+    check->gui_input.connect(this, [seen = entry.press_on_switch](engine::InputEvent* event) {
+        auto* click = dynamic_cast<engine::InputEventMouseButton*>(event);
+        if (click && click->pressed && click->button == engine::MouseButton::LEFT) *seen = true;
+    });
     _switch_rows.push_back(entry);
     box->set_mouse_filter(MouseFilter::STOP);
     box->set_default_cursor_shape(engine::CursorShape::POINTING_HAND);
@@ -209,9 +219,12 @@ void SettingsMenu::_setup_row_hover(Control* row) {
     if (row->get_mouse_filter() == MouseFilter::IGNORE) row->set_mouse_filter(MouseFilter::PASS);
     const engine::ObjectRef<Control> ref(row);
     // Each row's own normal look is kept the first time and given back on leaving.
-    auto normal = std::make_shared<engine::StyleBoxRef>(row->get_theme_stylebox("panel"));
-    row->mouse_entered.connect(this, [this, ref] {
-        if (Control* r = ref.get()) r->add_theme_stylebox_override("panel", _row_hover_style);
+    auto normal = std::make_shared<engine::StyleBoxRef>();
+    row->mouse_entered.connect(this, [this, ref, normal] {
+        Control* r = ref.get();
+        if (!r) return;
+        if (!*normal) *normal = r->get_theme_stylebox("panel");
+        r->add_theme_stylebox_override("panel", _row_hover_style);
     });
     row->mouse_exited.connect(this, [ref, normal] {
         if (Control* r = ref.get()) r->add_theme_stylebox_override("panel", *normal);
@@ -225,7 +238,10 @@ void SettingsMenu::_on_row_input(const SwitchRow& entry, engine::InputEvent& eve
     Control* row = entry.row.get();
     if (!check || !row) return;
     // A press on the switch itself is the switch's own; the rest of the row flips it once.
-    if (check->get_global_rect().has_point(row->get_global_transform_with_canvas().xform(click->position))) return;
+    if (*entry.press_on_switch) {
+        *entry.press_on_switch = false;
+        return;
+    }
     if (!check->is_disabled()) check->set_pressed(!check->is_pressed());
     row->accept_event();
 }
