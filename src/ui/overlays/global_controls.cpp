@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/InputEvent.h"
 #include "engine/i18n/TranslationServer.h"
+#include "engine/input/InputMap.h"
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
 #include "src/ui/components/window_skin.h"
@@ -33,6 +35,7 @@ GlobalControls::GlobalControls() : engine::HBoxContainer(std::string(NODE_NAME))
     _settings = button("SettingsButton", SETTINGS_GLYPH);
     _sound->pressed.connect(this, [this] { _on_sound_toggled(); });
     _settings->pressed.connect(this, [this] { _on_settings_pressed(); });
+    set_process_unhandled_input(true);
     _show_sound_state();
 
     // Drawn on its own: the controls' small box and place do not frame the full-screen window.
@@ -56,6 +59,16 @@ bool GlobalControls::is_settings_visible() const {
 
 void GlobalControls::close_settings() {
     if (SettingsMenu* menu = settings_menu_instance(); menu && menu->is_visible()) menu->close_menu();
+}
+
+void GlobalControls::_unhandled_input(engine::InputEvent& event) {
+    if (!is_visible_in_tree()) return;
+    if (!engine::InputMap::get().event_is_action_pressed(event, "toggle_settings")) return;
+    if (is_settings_visible())
+        close_settings();
+    else
+        _on_settings_pressed();
+    event.set_handled();
 }
 
 void GlobalControls::_on_settings_pressed() {

@@ -12,6 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
 
+namespace engine {
+class InputEvent;
+}
+
 namespace game {
 
 struct NoticeFonts;
@@ -46,6 +50,8 @@ public:
 
     void _on_sound_toggled();
     void _ready() override;
+    // The settings key toggles the window; used up, so no other handler acts on it too.
+    void _unhandled_input(engine::InputEvent& event) override;
 
 private:
     void _show_sound_state();
