@@ -25,6 +25,7 @@
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/overlay_showcase.h"
+#include "src/dev/settings_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -118,6 +119,13 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    // The HUD's settings window on each of its pages.
+    {"settings_general", [](GameRoot& root) { SettingsShowcase::open_page(root, 0); }},
+    {"settings_graphics", [](GameRoot& root) { SettingsShowcase::open_page(root, 1); }},
+    {"settings_audio", [](GameRoot& root) { SettingsShowcase::open_page(root, 2); }},
+    {"settings_chat", [](GameRoot& root) { SettingsShowcase::open_page(root, 3); }},
+    {"settings_hotkeys", [](GameRoot& root) { SettingsShowcase::open_page(root, 4); }},
+    {"settings_test", [](GameRoot& root) { SettingsShowcase::open_page(root, 5); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {
