@@ -126,6 +126,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"settings_chat", [](GameRoot& root) { SettingsShowcase::open_page(root, 3); }},
     {"settings_hotkeys", [](GameRoot& root) { SettingsShowcase::open_page(root, 4); }},
     {"settings_test", [](GameRoot& root) { SettingsShowcase::open_page(root, 5); }},
+    {"magnify_interface", [](GameRoot& root) { SettingsShowcase::magnify_interface(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

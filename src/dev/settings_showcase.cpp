@@ -3,6 +3,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
 #include "src/game/game_root.h"
+#include "src/game/interface_scale.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/settings_menu.h"
 
@@ -15,6 +16,10 @@ void SettingsShowcase::open_page(GameRoot& root, int index) {
     if (!controls) return;
     controls->settings_button()->pressed.emit();
     if (SettingsMenu* menu = controls->settings_menu_instance()) menu->tab(index)->pressed.emit();
+}
+
+void SettingsShowcase::magnify_interface(GameRoot& root) {
+    if (auto* scale = root.get_node_as<InterfaceScale>("InterfaceScale")) scale->apply(2.0);
 }
 
 }  // namespace game

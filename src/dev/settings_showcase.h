@@ -9,6 +9,8 @@ class GameRoot;
 struct SettingsShowcase {
     // Opens the HUD's settings window on page `index` (0 General ... 5 Test).
     static void open_page(GameRoot& root, int index);
+    // The interface drawn at 200 % for the picture, the stored setting left as it is.
+    static void magnify_interface(GameRoot& root);
 };
 
 }  // namespace game
