@@ -19,7 +19,7 @@ void SettingsShowcase::open_page(GameRoot& root, int index) {
 }
 
 void SettingsShowcase::magnify_interface(GameRoot& root) {
-    if (auto* scale = root.get_node_as<InterfaceScale>("InterfaceScale")) scale->apply(2.0);
+    if (auto* scale = root.get_node_as<InterfaceScale>("UI/InterfaceScale")) scale->apply(2.0);
 }
 
 }  // namespace game

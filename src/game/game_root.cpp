@@ -79,7 +79,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
     ui->add_child(interface_scene(HudLinks::SCENE, "HUD"));
-    add_new<InterfaceScale>(ui);
+    ui->add_new<InterfaceScale>(ui);  // the interface scale acts on this layer and those inside it
     add_new<engine::CanvasLayer>("OverlayLayer");
 
     // Chunks load only once the scene runs, so the layer is in place for the first one.
