@@ -66,7 +66,15 @@ Viewport* CanvasItem::get_viewport() const {
 
 Rect2 CanvasItem::get_viewport_rect() const {
     Viewport* view = get_viewport();
-    return view ? view->get_visible_rect() : Rect2{};
+    if (!view) return {};
+    const Rect2 rect = view->get_visible_rect();
+    // A scaled layer that stays on screen sees the view in its own units: at scale 2 its
+    // items fill the view with half as many units, so they are drawn twice as large.
+    if (const CanvasLayer* layer = get_canvas_layer_node(); layer && !layer->is_following_viewport()) {
+        const Transform2D t = layer->get_transform();
+        if (t.determinant() != 0.0f && !(t == Transform2D{})) return t.affine_inverse().xform_rect(rect);
+    }
+    return rect;
 }
 
 Transform2D CanvasItem::get_canvas_transform() const {

@@ -25,7 +25,10 @@ void CheckBox::_draw_indicator(const Rect2& content) {
     const TextureRef mark = _mark();
     if (!mark) return;
     const Vector2 s = mark->get_size();
-    const Color tint = is_disabled() ? Color{1, 1, 1, 0.5f} : Color{1, 1, 1, 1};
+    // A skin may tint the mark by state; without one it is drawn as the art has it.
+    const char* state_color = is_pressed() ? "checked_icon_color" : "unchecked_icon_color";
+    Color tint = has_theme_color(state_color) ? get_theme_color(state_color) : Color{1, 1, 1, 1};
+    if (is_disabled()) tint.a *= 0.5f;
     draw_texture_rect(mark, {content.position.x, std::floor(content.position.y + (content.size.y - s.y) * 0.5f), s.x, s.y},
                       false, tint);
 }

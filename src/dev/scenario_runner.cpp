@@ -30,6 +30,7 @@
 #include "src/dev/overlay_showcase.h"
 #include "src/dev/pings_showcase.h"
 #include "src/dev/pointer_showcase.h"
+#include "src/dev/settings_showcase.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
@@ -146,6 +147,14 @@ constexpr RootCall ROOT_CALLS[] = {
     {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},
     {"pick_field", [](GameRoot& root) { PointerShowcase::pick_field(root); }},
     {"pick_single_out_of_range", [](GameRoot& root) { PointerShowcase::pick_single_out_of_range(root); }},
+    // The HUD's settings window on each of its pages.
+    {"settings_general", [](GameRoot& root) { SettingsShowcase::open_page(root, 0); }},
+    {"settings_graphics", [](GameRoot& root) { SettingsShowcase::open_page(root, 1); }},
+    {"settings_audio", [](GameRoot& root) { SettingsShowcase::open_page(root, 2); }},
+    {"settings_chat", [](GameRoot& root) { SettingsShowcase::open_page(root, 3); }},
+    {"settings_hotkeys", [](GameRoot& root) { SettingsShowcase::open_page(root, 4); }},
+    {"settings_test", [](GameRoot& root) { SettingsShowcase::open_page(root, 5); }},
+    {"magnify_interface", [](GameRoot& root) { SettingsShowcase::magnify_interface(root); }},
     // Escape through the tree's real input path, as a player's key reaches the scene.
     {"press_escape",
      [](GameRoot& root) {

@@ -17,6 +17,8 @@
 #include "src/game/hud_links.h"
 #include "src/game/pause_menu_links.h"
 #include "src/game/scoreboard_links.h"
+#include "src/game/interface_scale.h"
+#include "src/game/scene_lights.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/game/entity_ui.h"
 #include "src/game/world_ui.h"
@@ -82,6 +84,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
     ui->add_child(interface_scene(HudLinks::SCENE, "HUD"));
     ui->add_new<RadialMenu>();
+    ui->add_new<InterfaceScale>(ui);  // the interface scale acts on this layer and those inside it
     add_new<engine::CanvasLayer>("OverlayLayer");
 
     // Chunks load only once the scene runs, so the layer is in place for the first one.
@@ -150,10 +153,21 @@ bool GameRoot::has_collision_at(int x, int y, std::optional<int> z) const {
 
 // --- construction ---
 
+void GameRoot::_apply_stored_lights() {
+    // The lights switch holds from the first frame after a restart, for lights made later too.
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    if (!scene_lights::stored_enabled()) scene_lights::apply(tree->get_root(), false);
+    tree->node_added.connect(this, [](Node* node) {
+        if (!scene_lights::stored_enabled()) scene_lights::apply_to(node, false);
+    });
+}
+
 void GameRoot::_ready() { _construct(); }
 
 void GameRoot::_construct() {
     WebPlatform::set_leave_prompt(true);
+    _apply_stored_lights();
 
     auto* registry = add_new<EntityManager>();
     _entity_manager = registry;

@@ -145,6 +145,7 @@ public:
                                    bool is_replay);
     void toggle_debug_grid(bool enabled);
     void toggle_shadows(bool enabled);
+    void _apply_stored_lights();
     [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
     [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
     // A respawn not granted by then (no own entry that clears death) shows the death screen again.

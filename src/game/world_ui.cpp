@@ -50,7 +50,6 @@ WorldUI::WorldUI() : engine::CanvasLayer(std::string(NODE_NAME)) {
     container->set_anchors_and_offsets_preset(engine::Control::LayoutPreset::FULL_RECT);
     container->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
     container->set_texture_filter(engine::TextureFilter::NEAREST);
-    container->child_entered_tree.connect(this, &WorldUI::_on_container_child);
     _container = container;
 }
 

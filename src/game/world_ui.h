@@ -203,9 +203,6 @@ private:
     };
 
     [[nodiscard]] EntityUIRecord* _find(const Entity* entity) const;
-    [[nodiscard]] float _interface_scale() const;
-    void _counter_scale(engine::Node* node) const;
-    void _on_container_child(engine::Node* node);
     void _on_general_setting(const std::string& key, const Value& value);
     void _apply_entity_display_settings(EntityUIRecord& ui);
     void _layout_entity_stack(EntityUIRecord& ui);

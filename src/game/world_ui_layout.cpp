@@ -1,4 +1,4 @@
-// The world overlay's display settings, counter-scale and the layout of one
+// The world overlay's display settings and the layout of one
 // display: the name and title rows stacked on the bars, and the guild plate.
 
 #include <algorithm>
@@ -79,31 +79,13 @@ std::vector<engine::Control*> frame_parts(const EntityUIRecord& ui) {
 
 }  // namespace
 
-float WorldUI::_interface_scale() const {
-    return static_cast<float>(Global::normalize_ui_scale(general_real("ui_scale", 1.0)));
-}
-
-void WorldUI::_counter_scale(engine::Node* node) const {
-    auto* control = dynamic_cast<engine::Control*>(node);
-    if (!control) return;
-    const float s = 1.0f / _interface_scale();
-    control->set_scale({s, s});
-}
-
-void WorldUI::_on_container_child(engine::Node* node) { _counter_scale(node); }
-
 void WorldUI::_on_general_setting(const std::string& key, const Value& /*value*/) {
-    if (key != "ui_scale" && key != "entity_name_font_size" && key != "entity_party_name_font_size" &&
-        key != "entity_bar_scale")
-        return;
-    if (key == "ui_scale")
-        if (engine::Control* holder = container())
-            for (const auto& child : holder->children()) _counter_scale(child.get());
+    // The interface scale magnifies only the interface's own canvas: the overlay keeps its size.
+    if (key != "entity_name_font_size" && key != "entity_party_name_font_size" && key != "entity_bar_scale") return;
     for (auto& [id, held] : _records) _apply_entity_display_settings(*held.record);
 }
 
 void WorldUI::_apply_entity_display_settings(EntityUIRecord& ui) {
-    _counter_scale(ui.instance.get());
     const int name_size = std::clamp(static_cast<int>(general_real("entity_name_font_size", 11)), 8, 16);
     const int tag_size = std::max(name_size - GUILD_TAG_FONT_DELTA, 8);
     const int title_size = std::clamp(static_cast<int>(general_real("entity_party_name_font_size", 10)), 8, 16);

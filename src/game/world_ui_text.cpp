@@ -170,7 +170,6 @@ engine::Label* WorldUI::show_floating_text_at_world_position(Vector2 world_posit
     const Vector2 box{FLOAT_TEXT_BOX_WIDTH, static_cast<float>(size + 10)};
     label->set_size(box);
     label->set_pivot_offset(box * 0.5f);
-    _counter_scale(label);
     if (const engine::Camera2D* camera = current_camera(this)) {
         const Vector2 s = world_to_screen(world_position, camera);
         label->set_position(s + Vector2{-HALF_BOX, -30});

@@ -17,6 +17,7 @@
 #include "src/singletons/default_input_map.h"
 #include "src/singletons/log.h"
 #include "src/singletons/settings_schema.h"
+#include "src/singletons/toast.h"
 #include "src/ui/components/tooltip_style.h"
 #include "engine/i18n/TranslationServer.h"
 
@@ -170,6 +171,13 @@ bool Global::save_setting(std::string_view section, std::string_view key, const 
                                           {"key", std::string(key)},
                                           {"error", error.value()},
                                           {"action", "session_only"}});
+    // Said once per run: the player learns the change will not outlive the client, without a toast per slider step.
+    if (!_save_failure_told) {
+        if (Toast* toast = Toast::get()) {
+            toast->warn(engine::tr("SETTINGS_SAVE_FAILED"));
+            _save_failure_told = true;
+        }
+    }
     return false;
 }
 

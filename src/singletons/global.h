@@ -139,6 +139,7 @@ private:
 
     engine::WindowControl* _window = nullptr;
     engine::UrlOpener* _url_opener = nullptr;
+    bool _save_failure_told = false;  // the warning toast of an unwritable settings file
     std::function<void()> _store_resets[std::size(SESSION_STORES)];
 };
 

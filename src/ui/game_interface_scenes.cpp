@@ -11,6 +11,7 @@
 #include "src/ui/overlays/invite_notification.h"
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/overlays/scoreboard.h"
+#include "src/ui/overlays/settings_menu.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
 #include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
@@ -29,6 +30,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<HUD>(tree, HudLinks::SCENE);
     add<DeathScreen>(tree, DeathScreenView::SCENE);
     add<PauseMenu>(tree, PauseMenuLinks::SCENE);
+    add<SettingsMenu>(tree, SettingsMenu::SCENE);
     add<Scoreboard>(tree, ScoreboardLinks::SCENE);
     add<SpectateOverlay>(tree, SpectateOverlay::SCENE);
     add<GMEventOverlay>(tree, GMEventOverlay::SCENE);

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "engine/core/InputEvent.h"
 #include "engine/i18n/TranslationServer.h"
+#include "engine/input/InputMap.h"
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/overlays/settings_menu.h"
 
 namespace game {
 
@@ -31,8 +34,48 @@ GlobalControls::GlobalControls() : engine::HBoxContainer(std::string(NODE_NAME))
     _sound = button("SoundToggle", SOUND_ON_GLYPH);
     _settings = button("SettingsButton", SETTINGS_GLYPH);
     _sound->pressed.connect(this, [this] { _on_sound_toggled(); });
-    _settings->set_disabled(true);  // until the settings window exists
+    _settings->pressed.connect(this, [this] { _on_settings_pressed(); });
+    set_process_unhandled_input(true);
     _show_sound_state();
+
+    // Drawn on its own: the controls' small box and place do not frame the full-screen window.
+    auto* settings = add_new<SettingsMenu>();
+    settings->set_as_top_level(true);
+    settings->set_z_index(SETTINGS_Z_INDEX);
+    settings->close_settings.connect(this, [this] {
+        if (SettingsMenu* menu = settings_menu_instance()) menu->hide();
+    });
+    _settings_menu = settings;
+}
+
+SettingsMenu* GlobalControls::settings_menu_instance() const {
+    return dynamic_cast<SettingsMenu*>(_settings_menu.get());
+}
+
+bool GlobalControls::is_settings_visible() const {
+    const SettingsMenu* menu = settings_menu_instance();
+    return menu && menu->is_visible();
+}
+
+void GlobalControls::close_settings() {
+    if (SettingsMenu* menu = settings_menu_instance(); menu && menu->is_visible()) menu->close_menu();
+}
+
+void GlobalControls::_unhandled_input(engine::InputEvent& event) {
+    if (!is_visible_in_tree()) return;
+    if (!engine::InputMap::get().event_is_action_pressed(event, "toggle_settings")) return;
+    if (is_settings_visible())
+        close_settings();
+    else
+        _on_settings_pressed();
+    event.set_handled();
+}
+
+void GlobalControls::_on_settings_pressed() {
+    SettingsMenu* menu = settings_menu_instance();
+    if (!menu) return;
+    menu->show_menu();
+    settings_opened.emit();
 }
 
 GlobalControls::~GlobalControls() = default;

@@ -9,6 +9,7 @@
 #include "src/singletons/global.h"
 #include "src/ui/components/retro_game_theme.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/overlays/settings_menu.h"
 
 namespace game {
 
@@ -71,15 +72,21 @@ PauseMenu::PauseMenu(bool web_build) : Control("PauseMenu") {
         resume_game.emit();
         hide();
     });
-    // The settings window comes later; until then its button stays in place, switched off.
-    _settings->set_disabled(true);
+    _settings->pressed.connect(this, [this] { _on_settings_pressed(); });
     _character_select->pressed.connect(this, [this] { character_select.emit(); });
     _logout->pressed.connect(this, [this] { logout.emit(); });
     if (_quit) _quit->pressed.connect(this, [this] { quit_game.emit(); });
 
+    auto* settings = root->add_new<SettingsMenu>(web_build);
+    settings->close_settings.connect(this, [this] { _on_settings_closed(); });
+    _settings_menu = settings;
+
     // A layer does not inherit visibility: it follows the menu's by hand.
     visibility_changed.connect(this, [this] {
         if (_layer) _layer->set_visible(is_visible());
+        // Unpausing hides all of the menu: its settings window closes at once with it.
+        if (!is_visible())
+            if (SettingsMenu* settings = settings_menu_instance()) settings->hide_at_once();
     });
     _on_language_changed();
     hide();
@@ -94,7 +101,23 @@ void PauseMenu::_ready() {
 void PauseMenu::show_menu() {
     show();
     if (_panel) _panel->show();
+    // A window left open by the last pause starts closed: the next show begins at the panel.
+    if (SettingsMenu* settings = settings_menu_instance()) settings->hide();
     if (_resume) _resume->grab_focus();
+}
+
+SettingsMenu* PauseMenu::settings_menu_instance() const { return dynamic_cast<SettingsMenu*>(_settings_menu.get()); }
+
+void PauseMenu::_on_settings_pressed() {
+    SettingsMenu* settings = settings_menu_instance();
+    if (!settings) return;
+    if (_panel) _panel->hide();
+    settings->show_menu();
+}
+
+void PauseMenu::_on_settings_closed() {
+    if (_panel) _panel->show();
+    if (_settings) _settings->grab_focus();
 }
 
 void PauseMenu::_on_language_changed() {

@@ -3,7 +3,9 @@
 // settings, character select, logout and quit on one button panel over a dimmed game.
 // It draws on a layer of its own (order 999, above the HUD that shares its parent), which
 // follows the menu's own visibility, so hiding the menu hides all of it. The web build
-// has no quit button. The game scene's root decides what each choice does.
+// has no quit button. The game scene's root decides what each choice does. The
+// settings choice opens the menu's own settings window in place of the panel;
+// when that window closes the panel comes back with the focus on its button.
 
 #include <string_view>
 
@@ -14,6 +16,8 @@
 #include "src/game/pause_menu_links.h"
 
 namespace game {
+
+class SettingsMenu;
 
 class PauseMenu : public engine::Control, public PauseMenuLinks {
 public:
@@ -33,9 +37,12 @@ public:
     [[nodiscard]] engine::Button* logout_button() const { return _logout.get(); }
     // Null in the web build.
     [[nodiscard]] engine::Button* quit_button() const { return _quit.get(); }
+    [[nodiscard]] SettingsMenu* settings_menu_instance() const;
 
     void _ready() override;
     void _on_language_changed();
+    void _on_settings_pressed();
+    void _on_settings_closed();
 
 private:
     engine::ObjectRef<engine::CanvasLayer> _layer;
@@ -45,6 +52,7 @@ private:
     engine::ObjectRef<engine::Button> _character_select;
     engine::ObjectRef<engine::Button> _logout;
     engine::ObjectRef<engine::Button> _quit;
+    engine::ObjectRef<engine::Node> _settings_menu;
 };
 
 }  // namespace game

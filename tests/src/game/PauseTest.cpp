@@ -14,6 +14,8 @@
 #include "src/menu/player_select.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/overlays/pause_menu.h"
+#include "src/ui/overlays/settings_hotkeys_page.h"
+#include "src/ui/overlays/settings_menu.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace {
@@ -202,6 +204,68 @@ TEST_F(Pause, TheMenuSpeaksBothLanguagesAndTheWebBuildHasNoQuitButton) {
     EXPECT_EQ(web.quit_button(), nullptr);
     EXPECT_EQ(web.find_child("QuitGameButton"), nullptr);
     EXPECT_NE(web.logout_button(), nullptr);
+}
+
+TEST_F(Pause, SettingsOpenInPlaceOfThePanelAndClosingBringsThePanelBackWithTheFocusOnSettings) {
+    ASSERT_NE(enter(), nullptr);
+    escape();
+    game::SettingsMenu* settings = menu()->settings_menu_instance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->is_visible());
+
+    menu()->settings_button()->pressed.emit();
+    EXPECT_FALSE(menu()->button_panel()->is_visible());
+    EXPECT_TRUE(settings->is_visible_in_tree());
+    settings->close_menu();
+    for (int i = 0; i < 10; ++i) step(0.02);
+    EXPECT_FALSE(settings->is_visible());
+    EXPECT_TRUE(menu()->button_panel()->is_visible());
+    EXPECT_EQ(engine::Gui::of_tree(tree.get())->get_focus_owner(), menu()->settings_button());
+
+    // Unpausing with the window open closes it with the menu; the next pause starts at the panel.
+    menu()->settings_button()->pressed.emit();
+    escape();
+    EXPECT_FALSE(scene->is_paused);
+    EXPECT_FALSE(settings->is_visible());
+    escape();
+    EXPECT_TRUE(menu()->button_panel()->is_visible());
+}
+
+TEST_F(Pause, AKeyBoundInThePauseReachesTheServerAndEscapeDuringTheCaptureKeepsThePause) {
+    ASSERT_NE(enter(), nullptr);
+    ASSERT_TRUE(global->hotkeys_editable) << "the spawn applied the server's bindings";
+    escape();
+    menu()->settings_button()->pressed.emit();
+    game::SettingsMenu* settings = menu()->settings_menu_instance();
+    ASSERT_TRUE(settings->tab(game::settings_rows::HOTKEYS)->is_visible());
+    engine::Button* button = settings->hotkeys_page()->bind_button("toggle_map", 1);
+    ASSERT_NE(button, nullptr);
+
+    button->pressed.emit();
+    escape();
+    EXPECT_TRUE(scene->is_paused) << "the capture took the Escape";
+    EXPECT_TRUE(settings->is_visible());
+    EXPECT_FALSE(settings->is_listening_for_key());
+
+    button->pressed.emit();
+    engine::InputEventKey key(engine::Key::N, true);
+    key.physical_keycode = engine::Key::N;
+    tree->push_input(key);
+    ASSERT_TRUE(pump_until([&] {
+        for (const auto& [name, data] : servers[0]->received())
+            if (name == "update_hotkeys") return true;
+        return false;
+    }));
+    Value layout;
+    for (const auto& [name, data] : servers[0]->received())
+        if (name == "update_hotkeys") layout = data;
+    EXPECT_EQ(layout["layout"], 2);
+    EXPECT_EQ(layout["bindings"].size(), 44u);
+    bool found = false;
+    for (const Value& entry : layout["bindings"])
+        if (entry["action"] == "toggle_map")
+            for (const Value& k : entry["keys"]) found = found || k["keycode"] == static_cast<int>(engine::Key::N);
+    EXPECT_TRUE(found) << "the new key is in what the server stores";
 }
 
 }  // namespace

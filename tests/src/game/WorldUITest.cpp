@@ -1,6 +1,6 @@
 // The world overlay's overhead displays through the real game scene: one for every
 // character the registry spawns, frame styles, the name line with its guild plate,
-// the title row, display settings and counter-scale, placement over the head, and
+// the title row, display settings (the interface scale leaves it alone), placement over the head, and
 // the bars (damage ghost, shield segment, mana row, progress channels, energy).
 
 #include <cmath>
@@ -156,14 +156,14 @@ TEST_F(WorldUITest, DisplaySettingsClampFontsSnapTheBarScaleAndCancelTheInterfac
     EXPECT_LT(r->bars_top, top_at_one);
     EXPECT_FLOAT_EQ(name_at_one - r->name->get_position().y, top_at_one - static_cast<float>(r->bars_top));
 
-    // At interface scale 2 every overlay element is drawn at half its scale: its size on screen stays.
+    // The interface scale magnifies the interface's canvas only: the world overlay keeps its size
+    // (a counter-scale here once shrank every plate to half at scale 2).
     global->save_general_setting("ui_scale", 2.0);
-    EXPECT_FLOAT_EQ(r->instance->get_scale().x, 0.5f);
+    EXPECT_FLOAT_EQ(r->instance->get_scale().x, 1.0f);
     engine::Label* text = ui->show_floating_text(me, "12", {1, 1, 1, 1});
-    EXPECT_FLOAT_EQ(text->get_scale().y, 0.5f);
+    EXPECT_FLOAT_EQ(text->get_scale().y, 1.0f);
     global->save_general_setting("ui_scale", 1.0);
     EXPECT_FLOAT_EQ(r->instance->get_scale().x, 1.0f);
-    EXPECT_FLOAT_EQ(text->get_scale().y, 1.0f);
 }
 
 TEST_F(WorldUITest, TheDisplaySitsHalfATileAboveItsAnchorOnWholePixels) {

@@ -1,5 +1,5 @@
 // The HUD's sound toggle: it mutes the master bus at once, keeps the choice across a
-// restart, and shows the state it is in; the settings button waits for its window.
+// restart, and shows the state it is in; the settings button opens the controls' own window.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/ui/overlays/global_controls.h"
+#include "src/ui/overlays/settings_menu.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -70,7 +71,29 @@ TEST_F(GlobalControlsTest, TheSoundToggleMutesTheMasterBusAtOnceAndTheChoiceSurv
     EXPECT_FALSE(controls->is_muted);
     EXPECT_FALSE(master_muted());
     EXPECT_EQ(controls->sound_toggle()->get_text(), on_glyph);
-    EXPECT_TRUE(controls->settings_button()->is_disabled()) << "no settings window to open yet";
+}
+
+TEST_F(GlobalControlsTest, TheSettingsButtonOpensTheControlsOwnWindowAboveTheHud) {
+    GlobalControls* controls = start();
+    game::SettingsMenu* menu = controls->settings_menu_instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(controls->is_settings_visible());
+    EXPECT_TRUE(menu->is_set_as_top_level()) << "drawn on its own, not inside the two small buttons";
+    EXPECT_EQ(menu->get_z_index(), GlobalControls::SETTINGS_Z_INDEX);
+    int opened = 0;
+    controls->settings_opened.connect([&] { ++opened; });
+
+    controls->settings_button()->pressed.emit();
+    EXPECT_TRUE(controls->is_settings_visible());
+    controls->settings_button()->pressed.emit();
+    EXPECT_EQ(opened, 2) << "pressed while open: opened again";
+    EXPECT_TRUE(menu->is_open());
+
+    controls->close_settings();
+    for (int i = 0; i < 10; ++i) tree->step(0.02);
+    EXPECT_FALSE(controls->is_settings_visible()) << "hidden again on close_settings";
+    controls->close_settings();
+    EXPECT_FALSE(menu->is_visible());
 }
 
 }  // namespace
