@@ -78,7 +78,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     _world_items = entities->add_new<Node2D>("WorldItems");
     world->add_new<TransientVFXHost>();
     world->add_new<WorldLighting>();
-    add_new<WorldUI>();
+    add_new<WorldUI>()->is_dragging = world_drag_running;  // no label is picked while something is dragged
     auto* ui = add_new<engine::CanvasLayer>("UI");
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
@@ -171,6 +171,7 @@ void GameRoot::_construct() {
 
     auto* registry = add_new<EntityManager>();
     _entity_manager = registry;
+    registry->world_drag_running = world_drag_running;  // the hover stands back while something is dragged
     registry->target_changed.connect(this, &GameRoot::_on_combat_target_changed);
     registry->target_invalidated.connect(this, &GameRoot::_on_combat_target_invalidated);
     registry->players_container = _players.get();

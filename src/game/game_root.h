@@ -167,6 +167,8 @@ public:
     void _on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z);
     // The controller of team pings, the root's last child (game_root_pings.cpp).
     [[nodiscard]] TeamPingController* team_ping_controller() const;
+    // A ground item or map object is being dragged across the world (what hover, labels and pings ask).
+    [[nodiscard]] static bool world_drag_running();
     // --- the pause and the ways out (game_root_pause.cpp) ---
     bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;

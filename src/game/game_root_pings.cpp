@@ -2,9 +2,16 @@
 // and sees every input event before the interface and the world.
 
 #include "src/game/game_root.h"
+#include "src/singletons/drag_manager.h"
 #include "src/systems/team_ping_controller.h"
+#include "src/ui/overlays/radial_menu.h"
 
 namespace game {
+
+bool GameRoot::world_drag_running() {
+    const DragManager* drags = DragManager::get();
+    return drags && drags->is_dragging();
+}
 
 TeamPingController* GameRoot::team_ping_controller() const {
     return dynamic_cast<TeamPingController*>(_team_pings.get());
@@ -18,6 +25,11 @@ void GameRoot::_add_team_ping_controller() {
         lmb_started_on_world = false;
         _world_drag.reset();
     });
+    controller->is_world_dragging = world_drag_running;
+    controller->is_radial_menu_shown = [this] {
+        const RadialMenu* menu = radial_menu();
+        return menu && (menu->is_visible() || menu->just_closed());
+    };
     _team_pings = add_child(std::move(controller));
 }
 

@@ -46,14 +46,8 @@ void GameRoot::_on_shop_view(const Value& view) {
 }
 
 void GameRoot::_on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z) {
-    LocalPlayer* local = local_player();
-    if (!local || local->current_z != item_z) return;
-    const engine::Vector2i at = local->authoritative_grid;
-    if (std::max(std::abs(at.x - tile.x), std::abs(at.y - tile.y)) <= 1) {
-        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_pickup_item(item_id);
-        return;
-    }
-    walk_to_cell(tile);
+    // Picked up from beside it; from farther the character walks there first and then picks it up.
+    request_item_pickup(item_id, tile, item_z);
 }
 
 }  // namespace game

@@ -134,7 +134,7 @@ public:
     [[nodiscard]] HudHotkeys& hotkeys() const { return *_hotkeys; }
     [[nodiscard]] HudParty& party() const { return *_party; }
     // A settings window (the global controls' or the pause menu's) waits for a key to bind.
-    [[nodiscard]] bool _is_settings_listening_for_key() const;
+    [[nodiscard]] bool _is_settings_listening_for_key() const override;
     // A game-log line of a kind ("info", "error", "cooldown"), also kept as given in `game_log`.
     void add_game_log_kind(const std::string& line, std::string_view kind, const Value& runs = Value::array());
 

@@ -171,6 +171,11 @@ void HudMenuBar::_set_menu_button_active(Button* btn, bool active) {
 
 void HudMenuBar::_match_global_controls_to_menu(GlobalControls* controls) {
     if (!controls) return;
+    // The gear opens the fourth large window, which closes the other three.
+    if (!_settings_listened) {
+        controls->settings_opened.connect(&_hud, [this] { _on_settings_opened(); });
+        _settings_listened = true;
+    }
     controls->add_theme_constant_override("separation", MENU_SEPARATION);
     _style_menu_button(controls->settings_button(), GlobalControls::SETTINGS_GLYPH);
     _style_menu_button(controls->sound_toggle(), controls->is_muted ? GlobalControls::SOUND_OFF_GLYPH

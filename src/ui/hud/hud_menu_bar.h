@@ -117,6 +117,7 @@ public:
     void _toggle_settings_menu();
     void _close_all_panels();
     void _on_settings_opened();
+    bool _settings_listened = false;
     void _on_quest_tracker_open_requested(const std::string& quest_id);
     void _on_logout_pressed();
     void _on_logout_confirmed();

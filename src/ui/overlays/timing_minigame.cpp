@@ -182,8 +182,9 @@ bool TimingMinigame::keyboard_captured_elsewhere() const {
             return true;
     }
     if (!tree) return false;
+    // The hotbar waiting for a key, or either settings window (the HUD's or the pause menu's).
     if (const auto* hud = dynamic_cast<const HUD*>(tree->get_first_node_in_group("hud")))
-        if (!hud->hotbar()._hotkey_listening_action.empty()) return true;
+        return !hud->hotbar()._hotkey_listening_action.empty() || hud->_is_settings_listening_for_key();
     return false;
 }
 
