@@ -233,7 +233,7 @@ TEST_F(GameRootMenus, AGroundItemOnTopShowsItsOwnMenuWhosePicksAreItsOwn) {
                                                       {"stack", Value::array({{{"i", 801}}})}}})}}));
     step();
     scene->_handle_right_click(centre(cell));
-    ASSERT_EQ(offered(), (std::vector<std::string>{"inspect", "pickup"}));
+    ASSERT_EQ(offered(), (std::vector<std::string>{"inspect", "link_item", "pickup"})) << "the item's own choices";
     game::WorldItem* apple = registry()->world_items.at(801).get();
     EXPECT_EQ(menu->target_object().object(), apple);
     const std::size_t lines = hud->game_log.size();

@@ -203,10 +203,12 @@ TEST_F(GroundItems, AStackOnTheGroundIsSplitForTheCellItWasOpenedForAndOthersAre
     ASSERT_NE(hud, nullptr);
     if (engine::Node* placeholder = hud->find_child("SplitStackDialog", false)) placeholder->free();
     auto* dialog = hud->add_new<SplitDialog>();
+    // Beside the character, so each pickup is asked at once (from farther it walks there first).
     ASSERT_TRUE(items(Value::array({
-        {{"id", 40}, {"item_def_id", "health_potion"}, {"position", at(8, 8)}, {"quantity", 5}},
-        {{"id", 41}, {"item_def_id", "health_potion"}, {"position", at(9, 8)}, {"quantity", 1}},
-        {{"id", 42}, {"item_def_id", "health_potion"}, {"position", at(10, 8)}, {"quantity", 5}, {"is_floating", true}},
+        {{"id", 40}, {"item_def_id", "health_potion"}, {"position", at(SPAWN_X - 1, SPAWN_Y - 1)}, {"quantity", 5}},
+        {{"id", 41}, {"item_def_id", "health_potion"}, {"position", at(SPAWN_X, SPAWN_Y - 1)}, {"quantity", 1}},
+        {{"id", 42}, {"item_def_id", "health_potion"}, {"position", at(SPAWN_X + 1, SPAWN_Y - 1)}, {"quantity", 5},
+         {"is_floating", true}},
     })));
     item(41)->_on_option_selected("pickup", item(41));
     item(42)->_on_option_selected("pickup", item(42));

@@ -91,9 +91,13 @@ protected:
             if (kind == name) out.push_back(data);
         return out;
     }
-    // Waits for `count` of them, and a little longer for strays.
+    // Waits for `count` of them, and a little longer for strays; the frames go on meanwhile,
+    // so a request that walks into reach first is sent on arrival.
     bool arrived(const std::string& name, std::size_t count) {
-        const bool ok = pump_until([&] { return sent(name).size() >= count; });
+        const bool ok = pump_until([&] {
+            step(1.0 / 60.0);
+            return sent(name).size() >= count;
+        });
         settle(8);
         return ok && sent(name).size() == count;
     }
@@ -140,11 +144,13 @@ TEST_F(WorldPointer, ShortTravelWalksAndLongerTravelDragsWithoutWalking) {
     button(MouseButton::LEFT, false, screen(target));
     EXPECT_FALSE(drags->is_dragging());
     EXPECT_FLOAT_EQ(apple->get_modulate().a, 1.0f);
+    // The release walks nowhere itself: the throw walks into reach of the item, then is sent.
+    EXPECT_NE(me->final_target_grid, target);
     ASSERT_TRUE(arrived("move_ground_item", 1));
     // One item, so the whole pile: no quantity.
     EXPECT_EQ(sent("move_ground_item")[0], (Value{{"item_id", 80}, {"x", target.x}, {"y", target.y}}));
-    EXPECT_EQ(me->final_target_grid, SPAWN);
-    EXPECT_EQ(me->navigation_owner, "");
+    const Vector2i at = me->get_current_grid();
+    EXPECT_LE(std::max(std::abs(at.x - cell.x), std::abs(at.y - cell.y)), 1);
 }
 
 TEST_F(WorldPointer, WhatAPressCanDrag) {
@@ -156,6 +162,7 @@ TEST_F(WorldPointer, WhatAPressCanDrag) {
         std::string_view source;  // empty: nothing drags, the release walks
     };
     const Vector2i base = SPAWN + Vector2i{-3, 2};
+    std::size_t shoves = 0;
     const Case cases[] = {
         {"an object with move range 0", STONE, {0, 0}, {0, 0}, ""},
         {"a movable object", CRATE, {1, 0}, {1, 0}, "object"},
@@ -173,11 +180,15 @@ TEST_F(WorldPointer, WhatAPressCanDrag) {
         drag(screen(cell), screen(cell + Vector2i{0, -2}));
         drags->drag_started.disconnect(id);
         EXPECT_EQ(seen, c.source);
-        const Vector2i walked = c.source.empty() ? cell + Vector2i{0, -2} : SPAWN;
-        EXPECT_EQ(me->final_target_grid, walked);
+        if (c.source.empty()) {
+            EXPECT_EQ(me->final_target_grid, (cell + Vector2i{0, -2})) << "a click walks where it let go";
+        } else {
+            EXPECT_NE(me->final_target_grid, (cell + Vector2i{0, -2})) << "a drop never walks where it let go";
+            ASSERT_TRUE(arrived("move_object", ++shoves)) << "the shove is sent once in reach";
+        }
     }
     // The banner drop shoves it from its own cell to where the pointer let go.
-    ASSERT_TRUE(arrived("move_object", 2));
+    ASSERT_EQ(sent("move_object").size(), 2u);
     const Vector2i banner = base + Vector2i{2, 2};
     EXPECT_EQ(sent("move_object")[1], (Value{{"object_id", BANNER}, {"x", banner.x}, {"y", banner.y}, {"z", 0},
                                              {"to_x", base.x + 2}, {"to_y", base.y - 2}}));

@@ -82,6 +82,12 @@ TEST_F(WorldUILabelsTest, TheNearestTopItemWithinSixteenUnitsIsLabelledAndTheLat
     // Two potions a tile apart on the row left of the character; 53 lies under a crate.
     ASSERT_TRUE(floating(Value::array({item(51, 6, 12), item(52, 7, 12), item(53, 6, 14), item(54, 6, 16, 1, 1),
                                        item(55, 8, 14, 1, 0, false)})));
+    // Floating loot scatters and bobs; held still on their cell centres the distances below are exact.
+    for (const auto& [id, x, y] : {std::tuple{51, 6, 12}, {52, 7, 12}, {53, 6, 14}, {54, 6, 16}, {55, 8, 14}}) {
+        game::WorldItem* still = reg->world_items.at(id).get();
+        still->set_process(false);
+        still->set_global_position(centre(x, y));
+    }
     game::TileStack* piles = game::TileStack::get();
     piles->put(900001, {{game::Tile{6, 14, 0}, game::TileStack::UNKNOWN_TOP + 1}}, {},
                game::TileStack::object_thing(9, {6, 14}, 0));
