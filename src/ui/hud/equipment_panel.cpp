@@ -36,7 +36,6 @@ engine::GridContainer* slot_grid(engine::Control& parent, const char* name, int 
 EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     WindowSkin::dock(this);
     set_mouse_filter(MouseFilter::STOP);  // a click on the window never reaches the world under it
-    set_process_unhandled_input(true);
     set_anchors_preset(LayoutPreset::CENTER_RIGHT);
     set_offset(engine::SIDE_LEFT, -220.0f);
     set_offset(engine::SIDE_RIGHT, -8.0f);
@@ -45,6 +44,7 @@ EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     set_h_grow_direction(GrowDirection::BEGIN);
     auto* margin = add_new<engine::MarginContainer>("Margin");
     auto* content = margin->add_new<engine::VBoxContainer>("Content");
+    _body = content;
     auto* title = content->add_new<engine::Label>("Title");
     title->set_text(engine::tr("EQUIPMENT_PANEL_TITLE"));
     title->add_theme_color_override("font_color", WindowSkin::WARM);
@@ -85,10 +85,9 @@ engine::Value EquipmentPanel::get_container_location_under_mouse() const {
     return {{"loc", "inv"}, {"tab", 0}, {"slot", slot}};
 }
 
-void EquipmentPanel::_unhandled_input(engine::InputEvent& event) {
-    if (!engine::InputMap::get().event_is_action_pressed(event, "toggle_inventory")) return;
-    set_visible(!is_visible());
-    event.set_handled(true);
+bool EquipmentPanel::set_open(bool open, bool /*instant*/) {
+    set_visible(open);
+    return true;
 }
 
 }  // namespace game

@@ -67,6 +67,16 @@ TEST_F(CancelChain, EscapeClosesTheOpenWindowsAtOnceAndPausesOnlyWhenNoneWasOpen
     EXPECT_TRUE(library->is_visible());
 }
 
+TEST_F(CancelChain, TheInventoryKeyOpensAndClosesTheEquipmentWindow) {
+    auto* panel = hud->get_node_as<engine::Control>("Control/EquipmentPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->is_visible());
+    key(engine::Key::I);
+    EXPECT_TRUE(panel->is_visible()) << "the HUD's key reaches the window itself";
+    key(engine::Key::I);
+    EXPECT_FALSE(panel->is_visible());
+}
+
 TEST_F(CancelChain, APopUpTakesEscapeBeforeTheWindowsAndThePause) {
     library->show();
     hud->menu_bar().button("LogoutButton")->pressed.emit();
