@@ -15,6 +15,7 @@
 #include "src/singletons/log.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
+#include "src/systems/network_router_lookups.h"
 
 namespace game {
 
@@ -22,12 +23,8 @@ namespace val = engine::val;
 
 namespace {
 
-template <std::size_t N>
-bool in(const std::string_view (&table)[N], std::string_view id) {
-    return std::find(std::begin(table), std::end(table), id) != std::end(table);
-}
-
-bool live(const Entity* node) { return node && !node->is_queued_for_deletion(); }
+using router_lookups::live;
+using router_lookups::in;
 
 int sign(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 

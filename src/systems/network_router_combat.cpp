@@ -19,6 +19,7 @@
 #include "src/singletons/skill_catalog.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
+#include "src/systems/network_router_lookups.h"
 #include "src/ui/overlays/multi_hit_combo_vfx.h"
 
 namespace game {
@@ -26,6 +27,8 @@ namespace game {
 namespace val = engine::val;
 
 namespace {
+
+using router_lookups::live;
 
 std::string trimmed(std::string text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -39,8 +42,6 @@ engine::Value colour_value(const engine::Color& c) { return engine::Value::array
 void play_outcome(const engine::Value& data) {
     if (GameSFX* sfx = GameSFX::get()) sfx->play_combat_outcome(NetworkRouter::combat_outcome_from_data(data));
 }
-
-bool live(const Entity* node) { return node && !node->is_queued_for_deletion(); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "src/systems/entity_manager.h"
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
+#include "src/systems/network_router_lookups.h"
 #include "src/ui/components/condition_visuals.h"
 
 namespace game {
@@ -26,7 +27,7 @@ namespace val = engine::val;
 
 namespace {
 
-bool live(const Entity* node) { return node && !node->is_queued_for_deletion(); }
+using router_lookups::live;
 
 std::string action_token(std::int64_t player_id) { return "action:" + std::to_string(player_id); }
 

@@ -14,6 +14,7 @@
 #include "src/singletons/skill_catalog.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
+#include "src/systems/network_router_lookups.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ namespace val = engine::val;
 
 namespace {
 
-bool live(const Entity* node) { return node && !node->is_queued_for_deletion(); }
+using router_lookups::live;
 
 }  // namespace
 

@@ -142,6 +142,16 @@ protected:
         }
         return tree->is_quitting() ? dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
     }
+    // Plays a scenario until its timeline is done; its game scene, or null when the run failed.
+    game::GameRoot* play_timeline(const char* name) {
+        game::GameTestScene::register_scene(*tree, {name});
+        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
+        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
+            frame();
+            if (!runner() || !runner()->failure().empty()) return nullptr;
+        }
+        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
+    }
     [[nodiscard]] game::ScenarioRunner* runner() const {
         return dynamic_cast<game::ScenarioRunner*>(tree->get_root()->get_node(game::ScenarioRunner::NODE_NAME));
     }
@@ -298,15 +308,7 @@ TEST_F(GameTestSceneRun, AnUnknownScenarioEndsTheRunWithItsName) {
 }
 
 TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADashInFlight) {
-    game::GameTestScene::register_scene(*tree, {"lineup"});
-    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-    for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
-        frame();
-        ASSERT_NE(runner(), nullptr);
-        ASSERT_EQ(runner()->failure(), "");
-    }
-    ASSERT_TRUE(runner()->timeline_done());
-    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    game::GameRoot* root = play_timeline("lineup");
     ASSERT_NE(root, nullptr);
     game::EntityManager* registry = root->entity_manager();
     ASSERT_EQ(registry->other_players.size(), 11u);
@@ -327,15 +329,7 @@ TEST_F(GameTestSceneRun, LineupShowsTintedOutfitsRingsAFallenPlayerALiftAndADash
 }
 
 TEST_F(GameTestSceneRun, ItemsShowsTheSevenBubblesTheTorchesAnAmuletOnTheTableAndAReservedSword) {
-    game::GameTestScene::register_scene(*tree, {"items"});
-    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-    for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
-        frame();
-        ASSERT_NE(runner(), nullptr);
-        ASSERT_EQ(runner()->failure(), "");
-    }
-    ASSERT_TRUE(runner()->timeline_done());
-    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    game::GameRoot* root = play_timeline("items");
     ASSERT_NE(root, nullptr);
     game::EntityManager* registry = root->entity_manager();
     const auto item = [&](std::int64_t id) -> game::WorldItem* {
@@ -374,19 +368,10 @@ protected:
         engine::Input::get().reset();
         GameTestSceneRun::TearDown();
     }
-    game::GameRoot* play(const char* name) {
-        game::GameTestScene::register_scene(*tree, {name});
-        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
-        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
-            frame();
-            if (!runner() || !runner()->failure().empty()) return nullptr;
-        }
-        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
-    }
 };
 
 TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
-    game::GameRoot* stall = play("stall");
+    game::GameRoot* stall = play_timeline("stall");
     ASSERT_NE(stall, nullptr);
     auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
     int signs = 0;
@@ -398,7 +383,7 @@ TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePoin
 }
 
 TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {
-    game::GameRoot* pings = play("pings");
+    game::GameRoot* pings = play_timeline("pings");
     ASSERT_NE(pings, nullptr);
     EXPECT_EQ(game::TeamPings::get()->get_active_markers().size(), 4u);
     game::TeamPingController* controller = pings->team_ping_controller();
@@ -408,14 +393,7 @@ TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {
 
 TEST_F(GameTestSceneRun, DragEndsHoldingTheNearestItemUnderThePointer) {
     engine::Input::get().attach(*tree);
-    game::GameTestScene::register_scene(*tree, {"drag"});
-    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
-        frame();
-        ASSERT_NE(runner(), nullptr);
-        ASSERT_EQ(runner()->failure(), "");
-    }
-    ASSERT_TRUE(tree->is_quitting());
+    ASSERT_NE(play("drag"), nullptr);
     const game::DragManager* drags = game::DragManager::get();
     ASSERT_NE(drags, nullptr);
     EXPECT_TRUE(drags->is_dragging());
@@ -427,14 +405,7 @@ TEST_F(GameTestSceneRun, DragEndsHoldingTheNearestItemUnderThePointer) {
 
 TEST_F(GameTestSceneRun, TargetingEndsWithTheAreaOnTheCellUnderThePointer) {
     engine::Input::get().attach(*tree);
-    game::GameTestScene::register_scene(*tree, {"targeting"});
-    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
-        frame();
-        ASSERT_NE(runner(), nullptr);
-        ASSERT_EQ(runner()->failure(), "");
-    }
-    ASSERT_TRUE(tree->is_quitting());
+    ASSERT_NE(play("targeting"), nullptr);
     auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->is_skill_tile_targeting("meteor"));
