@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/InputEvent.h"
+#include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputMap.h"
 #include "src/singletons/global.h"
@@ -85,6 +86,17 @@ void GlobalControls::_ready() {
     _show_sound_state();
     if (Global* global = Global::get())
         global->language_changed.connect(this, [this](const std::string&) { _show_sound_state(); });
+    // The open window belongs to the HUD rather than to these buttons: the row that holds
+    // them folds away, and a window inside it would vanish with it while still counted open.
+    if (engine::SceneTree* tree = get_tree()) {
+        const engine::ObjectRef<GlobalControls> self(this);
+        tree->call_deferred([self, tree] {
+            SettingsMenu* menu = self ? self->settings_menu_instance() : nullptr;
+            engine::Node* hud = tree->get_first_node_in_group("hud");
+            if (!menu || !hud || menu->get_parent() != self.get()) return;
+            hud->add_child(self->remove_child(menu));
+        });
+    }
 }
 
 void GlobalControls::_on_sound_toggled() {

@@ -10,6 +10,8 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/default_input_map.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/overlays/global_controls.h"
+#include "src/ui/overlays/settings_menu.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "tests/src/ui/hud/hud_window_kit.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
@@ -75,6 +77,18 @@ TEST_F(CancelChain, TheInventoryKeyOpensAndClosesTheEquipmentWindow) {
     EXPECT_TRUE(panel->is_visible()) << "the HUD's key reaches the window itself";
     key(engine::Key::I);
     EXPECT_FALSE(panel->is_visible());
+}
+
+TEST_F(CancelChain, TheSettingsKeyShowsTheWindowWhileTheMenuRowIsFolded) {
+    auto* controls = dynamic_cast<game::GlobalControls*>(hud->find_child(game::GlobalControls::NODE_NAME, true));
+    ASSERT_NE(controls, nullptr);
+    game::SettingsMenu* menu = controls->settings_menu_instance();
+    ASSERT_NE(menu, nullptr);
+    key(engine::Key::O);
+    EXPECT_TRUE(menu->is_visible_in_tree()) << "the window is the HUD's, not the folded row's";
+    key(engine::Key::O);
+    for (int i = 0; i < 30; ++i) step(1.0 / 60.0);  // the closing motion
+    EXPECT_FALSE(menu->is_visible());
 }
 
 TEST_F(CancelChain, APopUpTakesEscapeBeforeTheWindowsAndThePause) {
