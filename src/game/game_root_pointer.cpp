@@ -201,13 +201,13 @@ void GameRoot::_on_world_drag_ended(std::int64_t item_id) {
 
 std::shared_ptr<const engine::Texture2D> GameRoot::_object_drag_icon(std::int32_t id) const {
     SpriteObjectDB* objects = object_db(*this);
-    const PropSpec* spec = objects ? objects->prop_spec(id) : nullptr;
-    if (!spec || !spec->texture) return nullptr;
-    const Vector2 frame = (spec->size * 32).to_float();
-    const Vector2 whole = spec->texture->get_size();
+    const PropSpec* prop = objects ? objects->prop_spec(id) : nullptr;
+    if (!prop || !prop->texture) return nullptr;
+    const Vector2 frame = (prop->size * 32).to_float();
+    const Vector2 whole = prop->texture->get_size();
     // A strip of frames shows its first one.
-    if (spec->frames <= 1 || (whole.x <= frame.x && whole.y <= frame.y)) return spec->texture;
-    return engine::AtlasTexture::create(spec->texture, {{0.0f, 0.0f}, frame});
+    if (prop->frames <= 1 || (whole.x <= frame.x && whole.y <= frame.y)) return prop->texture;
+    return engine::AtlasTexture::create(prop->texture, {{0.0f, 0.0f}, frame});
 }
 
 DragDropLinks::GroundItem GameRoot::ground_item_state(std::int64_t item_id) const {
