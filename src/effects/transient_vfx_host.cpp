@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
+
+#include "src/effects/aoe_indicator_vfx.h"
 
 namespace game {
 
@@ -105,7 +108,55 @@ bool TransientVFXHost::spawn_aoe_indicator(std::int64_t source, const std::strin
                                            int radius, int max_targets, WireCell center) {
     if (radius <= 0) return false;
     calls.add("spawn_aoe_indicator", joined({n(source), skill, scope, n(radius), n(max_targets), cell(center)}));
+    _draw_area(0, skill, scope, radius, max_targets, center, AREA_INDICATOR_SECONDS);
     return true;
+}
+
+void TransientVFXHost::_draw_area(std::int64_t source, const std::string& skill, const std::string& scope, int radius,
+                                  int max_targets, WireCell center, double seconds) {
+    if (seconds <= 0.0) return;
+    // Past the cap the oldest drawn area goes first.
+    if (_areas.size() >= MAX_TELEGRAPHS) {
+        if (engine::Node* oldest = _areas.front().node.get()) oldest->queue_free();
+        _areas.erase(_areas.begin());
+    }
+    auto marker = std::make_unique<AoEIndicatorVFX>();
+    const engine::Vector2 at{static_cast<float>(center.x) * AoEIndicatorVFX::CELL + AoEIndicatorVFX::CELL / 2.0f,
+                             static_cast<float>(center.y) * AoEIndicatorVFX::CELL + AoEIndicatorVFX::CELL / 2.0f};
+    if (!marker->configure_aim_preview(skill, at, static_cast<int>(center.z), scope, radius, max_targets)) return;
+    _areas.push_back({add_child(std::move(marker)), seconds, source});
+    set_process(true);
+}
+
+void TransientVFXHost::_drop_area_of(std::int64_t source) {
+    std::erase_if(_areas, [source](const Area& area) {
+        if (area.source != source) return false;
+        if (engine::Node* node = area.node.get()) node->queue_free();
+        return true;
+    });
+}
+
+void TransientVFXHost::_clear_areas() {
+    for (const Area& area : _areas)
+        if (engine::Node* node = area.node.get()) node->queue_free();
+    _areas.clear();
+}
+
+engine::Node* TransientVFXHost::telegraph_area(std::int64_t source) const {
+    for (const Area& area : _areas)
+        if (area.source == source && source != 0) return area.node.get();
+    return nullptr;
+}
+
+void TransientVFXHost::_process(double delta) {
+    std::erase_if(_areas, [delta](Area& area) {
+        area.seconds_left -= delta;
+        engine::Node* node = area.node.get();
+        if (node && area.seconds_left > 0.0) return false;
+        if (node) node->queue_free();
+        return true;
+    });
+    if (_areas.empty()) set_process(false);
 }
 
 void TransientVFXHost::spawn_support_cast(std::int64_t source, std::int64_t cast, const std::string& skill,
@@ -120,17 +171,23 @@ void TransientVFXHost::spawn_resurrection_cast(std::int64_t source, std::int64_t
     calls.add("spawn_resurrection_cast", joined({n(source), n(cast), n(target), n(duration_ms), n(remaining_ms)}));
 }
 
-void TransientVFXHost::_set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
+bool TransientVFXHost::_set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
                                       std::int64_t remaining_ms) {
     auto it = _telegraphs.find(source);
     if (it != _telegraphs.end() && it->second == cast) {
         // The live telegraph of this cast: only its timing follows.
-        if (remaining_ms >= 0) calls.add("resync_cast_telegraph", n(source) + ":" + n(cast) + ":" + n(remaining_ms));
-        return;
+        if (remaining_ms >= 0) {
+            calls.add("resync_cast_telegraph", n(source) + ":" + n(cast) + ":" + n(remaining_ms));
+            for (Area& area : _areas)
+                if (area.source == source) area.seconds_left = static_cast<double>(remaining_ms) / 1000.0;
+        }
+        return false;
     }
     if (it == _telegraphs.end() && _telegraphs.size() >= MAX_TELEGRAPHS) _telegraphs.erase(_telegraphs.begin());
     _telegraphs[source] = cast;
+    _drop_area_of(source);  // an older cast's area goes with its telegraph
     calls.add(name, std::move(arg));
+    return true;
 }
 
 void TransientVFXHost::spawn_rain_of_arrows_cast_vfx(std::int64_t source, std::int64_t cast, WireCell center,
@@ -142,10 +199,14 @@ void TransientVFXHost::spawn_rain_of_arrows_cast_vfx(std::int64_t source, std::i
 void TransientVFXHost::spawn_aoe_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
                                                 const std::string& scope, int radius, int max_targets, WireCell center,
                                                 std::int64_t duration_ms, std::int64_t remaining_ms) {
-    _set_telegraph(source, cast, "spawn_aoe_cast_telegraph",
-                   joined({n(source), n(cast), skill, scope, n(radius), n(max_targets), cell(center), n(duration_ms),
-                           n(remaining_ms)}),
-                   remaining_ms);
+    if (!_set_telegraph(source, cast, "spawn_aoe_cast_telegraph",
+                        joined({n(source), n(cast), skill, scope, n(radius), n(max_targets), cell(center), n(duration_ms),
+                                n(remaining_ms)}),
+                        remaining_ms))
+        return;
+    // Shown until the cast lands: what is left of it, else its whole time.
+    const std::int64_t left_ms = remaining_ms >= 0 ? remaining_ms : duration_ms;
+    _draw_area(source, skill, scope, radius, max_targets, center, static_cast<double>(left_ms) / 1000.0);
 }
 
 void TransientVFXHost::spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
@@ -160,6 +221,7 @@ bool TransientVFXHost::cancel_aoe_cast_telegraph(std::int64_t source, std::int64
     auto it = _telegraphs.find(source);
     if (it == _telegraphs.end() || it->second != cast) return false;
     _telegraphs.erase(it);
+    _drop_area_of(source);
     calls.add("cancel_aoe_cast_telegraph", n(source) + ":" + n(cast));
     return true;
 }

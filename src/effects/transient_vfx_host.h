@@ -1,7 +1,8 @@
 #pragma once
-// The world's host of short-lived effects (`World/Effects`). Until the effects
-// land, it only records what it is asked to do, so the scene's wiring can be seen
-// and tested: skill visuals, area flashes, cast telegraphs, relocations, trails,
+// The world's host of short-lived effects (`World/Effects`). Area telegraphs and
+// area indicators are drawn as the cells they cover; until the other effects land,
+// it only records what it is asked to do, so the scene's wiring can be seen and
+// tested: skill visuals, area flashes, cast telegraphs, relocations, trails,
 // condition overlays, healing fields, monster deaths, and the clearing of all of
 // them on a map change or a lost connection. Each call's argument is its ids and
 // sizes joined by ":", in the order of its parameters.
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
@@ -25,7 +28,14 @@ public:
     // Telegraphs are one per source; sources that never end theirs are dropped past this.
     static constexpr std::size_t MAX_TELEGRAPHS = 4096;
 
+    // How long an area use's indicator stays on the ground.
+    static constexpr double AREA_INDICATOR_SECONDS = 0.6;
+
     TransientVFXHost() : engine::Node2D(std::string(NODE_NAME)) {}
+    void _process(double delta) override;
+    // The drawn area of a source's live telegraph, null when it has none (or its scope draws none).
+    [[nodiscard]] engine::Node* telegraph_area(std::int64_t source) const;
+    [[nodiscard]] std::size_t drawn_areas() const { return _areas.size(); }
 
     // The dissolve of a dying monster's last frame.
     void spawn_monster_death(engine::Node* monster) { calls.add("spawn_monster_death", monster ? monster->get_name() : ""); }
@@ -83,10 +93,12 @@ public:
 
     void clear_aoe_cast_telegraphs() {
         _telegraphs.clear();
+        _clear_areas();
         calls.add("clear_aoe_cast_telegraphs");
     }
     void clear_transients() {
         _telegraphs.clear();
+        _clear_areas();
         calls.add("clear_transients");
     }
     void clear_healing_fields() { calls.add("clear_healing_fields"); }
@@ -95,9 +107,21 @@ public:
     EffectCallLog calls;
 
 private:
-    void _set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
+    // A drawn area: its node, the seconds it has left, and the source whose telegraph it is (0: an indicator).
+    struct Area {
+        engine::ObjectRef<engine::Node> node;
+        double seconds_left = 0.0;
+        std::int64_t source = 0;
+    };
+    // True when a new telegraph was set (false: the live one of that cast, only resynced).
+    bool _set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
                         std::int64_t remaining_ms);
+    void _draw_area(std::int64_t source, const std::string& skill, const std::string& scope, int radius,
+                    int max_targets, WireCell center, double seconds);
+    void _drop_area_of(std::int64_t source);
+    void _clear_areas();
     std::map<std::int64_t, std::int64_t> _telegraphs;  // source id -> cast id of its telegraph
+    std::vector<Area> _areas;
 };
 
 }  // namespace game
