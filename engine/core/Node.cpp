@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/ObjectRef.h"
@@ -140,6 +142,33 @@ void Node::move_child(Node* child, int to_index) {
     _children.insert(_children.begin() + to_index, std::move(owned));
     if (_tree) _tree->_mark_process_dirty();
     _on_child_order_changed();
+}
+
+bool Node::order_children(const std::vector<Node*>& order) {
+    std::unordered_map<const Node*, std::size_t> place;
+    place.reserve(_children.size());
+    for (std::size_t i = 0; i < _children.size(); ++i) place.emplace(_children[i].get(), i);
+    std::vector<std::size_t> slots;
+    slots.reserve(order.size());
+    for (const Node* child : order) {
+        const auto it = place.find(child);
+        if (!child || it == place.end() || it->second == SIZE_MAX) return false;
+        slots.push_back(it->second);
+        it->second = SIZE_MAX;  // listed once
+    }
+    std::vector<std::size_t> targets = slots;
+    std::sort(targets.begin(), targets.end());
+    bool moved = false;
+    std::vector<std::unique_ptr<Node>> taken(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) taken[i] = std::move(_children[slots[i]]);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        moved = moved || targets[i] != slots[i];
+        _children[targets[i]] = std::move(taken[i]);
+    }
+    if (!moved) return true;
+    if (_tree) _tree->_mark_process_dirty();
+    _on_child_order_changed();
+    return true;
 }
 
 void Node::reparent(Node* new_parent) {

@@ -44,6 +44,10 @@ public:
     // Detaches the child (exit callbacks run) and hands its ownership back.
     std::unique_ptr<Node> remove_child(Node* child);
     void move_child(Node* child, int to_index);
+    // Puts these children in this order, in the places they hold between them (the other
+    // children keep theirs), in one pass; false, with nothing moved, unless each is a child
+    // of this node listed once.
+    bool order_children(const std::vector<Node*>& order);
     // Moves this node under another parent, keeping it alive (exit then enter).
     void reparent(Node* new_parent);
 

@@ -565,8 +565,8 @@ void EntityManager::sort_world_items() {
     if (items.size() < 2) return;
     ++item_sorts;
     std::stable_sort(items.begin(), items.end(), &EntityManager::item_draw_order);
-    for (int i = 0; i < static_cast<int>(items.size()); ++i)
-        if (items[i]->get_index() != i) container->move_child(items[i], i);
+    // One pass: moving each item on its own costs a scan of the layer per item.
+    container->order_children(std::vector<engine::Node*>(items.begin(), items.end()));
 }
 
 }  // namespace game

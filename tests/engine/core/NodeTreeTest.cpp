@@ -48,6 +48,28 @@ TEST(NodeTree, EnterReadyExitOrderAndUniqueNames) {
     EXPECT_FALSE(second->is_inside_tree());
 }
 
+TEST(NodeTree, OrderChildrenPutsTheListedInTheirPlacesInOnePass) {
+    SceneTree tree;
+    Node* root = tree.get_root();
+    Node* a = root->add_new<Node>("A");
+    Node* keep = root->add_new<Node>("Keep");
+    Node* b = root->add_new<Node>("B");
+    Node* c = root->add_new<Node>("C");
+    const auto names = [&] {
+        std::string out;
+        for (const auto& child : root->children()) out += child->get_name() + " ";
+        return out;
+    };
+    EXPECT_TRUE(root->order_children({c, a, b}));
+    EXPECT_EQ(names(), "C Keep A B ") << "the unlisted child keeps its place";
+    const std::string before = names();
+    Node stranger("Stranger");
+    EXPECT_FALSE(root->order_children({a, &stranger}));
+    EXPECT_FALSE(root->order_children({a, a}));
+    EXPECT_EQ(names(), before) << "a refused order moves nothing";
+    EXPECT_EQ(keep->get_index(), 1);
+}
+
 TEST(NodeTree, QueueFreeWaitsForFrameEnd) {
     SceneTree tree;
     auto* node = tree.get_root()->add_new<Counter>("A");
