@@ -15,7 +15,6 @@
 #include "engine/ui/Label.h"
 #include "src/game/sprite_object_layer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/drag_manager.h"
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "src/singletons/monster_appearance_db.h"
@@ -337,11 +336,6 @@ void Monster::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void Monster::_input(engine::InputEvent& event) {
-    // A world drag owns the pointer: a push gesture begun by the same press ends unsent.
-    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) {
-        if (_push.is_dragging_push()) _push.release(*this);
-        return;
-    }
     const PushGesture::Release done = _push.take_input(*this, event);
     if (!done.ended) return;
     if (done.line_shown) {

@@ -5,6 +5,7 @@
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
+#include "src/singletons/drag_manager.h"
 
 namespace game {
 
@@ -56,6 +57,11 @@ PushGesture::Release PushGesture::release(Entity& owner) {
 
 PushGesture::Release PushGesture::take_input(Entity& owner, const engine::InputEvent& event) {
     if (!_is_dragging_push) return {};
+    // A world drag owns the pointer: a push begun by the same press ends unsent.
+    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) {
+        release(owner);
+        return {};
+    }
     const auto world_point = [&owner](engine::Vector2 point) {
         return owner.get_canvas_transform().affine_inverse().xform(point);
     };

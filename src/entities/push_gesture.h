@@ -40,7 +40,8 @@ public:
     Release release(Entity& owner);
     // The owner's input while a gesture runs: a motion moves it, the left release ends it
     // (read at the event's own point: the viewport's last pointer position may lag behind it).
-    // Anything else, or no gesture, gives a release that did not end.
+    // Anything else, no gesture, or a world drag under way (which ends a running gesture unsent)
+    // gives a release that did not end.
     Release take_input(Entity& owner, const engine::InputEvent& event);
 
     [[nodiscard]] bool is_dragging_push() const { return _is_dragging_push; }

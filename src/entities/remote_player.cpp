@@ -4,7 +4,6 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/drag_manager.h"
 #include "src/systems/game_scene_links.h"
 
 namespace game {
@@ -87,11 +86,6 @@ void RemotePlayer::_input_event(engine::InputEvent& event, int /*shape_idx*/) {
 }
 
 void RemotePlayer::_input(engine::InputEvent& event) {
-    // A world drag owns the pointer: a push gesture begun by the same press ends unsent.
-    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) {
-        if (_push.is_dragging_push()) _push.release(*this);
-        return;
-    }
     const PushGesture::Release done = _push.take_input(*this, event);
     if (!done.ended) return;
     if (done.line_shown) {

@@ -59,9 +59,15 @@ SystemNotice* SystemNotice::get() {
     return tree ? dynamic_cast<SystemNotice*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
 }
 
+std::shared_ptr<const NoticeFonts> SystemNotice::fonts() {
+    SystemNotice* service = get();
+    if (!service) return std::make_shared<const NoticeFonts>();
+    if (!service->_fonts) service->_fonts = std::make_shared<const NoticeFonts>();
+    return service->_fonts;
+}
+
 void SystemNotice::_ready() {
-    if (_fonts) return;
-    _fonts = std::make_unique<NoticeFonts>();
+    if (!_fonts) _fonts = std::make_shared<const NoticeFonts>();
     for (NoticeCard* card : _cards) card->set_fonts(_fonts->bold, _fonts->solid);
 }
 

@@ -49,6 +49,9 @@ public:
     ~SystemNotice() override;
 
     [[nodiscard]] static SystemNotice* get();
+    // The interface face and the icon font, read once for every window that draws with them:
+    // the running service's, else a set of the caller's own (reading them takes a while).
+    [[nodiscard]] static std::shared_ptr<const NoticeFonts> fonts();
 
     // Queues a notice; parameters are texts and numbers (a non-list counts as none).
     void show_notice(std::string_view kind, const engine::Value& params = engine::Value::array());
@@ -98,7 +101,7 @@ private:
     std::deque<Entry> _queue;         // oldest first
     engine::Timer* _stagger = nullptr;
     std::shared_ptr<engine::Tween> _layout_anim;
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;
     std::uint64_t _next_id = 1;
 };
 

@@ -43,7 +43,7 @@ T* styled(T* control, int font_size, const Color& color) {
 }
 
 Label* add_label(Control* parent, const char* name, std::string text, int font_size, const Color& color) {
-    return styled(parent->add_new<Label>(name, std::move(text)), font_size, color);
+    return TooltipStyle::add_label(parent, name, std::move(text), font_size, color);
 }
 
 std::string type_line(const Value& fields) {

@@ -4,12 +4,30 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/HSeparator.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/StyleBoxLine.h"
 #include "src/ui/components/tooltip_frame_style.h"
 
 namespace game {
+
+engine::Label* TooltipStyle::add_label(engine::Control* parent, const char* name, std::string text, int font_size,
+                                       const engine::Color& color) {
+    auto* label = parent->add_new<engine::Label>(name, std::move(text));
+    label->add_theme_font_size_override("font_size", font_size);
+    label->add_theme_color_override("font_color", color);
+    return label;
+}
+
+engine::Label* TooltipStyle::plain(engine::Label* label) {
+    label->add_theme_color_override("font_shadow_color", engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    label->add_theme_constant_override("outline_size", 0);
+    label->add_theme_constant_override("shadow_outline_size", 0);
+    label->add_theme_constant_override("shadow_offset_x", 0);
+    label->add_theme_constant_override("shadow_offset_y", 0);
+    return label;
+}
 
 engine::StyleBoxRef TooltipStyle::panel_style() { return std::make_shared<TooltipFrameStyle>(); }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The look of tooltips: the framed panel, the icon frame and the separator
-// line, and the preparation that lets a custom tooltip replace the tooltip
+// The look of tooltips: the framed panel, the icon frame, the separator line, the
+// text lines, and the preparation that lets a custom tooltip replace the tooltip
 // popup's own panel.
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Color.h"
 #include "engine/ui/StyleBox.h"
@@ -12,6 +13,7 @@ namespace engine {
 class Control;
 class Node;
 class HSeparator;
+class Label;
 }  // namespace engine
 
 namespace game {
@@ -28,6 +30,11 @@ public:
     // The separator line's style; `make_separator` is a separator drawn with it.
     [[nodiscard]] static engine::StyleBoxRef separator();
     [[nodiscard]] static std::unique_ptr<engine::HSeparator> make_separator(std::string name = "Separator");
+    // A line of the tooltip's text at a size and colour.
+    static engine::Label* add_label(engine::Control* parent, const char* name, std::string text, int font_size,
+                                    const engine::Color& color);
+    // The label drawn flat on the frame: neither outline nor shadow.
+    static engine::Label* plain(engine::Label* label);
     // The node and every interface node beneath it let the pointer through.
     static void ignore_mouse(engine::Node* node);
     // Nearest-neighbour filtering, and, once the panel sits in the tooltip

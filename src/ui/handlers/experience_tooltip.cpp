@@ -27,12 +27,7 @@ namespace val = engine::val;
 namespace {
 
 Label* add_label(Control* parent, const char* name, std::string text, int size, const Color& color) {
-    auto* label = parent->add_new<Label>(name, std::move(text));
-    label->add_theme_font_size_override("font_size", size);
-    label->add_theme_color_override("font_color", color);
-    label->add_theme_constant_override("outline_size", 0);
-    label->add_theme_color_override("font_shadow_color", Color{0, 0, 0, 0});
-    return label;
+    return TooltipStyle::plain(TooltipStyle::add_label(parent, name, std::move(text), size, color));
 }
 
 std::shared_ptr<engine::StyleBoxFlat> flat(const Color& color) {

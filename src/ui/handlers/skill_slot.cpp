@@ -25,12 +25,9 @@ namespace val = engine::val;
 
 namespace {
 
+// The panel lets the pointer through as a whole once it is built (TooltipStyle::ignore_mouse).
 Label* add_label(Control* parent, const char* name, std::string text, int size, const Color& color) {
-    auto* label = parent->add_new<Label>(name, std::move(text));
-    label->add_theme_font_size_override("font_size", size);
-    label->add_theme_color_override("font_color", color);
-    label->set_mouse_filter(Control::MouseFilter::IGNORE);
-    return label;
+    return TooltipStyle::add_label(parent, name, std::move(text), size, color);
 }
 
 std::string fmt(const char* pattern, const Value& args) { return engine::TextFormat::format(pattern, args); }

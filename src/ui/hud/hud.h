@@ -252,7 +252,7 @@ private:
 
     std::optional<std::int64_t> _last_base_level, _last_job_level;
     engine::ObjectRef<engine::Timer> _ap_timer;
-    std::unique_ptr<NoticeFonts> _icon_fonts;  // the icon font's solid set for the status icons
+    std::shared_ptr<const NoticeFonts> _icon_fonts;  // the icon font's solid set for the status icons
     double _fps_window_s = 0.0;
     int _fps_frames = 0;
     int _fps_value = 0;

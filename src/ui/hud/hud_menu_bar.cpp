@@ -13,6 +13,7 @@
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/TextureRect.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/singletons/system_notice.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_window.h"
@@ -48,7 +49,7 @@ constexpr std::pair<std::string_view, const char*> TOOLTIPS[] = {
 
 }  // namespace
 
-HudMenuBar::HudMenuBar(HUD& hud) : _hud(hud), _fonts(std::make_unique<NoticeFonts>()) {}
+HudMenuBar::HudMenuBar(HUD& hud) : _hud(hud), _fonts(SystemNotice::fonts()) {}
 
 HudMenuBar::~HudMenuBar() = default;
 

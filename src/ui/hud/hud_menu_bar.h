@@ -147,7 +147,7 @@ private:
     void _place_content(float opacity, engine::Vector2 position);
 
     HUD& _hud;
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;
     std::unique_ptr<MenuPlates> _plates;
     engine::ObjectRef<engine::Control> _wrapper;
     engine::ObjectRef<engine::HBoxContainer> _content;

@@ -10,6 +10,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Label.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/singletons/system_notice.h"
 #include "src/ui/components/condition_visuals.h"
 #include "src/ui/hud/hud.h"
 
@@ -118,7 +119,7 @@ void HUD::_build_status_indicators() {
     _status_indicator_row = row;
     row->set_mouse_filter(MouseFilter::PASS);
     row->add_theme_constant_override("h_separation", STATUS_ICON_SEPARATION);
-    _icon_fonts = std::make_unique<NoticeFonts>();
+    _icon_fonts = SystemNotice::fonts();
     auto glyph = [this](Label* icon) {
         icon->set_text(_icon_fonts->glyph(FIXED_ICON_GLYPH));
         return icon;

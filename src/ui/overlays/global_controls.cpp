@@ -8,6 +8,7 @@
 #include "engine/input/InputMap.h"
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/singletons/system_notice.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/settings_menu.h"
 
@@ -23,7 +24,7 @@ bool stored_mute(const Global& global) {
 
 GlobalControls::GlobalControls() : engine::HBoxContainer(std::string(NODE_NAME)) {
     add_theme_constant_override("separation", 4);
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     const auto button = [this](const char* name, std::string_view glyph) {
         auto* made = add_new<engine::Button>(name);
         WindowSkin::style_button(made);

@@ -56,7 +56,7 @@ public:
 private:
     void _show_sound_state();
 
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;
     engine::ObjectRef<engine::Button> _sound;
     engine::ObjectRef<engine::Button> _settings;
     engine::ObjectRef<engine::Node> _settings_menu;

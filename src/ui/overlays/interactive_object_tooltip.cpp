@@ -34,15 +34,8 @@ constexpr Color OPAQUE{1.0f, 1.0f, 1.0f, 1.0f};
 
 // A wrapped line of plain text with neither shadow nor outline.
 Label* add_line(Control* parent, const char* name, const std::string& text, int font_size, const Color& color) {
-    auto* label = parent->add_new<Label>(name, text);
+    Label* label = TooltipStyle::plain(TooltipStyle::add_label(parent, name, text, font_size, color));
     label->set_autowrap_mode(Label::AutowrapMode::WORD);
-    label->add_theme_font_size_override("font_size", font_size);
-    label->add_theme_color_override("font_color", color);
-    label->add_theme_color_override("font_shadow_color", Color{0.0f, 0.0f, 0.0f, 0.0f});
-    label->add_theme_constant_override("outline_size", 0);
-    label->add_theme_constant_override("shadow_outline_size", 0);
-    label->add_theme_constant_override("shadow_offset_x", 0);
-    label->add_theme_constant_override("shadow_offset_y", 0);
     return label;
 }
 

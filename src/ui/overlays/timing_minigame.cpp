@@ -17,6 +17,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/global.h"
 #include "src/singletons/notice_fonts.h"
+#include "src/singletons/system_notice.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/timing_track.h"
@@ -34,7 +35,7 @@ TimingMinigame::TimingMinigame() : engine::Control(std::string(NODE_NAME)) {
     set_anchors_preset(LayoutPreset::FULL_RECT);
     set_mouse_filter(MouseFilter::IGNORE);
     set_z_index(DRAW_ORDER);
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     _build_card();
     hide();
 }

@@ -159,7 +159,7 @@ private:
     double _feedback_text_time = -1.0;
     engine::Color _feedback_color = COLOR_MUTED;
 
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;
     engine::ObjectRef<engine::PanelContainer> _card;
     engine::ObjectRef<engine::Control> _icon_frame;
     engine::ObjectRef<engine::TextureRect> _icon;
