@@ -42,6 +42,7 @@
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/hud_hotkeys.h"
@@ -63,8 +64,9 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 1> OVERLAYS{{
+constexpr std::array<OverlayRow, 2> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
 }};
 
 Control* host(Control* parent, const char* name) {

@@ -18,6 +18,7 @@
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/combine_items_window.h"
 
 namespace game {
 
@@ -129,7 +130,12 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
     SkillCatalog* catalog = SkillCatalog::get();
     if (catalog && catalog->is_job(skill_id)) {
-        // The stall and combining windows are not in the client yet; a crafting job asks for its window.
+        // The stall window is not in the client yet; a crafting job asks for its window.
+        if (skill_id == "job_transmutation_combine") {
+            if (auto* window = _hud.get_node_as<CombineItemsWindow>(std::string(CombineItemsWindow::NODE_NAME)))
+                window->open();
+            return;
+        }
         if (ws && !catalog->recipes(skill_id).empty()) ws->send_craft_open(skill_id);
         return;
     }

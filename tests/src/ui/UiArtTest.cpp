@@ -15,7 +15,7 @@ const fs::path ROOT = SOURCE_ROOT;
 
 TEST(UiArt, CommittedPicturesAreUpToDate) {
     const auto art = ui_art::make_ui_art();
-    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u + 23u + 9u + 14u);  // then the overhead bars and badges, the menu icons, the loot bubbles
+    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u + 1u + 23u + 9u + 14u);  // the item slot, then the overhead bars and badges, the menu icons, the loot bubbles
     for (const auto& [path, picture] : art) {
         SCOPED_TRACE(path);
         const auto committed = engine::Image::load((ROOT / path).string());

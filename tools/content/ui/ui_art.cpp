@@ -226,6 +226,30 @@ Image window_icon(bool restore) {
     return image;
 }
 
+// An item slot's ground: a sunk dark well in a thin bronze rim, shaded from the
+// top-left, with a faint speckle so a stretched slot does not look flat.
+Image item_slot() {
+    Image image(SLOT_SIZE, SLOT_SIZE);
+    const int last = SLOT_SIZE - 1;
+    for (int y = 0; y < SLOT_SIZE; ++y)
+        for (int x = 0; x < SLOT_SIZE; ++x) {
+            const int d = std::min({x, y, last - x, last - y});
+            if (d == 0) {
+                image.set_pixel(x, y, OUTLINE);
+                continue;
+            }
+            if (d == 1) {
+                image.set_pixel(x, y, x + y < last ? BRONZE_DARK : BRONZE);
+                continue;
+            }
+            const bool shade = x == 2 || y == 2 || x == 3 || y == 3;
+            const int speck = static_cast<int>(noise(x, y, 53u) % 12u);
+            const int base = shade ? 10 : 22 + speck;
+            image.set_pixel(x, y, Color::from_rgba8(base + 6, base + 2, base - 2 < 0 ? 0 : base - 2, 236));
+        }
+    return image;
+}
+
 }  // namespace
 
 std::map<std::string, Image> make_ui_art() {
@@ -248,6 +272,7 @@ std::map<std::string, Image> make_ui_art() {
     art[party + "mana_fill.png"] = resource_strip("mana");
     art["assets/retro_ui/icons/maximize.png"] = window_icon(false);
     art["assets/retro_ui/icons/restore.png"] = window_icon(true);
+    art[std::string(SLOT_FOLDER) + "/slotbg.png"] = item_slot();
     art.merge(make_bar_art());
     art.merge(make_radial_art());
     art.merge(make_loot_bubble_art());
@@ -262,7 +287,7 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 
 std::vector<std::string> ui_art_folders() {
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER, "assets/ui", LOOT_BUBBLE_FOLDER};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", SLOT_FOLDER, BAR_FOLDER, "assets/ui", LOOT_BUBBLE_FOLDER};
 }
 
 }  // namespace ui_art

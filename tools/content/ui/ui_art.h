@@ -20,6 +20,8 @@ inline constexpr int ICON_SIZE = 12;     // the window frame's maximize and rest
 inline constexpr int STRIP_WIDTH = 176;
 inline constexpr int EXPERIENCE_HEIGHT = 8;
 inline constexpr int RESOURCE_HEIGHT = 20;
+inline constexpr int SLOT_SIZE = 48;     // the item slot's ground, stretched to each slot
+inline constexpr const char* SLOT_FOLDER = "assets/images/sloty";
 inline constexpr const char* BUTTON_ARTS[] = {"close", "blank", "zoom_in", "zoom_out"};
 inline constexpr const char* BUTTON_STATES[] = {"normal", "hover", "pressed", "disabled"};
 
