@@ -158,6 +158,11 @@ private:
                                                  bool with_gold = false);
     // Sends it to the character's socket when it is in the world (another player's purchase, say).
     void push_inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold = false);
+    // Combining (local_world_combine.cpp): judged by CombineRules on the character's backpack,
+    // answered with the changed slots and the result, or the result's reason alone.
+    Messages combine_items(GameSession& session, const engine::Value& data);
+    // The `type` of a packaged item definition (data/items/<def>.json), "" when there is none.
+    [[nodiscard]] std::string item_type(const std::string& def);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
@@ -192,6 +197,7 @@ private:
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
+    std::map<std::string, std::string> _item_types;     // definition -> type, read on first use
     Cell _spawn;
 
     mutable std::mutex _mutex;  // the world, the sessions and the tickets

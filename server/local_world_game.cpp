@@ -274,6 +274,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (name == "minigame_hit") return session.minigame.strike(data);
+    if (name == "combine_items") return combine_items(session, data);
     if (name == "use_item" && val::get_int(data, "ground_id") > 0) {
         // A torch or bonfire on the ground: lit or put out; the next world update shows it.
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};

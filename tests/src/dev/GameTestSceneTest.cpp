@@ -268,7 +268,7 @@ TEST_F(GameTestSceneRun, HotbarShowsTheStarterBarWithCooldownsACaptureAndAMovedS
     auto* hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
     ASSERT_NE(hud, nullptr);
     const game::HudHotbar& bar = hud->hotbar();
-    EXPECT_EQ(bar.skill_slots[0], "empty") << "dragged onto the eighth slot";
+    EXPECT_EQ(bar.skill_slots[0], "job_transmutation_combine") << "swapped with the eighth slot";
     EXPECT_EQ(bar.skill_slots[7], "slash");
     EXPECT_EQ(bar.skill_slots[2], "fireball");
     EXPECT_EQ(bar.skill_slots[4], "item_health_potion");
