@@ -21,6 +21,7 @@
 #include "server/wire/server_wire.h"
 #include "src/game/game_camera.h"
 #include "src/dev/chat_showcase.h"
+#include "src/dev/combine_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/hover_showcase.h"
@@ -125,6 +126,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
+    {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

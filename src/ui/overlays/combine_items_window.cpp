@@ -103,7 +103,7 @@ void CombineItemsWindow::_build() {
     auto* content = panel->add_new<engine::VBoxContainer>("Content");
     content->set_position({CONTENT_MARGIN, WindowSkin::PAD_TOP + TITLE_HEIGHT + 8.0f});
     content->set_size({PANEL_SIZE.x - 2.0f * CONTENT_MARGIN, PANEL_SIZE.y - TITLE_HEIGHT - 8.0f - CONTENT_MARGIN});
-    content->add_theme_constant_override("separation", 8);
+    content->add_theme_constant_override("separation", 12);
 
     auto* help = content->add_new<engine::Label>("Help");
     help->set_autowrap_mode(engine::Label::AutowrapMode::WORD);

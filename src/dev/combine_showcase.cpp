@@ -1,0 +1,49 @@
+#include "src/dev/combine_showcase.h"
+
+#include "engine/core/SceneTree.h"
+#include "engine/ui/Button.h"
+#include "src/game/game_root.h"
+#include "src/singletons/equipment_manager.h"
+#include "src/ui/handlers/item_drag_payload.h"
+#include "src/ui/handlers/skill_button.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/combine_items_window.h"
+
+namespace game {
+
+namespace {
+
+HUD* hud_of(const GameRoot& root) {
+    engine::SceneTree* tree = root.get_tree();
+    return tree ? dynamic_cast<HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
+}
+
+}  // namespace
+
+void CombineShowcase::press_combine_skill(GameRoot& root) {
+    HUD* hud = hud_of(root);
+    if (!hud) return;
+    HudHotbar& bar = hud->hotbar();
+    for (int i = 0; i < HudHotbar::SLOT_COUNT; ++i)
+        if (bar.skill_slots[i] == "job_transmutation_combine") {
+            if (SkillButton* button = bar.slot_button(i)) button->pressed.emit();
+            return;
+        }
+}
+
+void CombineShowcase::choose_base_and_copies(GameRoot& root) {
+    HUD* hud = hud_of(root);
+    auto* window = hud ? hud->get_node_as<CombineItemsWindow>(std::string(CombineItemsWindow::NODE_NAME)) : nullptr;
+    const EquipmentManager* store = EquipmentManager::get();
+    if (!window || !store) return;
+    for (int slot = 0; slot < store->tab_capacity(0) && !window->selection(CombineItemsWindow::BASE); ++slot) {
+        const engine::Value& item = store->get_inv_item(0, slot);
+        if (CombineItemsWindow::is_acceptable_base(item))
+            window->select_item(CombineItemsWindow::BASE, ItemLocation::inv(0, slot).to_value(), item);
+    }
+    for (int index = 1; index < CombineItemsWindow::SLOT_COUNT; ++index)
+        if (engine::Button* plus = window->plus_button(index)) plus->pressed.emit();
+}
+
+}  // namespace game
