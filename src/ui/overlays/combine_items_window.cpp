@@ -67,10 +67,6 @@ std::string capitalised(std::string_view word) {
     return out;
 }
 
-std::string filled(const char* key, const std::string& value) {
-    return engine::TextFormat::format(engine::tr(key), Value::array({value}));
-}
-
 }  // namespace
 
 CombineItemsWindow::CombineItemsWindow() : Control(std::string(NODE_NAME)) {
@@ -145,7 +141,7 @@ void CombineItemsWindow::_build() {
     _combine = combine;
 
     _apply_texts();
-    _set_status(engine::tr("COMBINE_ITEMS_DROP_BASE"));
+    _set_status("COMBINE_ITEMS_DROP_BASE");
     _refresh();
 }
 
@@ -212,7 +208,10 @@ void CombineItemsWindow::_connect_services() {
         ws->combine_result.connect(this, [this](const Value& data) { apply_result(data); });
     if (EquipmentManager* store = EquipmentManager::get())
         store->inventory_changed.connect(this, [this] { apply_inventory_change(); });
-    if (Global* global = Global::get()) global->language_changed.connect(this, [this](const std::string&) { _apply_texts(); });
+    if (Global* global = Global::get()) global->language_changed.connect(this, [this](const std::string&) {
+            _apply_texts();
+            _show_status();
+        });
 }
 
 // --- the rules ---
@@ -259,10 +258,10 @@ void CombineItemsWindow::select_item(int index, const Value& loc, const Value& i
     // Only backpack places are combined; anything else never enters the choice.
     const std::optional<ItemLocation> where = ItemLocation::from_value(loc);
     if (!where || !where->is_backpack()) return;
-    if (index == BASE && !is_acceptable_base(item)) return _set_status(engine::tr("COMBINE_ITEMS_INVALID_ITEM"));
+    if (index == BASE && !is_acceptable_base(item)) return _set_status("COMBINE_ITEMS_INVALID_ITEM");
     if (_is_chosen(loc, item)) return;
     const auto& base = _selection[BASE];
-    if (index != BASE && base && !matches_base(base->item, item)) return _set_status(engine::tr("COMBINE_ITEMS_MUST_MATCH"));
+    if (index != BASE && base && !matches_base(base->item, item)) return _set_status("COMBINE_ITEMS_MUST_MATCH");
     _selection[static_cast<std::size_t>(index)] = CombineSelection{where->to_value(), item};
     if (index == BASE)
         for (int i = 1; i < SLOT_COUNT; ++i) {
@@ -275,7 +274,7 @@ void CombineItemsWindow::select_item(int index, const Value& loc, const Value& i
 void CombineItemsWindow::fill_from_backpack(int index) {
     if (index <= BASE || index >= SLOT_COUNT) return;
     const auto& base = _selection[BASE];
-    if (!base) return _set_status(engine::tr("COMBINE_ITEMS_DROP_BASE"));
+    if (!base) return _set_status("COMBINE_ITEMS_DROP_BASE");
     if (const EquipmentManager* store = EquipmentManager::get()) {
         for (int tab = 0; tab < EquipmentManager::INV_TABS; ++tab) {
             for (int slot = 0; slot < store->tab_capacity(tab); ++slot) {
@@ -287,7 +286,7 @@ void CombineItemsWindow::fill_from_backpack(int index) {
             }
         }
     }
-    _set_status(engine::tr("COMBINE_ITEMS_NOT_ENOUGH"));
+    _set_status("COMBINE_ITEMS_NOT_ENOUGH");
 }
 
 // --- request and answers ---
@@ -308,8 +307,8 @@ void CombineItemsWindow::apply_result(const Value& data) {
     if (ok)
         for (auto& entry : _selection) entry.reset();
     _refresh();
-    if (ok) _set_status(filled("COMBINE_ITEMS_SUCCESS", capitalised(val::get_string(data, "quality"))));
-    else _set_status(filled("COMBINE_ITEMS_ERROR", shown_code(val::get_string(data, "reason", "invalid_selection"))));
+    if (ok) _set_status("COMBINE_ITEMS_SUCCESS", capitalised(val::get_string(data, "quality")));
+    else _set_status("COMBINE_ITEMS_ERROR", shown_code(val::get_string(data, "reason", "invalid_selection")));
 }
 
 void CombineItemsWindow::apply_inventory_change() {
@@ -333,10 +332,10 @@ void CombineItemsWindow::_refresh() {
     const bool complete = is_complete();
     if (engine::Button* combine = _combine.get()) combine->set_disabled(!complete || _busy);
     if (complete) {
-        _set_status(_busy ? engine::tr("COMBINE_ITEMS_WORKING")
-                          : filled("COMBINE_ITEMS_READY", capitalised(quality_of(_selection[BASE]->item))));
+        if (_busy) _set_status("COMBINE_ITEMS_WORKING");
+        else _set_status("COMBINE_ITEMS_READY", capitalised(quality_of(_selection[BASE]->item)));
     } else if (_selection[BASE]) {
-        _set_status(engine::tr("COMBINE_ITEMS_ADD_COPIES"));
+        _set_status("COMBINE_ITEMS_ADD_COPIES");
     }
 }
 
@@ -370,8 +369,17 @@ void CombineItemsWindow::_refresh_slot(int index) {
     }
 }
 
-void CombineItemsWindow::_set_status(const std::string& text) {
-    if (engine::Label* status = _status.get()) status->set_text(text);
+void CombineItemsWindow::_set_status(const char* key, std::optional<std::string> value) {
+    _status_key = key;
+    _status_value = std::move(value);
+    _show_status();
+}
+
+void CombineItemsWindow::_show_status() {
+    engine::Label* status = _status.get();
+    if (!status) return;
+    status->set_text(_status_value ? engine::TextFormat::format(engine::tr(_status_key), Value::array({*_status_value}))
+                                   : engine::tr(_status_key));
 }
 
 std::string CombineItemsWindow::status_text() const {

@@ -110,7 +110,9 @@ private:
     void _connect_services();
     void _refresh();
     void _refresh_slot(int index);
-    void _set_status(const std::string& text);
+    // The status line by its key and the one value it shows, kept to redraw on a language change.
+    void _set_status(const char* key, std::optional<std::string> value = std::nullopt);
+    void _show_status();
     [[nodiscard]] bool _is_chosen(const Value& loc, const Value& item) const;
     void _on_title_input(engine::InputEvent* event);
     void _place_centred();
@@ -125,6 +127,8 @@ private:
     bool _dragging = false;
     engine::Vector2 _drag_offset;
     bool _services_connected = false;
+    const char* _status_key = "COMBINE_ITEMS_DROP_BASE";
+    std::optional<std::string> _status_value;
 
     engine::ObjectRef<engine::Panel> _panel;
     engine::ObjectRef<PanelTitleBar> _title;

@@ -4,6 +4,7 @@
 // answers through the real socket, the backpack's changes, and the window's life
 // (the centred appearance, the drag, Escape, the job skill).
 
+#include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
@@ -227,6 +228,16 @@ TEST_F(CombineScene, TheRequestItsBusyButtonAndTheServersAnswers) {
     EXPECT_FALSE(window->combine_button()->is_disabled());
     window->apply_result(Value::object());
     EXPECT_EQ(window->status_text(), "The items could not be combined (invalid_selection).") << "no reason";
+    window->apply_result({{"ok", false}, {"reason", "%s\n" + std::string(300, 'x')}});
+    EXPECT_EQ(window->status_text(), "The items could not be combined (%s" + std::string(62, 'x') + ").")
+        << "outside text is shown as it came, without control characters, cut at 64 bytes";
+    // A language change redraws what the line last said, the code as it came.
+    engine::TranslationServer::get().set_locale("pl");
+    global->language_changed.emit("pl");
+    EXPECT_EQ(window->status_text(), "Nie udało się połączyć (%s" + std::string(62, 'x') + ").");
+    EXPECT_EQ(window->combine_button()->get_text(), "Połącz");
+    engine::TranslationServer::get().set_locale("en");
+    global->language_changed.emit("en");
 
     // Accepted, while the window is closed: the choice empties and the new grade shows on reopening.
     click(window->combine_button());
@@ -333,6 +344,30 @@ TEST_F(CombineScene, OpeningClosingDraggingAndTheJobSkill) {
     step();
     EXPECT_EQ(window->get_modulate().a, 1.0f);
     EXPECT_GT(window->generation(), latest);
+}
+
+TEST(CombineTexts, EveryKeyInPolishAndEnglishWithItsPlaceholder) {
+    auto& texts = engine::TranslationServer::get();
+    texts.clear();
+    texts.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+    const std::vector<std::pair<std::string, bool>> keys = {
+        {"COMBINE_ITEMS_TITLE", false},        {"COMBINE_ITEMS_HELP", false},
+        {"COMBINE_ITEMS_BETTER_QUALITY", false}, {"COMBINE_ITEMS_SLOT_TOOLTIP", false},
+        {"COMBINE_ITEMS_BUTTON", false},       {"COMBINE_ITEMS_DROP_BASE", false},
+        {"COMBINE_ITEMS_INVALID_ITEM", false}, {"COMBINE_ITEMS_MUST_MATCH", false},
+        {"COMBINE_ITEMS_NOT_ENOUGH", false},   {"COMBINE_ITEMS_ADD_COPIES", false},
+        {"COMBINE_ITEMS_READY", true},         {"COMBINE_ITEMS_WORKING", false},
+        {"COMBINE_ITEMS_SUCCESS", true},       {"COMBINE_ITEMS_ERROR", true},
+        {"SKILL_JOB_TRANSMUTATION_COMBINE_NAME", false}, {"SKILL_JOB_TRANSMUTATION_COMBINE_DESC", false}};
+    for (const char* locale : {"pl", "en"}) {
+        texts.set_locale(locale);
+        for (const auto& [key, placeholder] : keys) {
+            const std::string text = texts.tr(key);
+            EXPECT_FALSE(text.empty() || text == key) << locale << " " << key;
+            EXPECT_EQ(text.find("%s") != std::string::npos, placeholder) << locale << " " << key;
+        }
+    }
+    texts.clear();
 }
 
 }  // namespace
