@@ -9,6 +9,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/TextureRect.h"
 #include "src/singletons/effects_db.h"
 #include "src/singletons/items_db.h"
@@ -106,7 +107,8 @@ TEST_F(CombineScene, TheRulesOfTheChoice) {
               {0, 5, {{"iid", 6}, {"def", "small_backpack"}, {"count", 1}}},
               {0, 6, cap(7, {{"quality", "rare"}})},
               {0, 7, cap(8, {{"sockets", 2}})},
-              {0, 8, cap(9)}});
+              {0, 8, cap(9)},
+              {0, 9, cap(10)}});
     EXPECT_EQ(window->status_text(), "Choose a base item first.");
     EXPECT_TRUE(window->combine_button()->is_disabled());
 
@@ -151,7 +153,8 @@ TEST_F(CombineScene, TheRulesOfTheChoice) {
     // Drops: only items dragged from the backpack reach the window.
     game::CombineItemSlot* slot = window->slot(3);
     const auto payload = [&](const char* origin, ItemLocation loc) {
-        return game::ItemDragPayload{origin, loc.slot, loc.tab, loc, store->get_inv_item(0, 8)}.to_value();
+        const Value& item = store->get_inv_item(0, loc.loc == "inv" ? static_cast<int>(loc.slot) : 8);
+        return game::ItemDragPayload{origin, loc.slot, loc.tab, loc, item}.to_value();
     };
     const Value refused[] = {payload("equipment", ItemLocation::equip(2)), payload("depot", {"depot", 0, 8}),
                              payload("craft", {"craft", 0, 1}), payload("guild_stash", {"guild_stash", 0, 8}),
@@ -175,6 +178,21 @@ TEST_F(CombineScene, TheRulesOfTheChoice) {
     EXPECT_NE(window->slot_icon(1)->get_texture(), nullptr);
     EXPECT_EQ(window->slot_icon(1)->get_modulate(), CombineItemsWindow::EMPTY_TINT);
     EXPECT_EQ(window->slot_icon(3)->get_modulate(), (engine::Color{1, 1, 1, 1}));
+
+    // A real drag released over a copy place's "+" still lands in that place.
+    open_settled();
+    engine::Gui* gui = engine::Gui::find(tree.get());
+    ASSERT_NE(gui, nullptr);
+    gui->force_drag(window->panel(), payload("container", ItemLocation::inv(0, 9)), nullptr);
+    const engine::Vector2 over = window->plus_button(4)->get_screen_rect().center();
+    engine::InputEventMouseMotion motion;
+    motion.position = over;
+    motion.button_mask = 1;
+    tree->push_input(motion);
+    engine::InputEventMouseButton release(engine::MouseButton::LEFT, false, over);
+    tree->push_input(release);
+    step();
+    EXPECT_EQ(iid_in(4), 10);
     EXPECT_EQ(sent("combine_items"), 0u) << "choosing sends nothing";
 }
 
