@@ -19,6 +19,11 @@ HUD* hud_of(const GameRoot& root) {
     return tree ? dynamic_cast<HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
 }
 
+CombineItemsWindow* window_of(const GameRoot& root) {
+    HUD* hud = hud_of(root);
+    return hud ? hud->get_node_as<CombineItemsWindow>(std::string(CombineItemsWindow::NODE_NAME)) : nullptr;
+}
+
 }  // namespace
 
 void CombineShowcase::press_combine_skill(GameRoot& root) {
@@ -33,8 +38,7 @@ void CombineShowcase::press_combine_skill(GameRoot& root) {
 }
 
 void CombineShowcase::choose_base_and_copies(GameRoot& root) {
-    HUD* hud = hud_of(root);
-    auto* window = hud ? hud->get_node_as<CombineItemsWindow>(std::string(CombineItemsWindow::NODE_NAME)) : nullptr;
+    CombineItemsWindow* window = window_of(root);
     const EquipmentManager* store = EquipmentManager::get();
     if (!window || !store) return;
     for (int slot = 0; slot < store->tab_capacity(0) && !window->selection(CombineItemsWindow::BASE); ++slot) {
@@ -44,6 +48,12 @@ void CombineShowcase::choose_base_and_copies(GameRoot& root) {
     }
     for (int index = 1; index < CombineItemsWindow::SLOT_COUNT; ++index)
         if (engine::Button* plus = window->plus_button(index)) plus->pressed.emit();
+}
+
+void CombineShowcase::press_combine_button(GameRoot& root) {
+    CombineItemsWindow* window = window_of(root);
+    engine::Button* button = window ? window->combine_button() : nullptr;
+    if (button && !button->is_disabled()) button->pressed.emit();
 }
 
 }  // namespace game
