@@ -24,6 +24,7 @@
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/hover_showcase.h"
+#include "src/dev/inventory_showcase.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
@@ -125,6 +126,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
+    {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
+    {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
+    {"hover_first_item", [](GameRoot& root) { InventoryShowcase::hover_first_item(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {
