@@ -193,10 +193,17 @@ bool LocalWorld::ensure_account(const std::string& username, const std::string& 
 
 void LocalWorld::give_starter_items(std::int64_t character_id) {
     std::vector<ItemRow> items;
-    for (const Value& item : val::get_array(_content, "starter_items"))
+    for (const Value& item : val::get_array(_content, "starter_items")) {
+        if (items.size() >= static_cast<std::size_t>(Backpack::SLOTS)) break;
         items.push_back({static_cast<std::int64_t>(items.size()), val::get_string(item, "def"),
-                         std::max<std::int64_t>(1, val::get_int(item, "count", 1))});
+                         std::clamp<std::int64_t>(val::get_int(item, "count", 1), 1, Backpack::MAX_STACK),
+                         val::get_string(item, "quality", "common"), std::clamp<std::int64_t>(val::get_int(item, "sockets"), 0, 6)});
+    }
     _db.set_inventory(character_id, items);
+    _db.set_gold(character_id, std::max<std::int64_t>(0, val::get_int(_content, "starter_gold")));
+    // A new character can take the id of one deleted before: it never inherits that backpack.
+    std::lock_guard lock(_mutex);
+    _backpacks.erase(character_id);
 }
 
 }  // namespace lw

@@ -33,6 +33,7 @@
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
+#include "server/game/backpack.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/timing_rounds.h"
 #include "server/net/loopback_server.h"
@@ -145,6 +146,18 @@ private:
     // of both levels, attributes and carrying capacity.
     static engine::Value stats_record(const CharacterRow& row);
     void give_starter_items(std::int64_t character_id);
+    // Backpacks and gold (local_world_backpack.cpp). A character's backpack is read from the
+    // store on first use and kept while the world runs; every change is saved at once.
+    Backpack& backpack_of(std::int64_t character_id);
+    void save_backpack(std::int64_t character_id);
+    [[nodiscard]] std::int64_t new_iid() { return _next_iid++; }
+    [[nodiscard]] std::int64_t gold_of(std::int64_t character_id);
+    void set_gold(std::int64_t character_id, std::int64_t gold);
+    // The `inventory_update` for these backpack slots, with the gold when asked.
+    [[nodiscard]] engine::Value inventory_update(std::int64_t character_id, const std::vector<int>& slots,
+                                                 bool with_gold = false);
+    // Sends it to the character's socket when it is in the world (another player's purchase, say).
+    void push_inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold = false);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
@@ -191,6 +204,8 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::int64_t _next_ping_id = 0;
+    std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store
+    std::int64_t _next_iid = 1;
     struct Party {
         std::string name;
         std::int64_t leader = 0;

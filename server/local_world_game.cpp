@@ -350,10 +350,9 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     const Cell cell = row->placed && _map.walkable({row->x, row->y, row->z}) ? Cell{row->x, row->y, row->z} : _spawn;
     session.spawned = true;
     Value player = player_record(*row);
-    Value items = Value::object();
-    for (const ItemRow& item : _db.inventory(row->id))
-        items[std::to_string(item.slot)] = {{"iid", row->id * 1000 + item.slot}, {"def", item.def}, {"count", item.count}};
-    player["inventory"] = {{"equipment", Value::object()}, {"inv", {{"0", items}}}, {"capacities", {20}}};
+    player["inventory"] = {{"equipment", Value::object()},
+                           {"inv", {{"0", backpack_of(row->id).snapshot()}}},
+                           {"capacities", {Backpack::SLOTS}}};
     // The bar the character stored, else the starter bar; a novice who knows the content's skills.
     auto stored = _hotbars.find(row->id);
     player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");

@@ -97,7 +97,7 @@ Value LocalWorld::player_record(const CharacterRow& row) {
             {"max_hp", 100},
             {"mana", 50},
             {"max_mana", 50},
-            {"gold", 0},
+            {"gold", _db.gold(row.id)},
             {"move_duration_ms", WorldSim::MOVE_DURATION_MS}};
 }
 

@@ -34,13 +34,24 @@ CREATE TABLE characters (
     level INTEGER NOT NULL DEFAULT 1,
     x INTEGER NOT NULL DEFAULT 0, y INTEGER NOT NULL DEFAULT 0, z INTEGER NOT NULL DEFAULT 0,
     placed INTEGER NOT NULL DEFAULT 0,
-    created_at TEXT NOT NULL DEFAULT (date('now')));
+    created_at TEXT NOT NULL DEFAULT (date('now')),
+    gold INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE inventory (
     character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
     slot INTEGER NOT NULL,
     def TEXT NOT NULL,
     count INTEGER NOT NULL,
+    quality TEXT NOT NULL DEFAULT 'common',
+    sockets INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (character_id, slot));
+)";
+
+// From the first layout: gold, and the quality and sockets of stored items.
+constexpr const char* UPGRADE_FROM_1 = R"(
+ALTER TABLE characters ADD COLUMN gold INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE inventory ADD COLUMN quality TEXT NOT NULL DEFAULT 'common';
+ALTER TABLE inventory ADD COLUMN sockets INTEGER NOT NULL DEFAULT 0;
+PRAGMA user_version = 2;
 )";
 
 // One prepared statement, finalized on scope exit.
@@ -140,7 +151,7 @@ std::optional<std::string> WorldDatabase::check_existing(const fs::path& path) {
         Statement version(probe, "PRAGMA user_version");
         if (!app.row() || app.integer(0) != APPLICATION_ID) {
             problem = where + " belongs to another program (not a local-world database); it was left untouched";
-        } else if (!version.row() || version.integer(0) != SCHEMA_VERSION) {
+        } else if (!version.row() || version.integer(0) < 1 || version.integer(0) > SCHEMA_VERSION) {
             problem = where + " has an unknown layout version; it was left untouched";
         } else {
             Statement check(probe, "PRAGMA quick_check");
@@ -179,6 +190,11 @@ std::optional<std::string> WorldDatabase::open(const fs::path& path) {
     // A killed process loses nothing committed in WAL mode; NORMAL spares a flush per step.
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
+    if (existed && !upgrade()) {
+        sqlite3_close(_db);
+        _db = nullptr;
+        return "cannot bring " + path.string() + " to the current layout; it was left as it was";
+    }
     if (!existed) {
         // Password hashes and session digests: readable by this user only.
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
@@ -192,6 +208,31 @@ std::optional<std::string> WorldDatabase::open(const fs::path& path) {
         }
     }
     return std::nullopt;
+}
+
+bool WorldDatabase::upgrade() {
+    std::int64_t version = 0;
+    {
+        Statement s(_db, "PRAGMA user_version");
+        if (!s.row()) return false;
+        version = s.integer(0);
+    }
+    if (version == SCHEMA_VERSION) return true;
+    Transaction t(_db);
+    return version == 1 && exec(UPGRADE_FROM_1) && t.commit();
+}
+
+std::int64_t WorldDatabase::gold(std::int64_t character_id) {
+    std::lock_guard lock(_mutex);
+    Statement s(_db, "SELECT gold FROM characters WHERE id = ?");
+    s.bind(1, character_id);
+    return s.row() ? s.integer(0) : 0;
+}
+
+void WorldDatabase::set_gold(std::int64_t character_id, std::int64_t gold) {
+    std::lock_guard lock(_mutex);
+    Statement s(_db, "UPDATE characters SET gold = ? WHERE id = ?");
+    (void)s.bind(1, gold).bind(2, character_id).run();
 }
 
 bool WorldDatabase::exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -311,10 +352,10 @@ void WorldDatabase::save_position(std::int64_t id, std::int32_t x, std::int32_t 
 
 std::vector<ItemRow> WorldDatabase::inventory(std::int64_t character_id) {
     std::lock_guard lock(_mutex);
-    Statement s(_db, "SELECT slot, def, count FROM inventory WHERE character_id = ? ORDER BY slot");
+    Statement s(_db, "SELECT slot, def, count, quality, sockets FROM inventory WHERE character_id = ? ORDER BY slot");
     s.bind(1, character_id);
     std::vector<ItemRow> items;
-    while (s.row()) items.push_back({s.integer(0), s.text(1), s.integer(2)});
+    while (s.row()) items.push_back({s.integer(0), s.text(1), s.integer(2), s.text(3), s.integer(4)});
     return items;
 }
 
@@ -324,8 +365,10 @@ void WorldDatabase::set_inventory(std::int64_t character_id, const std::vector<I
     Statement clear(_db, "DELETE FROM inventory WHERE character_id = ?");
     if (!clear.bind(1, character_id).run()) return;
     for (const ItemRow& item : items) {
-        Statement s(_db, "INSERT INTO inventory (character_id, slot, def, count) VALUES (?, ?, ?, ?)");
-        if (!s.bind(1, character_id).bind(2, item.slot).bind(3, item.def).bind(4, item.count).run()) return;
+        Statement s(_db, "INSERT INTO inventory (character_id, slot, def, count, quality, sockets) VALUES (?, ?, ?, ?, ?, ?)");
+        if (!s.bind(1, character_id).bind(2, item.slot).bind(3, item.def).bind(4, item.count).bind(5, item.quality)
+                 .bind(6, item.sockets).run())
+            return;
     }
     t.commit();
 }

@@ -39,13 +39,15 @@ struct ItemRow {
     std::int64_t slot = 0;
     std::string def;
     std::int64_t count = 1;
+    std::string quality = "common";
+    std::int64_t sockets = 0;
 };
 
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
     static constexpr std::int32_t APPLICATION_ID = 0x4C57444C;
-    static constexpr std::int32_t SCHEMA_VERSION = 1;
+    static constexpr std::int32_t SCHEMA_VERSION = 2;  // a file of layout 1 is brought up to it on open
 
     WorldDatabase() = default;
     ~WorldDatabase();
@@ -82,10 +84,14 @@ public:
 
     [[nodiscard]] std::vector<ItemRow> inventory(std::int64_t character_id);
     void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
+    [[nodiscard]] std::int64_t gold(std::int64_t character_id);
+    void set_gold(std::int64_t character_id, std::int64_t gold);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
     bool exec(const char* sql);
+    // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.
+    bool upgrade();
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;

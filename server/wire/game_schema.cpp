@@ -103,7 +103,9 @@ const char* const ANSWERS[][2] = {
     {"minigame_closed", "session_id:int result:str hits?:int required_hits?:int"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str"},
-    {"inventory_update", "gold:int items:list<Payload> equipment:list<Payload>"},
+    // Only the places that changed: an entry without an item empties its place.
+    {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
+                         "error:str"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
@@ -157,7 +159,10 @@ ServerSchema build() {
                            "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition> "
                            "hotbar:list<str> profession:str main_skill:str");
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
-    s.record("WireItem", "iid:int def:str count:int quality:str sockets:int remaining_ms:int active:bool");
+    s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
+                         "active:bool");
+    s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
+    s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
     s.record("HotkeyLayout", "layout:int bindings:list<Binding>");
     s.record("WorldClockState", "day_duration_seconds:int anchor_unix:int anchor_progress:f64 paused:bool");

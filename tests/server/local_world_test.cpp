@@ -485,6 +485,42 @@ TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
     testfixture::close_user_folder(dir);
 }
 
+TEST(LocalWorldStore, AFileOfTheFirstLayoutKeepsItsItemsAndGainsGoldQualityAndSockets) {
+    const auto dir = testfixture::open_user_folder("local_world_store_upgrade");
+    const auto path = dir / "first.db";
+    {
+        // The first layout's tables, as a world of that version left them.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.string().c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE accounts (id INTEGER PRIMARY KEY, username TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+                     "email TEXT NOT NULL, password_hash TEXT NOT NULL, created_at INTEGER NOT NULL DEFAULT 0);"
+                     "CREATE TABLE characters (id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL, name TEXT NOT NULL, "
+                     "gender INTEGER NOT NULL, outfit TEXT NOT NULL, level INTEGER NOT NULL DEFAULT 1, x INTEGER NOT NULL "
+                     "DEFAULT 0, y INTEGER NOT NULL DEFAULT 0, z INTEGER NOT NULL DEFAULT 0, placed INTEGER NOT NULL "
+                     "DEFAULT 0, created_at TEXT NOT NULL DEFAULT '2026-01-01');"
+                     "CREATE TABLE inventory (character_id INTEGER NOT NULL, slot INTEGER NOT NULL, def TEXT NOT NULL, "
+                     "count INTEGER NOT NULL, PRIMARY KEY (character_id, slot));"
+                     "INSERT INTO accounts VALUES (1, 'old', 'o@example.org', 'hash', 0);"
+                     "INSERT INTO characters (id, account_id, name, gender, outfit) VALUES (1, 1, 'Olden', 0, '{}');"
+                     "INSERT INTO inventory VALUES (1, 3, 'torch', 2);"
+                     "PRAGMA application_id = 1280787532; PRAGMA user_version = 1;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    lw::WorldDatabase db;
+    ASSERT_EQ(db.open(path), std::nullopt);
+    const std::vector<lw::ItemRow> items = db.inventory(1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].def, "torch");
+    EXPECT_EQ(items[0].count, 2);
+    EXPECT_EQ(items[0].quality, "common");
+    EXPECT_EQ(db.gold(1), 0);
+    db.set_gold(1, 70);
+    EXPECT_EQ(db.gold(1), 70);
+    testfixture::close_user_folder(dir);
+}
+
 TEST_F(LocalWorldTest, AFlooderIsClosedWhileAnotherKeepsItsUpdates) {
     auto player = bot();
     ASSERT_TRUE(player->sign_in("steady", "long enough 2", true));

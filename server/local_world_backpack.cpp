@@ -1,0 +1,56 @@
+// Backpacks and gold: what the inventory, stall and combining requests change. The
+// store holds them between runs; while the world runs each character's backpack is
+// kept here with instance ids handed out by the world, so an item keeps its id
+// while it moves. The caller holds the world's lock.
+
+#include <algorithm>
+
+#include "server/local_world.h"
+
+namespace lw {
+
+namespace val = engine::val;
+
+Backpack& LocalWorld::backpack_of(std::int64_t character_id) {
+    if (auto it = _backpacks.find(character_id); it != _backpacks.end()) return it->second;
+    Backpack& bag = _backpacks[character_id];
+    for (const ItemRow& row : _db.inventory(character_id)) {
+        if (!Backpack::valid_slot(row.slot) || row.def.empty()) continue;
+        BackpackItem item;
+        item.iid = new_iid();
+        item.def = row.def;
+        item.count = std::clamp<std::int64_t>(row.count, 1, Backpack::MAX_STACK);
+        item.quality = row.quality.empty() ? "common" : row.quality;
+        item.sockets = std::clamp<std::int64_t>(row.sockets, 0, 6);
+        (void)bag.put(static_cast<int>(row.slot), std::move(item));
+    }
+    return bag;
+}
+
+void LocalWorld::save_backpack(std::int64_t character_id) {
+    const auto it = _backpacks.find(character_id);
+    if (it == _backpacks.end()) return;
+    std::vector<ItemRow> rows;
+    for (const auto& [slot, item] : it->second.items())
+        rows.push_back({slot, item.def, item.count, item.quality, item.sockets});
+    _db.set_inventory(character_id, rows);
+}
+
+std::int64_t LocalWorld::gold_of(std::int64_t character_id) { return _db.gold(character_id); }
+
+void LocalWorld::set_gold(std::int64_t character_id, std::int64_t gold) {
+    _db.set_gold(character_id, std::max<std::int64_t>(0, gold));
+}
+
+engine::Value LocalWorld::inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold) {
+    engine::Value update = {{"inv", backpack_of(character_id).delta(slots)}};
+    if (with_gold) update["gold"] = gold_of(character_id);
+    return update;
+}
+
+void LocalWorld::push_inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold) {
+    if (GameSession* session = in_world_session(character_id))
+        send_game(*session, {{"inventory_update", inventory_update(character_id, slots, with_gold)}});
+}
+
+}  // namespace lw
