@@ -158,6 +158,9 @@ private:
                                                  bool with_gold = false);
     // Sends it to the character's socket when it is in the world (another player's purchase, say).
     void push_inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold = false);
+    // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
+    // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
+    std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
