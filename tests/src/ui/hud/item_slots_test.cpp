@@ -125,7 +125,6 @@ protected:
         settle();
         return ok && sent(name).size() == count;
     }
-    [[nodiscard]] static game::EquipmentManager* store() { return game::EquipmentManager::get(); }
     [[nodiscard]] engine::Gui* gui() const { return engine::Gui::find(tree.get()); }
 
     game::HUD* hud = nullptr;
@@ -166,24 +165,24 @@ TEST_F(ItemSlots, SlotsShowTheStoredItemsAndFollowTheStore) {
     EXPECT_EQ(game::EquipmentSlotHandler::slot_index_of("Slot14"), -1);
     EXPECT_EQ(game::EquipmentSlotHandler::slot_index_of("Slot0"), -1);
 
-    // The store's update moves the potions and takes the axe off: both re-render.
-    store()->apply_inventory_delta(
-        {{"inv", Value::array({{{"tab", 0}, {"slot", 0}}, {{"tab", 0}, {"slot", 9}, {"item", item(101, "health_potion", 5)}}})},
-         {"equipment", Value::array({{{"slot", 3}}})}});
-    EXPECT_EQ(props::item_def(*panel->backpack_slot(9)), "health_potion");
+    // The server's update moves the potions and takes the axe off: both re-render.
+    ASSERT_TRUE(servers[0]->send({{"inventory_update",
+                                   {{"inv", Value::array({{{"tab", 0}, {"slot", 0}}, {{"tab", 0}, {"slot", 9}, {"item", item(101, "health_potion", 5)}}})},
+                                    {"equipment", Value::array({{{"slot", 3}}})}}}}));
+    ASSERT_TRUE(pump_until([&] { return props::item_def(*panel->backpack_slot(9)) == "health_potion"; }));
     EXPECT_EQ(props::item_def(*potion), "");
     EXPECT_EQ(potion->get_node_as<engine::Label>("CountLabel")->get_text(), "");
     EXPECT_EQ(props::item_def(*hand), "");
 }
 
 TEST_F(ItemSlots, TheGridFollowsTheCapacities) {
-    store()->apply_inventory_delta({{"capacities", Value::array({20, 20, 0, 0})}});
-    ASSERT_EQ(panel->backpack_button_count(), 40);
+    ASSERT_TRUE(servers[0]->send({{"inventory_update", {{"capacities", Value::array({20, 20, 0, 0})}}}}));
+    ASSERT_TRUE(pump_until([&] { return panel->backpack_button_count() == 40; }));
     EXPECT_EQ(props::location(*panel->backpack_slot(25), props::SLOT_LOC), game::ItemLocation::inv(1, 5));
     EXPECT_EQ(panel->backpack_slot(39)->get_name(), "ContSlot39");
     // Fewer than ten usable slots: ten buttons, those past the capacity take nothing.
-    store()->apply_inventory_delta({{"capacities", Value::array({4, 0, 0, 0})}});
-    ASSERT_EQ(panel->backpack_button_count(), 10);
+    ASSERT_TRUE(servers[0]->send({{"inventory_update", {{"capacities", Value::array({4, 0, 0, 0})}}}}));
+    ASSERT_TRUE(pump_until([&] { return panel->backpack_button_count() == 10; }));
     auto* beyond = dynamic_cast<game::ContainerSlotHandler*>(panel->backpack_slot(6));
     EXPECT_FALSE(beyond->slot_location().has_value());
     EXPECT_FALSE(beyond->_can_drop_data({}, {{"origin", "container"}, {"loc", inv(0)}, {"item_data", item(1, "torch")}}));
@@ -366,10 +365,11 @@ TEST_F(ItemSlots, ARestOnAFilledSlotFetchesItsDetailsOnce) {
     ASSERT_TRUE(arrived("inspect_item", 3));
     EXPECT_EQ(sent("inspect_item")[1], (Value{{"loc", equip(3)}, {"purpose", "tooltip"}}));
 
-    // The socket's answer fills the details cache the tooltip reads.
-    ws->item_info_received.emit({{"iid", 102}, {"def", "iron_sword"}, {"purpose", "tooltip"},
-                                 {"socketed", Value::array({"ruby_shard"})}});
+    // The answer fills the details cache the tooltip reads.
+    ASSERT_TRUE(servers[0]->send({{"item_info", {{"iid", 102}, {"def", "iron_sword"}, {"purpose", "tooltip"},
+                                                 {"socketed", Value::array({"ruby_shard"})}}}}));
     game::ItemsDB* items = game::ItemsDB::get();
+    ASSERT_TRUE(pump_until([&] { return !items->cached_item_info(102).empty(); }));
     EXPECT_EQ(items->cached_item_info(102)["socketed"], (Value::array({"ruby_shard"})));
 }
 
