@@ -337,7 +337,7 @@ void EquipmentPanel::_on_slot_exited(engine::Control* slot) {
 
 void EquipmentPanel::_on_hover_timeout() {
     const engine::Control* slot = _hovered.get();
-    if (!slot || props::item_def(*slot).empty()) return;
+    if (!slot || !slot->is_visible_in_tree() || props::item_def(*slot).empty()) return;
     const std::optional<ItemLocation> loc = props::location(*slot, props::ITEM_LOC);
     if (!loc) return;
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get()) socket->send_inspect_item(loc->to_value(), "tooltip");
