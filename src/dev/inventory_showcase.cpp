@@ -7,6 +7,7 @@
 #include "src/game/game_root.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/ui/hud/equipment_panel.h"
+#include "src/ui/hud/split_stack_dialog.h"
 
 namespace game {
 
@@ -88,6 +89,13 @@ void InventoryShowcase::hover_first_item(GameRoot& root) {
     const int index = window ? first_filled(*window, false) : -1;
     if (!tree || index < 0) return;
     point_at(*tree, window->backpack_slot(index)->get_screen_rect().center(), 0);
+}
+
+void InventoryShowcase::confirm_one(GameRoot& root) {
+    engine::SceneTree* tree = root.get_tree();
+    engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
+    auto* dialog = hud ? hud->get_node_as<SplitStackDialog>("SplitStackDialog") : nullptr;
+    if (dialog && dialog->is_visible()) dialog->confirm_with(1);
 }
 
 }  // namespace game

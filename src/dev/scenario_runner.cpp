@@ -130,6 +130,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
     {"hover_first_item", [](GameRoot& root) { InventoryShowcase::hover_first_item(root); }},
+    {"confirm_one", [](GameRoot& root) { InventoryShowcase::confirm_one(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {
