@@ -163,6 +163,9 @@ private:
     Messages combine_items(GameSession& session, const engine::Value& data);
     // The `type` of a packaged item definition (data/items/<def>.json), "" when there is none.
     [[nodiscard]] std::string item_type(const std::string& def);
+    // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
+    // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
+    std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);

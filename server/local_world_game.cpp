@@ -282,13 +282,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             return {{"error", error("INVALID_REQUEST", "nothing to light there")}};
         return {};
     }
-    if (name == "pickup_item") {
-        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
-        if (!_sim->pick_up(session.selected, val::get_int(data, "item_id")))
-            return {{"error", error("OUT_OF_RANGE", "step beside the item first")}};
-        note("pickup id=" + std::to_string(val::get_int(data, "item_id")));
-        return {};  // the item leaves the ground in the next world update
-    }
+    if (std::optional<Messages> items = item_answer(session, name, data)) return *items;
     if (name == "respawn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         _sim->respawn(session.selected, _spawn);

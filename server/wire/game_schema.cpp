@@ -12,7 +12,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "item_info", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
+    "craft_update", "craft_result", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
     "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "shop_opened",
     "shop_view", "shop_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
@@ -107,6 +107,8 @@ const char* const ANSWERS[][2] = {
     {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
                          "error:str"},
     {"combine_result", "ok:bool quality:str reason:str"},
+    // The details of one instance, for a tooltip or a Look.
+    {"item_info", "iid:int def:str count:int quality:str sockets:int socketed:list<str> purpose:str"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "

@@ -18,6 +18,8 @@ constexpr std::int64_t NPC_BASE_ID = 2'000'000;
 constexpr std::int64_t ITEM_BASE_ID = 3'000'000;
 // Stall keepers are players: their ids stay far from the store's characters.
 constexpr std::int64_t STALL_KEEPER_BASE_ID = 4'000'000;
+// Items laid on the ground while the world runs: apart from the content's items.
+constexpr std::int64_t DROPPED_ITEM_BASE_ID = 5'000'000;
 constexpr std::size_t MAX_STALLS = 8;
 constexpr std::size_t MAX_WARES = 32;
 constexpr int MONSTER_CHASE_RADIUS = 6;
@@ -228,14 +230,55 @@ bool WorldSim::beside(const Entity& a, const Entity& b) const {
 }
 
 bool WorldSim::pick_up(std::int64_t player_id, std::int64_t item_id) {
+    return take_ground_item(player_id, item_id).has_value();
+}
+
+std::optional<Value> WorldSim::take_ground_item(std::int64_t player_id, std::int64_t item_id, std::int64_t quantity) {
     const Entity* player = find(Kind::PLAYER, player_id);
-    if (!player) return false;
+    if (!player || quantity < 0) return std::nullopt;
     const auto it = std::find_if(_others.begin(), _others.end(), [&](const Entity& e) {
         return e.kind == Kind::ITEM && e.id == item_id && beside(e, *player);
     });
-    if (it == _others.end() || val::get_bool(it->full, "active")) return false;  // a fire is not carried off
+    if (it == _others.end() || val::get_bool(it->full, "active")) return std::nullopt;  // a fire is not carried off
+    const std::int64_t pile = std::max<std::int64_t>(1, val::get_int(it->full, "quantity", 1));
+    const std::int64_t taken = quantity == 0 ? pile : std::min(quantity, pile);
+    Value took = {{"item_def_id", val::get_string(it->full, "item_def_id")}, {"quantity", taken},
+                  {"quality", val::get_string(it->full, "quality", "common")}};
+    Entity rest = *it;
     _others.erase(it);
-    return true;
+    if (taken < pile) {
+        rest.id = DROPPED_ITEM_BASE_ID + ++_next_dropped_item;
+        rest.full["quantity"] = pile - taken;
+        rest.version = 1;
+        _others.push_back(std::move(rest));
+    }
+    return took;
+}
+
+std::string WorldSim::drop_refusal(std::int64_t player_id, Cell cell) const {
+    const auto found = _players.find(player_id);
+    const Entity* player = found == _players.end() ? nullptr : &found->second;
+    if (!player || cell.z != player->cell.z ||
+        std::max(std::abs(cell.x - player->cell.x), std::abs(cell.y - player->cell.y)) > DROP_REACH)
+        return "too_far";
+    if (!_map.walkable(cell)) return "drop_blocked";
+    std::size_t here = 0, dropped = 0;
+    for (const Entity& e : _others) {
+        if (e.kind != Kind::ITEM) continue;
+        here += e.cell == cell;
+        dropped += e.id > DROPPED_ITEM_BASE_ID;
+    }
+    return here >= MAX_PILE_ITEMS || dropped >= MAX_DROPPED_ITEMS ? "tile_full" : "";
+}
+
+std::int64_t WorldSim::drop_item(Cell cell, const std::string& def, std::int64_t quantity, const std::string& quality) {
+    Entity e;
+    e.kind = Kind::ITEM;
+    e.id = DROPPED_ITEM_BASE_ID + ++_next_dropped_item;
+    e.cell = cell;
+    e.full = {{"item_def_id", def}, {"quantity", std::max<std::int64_t>(1, quantity)}, {"quality", quality}};
+    _others.push_back(std::move(e));
+    return _others.back().id;
 }
 
 bool WorldSim::toggle_light(std::int64_t player_id, std::int64_t item_id) {

@@ -67,6 +67,20 @@ public:
     bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
     // A player's pickup of a ground item on its cell or beside it; true when it left the ground.
     bool pick_up(std::int64_t player_id, std::int64_t item_id);
+    // The same pickup of `quantity` of the pile (0 or all of it: the whole pile): what was
+    // taken ({item_def_id, quantity, quality}), none when refused. The rest lies on as a new
+    // pile, so every viewer hears the smaller count.
+    [[nodiscard]] std::optional<engine::Value> take_ground_item(std::int64_t player_id, std::int64_t item_id,
+                                                                std::int64_t quantity = 0);
+    // Items a player may throw this far, onto a walkable cell of its floor; a cell holds at
+    // most MAX_PILE_ITEMS items and the world at most MAX_DROPPED_ITEMS dropped ones.
+    static constexpr int DROP_REACH = 7;
+    static constexpr std::size_t MAX_PILE_ITEMS = 8;
+    static constexpr std::size_t MAX_DROPPED_ITEMS = 256;
+    // Why the player may not drop an item on `cell` ("too_far", "drop_blocked", "tile_full"), empty when it may.
+    [[nodiscard]] std::string drop_refusal(std::int64_t player_id, Cell cell) const;
+    // Lays an item on the ground (drop_refusal said yes); the new pile's id.
+    std::int64_t drop_item(Cell cell, const std::string& def, std::int64_t quantity, const std::string& quality);
     // A player lights or puts out a torch or bonfire beside it; true when its state changed.
     bool toggle_light(std::int64_t player_id, std::int64_t item_id);
     // The player stands alive on `cell`; its next entries say so.
@@ -184,6 +198,7 @@ private:
     // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
     std::map<std::int64_t, engine::Value> _stalls;
     std::vector<Entity> _others;  // monsters, NPCs and items
+    std::int64_t _next_dropped_item = 0;  // piles laid by drops and part pickups
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;

@@ -25,6 +25,7 @@
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/hover_showcase.h"
+#include "src/dev/inventory_showcase.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
@@ -129,6 +130,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
+    {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
+    {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
+    {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
+    {"hover_first_item", [](GameRoot& root) { InventoryShowcase::hover_first_item(root); }},
+    {"confirm_one", [](GameRoot& root) { InventoryShowcase::confirm_one(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

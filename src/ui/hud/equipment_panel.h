@@ -1,23 +1,47 @@
 #pragma once
-// The least equipment and backpack window (HUD/Control/EquipmentPanel): the thirteen
-// equipment slots and the first backpack tab as empty frames, shown and hidden with
-// "toggle_inventory" (through the HUD's keys and menu bar). It is where world drags of ground items land: the slot under
-// the pointer names the place the pickup asks for.
+// The equipment and backpack window (HUD/Control/EquipmentPanel), shown and hidden
+// with "toggle_inventory" (through the HUD's keys and menu bar): the doll of thirteen
+// equipment slots (EquipmentGrid/<column>/Slot1 .. Slot13) and the backpack grid
+// (InventoryScroll/ContainerGrid/ContSlot<n>, one button per usable backpack slot of
+// the four tabs, at least ten). It renders only what EquipmentManager holds and
+// re-renders on its signals; every slot drags and takes drops (the doll's rules are
+// here, the backpack's in ContainerSlotHandler), and a drop only sends a request.
+// A pointer resting on a filled slot fetches the item's details for its tooltip.
+// It is also where world drags of ground items land: the slot under the pointer
+// names the place the pickup asks for.
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Value.h"
 #include "engine/ui/PanelContainer.h"
 #include "src/singletons/item_drop_target.h"
+#include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/hud/hud_window.h"
 
+namespace engine {
+class Button;
+class ScrollContainer;
+class Timer;
+}  // namespace engine
+
 namespace game {
+
+class ContainerSlotHandler;
+class EquipmentSlotHandler;
 
 class EquipmentPanel : public engine::PanelContainer, public ItemDropTarget, public HudWindow {
 public:
     static constexpr const char* NODE_NAME = "EquipmentPanel";
     static constexpr float SLOT_SIZE = 34.0f;
     static constexpr int COLUMNS = 5;
+    static constexpr int CONTAINER_COUNT = 4;
+    static constexpr int CONTAINER_CAPACITY = 20;
+    static constexpr float INVENTORY_SCROLL_HEIGHT = 140.0f;
+    static constexpr double HOVER_FETCH_DELAY = 0.15;
+    static constexpr const char* SLOT_NAME_PREFIX = "ContSlot";  // then the index from 0
 
     EquipmentPanel();
 
@@ -26,8 +50,12 @@ public:
     [[nodiscard]] int get_slot_under_mouse() const override;
     [[nodiscard]] engine::Value get_container_location_under_mouse() const override;
 
+    // The doll slot (0..12) and the backpack button (0..) by index, or null.
     [[nodiscard]] engine::Control* equipment_slot(int slot) const;
     [[nodiscard]] engine::Control* backpack_slot(int slot) const;
+    [[nodiscard]] int backpack_button_count() const { return static_cast<int>(_backpack.size()); }
+    // The first visible doll slot containing this screen point, -1 when none.
+    [[nodiscard]] int doll_slot_at(engine::Vector2 screen) const;
 
     // The HUD's menu bar and its "toggle_inventory" key open and close it through these.
     bool set_open(bool open, bool instant = false) override;
@@ -37,12 +65,42 @@ public:
     bool _on_close_pressed() override { return set_open(false); }
     [[nodiscard]] engine::Control* body() const override { return _body.get(); }
 
-private:
-    [[nodiscard]] static int slot_at(const std::vector<engine::ObjectRef<engine::Control>>& slots, engine::Vector2 at);
+    // --- drag and drop of the slots ---
+    // The picture that follows the pointer: the item's icon, 32 x 32, centred on it.
+    [[nodiscard]] std::unique_ptr<engine::Control> make_item_drag_preview(engine::Control* source,
+                                                                          const engine::Value& item_data) const;
+    // The doll slot's payload (origin "equipment"); null while dead or for an empty slot.
+    [[nodiscard]] engine::Value _get_drag_data_for_slot(int slot_index);
+    // An item payload over a visible doll slot of the open window (positions are the window's own).
+    [[nodiscard]] bool _can_drop_data(engine::Vector2 at, const engine::Value& data) override;
+    void _drop_data(engine::Vector2 at, const engine::Value& data) override;
 
-    std::vector<engine::ObjectRef<engine::Control>> _equipment;
-    std::vector<engine::ObjectRef<engine::Control>> _backpack;
+    // --- rendering from the store ---
+    void render_doll();
+    void render_doll_slot(int slot);
+    void render_backpack();
+
+    void _ready() override;
+
+private:
+    void _build_doll(engine::Control& parent);
+    void _build_backpack(engine::Control& parent);
+    ContainerSlotHandler* _add_backpack_button();
+    void _configure_slot(engine::Button& slot);
+    void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc);
+    void _on_slot_entered(engine::Control* slot);
+    void _on_slot_exited(engine::Control* slot);
+    void _on_hover_timeout();
+    void _connect_services();
+
+    std::vector<engine::ObjectRef<EquipmentSlotHandler>> _equipment;
+    std::vector<engine::ObjectRef<ContainerSlotHandler>> _backpack;
     engine::ObjectRef<engine::Control> _body;
+    engine::ObjectRef<engine::Control> _container_grid;
+    engine::ObjectRef<engine::ScrollContainer> _scroll;
+    engine::ObjectRef<engine::Timer> _hover_timer;
+    engine::ObjectRef<engine::Control> _hovered;
+    bool _connected = false;
 };
 
 }  // namespace game

@@ -1,0 +1,136 @@
+// The backpack's requests in the local world: a move inside the backpack (a whole
+// stack, a part of it into an empty slot, a merge onto an equal stack, a swap of two
+// different items), a drop on a cell within reach (the item then lies there as a
+// ground pile), a pickup of a ground pile (or part of it) into the backpack, and the
+// inspect of a backpack item. Each change is saved at once and answered with the
+// `inventory_update` of the slots it touched; a refusal is an update carrying only the
+// reason. The local world keeps no doll, depot, guild stash or crafting window: moves
+// into or out of them are refused with their reason. The caller holds the world's lock.
+
+#include <algorithm>
+#include <climits>
+
+#include "server/local_world.h"
+
+namespace lw {
+
+namespace val = engine::val;
+using engine::Value;
+
+namespace {
+
+struct Place {
+    std::string loc;
+    std::int64_t tab = 0;
+    std::int64_t slot = 0;
+};
+
+std::optional<Place> place_of(const Value& value) {
+    if (!value.is_object() || !val::get(value, "loc").is_string()) return std::nullopt;
+    return Place{val::get_string(value, "loc"), val::get_int(value, "tab"), val::get_int(value, "slot")};
+}
+
+// A slot of the one backpack tab the local world keeps.
+std::optional<int> bag_slot(const std::optional<Place>& place) {
+    if (!place || place->loc != "inv" || place->tab != Backpack::TAB || !Backpack::valid_slot(place->slot))
+        return std::nullopt;
+    return static_cast<int>(place->slot);
+}
+
+// Why a request naming a place other than the backpack is refused.
+std::string refusal_for(const std::optional<Place>& place) {
+    if (!place) return "invalid_move";
+    if (place->loc == "depot") return "depot_closed";
+    if (place->loc == "guild_stash") return "guild_stash_closed";
+    if (place->loc == "craft") return "craft_closed";
+    return "invalid_move";
+}
+
+using Answer = std::vector<std::pair<std::string, Value>>;
+
+Answer refusal(const std::string& reason) {
+    return {{"inventory_update", Value{{"inv", Value::array()}, {"error", reason}}}};
+}
+
+std::int32_t cell_coordinate(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session, const std::string& name,
+                                                            const Value& data) {
+    const bool inspect = name == "inspect_item" && data.is_object() && data.contains("loc");
+    if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && !inspect) return std::nullopt;
+    if (!session.in_world)
+        return Messages{{"error", Value{{"code", "NOT_IN_WORLD"}, {"message", "enter the world first"}}}};
+    const std::int64_t id = session.selected;
+    const std::int64_t quantity = val::get_int(data, "quantity");
+    if (quantity < 0) return refusal("invalid_move");
+    Backpack& bag = backpack_of(id);
+
+    if (name == "inventory_move") {
+        const std::optional<Place> from = place_of(val::get(data, "from"));
+        const std::optional<Place> to = place_of(val::get(data, "to"));
+        const std::optional<int> a = bag_slot(from);
+        const std::optional<int> b = bag_slot(to);
+        if (!a) return refusal(refusal_for(from));
+        if (!b) return refusal(refusal_for(to));
+        if (!bag.at(*a)) return refusal("not_found");
+        const std::vector<int> touched = bag.move(*a, *b, quantity, new_iid());
+        if (touched.empty()) return refusal("invalid_move");
+        save_backpack(id);
+        note("inventory_move id=" + std::to_string(id) + " " + std::to_string(*a) + "->" + std::to_string(*b));
+        return Messages{{"inventory_update", inventory_update(id, touched)}};
+    }
+
+    if (name == "drop_item") {
+        const std::optional<Place> from = place_of(val::get(data, "from"));
+        const std::optional<int> slot = bag_slot(from);
+        if (!slot) return refusal(refusal_for(from));
+        const BackpackItem* item = bag.at(*slot);
+        if (!item) return refusal("not_found");
+        if (quantity > item->count) return refusal("invalid_move");
+        const std::optional<Cell> own = _sim->player_cell(id);
+        if (!own) return refusal("too_far");
+        const Cell cell{cell_coordinate(val::get_int(data, "x")), cell_coordinate(val::get_int(data, "y")), own->z};
+        if (const std::string refused = _sim->drop_refusal(id, cell); !refused.empty()) return refusal(refused);
+        const std::optional<BackpackItem> taken = bag.take(*slot, quantity);
+        if (!taken) return refusal("not_found");
+        _sim->drop_item(cell, taken->def, taken->count, taken->quality);
+        save_backpack(id);
+        note("drop_item id=" + std::to_string(id) + " def=" + taken->def + " count=" + std::to_string(taken->count));
+        return Messages{{"inventory_update", inventory_update(id, {*slot})}};
+    }
+
+    if (name == "pickup_item") {
+        // The asked place when it is a free backpack slot, else the first free one.
+        const Value& wanted = val::get(data, "to");
+        const std::optional<Place> to = place_of(wanted);
+        if (to && !bag_slot(to)) return refusal(refusal_for(to));
+        std::optional<int> slot = bag_slot(to);
+        if (!slot || bag.at(*slot)) slot = bag.first_free();
+        if (!slot) return refusal("inventory_full");
+        const std::optional<Value> took = _sim->take_ground_item(id, val::get_int(data, "item_id"), quantity);
+        if (!took) return Messages{{"error", Value{{"code", "OUT_OF_RANGE"}, {"message", "step beside the item first"}}}};
+        BackpackItem item;
+        item.iid = new_iid();
+        item.def = val::get_string(*took, "item_def_id");
+        item.count = std::clamp<std::int64_t>(val::get_int(*took, "quantity", 1), 1, Backpack::MAX_STACK);
+        item.quality = val::get_string(*took, "quality", "common");
+        (void)bag.put(*slot, std::move(item));
+        save_backpack(id);
+        note("pickup id=" + std::to_string(val::get_int(data, "item_id")));
+        return Messages{{"inventory_update", inventory_update(id, {*slot})}};
+    }
+
+    // The details of a backpack item; a place that holds none gets no answer.
+    const std::optional<int> slot = bag_slot(place_of(val::get(data, "loc")));
+    const BackpackItem* item = slot ? bag.at(*slot) : nullptr;
+    if (!item) return Messages{};
+    Value info = item->to_wire();
+    info["purpose"] = val::get_string(data, "purpose") == "tooltip" ? "tooltip" : "look";
+    return Messages{{"item_info", info}};
+}
+
+}  // namespace lw
