@@ -62,22 +62,28 @@ protected:
 
 using Bag = std::map<std::int64_t, std::pair<std::string, std::int64_t>>;
 
+// The starter items past the potions and the torch: five caps in slots 2 to 6, which no request here touches.
+Bag with_caps(Bag bag) {
+    for (std::int64_t slot = 2; slot <= 6; ++slot) bag[slot] = {"leather_cap", 1};
+    return bag;
+}
+
 TEST_F(LocalWorldItems, MovesChangeTheStoredBackpackAndRefusalsChangeNothing) {
-    ASSERT_EQ(stored(), (Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}})) << "the starter items";
+    ASSERT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}})) << "the starter items";
     // Two of the three potions into an empty slot: both slots in the answer, the part with an instance id of its own.
-    std::optional<Value> update = ask("inventory_move", {{"from", inv(0)}, {"to", inv(5)}, {"quantity", 2}});
+    std::optional<Value> update = ask("inventory_move", {{"from", inv(0)}, {"to", inv(9)}, {"quantity", 2}});
     ASSERT_TRUE(update);
     const Value& changes = val::get_array(*update, "inv");
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(val::get_int(changes[0]["item"], "count"), 1);
     EXPECT_EQ(val::get_int(changes[1]["item"], "count"), 2);
     EXPECT_NE(val::get_int(changes[0]["item"], "iid"), val::get_int(changes[1]["item"], "iid"));
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 1}}, {1, {"torch", 1}}, {5, {"health_potion", 2}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 1}}, {1, {"torch", 1}}, {9, {"health_potion", 2}}}));
     // Back onto the equal stack: merged; then the potions swap with the torch.
-    ASSERT_TRUE(ask("inventory_move", {{"from", inv(5)}, {"to", inv(0)}}));
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
+    ASSERT_TRUE(ask("inventory_move", {{"from", inv(9)}, {"to", inv(0)}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
     ASSERT_TRUE(ask("inventory_move", {{"from", inv(0)}, {"to", inv(1)}}));
-    EXPECT_EQ(stored(), (Bag{{0, {"torch", 1}}, {1, {"health_potion", 3}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"torch", 1}}, {1, {"health_potion", 3}}}));
 
     // Refusals carry their reason and touch nothing.
     const std::vector<std::pair<Value, std::string>> refused = {
@@ -93,7 +99,7 @@ TEST_F(LocalWorldItems, MovesChangeTheStoredBackpackAndRefusalsChangeNothing) {
         ASSERT_TRUE(update) << request.dump();
         EXPECT_EQ(val::get_string(*update, "error"), reason) << request.dump();
     }
-    EXPECT_EQ(stored(), (Bag{{0, {"torch", 1}}, {1, {"health_potion", 3}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"torch", 1}}, {1, {"health_potion", 3}}}));
 }
 
 TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
@@ -106,29 +112,29 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     update = ask("drop_item", {{"from", inv(9)}, {"x", cell.x}, {"y", cell.y}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "not_found");
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
 
     // One potion of three onto the cell beside: the stack shrinks and the pile shows there.
     update = ask("drop_item", {{"from", inv(0)}, {"x", cell.x}, {"y", cell.y}, {"quantity", 1}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "");
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}}));
     const std::optional<Value> pile = pile_on(cell);
     ASSERT_TRUE(pile);
     EXPECT_EQ(val::get_string(*pile, "item_def_id"), "health_potion");
     EXPECT_EQ(val::get_int(*pile, "quantity"), 1);
 
     // Picked up into the slot asked for: back in the backpack and in the store.
-    update = ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}, {"to", inv(6)}});
+    update = ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}, {"to", inv(12)}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "");
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}, {6, {"health_potion", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}, {12, {"health_potion", 1}}}));
     // Gone from the ground: a second pickup finds nothing.
     EXPECT_TRUE(ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}}, "error"));
 
     // The whole torch: its slot empties.
     ASSERT_TRUE(ask("drop_item", {{"from", inv(1)}, {"x", cell.x}, {"y", cell.y}}));
-    EXPECT_EQ(stored(), (Bag{{0, {"health_potion", 2}}, {6, {"health_potion", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {12, {"health_potion", 1}}}));
 }
 
 TEST_F(LocalWorldItems, AnInspectOfABackpackItemAnswersItsDetails) {
