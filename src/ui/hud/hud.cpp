@@ -43,6 +43,8 @@
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/global_controls.h"
+#include "src/ui/overlays/shop_name_dialog.h"
+#include "src/ui/overlays/shop_window.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
@@ -63,8 +65,10 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 1> OVERLAYS{{
+constexpr std::array<OverlayRow, 3> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
 }};
 
 Control* host(Control* parent, const char* name) {
