@@ -23,6 +23,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/dev/stall_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
@@ -125,6 +126,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"stall_open_own", [](GameRoot& root) { StallShowcase::open_own_stall(root); }},
+    {"stall_list_backpack", [](GameRoot& root) { StallShowcase::list_backpack(root); }},
+    {"stall_click_first_listing", [](GameRoot& root) { StallShowcase::click_first_listing(root); }},
+    {"stall_click_nearest_sign", [](GameRoot& root) { StallShowcase::click_nearest_sign(root); }},
+    {"stall_hover_first_offer", [](GameRoot& root) { StallShowcase::hover_first_offer(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

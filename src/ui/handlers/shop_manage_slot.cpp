@@ -24,7 +24,7 @@ constexpr int SMALL_FONT = 10;
 engine::Label* corner_label(engine::Control* slot, const char* name, engine::HorizontalAlignment h,
                             engine::VerticalAlignment v) {
     auto* label = slot->add_new<engine::Label>(name);
-    label->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT);
+    label->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT, true);
     label->set_offset(engine::SIDE_LEFT, 2.0f);
     label->set_offset(engine::SIDE_RIGHT, -2.0f);
     label->set_horizontal_alignment(h);
@@ -45,7 +45,7 @@ ShopManageSlot::ShopManageSlot(std::string name) : engine::Panel(std::move(name)
     add_theme_stylebox_override("panel", style);
 
     auto* centre = add_new<engine::CenterContainer>("IconCenter");
-    centre->set_anchors_preset(LayoutPreset::FULL_RECT);
+    centre->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     centre->set_mouse_filter(MouseFilter::IGNORE);
     auto* icon = centre->add_new<engine::TextureRect>("Icon");
     icon->set_custom_minimum_size({ICON_SIZE, ICON_SIZE});

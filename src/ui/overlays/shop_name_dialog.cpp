@@ -18,11 +18,11 @@
 namespace game {
 
 ShopNameDialog::ShopNameDialog() : engine::Control(std::string(NODE_NAME)) {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
+    set_anchors_preset(LayoutPreset::FULL_RECT, true);
     set_mouse_filter(MouseFilter::IGNORE);
     set_process_input(true);
     auto* backdrop = add_new<engine::ColorRect>("Backdrop", engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
-    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT);
+    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     backdrop->set_mouse_filter(MouseFilter::STOP);
 
     auto* panel = add_new<engine::PanelContainer>("Panel");

@@ -41,7 +41,7 @@ Value clean_entry(const Value& raw) {
 }  // namespace
 
 ShopWindow::ShopWindow() : engine::Control(std::string(NODE_NAME)) {
-    set_anchors_preset(LayoutPreset::FULL_RECT);
+    set_anchors_preset(LayoutPreset::FULL_RECT, true);
     // Only the panel takes the pointer: the world stays clickable around it.
     set_mouse_filter(MouseFilter::IGNORE);
     set_process_input(true);

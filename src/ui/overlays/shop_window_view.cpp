@@ -126,10 +126,10 @@ void ShopWindow::_build() {
 
 void ShopWindow::_build_price_prompt() {
     auto* prompt = add_new<engine::Control>("PricePrompt");
-    prompt->set_anchors_preset(LayoutPreset::FULL_RECT);
+    prompt->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     prompt->set_mouse_filter(MouseFilter::IGNORE);
     auto* backdrop = prompt->add_new<engine::ColorRect>("Backdrop", engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
-    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT);
+    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     backdrop->set_mouse_filter(MouseFilter::STOP);
     auto* panel = prompt->add_new<engine::PanelContainer>("Panel");
     WindowSkin::solid(panel);

@@ -371,7 +371,7 @@ protected:
 };
 
 TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
-    game::GameRoot* stall = play_timeline("stall");
+    game::GameRoot* stall = play_timeline("stall_sign");
     ASSERT_NE(stall, nullptr);
     auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
     int signs = 0;

@@ -98,6 +98,8 @@ TEST_F(StallScene, TheJobOpensTheNameDialogWhichSendsOnlyATrimmedNonEmptyName) {
     use_job();
     ASSERT_TRUE(dialog->is_visible());
     EXPECT_FALSE(window->is_visible());
+    // Modal: its backdrop covers the whole view.
+    EXPECT_EQ(dialog->get_node_as<engine::Control>("Backdrop")->get_size(), window->get_viewport_rect().size);
     dialog->name_field()->set_text("     ");
     dialog->confirm();
     EXPECT_TRUE(dialog->is_visible()) << "only spaces: nothing sent, still open";
@@ -189,6 +191,7 @@ TEST_F(StallScene, ThePricePromptListsAtLenientlyReadPricesAndUnlists) {
     ASSERT_TRUE(grid[0]->_can_drop_data({}, item_payload(55)));
     grid[0]->_drop_data({}, item_payload(55));
     ASSERT_TRUE(window->is_price_prompt_shown());
+    EXPECT_EQ(window->get_node_as<engine::Control>("PricePrompt/Backdrop")->get_size(), window->get_viewport_rect().size);
     EXPECT_EQ(window->price_field()->get_text(), "");
     EXPECT_FALSE(window->unlist_button()->is_visible());
 
