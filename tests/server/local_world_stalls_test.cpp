@@ -140,6 +140,17 @@ TEST(LocalWorldStalls, APlayerOpensListsAndSellsToAnotherAndAKeeperSellsItsWares
     ASSERT_TRUE(buyer.wait_for("shop_result"));
     EXPECT_EQ(reason_of(buyer, "shop_buy", {{"owner_id", keeper}, {"slot", 7}}), "not_found");
 
+    // A price of all the buyer's gold leaves it 0, and the update says 0.
+    const std::int64_t torch_iid = val::get_int(bag["1"], "iid");
+    ASSERT_TRUE(seller.send("shop_list_item", {{"iid", torch_iid}, {"slot", 0}, {"price", 456}}));
+    ASSERT_TRUE(seller.wait_for("shop_opened"));
+    ASSERT_TRUE(buyer.send("shop_buy", {{"owner_id", seller_id}, {"slot", 0}}));
+    const auto broke = buyer.wait_for("inventory_update");
+    ASSERT_TRUE(broke);
+    ASSERT_TRUE(broke->contains("gold")) << broke->dump();
+    EXPECT_EQ(val::get_int(*broke, "gold"), 0);
+    ASSERT_TRUE(buyer.wait_for("shop_result"));
+
     // Closing: the world update says so, and the stall is gone for browsers.
     ASSERT_TRUE(seller.send("shop_close"));
     ASSERT_TRUE(own_entry(seller, seller_id, [](const Value& p) {

@@ -61,10 +61,9 @@ ShopManageSlot::ShopManageSlot(std::string name) : engine::Panel(std::move(name)
 }
 
 std::int64_t ShopManageSlot::dropped_iid(const Value& data) {
-    // Any origin counts; only the item's instance id matters to a stall.
-    if (!data.is_object() || !data.contains("item_data") || !data["item_data"].is_object()) return 0;
-    const Value& iid = data["item_data"].contains("iid") ? data["item_data"]["iid"] : Value();
-    return iid.is_number_integer() ? iid.get<std::int64_t>() : 0;
+    // Any item payload counts, whatever its origin; a stall lists by instance id alone.
+    const std::optional<ItemDragPayload> payload = ItemDragPayload::from_value(data);
+    return payload ? payload->iid() : 0;
 }
 
 bool ShopManageSlot::_can_drop_data(engine::Vector2 /*at*/, const Value& data) { return dropped_iid(data) != 0; }

@@ -40,7 +40,7 @@ public:
     void _gui_input(engine::InputEvent& event) override;
     [[nodiscard]] std::unique_ptr<engine::Control> _make_custom_tooltip(const std::string& text) override;
 
-    // The instance id a drop would list: the payload's item's `iid`, 0 when it has none.
+    // The instance id a drop would list: an item payload's `iid`, 0 for any other payload.
     [[nodiscard]] static std::int64_t dropped_iid(const engine::Value& data);
 
 private:
