@@ -126,6 +126,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"stall_press_job", [](GameRoot& root) { StallShowcase::press_job_and_type(root); }},
     {"stall_open_own", [](GameRoot& root) { StallShowcase::open_own_stall(root); }},
     {"stall_list_backpack", [](GameRoot& root) { StallShowcase::list_backpack(root); }},
     {"stall_click_first_listing", [](GameRoot& root) { StallShowcase::click_first_listing(root); }},

@@ -31,16 +31,21 @@ ShopWindow* window_of(const GameRoot& root) {
 
 }  // namespace
 
-void StallShowcase::open_own_stall(GameRoot& root) {
+void StallShowcase::press_job_and_type(GameRoot& root) {
     HUD* hud = hud_of(root);
     if (!hud) return;
     HudHotbar& bar = hud->hotbar();
     for (int i = 0; i < HudHotbar::SLOT_COUNT; ++i)
         if (bar.skill_slots[i] == "job_trading_stall") bar._on_skill_button_pressed(i);
     auto* dialog = hud->get_node_as<ShopNameDialog>(std::string(ShopNameDialog::NODE_NAME));
-    if (!dialog || !dialog->is_visible()) return;
-    dialog->name_field()->set_text("  Scout's Wares  ");
-    dialog->confirm();
+    if (dialog && dialog->is_visible()) dialog->name_field()->insert_text_at_caret("  Scout's Wares  ");
+}
+
+void StallShowcase::open_own_stall(GameRoot& root) {
+    press_job_and_type(root);
+    HUD* hud = hud_of(root);
+    auto* dialog = hud ? hud->get_node_as<ShopNameDialog>(std::string(ShopNameDialog::NODE_NAME)) : nullptr;
+    if (dialog && dialog->is_visible()) dialog->confirm();
 }
 
 void StallShowcase::list_backpack(GameRoot& root) {

@@ -12,6 +12,8 @@ class GameRoot;
 
 class StallShowcase {
 public:
+    // The job pressed and a name typed into its dialog, not confirmed.
+    static void press_job_and_type(GameRoot& root);
     static void open_own_stall(GameRoot& root);
     static void list_backpack(GameRoot& root);
     static void click_first_listing(GameRoot& root);
