@@ -146,6 +146,8 @@ void LocalWorld::tick_now() {
         if (std::optional<Value> update = _sim->view_update(session.selected)) {
             Messages messages;
             messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
+            if (session.stall_snapshot_due) messages.emplace_back("shop_opened", own_stall_record(session.selected));
+            session.stall_snapshot_due = false;
             send_game(session, messages);
         }
     }

@@ -35,6 +35,7 @@
 #include "server/chat/chat_rooms.h"
 #include "server/game/backpack.h"
 #include "server/game/lobby_rules.h"
+#include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
@@ -119,6 +120,8 @@ private:
         TimingRounds minigame;  // the character's running timing minigame, if any
         // When the last team pings were accepted, oldest first (at most PING_BURST).
         std::deque<std::int64_t> pings_ms;
+        // The own stall's snapshot goes out after the world update that opens it.
+        bool stall_snapshot_due = false;
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -166,6 +169,14 @@ private:
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Stalls (local_world_stalls.cpp): players open, list, unlist and close their own; anyone
+    // browses and buys from a player's or a keeper's. Empty when `name` is no stall request.
+    std::optional<Messages> stall_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    std::optional<Messages> stall_buy(GameSession& session, std::int64_t owner, std::int64_t slot);
+    // The own stall as "shop_opened" carries it.
+    engine::Value own_stall_record(std::int64_t character_id);
+    // The character's stall ends (closing, leaving the world).
+    void end_stall(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
@@ -199,6 +210,7 @@ private:
     LoginLimiter _login_limiter;
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
+    PlayerStalls _player_stalls;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     std::map<std::string, std::string> _item_types;     // definition -> type, read on first use
     Cell _spawn;

@@ -86,6 +86,7 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
     std::lock_guard lock(_mutex);
     const auto it = _game.find(socket->id());
     if (it == _game.end()) return;
+    if (it->second.in_world) end_stall(it->second.selected);  // a stall lasts while its keeper is here
     if (it->second.in_world && _sim) _sim->remove_player(it->second.selected);
     const std::int64_t character = it->second.in_world ? it->second.selected : 0;
     _game.erase(it);
@@ -101,6 +102,7 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
         GameSession& session = it->second;
         if (over_rate(session.window_ms, session.window_count)) {
             note("game_socket_closed reason=rate_limit session=" + std::to_string(session.id));
+            if (session.in_world) end_stall(session.selected);
             if (session.in_world && _sim) _sim->remove_player(session.selected);
             session.in_world = false;
             socket->close(1008, "too many messages");
@@ -160,6 +162,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (std::optional<Messages> answer = LobbyRules::answer(lobby, session, CHANNEL_ID, name, data)) return *answer;
     }
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
+    if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
@@ -290,11 +293,6 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (name == "team_ping") return team_ping(session, data);
-    if (name == "shop_browse") {
-        if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
-        if (std::optional<Value> view = _sim->stall_view(val::get_int(data, "owner_id"))) return {{"shop_view", *view}};
-        return {{"error", error("NOT_FOUND", "no such stall")}};
-    }
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};

@@ -144,15 +144,36 @@ void WorldSim::populate(const Value& content, Cell around) {
 std::optional<Value> WorldSim::stall_view(std::int64_t owner_id) const {
     const auto it = _stalls.find(owner_id);
     if (it == _stalls.end()) return std::nullopt;
-    Value entries = Value::array(), values = Value::object();
+    // A keeper's wares never run out: each slot offers one catalog item, made for the buyer.
+    Value slots = Value::array();
     for (const Value& ware : val::get_array(it->second, "wares")) {
-        if (entries.size() >= MAX_WARES) break;
-        const std::string id = val::get_string(ware, "id");
-        entries.push_back(id);
-        values[id] = val::get_int(ware, "price");
+        if (slots.size() >= MAX_WARES) break;
+        slots.push_back({{"slot", static_cast<std::int64_t>(slots.size())}, {"item_id", val::get_string(ware, "id")},
+                         {"price", val::get_int(ware, "price")}, {"count", 1}, {"quality", "common"}});
     }
-    return Value{{"id", owner_id}, {"name", val::get_string(it->second, "stall_name")}, {"kind", "stall"},
-                 {"entries", entries}, {"values", values}};
+    return Value{{"owner_id", owner_id}, {"name", val::get_string(it->second, "stall_name")}, {"slots", slots}};
+}
+
+std::optional<std::pair<std::string, std::int64_t>> WorldSim::keeper_ware(std::int64_t owner_id, std::int64_t slot) const {
+    const auto it = _stalls.find(owner_id);
+    if (it == _stalls.end()) return std::nullopt;
+    const Value& wares = val::get_array(it->second, "wares");
+    if (slot < 0 || slot >= static_cast<std::int64_t>(std::min(wares.size(), MAX_WARES))) return std::nullopt;
+    const Value& ware = wares[static_cast<std::size_t>(slot)];
+    return std::pair{val::get_string(ware, "id"), val::get_int(ware, "price")};
+}
+
+bool WorldSim::set_player_shop(std::int64_t player_id, bool open, const std::string& name) {
+    const auto it = _players.find(player_id);
+    if (it == _players.end() || _stalls.contains(player_id)) return false;
+    it->second.full["shop"] = {{"open", open}, {"name", open ? name : std::string()}};
+    ++it->second.version;
+    return true;
+}
+
+bool WorldSim::has_open_shop(std::int64_t player_id) const {
+    const auto it = _players.find(player_id);
+    return it != _players.end() && val::get_bool(val::get(it->second.full, "shop"), "open");
 }
 
 void WorldSim::add_player(const PlayerInfo& info) {
@@ -199,6 +220,8 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.budget_at_ms = now_ms;
     const auto offset = direction_offset(direction);
     if (!offset) return {false, p.cell};
+    // A character keeping an open stall stays where it stands.
+    if (val::get_bool(val::get(p.full, "shop"), "open")) return {false, p.cell};
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
     p.facing = four_way_facing(offset->first, offset->second);
     p.last_step_ms = 0;
@@ -424,6 +447,8 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     // What changes after the first sight goes out with every entry.
     else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
     else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    // A stall that opened or closed since the first sight.
+    if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;

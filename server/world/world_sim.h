@@ -86,8 +86,15 @@ public:
     // The player stands alive on `cell`; its next entries say so.
     bool respawn(std::int64_t player_id, Cell cell);
     [[nodiscard]] std::size_t portal_count() const { return _portals.size(); }
-    // A stall keeper's stall as "shop_view" describes it: its name and wares (nullopt for anyone else).
+    // A stall keeper's stall as "shop_view" describes it: owner, name and slots (nullopt for anyone else).
     [[nodiscard]] std::optional<engine::Value> stall_view(std::int64_t owner_id) const;
+    // A keeper's ware at a slot of its stall: the item id and the price; none for anyone else.
+    [[nodiscard]] std::optional<std::pair<std::string, std::int64_t>> keeper_ware(std::int64_t owner_id,
+                                                                                std::int64_t slot) const;
+    // A player's own stall opened (with its name) or closed; its entries carry it from now on,
+    // and it takes no step while open. False for an unknown player or a keeper.
+    bool set_player_shop(std::int64_t player_id, bool open, const std::string& name);
+    [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
     // character fires a missile at it; a mobility skill carries the player along its

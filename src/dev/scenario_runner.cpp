@@ -24,6 +24,7 @@
 #include "src/dev/combine_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/dev/stall_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/inventory_showcase.h"
 #include "src/dev/menu_showcase.h"
@@ -135,6 +136,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
     {"hover_first_item", [](GameRoot& root) { InventoryShowcase::hover_first_item(root); }},
     {"confirm_one", [](GameRoot& root) { InventoryShowcase::confirm_one(root); }},
+    {"stall_press_job", [](GameRoot& root) { StallShowcase::press_job_and_type(root); }},
+    {"stall_open_own", [](GameRoot& root) { StallShowcase::open_own_stall(root); }},
+    {"stall_list_backpack", [](GameRoot& root) { StallShowcase::list_backpack(root); }},
+    {"stall_click_first_listing", [](GameRoot& root) { StallShowcase::click_first_listing(root); }},
+    {"stall_click_nearest_sign", [](GameRoot& root) { StallShowcase::click_nearest_sign(root); }},
+    {"stall_hover_first_offer", [](GameRoot& root) { StallShowcase::hover_first_offer(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

@@ -159,10 +159,7 @@ public:
     [[nodiscard]] bool offers_item_pickup() const override { return true; }
     // The map object's action at a point as the menu entry a ground item adds to its own choices.
     [[nodiscard]] Value tile_action_entry_at(engine::Vector2 world_pos, int floor_z) const override;
-    // --- the overlay's stall signs and item labels (game_root_world_labels.cpp) ---
-    // Another player's stall is asked of the server; its answer is written in the game log.
-    void _on_shop_sign_clicked(std::int64_t owner_id);
-    void _on_shop_view(const Value& view);
+    // --- the overlay's item labels (game_root_world_labels.cpp) ---
     // A labelled floating item: picked up from beside it, else walked to.
     void _on_floating_item_clicked(std::int64_t item_id, engine::Vector2i tile, int item_z);
     // The controller of team pings, the root's last child (game_root_pings.cpp).

@@ -382,9 +382,15 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     const auto stall = player.wait_for("shop_view");
     ASSERT_TRUE(stall);
     EXPECT_EQ(val::get_string(*stall, "name"), "Hilda's Herbs");
-    EXPECT_EQ(val::get_int(val::get_object(*stall, "values"), "torch"), 4);
+    EXPECT_EQ(val::get_int(*stall, "owner_id"), keeper);
+    const Value& wares = val::get_array(*stall, "slots");
+    ASSERT_EQ(wares.size(), 2u);
+    EXPECT_EQ(val::get_string(wares[1], "item_id"), "torch");
+    EXPECT_EQ(val::get_int(wares[1], "price"), 4);
     ASSERT_TRUE(player.send("shop_browse", {{"owner_id", id}}));
-    EXPECT_TRUE(player.wait_for("error"));
+    const auto none = player.wait_for("shop_result");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(val::get_string(*none, "reason"), "not_found");
     world.stop();
     testfixture::close_user_folder(dir);
 }

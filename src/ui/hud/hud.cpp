@@ -44,6 +44,8 @@
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/global_controls.h"
+#include "src/ui/overlays/shop_name_dialog.h"
+#include "src/ui/overlays/shop_window.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
@@ -64,8 +66,10 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 2> OVERLAYS{{
+constexpr std::array<OverlayRow, 4> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
 }};
 

@@ -19,6 +19,8 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/combine_items_window.h"
+#include "src/ui/overlays/shop_name_dialog.h"
+#include "src/ui/overlays/shop_window.h"
 
 namespace game {
 
@@ -26,6 +28,13 @@ namespace val = engine::val;
 using engine::Value;
 
 namespace {
+
+// The trading stall's job: the own open stall's manage view, else the name dialog that opens one.
+void open_stall(HUD& hud) {
+    auto* window = hud.get_node_as<ShopWindow>(std::string(ShopWindow::NODE_NAME));
+    if (window && window->own_shop_open) window->open_manage();
+    else if (auto* dialog = hud.get_node_as<ShopNameDialog>(std::string(ShopNameDialog::NODE_NAME))) dialog->open();
+}
 
 constexpr std::pair<std::string_view, const char*> SKILL_FAIL_KEYS[] = {
     {"cooldown", "ERROR_COOLDOWN"},
@@ -130,12 +139,14 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
     SkillCatalog* catalog = SkillCatalog::get();
     if (catalog && catalog->is_job(skill_id)) {
-        // The stall window is not in the client yet; a crafting job asks for its window.
+        // A job opens its window instead of being used: the stall, the combining window, or the
+        // crafting window, which a crafting job asks the server for.
         if (skill_id == "job_transmutation_combine") {
             if (auto* window = _hud.get_node_as<CombineItemsWindow>(std::string(CombineItemsWindow::NODE_NAME)))
                 window->open();
             return;
         }
+        if (skill_id == "job_trading_stall") return open_stall(_hud);
         if (ws && !catalog->recipes(skill_id).empty()) ws->send_craft_open(skill_id);
         return;
     }

@@ -44,6 +44,8 @@
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
 #include "src/ui/game_interface_scenes.h"
+#include "src/ui/handlers/shop_manage_slot.h"
+#include "src/ui/overlays/shop_window.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
@@ -370,8 +372,8 @@ protected:
     }
 };
 
-TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
-    game::GameRoot* stall = play_timeline("stall");
+TEST_F(ShowcaseRun, StallSignShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
+    game::GameRoot* stall = play_timeline("stall_sign");
     ASSERT_NE(stall, nullptr);
     auto* overlay = dynamic_cast<game::WorldUI*>(stall->get_node("WorldUI"));
     int signs = 0;
@@ -380,6 +382,43 @@ TEST_F(ShowcaseRun, StallShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePoin
     EXPECT_EQ(signs, 1);
     ASSERT_NE(overlay->hovered_floating_item(), nullptr);
     EXPECT_TRUE(overlay->floating_item_label()->is_visible());
+}
+
+// The own stall through the whole road: the job's name dialog, the world opening the stall
+// (a sign above the character), the backpack listed at typed prices, and a listing's prompt.
+TEST_F(ShowcaseRun, StallOpensTheOwnStallThroughTheJobAndListsTheBackpack) {
+    game::GameRoot* root = play_timeline("stall");
+    ASSERT_NE(root, nullptr);
+    auto* window = dynamic_cast<game::ShopWindow*>(root->get_node("UI/HUD/ShopWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->own_shop_open);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_EQ(window->title_bar()->get_title_text(), "Scout's Wares");
+    const auto grid = window->grid_slots();
+    ASSERT_EQ(grid.size(), 8u) << "one slot per slot of the world's stall";
+    EXPECT_EQ(grid[0]->get_meta("item_def"), "health_potion");
+    EXPECT_EQ(grid[0]->price_label()->get_text(), "25");
+    EXPECT_EQ(grid[1]->get_meta("item_def"), "torch");
+    EXPECT_EQ(grid[1]->price_label()->get_text(), "1250");
+    EXPECT_TRUE(window->is_price_prompt_shown());
+    EXPECT_EQ(window->price_field()->get_text(), "25");
+    auto* overlay = dynamic_cast<game::WorldUI*>(root->get_node("WorldUI"));
+    const game::EntityUIRecord* own = overlay->record_of(root->local_player());
+    ASSERT_TRUE(own && own->shop_sign.get());
+    EXPECT_EQ(own->shop_sign->get_text(), "Scout's Wares");
+}
+
+TEST_F(ShowcaseRun, StallBrowseShowsTheKeepersWaresAfterASignClick) {
+    game::GameRoot* root = play_timeline("stall_browse");
+    ASSERT_NE(root, nullptr);
+    auto* window = dynamic_cast<game::ShopWindow*>(root->get_node("UI/HUD/ShopWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_EQ(window->current_tab(), "shop");
+    EXPECT_EQ(window->title_bar()->get_title_text(), "Hilda's Herbs");
+    const auto buys = window->buy_buttons();
+    ASSERT_EQ(buys.size(), 2u);
+    for (engine::Button* buy : buys) EXPECT_FALSE(buy->is_disabled());
 }
 
 TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {

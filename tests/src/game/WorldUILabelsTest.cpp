@@ -17,6 +17,7 @@
 #include "src/entities/world_item.h"
 #include "src/singletons/items_db.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/overlays/shop_window.h"
 #include "src/singletons/team_pings.h"
 #include "tests/src/game/world_ui_fixture.h"
 
@@ -237,13 +238,15 @@ TEST_F(WorldLabelsRootTest, ASignAsksTheServerForThatStallAndALabelBesideTheChar
     const std::optional<Value> browse = sent("shop_browse");
     ASSERT_TRUE(browse.has_value());
     EXPECT_EQ(engine::val::get_int(*browse, "owner_id"), 21);
-    // The stall's answer is written in the game log, its name as plain text.
-    ASSERT_TRUE(servers[0]->send({{"shop_view", Value{{"id", 21}, {"name", "Herbs\n"}, {"kind", "stall"},
-                                                       {"entries", Value::array({"torch", "health_potion"})}}}}));
-    auto* hud = dynamic_cast<game::HUD*>(scene->get_node("UI/HUD"));
-    ASSERT_NE(hud, nullptr);
-    const std::string line = engine::TextFormat::format(engine::tr("STALL_VIEW_LINE"), Value::array({"Herbs", 2}));
-    EXPECT_TRUE(pump_until([&] { return std::count(hud->game_log.begin(), hud->game_log.end(), line) == 1; }, 300));
+    // The stall window takes the answer and shows that stall's wares.
+    ASSERT_TRUE(servers[0]->send({{"shop_view", Value{{"owner_id", 21}, {"name", "Herbs"},
+                                                       {"slots", Value::array({{{"slot", 0}, {"item_id", "torch"}, {"price", 4}}})}}}}));
+    auto* window = dynamic_cast<game::ShopWindow*>(scene->get_node("UI/HUD/ShopWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(pump_until([&] { return window->is_visible(); }, 300));
+    EXPECT_EQ(window->current_tab(), "shop");
+    EXPECT_EQ(window->buy_buttons().size(), 1u);
+    window->close_window();
 
     point_at(centre(SPAWN_X + 1, SPAWN_Y));
     ASSERT_EQ(hovered(), 81);

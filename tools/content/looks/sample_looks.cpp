@@ -36,7 +36,7 @@ engine::Image outfit_sheet(int profession, bool female) {
 
 engine::Image skill_icon(int index) {
     static constexpr Rgb BACKS[] = {hex(0x7a2e2e), hex(0x2e5a2e), hex(0x8a3a10), hex(0x2e4a7a), hex(0x5a4a3a),
-                                    hex(0x3a3a3a)};
+                                    hex(0x3a3a3a), hex(0x4a3a5a)};
     LooksCanvas c(32);
     c.rect(1, 1, 30, 30, BACKS[index]);
     c.rect(1, 1, 30, 2, shaded(BACKS[index], 40));
@@ -60,6 +60,14 @@ engine::Image skill_icon(int index) {
         case 4:  // mining: a pick
             for (int i = 0; i < 16; ++i) c.put(9 + i, 24 - i, hex(0x8a5a2b));
             c.rect(17, 6, 10, 3, hex(0xb0b8c0));
+            break;
+        case 6:  // trading stall: a striped awning over a counter with a coin
+            for (int i = 0; i < 5; ++i) c.rect(5 + i * 4, 6, 4, 6, i % 2 == 0 ? hex(0xd04030) : hex(0xf0e0c0));
+            c.rect(5, 12, 20, 1, hex(0x603018));
+            c.rect(6, 13, 2, 9, hex(0x8a5a2b));
+            c.rect(22, 13, 2, 9, hex(0x8a5a2b));
+            c.rect(4, 21, 22, 4, hex(0xa06a30));
+            c.ellipse(15, 18, 3, 3, hex(0xf0c040));
             break;
         default:  // noneicon: a question mark
             c.rect(12, 7, 8, 3, hex(0xc0c0c0));

@@ -18,7 +18,8 @@ using ContentFiles = std::map<std::string, std::vector<std::uint8_t>>;
 
 inline constexpr int OUTFIT_FRAME = 48;
 inline constexpr const char* PROFESSIONS[] = {"Knight", "Archer", "Mage", "Cleric"};
-inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball", "heal", "mining", "noneicon"};
+inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball", "heal", "mining", "noneicon",
+                                             "job_trading_stall"};
 
 [[nodiscard]] engine::Image outfit_sheet(int profession, bool female);
 [[nodiscard]] engine::Image skill_icon(int index);
