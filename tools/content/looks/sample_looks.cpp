@@ -36,7 +36,7 @@ engine::Image outfit_sheet(int profession, bool female) {
 
 engine::Image skill_icon(int index) {
     static constexpr Rgb BACKS[] = {hex(0x7a2e2e), hex(0x2e5a2e), hex(0x8a3a10), hex(0x2e4a7a), hex(0x5a4a3a),
-                                    hex(0x3a3a3a), hex(0x4a3a5a)};
+                                    hex(0x3a3a3a), hex(0x4a3a5a), hex(0x2e5a5a)};
     LooksCanvas c(32);
     c.rect(1, 1, 30, 30, BACKS[index]);
     c.rect(1, 1, 30, 2, shaded(BACKS[index], 40));
@@ -68,6 +68,15 @@ engine::Image skill_icon(int index) {
             c.rect(22, 13, 2, 9, hex(0x8a5a2b));
             c.rect(4, 21, 22, 4, hex(0xa06a30));
             c.ellipse(15, 18, 3, 3, hex(0xf0c040));
+            break;
+        case 7:  // combining: four small caps joined into one larger, brighter one
+            for (int i = 0; i < 4; ++i) c.ellipse(6 + (i % 2) * 6, 8 + (i / 2) * 6, 2, 2, hex(0xa07040));
+            c.rect(18, 10, 7, 2, hex(0xe0e0c0));  // an arrow to the right
+            c.rect(23, 8, 2, 6, hex(0xe0e0c0));
+            c.rect(25, 9, 1, 4, hex(0xe0e0c0));
+            c.ellipse(16, 22, 7, 5, hex(0xd09850));
+            c.rect(10, 22, 13, 2, hex(0x7a4a20));
+            c.put(13, 19, hex(0xfff0c0));
             break;
         default:  // noneicon: a question mark
             c.rect(12, 7, 8, 3, hex(0xc0c0c0));
@@ -108,6 +117,7 @@ SampleLooks make_sample_looks() {
     }
     for (int i = 0; i < static_cast<int>(std::size(SKILL_ICONS)); ++i)
         looks.pictures["assets/images/skills/" + std::string(SKILL_ICONS[i]) + ".png"] = skill_icon(i);
+    for (const auto& [path, index] : JOB_ICON_FILES) looks.pictures[path] = skill_icon(index);
     looks.pictures["assets/images/effects/selection_ring_soft.png"] = selection_ring_soft();
     looks.pictures["assets/images/entities/dethbody.png"] = death_body();
     looks.texts["shaders/selection_ring.glsl"] = selection_ring_shader();

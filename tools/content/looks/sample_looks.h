@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -19,7 +20,10 @@ using ContentFiles = std::map<std::string, std::vector<std::uint8_t>>;
 inline constexpr int OUTFIT_FRAME = 48;
 inline constexpr const char* PROFESSIONS[] = {"Knight", "Archer", "Mage", "Cleric"};
 inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball", "heal", "mining", "noneicon",
-                                             "job_trading_stall"};
+                                             "job_trading_stall", "job_transmutation_combine"};
+// The two job skills' own packaged pictures, as the skill bar names them (the same art as their skill icons).
+inline constexpr std::pair<const char*, int> JOB_ICON_FILES[] = {{"assets/straganskillicon.png", 6},
+                                                                 {"assets/laczenieprzedmiotow.png", 7}};
 
 [[nodiscard]] engine::Image outfit_sheet(int profession, bool female);
 [[nodiscard]] engine::Image skill_icon(int index);
