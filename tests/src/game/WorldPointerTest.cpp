@@ -85,12 +85,6 @@ protected:
                                                       {"quantity", quantity}, {"is_floating", floating}}})}});
     }
     void object(std::int32_t id, Vector2i cell) { testfixture::place_objects(*scene->sprite_objects(), {id, cell.x, cell.y}); }
-    [[nodiscard]] std::vector<Value> sent(const std::string& name) const {
-        std::vector<Value> out;
-        for (const auto& [kind, data] : servers[0]->received())
-            if (kind == name) out.push_back(data);
-        return out;
-    }
     // Waits for `count` of them, and a little longer for strays; the frames go on meanwhile,
     // so a request that walks into reach first is sent on arrival.
     bool arrived(const std::string& name, std::size_t count) {

@@ -78,12 +78,6 @@ protected:
         engine::InputEventMouseButton release(engine::MouseButton::LEFT, false, at);
         tree->push_input(release);
     }
-    [[nodiscard]] std::vector<Value> sent(const std::string& name) const {
-        std::vector<Value> out;
-        for (const auto& [kind, data] : servers[0]->received())
-            if (kind == name) out.push_back(data);
-        return out;
-    }
     bool arrived(const std::string& name, std::size_t count) {
         const bool ok = pump_until([&] { return sent(name).size() >= count; });
         settle(8);

@@ -79,18 +79,6 @@ protected:
         bar = &hud->hotbar();
         settle();
     }
-    [[nodiscard]] std::vector<Value> sent(const std::string& name) const {
-        std::vector<Value> out;
-        for (const auto& [kind, data] : servers[0]->received())
-            if (kind == name) out.push_back(data);
-        return out;
-    }
-    // Waits until `count` messages of that name arrived, then a little longer for strays.
-    bool arrived(const std::string& name, std::size_t count) {
-        const bool ok = pump_until([&] { return sent(name).size() >= count; });
-        settle();
-        return ok && sent(name).size() == count;
-    }
     [[nodiscard]] int log_lines(const std::string& text) const {
         return static_cast<int>(std::count(hud->game_log.begin(), hud->game_log.end(), text));
     }

@@ -113,18 +113,6 @@ protected:
         const auto* own = dynamic_cast<const game::LocalPlayer*>(tree->get_first_node_in_group("local_player"));
         return own->get_canvas_transform().xform(at);
     }
-    [[nodiscard]] std::vector<Value> sent(const std::string& name) const {
-        std::vector<Value> out;
-        for (const auto& [kind, data] : servers[0]->received())
-            if (kind == name) out.push_back(data);
-        return out;
-    }
-    // Waits until `count` messages of that name arrived, then a little longer for strays.
-    bool arrived(const std::string& name, std::size_t count) {
-        const bool ok = pump_until([&] { return sent(name).size() >= count; });
-        settle();
-        return ok && sent(name).size() == count;
-    }
     [[nodiscard]] engine::Gui* gui() const { return engine::Gui::find(tree.get()); }
 
     game::HUD* hud = nullptr;

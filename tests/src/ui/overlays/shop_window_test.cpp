@@ -51,18 +51,6 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_NE(dialog, nullptr);
     }
-    [[nodiscard]] std::vector<Value> sent(const std::string& name) const {
-        std::vector<Value> out;
-        for (const auto& [kind, data] : servers[0]->received())
-            if (kind == name) out.push_back(data);
-        return out;
-    }
-    // Waits until `count` messages of that name arrived, then a little longer for strays.
-    bool arrived(const std::string& name, std::size_t count) {
-        const bool ok = pump_until([&] { return sent(name).size() >= count; });
-        settle();
-        return ok && sent(name).size() == count;
-    }
     bool message(const std::string& name, const Value& body) {
         if (!servers[0]->send({{name, body}})) return false;
         settle();
