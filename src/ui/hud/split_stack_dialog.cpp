@@ -28,6 +28,7 @@ void SplitStackDialog::open(std::int64_t max_count, std::function<void(std::int6
     _on_confirm = std::move(on_confirm);  // a second open replaces the first one's confirmation
     set_title(engine::tr(title_key));
     set_ok_button_text(engine::tr(ok_key));
+    set_cancel_button_text(engine::tr("CANCEL_BUTTON"));  // in the language of this opening, as the other texts
     _amount->set_max(static_cast<double>(max_count));
     _amount->set_value(static_cast<double>(max_count));
     const engine::Vector2 at = engine::Input::get().get_mouse_position();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/i18n/TranslationServer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
@@ -190,9 +191,12 @@ TEST_F(ItemSlots, BackpackDropsFollowTheRules) {
     dialog->get_cancel_button()->pressed.emit();
     step();
     EXPECT_FALSE(dialog->is_visible());
-    // Again, confirming two.
+    // Again in Polish, where every button speaks it too, confirming two.
+    engine::TranslationServer::get().set_locale("pl");
     drag(bag(0), bag(6));
     ASSERT_TRUE(dialog->is_visible());
+    EXPECT_EQ(dialog->get_cancel_button_text(), "Anuluj");
+    engine::TranslationServer::get().set_locale("en");
     dialog->confirm_with(2);
     ASSERT_TRUE(arrived("inventory_move", 1)) << "same slot and cancel sent nothing";
     EXPECT_EQ(sent("inventory_move")[0], (Value{{"from", inv(0)}, {"to", inv(6)}, {"quantity", 2}}));
