@@ -313,7 +313,7 @@ LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& da
     const bool known_kind = std::find(std::begin(KINDS), std::end(KINDS), kind) != std::end(KINDS);
     // A ping marks a tile of this map the sender could see on the minimap.
     if (!known_kind || val::get_int(data, "map_id") != MAP_ID || !own ||
-        std::max(std::abs(tile.x - own->x), std::abs(tile.y - own->y)) > PING_REACH)
+        cell_distance(tile, *own) > PING_REACH)
         return refuse("invalid_target");
     const std::int64_t now = now_ms();
     while (!session.pings_ms.empty() && now - session.pings_ms.front() >= PING_WINDOW_MS) session.pings_ms.pop_front();

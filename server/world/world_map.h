@@ -4,6 +4,7 @@
 // terrain collision, the objects standing on it nor the painted collision block it.
 // Built once at start; read-only afterwards, so any thread may ask.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,13 @@ struct Cell {
     std::int32_t x = 0, y = 0, z = 0;
     bool operator==(const Cell&) const = default;
 };
+
+// Steps between two cells of a floor, diagonals counting one; in 64 bits, since a
+// requested cell can lie anywhere in the 32-bit range.
+[[nodiscard]] inline std::int64_t cell_distance(const Cell& a, const Cell& b) {
+    const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x, dy = static_cast<std::int64_t>(a.y) - b.y;
+    return std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+}
 
 class WorldMap {
 public:

@@ -282,7 +282,7 @@ std::string WorldSim::drop_refusal(std::int64_t player_id, Cell cell) const {
     const auto found = _players.find(player_id);
     const Entity* player = found == _players.end() ? nullptr : &found->second;
     if (!player || cell.z != player->cell.z ||
-        std::max(std::abs(cell.x - player->cell.x), std::abs(cell.y - player->cell.y)) > DROP_REACH)
+        cell_distance(cell, player->cell) > DROP_REACH)
         return "too_far";
     if (!_map.walkable(cell)) return "drop_blocked";
     std::size_t here = 0, dropped = 0;
@@ -339,10 +339,10 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     m.next_move_ms = now_ms + MONSTER_STEP_MS;
     // Chase the nearest player in reach, else wander near home.
     const Entity* prey = nullptr;
-    int best = MONSTER_CHASE_RADIUS + 1;
+    std::int64_t best = MONSTER_CHASE_RADIUS + 1;
     for (const auto& [id, p] : _players) {
         if (p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
-        const int d = std::max(std::abs(p.cell.x - m.cell.x), std::abs(p.cell.y - m.cell.y));
+        const std::int64_t d = cell_distance(p.cell, m.cell);
         if (d < best) {
             best = d;
             prey = &p;
@@ -425,7 +425,7 @@ bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id
     if (pusher == _players.end() || direction_code < 0 || direction_code >= 8) return false;
     Entity* target = find(monster ? Kind::MONSTER : Kind::PLAYER, target_id);
     if (!target || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
-    if (std::max(std::abs(target->cell.x - pusher->second.cell.x), std::abs(target->cell.y - pusher->second.cell.y)) > 1)
+    if (cell_distance(target->cell, pusher->second.cell) > 1)
         return false;
     const auto [dx, dy] = PUSH_STEPS[static_cast<std::size_t>(direction_code)];
     const Cell to{target->cell.x + dx, target->cell.y + dy, target->cell.z};

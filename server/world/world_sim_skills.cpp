@@ -134,7 +134,7 @@ bool WorldSim::start_action(std::int64_t player_id, std::int64_t action_id, Cell
     const auto player = _players.find(player_id);
     if (player == _players.end() || action_id <= 0) return false;
     const Cell from = player->second.cell;
-    if (at.z != from.z || std::max(std::abs(at.x - from.x), std::abs(at.y - from.y)) > ACTION_REACH) return false;
+    if (at.z != from.z || cell_distance(at, from) > ACTION_REACH) return false;
     _actions[player_id] = now_ms + ACTION_MS;
     queue_event(from, {{"type", "action_started"}, {"source_id", player_id}, {"x", at.x}, {"y", at.y},
                        {"data", {{"z", at.z}, {"duration_ms", ACTION_MS}, {"action_id", action_id}}}});
@@ -171,7 +171,7 @@ void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, s
     const std::string missile = _missiles[skill_id];
     const Entity* target = target_id != 0 ? character(target_id) : nullptr;
     if (missile.empty() || !target || target->cell.z != at.z || target->cell == at) return;
-    const std::int64_t cells = std::max(std::abs(target->cell.x - at.x), std::abs(target->cell.y - at.y));
+    const std::int64_t cells = cell_distance(target->cell, at);
     queue_event(at, {{"type", "projectile"},
                      {"source_id", player_id},
                      {"data", {{"projectile_id", missile},

@@ -109,6 +109,10 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     std::optional<Value> update = ask("drop_item", {{"from", inv(0)}, {"x", own.x + 30}, {"y", own.y}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "too_far");
+    // A cell at the edge of the coordinates is far, not a wrapped difference.
+    update = ask("drop_item", {{"from", inv(0)}, {"x", INT32_MIN}, {"y", own.y}});
+    ASSERT_TRUE(update);
+    EXPECT_EQ(val::get_string(*update, "error"), "too_far");
     update = ask("drop_item", {{"from", inv(9)}, {"x", cell.x}, {"y", cell.y}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "not_found");
