@@ -9,9 +9,9 @@
 #include "src/entities/world_item.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/items_db.h"
+#include "src/singletons/split_stack_opener.h"
 #include "src/singletons/toast.h"
 #include "src/systems/game_scene_links.h"
-#include "src/systems/split_stack_dialog_view.h"
 
 namespace game {
 
@@ -69,7 +69,7 @@ void WorldItem::request_pickup() {
     const std::int64_t id = item_id;
     const engine::Vector2i cell = _grid_pos;
     const int floor_z = _z;
-    auto* dialog = tree ? dynamic_cast<SplitStackDialogView*>(tree->get_root()->get_node(SplitStackDialogView::PATH))
+    auto* dialog = tree ? dynamic_cast<SplitStackOpener*>(tree->get_root()->get_node(SplitStackOpener::PATH))
                         : nullptr;
     if (!is_floating && quantity > 1 && dialog) {
         engine::ObjectRef<engine::Node> scene(dynamic_cast<engine::Node*>(root));

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
 class SplitStackOpener {
 public:
+    static constexpr std::string_view PATH = "Game/UI/HUD/SplitStackDialog";  // from the tree's root
     static constexpr const char* DEFAULT_TITLE = "SPLIT_STACK_TITLE";
     static constexpr const char* DEFAULT_OK = "SPLIT_STACK_OK";
     // Ignored below 2; otherwise a chooser from 1 to max_count, starting at max_count.

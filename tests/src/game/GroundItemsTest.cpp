@@ -15,7 +15,7 @@
 #include "src/game/tile_light.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/toast.h"
-#include "src/systems/split_stack_dialog_view.h"
+#include "src/ui/hud/split_stack_dialog.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace {
@@ -24,22 +24,6 @@ using engine::Value;
 using game::WorldItem;
 
 Value at(int x, int y, int z = 0) { return {{"x", x}, {"y", y}, {"z", z}}; }
-
-// Stands in for the HUD's split dialog: remembers what it was opened for.
-class SplitDialog : public engine::Node, public game::SplitStackDialogView {
-public:
-    SplitDialog() : engine::Node("SplitStackDialog") {}
-    void open(std::int64_t max_count, std::function<void(std::int64_t)> on_confirm, const std::string& title_key,
-              const std::string& ok_key) override {
-        opened_for = max_count;
-        title = title_key;
-        ok = ok_key;
-        confirm = std::move(on_confirm);
-    }
-    std::int64_t opened_for = 0;
-    std::string title, ok;
-    std::function<void(std::int64_t)> confirm;
-};
 
 class GroundItems : public testfixture::GameSceneFixture {
 protected:
@@ -199,10 +183,9 @@ TEST_F(GroundItems, ChoicesActOnlyForTheirOwnItemAndReachTheServer) {
 }
 
 TEST_F(GroundItems, AStackOnTheGroundIsSplitForTheCellItWasOpenedForAndOthersArePickedUpWhole) {
-    auto* hud = scene->get_node("UI/HUD");
-    ASSERT_NE(hud, nullptr);
-    if (engine::Node* placeholder = hud->find_child("SplitStackDialog", false)) placeholder->free();
-    auto* dialog = hud->add_new<SplitDialog>();
+    // The HUD's own chooser, as a player meets it.
+    auto* dialog = dynamic_cast<game::SplitStackDialog*>(scene->get_node("UI/HUD/SplitStackDialog"));
+    ASSERT_NE(dialog, nullptr);
     // Beside the character, so each pickup is asked at once (from farther it walks there first).
     ASSERT_TRUE(items(Value::array({
         {{"id", 40}, {"item_def_id", "health_potion"}, {"position", at(SPAWN_X - 1, SPAWN_Y - 1)}, {"quantity", 5}},
@@ -212,14 +195,15 @@ TEST_F(GroundItems, AStackOnTheGroundIsSplitForTheCellItWasOpenedForAndOthersAre
     })));
     item(41)->_on_option_selected("pickup", item(41));
     item(42)->_on_option_selected("pickup", item(42));
-    EXPECT_EQ(dialog->opened_for, 0);
+    EXPECT_FALSE(dialog->is_visible());
     item(40)->_on_option_selected("pickup", item(40));
-    EXPECT_EQ(dialog->opened_for, 5);
-    EXPECT_EQ(dialog->title, "SPLIT_STACK_PICKUP_TITLE");
-    EXPECT_EQ(dialog->ok, "ACTION_PICKUP");
+    ASSERT_TRUE(dialog->is_visible());
+    EXPECT_EQ(dialog->max_count(), 5);
+    EXPECT_EQ(dialog->get_title(), engine::tr("SPLIT_STACK_PICKUP_TITLE"));
+    EXPECT_EQ(dialog->get_ok_button()->get_text(), engine::tr("ACTION_PICKUP"));
     // The stack moves meanwhile; the confirmed amount still goes for the item it was opened for.
     ASSERT_TRUE(items(Value::array({{{"id", 40}, {"position", at(3, 3)}, {"quantity", 9}}})));
-    dialog->confirm(3);
+    dialog->confirm_with(3);
     ASSERT_TRUE(pump_until([&] { return servers[0]->count("pickup_item") == 3; }));
     std::vector<Value> asked;
     for (const auto& [name, data] : servers[0]->received())
