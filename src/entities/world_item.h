@@ -119,14 +119,10 @@ public:
     void inspect();
     // Copies the item's chat label to the clipboard; false when the catalog does not know the item.
     bool copy_link();
-    // A press on this item that travels: a world drag of it (with the drag manager).
-    bool start_drag();
-    // The drag manager's word: started (drawn at half opacity) and ended (opaque again).
+    // A world drag of this item: started (drawn at half opacity, its tint kept) and ended (its own tint again).
     void _on_drag_started();
-    void _on_drag_ended(const Value& data);
+    void _on_drag_ended();
     [[nodiscard]] bool is_burning_bonfire() const;
-    // A travelling press asks for a world drag of this item; the drag manager answers it.
-    engine::Signal<WorldItem*> drag_requested;
 
     void _process(double delta) override;
 
@@ -152,7 +148,6 @@ private:
     engine::Vector2 _scatter_offset;
     double _float_time = 0.0;
     engine::Vector2 _base_sprite_scale{1.0f, 1.0f};
-    bool _dragging = false;
     Value _run = Value::object();
     std::string _light_state;
     bool _light_state_known = false;

@@ -109,22 +109,8 @@ bool WorldItem::copy_link() {
     return true;
 }
 
-bool WorldItem::start_drag() {
-    // A world drag of this item with its icon; the drag manager takes it from here.
-    if (_dragging) return false;
-    drag_requested.emit(this);
-    return true;
-}
+void WorldItem::_on_drag_started() { set_modulate(get_modulate().with_alpha(0.5f)); }
 
-void WorldItem::_on_drag_started() {
-    _dragging = true;
-    set_modulate(get_modulate().with_alpha(0.5f));
-}
-
-void WorldItem::_on_drag_ended(const Value& data) {
-    if (val::get_int(data, "id") != item_id) return;
-    _dragging = false;
-    _apply_tint();
-}
+void WorldItem::_on_drag_ended() { _apply_tint(); }
 
 }  // namespace game

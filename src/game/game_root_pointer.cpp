@@ -183,8 +183,8 @@ void GameRoot::_maybe_start_world_drag(Vector2 world_pos, bool left_held) {
     if (!icon)
         if (ItemsDB* items = ItemsDB::get()) icon = items->icon_for(item->def_id, Value{{"quality", item->quality}});
     if (drags->start_drag_world_item(item, item->item_id, icon)) {
-        // Drawn faded while it travels; the end of the drag brings it back.
-        item->set_modulate({1.0f, 1.0f, 1.0f, 0.5f});
+        // Drawn faded while it travels; the end of the drag brings its own tint back.
+        item->_on_drag_started();
         const std::int64_t id = item->item_id;
         drags->drag_ended.connect(this, [this, id](const DragManager::DragData&) { _on_world_drag_ended(id); },
                                   engine::CONNECT_ONE_SHOT);
@@ -196,7 +196,7 @@ void GameRoot::_on_world_drag_ended(std::int64_t item_id) {
     if (!registry) return;
     const auto found = registry->world_items.find(item_id);
     if (WorldItem* item = found == registry->world_items.end() ? nullptr : found->second.get())
-        item->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
+        item->_on_drag_ended();
 }
 
 std::shared_ptr<const engine::Texture2D> GameRoot::_object_drag_icon(std::int32_t id) const {

@@ -147,6 +147,20 @@ TEST_F(WorldPointer, ShortTravelWalksAndLongerTravelDragsWithoutWalking) {
     EXPECT_LE(std::max(std::abs(at.x - cell.x), std::abs(at.y - cell.y)), 1);
 }
 
+TEST_F(WorldPointer, AnItemKeptForAnotherKeepsItsTintWhileItTravelsAndAfter) {
+    const Vector2i kept_cell = SPAWN + Vector2i{3, 1};
+    ASSERT_TRUE(send_update({{"items", Value::array({{{"id", 81}, {"item_def_id", "apple"}, {"position", at(kept_cell)},
+                                                       {"reserved_for", 999}}})}}));
+    const auto* kept = registry()->world_items.at(81).get();
+    ASSERT_EQ(kept->get_modulate(), game::WorldItem::RESERVED_TINT);
+    button(MouseButton::LEFT, true, screen(kept_cell));
+    motion(screen(centre(kept_cell) + Vector2{7.0f, 0.0f}));
+    ASSERT_TRUE(drags->is_dragging());
+    EXPECT_EQ(kept->get_modulate(), game::WorldItem::RESERVED_TINT.with_alpha(0.5f));
+    button(MouseButton::LEFT, false, screen(kept_cell));
+    EXPECT_EQ(kept->get_modulate(), game::WorldItem::RESERVED_TINT);
+}
+
 TEST_F(WorldPointer, WhatAPressCanDrag) {
     struct Case {
         const char* name;
