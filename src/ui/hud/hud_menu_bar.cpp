@@ -246,6 +246,7 @@ void HudMenuBar::_update_menu_visibility(bool should_show, bool animate) {
     Control* wrapper = _wrapper.get();
     if (!wrapper) return;
     if (should_show) {
+        _sync_offered_buttons();
         wrapper->show();
         wrapper->set_mouse_filter(Control::MouseFilter::PASS);
     }

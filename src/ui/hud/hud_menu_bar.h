@@ -124,6 +124,8 @@ public:
     void _on_zoom_in();
     void _on_zoom_out();
     void _sync_dungeon_button();
+    // Dims the buttons of windows the HUD does not offer (on start and each time the row opens).
+    void _sync_offered_buttons();
     void _on_gm_player_spawned(const engine::Value& data);
 
     // A window the HUD holds, by its path under the HUD, with what it offers.

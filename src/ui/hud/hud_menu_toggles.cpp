@@ -85,6 +85,18 @@ void HudMenuBar::_wire_buttons() {
     }
 }
 
+void HudMenuBar::_sync_offered_buttons() {
+    // A button whose window the HUD does not offer would do nothing: it stays in the row, dimmed.
+    const std::pair<std::string_view, const char*> windows[] = {
+        {"PlayerButton", STATUS},        {"EquipmentButton", EQUIPMENT}, {"BattleListButton", BATTLE_LIST},
+        {"MinimapButton", MINIMAP},      {"CommunityButton", COMMUNITY}, {"PartyButton", PARTY},
+        {"LibraryButton", LIBRARY},      {"PremiumButton", PREMIUM},     {"GMButton", GM_PANEL},
+        {"QuestTrackerButton", QUEST_TRACKER}, {"DungeonButton", DUNGEON_TRACKER},
+    };
+    for (const auto& [name, path] : windows)
+        if (engine::Button* btn = button(name)) btn->set_disabled(offered(path) == nullptr);
+}
+
 // --- toggles ---
 
 void HudMenuBar::_toggle_player_status_panel() {

@@ -78,6 +78,15 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
     EXPECT_EQ(button("LibraryButton")->get_tooltip_text(), "Character book") << "tooltips in the player's language";
     EXPECT_FALSE(button("GMButton")->is_visible()) << "no staff rights";
     EXPECT_FALSE(button("DungeonButton")->is_visible()) << "no dungeon run";
+    // A button leads somewhere only when its window is there; the others wait dimmed, until it comes.
+    open_menu();
+    EXPECT_FALSE(button("PartyButton")->is_disabled());
+    EXPECT_TRUE(button("LibraryButton")->is_disabled());
+    add_window("LibraryPanel");
+    button("HamburgerButton")->set_pressed(false);
+    step(0.05, 6);
+    open_menu();
+    EXPECT_FALSE(button("LibraryButton")->is_disabled());
     // The gradient: dark centre, the glow ring at 0.58, nothing at the edge.
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.0f, 0.78f, 0.27f).a, 0.78f);
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.58f, 0.78f, 0.27f).a, 0.27f);
