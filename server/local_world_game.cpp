@@ -29,7 +29,7 @@ constexpr std::int64_t PING_LIFETIME_MS = 5000;
 constexpr std::size_t PING_BURST = 3;
 constexpr std::int64_t PING_WINDOW_MS = 2000;
 
-Value error(const std::string& code, const std::string& message) { return {{"code", code}, {"message", message}}; }
+constexpr auto error = &LobbyRules::error;
 
 Value channel_record(std::int64_t players) {
     return {{"channel_id", CHANNEL_ID}, {"player_count", players}, {"pvp", false}, {"name", "Local"}};

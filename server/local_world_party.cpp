@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t PARTY_SIZE = 5;
 constexpr std::size_t MAX_PARTY_NAME = 24;
 
-Value error(const std::string& code, const std::string& message) { return {{"code", code}, {"message", message}}; }
+constexpr auto error = &LobbyRules::error;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");

@@ -5,10 +5,8 @@
 namespace lw {
 
 engine::Value BackpackItem::to_wire() const {
-    engine::Value socketed_list = engine::Value::array();
-    for (const std::string& s : socketed) socketed_list.push_back(s);
     return {{"iid", iid}, {"def", def}, {"count", count}, {"quality", quality}, {"sockets", sockets},
-            {"socketed", socketed_list}};
+            {"socketed", socketed}};
 }
 
 const BackpackItem* Backpack::at(int slot) const {

@@ -83,11 +83,12 @@ Value PlayerStalls::slots(std::int64_t owner, const Backpack& bag) const {
         if (stall && listing != stall->listings.end())
             if (const std::optional<int> at = bag.slot_of(listing->second.iid)) item = bag.at(*at);
         if (item) {
-            Value socketed = Value::array();
-            for (const std::string& def : item->socketed) socketed.push_back(def);
-            entry = Value{{"slot", slot}, {"item_id", item->def}, {"iid", item->iid}, {"price", listing->second.price},
-                          {"count", item->count}, {"quality", item->quality}, {"sockets", item->sockets},
-                          {"socketed", socketed}};
+            // The backpack's record of the item, under the stall's names.
+            entry = item->to_wire();
+            entry.erase("def");
+            entry["slot"] = slot;
+            entry["item_id"] = item->def;
+            entry["price"] = listing->second.price;
         }
         out.push_back(std::move(entry));
     }

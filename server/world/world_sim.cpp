@@ -221,7 +221,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const auto offset = direction_offset(direction);
     if (!offset) return {false, p.cell};
     // A character keeping an open stall stays where it stands.
-    if (val::get_bool(val::get(p.full, "shop"), "open")) return {false, p.cell};
+    if (has_open_shop(p.id)) return {false, p.cell};
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
     p.facing = four_way_facing(offset->first, offset->second);
     p.last_step_ms = 0;
@@ -250,10 +250,6 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
 
 bool WorldSim::beside(const Entity& a, const Entity& b) const {
     return a.cell.z == b.cell.z && std::abs(a.cell.x - b.cell.x) <= 1 && std::abs(a.cell.y - b.cell.y) <= 1;
-}
-
-bool WorldSim::pick_up(std::int64_t player_id, std::int64_t item_id) {
-    return take_ground_item(player_id, item_id).has_value();
 }
 
 std::optional<Value> WorldSim::take_ground_item(std::int64_t player_id, std::int64_t item_id, std::int64_t quantity) {
@@ -409,7 +405,6 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
-    _tick_events.clear();
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();

@@ -65,9 +65,7 @@ public:
     // A player's push of a monster or another player one cell along push code 0..7
     // (clockwise from east); true when it moved. Only a neighbour can be pushed.
     bool push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code);
-    // A player's pickup of a ground item on its cell or beside it; true when it left the ground.
-    bool pick_up(std::int64_t player_id, std::int64_t item_id);
-    // The same pickup of `quantity` of the pile (0 or all of it: the whole pile): what was
+    // A player's pickup of `quantity` of a ground pile on its cell or beside it (0 or all of it: the whole pile): what was
     // taken ({item_def_id, quantity, quality}), none when refused. The rest lies on as a new
     // pile, so every viewer hears the smaller count.
     [[nodiscard]] std::optional<engine::Value> take_ground_item(std::int64_t player_id, std::int64_t item_id,

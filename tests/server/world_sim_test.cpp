@@ -393,11 +393,11 @@ TEST(WorldSim, TorchesAreLitAndPutOutAndItemsPickedUpOnlyFromBeside) {
     const auto lit = sim.view_update(1);
     ASSERT_TRUE(lit);
     EXPECT_EQ(val::get(*entry(*lit, "items", torch), "active"), true);
-    EXPECT_FALSE(sim.pick_up(1, torch)) << "a burning torch stays on the ground";
+    EXPECT_FALSE(sim.take_ground_item(1, torch).has_value()) << "a burning torch stays on the ground";
     EXPECT_FALSE(sim.toggle_light(1, spent)) << "nothing left to burn";
-    EXPECT_FALSE(sim.pick_up(1, coin)) << "too far";
+    EXPECT_FALSE(sim.take_ground_item(1, coin).has_value()) << "too far";
     EXPECT_TRUE(sim.toggle_light(1, torch));
-    EXPECT_TRUE(sim.pick_up(1, torch));
+    EXPECT_TRUE(sim.take_ground_item(1, torch).has_value());
     const auto taken = sim.view_update(1);
     ASSERT_TRUE(taken);
     ASSERT_EQ(val::get_array(*taken, "removals").size(), 1u);
