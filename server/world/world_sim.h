@@ -181,9 +181,10 @@ private:
         std::int64_t cooldown_ms = 0;
         std::string skill_id;
         std::optional<Cell> tile;  // the area's centre; a charge's line end
+        std::string missile;       // the projectile picture it looses at its target, if any
     };
     void queue_event(Cell at, engine::Value event);
-    void land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
+    void land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile, std::int64_t target_id,
                     std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
     void land_due_casts(std::int64_t now_ms);
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
@@ -194,7 +195,6 @@ private:
     std::vector<std::pair<Cell, engine::Value>> _queued_events;
     std::map<std::int64_t, PendingCast> _casts;  // by player or monster (their ids never meet)
     std::map<std::int64_t, std::int64_t> _actions;  // player -> when its channelled action ends
-    std::map<std::string, std::string> _missiles;  // skill id -> projectile picture
     std::int64_t _next_cast_id = 1;
 
     const WorldMap& _map;

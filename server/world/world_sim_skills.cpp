@@ -50,10 +50,10 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
         relocate(player->second, skill_id, cooldown);
         return true;
     }
-    _missiles[skill_id] = missile_of(skill);
+    const std::string missile = missile_of(skill);
     const std::int64_t cast_time = std::clamp<std::int64_t>(val::get_int(skill, "cast_time_ms"), 0, 60000);
     if (cast_time <= 0) {
-        land_skill(player_id, skill_id, target_id, target_tile, cooldown, 0);
+        land_skill(player_id, skill_id, missile, target_id, target_tile, cooldown, 0);
         return true;
     }
     // One cast per player: a new one cuts the older short.
@@ -63,7 +63,7 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
                                    {"reason", "interrupted"}}}});
         _casts.erase(older);
     }
-    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile};
+    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile, missile};
     Value data = {{"cast_id", cast.cast_id}, {"skill_id", skill_id}, {"duration_ms", cast_time}, {"target_id", target_id}};
     if (target_tile) data["aoe_center"] = cell_record(*target_tile);
     queue_event(at, {{"type", "skill_cast_started"}, {"source_id", player_id}, {"data", std::move(data)}});
@@ -98,7 +98,7 @@ bool WorldSim::start_charge(Entity& m, const Entity& prey, int distance, std::in
     const bool in_line = m.cell.x == prey.cell.x || m.cell.y == prey.cell.y;
     if (distance < 2 || distance > 4 || !in_line || now_ms < m.next_charge_ms) return false;
     m.next_charge_ms = now_ms + CHARGE_PAUSE_MS;
-    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell};
+    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell, ""};
     const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
     _tick_events.emplace_back(m.cell, Value{{"type", "skill_cast_started"}, {"source_id", m.id}, {"target_id", prey.id},
                                             {"data", {{"cast_id", cast.cast_id}, {"skill_id", "charge"},
@@ -152,14 +152,15 @@ void WorldSim::land_due_casts(std::int64_t now_ms) {
         if (Entity* monster = find(Kind::MONSTER, cast.player_id))
             land_charge(*monster, cast);
         else
-            land_skill(cast.player_id, cast.skill_id, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
+            land_skill(cast.player_id, cast.skill_id, cast.missile, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
         // Landed events of this tick go out now, not a tick later.
         for (auto& queued : _queued_events) _tick_events.push_back(std::move(queued));
         _queued_events.clear();
     }
 }
 
-void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t target_id,
+void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile,
+                          std::int64_t target_id,
                           std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id) {
     const auto player = _players.find(player_id);
     if (player == _players.end()) return;
@@ -168,7 +169,6 @@ void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, s
     if (cast_id > 0) data["cast_id"] = cast_id;
     if (tile) data["aoe_center"] = cell_record(*tile);
     queue_event(at, {{"type", "skill_use"}, {"source_id", player_id}, {"data", std::move(data)}});
-    const std::string missile = _missiles[skill_id];
     const Entity* target = target_id != 0 ? character(target_id) : nullptr;
     if (missile.empty() || !target || target->cell.z != at.z || target->cell == at) return;
     const std::int64_t cells = cell_distance(target->cell, at);
