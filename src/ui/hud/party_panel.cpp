@@ -12,6 +12,7 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/singletons/global.h"
+#include "src/singletons/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 
@@ -27,12 +28,6 @@ constexpr const char* SELECTABLE_META = "selectable";
 std::int64_t own_id() {
     const Global* global = Global::get();
     return global ? global->player_id : 0;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace
@@ -105,7 +100,7 @@ bool PartyPanel::set_open(bool open, bool instant) {
     return true;
 }
 
-std::string PartyPanel::_typed_name() const { return _name_input ? trimmed(_name_input->get_text()) : ""; }
+std::string PartyPanel::_typed_name() const { return _name_input ? store_text::trimmed(_name_input->get_text()) : ""; }
 
 bool PartyPanel::has_party() const { return !_party.empty() && val::get_int(_party, "id") != 0; }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/singletons/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/shop_window.h"
@@ -62,7 +63,7 @@ void ShopNameDialog::open() {
 
 void ShopNameDialog::confirm() {
     const engine::LineEdit* field = _field.get();
-    const std::string name = ShopWindow::trimmed(field ? field->get_text() : std::string());
+    const std::string name = store_text::trimmed(field ? field->get_text() : std::string());
     if (name.empty()) return;
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_shop_open(name);
     cancel();

@@ -17,6 +17,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/global.h"
+#include "src/singletons/store_text.h"
 
 namespace game {
 
@@ -249,7 +250,7 @@ void ShopWindow::open_price_prompt(int slot_index, std::int64_t iid, std::int64_
 
 void ShopWindow::confirm_price() {
     const engine::LineEdit* field = _price_field.get();
-    const std::int64_t price = parse_price(trimmed(field ? field->get_text() : std::string()));
+    const std::int64_t price = parse_price(store_text::trimmed(field ? field->get_text() : std::string()));
     if (price < 1 || _prompt_iid == 0 || _prompt_slot < 0) return;
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_shop_list_item(_prompt_iid, _prompt_slot, price);
     cancel_price();
@@ -286,13 +287,6 @@ void ShopWindow::_input(engine::InputEvent& event) {
 }
 
 // --- text helpers ---
-
-std::string ShopWindow::trimmed(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
 
 std::int64_t ShopWindow::parse_price(std::string_view text) {
     constexpr std::int64_t CEILING = std::numeric_limits<std::int64_t>::max() / 10 - 9;

@@ -102,8 +102,6 @@ public:
     [[nodiscard]] engine::LineEdit* price_field() const { return _price_field.get(); }
     [[nodiscard]] engine::Button* unlist_button() const { return _unlist.get(); }
 
-    // Text without surrounding ASCII whitespace.
-    [[nodiscard]] static std::string trimmed(std::string_view text);
     // A typed price read leniently: digits before the first decimal point count, other
     // characters are skipped, a minus before the first digit makes it negative, no digit reads 0.
     [[nodiscard]] static std::int64_t parse_price(std::string_view text);

@@ -21,6 +21,7 @@
 #include "src/singletons/actions.h"
 #include "src/singletons/notice_fonts.h"
 #include "src/singletons/packaged_asset.h"
+#include "src/singletons/store_text.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/overlays/timing_track.h"
 
@@ -62,13 +63,7 @@ Label* text(Control* parent, const char* name, int size, const Color& color, con
     return label;
 }
 
-std::string trimmed_upper(std::string text) {
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string trimmed_upper(std::string_view text) { return store_text::upper(store_text::trimmed(text)); }
 
 }  // namespace
 
