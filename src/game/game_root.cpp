@@ -158,8 +158,9 @@ void GameRoot::_apply_stored_lights() {
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
     if (!scene_lights::stored_enabled()) scene_lights::apply(tree->get_root(), false);
+    // Only lights ask the store: every label, missile and item of the scene enters the tree here.
     tree->node_added.connect(this, [](Node* node) {
-        if (!scene_lights::stored_enabled()) scene_lights::apply_to(node, false);
+        if (scene_lights::is_switched(node) && !scene_lights::stored_enabled()) scene_lights::apply_to(node, false);
     });
 }
 

@@ -11,6 +11,10 @@ void apply_to(engine::Node* node, bool enabled) {
     if (auto* modulate = dynamic_cast<engine::CanvasModulate*>(node)) modulate->set_visible(enabled);
 }
 
+bool is_switched(const engine::Node* node) {
+    return dynamic_cast<const engine::PointLight2D*>(node) || dynamic_cast<const engine::CanvasModulate*>(node);
+}
+
 void apply(engine::Node* root, bool enabled) {
     if (!root) return;
     apply_to(root, enabled);

@@ -13,6 +13,7 @@ namespace game::scene_lights {
 void apply(engine::Node* root, bool enabled);
 // This one node, when it is a light or a modulation node.
 void apply_to(engine::Node* node, bool enabled);
+[[nodiscard]] bool is_switched(const engine::Node* node);  // a light or a modulation node
 // The stored switch (graphics / lights_enabled); on without a settings service.
 [[nodiscard]] bool stored_enabled();
 

@@ -22,8 +22,8 @@
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/global.h"
 #include "src/singletons/items_db.h"
-#include "src/singletons/packaged_asset.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/ui_texture.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/combine_item_slot.h"
@@ -148,7 +148,7 @@ void CombineItemsWindow::_build() {
 CombineItemSlot* CombineItemsWindow::_build_slot(Control* row, int index, float size) {
     auto* slot = static_cast<CombineItemSlot*>(
         row->add_child(std::make_unique<CombineItemSlot>("Slot" + std::to_string(index), this, index)));
-    slot->set_texture_normal(PackagedAsset::load_texture(SLOT_PICTURE));
+    slot->set_texture_normal(UiTexture::get(SLOT_PICTURE));
     slot->set_ignore_texture_size(true);
     slot->set_stretch_mode(engine::TextureRect::StretchMode::SCALE);
     slot->set_custom_minimum_size({size, size});
