@@ -71,11 +71,6 @@ engine::Sprite2D* WorldItem::bubble_front() const {
 }
 TileLight* WorldItem::light() const { return _light.get(); }
 
-bool WorldItem::is_pile_top() const {
-    const TileStack* piles = TileStack::get();
-    return piles && piles->top({_grid_pos.x, _grid_pos.y, _z}) == TileStack::item_thing(item_id);
-}
-
 // --- set-up and updates ---
 
 void WorldItem::setup(std::int64_t id, const std::string& item_def, Vector2i grid, int floor_z, std::int64_t count,

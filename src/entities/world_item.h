@@ -80,8 +80,6 @@ public:
     [[nodiscard]] engine::Vector2 scatter_offset() const { return _scatter_offset; }
     [[nodiscard]] double float_time() const { return _float_time; }
     [[nodiscard]] engine::Vector2 base_sprite_scale() const { return _base_sprite_scale; }
-    // True when this item lies at the top of its tile's pile (its label and hover belong to it).
-    [[nodiscard]] bool is_pile_top() const;
     [[nodiscard]] engine::Sprite2D* sprite() const;
     [[nodiscard]] engine::Sprite2D* bubble_back() const;
     [[nodiscard]] engine::Sprite2D* bubble_front() const;

@@ -264,8 +264,6 @@ public:
     void _on_monster_clicked(std::int64_t monster_id, const std::string& button) override;
     // Left greets the NPC, right opens its menu.
     void _on_npc_clicked(NPCEntity* npc, const std::string& button) override;
-    [[nodiscard]] Monster* _monster_at(engine::Vector2 world_pos) const;
-    [[nodiscard]] RemotePlayer* _player_at(engine::Vector2 world_pos) const;
     // The map object's action entry at a point on a floor (none without an object, a known action or the job).
     [[nodiscard]] std::optional<RadialMenuOption> _tile_action_option_at(engine::Vector2 world_pos, int z) const;
     // The object whose picture covers the point's cell on that floor as a tile action's target, or null.

@@ -72,22 +72,6 @@ Vector2 GameRoot::_pointer_screen_position() const {
 
 // --- what lies under a point ---
 
-Monster* GameRoot::_monster_at(Vector2 world_pos) const {
-    engine::PhysicsSpace2D* space = engine::PhysicsSpace2D::of_tree(get_tree());
-    if (!space) return nullptr;
-    for (engine::CollisionObject2D* hit : space->intersect_point(world_pos, MAX_PICK_HITS, true, true))
-        if (auto* monster = dynamic_cast<Monster*>(hit); monster && monster->is_pickable()) return monster;
-    return nullptr;
-}
-
-RemotePlayer* GameRoot::_player_at(Vector2 world_pos) const {
-    engine::PhysicsSpace2D* space = engine::PhysicsSpace2D::of_tree(get_tree());
-    if (!space) return nullptr;
-    for (engine::CollisionObject2D* hit : space->intersect_point(world_pos, MAX_PICK_HITS, true, true))
-        if (auto* player = dynamic_cast<RemotePlayer*>(hit); player && player->is_pickable()) return player;
-    return nullptr;
-}
-
 engine::Value GameRoot::_sprite_object_target_at(Vector2 world_pos, int z) const {
     const GameMap* map = game_map();
     if (!map) return Value();

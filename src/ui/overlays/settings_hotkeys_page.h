@@ -66,7 +66,6 @@ public:
 
     [[nodiscard]] engine::Button* listening_button() const { return _listening.get(); }
     [[nodiscard]] const std::string& listening_action() const { return _action; }
-    [[nodiscard]] int listening_index() const { return _index; }
     void start_capture(engine::Button* button, const std::string& action, int index);
     // Ends a running capture without binding: the button shows its binding again.
     void end_capture();

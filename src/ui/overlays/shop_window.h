@@ -85,20 +85,16 @@ public:
     bool own_shop_open = false;
     [[nodiscard]] const std::string& current_tab() const { return _tab; }
     [[nodiscard]] std::int64_t pending_browse_owner() const { return _pending_owner; }
-    [[nodiscard]] int prompt_slot() const { return _prompt_slot; }
-    [[nodiscard]] std::int64_t prompt_iid() const { return _prompt_iid; }
 
     // --- parts (tests and scripted scenes) ---
     [[nodiscard]] engine::PanelContainer* panel() const { return _panel.get(); }
     [[nodiscard]] PanelTitleBar* title_bar() const { return _title.get(); }
     [[nodiscard]] engine::Button* manage_tab_button() const { return _manage_tab.get(); }
-    [[nodiscard]] engine::Button* shop_tab_button() const { return _shop_tab.get(); }
     [[nodiscard]] std::vector<ShopManageSlot*> grid_slots() const;
     [[nodiscard]] engine::VBoxContainer* browse_list() const { return _list.get(); }
     // The browse rows' Buy buttons, in row order.
     [[nodiscard]] std::vector<engine::Button*> buy_buttons() const;
     [[nodiscard]] std::vector<std::string> browse_names() const;
-    [[nodiscard]] std::string gold_text() const;
     [[nodiscard]] engine::LineEdit* price_field() const { return _price_field.get(); }
     [[nodiscard]] engine::Button* unlist_button() const { return _unlist.get(); }
 

@@ -189,8 +189,6 @@ void ShopWindow::_render_gold() {
                                                   Value::array({global ? global->player_gold : 0})));
 }
 
-std::string ShopWindow::gold_text() const { return _gold.get() ? _gold.get()->get_text() : ""; }
-
 void ShopWindow::_rebuild_grid(std::size_t count) {
     engine::GridContainer* grid = _grid.get();
     if (!grid) return;

@@ -157,8 +157,6 @@ void TimingMinigame::pin_marker(double position) {
     _push_track();
 }
 
-void TimingMinigame::release_marker_pin() { _marker_pinned = false; }
-
 void TimingMinigame::_process(double delta) {
     if (_track) _track->fade_feedback(delta);
     _step_feedback_text(delta);

@@ -76,7 +76,6 @@ public:
     [[nodiscard]] double get_displayed_progress() const;
     [[nodiscard]] std::int64_t get_current_round() const { return _round; }
     [[nodiscard]] std::int64_t get_session_id() const { return _session_id; }
-    [[nodiscard]] std::int64_t get_display_generation() const { return _display_generation; }
     [[nodiscard]] std::string get_title() const;
     [[nodiscard]] std::string get_icon_glyph() const;
     [[nodiscard]] bool is_marker_in_target() const;
@@ -93,7 +92,6 @@ public:
     // Replacement hooks: the marker held at a place (until the next round data or a release),
     // and strikes handed to `sender` instead of the game socket (counted as sent).
     void pin_marker(double position);
-    void release_marker_pin();
     void set_strike_sender(StrikeSender sender) { _strike_sender = std::move(sender); }
 
     // True while a text field, a settings window or the hotbar waits for keys.

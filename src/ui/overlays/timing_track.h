@@ -32,7 +32,6 @@ public:
     void flash(const engine::Color& color);
     void fade_feedback(double delta);
     [[nodiscard]] float feedback_strength() const { return _feedback_strength; }
-    [[nodiscard]] const engine::Color& feedback_color() const { return _feedback_color; }
 
 protected:
     void _draw() override;
