@@ -128,13 +128,7 @@ void GameRoot::_handle_right_click(Vector2 world_position) {
         }
     }
     const int floor = local ? local->current_z : 0;
-    const TileStackThing top = _top_thing_at(world_position);
-    if (top.kind == TileStack::ITEM) {
-        const EntityManager* registry = entity_manager();
-        const auto found = registry ? registry->world_items.find(top.item_id) : decltype(registry->world_items)::const_iterator{};
-        WorldItem* item = registry && found != registry->world_items.end() ? found->second.get() : nullptr;
-        if (live(item) && item->interactive) return _show_ground_item_menu(item, screen);
-    }
+    if (WorldItem* item = _ground_item_of(_top_thing_at(world_position))) return _show_ground_item_menu(item, screen);
     const Value object = _sprite_object_target_at(world_position, floor);
     if (object.is_object()) return _show_tile_action_menu(object, screen);
     _show_default_menu(screen);
