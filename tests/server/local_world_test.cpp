@@ -7,6 +7,8 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <vector>
 #include <sstream>
 
 #include "engine/core/Messages.h"
@@ -235,6 +238,36 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
+// The program takes three fixed ports. They are picked outside the kernel's ephemeral range, so no other
+// test's connection can be handed one of them between this check and the program's start, and each is
+// checked free by binding it once.
+bool port_is_free(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+int unclaimed_port_base() {
+    int ephemeral_low = 32768, ephemeral_high = 60999;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral_low >> ephemeral_high;
+    std::vector<int> bases;
+    for (int base = ephemeral_high + 1; base + 2 <= 65535; base += 3) bases.push_back(base);
+    for (int base = 20000; base + 2 < ephemeral_low; base += 3) bases.push_back(base);
+    if (bases.empty()) return 0;
+    const std::size_t start = static_cast<std::size_t>(::getpid()) % bases.size();
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const int base = bases[(start + i) % bases.size()];
+        if (port_is_free(base) && port_is_free(base + 1) && port_is_free(base + 2)) return base;
+    }
+    return 0;
+}
+
 // The program itself, killed without warning in the middle of a session.
 class LocalWorldProgram {
 public:
@@ -279,7 +312,8 @@ private:
 
 TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
     world.reset();
-    const int base = 40000 + static_cast<int>(::getpid() % 8000) * 3;
+    const int base = unclaimed_port_base();
+    ASSERT_GT(base, 0) << "no three free ports outside the ephemeral range";
     const auto db = dir / "killed.db";
     lw::Cell last;
     {
