@@ -41,11 +41,11 @@ SystemNotice::SystemNotice() : CanvasLayer(std::string(SERVICE_NAME)) {
         card->set_anchor(engine::SIDE_RIGHT, 0.5f);
         card->set_anchor(engine::SIDE_TOP, 1.0f);
         card->set_anchor(engine::SIDE_BOTTOM, 1.0f);
-        card->set_offset(engine::SIDE_LEFT, LEFT_OF_CENTRE);
-        card->set_offset(engine::SIDE_RIGHT, LEFT_OF_CENTRE + NoticeCard::WIDTH);
         _place(card, slot_bottom(0));
         _cards.push_back(card);
     }
+    _fit_to_width();
+    _root->resized.connect(this, [this] { _fit_to_width(); });
     _stagger = add_new<engine::Timer>("Stagger");
     _stagger->set_one_shot(true);
     _stagger->set_wait_time(STAGGER);
@@ -170,6 +170,21 @@ void SystemNotice::_relayout() {
         const float from = card->get_offset(engine::SIDE_BOTTOM);
         const float to = slot_bottom(static_cast<int>(i));
         _layout_anim->tween_method<float>([this, card](float bottom) { _place(card, bottom); }, from, to, RELAYOUT);
+    }
+}
+
+float SystemNotice::left_of_centre(float screen_width) {
+    const float fits = screen_width * 0.5f - NoticeCard::WIDTH - EDGE_GAP;
+    return std::clamp(fits, -NoticeCard::WIDTH * 0.5f, LEFT_OF_CENTRE);
+}
+
+void SystemNotice::_fit_to_width() {
+    // Before the layer has a size, the usual place beside the hotbar.
+    const float width = _root->get_size().x;
+    const float left = width > 0.0f ? left_of_centre(width) : LEFT_OF_CENTRE;
+    for (NoticeCard* card : _cards) {
+        card->set_offset(engine::SIDE_LEFT, left);
+        card->set_offset(engine::SIDE_RIGHT, left + NoticeCard::WIDTH);
     }
 }
 

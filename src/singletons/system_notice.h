@@ -42,6 +42,7 @@ public:
     static constexpr int MAX_VISIBLE = 5;
     static constexpr std::size_t MAX_QUEUE = 12;
     static constexpr float LEFT_OF_CENTRE = 310.0f;  // beside a 600-pixel hotbar and a 10-pixel gap
+    static constexpr float EDGE_GAP = 10.0f;         // kept free at the right edge of a narrow screen
     static constexpr float FIRST_SLOT_BOTTOM = 100.0f;
     static constexpr float SLOT_SPACING = 6.0f;
 
@@ -64,6 +65,9 @@ public:
     [[nodiscard]] static std::string body_key(std::string_view kind);
     // The bottom edge of slot i, as a negative offset from the bottom of the screen.
     [[nodiscard]] static float slot_bottom(int slot);
+    // The cards' left edge from the centre of a screen this wide: beside the hotbar, moved left only
+    // as far as keeps the whole card on a narrower screen, and centred where even that cannot.
+    [[nodiscard]] static float left_of_centre(float screen_width);
 
     // --- looked at by tests and the HUD ---
     [[nodiscard]] std::size_t waiting_count() const { return _queue.size(); }
@@ -94,6 +98,7 @@ private:
     void _play_sound(std::string_view kind) const;
     [[nodiscard]] NoticeCard* _free_card() const;
     void _place(NoticeCard* card, float bottom) const;
+    void _fit_to_width();
 
     engine::Control* _root = nullptr;
     std::vector<NoticeCard*> _cards;  // the pool, children of _root

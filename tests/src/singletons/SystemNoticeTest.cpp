@@ -192,6 +192,31 @@ TEST_F(SystemNoticeTest, CardsSitInTheirSlotsAndSlideDownWhenALowerOneExpires) {
     EXPECT_FALSE(lowest->is_visible());
 }
 
+// A screen narrower than the hotbar plus the card moves the cards left just enough to stay whole.
+TEST_F(SystemNoticeTest, CardsStayWholeOnANarrowScreen) {
+    notices->show_notice("level_up", {3});
+    run(0.3);
+    auto* card = notices->visible_card(0);
+    ASSERT_NE(card, nullptr);
+    const struct {
+        int width;
+        float left;
+    } cases[] = {
+        {1920, 960 + 310},  // room beside the hotbar
+        {1240, 620 + 310},  // exactly room for the card and the gap
+        {1220, 1220 - 10 - 300},
+        {1100, 1100 - 10 - 300},
+        {900, 900 - 10 - 300},
+        {300, 0},  // too narrow even for that: centred
+    };
+    for (const auto& c : cases) {
+        engine::Viewport::of_tree(&tree)->set_size({c.width, 720});
+        const engine::Rect2 rect = card->get_global_rect();
+        EXPECT_FLOAT_EQ(rect.position.x, c.left) << c.width;
+        EXPECT_FLOAT_EQ(rect.size.x, 300.0f) << c.width;
+    }
+}
+
 TEST_F(SystemNoticeTest, SoundPlaysWhenTheCardIsShownNotWhenQueued) {
     notices->show_notice("level_up", {2});
     notices->show_notice("low_health");
