@@ -174,6 +174,8 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
     }
     GLuint id = texture->gl_id();
     const Image& image = texture->image();
+    // A copy from an earlier renderer (the glyph pages outlive it) is made again, whole, in this context.
+    if (id != 0 && !texture->gpu_copy_made_by(this)) id = 0;
     if (id == 0) {
         glGenTextures(1, &id);
         texture->set_gpu_copy(id, {}, weak_from_this());

@@ -40,6 +40,10 @@ void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<Gpu
     _releaser = std::move(releaser);
 }
 
+bool Texture::gpu_copy_made_by(const GpuTextureReleaser* releaser) const {
+    return _gl_id != 0 && _releaser.lock().get() == releaser;
+}
+
 void Texture::mark_uploaded() const {
     _needs_full_upload = false;
     _dirty_rect = {};

@@ -110,6 +110,30 @@ TEST_F(GLRender, PartialTextureUpdatesReachTheScreen) {
     EXPECT_FALSE(texture->get_dirty_rect().has_area());
 }
 
+// Pictures outlive renderers (the glyph pages do): the next renderer uploads them again instead of
+// drawing whatever its own context keeps under the id the earlier renderer had given them.
+TEST_F(GLRender, ATextureDrawnByAnEarlierRendererIsUploadedAgainByTheNext) {
+    const auto kept = checker(2, 1);  // blue red / red blue
+    auto* sprite = tree.get_root()->add_new<Sprite2D>("S");
+    sprite->set_texture(kept);
+    sprite->set_centered(false);
+    sprite->set_scale({8, 8});
+    sprite->set_texture_filter(TextureFilter::NEAREST);
+    expect_pixel(frame(), 2, 2, {0, 0, 1, 1});
+    gl.renderer.reset();
+    gl.context.reset();
+    gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    Image green(2, 2);
+    green.fill({0, 1, 0, 1});
+    sprite->set_texture(Texture::create(std::move(green)));  // takes the new context's first ids
+    expect_pixel(frame(), 2, 2, {0, 1, 0, 1});
+    sprite->set_texture(kept);
+    const Image image = frame();
+    expect_pixel(image, 2, 2, {0, 0, 1, 1});
+    expect_pixel(image, 10, 2, {1, 0, 0, 1});
+}
+
 TEST_F(GLRender, SpritesOfOneAtlasGoOutInOneDrawCallWhateverTheirCount) {
     auto atlas = checker(4, 8);
     auto other = checker(2, 8);

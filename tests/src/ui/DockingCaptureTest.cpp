@@ -46,7 +46,7 @@ public:
 
 int channel(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
 
-// Captures, one per test: the glyph atlas belongs to one GL context.
+// Captures, one per test.
 engine::Image captured(DockingCaptureTest& test, bool reflow, engine::Image (DockingCaptureTest::*capture)(bool)) {
     engine::Image image = (test.*capture)(reflow);
     const char* dir = std::getenv("DOCKING_CAPTURE_DIR");
