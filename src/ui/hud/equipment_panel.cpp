@@ -176,6 +176,7 @@ void EquipmentPanel::_connect_services() {
     if (EquipmentManager* store = EquipmentManager::get()) {
         store->inventory_changed.connect(this, [this] { render_backpack(); });
         store->equipment_changed.connect(this, [this](int slot, const Value&) { render_doll_slot(slot); });
+        store->inventory_error.connect(this, [this](const std::string& reason) { show_inventory_refusal(reason); });
     }
     // Every inspect answer fills the details cache the tooltips read.
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get())

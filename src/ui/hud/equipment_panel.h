@@ -8,10 +8,13 @@
 // here, the backpack's in ContainerSlotHandler), and a drop only sends a request.
 // A pointer resting on a filled slot fetches the item's details for its tooltip.
 // It is also where world drags of ground items land: the slot under the pointer
-// names the place the pickup asks for.
+// names the place the pickup asks for, and the one place that shows the server's
+// inventory refusals, as warnings in the game log.
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
@@ -74,6 +77,12 @@ public:
     // An item payload over a visible doll slot of the open window (positions are the window's own).
     [[nodiscard]] bool _can_drop_data(engine::Vector2 at, const engine::Value& data) override;
     void _drop_data(engine::Vector2 at, const engine::Value& data) override;
+
+    // --- messages ---
+    // "INVENTORY_ERR_" and the reason in upper case when that is a known refusal, else the generic one.
+    [[nodiscard]] static std::string refusal_key(std::string_view reason);
+    // The refusal's text as a game-log warning; without the HUD, a debug line.
+    void show_inventory_refusal(const std::string& reason) const;
 
     // --- rendering from the store ---
     void render_doll();

@@ -5,6 +5,8 @@
 // show of the store, the doll's and the world's drops, the dead character's refusal
 // and the hover fetch's timing.
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/entities/local_player.h"
 #include "src/singletons/effects_db.h"
+#include "src/singletons/equipment_manager.h"
 #include "src/singletons/items_db.h"
 #include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
@@ -366,3 +369,51 @@ TEST_F(ItemSlots, ARestOnAFilledSlotFetchesItsDetailsOnce) {
 }
 
 }  // namespace
+
+// --- the server's refusals ---
+
+TEST_F(ItemSlots, RefusalsOfTheServerAreWarningsInThePlayersLanguage) {
+    // Every refusal with a text of its own, in any case; anything else is the generic move refusal.
+    const char* known[] = {"invalid_move", "bag_not_empty", "slot_locked", "type_mismatch", "no_weapon_space",
+                           "invalid_socket_source", "invalid_socket_target", "socket_full", "socket_type_mismatch",
+                           "too_far", "drop_blocked", "path_blocked", "tile_full", "not_found", "inventory_full",
+                           "too_fast", "too_heavy", "item_listed", "item_offered", "depot_closed",
+                           "depot_out_of_range", "depot_full", "guild_stash_closed", "guild_stash_busy",
+                           "guild_stash_no_permission", "guild_stash_full", "guild_stash_stale",
+                           "guild_stash_unavailable", "reserved", "spent", "not_equipped", "craft_closed", "no_room",
+                           "burning"};
+    auto& texts = engine::TranslationServer::get();
+    for (const std::string reason : known) {
+        std::string upper = reason;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string key = game::EquipmentPanel::refusal_key(reason);
+        EXPECT_EQ(key, "INVENTORY_ERR_" + upper);
+        EXPECT_EQ(game::EquipmentPanel::refusal_key(upper), key);
+        for (const char* locale : {"pl", "en"}) {
+            texts.set_locale(locale);
+            EXPECT_NE(engine::tr(key), key) << locale;
+        }
+    }
+    texts.set_locale("en");
+    for (const std::string& reason :
+         std::vector<std::string>{"", "teleported", "too_far_", "%s {item} [b]x[/b]", std::string(300, 'x')})
+        EXPECT_EQ(game::EquipmentPanel::refusal_key(reason), "INVENTORY_ERR_INVALID_MOVE") << reason;
+
+    // The whole road: the update's change is in the slots when its refusal is shown.
+    bool moved_first = false;
+    game::EquipmentManager::get()->inventory_error.connect(hud, [&](const std::string&) {
+        moved_first = props::item_def(*panel->backpack_slot(9)) == "health_potion";
+    });
+    ASSERT_TRUE(servers[0]->send({{"inventory_update",
+                                   {{"inv", Value::array({{{"tab", 0}, {"slot", 0}},
+                                                          {{"tab", 0}, {"slot", 9}, {"item", item(101, "health_potion", 5)}}})},
+                                    {"error", "too_far"}}}}));
+    const auto logged = [&](const std::string& line) {
+        return std::count(hud->game_log.begin(), hud->game_log.end(), line) == 1;
+    };
+    ASSERT_TRUE(pump_until([&] { return logged("That is too far away."); }));
+    EXPECT_TRUE(moved_first);
+    texts.set_locale("pl");
+    ASSERT_TRUE(servers[0]->send({{"inventory_update", {{"inv", Value::array()}, {"error", "unheard_of"}}}}));
+    EXPECT_TRUE(pump_until([&] { return logged("Nie można tam przenieść tego przedmiotu."); }));
+}
