@@ -28,8 +28,9 @@ void point_at(engine::SceneTree& tree, engine::Vector2 at, std::uint32_t buttons
     tree.push_input(motion);
 }
 
-void press(engine::SceneTree& tree, engine::Vector2 at, bool pressed) {
-    engine::InputEventMouseButton button(engine::MouseButton::LEFT, pressed, at);
+void press(engine::SceneTree& tree, engine::Vector2 at, bool pressed,
+           engine::MouseButton which = engine::MouseButton::LEFT) {
+    engine::InputEventMouseButton button(which, pressed, at);
     tree.push_input(button);
 }
 
@@ -96,6 +97,17 @@ void InventoryShowcase::confirm_one(GameRoot& root) {
     engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
     auto* dialog = hud ? hud->get_node_as<SplitStackDialog>("SplitStackDialog") : nullptr;
     if (dialog && dialog->is_visible()) dialog->confirm_with(1);
+}
+
+void InventoryShowcase::open_first_item_menu(GameRoot& root) {
+    EquipmentPanel* window = panel(root);
+    engine::SceneTree* tree = root.get_tree();
+    const int index = window ? first_filled(*window, false) : -1;
+    if (!tree || index < 0) return;
+    const engine::Vector2 at = window->backpack_slot(index)->get_screen_rect().center();
+    point_at(*tree, at, 0);
+    press(*tree, at, true, engine::MouseButton::RIGHT);
+    press(*tree, at, false, engine::MouseButton::RIGHT);
 }
 
 }  // namespace game

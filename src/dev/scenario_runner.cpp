@@ -136,6 +136,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
     {"hover_first_item", [](GameRoot& root) { InventoryShowcase::hover_first_item(root); }},
     {"confirm_one", [](GameRoot& root) { InventoryShowcase::confirm_one(root); }},
+    {"open_first_item_menu", [](GameRoot& root) { InventoryShowcase::open_first_item_menu(root); }},
     {"stall_press_job", [](GameRoot& root) { StallShowcase::press_job_and_type(root); }},
     {"stall_open_own", [](GameRoot& root) { StallShowcase::open_own_stall(root); }},
     {"stall_list_backpack", [](GameRoot& root) { StallShowcase::list_backpack(root); }},

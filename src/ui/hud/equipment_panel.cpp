@@ -7,6 +7,7 @@
 #include "engine/core/Timer.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEventMouseButton.h"
 #include "engine/ui/BoxContainer.h"
 #include "engine/ui/GridContainer.h"
 #include "engine/ui/HBoxContainer.h"
@@ -125,6 +126,12 @@ void EquipmentPanel::_configure_slot(engine::Button& slot) {
     engine::Control* raw = &slot;
     slot.mouse_entered.connect(this, [this, raw] { _on_slot_entered(raw); });
     slot.mouse_exited.connect(this, [this, raw] { _on_slot_exited(raw); });
+    slot.gui_input.connect(this, [this, raw](engine::InputEvent* event) {
+        const auto* press = dynamic_cast<const engine::InputEventMouseButton*>(event);
+        if (!press || press->button != engine::MouseButton::RIGHT || !press->pressed) return;
+        raw->accept_event();  // the world under the window opens no menu of its own, even for an empty slot
+        open_item_menu(*raw, raw->get_global_transform_with_canvas().xform(press->position));
+    });
 }
 
 void EquipmentPanel::_build_doll(engine::Control& parent) {
@@ -180,9 +187,7 @@ void EquipmentPanel::_connect_services() {
     }
     // Every inspect answer fills the details cache the tooltips read.
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get())
-        socket->item_info_received.connect(this, [](const Value& data) {
-            if (ItemsDB* items = ItemsDB::get()) items->cache_item_info(data);
-        });
+        socket->item_info_received.connect(this, [this](const Value& data) { show_item_info(data); });
 }
 
 // --- rendering ---

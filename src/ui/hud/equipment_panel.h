@@ -8,8 +8,11 @@
 // here, the backpack's in ContainerSlotHandler), and a drop only sends a request.
 // A pointer resting on a filled slot fetches the item's details for its tooltip.
 // It is also where world drags of ground items land: the slot under the pointer
-// names the place the pickup asks for, and the one place that shows the server's
-// inventory refusals, as warnings in the game log.
+// names the place the pickup asks for. A right click on an item opens the radial
+// menu of what can be done with it (each choice one request, or the link or the
+// bonfire's cell pick). It is also the one listener of the game for the server's
+// inventory refusals (warnings in the game log) and item inspect answers (the
+// tooltips' details cache, and a line in the log for a Look).
 
 #include <memory>
 #include <optional>
@@ -34,6 +37,8 @@ namespace game {
 
 class ContainerSlotHandler;
 class EquipmentSlotHandler;
+struct RadialMenuOption;
+struct RadialMenuTarget;
 
 class EquipmentPanel : public engine::PanelContainer, public ItemDropTarget, public HudWindow {
 public:
@@ -78,11 +83,23 @@ public:
     [[nodiscard]] bool _can_drop_data(engine::Vector2 at, const engine::Value& data) override;
     void _drop_data(engine::Vector2 at, const engine::Value& data) override;
 
+    // --- the item menu ---
+    static constexpr std::int64_t BONFIRE_PLACE_RANGE = 1;  // cells from the character
+    // The entries for a backpack item and for an equipped one, in the order shown.
+    [[nodiscard]] static std::vector<RadialMenuOption> backpack_item_menu(const engine::Value& item);
+    [[nodiscard]] static std::vector<RadialMenuOption> equipped_item_menu(const engine::Value& item);
+    // A right press on a slot: the menu of its item at that screen point (an empty slot opens none).
+    void open_item_menu(engine::Control& slot, engine::Vector2 screen_position);
+    // Every pick of the radial menu; only the ones of this window's own menu act.
+    void _on_menu_option(const std::string& action, const RadialMenuTarget& target);
+
     // --- messages ---
     // "INVENTORY_ERR_" and the reason in upper case when that is a known refusal, else the generic one.
     [[nodiscard]] static std::string refusal_key(std::string_view reason);
     // The refusal's text as a game-log warning; without the HUD, a debug line.
     void show_inventory_refusal(const std::string& reason) const;
+    // An inspect answer: cached for the tooltips; a Look's answer is also a line in the game log.
+    void show_item_info(const engine::Value& data) const;
 
     // --- rendering from the store ---
     void render_doll();
@@ -101,6 +118,15 @@ private:
     void _on_slot_exited(engine::Control* slot);
     void _on_hover_timeout();
     void _connect_services();
+    void _drop_from_menu(const ItemLocation& from, const engine::Value& item);
+
+    // The item the open menu was made for, until its choice is handled.
+    struct MenuContext {
+        std::string slot_kind;  // "container", "equipment", or empty when no menu is pending
+        int slot_index = -1;
+        engine::Value item = engine::Value::object();
+        std::optional<ItemLocation> location;
+    };
 
     std::vector<engine::ObjectRef<EquipmentSlotHandler>> _equipment;
     std::vector<engine::ObjectRef<ContainerSlotHandler>> _backpack;
@@ -110,6 +136,8 @@ private:
     engine::ObjectRef<engine::Timer> _hover_timer;
     engine::ObjectRef<engine::Control> _hovered;
     bool _connected = false;
+    MenuContext _menu;
+    bool _menu_connected = false;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// The equipment window's messages for the whole game: the server's inventory refusals.
+// The equipment window's messages for the whole game: the server's inventory refusals,
+// and its item inspect answers (the tooltips' details, and the line of a Look).
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -6,8 +7,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/game/hud_links.h"
+#include "src/singletons/items_db.h"
 #include "src/singletons/log.h"
 #include "src/ui/hud/equipment_panel.h"
+#include "src/ui/hud/hud_game_log.h"
 
 namespace game {
 
@@ -25,6 +28,17 @@ constexpr std::array<std::string_view, 34> KNOWN_REASONS = {
 constexpr std::string_view PREFIX = "INVENTORY_ERR_";
 constexpr std::size_t MAX_REASON_BYTES = 64;  // longer than any known reason; the rest is never looked at
 
+namespace val = engine::val;
+using engine::Value;
+
+HudLinks* hud_of(const engine::Node& from) {
+    const engine::SceneTree* tree = from.get_tree();
+    engine::Node* root = tree ? tree->get_root() : nullptr;
+    return root ? dynamic_cast<HudLinks*>(root->get_node("Game/UI/HUD")) : nullptr;
+}
+
+Value secondary(const char* text) { return {{"kind", "secondary"}, {"text", text}}; }
+
 }  // namespace
 
 std::string EquipmentPanel::refusal_key(std::string_view reason) {
@@ -36,13 +50,39 @@ std::string EquipmentPanel::refusal_key(std::string_view reason) {
 
 void EquipmentPanel::show_inventory_refusal(const std::string& reason) const {
     const std::string key = refusal_key(reason);
-    const engine::SceneTree* tree = get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    if (auto* hud = root ? dynamic_cast<HudLinks*>(root->get_node("Game/UI/HUD")) : nullptr) {
+    if (HudLinks* hud = hud_of(*this)) {
         hud->add_game_log_line(engine::tr(key), "warning");
         return;
     }
     if (Log* log = Log::get()) log->debug("ui", "inventory_rejected", {{"reason", reason.substr(0, MAX_REASON_BYTES)}});
+}
+
+void EquipmentPanel::show_item_info(const Value& data) const {
+    ItemsDB* items = ItemsDB::get();
+    if (items) items->cache_item_info(data);
+    if (val::get_string(data, "purpose") == "tooltip") return;
+    HudLinks* hud = hud_of(*this);
+    if (!hud) return;
+    const std::string def = val::get_string(data, "def");
+    const std::int64_t count = val::get_int(data, "count", 1);
+    const std::string name = items ? items->get_display_name(def) : def;
+    const std::string grade = items ? items->item_rarity(def, data) : "";
+    // The name and count are runs of their own, so neither is read as a placeholder or markup.
+    const Value replacements = {{"item", Value{{"kind", "item"}, {"text", name}, {"grade", grade}}},
+                                {"count", Value{{"kind", "value"}, {"text", std::to_string(count)}}}};
+    Value runs = HudGameLog::compose_game_log_runs(engine::tr(count > 1 ? "ITEM_INSPECT_SEE_STACK" : "ITEM_INSPECT_SEE"),
+                                                   replacements);
+    const Value rows = items ? items->item_stat_run_rows(data) : Value::array();
+    if (rows.is_array() && !rows.empty()) {
+        runs.push_back(secondary(" ("));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) runs.push_back(secondary(", "));
+            if (rows[i].is_array())
+                for (const Value& run : rows[i]) runs.push_back(run);
+        }
+        runs.push_back(secondary(")"));
+    }
+    hud->add_game_log_runs(runs, "info");
 }
 
 }  // namespace game

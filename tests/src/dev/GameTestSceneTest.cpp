@@ -50,6 +50,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/hud/hud_menu_bar.h"
+#include "src/ui/overlays/radial_menu.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -419,6 +420,18 @@ TEST_F(ShowcaseRun, StallBrowseShowsTheKeepersWaresAfterASignClick) {
     const auto buys = window->buy_buttons();
     ASSERT_EQ(buys.size(), 2u);
     for (engine::Button* buy : buys) EXPECT_FALSE(buy->is_disabled());
+}
+
+TEST_F(ShowcaseRun, InventoryMenuOpensTheFirstItemsActionsOverTheWindow) {
+    game::GameRoot* root = play_timeline("inventory_menu");
+    ASSERT_NE(root, nullptr);
+    auto* menu = dynamic_cast<game::RadialMenu*>(root->get_node("UI/RadialMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->is_visible());
+    EXPECT_EQ(menu->target_object().object(), root->get_node("UI/HUD/Control/EquipmentPanel"));
+    std::vector<std::string> actions;
+    for (const auto& option : menu->options()) actions.push_back(option.action);
+    EXPECT_EQ(actions, (std::vector<std::string>{"use", "inspect", "link_item", "drop"})) << "the starter potions";
 }
 
 TEST_F(ShowcaseRun, PingsShowsFourMarkersAndTheWheelOpenOnAssist) {

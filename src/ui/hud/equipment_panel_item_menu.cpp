@@ -1,0 +1,174 @@
+// The equipment window's item menu: a right click on a filled backpack or doll slot
+// opens the radial menu with what can be done with that item, and each choice is one
+// request (or the link, or the bonfire's cell pick). Nothing changes here: the slots
+// follow the server's inventory update.
+
+#include "engine/core/SceneTree.h"
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/ui/Gui.h"
+#include "src/entities/entity.h"
+#include "src/services/local_player_flags.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/singletons/equipment_manager.h"
+#include "src/singletons/items_db.h"
+#include "src/singletons/split_stack_opener.h"
+#include "src/singletons/toast.h"
+#include "src/ui/handlers/equipment_slot_handler.h"
+#include "src/ui/handlers/item_slot_props.h"
+#include "src/ui/hud/equipment_panel.h"
+#include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/radial_menu.h"
+
+namespace game {
+
+namespace val = engine::val;
+using engine::Value;
+
+namespace {
+
+constexpr const char* RADIAL_MENU_PATH = "Game/UI/RadialMenu";
+constexpr const char* HUD_PATH = "Game/UI/HUD";
+constexpr const char* DROP_TITLE = "SPLIT_STACK_DROP_TITLE";
+constexpr const char* DROP_OK = "ACTION_DROP";
+
+RadialMenuOption entry(const char* label_key, const char* action, const char* glyph) {
+    return {engine::tr(label_key), action, std::string("fa:solid/") + glyph, nullptr, std::nullopt};
+}
+
+std::int64_t item_count(const Value& item) { return std::max<std::int64_t>(1, val::get_int(item, "count", 1)); }
+
+engine::Node* node_at(const engine::Node& from, const char* path) {
+    const engine::SceneTree* tree = from.get_tree();
+    engine::Node* root = tree ? tree->get_root() : nullptr;
+    return root ? root->get_node(path) : nullptr;
+}
+
+}  // namespace
+
+std::vector<RadialMenuOption> EquipmentPanel::backpack_item_menu(const Value& item) {
+    const std::string def = val::get_string(item, "def");
+    const ItemsDB* items = ItemsDB::get();
+    std::vector<RadialMenuOption> options;
+    if (items && items->is_consumable(def)) options.push_back(entry("ACTION_USE", "use", "hand-holding-medical"));
+    if (items && items->is_bonfire(def))
+        options.push_back(entry("ACTION_LIGHT_BONFIRE", "light_bonfire", "fire-flame-curved"));
+    options.push_back(entry("ACTION_LOOK", "inspect", "eye"));
+    options.push_back(entry("ACTION_LINK_ITEM", "link_item", "link"));
+    if (items && items->is_equippable(def)) options.push_back(entry("ACTION_EQUIP", "equip", "shirt"));
+    options.push_back(entry("ACTION_DROP", "drop", "arrow-down"));
+    return options;
+}
+
+std::vector<RadialMenuOption> EquipmentPanel::equipped_item_menu(const Value& item) {
+    const std::string def = val::get_string(item, "def");
+    const ItemsDB* items = ItemsDB::get();
+    std::vector<RadialMenuOption> options;
+    if (items && items->has_light_states(def)) {
+        if (val::get_bool(item, "active")) options.push_back(entry("ACTION_EXTINGUISH", "use", "fire-extinguisher"));
+        else if (items->charge_left_ms(def, item) > 0) options.push_back(entry("ACTION_LIGHT", "use", "fire-flame-curved"));
+    }
+    options.push_back(entry("ACTION_LOOK", "inspect", "eye"));
+    options.push_back(entry("ACTION_LINK_ITEM", "link_item", "link"));
+    options.push_back(entry("ACTION_UNEQUIP", "unequip", "shirt"));
+    options.push_back(entry("ACTION_DROP", "drop", "arrow-down"));
+    return options;
+}
+
+void EquipmentPanel::open_item_menu(engine::Control& slot, engine::Vector2 screen_position) {
+    const EquipmentManager* store = EquipmentManager::get();
+    if (!store) return;
+    MenuContext context;
+    std::vector<RadialMenuOption> options;
+    if (const int doll = EquipmentSlotHandler::slot_index_of(slot.get_name()); doll >= 0) {
+        const Value& item = store->get_equipped_item(doll);
+        if (!item.is_object() || item.empty()) return;
+        context = {"equipment", doll, item, ItemLocation::equip(doll)};
+        options = equipped_item_menu(item);
+    } else {
+        const std::optional<ItemLocation> loc = item_slot_props::location(slot, item_slot_props::SLOT_LOC);
+        if (!loc || !loc->is_backpack()) return;
+        const Value& item = store->get_inv_item(static_cast<int>(loc->tab), static_cast<int>(loc->slot));
+        if (!item.is_object() || item.empty()) return;
+        context = {"container", static_cast<int>(loc->slot), item, loc};
+        options = backpack_item_menu(item);
+    }
+    auto* menu = dynamic_cast<RadialMenu*>(node_at(*this, RADIAL_MENU_PATH));
+    if (!menu) return;
+    _menu = std::move(context);
+    if (!_menu_connected) {
+        _menu_connected = true;
+        menu->option_selected.connect(
+            this, [this](const std::string& action, const RadialMenuTarget& target) { _on_menu_option(action, target); });
+    }
+    menu->show_menu(screen_position, RadialMenuTarget::of(this), std::move(options));
+    menu->move_to_front();
+}
+
+void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenuTarget& target) {
+    // Every pick of every menu reaches every listener: act only on this window's own.
+    if (target.is_record() || target.object() != this || _menu.slot_kind.empty()) return;
+    const MenuContext context = std::exchange(_menu, MenuContext{});
+    const std::string def = val::get_string(context.item, "def");
+    const std::int64_t iid = val::get_int(context.item, "iid");
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    const EquipmentManager* store = EquipmentManager::get();
+    if (action == "use") {
+        if (socket) socket->send_use_item(def, iid);
+    } else if (action == "light_bonfire") {
+        if (auto* hud = dynamic_cast<HUD*>(node_at(*this, HUD_PATH)))
+            hud->hotbar().begin_use_item_targeting(def, iid, BONFIRE_PLACE_RANGE);
+    } else if (action == "inspect") {
+        if (socket && context.location) socket->send_inspect_item(context.location->to_value(), "look");
+    } else if (action == "link_item") {
+        ItemsDB* items = ItemsDB::get();
+        const std::string label = items ? items->share_item_label(context.item) : "";
+        if (label.empty()) return;
+        if (engine::Gui* gui = engine::Gui::of_tree(get_tree())) gui->get_clipboard().set_text(label);
+        if (Toast* toast = Toast::get())
+            toast->success(engine::TextFormat::format(engine::tr("ITEM_LINK_COPIED"), Value::array({label})));
+    } else if (action == "equip") {
+        // The server picks the doll slot from the item's type ("type_mismatch" when none fits).
+        if (!socket || !store || !context.location) return;
+        const Value& now = store->get_inv_item(static_cast<int>(context.location->tab),
+                                               static_cast<int>(context.location->slot));
+        if (!now.is_object() || now.empty()) return;
+        socket->send_inventory_move(context.location->to_value(), ItemLocation::equip(-1).to_value());
+    } else if (action == "unequip") {
+        if (!socket || !store) return;
+        const Value& now = store->get_equipped_item(context.slot_index);
+        if (!now.is_object() || now.empty()) return;
+        const std::optional<ItemLocation> free = ItemLocation::from_value(store->first_free_slot());
+        if (!free || !free->is_backpack()) return;
+        socket->send_inventory_move(ItemLocation::equip(context.slot_index).to_value(), free->to_value());
+    } else if (action == "drop") {
+        if (context.location) _drop_from_menu(*context.location, context.item);
+    }
+}
+
+void EquipmentPanel::_drop_from_menu(const ItemLocation& from, const Value& item) {
+    const engine::SceneTree* tree = get_tree();
+    const auto* own = tree ? dynamic_cast<const Entity*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP)) : nullptr;
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    if (!own || !socket) return;
+    // The cell of the moment of the choice: the chooser's answer comes later, maybe after a step.
+    const engine::Vector2i cell = own->get_current_grid();
+    const std::int64_t count = std::min(item_count(item), item_slot_props::MAX_CHOOSER_COUNT);
+    if (count > 1) {
+        if (SplitStackOpener* dialog = item_slot_props::split_dialog(*this)) {
+            dialog->open(
+                count,
+                [from = from.to_value(), cell](std::int64_t quantity) {
+                    if (WebSocketServiceNew* now = WebSocketServiceNew::get())
+                        now->send_drop_item(from, cell.x, cell.y, quantity);
+                },
+                DROP_TITLE, DROP_OK);
+            return;
+        }
+    }
+    socket->send_drop_item(from.to_value(), cell.x, cell.y);
+}
+
+}  // namespace game
