@@ -6,6 +6,7 @@
 #include "engine/ui/Control.h"
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
+#include "src/services/web_socket_service_new.h"
 #include "src/singletons/items_db.h"
 #include "src/singletons/split_stack_opener.h"
 
@@ -102,6 +103,25 @@ SplitStackOpener* split_dialog(const engine::Node& from) {
 
 std::int64_t chooser_count(const ItemDragPayload& payload) {
     return std::clamp<std::int64_t>(payload.count(), 1, MAX_CHOOSER_COUNT);
+}
+
+void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell) {
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    if (!socket) return;
+    count = std::clamp<std::int64_t>(count, 1, MAX_CHOOSER_COUNT);
+    if (count > 1) {
+        if (SplitStackOpener* dialog = split_dialog(from_node)) {
+            dialog->open(
+                count,
+                [place = from.to_value(), cell](std::int64_t quantity) {
+                    if (WebSocketServiceNew* now = WebSocketServiceNew::get())
+                        now->send_drop_item(place, cell.x, cell.y, quantity);
+                },
+                "SPLIT_STACK_DROP_TITLE", "ACTION_DROP");
+            return;
+        }
+    }
+    socket->send_drop_item(from.to_value(), cell.x, cell.y);
 }
 
 }  // namespace game::item_slot_props

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/Value.h"
+#include "engine/core/Vector2i.h"
 #include "src/ui/handlers/item_drag_payload.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ void write_location(engine::Node& slot, const char* key, const std::optional<Ite
 [[nodiscard]] SplitStackOpener* split_dialog(const engine::Node& from);
 // The dragged count as a chooser may take it (1 .. MAX_CHOOSER_COUNT).
 [[nodiscard]] std::int64_t chooser_count(const ItemDragPayload& payload);
+// Drops the item at `from` on a cell taken now: a stack of `count` asks how many first (with the drop
+// wording, when the chooser is there), whatever the character does before the answer.
+void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell);
 
 }  // namespace item_slot_props
 }  // namespace game

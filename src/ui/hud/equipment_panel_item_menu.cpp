@@ -13,7 +13,6 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/items_db.h"
-#include "src/singletons/split_stack_opener.h"
 #include "src/singletons/toast.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
 #include "src/ui/handlers/item_slot_props.h"
@@ -31,8 +30,6 @@ namespace {
 
 constexpr const char* RADIAL_MENU_PATH = "Game/UI/RadialMenu";
 constexpr const char* HUD_PATH = "Game/UI/HUD";
-constexpr const char* DROP_TITLE = "SPLIT_STACK_DROP_TITLE";
-constexpr const char* DROP_OK = "ACTION_DROP";
 
 RadialMenuOption entry(const char* label_key, const char* action, const char* glyph) {
     return {engine::tr(label_key), action, std::string("fa:solid/") + glyph, nullptr, std::nullopt};
@@ -151,24 +148,8 @@ void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenu
 void EquipmentPanel::_drop_from_menu(const ItemLocation& from, const Value& item) {
     const engine::SceneTree* tree = get_tree();
     const auto* own = tree ? dynamic_cast<const Entity*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP)) : nullptr;
-    WebSocketServiceNew* socket = WebSocketServiceNew::get();
-    if (!own || !socket) return;
-    // The cell of the moment of the choice: the chooser's answer comes later, maybe after a step.
-    const engine::Vector2i cell = own->get_current_grid();
-    const std::int64_t count = std::min(item_count(item), item_slot_props::MAX_CHOOSER_COUNT);
-    if (count > 1) {
-        if (SplitStackOpener* dialog = item_slot_props::split_dialog(*this)) {
-            dialog->open(
-                count,
-                [from = from.to_value(), cell](std::int64_t quantity) {
-                    if (WebSocketServiceNew* now = WebSocketServiceNew::get())
-                        now->send_drop_item(from, cell.x, cell.y, quantity);
-                },
-                DROP_TITLE, DROP_OK);
-            return;
-        }
-    }
-    socket->send_drop_item(from.to_value(), cell.x, cell.y);
+    // At the character's feet, the cell of the moment of the choice.
+    if (own) item_slot_props::drop_on_cell(*this, from, item_count(item), own->get_current_grid());
 }
 
 }  // namespace game

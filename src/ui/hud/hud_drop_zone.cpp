@@ -5,8 +5,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
 #include "src/services/local_player_flags.h"
-#include "src/services/web_socket_service_new.h"
-#include "src/singletons/split_stack_opener.h"
 #include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/hud/hud_hotbar.h"
@@ -44,24 +42,10 @@ void HudDropZone::_drop_data(engine::Vector2 at, const engine::Value& data) {
         return;
     }
     const std::optional<ItemDragPayload> payload = ItemDragPayload::from_value(data);
-    WebSocketServiceNew* socket = WebSocketServiceNew::get();
-    if (!payload || !socket) return;
+    if (!payload) return;
     // The cell of the moment of the drop: the chooser's answer comes later.
-    const engine::Vector2i cell = world_cell_at(get_global_transform_with_canvas().xform(at));
-    const std::int64_t count = item_slot_props::chooser_count(*payload);
-    if (count > 1) {
-        if (SplitStackOpener* dialog = item_slot_props::split_dialog(*this)) {
-            dialog->open(
-                count,
-                [from = payload->loc.to_value(), cell](std::int64_t quantity) {
-                    if (WebSocketServiceNew* now = WebSocketServiceNew::get())
-                        now->send_drop_item(from, cell.x, cell.y, quantity);
-                },
-                DROP_TITLE, DROP_OK);
-            return;
-        }
-    }
-    socket->send_drop_item(payload->loc.to_value(), cell.x, cell.y);
+    item_slot_props::drop_on_cell(*this, payload->loc, payload->count(),
+                                  world_cell_at(get_global_transform_with_canvas().xform(at)));
 }
 
 }  // namespace game

@@ -15,8 +15,6 @@ class HudHotbar;
 class HudDropZone : public engine::DropZone {
 public:
     static constexpr float TILE_SIZE = 32.0f;
-    static constexpr const char* DROP_TITLE = "SPLIT_STACK_DROP_TITLE";
-    static constexpr const char* DROP_OK = "ACTION_DROP";
 
     explicit HudDropZone(HudHotbar& hotbar) : DropZone("DropZone"), _hotbar(hotbar) {}
 

@@ -20,7 +20,7 @@
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/overlays/radial_menu.h"
-#include "tests/support/fixtures/game_scene_fixture.h"
+#include "tests/src/ui/hud/equipment_window_fixture.h"
 
 namespace {
 
@@ -51,32 +51,13 @@ std::vector<std::string> actions(const std::vector<game::RadialMenuOption>& opti
     return out;
 }
 
-class EquipmentItemMenu : public testfixture::GameSceneFixture {
+class EquipmentItemMenu : public testfixture::EquipmentWindowFixture {
 protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
-        engine::Input::get().reset();
-        tree->add_autoload_new<game::EffectsDB>("EffectsDB");
-        tree->add_autoload_new<game::ItemsDB>("ItemsDB");
-        lobby_world->set_spawn_player_fields({{"inventory", INVENTORY}});
-        ASSERT_TRUE(spawn());
-        ASSERT_NE(enter_scene(false), nullptr);
-        engine::Input::get().attach(*tree);
-        hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
-        ASSERT_NE(hud, nullptr);
-        panel = hud->get_node_as<game::EquipmentPanel>("Control/EquipmentPanel");
+        enter_with_inventory(INVENTORY);
         menu = tree->get_root()->get_node_as<game::RadialMenu>("Game/UI/RadialMenu");
-        dialog = hud->get_node_as<game::SplitStackDialog>("SplitStackDialog");
-        ASSERT_NE(panel, nullptr);
         ASSERT_NE(menu, nullptr);
-        ASSERT_NE(dialog, nullptr);
-        panel->set_open(true);
-        settle();
-        step();
-    }
-    void TearDown() override {
-        engine::Input::get().reset();
-        GameSceneFixture::TearDown();
     }
     // A right press and release on the control's centre, through the interface.
     void right_click(engine::Control* control) {
@@ -99,10 +80,7 @@ protected:
         return static_cast<int>(std::count(hud->game_log.begin(), hud->game_log.end(), line));
     }
 
-    game::HUD* hud = nullptr;
-    game::EquipmentPanel* panel = nullptr;
     game::RadialMenu* menu = nullptr;
-    game::SplitStackDialog* dialog = nullptr;
 };
 
 TEST_F(EquipmentItemMenu, EachItemOffersWhatCanBeDoneWithItInOrder) {

@@ -29,7 +29,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/split_stack_dialog.h"
-#include "tests/support/fixtures/game_scene_fixture.h"
+#include "tests/src/ui/hud/equipment_window_fixture.h"
 
 namespace {
 
@@ -57,30 +57,11 @@ const Value INVENTORY = {
 Value inv(int slot) { return game::ItemLocation::inv(0, slot).to_value(); }
 Value equip(int slot) { return game::ItemLocation::equip(slot).to_value(); }
 
-class ItemSlots : public testfixture::GameSceneFixture {
+class ItemSlots : public testfixture::EquipmentWindowFixture {
 protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
-        engine::Input::get().reset();
-        tree->add_autoload_new<game::EffectsDB>("EffectsDB");
-        tree->add_autoload_new<game::ItemsDB>("ItemsDB");
-        lobby_world->set_spawn_player_fields({{"inventory", INVENTORY}});
-        ASSERT_TRUE(spawn());
-        ASSERT_NE(enter_scene(false), nullptr);
-        engine::Input::get().attach(*tree);
-        hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
-        ASSERT_NE(hud, nullptr);
-        panel = hud->get_node_as<game::EquipmentPanel>("Control/EquipmentPanel");
-        dialog = hud->get_node_as<game::SplitStackDialog>("SplitStackDialog");
-        ASSERT_NE(panel, nullptr);
-        ASSERT_NE(dialog, nullptr);
-        panel->set_open(true);
-        settle();
-        step();
-    }
-    void TearDown() override {
-        engine::Input::get().reset();
-        GameSceneFixture::TearDown();
+        enter_with_inventory(INVENTORY);
     }
 
     void button(bool pressed, Vector2 at) {
@@ -118,10 +99,6 @@ protected:
         return own->get_canvas_transform().xform(at);
     }
     [[nodiscard]] engine::Gui* gui() const { return engine::Gui::find(tree.get()); }
-
-    game::HUD* hud = nullptr;
-    game::EquipmentPanel* panel = nullptr;
-    game::SplitStackDialog* dialog = nullptr;
 };
 
 // --- what the slots show ---
