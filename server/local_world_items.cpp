@@ -2,7 +2,7 @@
 // stack, a part of it into an empty slot, a merge onto an equal stack, a swap of two
 // different items), a drop on a cell within reach (the item then lies there as a
 // ground pile), a pickup of a ground pile (or part of it) into the backpack, and the
-// inspect of a backpack item. Each change is saved at once and answered with the
+// inspect of a backpack item or of a ground pile in view. Each change is saved at once and answered with the
 // `inventory_update` of the slots it touched; a refusal is an update carrying only the
 // reason. The local world keeps no doll, depot, guild stash or crafting window: moves
 // into or out of them are refused with their reason. The caller holds the world's lock.
@@ -60,7 +60,7 @@ std::int32_t cell_coordinate(std::int64_t value) {
 
 std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session, const std::string& name,
                                                             const Value& data) {
-    const bool inspect = name == "inspect_item" && data.is_object() && data.contains("loc");
+    const bool inspect = name == "inspect_item" && data.is_object() && (data.contains("loc") || data.contains("item_id"));
     if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && !inspect) return std::nullopt;
     if (!session.in_world)
         return Messages{{"error", Value{{"code", "NOT_IN_WORLD"}, {"message", "enter the world first"}}}};
@@ -124,12 +124,22 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         return Messages{{"inventory_update", inventory_update(id, {*slot})}};
     }
 
+    const std::string purpose = val::get_string(data, "purpose") == "tooltip" ? "tooltip" : "look";
+    if (!data.contains("loc")) {
+        // A ground pile in view; one out of sight, or gone, gets no answer.
+        const std::optional<Value> pile = _sim->seen_ground_item(id, val::get_int(data, "item_id"));
+        if (!pile) return Messages{};
+        return Messages{{"item_info", Value{{"def", val::get_string(*pile, "item_def_id")},
+                                            {"count", val::get_int(*pile, "quantity", 1)},
+                                            {"quality", val::get_string(*pile, "quality")},
+                                            {"purpose", purpose}}}};
+    }
     // The details of a backpack item; a place that holds none gets no answer.
     const std::optional<int> slot = bag_slot(place_of(val::get(data, "loc")));
     const BackpackItem* item = slot ? bag.at(*slot) : nullptr;
     if (!item) return Messages{};
     Value info = item->to_wire();
-    info["purpose"] = val::get_string(data, "purpose") == "tooltip" ? "tooltip" : "look";
+    info["purpose"] = purpose;
     return Messages{{"item_info", info}};
 }
 

@@ -274,6 +274,20 @@ std::optional<Value> WorldSim::take_ground_item(std::int64_t player_id, std::int
     return took;
 }
 
+std::optional<Value> WorldSim::seen_ground_item(std::int64_t player_id, std::int64_t item_id) const {
+    const auto found = _players.find(player_id);
+    if (found == _players.end()) return std::nullopt;
+    const Cell& viewer = found->second.cell;
+    const auto it = std::find_if(_others.begin(), _others.end(), [&](const Entity& e) {
+        return e.kind == Kind::ITEM && e.id == item_id && e.cell.z == viewer.z &&
+               std::abs(e.cell.x - viewer.x) <= VIEW_RADIUS_X && std::abs(e.cell.y - viewer.y) <= VIEW_RADIUS_Y;
+    });
+    if (it == _others.end()) return std::nullopt;
+    return Value{{"item_def_id", val::get_string(it->full, "item_def_id")},
+                 {"quantity", std::max<std::int64_t>(1, val::get_int(it->full, "quantity", 1))},
+                 {"quality", val::get_string(it->full, "quality", "common")}};
+}
+
 std::string WorldSim::drop_refusal(std::int64_t player_id, Cell cell) const {
     const auto found = _players.find(player_id);
     const Entity* player = found == _players.end() ? nullptr : &found->second;

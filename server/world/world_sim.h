@@ -70,6 +70,8 @@ public:
     // pile, so every viewer hears the smaller count.
     [[nodiscard]] std::optional<engine::Value> take_ground_item(std::int64_t player_id, std::int64_t item_id,
                                                                 std::int64_t quantity = 0);
+    // A ground pile the player sees (its floor, within its view): {item_def_id, quantity, quality}; none otherwise.
+    [[nodiscard]] std::optional<engine::Value> seen_ground_item(std::int64_t player_id, std::int64_t item_id) const;
     // Items a player may throw this far, onto a walkable cell of its floor; a cell holds at
     // most MAX_PILE_ITEMS items and the world at most MAX_DROPPED_ITEMS dropped ones.
     static constexpr int DROP_REACH = 7;

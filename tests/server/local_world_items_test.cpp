@@ -128,6 +128,14 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     EXPECT_EQ(val::get_string(*pile, "item_def_id"), "health_potion");
     EXPECT_EQ(val::get_int(*pile, "quantity"), 1);
 
+    // A Look at the pile in view answers its kind and count.
+    const std::optional<Value> look = ask("inspect_item", {{"item_id", val::get_int(*pile, "id")}, {"purpose", "look"}},
+                                          "item_info");
+    ASSERT_TRUE(look);
+    EXPECT_EQ(val::get_string(*look, "def"), "health_potion");
+    EXPECT_EQ(val::get_int(*look, "count"), 1);
+    EXPECT_EQ(val::get_string(*look, "purpose"), "look");
+
     // Picked up into the slot asked for: back in the backpack and in the store.
     update = ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}, {"to", inv(12)}});
     ASSERT_TRUE(update);
