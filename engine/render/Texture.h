@@ -60,8 +60,8 @@ public:
     // (Const: the GPU copy is a cache of the picture, not part of its value.)
     void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const;
     void mark_uploaded() const;
-    // Whether the GPU copy was made by this renderer. An id left by a renderer that is gone (or by
-    // another one) names nothing, or another picture, in this renderer's context.
+    // Whether the GPU copy was made by this renderer. An id left by a renderer that is gone names
+    // nothing, or another picture, in this renderer's context. (One renderer lives at a time.)
     [[nodiscard]] bool gpu_copy_made_by(const GpuTextureReleaser* releaser) const;
 
 protected:

@@ -98,7 +98,7 @@ public:
     [[nodiscard]] static std::string refusal_key(std::string_view reason);
     // The refusal's text as a game-log warning; without the HUD, a debug line.
     void show_inventory_refusal(const std::string& reason) const;
-    // An inspect answer: cached for the tooltips; a Look's answer is also a line in the game log.
+    // An inspect answer: cached for the tooltips; any answer not for a tooltip (a Look) is also a line in the game log.
     void show_item_info(const engine::Value& data) const;
 
     // --- rendering from the store ---

@@ -3,6 +3,9 @@
 // request (or the link, or the bonfire's cell pick). Nothing changes here: the slots
 // follow the server's inventory update.
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
@@ -36,6 +39,14 @@ RadialMenuOption entry(const char* label_key, const char* action, const char* gl
 }
 
 std::int64_t item_count(const Value& item) { return std::max<std::int64_t>(1, val::get_int(item, "count", 1)); }
+
+// The place still holds the item the menu was opened for: an update meanwhile (a use, a merge, a
+// pickup into the slot) can have put another one there, which the choice must not act on.
+bool still_there(const Value& now, const Value& then) {
+    if (!now.is_object() || now.empty()) return false;
+    const std::int64_t iid = val::get_int(then, "iid");
+    return iid == 0 || val::get_int(now, "iid") == iid;
+}
 
 engine::Node* node_at(const engine::Node& from, const char* path) {
     const engine::SceneTree* tree = from.get_tree();
@@ -131,17 +142,22 @@ void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenu
         if (!socket || !store || !context.location) return;
         const Value& now = store->get_inv_item(static_cast<int>(context.location->tab),
                                                static_cast<int>(context.location->slot));
-        if (!now.is_object() || now.empty()) return;
+        if (!still_there(now, context.item)) return;
         socket->send_inventory_move(context.location->to_value(), ItemLocation::equip(-1).to_value());
     } else if (action == "unequip") {
         if (!socket || !store) return;
-        const Value& now = store->get_equipped_item(context.slot_index);
-        if (!now.is_object() || now.empty()) return;
+        if (!still_there(store->get_equipped_item(context.slot_index), context.item)) return;
         const std::optional<ItemLocation> free = ItemLocation::from_value(store->first_free_slot());
         if (!free || !free->is_backpack()) return;
         socket->send_inventory_move(ItemLocation::equip(context.slot_index).to_value(), free->to_value());
     } else if (action == "drop") {
-        if (context.location) _drop_from_menu(*context.location, context.item);
+        if (!store || !context.location) return;
+        const Value& now = context.slot_kind == "equipment"
+                               ? store->get_equipped_item(context.slot_index)
+                               : store->get_inv_item(static_cast<int>(context.location->tab),
+                                                     static_cast<int>(context.location->slot));
+        // The count of the stack as it is now: the chooser offers no more than there is.
+        if (still_there(now, context.item)) _drop_from_menu(*context.location, now);
     }
 }
 

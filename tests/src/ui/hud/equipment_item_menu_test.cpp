@@ -14,6 +14,7 @@
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
 #include "src/singletons/effects_db.h"
+#include "src/singletons/equipment_manager.h"
 #include "src/singletons/items_db.h"
 #include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud.h"
@@ -175,6 +176,16 @@ TEST_F(EquipmentItemMenu, DroppingAStackAsksHowManyAndKeepsTheCellOfTheChoice) {
     pick("drop");
     ASSERT_TRUE(arrived("drop_item", 2));
     EXPECT_FALSE(sent("drop_item")[1].contains("quantity"));
+    // An update while the menu is open puts another item in the place: the choice acts on nothing.
+    right_click(panel->backpack_slot(0));
+    ASSERT_TRUE(servers[0]->send(
+        {{"inventory_update", {{"inv", Value::array({{{"tab", 0}, {"slot", 0}, {"item", item(999, "mana_potion", 2)}}})}}}}));
+    ASSERT_TRUE(pump_until(
+        [&] { return engine::val::get_int(game::EquipmentManager::get()->get_inv_item(0, 0), "iid") == 999; }));
+    pick("drop");
+    settle();
+    EXPECT_EQ(sent("drop_item").size(), 2u);
+    EXPECT_FALSE(dialog->is_visible());
 }
 
 TEST_F(EquipmentItemMenu, ALooksAnswerIsOneLineAndATooltipsAnswerOnlyFillsTheCache) {

@@ -345,8 +345,6 @@ TEST_F(ItemSlots, ARestOnAFilledSlotFetchesItsDetailsOnce) {
     EXPECT_EQ(items->cached_item_info(102)["socketed"], (Value::array({"ruby_shard"})));
 }
 
-}  // namespace
-
 // --- the server's refusals ---
 
 TEST_F(ItemSlots, RefusalsOfTheServerAreWarningsInThePlayersLanguage) {
@@ -394,3 +392,5 @@ TEST_F(ItemSlots, RefusalsOfTheServerAreWarningsInThePlayersLanguage) {
     ASSERT_TRUE(servers[0]->send({{"inventory_update", {{"inv", Value::array()}, {"error", "unheard_of"}}}}));
     EXPECT_TRUE(pump_until([&] { return logged("Nie można tam przenieść tego przedmiotu."); }));
 }
+
+}  // namespace
