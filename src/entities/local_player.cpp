@@ -353,11 +353,7 @@ void LocalPlayer::update_path_visualization() {
 
 // --- services ---
 
-HudLinks* LocalPlayer::_hud() const {
-    const engine::SceneTree* tree = get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? dynamic_cast<HudLinks*>(root->get_node("Game/UI/HUD")) : nullptr;
-}
+HudLinks* LocalPlayer::_hud() const { return HudLinks::of_tree(get_tree()); }
 
 bool LocalPlayer::_socket_connected() const {
     const WebSocketServiceNew* ws = WebSocketServiceNew::get();

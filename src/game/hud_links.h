@@ -13,6 +13,7 @@
 
 namespace engine {
 class Node;
+class SceneTree;
 }
 
 namespace game {
@@ -21,6 +22,10 @@ class HudLinks {
 public:
     static constexpr std::string_view SCENE = "scenes/ui/HUD";
     static constexpr std::string_view GROUP = "hud";
+    static constexpr const char* PATH = "Game/UI/HUD";  // under the game scene, while one runs
+
+    // The game scene's HUD, or null (no game scene, or one without a HUD).
+    [[nodiscard]] static HudLinks* of_tree(const engine::SceneTree* tree);
 
     [[nodiscard]] virtual engine::Node* control() const = 0;
     [[nodiscard]] virtual engine::Node* minimap() const = 0;

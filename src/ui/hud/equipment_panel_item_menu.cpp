@@ -3,16 +3,15 @@
 // request (or the link, or the bonfire's cell pick). Nothing changes here: the slots
 // follow the server's inventory update.
 
-#include <algorithm>
 #include <utility>
 
-#include "engine/core/SceneTree.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/Gui.h"
-#include "src/entities/entity.h"
-#include "src/services/local_player_flags.h"
+#include "src/entities/local_player.h"
+#include "src/game/game_root.h"
+#include "src/game/hud_links.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/singletons/items_db.h"
@@ -31,14 +30,9 @@ using engine::Value;
 
 namespace {
 
-constexpr const char* RADIAL_MENU_PATH = "Game/UI/RadialMenu";
-constexpr const char* HUD_PATH = "Game/UI/HUD";
-
 RadialMenuOption entry(const char* label_key, const char* action, const char* glyph) {
     return {engine::tr(label_key), action, std::string("fa:solid/") + glyph, nullptr, std::nullopt};
 }
-
-std::int64_t item_count(const Value& item) { return std::max<std::int64_t>(1, val::get_int(item, "count", 1)); }
 
 // The place still holds the item the menu was opened for: an update meanwhile (a use, a merge, a
 // pickup into the slot) can have put another one there, which the choice must not act on.
@@ -46,12 +40,6 @@ bool still_there(const Value& now, const Value& then) {
     if (!now.is_object() || now.empty()) return false;
     const std::int64_t iid = val::get_int(then, "iid");
     return iid == 0 || val::get_int(now, "iid") == iid;
-}
-
-engine::Node* node_at(const engine::Node& from, const char* path) {
-    const engine::SceneTree* tree = from.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? root->get_node(path) : nullptr;
 }
 
 }  // namespace
@@ -103,7 +91,8 @@ void EquipmentPanel::open_item_menu(engine::Control& slot, engine::Vector2 scree
         context = {"container", static_cast<int>(loc->slot), item, loc};
         options = backpack_item_menu(item);
     }
-    auto* menu = dynamic_cast<RadialMenu*>(node_at(*this, RADIAL_MENU_PATH));
+    const auto* game = dynamic_cast<const GameRoot*>(GameSceneLinks::of_tree(get_tree()));
+    RadialMenu* menu = game ? game->radial_menu() : nullptr;
     if (!menu) return;
     _menu = std::move(context);
     if (!_menu_connected) {
@@ -126,7 +115,7 @@ void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenu
     if (action == "use") {
         if (socket) socket->send_use_item(def, iid);
     } else if (action == "light_bonfire") {
-        if (auto* hud = dynamic_cast<HUD*>(node_at(*this, HUD_PATH)))
+        if (auto* hud = dynamic_cast<HUD*>(HudLinks::of_tree(get_tree())))
             hud->hotbar().begin_use_item_targeting(def, iid, BONFIRE_PLACE_RANGE);
     } else if (action == "inspect") {
         if (socket && context.location) socket->send_inspect_item(context.location->to_value(), "look");
@@ -162,10 +151,10 @@ void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenu
 }
 
 void EquipmentPanel::_drop_from_menu(const ItemLocation& from, const Value& item) {
-    const engine::SceneTree* tree = get_tree();
-    const auto* own = tree ? dynamic_cast<const Entity*>(tree->get_first_node_in_group(LocalPlayerFlags::GROUP)) : nullptr;
+    const auto* game = dynamic_cast<const GameRoot*>(GameSceneLinks::of_tree(get_tree()));
+    const LocalPlayer* own = game ? game->local_player() : nullptr;
     // At the character's feet, the cell of the moment of the choice.
-    if (own) item_slot_props::drop_on_cell(*this, from, item_count(item), own->get_current_grid());
+    if (own) item_slot_props::drop_on_cell(*this, from, val::get_int(item, "count", 1), own->get_current_grid());
 }
 
 }  // namespace game

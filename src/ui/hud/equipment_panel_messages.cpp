@@ -31,12 +31,6 @@ constexpr std::size_t MAX_REASON_BYTES = 64;  // longer than any known reason; t
 namespace val = engine::val;
 using engine::Value;
 
-HudLinks* hud_of(const engine::Node& from) {
-    const engine::SceneTree* tree = from.get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    return root ? dynamic_cast<HudLinks*>(root->get_node("Game/UI/HUD")) : nullptr;
-}
-
 Value secondary(const char* text) { return {{"kind", "secondary"}, {"text", text}}; }
 
 }  // namespace
@@ -50,7 +44,7 @@ std::string EquipmentPanel::refusal_key(std::string_view reason) {
 
 void EquipmentPanel::show_inventory_refusal(const std::string& reason) const {
     const std::string key = refusal_key(reason);
-    if (HudLinks* hud = hud_of(*this)) {
+    if (HudLinks* hud = HudLinks::of_tree(get_tree())) {
         hud->add_game_log_line(engine::tr(key), "warning");
         return;
     }
@@ -61,7 +55,7 @@ void EquipmentPanel::show_item_info(const Value& data) const {
     ItemsDB* items = ItemsDB::get();
     if (items) items->cache_item_info(data);
     if (val::get_string(data, "purpose") == "tooltip") return;
-    HudLinks* hud = hud_of(*this);
+    HudLinks* hud = HudLinks::of_tree(get_tree());
     if (!hud) return;
     const std::string def = val::get_string(data, "def");
     const std::int64_t count = val::get_int(data, "count", 1);

@@ -207,10 +207,7 @@ void ShopWindow::apply_player_shop_updated(std::int64_t player_id, const Value& 
 }
 
 void ShopWindow::_log_warning(const std::string& line) const {
-    const engine::SceneTree* tree = get_tree();
-    engine::Node* root = tree ? tree->get_root() : nullptr;
-    if (auto* hud = root ? dynamic_cast<HudLinks*>(root->get_node("Game/UI/HUD")) : nullptr)
-        hud->add_game_log_line(line, "warning");
+    if (HudLinks* hud = HudLinks::of_tree(get_tree())) hud->add_game_log_line(line, "warning");
 }
 
 // --- listing ---
