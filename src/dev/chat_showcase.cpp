@@ -8,6 +8,7 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
+#include "src/dev/showcase_input.h"
 #include "src/game/game_root.h"
 #include "src/game/hud_links.h"
 #include "src/singletons/quest_state.h"
@@ -27,10 +28,7 @@ namespace game {
 
 namespace {
 
-HUD* hud_of(GameRoot& root) {
-    engine::SceneTree* tree = root.get_tree();
-    return dynamic_cast<HUD*>(tree ? tree->get_first_node_in_group(HudLinks::GROUP) : nullptr);
-}
+using showcase::hud_of;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
+#include "src/dev/showcase_input.h"
 #include "src/game/game_root.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/ui/handlers/item_drag_payload.h"
@@ -14,10 +15,7 @@ namespace game {
 
 namespace {
 
-HUD* hud_of(const GameRoot& root) {
-    engine::SceneTree* tree = root.get_tree();
-    return tree ? dynamic_cast<HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
-}
+using showcase::hud_of;
 
 CombineItemsWindow* window_of(const GameRoot& root) {
     HUD* hud = hud_of(root);

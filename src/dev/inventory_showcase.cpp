@@ -1,12 +1,12 @@
 #include "src/dev/inventory_showcase.h"
 
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputEventMouseButton.h"
-#include "engine/input/InputEventMouseMotion.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
 #include "src/singletons/equipment_manager.h"
 #include "src/ui/hud/equipment_panel.h"
+#include "src/ui/hud/hud.h"
 #include "src/ui/hud/split_stack_dialog.h"
 
 namespace game {
@@ -15,23 +15,12 @@ namespace {
 
 constexpr std::uint32_t LEFT_HELD = 1u;
 
+using showcase::point_at;
+using showcase::press;
+
 EquipmentPanel* panel(const GameRoot& root) {
-    engine::SceneTree* tree = root.get_tree();
-    engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
+    HUD* hud = showcase::hud_of(root);
     return hud ? hud->get_node_as<EquipmentPanel>("Control/EquipmentPanel") : nullptr;
-}
-
-void point_at(engine::SceneTree& tree, engine::Vector2 at, std::uint32_t buttons) {
-    engine::InputEventMouseMotion motion;
-    motion.position = at;
-    motion.button_mask = buttons;
-    tree.push_input(motion);
-}
-
-void press(engine::SceneTree& tree, engine::Vector2 at, bool pressed,
-           engine::MouseButton which = engine::MouseButton::LEFT) {
-    engine::InputEventMouseButton button(which, pressed, at);
-    tree.push_input(button);
 }
 
 // The first backpack button showing an item (with more than one when `stack`), or -1.
@@ -93,8 +82,7 @@ void InventoryShowcase::hover_first_item(GameRoot& root) {
 }
 
 void InventoryShowcase::confirm_one(GameRoot& root) {
-    engine::SceneTree* tree = root.get_tree();
-    engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
+    HUD* hud = showcase::hud_of(root);
     auto* dialog = hud ? hud->get_node_as<SplitStackDialog>("SplitStackDialog") : nullptr;
     if (dialog && dialog->is_visible()) dialog->confirm_with(1);
 }

@@ -5,10 +5,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/input/InputMap.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
@@ -20,11 +20,7 @@ namespace game {
 
 namespace {
 
-void move_pointer(engine::SceneTree& tree, engine::Vector2 at) {
-    engine::InputEventMouseMotion motion;
-    motion.position = at;
-    tree.push_input(motion);
-}
+void move_pointer(engine::SceneTree& tree, engine::Vector2 at) { showcase::point_at(tree, at); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseButton.h"
-#include "engine/input/InputEventMouseMotion.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
@@ -20,12 +20,7 @@ engine::Vector2 screen_of(const GameRoot& root, engine::Vector2 world) {
 
 // The pointer moves through the tree's real input path.
 void point_at(GameRoot& root, engine::Vector2 screen, std::uint32_t buttons = 0) {
-    engine::SceneTree* tree = root.get_tree();
-    if (!tree) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = screen;
-    motion.button_mask = buttons;
-    tree->push_input(motion);
+    if (engine::SceneTree* tree = root.get_tree()) showcase::point_at(*tree, screen, buttons);
 }
 
 void point_at_offset(GameRoot& root, engine::Vector2i offset) {

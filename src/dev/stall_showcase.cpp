@@ -3,6 +3,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Label.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/remote_player.h"
 #include "src/game/entity_ui_record.h"
 #include "src/game/game_root.h"
@@ -19,10 +20,7 @@ namespace game {
 
 namespace {
 
-HUD* hud_of(const GameRoot& root) {
-    engine::SceneTree* tree = root.get_tree();
-    return tree ? dynamic_cast<HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
-}
+using showcase::hud_of;
 
 ShopWindow* window_of(const GameRoot& root) {
     HUD* hud = hud_of(root);
