@@ -37,11 +37,13 @@ void Texture::update_region(const Image& src, Vector2i at) {
 void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const {
     _gl_id = gl_id;
     _gl_size = size;
+    _made_by = releaser.lock().get();
     _releaser = std::move(releaser);
 }
 
 bool Texture::gpu_copy_made_by(const GpuTextureReleaser* releaser) const {
-    return _gl_id != 0 && _releaser.lock().get() == releaser;
+    // A gone renderer's address can be taken by the next one: it must also still live.
+    return _gl_id != 0 && _made_by == releaser && !_releaser.expired();
 }
 
 void Texture::mark_uploaded() const {

@@ -76,6 +76,7 @@ private:
     mutable std::uint32_t _gl_id = 0;
     mutable Vector2i _gl_size;
     mutable std::weak_ptr<GpuTextureReleaser> _releaser;
+    mutable const GpuTextureReleaser* _made_by = nullptr;  // compared on every bind; `_releaser` says it still lives
 };
 
 }  // namespace engine
