@@ -2,8 +2,8 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseButton.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Label.h"
+#include "src/dev/showcase_input.h"
 #include "src/game/game_root.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
@@ -53,9 +53,7 @@ void HotbarShowcase::hover_eighth_slot(GameRoot& root) {
     SkillButton* button = bar ? bar->slot_button(7) : nullptr;
     engine::SceneTree* tree = root.get_tree();
     if (!button || !tree) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = button->get_screen_rect().center();
-    tree->push_input(motion);
+    showcase::point_at(*tree, button->get_screen_rect().center());
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/render/Viewport.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/entities/npc_entity.h"
 #include "src/game/game_map.h"
@@ -23,9 +23,7 @@ void point_at(GameRoot& root, engine::Vector2 world) {
     engine::SceneTree* tree = root.get_tree();
     GameMap* map = root.game_map();
     if (!tree || !map) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = map->get_canvas_transform().xform(world);
-    tree->push_input(motion);
+    showcase::point_at(*tree, map->get_canvas_transform().xform(world));
 }
 
 // Whether a world point shows at least MARGIN pixels inside the view.

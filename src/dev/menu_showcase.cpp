@@ -1,8 +1,8 @@
 #include "src/dev/menu_showcase.h"
 
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Button.h"
+#include "src/dev/showcase_input.h"
 #include "src/game/game_root.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
@@ -34,9 +34,7 @@ void MenuShowcase::hover_library_button(GameRoot& root) {
     engine::Button* button = menu ? menu->button("LibraryButton") : nullptr;
     engine::SceneTree* tree = root.get_tree();
     if (!button || !tree) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = button->get_screen_rect().center();
-    tree->push_input(motion);
+    showcase::point_at(*tree, button->get_screen_rect().center());
 }
 
 void MenuShowcase::press_logout(GameRoot& root) {

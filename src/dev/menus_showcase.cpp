@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputEventMouseMotion.h"
+#include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
 #include "src/entities/remote_player.h"
@@ -64,9 +64,7 @@ void MenusShowcase::hover_second_segment(GameRoot& root) {
     // The middle of the second segment, clockwise from straight up.
     const float span = 2.0f * std::numbers::pi_v<float> / static_cast<float>(menu->options().size());
     const float angle = -std::numbers::pi_v<float> / 2.0f + 1.5f * span;
-    engine::InputEventMouseMotion motion;
-    motion.position = menu->screen_centre() + engine::Vector2::from_angle(angle) * 58.0f;
-    tree->push_input(motion);
+    showcase::point_at(*tree, menu->screen_centre() + engine::Vector2::from_angle(angle) * 58.0f);
 }
 
 }  // namespace game

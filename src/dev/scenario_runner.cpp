@@ -11,7 +11,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventKey.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
@@ -19,6 +18,7 @@
 #include "server/auth/credentials.h"
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
+#include "src/dev/showcase_input.h"
 #include "src/game/game_camera.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
@@ -61,9 +61,7 @@ constexpr const char* ACCOUNT = "scenario";
 // The pointer rests on the middle of an interface control, so its tooltip opens after the delay.
 void hover(const engine::Control* control, engine::SceneTree* tree) {
     if (!control || !tree) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = control->get_screen_rect().center();
-    tree->push_input(motion);
+    showcase::point_at(*tree, control->get_screen_rect().center());
 }
 
 engine::Node* hud_node(const GameRoot& root, std::string_view path) {

@@ -1,7 +1,6 @@
 #include "src/dev/stall_showcase.h"
 
 #include "engine/core/SceneTree.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Label.h"
 #include "src/dev/showcase_input.h"
 #include "src/entities/remote_player.h"
@@ -89,9 +88,7 @@ void StallShowcase::hover_first_offer(GameRoot& root) {
     if (!list || list->get_child_count() == 0 || !tree) return;
     auto* button = dynamic_cast<ItemTooltipButton*>(list->get_child(0)->get_node("Item"));
     if (!button) return;
-    engine::InputEventMouseMotion motion;
-    motion.position = button->get_screen_rect().center();
-    tree->push_input(motion);
+    showcase::point_at(*tree, button->get_screen_rect().center());
 }
 
 }  // namespace game
