@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # A port base of its own, so a local world someone is playing in stays out of the way.
-port_base=$((20000 + ($$ % 20000)))
+source "$root/tests/run/port_base.sh"
+port_base=$(pick_port_base below)
 log="$home/run.log"
 XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
   "$root/run.sh" --headless --play-demo --frames 900 > "$log" 2>&1

@@ -101,13 +101,10 @@ for _ in $(seq 1 50); do [ -s "$home/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' < "$home/display")"
 
 # --- ./run.sh as a player starts it, on the programs of this build ---
-# Three ports of its own: above the range of the play-demo check (which may run beside it),
-# and none of them listening already.
+# Three ports of its own, above the ones the play-demo check (which may run beside it) takes.
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-for try in $(seq 0 19); do
-  port_base=$((40100 + (($$ + try * 997) % 6000) * 3))
-  listening "$port_base" || listening $((port_base + 1)) || listening $((port_base + 2)) || break
-done
+source "$root/tests/run/port_base.sh"
+port_base=$(pick_port_base above)
 XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
   "$root/run.sh" --layout-dump "$layout" > "$log" 2>&1 &
 run_pid=$!
