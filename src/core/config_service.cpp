@@ -1,4 +1,4 @@
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,9 +6,9 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
-#include "src/services/web_platform.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/web_platform.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

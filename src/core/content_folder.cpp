@@ -1,11 +1,11 @@
-#include "src/singletons/content_folder.h"
+#include "src/core/content_folder.h"
 
 #include <system_error>
 
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Paths.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/default_input_map.h"
+#include "src/core/default_input_map.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +13,12 @@
 #include "engine/render/Viewport.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Theme.h"
-#include "src/services/web_platform.h"
-#include "src/singletons/default_input_map.h"
-#include "src/singletons/log.h"
-#include "src/singletons/settings_schema.h"
-#include "src/singletons/toast.h"
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/web_platform.h"
+#include "src/core/default_input_map.h"
+#include "src/core/log.h"
+#include "src/core/settings_schema.h"
+#include "src/core/toast_links.h"
+#include "src/core/tooltip_style.h"
 #include "engine/i18n/TranslationServer.h"
 
 namespace game {
@@ -173,8 +173,8 @@ bool Global::save_setting(std::string_view section, std::string_view key, const 
                                           {"action", "session_only"}});
     // Said once per run: the player learns the change will not outlive the client, without a toast per slider step.
     if (!_save_failure_told) {
-        if (Toast* toast = Toast::get()) {
-            toast->warn(engine::tr("SETTINGS_SAVE_FAILED"));
+        if (ToastLinks* toast = ToastLinks::get()) {
+            toast->warn_toast(engine::tr("SETTINGS_SAVE_FAILED"));
             _save_failure_told = true;
         }
     }

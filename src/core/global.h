@@ -14,7 +14,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "src/singletons/session_fields.h"
+#include "src/core/session_fields.h"
 
 namespace engine {
 class AudioServer;

@@ -1,6 +1,6 @@
 // Global: the key bindings the player may remap, their wire form and the
 // restoring of the project's defaults.
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputMap.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

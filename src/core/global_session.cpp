@@ -1,6 +1,6 @@
 // Global: the session fields' reset and the notice texts.
-#include "src/singletons/global.h"
-#include "src/singletons/notice_text.h"
+#include "src/core/global.h"
+#include "src/core/notice_text.h"
 
 namespace game {
 

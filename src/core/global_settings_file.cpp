@@ -7,9 +7,9 @@
 
 #include "engine/io/ConfigFile.h"
 #include "engine/io/Files.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/settings_schema.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/settings_schema.h"
 
 namespace game {
 

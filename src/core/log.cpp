@@ -1,4 +1,4 @@
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 #include <sys/utsname.h>
 
@@ -14,8 +14,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
-#include "src/services/config_service.h"
-#include "src/singletons/global.h"
+#include "src/core/config_service.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/notice_text.h"
+#include "src/core/notice_text.h"
 
 #include <cmath>
 #include <cstdio>

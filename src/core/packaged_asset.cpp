@@ -1,4 +1,4 @@
-#include "src/singletons/packaged_asset.h"
+#include "src/core/packaged_asset.h"
 
 #include <algorithm>
 #include <cctype>

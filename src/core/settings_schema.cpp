@@ -1,4 +1,4 @@
-#include "src/singletons/settings_schema.h"
+#include "src/core/settings_schema.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "src/ui/components/tooltip_frame_style.h"
+#include "src/core/tooltip_frame_style.h"
 
 #include "engine/render/CanvasItem.h"
-#include "src/ui/components/ui_texture.h"
-#include "src/ui/components/window_frame_style.h"
+#include "src/core/ui_texture.h"
+#include "src/core/window_frame_style.h"
 
 namespace game {
 

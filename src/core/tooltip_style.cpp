@@ -1,4 +1,4 @@
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/tooltip_style.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/ObjectRef.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/StyleBoxLine.h"
-#include "src/ui/components/tooltip_frame_style.h"
+#include "src/core/tooltip_frame_style.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 #include <filesystem>
 #include <map>

@@ -1,11 +1,11 @@
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/render/Texture.h"
-#include "src/singletons/packaged_asset.h"
+#include "src/core/packaged_asset.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/services/web_platform.h"
+#include "src/core/web_platform.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "src/ui/components/window_frame_style.h"
+#include "src/core/window_frame_style.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/render/CanvasItem.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 

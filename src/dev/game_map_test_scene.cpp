@@ -1,4 +1,4 @@
-#include "src/game/game_map_test_scene.h"
+#include "src/dev/game_map_test_scene.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,16 +10,16 @@
 #include "engine/io/Paths.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 #include "src/game/game_root.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/game/stand_in_night.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/stand_in_night.h"
 #include "src/entities/entity_scenes.h"
 #include "src/entities/remote_player.h"
-#include "src/game/route_walker.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
-#include "src/systems/tile_stack.h"
+#include "src/entities/route_walker.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
+#include "src/map/tile_stack.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {

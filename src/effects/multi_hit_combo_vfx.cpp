@@ -1,9 +1,9 @@
-#include "src/ui/overlays/multi_hit_combo_vfx.h"
+#include "src/effects/multi_hit_combo_vfx.h"
 
 #include <algorithm>
 
-#include "src/entities/entity.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
+#include "src/effects/effect_target.h"
 
 namespace game {
 
@@ -14,8 +14,9 @@ MultiHitComboVFX::MultiHitComboVFX() : engine::Control(std::string(NODE_NAME)) {
     set_process(false);
 }
 
-bool MultiHitComboVFX::configure(Entity* target, const Value& frames, double initial_delay, double interval) {
-    if (!target || target->is_queued_for_deletion() || !frames.is_array() || frames.empty()) return false;
+bool MultiHitComboVFX::configure(engine::Node* target, const Value& frames, double initial_delay, double interval) {
+    const auto* reader = dynamic_cast<const EffectTarget*>(target);
+    if (!reader || target->is_queued_for_deletion() || !frames.is_array() || frames.empty()) return false;
     _frames = Value::array();
     for (const Value& frame : frames) {
         if (_frames.size() >= MAX_FRAMES) break;
@@ -27,15 +28,16 @@ bool MultiHitComboVFX::configure(Entity* target, const Value& frames, double ini
     _delay = std::max(initial_delay, 0.0);
     _interval = std::max(interval, MIN_INTERVAL_S);
     _target = target;
-    _position = target->overlay_world_position();
+    _reader = reader;
+    _position = reader->overlay_world_position();
     set_meta("transient_world_ui", true);
     set_process(true);
     return true;
 }
 
 void MultiHitComboVFX::_follow() {
-    Entity* target = _target.get();
-    if (target && !target->is_queued_for_deletion() && !target->is_dead()) _position = target->overlay_world_position();
+    const engine::Node* target = _target.get();
+    if (target && !target->is_queued_for_deletion() && !_reader->is_dead()) _position = _reader->overlay_world_position();
 }
 
 void MultiHitComboVFX::_process(double delta) {

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class Entity;
+class EffectTarget;
 
 class MultiHitComboVFX : public engine::Control {
 public:
@@ -28,8 +28,8 @@ public:
 
     MultiHitComboVFX();
 
-    // False (and nothing starts) for a missing or dying target or no frames.
-    bool configure(Entity* target, const Value& frames, double initial_delay, double interval);
+    // False (and nothing starts) for a missing or dying target, one that is no character, or no frames.
+    bool configure(engine::Node* target, const Value& frames, double initial_delay, double interval);
     [[nodiscard]] std::size_t frames_presented() const { return _next; }
     [[nodiscard]] std::size_t frame_count() const { return _frames.size(); }
     [[nodiscard]] bool reduced_motion() const { return _reduced_motion; }
@@ -44,7 +44,8 @@ public:
 private:
     void _follow();
 
-    engine::ObjectRef<Entity> _target;
+    engine::ObjectRef<engine::Node> _target;  // the target as a node, so its end is seen
+    const EffectTarget* _reader = nullptr;   // valid while _target is
     Value _frames = Value::array();
     double _delay = 0.0;
     double _interval = MIN_INTERVAL_S;

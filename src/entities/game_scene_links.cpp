@@ -1,4 +1,4 @@
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 
 #include "engine/core/SceneTree.h"
 

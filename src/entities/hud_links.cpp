@@ -1,4 +1,4 @@
-#include "src/game/hud_links.h"
+#include "src/entities/hud_links.h"
 
 #include "engine/core/SceneTree.h"
 

@@ -1,9 +1,9 @@
-#include "src/game/route_walker.h"
+#include "src/entities/route_walker.h"
 
 #include <cstdlib>
 
 #include "src/entities/remote_player.h"
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/systems/team_ping_controller.h"
+#include "src/game/team_ping_controller.h"
 
 #include <cmath>
 
@@ -16,8 +16,8 @@
 #include "src/entities/entity_text.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
-#include "src/game/hud_links.h"
-#include "src/singletons/global.h"
+#include "src/entities/hud_links.h"
+#include "src/core/global.h"
 #include "src/ui/components/team_ping_visual.h"
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/minimap_ping_source.h"
@@ -62,7 +62,7 @@ void TeamPingController::_enter_tree() {
         markers->set_layer(MARKER_LAYER);
         _overlay = markers->add_new<TeamPingWorldOverlay>();
     }
-    if (TeamPingWorldOverlay* overlay = _overlay.get()) overlay->game = game;
+    if (TeamPingWorldOverlay* overlay = _overlay.get()) overlay->game = game.get();
     if (TeamPings* pings = TeamPings::get()) {
         pings->ping_added.connect(this, &TeamPingController::_on_ping_added);
         pings->ping_rejected.connect(this, &TeamPingController::_on_ping_rejected);

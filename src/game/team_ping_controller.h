@@ -22,7 +22,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/CanvasLayer.h"
-#include "src/singletons/team_pings.h"
+#include "src/stores/team_pings.h"
 
 namespace engine {
 class InputEvent;

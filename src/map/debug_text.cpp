@@ -1,4 +1,4 @@
-#include "src/game/debug_text.h"
+#include "src/map/debug_text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "src/game/effect_call_log.h"
+#include "src/map/effect_call_log.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "src/game/game_camera.h"
+#include "src/map/game_camera.h"
 
 #include <algorithm>
 #include <cmath>

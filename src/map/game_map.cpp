@@ -1,7 +1,7 @@
 // The window of chunks, the build queue and its order, the record reads and their
 // hand-off to the main thread, the record cache, tear-down and the map change.
 
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,10 +11,10 @@
 #include "engine/io/Paths.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
-#include "src/game/map_atmosphere.h"
-#include "src/game/water_impact_foam.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
+#include "src/map/map_atmosphere.h"
+#include "src/map/water_impact_foam.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/tileset_utils.h"
 #include "src/world/world_assets.h"

@@ -1,4 +1,4 @@
-#include "src/game/game_map_cache.h"
+#include "src/map/game_map_cache.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/render/Node2D.h"
-#include "src/game/game_map_cache.h"
+#include "src/map/game_map_cache.h"
 #include "src/world/chunk_coord.h"
 
 namespace game {

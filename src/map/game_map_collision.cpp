@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/game_map.h"
-#include "src/singletons/collision_service.h"
+#include "src/map/game_map.h"
+#include "src/stores/collision_service.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {

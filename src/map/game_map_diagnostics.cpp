@@ -7,9 +7,9 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/debug_text.h"
-#include "src/game/game_map.h"
-#include "src/singletons/log.h"
+#include "src/map/debug_text.h"
+#include "src/map/game_map.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 // the visibility of every loaded chunk.
 
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/game_map.h"
-#include "src/game/map_atmosphere.h"
-#include "src/singletons/collision_service.h"
+#include "src/map/game_map.h"
+#include "src/map/map_atmosphere.h"
+#include "src/stores/collision_service.h"
 
 namespace game {
 

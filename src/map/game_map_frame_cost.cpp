@@ -8,10 +8,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
-#include "src/game/debug_text.h"
-#include "src/game/game_map.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/map/debug_text.h"
+#include "src/map/game_map.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Vector2i.h"
-#include "src/game/chunk_water.h"
+#include "src/map/chunk_water.h"
 
 namespace engine {
 class Node;

@@ -9,10 +9,10 @@
 
 #include "engine/io/Paths.h"
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/log.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/core/log.h"
+#include "src/map/tile_stack.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/tileset_utils.h"
 

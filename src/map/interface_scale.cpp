@@ -1,11 +1,11 @@
-#include "src/game/interface_scale.h"
+#include "src/map/interface_scale.h"
 
 #include <cmath>
 
 #include "engine/platform/WindowControl.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Viewport.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/game/location_zones.h"
+#include "src/map/location_zones.h"
 
 #include <array>
 

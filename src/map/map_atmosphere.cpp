@@ -1,4 +1,4 @@
-#include "src/game/map_atmosphere.h"
+#include "src/map/map_atmosphere.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Vector2i.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/effect_call_log.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "src/game/scene_lights.h"
+#include "src/map/scene_lights.h"
 
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace game::scene_lights {
 

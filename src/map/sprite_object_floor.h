@@ -11,7 +11,7 @@
 #include "engine/core/Rect2.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // Placing and taking out objects, their lights, glows and waterfall records, their
 // entries in the tile piles, the floor and band nodes, and floor and chunk visibility.
 
-#include "src/game/sprite_object_layer.h"
+#include "src/map/sprite_object_layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include "engine/io/Random.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
-#include "src/game/chunk_water.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_floor.h"
-#include "src/game/sprite_object_order.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/log.h"
+#include "src/map/chunk_water.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_order.h"
+#include "src/map/tile_light.h"
+#include "src/core/log.h"
 #include "src/world/chunk_coord.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_pictures.h"

@@ -26,10 +26,11 @@
 #include "engine/core/Vector2i.h"
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"
-#include "src/game/chunk_water.h"
-#include "src/game/game_map_object_layer.h"
-#include "src/game/sprite_object_floor.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/chunk_water.h"
+#include "src/map/game_map_object_layer.h"
+#include "src/map/sprite_object_actor.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 
@@ -132,6 +133,7 @@ private:
         engine::Vector2i cell{SENTINEL, SENTINEL};
         int floor = SENTINEL;
         int stack = 0;
+        const SpriteObjectActor* character = nullptr;  // a character's own reading; null for items
     };
     struct Look {
         engine::ObjectRef<engine::Node2D> sprite;

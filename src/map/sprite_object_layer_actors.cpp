@@ -6,14 +6,14 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/render/AnimatedSprite2D.h"
 #include "engine/core/CallQueue.h"
 #include "engine/core/Clock.h"
 #include "engine/core/ObjectRef.h"
-#include "src/entities/entity.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_floor.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/game/sprite_object_order.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/sprite_object_order.h"
 
 namespace game {
 
@@ -95,14 +95,17 @@ void SpriteObjectLayer::_deactivate() {
 // --- adoption ---
 
 void SpriteObjectLayer::_adopt_character(Node* node) {
-    auto* entity = dynamic_cast<Entity*>(node);
-    if (!_active || !entity || !entity->is_alive() || _actor(entity) || !entity->get_parent() ||
+    auto* entity = dynamic_cast<Node2D*>(node);
+    const auto* character = dynamic_cast<const SpriteObjectActor*>(node);
+    if (!_active || !entity || !character || !entity->is_alive() || _actor(entity) || !entity->get_parent() ||
         _is_band(entity->get_parent()))
         return;
     Node* origin = entity->get_parent();
-    Node2D* band = _ensure_band(entity->current_z, SpriteObjectOrder::object_key(visual_cell(*entity)));
+    Node2D* band = _ensure_band(character->actor_floor(), SpriteObjectOrder::object_key(visual_cell(*entity)));
     entity->reparent(band);
-    _actors.push_back(Actor{entity, origin, false});
+    Actor actor{entity, origin, false};
+    actor.character = character;
+    _actors.push_back(actor);
     _actors_dirty = true;
 }
 
@@ -150,8 +153,7 @@ void SpriteObjectLayer::_process(double delta) {
 Vector2 SpriteObjectLayer::_picture_size(const Actor& actor) const {
     const Vector2 fallback{static_cast<float>(CELL), static_cast<float>(CELL)};
     if (actor.item) return fallback;
-    const auto* entity = dynamic_cast<const Entity*>(actor.node.get());
-    const engine::AnimatedSprite2D* anim = entity ? entity->anim() : nullptr;
+    const engine::AnimatedSprite2D* anim = actor.node.get() ? actor.character->actor_picture() : nullptr;
     if (!anim || !anim->get_sprite_frames() || !anim->get_sprite_frames()->has_animation(anim->get_animation()))
         return fallback;
     const engine::TextureRef frame = anim->get_frame_texture();
@@ -176,9 +178,8 @@ void SpriteObjectLayer::_advance_actors() {
         Vector2i cell = actor.cell;
         int floor_z = actor.floor;
         if (!actor.item) {
-            const auto* entity = static_cast<const Entity*>(node);
-            cell = SpriteObjectOrder::sort_cell(visual_cell(*node), entity->target_grid);
-            floor_z = entity->current_z;
+            cell = SpriteObjectOrder::sort_cell(visual_cell(*node), actor.character->actor_target_cell());
+            floor_z = actor.character->actor_floor();
         }
         if (_actors_dirty || cell != actor.cell || floor_z != actor.floor) {
             actor.cell = cell;
@@ -194,7 +195,7 @@ void SpriteObjectLayer::_advance_actors() {
 void SpriteObjectLayer::_place_actor(Actor& actor) {
     Node2D* node = actor.node.get();
     const Vector2i from = actor.item ? actor.cell : visual_cell(*node);
-    const Vector2i to = actor.item ? actor.cell : static_cast<const Entity*>(node)->target_grid;
+    const Vector2i to = actor.item ? actor.cell : actor.character->actor_target_cell();
     const Vector2 size = _picture_size(actor);
     const Rect2 span = SpriteObjectOrder::actor_span(from, to, size);
     const Vector2i sort = actor.cell;

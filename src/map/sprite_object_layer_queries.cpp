@@ -7,9 +7,9 @@
 
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
-#include "src/game/sprite_object_floor.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/game/sprite_object_order.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/sprite_object_order.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/tileset_utils.h"
 

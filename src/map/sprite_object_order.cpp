@@ -1,4 +1,4 @@
-#include "src/game/sprite_object_order.h"
+#include "src/map/sprite_object_order.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "src/game/stand_in_night.h"
+#include "src/map/stand_in_night.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/Texture.h"
-#include "src/game/tile_light.h"
+#include "src/map/tile_light.h"
 
 namespace game {
 

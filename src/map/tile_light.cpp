@@ -1,4 +1,4 @@
-#include "src/game/tile_light.h"
+#include "src/map/tile_light.h"
 
 #include <algorithm>
 

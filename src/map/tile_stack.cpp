@@ -1,11 +1,11 @@
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 #include <algorithm>
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

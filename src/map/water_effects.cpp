@@ -1,10 +1,10 @@
-#include "src/game/water_effects.h"
+#include "src/map/water_effects.h"
 
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
 #include "engine/tile/TileSetAtlasSource.h"
-#include "src/game/chunk_water.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/chunk_water.h"
+#include "src/map/effect_call_log.h"
 
 namespace game {
 

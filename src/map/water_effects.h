@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "src/game/chunk_water.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/chunk_water.h"
+#include "src/map/effect_call_log.h"
 
 namespace engine {
 class TileMapLayer;

@@ -1,7 +1,7 @@
-#include "src/game/water_impact_foam.h"
+#include "src/map/water_impact_foam.h"
 
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/chunk_water.h"
+#include "src/map/chunk_water.h"
 #include "src/world/chunk_coord.h"
 
 namespace game {

@@ -11,8 +11,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Vector2i.h"
-#include "src/game/chunk_water.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/chunk_water.h"
+#include "src/map/effect_call_log.h"
 
 namespace game {
 

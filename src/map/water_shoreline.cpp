@@ -1,7 +1,7 @@
-#include "src/game/water_shoreline.h"
+#include "src/map/water_shoreline.h"
 
 #include "engine/core/Node.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/effect_call_log.h"
 
 namespace game {
 

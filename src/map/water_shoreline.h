@@ -4,7 +4,7 @@
 // checked before the effect exists. The effect's own implementation replaces it,
 // call for call.
 
-#include "src/game/effect_call_log.h"
+#include "src/map/effect_call_log.h"
 
 namespace engine {
 class Node;

@@ -15,9 +15,9 @@
 #include "src/services/auth_service.h"
 #include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
+#include "src/ui/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {

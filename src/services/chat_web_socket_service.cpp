@@ -13,7 +13,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/game_socket_transport.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "src/services/local_player_flags.h"
 #include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/dungeon_state.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/services/dungeon_flags.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 
@@ -229,11 +229,11 @@ bool GameSessionServiceNew::_refused_by_character() {
     const engine::SceneTree* tree = get_tree();
     engine::Node* node = tree ? tree->get_first_node_in_group(LocalPlayerFlags::GROUP) : nullptr;
     const auto* flags = dynamic_cast<const LocalPlayerFlags*>(node);
-    const DungeonState* dungeon = DungeonState::get();
+    const DungeonFlags* dungeon = DungeonFlags::get();
     const Refusal refusals[] = {
         {flags && flags->character_dead(), "dead", "ERROR_CHANNEL_SWITCH_DEAD"},
         {flags && (flags->character_in_combat() || flags->character_pvp_locked()), "in_combat", "ERROR_CHANNEL_SWITCH_IN_COMBAT"},
-        {dungeon && dungeon->active, "in_dungeon", "ERROR_CHANNEL_SWITCH_IN_DUNGEON"},
+        {dungeon && dungeon->in_dungeon_run(), "in_dungeon", "ERROR_CHANNEL_SWITCH_IN_DUNGEON"},
     };
     for (const Refusal& refusal : refusals) {
         if (!refusal.refused) continue;

@@ -5,7 +5,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "src/singletons/actions.h"
+#include "src/stores/actions.h"
 
 #include <algorithm>
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/singletons/content_folder.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/log.h"
+#include "src/core/content_folder.h"
+#include "src/stores/empty_value.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
-#include "src/singletons/bestiary_state.h"
+#include "src/stores/bestiary_state.h"
 
 #include <cmath>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/empty_value.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/chat_link_segment.h"
+#include "src/stores/chat_link_segment.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 
 #include "engine/core/SceneTree.h"
 

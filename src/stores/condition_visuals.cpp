@@ -1,4 +1,4 @@
-#include "src/ui/components/condition_visuals.h"
+#include "src/stores/condition_visuals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/singletons/effects_db.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/effects_db.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
-#include "src/singletons/depot_state.h"
+#include "src/stores/depot_state.h"
 
 #include <algorithm>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/global.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/store_keys.h"
+#include "src/stores/empty_value.h"
+#include "src/core/global.h"
+#include "src/stores/equipment_manager.h"
+#include "src/stores/store_keys.h"
 
 namespace game {
 

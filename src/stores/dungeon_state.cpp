@@ -1,4 +1,4 @@
-#include "src/singletons/dungeon_state.h"
+#include "src/stores/dungeon_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/store_text.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -14,12 +14,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "src/services/dungeon_flags.h"
 
 namespace game {
 
 class WebSocketServiceNew;
 
-class DungeonState : public engine::Node {
+class DungeonState : public engine::Node, public DungeonFlags {
 public:
     using Value = engine::Value;
 
@@ -47,6 +48,7 @@ public:
 
     // Only the store writes them.
     bool active = false;
+    [[nodiscard]] bool in_dungeon_run() const override { return active; }
     Value state = Value::object();    // the last `DungeonRunState`
     Value summary = Value::object();  // the last `DungeonSummary`, {} when none
 

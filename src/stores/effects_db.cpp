@@ -1,12 +1,12 @@
-#include "src/singletons/effects_db.h"
+#include "src/stores/effects_db.h"
 
 
 #include "engine/core/Color.h"
 #include "engine/core/SceneTree.h"
-#include "src/singletons/content_folder.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/content_folder.h"
+#include "src/stores/empty_value.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

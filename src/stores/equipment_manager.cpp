@@ -1,4 +1,4 @@
-#include "src/singletons/equipment_manager.h"
+#include "src/stores/equipment_manager.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_keys.h"
+#include "src/stores/empty_value.h"
+#include "src/stores/items_db.h"
+#include "src/core/log.h"
+#include "src/stores/store_keys.h"
 
 namespace game {
 

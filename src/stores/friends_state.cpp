@@ -1,4 +1,4 @@
-#include "src/singletons/friends_state.h"
+#include "src/stores/friends_state.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/game_sfx.h"
+#include "src/stores/game_sfx.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Random.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,12 +1,12 @@
-#include "src/singletons/guild_state.h"
+#include "src/stores/guild_state.h"
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_keys.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/empty_value.h"
+#include "src/core/global.h"
+#include "src/stores/store_keys.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

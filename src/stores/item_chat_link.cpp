@@ -1,11 +1,11 @@
-#include "src/singletons/item_chat_link.h"
+#include "src/stores/item_chat_link.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
 
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

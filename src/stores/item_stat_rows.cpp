@@ -1,10 +1,10 @@
-#include "src/singletons/item_stat_rows.h"
+#include "src/stores/item_stat_rows.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "engine/i18n/TranslationServer.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

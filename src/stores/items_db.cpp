@@ -1,5 +1,5 @@
 // ItemsDB: loading the catalog, grades, type classes, sockets and pictures.
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +8,11 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/Image.h"
-#include "src/singletons/content_folder.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/log.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/singletons/store_text.h"
+#include "src/core/content_folder.h"
+#include "src/stores/empty_value.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

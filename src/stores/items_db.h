@@ -24,8 +24,8 @@
 #include "engine/core/Value.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
-#include "src/singletons/item_chat_link.h"
-#include "src/singletons/item_stat_rows.h"
+#include "src/stores/item_chat_link.h"
+#include "src/stores/item_stat_rows.h"
 
 namespace engine {
 class AtlasTexture;

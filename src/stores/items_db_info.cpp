@@ -1,9 +1,9 @@
 // ItemsDB: what a tooltip knows of one instance: the server's detailed answer,
 // the caller's fields and the instance's current fields in the stores.
-#include "src/singletons/depot_state.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/depot_state.h"
+#include "src/stores/empty_value.h"
+#include "src/stores/equipment_manager.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/monster_appearance_db.h"
+#include "src/stores/monster_appearance_db.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/singletons/store_text.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

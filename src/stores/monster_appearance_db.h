@@ -18,7 +18,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/SpriteFrames.h"
-#include "src/entities/outfit_colorizer.h"
+#include "src/stores/outfit_colorizer.h"
 
 namespace engine {
 class ShaderMaterial;

@@ -1,4 +1,4 @@
-#include "src/entities/outfit_colorizer.h"
+#include "src/stores/outfit_colorizer.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/outfit_db.h"
+#include "src/stores/outfit_db.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include "engine/io/ResourcePackSet.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "src/entities/outfit_colorizer.h"
+#include "src/stores/outfit_colorizer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/log.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/empty_value.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

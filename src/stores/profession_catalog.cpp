@@ -1,14 +1,14 @@
-#include "src/singletons/profession_catalog.h"
+#include "src/stores/profession_catalog.h"
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/singletons/skill_catalog.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/empty_value.h"
+#include "src/core/packaged_asset.h"
+#include "src/stores/skill_catalog.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/quest_state.h"
+#include "src/stores/quest_state.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,10 +8,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/empty_value.h"
-#include "src/singletons/global.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/empty_value.h"
+#include "src/core/global.h"
+#include "src/stores/items_db.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

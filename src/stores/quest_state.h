@@ -18,7 +18,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "src/singletons/chat_link_segment.h"
+#include "src/stores/chat_link_segment.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "src/singletons/sound_bank.h"
+#include "src/stores/sound_bank.h"
 
 #include "engine/audio/AudioStream.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

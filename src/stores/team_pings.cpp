@@ -1,4 +1,4 @@
-#include "src/singletons/team_pings.h"
+#include "src/stores/team_pings.h"
 
 #include <algorithm>
 #include <charconv>

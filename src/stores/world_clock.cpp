@@ -1,4 +1,4 @@
-#include "src/singletons/world_clock.h"
+#include "src/stores/world_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

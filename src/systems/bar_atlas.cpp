@@ -1,4 +1,4 @@
-#include "src/game/bar_atlas.h"
+#include "src/systems/bar_atlas.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "src/singletons/packaged_asset.h"
+#include "src/core/packaged_asset.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "src/game/crit_label.h"
+#include "src/systems/crit_label.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "engine/ui/Label.h"
-#include "src/game/name_label_theme.h"
+#include "src/systems/name_label_theme.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/game/entity_ui.h"
+#include "src/systems/entity_ui.h"
 
 #include <memory>
 
@@ -7,9 +7,9 @@
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/game/name_label_theme.h"
-#include "src/game/bar_atlas.h"
-#include "src/game/world_ui.h"
+#include "src/systems/name_label_theme.h"
+#include "src/systems/bar_atlas.h"
+#include "src/systems/world_ui.h"
 
 namespace game {
 

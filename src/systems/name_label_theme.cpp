@@ -1,6 +1,6 @@
-#include "src/game/name_label_theme.h"
+#include "src/systems/name_label_theme.h"
 
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 

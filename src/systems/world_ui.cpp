@@ -1,4 +1,4 @@
-#include "src/game/world_ui.h"
+#include "src/systems/world_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +18,11 @@
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/entities/entity.h"
-#include "src/game/bar_atlas.h"
-#include "src/game/entity_ui.h"
-#include "src/game/game_map.h"
-#include "src/game/name_label_theme.h"
-#include "src/singletons/global.h"
+#include "src/systems/bar_atlas.h"
+#include "src/systems/entity_ui.h"
+#include "src/map/game_map.h"
+#include "src/systems/name_label_theme.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -33,7 +33,7 @@
 #include "engine/core/Vector2i.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Texture2D.h"
-#include "src/game/entity_ui_record.h"
+#include "src/entities/entity_ui_record.h"
 
 namespace engine {
 class Camera2D;

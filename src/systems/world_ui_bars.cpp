@@ -8,7 +8,7 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "src/entities/entity.h"
-#include "src/game/world_ui.h"
+#include "src/systems/world_ui.h"
 
 namespace game {
 

@@ -18,11 +18,11 @@
 #include "src/entities/entity.h"
 #include "src/entities/entity_text.h"
 #include "src/entities/world_item.h"
-#include "src/game/name_label_theme.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/team_pings.h"
-#include "src/systems/tile_stack.h"
+#include "src/systems/name_label_theme.h"
+#include "src/systems/world_ui.h"
+#include "src/stores/items_db.h"
+#include "src/stores/team_pings.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/global.h"
+#include "src/systems/world_ui.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -13,13 +13,13 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/entities/entity.h"
 #include "src/entities/entity_text.h"
-#include "src/game/crit_label.h"
-#include "src/game/name_label_theme.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/ui/components/ui_fonts.h"
-#include "src/ui/overlays/multi_hit_combo_vfx.h"
+#include "src/systems/crit_label.h"
+#include "src/systems/name_label_theme.h"
+#include "src/systems/world_ui.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/ui_fonts.h"
+#include "src/effects/multi_hit_combo_vfx.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/drag_manager.h"
+#include "src/ui/drag_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,10 @@
 #include "engine/render/Viewport.h"
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
-#include "src/singletons/drag_drop_links.h"
-#include "src/singletons/global.h"
-#include "src/singletons/item_drop_target.h"
-#include "src/singletons/split_stack_opener.h"
+#include "src/ui/drag_drop_links.h"
+#include "src/core/global.h"
+#include "src/ui/item_drop_target.h"
+#include "src/entities/split_stack_opener.h"
 
 namespace game {
 

@@ -17,6 +17,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
 #include "engine/core/Node.h"
+#include "src/entities/drag_state_links.h"
 
 namespace engine {
 class CanvasLayer;
@@ -28,7 +29,7 @@ namespace game {
 
 class DragDropLinks;
 
-class DragManager : public engine::Node {
+class DragManager : public engine::Node, public DragStateLinks {
 public:
     using TextureRef = std::shared_ptr<const engine::Texture2D>;
     static constexpr std::string_view NODE_NAME = "DragManager";
@@ -59,7 +60,7 @@ public:
     ~DragManager() override;
     [[nodiscard]] static DragManager* get();
 
-    [[nodiscard]] bool is_dragging() const { return _dragging; }
+    [[nodiscard]] bool is_dragging() const override { return _dragging; }
     [[nodiscard]] const DragData& drag_data() const { return _data; }
     [[nodiscard]] engine::TextureRect* drag_preview() const;
     [[nodiscard]] engine::CanvasLayer* drag_layer() const;

@@ -1,4 +1,4 @@
-#include "src/singletons/notice_card.h"
+#include "src/ui/notice_card.h"
 
 #include "engine/ui/BoxContainer.h"
 #include "engine/ui/HBoxContainer.h"

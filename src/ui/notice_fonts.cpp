@@ -1,10 +1,10 @@
-#include "src/singletons/notice_fonts.h"
+#include "src/ui/notice_fonts.h"
 
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePackSet.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/IconFont.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

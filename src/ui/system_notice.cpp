@@ -1,4 +1,4 @@
-#include "src/singletons/system_notice.h"
+#include "src/ui/system_notice.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/TextUtil.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/notice_card.h"
-#include "src/singletons/notice_fonts.h"
-#include "src/singletons/system_notice_catalog.h"
-#include "src/singletons/ui_sound.h"
+#include "src/stores/items_db.h"
+#include "src/ui/notice_card.h"
+#include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice_catalog.h"
+#include "src/ui/ui_sound.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/system_notice_catalog.h"
+#include "src/ui/system_notice_catalog.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "src/singletons/toast.h"
+#include "src/ui/toast.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/global.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/global.h"
+#include "src/ui/ui_sound.h"
 
 namespace game {
 

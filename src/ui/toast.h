@@ -10,6 +10,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/CanvasLayer.h"
+#include "src/core/toast_links.h"
 
 namespace engine {
 class VBoxContainer;
@@ -17,7 +18,7 @@ class VBoxContainer;
 
 namespace game {
 
-class Toast : public engine::CanvasLayer {
+class Toast : public engine::CanvasLayer, public ToastLinks {
 public:
     enum class Level { INFO, SUCCESS, WARN, ERROR };
 
@@ -49,6 +50,8 @@ public:
     }
     void warn(std::string_view text, double duration = DEFAULT_DURATION) { show_toast(text, Level::WARN, duration); }
     void error(std::string_view text, double duration = DEFAULT_DURATION) { show_toast(text, Level::ERROR, duration); }
+    void success_toast(std::string_view text) override { success(text); }
+    void warn_toast(std::string_view text) override { warn(text); }
 
     // The column of toasts, newest first.
     [[nodiscard]] engine::VBoxContainer* column() const { return _column; }

@@ -1,4 +1,4 @@
-#include "src/singletons/ui_sound.h"
+#include "src/ui/ui_sound.h"
 
 #include "engine/audio/AudioVoicePool.h"
 #include "engine/core/Clock.h"

@@ -14,7 +14,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
-#include "src/singletons/sound_bank.h"
+#include "src/stores/sound_bank.h"
 
 namespace engine {
 class AudioVoicePool;

@@ -3,7 +3,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 #include "src/ui/components/item_tooltip.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/services/web_platform.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/web_platform.h"
+#include "src/core/ui_texture.h"
 #include "src/ui/components/window_close_handler.h"
 
 namespace game {

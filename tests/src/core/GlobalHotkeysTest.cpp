@@ -10,8 +10,8 @@
 #include "engine/input/InputMap.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace {
 

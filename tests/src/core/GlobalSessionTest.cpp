@@ -12,7 +12,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "engine/platform/FakeWindowControl.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Control.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/settings_schema.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/settings_schema.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/FakeWindowControl.h"
-#include "src/services/config_service.h"
-#include "src/singletons/global.h"
+#include "src/core/config_service.h"
+#include "src/core/global.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The map test scene streams the packaged sample map around the cell it is given.
 
-#include "src/game/game_map_test_scene.h"
+#include "src/dev/game_map_test_scene.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 #include "src/entities/remote_player.h"
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/render/Viewport.h"
-#include "src/game/game_camera.h"
+#include "src/map/game_camera.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSetAtlasSource.h"
-#include "src/game/tile_light.h"
-#include "src/game/water_effects.h"
-#include "tests/src/game/map_fixture.h"
+#include "src/map/tile_light.h"
+#include "src/map/water_effects.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

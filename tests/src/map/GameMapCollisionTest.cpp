@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "src/game/chunk_water.h"
-#include "tests/src/game/map_fixture.h"
+#include "src/map/chunk_water.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Floors: draw bands, the top visible floor under roofs and in the open, and chunks
 // hidden under opaque floors.
 
-#include "tests/src/game/map_fixture.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // exist only while the map's debug categories are on.
 
 #include "engine/core/Messages.h"
-#include "tests/src/game/map_fixture.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Messages.h"
-#include "tests/src/game/map_fixture.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

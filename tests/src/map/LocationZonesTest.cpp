@@ -1,10 +1,10 @@
 // Named places: which entries count, and what a walk across them announces.
 
-#include "src/game/location_zones.h"
+#include "src/map/location_zones.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/src/game/map_fixture.h"
+#include "tests/src/map/map_fixture.h"
 
 namespace {
 

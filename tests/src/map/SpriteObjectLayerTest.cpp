@@ -8,15 +8,15 @@
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
-#include "src/game/sprite_object_floor.h"
-#include "src/game/tile_light.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/tile_light.h"
 #include "src/world/object_pack.h"
 #include "src/world/sprite_object_pictures.h"
 #include "tests/src/world/world_test_dir.h"
 #include "tools/content/world/object_pack_writer.h"
 #include "tools/content/world/pixel_art.h"
 #include "src/world/tileset_utils.h"
-#include "tests/src/game/sprite_objects_fixture.h"
+#include "tests/src/map/sprite_objects_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "src/game/sprite_object_order.h"
+#include "src/map/sprite_object_order.h"
 
 namespace {
 

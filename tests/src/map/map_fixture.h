@@ -17,9 +17,9 @@
 #include "engine/io/Files.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileSet.h"
-#include "src/game/game_map.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
+#include "src/map/game_map.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
 #include "src/world/sprite_object_db.h"
 #include "tools/content/world/map_builder.h"
 

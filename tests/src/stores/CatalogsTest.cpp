@@ -1,8 +1,8 @@
 // Skill and profession catalogs: replaced whole by the server's messages, every
 // field read with its default and bound, icons with the packaged fallback.
-#include "src/singletons/profession_catalog.h"
-#include "src/singletons/skill_catalog.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/profession_catalog.h"
+#include "src/stores/skill_catalog.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The collision service's bit layout, whole-chunk blocks and the chunk keys of negative cells.
 
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 
 #include <gtest/gtest.h>
 

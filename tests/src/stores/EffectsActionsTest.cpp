@@ -1,8 +1,8 @@
 // The condition and map-object action catalogs.
 
-#include "src/singletons/actions.h"
-#include "src/singletons/effects_db.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/stores/actions.h"
+#include "src/stores/effects_db.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/singletons/game_sfx.h"
-#include "tests/src/singletons/sound_test_kit.h"
+#include "src/stores/game_sfx.h"
+#include "tests/src/stores/sound_test_kit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Item chat links: labels with invisible markers, tokens written from what was
 // shared, and strict reading of received tokens.
 
-#include "tests/src/singletons/items_test_kit.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/i18n/Csv.h"
 #include "engine/io/Files.h"
 #include "engine/render/Image.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/effects_db.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/stores/actions.h"
+#include "src/stores/effects_db.h"
+#include "tests/src/stores/items_test_kit.h"
 #include "tools/content/items/item_content.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Item stat rows: which rows show, their order and how their values read, as
 // tooltip rows, styled runs and plain texts; and the tooltip's merged fields.
 
-#include "src/singletons/equipment_manager.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/stores/equipment_manager.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/depot_state.h"
-#include "src/singletons/equipment_manager.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/stores/depot_state.h"
+#include "src/stores/equipment_manager.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The item catalog: loading, defaults, grades, type classes, sockets and pictures.
 
-#include "src/singletons/packaged_asset.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/core/packaged_asset.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // shared animated picture of each state.
 
 #include "engine/render/AtlasTexture.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Monster looks: the packaged animation set of a type with the catalog's
 // speeds and tint, the anchor drop, and the sheets that cannot be tinted.
 #include "engine/render/ShaderMaterial.h"
-#include "src/singletons/monster_appearance_db.h"
-#include "tests/src/singletons/looks_fixture.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/monster_appearance_db.h"
+#include "tests/src/stores/looks_fixture.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "engine/render/AtlasTexture.h"
-#include "src/singletons/outfit_db.h"
-#include "tests/src/singletons/looks_fixture.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/outfit_db.h"
+#include "tests/src/stores/looks_fixture.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The quest log, tracking and the chat links of quests (and of items beside them).
 #include <fstream>
 
-#include "src/singletons/items_db.h"
-#include "src/singletons/quest_state.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/items_db.h"
+#include "src/stores/quest_state.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

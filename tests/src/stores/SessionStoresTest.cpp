@@ -4,15 +4,15 @@
 #include <unistd.h>
 
 #include "engine/io/ProjectSettings.h"
-#include "src/singletons/bestiary_state.h"
-#include "src/singletons/depot_state.h"
-#include "src/singletons/dungeon_state.h"
-#include "src/singletons/friends_state.h"
-#include "src/singletons/global.h"
-#include "src/singletons/guild_state.h"
-#include "src/singletons/quest_state.h"
-#include "src/singletons/world_clock.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/bestiary_state.h"
+#include "src/stores/depot_state.h"
+#include "src/stores/dungeon_state.h"
+#include "src/stores/friends_state.h"
+#include "src/core/global.h"
+#include "src/stores/guild_state.h"
+#include "src/stores/quest_state.h"
+#include "src/stores/world_clock.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputMap.h"
-#include "src/singletons/team_pings.h"
-#include "tests/src/singletons/stores_test_kit.h"
+#include "src/stores/team_pings.h"
+#include "tests/src/stores/stores_test_kit.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "engine/io/Json.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Image.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/log.h"
+#include "src/stores/items_db.h"
+#include "src/core/log.h"
 
 namespace items_test {
 

@@ -23,7 +23,7 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/DefaultTheme.h"
 #include "engine/ui/Gui.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace sound_test {
 

@@ -11,7 +11,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace stores_test {
 

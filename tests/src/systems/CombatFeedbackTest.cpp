@@ -5,9 +5,9 @@
 
 #include "engine/audio/AudioServer.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/singletons/game_sfx.h"
+#include "src/stores/game_sfx.h"
 #include "src/systems/network_router.h"
-#include "tests/src/game/world_ui_fixture.h"
+#include "tests/src/systems/world_ui_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "engine/render/Viewport.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/ui/overlays/multi_hit_combo_vfx.h"
-#include "tests/src/game/world_ui_fixture.h"
+#include "src/effects/multi_hit_combo_vfx.h"
+#include "tests/src/systems/world_ui_fixture.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Viewport.h"
 #include "src/entities/world_item.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/overlays/shop_window.h"
-#include "src/singletons/team_pings.h"
-#include "tests/src/game/world_ui_fixture.h"
+#include "src/stores/team_pings.h"
+#include "tests/src/systems/world_ui_fixture.h"
 
 namespace {
 

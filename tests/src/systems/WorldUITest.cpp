@@ -12,7 +12,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "tests/src/game/world_ui_fixture.h"
+#include "tests/src/systems/world_ui_fixture.h"
 
 namespace {
 

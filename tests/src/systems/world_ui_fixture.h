@@ -12,7 +12,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
-#include "src/game/world_ui.h"
+#include "src/systems/world_ui.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace testfixture {

@@ -9,12 +9,12 @@
 
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/notice_card.h"
-#include "src/singletons/system_notice.h"
-#include "src/singletons/toast.h"
-#include "src/singletons/ui_sound.h"
-#include "tests/src/singletons/sound_test_kit.h"
+#include "src/stores/items_db.h"
+#include "src/ui/notice_card.h"
+#include "src/ui/system_notice.h"
+#include "src/ui/toast.h"
+#include "src/ui/ui_sound.h"
+#include "tests/src/stores/sound_test_kit.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextUtil.h"
 #include "engine/ui/TextureRect.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/notice_card.h"
-#include "src/singletons/system_notice.h"
-#include "src/singletons/system_notice_catalog.h"
-#include "src/singletons/ui_sound.h"
-#include "tests/src/singletons/sound_test_kit.h"
+#include "src/stores/items_db.h"
+#include "src/ui/notice_card.h"
+#include "src/ui/system_notice.h"
+#include "src/ui/system_notice_catalog.h"
+#include "src/ui/ui_sound.h"
+#include "tests/src/stores/sound_test_kit.h"
 
 namespace {
 

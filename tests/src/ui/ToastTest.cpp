@@ -9,10 +9,10 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/global.h"
-#include "src/singletons/toast.h"
-#include "src/singletons/ui_sound.h"
-#include "tests/src/singletons/sound_test_kit.h"
+#include "src/core/global.h"
+#include "src/ui/toast.h"
+#include "src/ui/ui_sound.h"
+#include "tests/src/stores/sound_test_kit.h"
 
 namespace {
 

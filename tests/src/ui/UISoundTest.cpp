@@ -9,8 +9,8 @@
 #include "engine/ui/ItemList.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/TabBar.h"
-#include "src/singletons/ui_sound.h"
-#include "tests/src/singletons/sound_test_kit.h"
+#include "src/ui/ui_sound.h"
+#include "tests/src/stores/sound_test_kit.h"
 
 namespace {
 

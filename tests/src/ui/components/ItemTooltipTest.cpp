@@ -16,10 +16,10 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/equipment_manager.h"
+#include "src/stores/equipment_manager.h"
 #include "src/ui/components/item_charge_label.h"
-#include "src/ui/components/tooltip_style.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/core/tooltip_style.h"
+#include "tests/src/stores/items_test_kit.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
