@@ -1,12 +1,10 @@
 #include "src/core/toast_links.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/SceneTree.h"
 
 namespace game {
 
-ToastLinks* ToastLinks::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<ToastLinks*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
-}
+ToastLinks* ToastLinks::get() { return autoload_as<ToastLinks>(SERVICE_NAME); }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "src/map/tile_stack.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -21,10 +22,7 @@ Value TileStackThing::to_value() const {
 
 TileStack::TileStack() : engine::Node(std::string(NODE_NAME)) {}
 
-TileStack* TileStack::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<TileStack*>(tree->get_autoload(NODE_NAME)) : nullptr;
-}
+TileStack* TileStack::get() { return autoload_as<TileStack>(NODE_NAME); }
 
 bool TileStack::_holds_item(const Records& records) {
     return std::any_of(records.begin(), records.end(),

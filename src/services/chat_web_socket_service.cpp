@@ -1,4 +1,5 @@
 #include "src/services/chat_web_socket_service.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,10 +51,7 @@ std::vector<std::string> channel_names(const Value& list) {
 ChatWebSocketService::ChatWebSocketService() : engine::Node("ChatWebSocketService"), _random(std::random_device{}()) {}
 ChatWebSocketService::~ChatWebSocketService() = default;
 
-ChatWebSocketService* ChatWebSocketService::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<ChatWebSocketService*>(tree->get_autoload("ChatWebSocketService")) : nullptr;
-}
+ChatWebSocketService* ChatWebSocketService::get() { return autoload_as<ChatWebSocketService>("ChatWebSocketService"); }
 
 void ChatWebSocketService::_ready() {
     // Chat keeps flowing behind the pause menu.

@@ -1,12 +1,10 @@
 #include "src/services/dungeon_flags.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/SceneTree.h"
 
 namespace game {
 
-const DungeonFlags* DungeonFlags::get() {
-    const engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<const DungeonFlags*>(tree->get_autoload(NODE_NAME)) : nullptr;
-}
+const DungeonFlags* DungeonFlags::get() { return autoload_as<const DungeonFlags>(NODE_NAME); }
 
 }  // namespace game

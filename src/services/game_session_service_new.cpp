@@ -1,4 +1,5 @@
 #include "src/services/game_session_service_new.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -33,10 +34,7 @@ std::string switch_failed_text(const std::string& reason) {
 GameSessionServiceNew::GameSessionServiceNew() : engine::Node("GameSessionServiceNew") {}
 GameSessionServiceNew::~GameSessionServiceNew() = default;
 
-GameSessionServiceNew* GameSessionServiceNew::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<GameSessionServiceNew*>(tree->get_autoload("GameSessionServiceNew")) : nullptr;
-}
+GameSessionServiceNew* GameSessionServiceNew::get() { return autoload_as<GameSessionServiceNew>("GameSessionServiceNew"); }
 
 void GameSessionServiceNew::_ready() {
     auto find = [this](bool last_try) {

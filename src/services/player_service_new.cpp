@@ -1,4 +1,5 @@
 #include "src/services/player_service_new.h"
+#include "src/core/autoload.h"
 
 #include <string_view>
 
@@ -26,10 +27,7 @@ constexpr std::string_view NOT_CONNECTED = "NOT_CONNECTED";
 PlayerServiceNew::PlayerServiceNew() : engine::Node("PlayerServiceNew") {}
 PlayerServiceNew::~PlayerServiceNew() { _disconnect_from_service(); }
 
-PlayerServiceNew* PlayerServiceNew::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<PlayerServiceNew*>(tree->get_autoload("PlayerServiceNew")) : nullptr;
-}
+PlayerServiceNew* PlayerServiceNew::get() { return autoload_as<PlayerServiceNew>("PlayerServiceNew"); }
 
 void PlayerServiceNew::_ready() {
     // At the end of the frame, so that every process-wide service exists.

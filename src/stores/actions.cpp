@@ -1,4 +1,5 @@
 #include "src/stores/actions.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -15,10 +16,7 @@ namespace val = engine::val;
 
 Actions::Actions() : engine::Node("Actions") {}
 
-Actions* Actions::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<Actions*>(tree->get_autoload("Actions")) : nullptr;
-}
+Actions* Actions::get() { return autoload_as<Actions>("Actions"); }
 
 void Actions::_ready() { reload(); }
 

@@ -1,4 +1,5 @@
 #include "src/stores/bestiary_state.h"
+#include "src/core/autoload.h"
 
 #include <cmath>
 
@@ -27,10 +28,7 @@ std::int64_t count_of(const Value& v) {
 
 BestiaryState::BestiaryState() : engine::Node("BestiaryState") {}
 
-BestiaryState* BestiaryState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<BestiaryState*>(tree->get_autoload("BestiaryState")) : nullptr;
-}
+BestiaryState* BestiaryState::get() { return autoload_as<BestiaryState>("BestiaryState"); }
 
 void BestiaryState::_ready() {
     set_process(false);

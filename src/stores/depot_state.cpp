@@ -1,4 +1,5 @@
 #include "src/stores/depot_state.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -18,10 +19,7 @@ using store_keys::key_to_int;
 
 DepotState::DepotState() : engine::Node("DepotState") {}
 
-DepotState* DepotState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<DepotState*>(tree->get_autoload("DepotState")) : nullptr;
-}
+DepotState* DepotState::get() { return autoload_as<DepotState>("DepotState"); }
 
 void DepotState::_ready() {
     connect_to_socket(WebSocketServiceNew::get());

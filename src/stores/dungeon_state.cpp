@@ -1,4 +1,5 @@
 #include "src/stores/dungeon_state.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,10 +24,7 @@ std::int64_t now_ms() { return static_cast<std::int64_t>(engine::Clock::ticks_ms
 
 DungeonState::DungeonState() : engine::Node("DungeonState") {}
 
-DungeonState* DungeonState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<DungeonState*>(tree->get_autoload("DungeonState")) : nullptr;
-}
+DungeonState* DungeonState::get() { return autoload_as<DungeonState>("DungeonState"); }
 
 void DungeonState::_ready() {
     set_process(false);

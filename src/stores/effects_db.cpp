@@ -1,4 +1,5 @@
 #include "src/stores/effects_db.h"
+#include "src/core/autoload.h"
 
 
 #include "engine/core/Color.h"
@@ -21,10 +22,7 @@ std::string text_of(const Value& value) { return value.is_string() ? value.get<s
 
 EffectsDB::EffectsDB() : engine::Node("EffectsDB") {}
 
-EffectsDB* EffectsDB::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<EffectsDB*>(tree->get_autoload("EffectsDB")) : nullptr;
-}
+EffectsDB* EffectsDB::get() { return autoload_as<EffectsDB>("EffectsDB"); }
 
 void EffectsDB::_ready() { load(); }
 

@@ -1,4 +1,5 @@
 #include "src/stores/equipment_manager.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -28,10 +29,7 @@ void warn_once(std::string_view key, std::string_view event, const Value& fields
 
 EquipmentManager::EquipmentManager() : engine::Node("EquipmentManager") {}
 
-EquipmentManager* EquipmentManager::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<EquipmentManager*>(tree->get_autoload("EquipmentManager")) : nullptr;
-}
+EquipmentManager* EquipmentManager::get() { return autoload_as<EquipmentManager>("EquipmentManager"); }
 
 void EquipmentManager::_ready() {
     set_process(false);

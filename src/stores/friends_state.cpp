@@ -1,4 +1,5 @@
 #include "src/stores/friends_state.h"
+#include "src/core/autoload.h"
 
 #include <cmath>
 
@@ -15,10 +16,7 @@ namespace val = engine::val;
 
 FriendsState::FriendsState() : engine::Node("FriendsState") {}
 
-FriendsState* FriendsState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<FriendsState*>(tree->get_autoload("FriendsState")) : nullptr;
-}
+FriendsState* FriendsState::get() { return autoload_as<FriendsState>("FriendsState"); }
 
 void FriendsState::_ready() {
     set_process(false);

@@ -1,4 +1,5 @@
 #include "src/stores/game_sfx.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -47,10 +48,7 @@ GameSFX::GameSFX(std::uint32_t seed)
 
 GameSFX::~GameSFX() = default;
 
-GameSFX* GameSFX::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<GameSFX*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
-}
+GameSFX* GameSFX::get() { return autoload_as<GameSFX>(SERVICE_NAME); }
 
 void GameSFX::_ready() {
     if (_loaded) return;

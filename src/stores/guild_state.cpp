@@ -1,4 +1,5 @@
 #include "src/stores/guild_state.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -43,10 +44,7 @@ const Value* lookup(const Value& container, const Value& key) {
 
 GuildState::GuildState() : engine::Node("GuildState") {}
 
-GuildState* GuildState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<GuildState*>(tree->get_autoload("GuildState")) : nullptr;
-}
+GuildState* GuildState::get() { return autoload_as<GuildState>("GuildState"); }
 
 void GuildState::_ready() {
     set_process(false);

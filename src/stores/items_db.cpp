@@ -1,5 +1,6 @@
 // ItemsDB: loading the catalog, grades, type classes, sockets and pictures.
 #include "src/stores/items_db.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,10 +56,7 @@ constexpr GradeColor GRADE_COLORS[] = {
 ItemsDB::ItemsDB() : engine::Node("ItemsDB"), _stats(*this), _links(*this) {}
 ItemsDB::~ItemsDB() = default;
 
-ItemsDB* ItemsDB::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<ItemsDB*>(tree->get_autoload("ItemsDB")) : nullptr;
-}
+ItemsDB* ItemsDB::get() { return autoload_as<ItemsDB>("ItemsDB"); }
 
 void ItemsDB::_ready() {
     set_process(false);

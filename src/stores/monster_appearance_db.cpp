@@ -1,4 +1,5 @@
 #include "src/stores/monster_appearance_db.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -42,10 +43,7 @@ double speed_of(const Value& entry, std::string_view key) {
 MonsterAppearanceDB::MonsterAppearanceDB() : engine::Node("MonsterAppearanceDB") {}
 MonsterAppearanceDB::~MonsterAppearanceDB() = default;
 
-MonsterAppearanceDB* MonsterAppearanceDB::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<MonsterAppearanceDB*>(tree->get_autoload("MonsterAppearanceDB")) : nullptr;
-}
+MonsterAppearanceDB* MonsterAppearanceDB::get() { return autoload_as<MonsterAppearanceDB>("MonsterAppearanceDB"); }
 
 void MonsterAppearanceDB::_ready() {
     set_process(false);

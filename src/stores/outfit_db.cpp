@@ -1,4 +1,5 @@
 #include "src/stores/outfit_db.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,10 +115,7 @@ engine::ResourceLoader& OutfitDB::loader() {
     return *_loader;
 }
 
-OutfitDB* OutfitDB::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<OutfitDB*>(tree->get_autoload("OutfitDB")) : nullptr;
-}
+OutfitDB* OutfitDB::get() { return autoload_as<OutfitDB>("OutfitDB"); }
 
 void OutfitDB::_ready() {
     set_process(false);

@@ -1,4 +1,5 @@
 #include "src/stores/profession_catalog.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
@@ -26,10 +27,7 @@ constexpr std::int64_t BIG = std::int64_t{1} << 40;
 
 ProfessionCatalog::ProfessionCatalog() : engine::Node("ProfessionCatalog") {}
 
-ProfessionCatalog* ProfessionCatalog::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<ProfessionCatalog*>(tree->get_autoload("ProfessionCatalog")) : nullptr;
-}
+ProfessionCatalog* ProfessionCatalog::get() { return autoload_as<ProfessionCatalog>("ProfessionCatalog"); }
 
 void ProfessionCatalog::_ready() {
     set_process(false);

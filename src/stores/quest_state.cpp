@@ -1,4 +1,5 @@
 #include "src/stores/quest_state.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,10 +78,7 @@ std::int64_t non_negative(const Value& record, std::string_view key) {
 
 QuestState::QuestState() : engine::Node("QuestState") {}
 
-QuestState* QuestState::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<QuestState*>(tree->get_autoload("QuestState")) : nullptr;
-}
+QuestState* QuestState::get() { return autoload_as<QuestState>("QuestState"); }
 
 void QuestState::_ready() {
     set_process(false);

@@ -1,4 +1,5 @@
 #include "src/stores/skill_catalog.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +46,7 @@ SkillRecipeItem recipe_item(const Value& v) {
 
 SkillCatalog::SkillCatalog() : engine::Node("SkillCatalog") {}
 
-SkillCatalog* SkillCatalog::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<SkillCatalog*>(tree->get_autoload("SkillCatalog")) : nullptr;
-}
+SkillCatalog* SkillCatalog::get() { return autoload_as<SkillCatalog>("SkillCatalog"); }
 
 void SkillCatalog::_ready() {
     set_process(false);

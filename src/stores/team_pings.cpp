@@ -1,4 +1,5 @@
 #include "src/stores/team_pings.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,10 +19,7 @@ namespace val = engine::val;
 
 TeamPings::TeamPings() : engine::Node("TeamPings") {}
 
-TeamPings* TeamPings::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<TeamPings*>(tree->get_autoload("TeamPings")) : nullptr;
-}
+TeamPings* TeamPings::get() { return autoload_as<TeamPings>("TeamPings"); }
 
 void TeamPings::_ready() {
     set_process(false);

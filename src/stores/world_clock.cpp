@@ -1,4 +1,5 @@
 #include "src/stores/world_clock.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,7 @@ double rounded(double value, double scale) { return std::round(value * scale) / 
 
 WorldClock::WorldClock() : engine::Node("WorldClock") {}
 
-WorldClock* WorldClock::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<WorldClock*>(tree->get_autoload("WorldClock")) : nullptr;
-}
+WorldClock* WorldClock::get() { return autoload_as<WorldClock>("WorldClock"); }
 
 void WorldClock::_ready() {
     set_process(false);

@@ -1,4 +1,5 @@
 #include "src/ui/drag_manager.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,10 +55,7 @@ DragManager::DragManager() : engine::Node(std::string(NODE_NAME)) { set_process_
 
 DragManager::~DragManager() = default;
 
-DragManager* DragManager::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<DragManager*>(tree->get_autoload(NODE_NAME)) : nullptr;
-}
+DragManager* DragManager::get() { return autoload_as<DragManager>(NODE_NAME); }
 
 engine::TextureRect* DragManager::drag_preview() const { return _preview.get(); }
 engine::CanvasLayer* DragManager::drag_layer() const { return _layer.get(); }

@@ -1,4 +1,5 @@
 #include "src/ui/system_notice.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 
@@ -54,10 +55,7 @@ SystemNotice::SystemNotice() : CanvasLayer(std::string(SERVICE_NAME)) {
 
 SystemNotice::~SystemNotice() = default;
 
-SystemNotice* SystemNotice::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<SystemNotice*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
-}
+SystemNotice* SystemNotice::get() { return autoload_as<SystemNotice>(SERVICE_NAME); }
 
 std::shared_ptr<const NoticeFonts> SystemNotice::fonts() {
     SystemNotice* service = get();

@@ -1,4 +1,5 @@
 #include "src/ui/toast.h"
+#include "src/core/autoload.h"
 
 #include <cmath>
 
@@ -50,10 +51,7 @@ Toast::Toast() : CanvasLayer(std::string(SERVICE_NAME)) {
 
 Toast::~Toast() = default;
 
-Toast* Toast::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<Toast*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
-}
+Toast* Toast::get() { return autoload_as<Toast>(SERVICE_NAME); }
 
 void Toast::_ready() {
     // Key bindings that could not be stored are the player's own action's result.

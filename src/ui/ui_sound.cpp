@@ -1,4 +1,5 @@
 #include "src/ui/ui_sound.h"
+#include "src/core/autoload.h"
 
 #include "engine/audio/AudioVoicePool.h"
 #include "engine/core/Clock.h"
@@ -46,10 +47,7 @@ UISound::UISound() : Node(std::string(SERVICE_NAME)), _bank(SoundBank::Order::IN
 
 UISound::~UISound() = default;
 
-UISound* UISound::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<UISound*>(tree->get_autoload(SERVICE_NAME)) : nullptr;
-}
+UISound* UISound::get() { return autoload_as<UISound>(SERVICE_NAME); }
 
 void UISound::_ready() {
     if (!_loaded) {
