@@ -152,7 +152,7 @@ void LoginScreen::_ready() {
     }
 }
 
-void LoginScreen::_exit_tree() { _disconnect_auth(); }
+void LoginScreen::_exit_tree() { _form.release(); }
 
 void LoginScreen::_setup_language_selector() {
     _footer->language_option()->set_visible(false);
