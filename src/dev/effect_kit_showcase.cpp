@@ -81,7 +81,7 @@ private:
     void _variants() {
         const float y = 470.0f;
         float x = 48.0f;
-        const auto next = [&x]() {
+        const auto next = [&x, y]() {
             const Vector2 at{x, y};
             x += 76.0f;
             return at;
@@ -147,7 +147,7 @@ void EffectKitShowcase::open_board(GameRoot& root) {
                               "filled", "rounded", "corner", "rounded", "rosette", "hexagon", "square"};
     for (int i = 0; i < 15; ++i) label(*board, variants[i], {22.0f + 76.0f * static_cast<float>(i), 500}, 11);
     label(*board, "ring, glow ring and diamond variants", {12, 418}, 13);
-    const char* reveals[] = {"reveal 0.1 (nothing yet)", "reveal 0.4", "reveal 0.62", "reveal 1"};
+    const char* reveals[] = {"reveal 0.1", "reveal 0.4", "reveal 0.62", "reveal 1"};
     for (int i = 0; i < 4; ++i)
         label(*board, reveals[i], {780.0f + static_cast<float>(i % 2) * 250.0f, 200.0f + static_cast<float>(i / 2) * 170.0f});
     label(*board, "swing ribbon, width 8", {760, 26}, 13);

@@ -2,8 +2,8 @@
 // What the fx_kit scenario shows over the game: a board of the effects' drawing
 // kit in screen pixels. Every stroke primitive at the widths 1, 1.25, 5 and 8,
 // each without and with antialiasing; the ring, glow-ring and diamond variants
-// the effects draw; and the swing's ribbon at four reveals (0.1 draws nothing:
-// too few points are revealed yet).
+// the effects draw; and a swing's ribbon revealed to 0.1, 0.4, 0.62 and 1 over
+// its faint path.
 
 namespace game {
 
