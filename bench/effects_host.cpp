@@ -2,7 +2,7 @@
 //
 // BM_AdmitTransient_FullBudget: a host in a running tree at the default cap of 24,
 // full, admitting one configured effect after another; each admission makes room
-// by hiding a trail stamp (one is laid every fourth admission) or by evicting the
+// by hiding the trail stamp laid every fourth admission, then by evicting the
 // oldest ordinary effect, which is freed at once. Two area telegraphs stay in the
 // list throughout and are spared. Time per admission (building the effects is
 // outside the timing); counters: evictions and stamps_released per admission.
