@@ -133,9 +133,8 @@ void TransientVFXHost::_draw_area(std::int64_t source, std::int64_t cast, const 
     if (!marker->configure_aim_preview(skill, at, static_cast<int>(center.z), scope, radius, max_targets)) return;
     marker->is_cast_countdown = source != 0;
     marker->cast_id = cast;
-    const engine::ObjectRef<engine::Node> drawn(marker.get());
-    std::unique_ptr<engine::Node2D> effect = std::move(marker);
-    if (!admit_transient(effect)) return;  // only telegraphs hold the budget: an indicator waits its turn
+    AoEIndicatorVFX* drawn = _admit_built(std::move(marker));
+    if (!drawn) return;  // only telegraphs hold the budget and this is none of them
     _areas.push_back({drawn, seconds, source, cast});
     set_process(true);
 }

@@ -67,6 +67,13 @@ public:
     // Admits an effect that is already the host's child (or already admitted); false for any
     // other, an orphan included (its owner must hand it over).
     bool admit_transient(engine::Node2D* effect);
+    // The last step of a request: the effect, now the host's; null when refused (it is freed).
+    template <class T>
+    T* _admit_built(std::unique_ptr<T> effect) {
+        T* built = effect.get();
+        std::unique_ptr<engine::Node2D> node = std::move(effect);
+        return admit_transient(node) ? built : nullptr;
+    }
     // A cast countdown, told apart by exact class: the area of a cast.
     [[nodiscard]] static bool _is_aoe_cast_effect(const engine::Node* effect);
     // Drops the entries that are gone or wait for their deferred free.

@@ -152,4 +152,13 @@ TEST_F(EffectAnchors, PositionsFloorsAndTileCentres) {
     EXPECT_TRUE(outside.world_bounds_visible({5000, 5000, 1, 1})) << "no scene: nothing is culled";
 }
 
+TEST_F(EffectAnchors, AnAreaFlashOffScreenIsNotBuiltButACastsAreaIs) {
+    EXPECT_TRUE(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 1, 0, {40, 40, 0}));
+    EXPECT_EQ(host->drawn_areas(), 0u) << "far off the 100 px view";
+    EXPECT_TRUE(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 1, 0, {4, 1, 0}));
+    EXPECT_EQ(host->drawn_areas(), 1u) << "its footprint reaches into the view";
+    host->spawn_aoe_cast_telegraph(6, 3, "frost_nova", "area_enemies", 1, 0, {40, 40, 0}, 2000, -1);
+    EXPECT_NE(host->telegraph_area(6), nullptr) << "a countdown is never culled";
+}
+
 }  // namespace
