@@ -502,4 +502,23 @@ TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledActionAndThe
     EXPECT_EQ(registry->local_player()->get_current_grid(), (engine::Vector2i{40, 14}));
 }
 
+TEST_F(GameTestSceneRun, FxKitLaysTheDrawingKitOverTheGameAtEveryWidthWithAndWithoutAntialiasing) {
+    game::GameRoot* root = play_timeline("fx_kit");
+    ASSERT_NE(root, nullptr);
+    auto* board = dynamic_cast<engine::CanvasItem*>(root->get_node("FxKit/FxKitBoard"));
+    ASSERT_NE(board, nullptr);
+    board->update_draw();
+    std::set<std::pair<float, bool>> lines;
+    std::size_t ribbons = 0;
+    for (const engine::DrawCommand& command : board->get_draw_commands()) {
+        if (const auto* line = std::get_if<engine::CmdLine>(&command)) lines.insert({line->width, line->antialiased});
+        if (std::holds_alternative<engine::CmdTriangles>(command)) ++ribbons;
+    }
+    EXPECT_EQ(lines, (std::set<std::pair<float, bool>>{{1.0f, false}, {1.0f, true}, {1.25f, false}, {1.25f, true},
+                                                       {5.0f, false}, {5.0f, true}, {8.0f, false}, {8.0f, true},
+                                                       {2.0f, false}}))
+        << "the line row at each width both ways, and the swing's chord ring";
+    EXPECT_EQ(ribbons, 12u) << "three ribbons for each of the four reveals";
+}
+
 }  // namespace
