@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Clock.h"
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputMap.h"
@@ -67,7 +66,7 @@ void TradeInviteDialog::_ready() {
 void TradeInviteDialog::apply_invite(const Value& data) {
     const std::int64_t from = val::get_int(data, "from_id");
     if (from == 0) return;
-    const std::uint64_t now = engine::Clock::ticks_msec();
+    const std::uint64_t now = _now_ms;
     if (const auto it = _declined.find(from); it != _declined.end()) {
         if (now - it->second < REPEAT_BLOCK_MS) return;
         _declined.erase(it);
@@ -98,14 +97,14 @@ void TradeInviteDialog::_answer(bool yes) {
                                                      [](const auto& a, const auto& b) { return a.second < b.second; });
                 _declined.erase(oldest);
             }
-            _declined[_sender] = engine::Clock::ticks_msec();
+            _declined[_sender] = _now_ms;
         }
     }
     close();
 }
 
 void TradeInviteDialog::accept() {
-    if (_sender == 0 || engine::Clock::ticks_msec() - _since_ms < ACCEPT_LOCK_MS) return;
+    if (_sender == 0 || _now_ms - _since_ms < ACCEPT_LOCK_MS) return;
     _answer(true);
 }
 
@@ -121,10 +120,12 @@ void TradeInviteDialog::close() {
 
 void TradeInviteDialog::_refresh_lock() {
     if (engine::Button* yes = _accept.get())
-        yes->set_disabled(_sender == 0 || engine::Clock::ticks_msec() - _since_ms < ACCEPT_LOCK_MS);
+        yes->set_disabled(_sender == 0 || _now_ms - _since_ms < ACCEPT_LOCK_MS);
 }
 
-void TradeInviteDialog::_process(double /*delta*/) {
+void TradeInviteDialog::_process(double delta) {
+    // Frame time, not the wall clock: the lock and the expiry follow the game's own time.
+    _now_ms += static_cast<std::uint64_t>(std::max(0.0, delta) * 1000.0 + 0.5);
     if (!is_visible()) return;
     if (_centre_frames > 0 && --_centre_frames == 0) {
         // The invitation may have gone while the layout settled.
@@ -132,7 +133,7 @@ void TradeInviteDialog::_process(double /*delta*/) {
         TradeWindow::centre_panel(_panel.get(), get_size());
         set_modulate({1, 1, 1, 1});
     }
-    if (_sender != 0 && engine::Clock::ticks_msec() - _since_ms >= EXPIRE_MS) return decline();
+    if (_sender != 0 && _now_ms - _since_ms >= EXPIRE_MS) return decline();
     _refresh_lock();
 }
 

@@ -62,6 +62,7 @@ private:
     std::uint64_t _since_ms = 0;  // when the current sender's invitation came
     std::map<std::int64_t, std::uint64_t> _declined;  // sender -> when declined
     int _centre_frames = 0;
+    std::uint64_t _now_ms = 0;  // frame time summed since creation
     bool _connected = false;
     OverlayTitleDrag _drag;
     engine::ObjectRef<engine::PanelContainer> _panel;

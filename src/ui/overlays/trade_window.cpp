@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Clock.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputMap.h"
 #include "src/core/global.h"
@@ -86,7 +85,7 @@ void TradeWindow::apply_update(const Value& data) {
     _carried = val::get_int(data, "gold");
     if (their_change) {
         _changed = std::move(changed);
-        _changed_ms = engine::Clock::ticks_msec();
+        _changed_ms = _now_ms;
         _lock_on = true;
         // The server should have withdrawn it; the player must know it stands for the new offer.
         if (val::get_bool(_mine, "confirmed")) _log(engine::tr("TRADE_CONFIRM_KEPT"), "warning");
@@ -160,7 +159,7 @@ void TradeWindow::cancel() {
         _log(engine::tr("TRADE_CANCEL_NOT_SENT"), "warning");
         return;
     }
-    _cancel_sent_ms = engine::Clock::ticks_msec();
+    _cancel_sent_ms = _now_ms;
     _drag.end();
     hide();
 }
@@ -202,8 +201,10 @@ void TradeWindow::_log(const std::string& line, const std::string& type) const {
     if (HudLinks* hud = HudLinks::of_tree(get_tree())) hud->add_game_log_line(EntityText::plain(line), type);
 }
 
-void TradeWindow::_process(double /*delta*/) {
-    const std::uint64_t now = engine::Clock::ticks_msec();
+void TradeWindow::_process(double delta) {
+    // Frame time, not the wall clock: the locks last as long as the game's own time runs.
+    _now_ms += static_cast<std::uint64_t>(std::max(0.0, delta) * 1000.0 + 0.5);
+    const std::uint64_t now = _now_ms;
     if (_centre_frames > 0 && --_centre_frames == 0) {
         // The trade may have ended while the layout settled.
         if (partner_id == 0 || !is_inside_tree()) return _close();

@@ -126,6 +126,7 @@ private:
     bool _lock_on = false;
     std::optional<std::uint64_t> _cancel_sent_ms;
     int _centre_frames = 0;
+    std::uint64_t _now_ms = 0;  // frame time summed since creation
     bool _connected = false;
     OverlayTitleDrag _drag;
 
