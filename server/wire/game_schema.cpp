@@ -172,7 +172,7 @@ ServerSchema build() {
                            "hotbar:list<str> profession:str main_skill:str");
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
-                         "active:bool");
+                         "active:bool rarity:str");
     s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
     s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
