@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "server/game/trades.h"
 #include "tests/server/local_world_fixture.h"
 
@@ -176,17 +178,40 @@ TEST_F(LocalWorldTrade, BothSidesStandStillSeeTheOffersMirroredAndExchangeWhatTh
     EXPECT_EQ(refusal(ann, "trade_confirm", Value::object()), "not_trading");
 }
 
-TEST_F(LocalWorldTrade, ACancelOrALogoutEndsTheTradeForBothSides) {
+TEST_F(LocalWorldTrade, ACancelBeingCarriedApartOrALogoutEndsTheTradeForBothSides) {
     Trader ann = enter("ann", "Ann"), ben = enter("ben", "Ben");
-    open_trade(ann, ben);
-    ASSERT_TRUE(ben.bot->send("trade_cancel"));
-    for (Trader* side : {&ann, &ben}) {
-        const auto closed = side->bot->wait_for("trade_closed");
-        ASSERT_TRUE(closed);
-        EXPECT_EQ(val::get_string(*closed, "reason"), "cancelled");
+    const struct {
+        const char* how;
+        std::function<void()> end;
+        const char* reason;
+    } ends[] = {
+        {"a cancel", [&] { ASSERT_TRUE(ben.bot->send("trade_cancel")); }, "cancelled"},
+        // Held, they cannot walk; a dash each way still carries them four cells apart.
+        {"dashes apart",
+         [&] {
+             ASSERT_TRUE(ann.bot->send("turn", {{"direction", "E"}}));
+             ASSERT_TRUE(ben.bot->send("turn", {{"direction", "W"}}));
+             ASSERT_TRUE(ann.bot->send("use_skill", {{"skill_id", "dash"}}));
+             ASSERT_TRUE(ben.bot->send("use_skill", {{"skill_id", "dash"}}));
+         },
+         "too_far"},
+    };
+    for (const auto& e : ends) {
+        open_trade(ann, ben);
+        e.end();
+        for (Trader* side : {&ann, &ben}) {
+            const auto closed = side->bot->wait_for("trade_closed");
+            ASSERT_TRUE(closed) << e.how;
+            EXPECT_EQ(val::get_string(*closed, "reason"), e.reason) << e.how;
+        }
+        if (std::string(e.reason) == "too_far") {
+            EXPECT_EQ(refusal(ann, "trade_request", {{"target_id", ben.id}}), "too_far") << "nor can they start one";
+        }
     }
-    open_trade(ben, ann);
-    ben.bot.reset();  // the connection goes
+    // A logout: a newcomer on the spawn cell is within reach of Ann, two cells along.
+    Trader cid = enter("cid", "Cid");
+    open_trade(ann, cid);
+    cid.bot.reset();
     const auto left = ann.bot->wait_for("trade_closed");
     ASSERT_TRUE(left);
     EXPECT_EQ(val::get_string(*left, "reason"), "partner_left");
