@@ -84,7 +84,9 @@ void TradeWindow::apply_update(const Value& data) {
     _theirs = theirs;
     _carried = val::get_int(data, "gold");
     if (their_change) {
-        _changed = std::move(changed);
+        // Changes in quick succession stay lit together until the lock of the last one ends.
+        if (!_lock_on) _changed.clear();
+        _changed.insert(changed.begin(), changed.end());
         _changed_ms = _now_ms;
         _lock_on = true;
         // The server should have withdrawn it; the player must know it stands for the new offer.
