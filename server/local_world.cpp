@@ -141,6 +141,7 @@ void LocalWorld::tick_now() {
     std::lock_guard lock(_mutex);
     if (!_sim) return;
     _sim->tick(now_ms());
+    check_trades();
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
         if (std::optional<Value> update = _sim->view_update(session.selected)) {

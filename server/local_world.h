@@ -37,6 +37,7 @@
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
+#include "server/game/trades.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
 #include "server/world/world_map.h"
@@ -177,6 +178,17 @@ private:
     engine::Value own_stall_record(std::int64_t character_id);
     // The character's stall ends (closing, leaving the world).
     void end_stall(std::int64_t character_id);
+    // Trades between players (local_world_trade.cpp). Empty when `name` is no trade request.
+    std::optional<Messages> trade_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Ends the character's trade (a cancel, a logout, walking apart): `trade_closed` to both sides.
+    void end_trade(std::int64_t character_id, const std::string& reason);
+    // Each tick: trades whose sides walked apart or left end.
+    void check_trades();
+    [[nodiscard]] engine::Value trade_update_for(std::int64_t character_id);
+    void push_trade_updates(std::int64_t character_id);
+    // Both confirmed: the items and gold change hands; the refusal's reason when they cannot.
+    std::string trade_exchange(std::int64_t a, std::int64_t b);
+    [[nodiscard]] std::string character_name(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
@@ -211,6 +223,7 @@ private:
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
     PlayerStalls _player_stalls;
+    Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     std::map<std::string, std::string> _item_types;     // definition -> type, read on first use
     Cell _spawn;

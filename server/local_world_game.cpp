@@ -87,6 +87,7 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
     const auto it = _game.find(socket->id());
     if (it == _game.end()) return;
     if (it->second.in_world) end_stall(it->second.selected);  // a stall lasts while its keeper is here
+    if (it->second.in_world) end_trade(it->second.selected, "partner_left");
     if (it->second.in_world && _sim) _sim->remove_player(it->second.selected);
     const std::int64_t character = it->second.in_world ? it->second.selected : 0;
     _game.erase(it);
@@ -103,6 +104,7 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
         if (over_rate(session.window_ms, session.window_count)) {
             note("game_socket_closed reason=rate_limit session=" + std::to_string(session.id));
             if (session.in_world) end_stall(session.selected);
+            if (session.in_world) end_trade(session.selected, "partner_left");
             if (session.in_world && _sim) _sim->remove_player(session.selected);
             session.in_world = false;
             socket->close(1008, "too many messages");
@@ -163,6 +165,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     }
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
+    if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};

@@ -14,7 +14,7 @@ constexpr const char* PAYLOAD = "Payload";
 const char* const PASSED_ON[] = {
     "craft_update", "craft_result", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
     "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
-    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
+    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
@@ -104,6 +104,12 @@ const char* const ANSWERS[][2] = {
     {"shop_opened", "name:str slots:list<ShopSlotEntry>"},
     {"shop_view", "owner_id:int name:str slots:list<ShopSlotEntry>"},
     {"shop_result", "ok:bool reason:str"},
+    // Trades: the invitation, the opening, both offers after each change, a refusal, the end.
+    {"trade_invite", "from_id:int from_name:str"},
+    {"trade_opened", "partner_id:int partner_name:str"},
+    {"trade_update", "mine:TradeOffer theirs:TradeOffer gold!:int"},
+    {"trade_result", "ok:bool reason:str"},
+    {"trade_closed", "reason:str"},
     {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str"},
     // Only the places that changed: an entry without an item empties its place.
@@ -166,7 +172,7 @@ ServerSchema build() {
                            "hotbar:list<str> profession:str main_skill:str");
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
-                         "active:bool");
+                         "active:bool rarity:str");
     s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
     s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
@@ -179,6 +185,8 @@ ServerSchema build() {
     s.record("Shop", "open:bool name:str");
     s.record("ShopSlotEntry", "slot!:int item_id:str iid:int price:int count:int quality:str sockets:int "
                               "socketed:list<str>");
+    s.record("TradeOfferEntry", "slot!:int item_id:str iid:int count:int quality:str sockets:int socketed:list<str>");
+    s.record("TradeOffer", "slots:list<TradeOfferEntry> gold!:int confirmed:bool");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

@@ -176,6 +176,11 @@ bool WorldSim::has_open_shop(std::int64_t player_id) const {
     return it != _players.end() && val::get_bool(val::get(it->second.full, "shop"), "open");
 }
 
+void WorldSim::set_player_held(std::int64_t player_id, bool held) {
+    if (held && _players.contains(player_id)) _held.insert(player_id);
+    else _held.erase(player_id);
+}
+
 void WorldSim::add_player(const PlayerInfo& info) {
     Entity e;
     e.kind = Kind::PLAYER;
@@ -193,6 +198,7 @@ void WorldSim::remove_player(std::int64_t id) {
     _known.erase(id);
     _casts.erase(id);
     _actions.erase(id);
+    _held.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -221,7 +227,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const auto offset = direction_offset(direction);
     if (!offset) return {false, p.cell};
     // A character keeping an open stall stays where it stands.
-    if (has_open_shop(p.id)) return {false, p.cell};
+    if (has_open_shop(p.id) || _held.contains(p.id)) return {false, p.cell};
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
     p.facing = four_way_facing(offset->first, offset->second);
     p.last_step_ms = 0;

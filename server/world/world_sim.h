@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,6 +96,8 @@ public:
     // and it takes no step while open. False for an unknown player or a keeper.
     bool set_player_shop(std::int64_t player_id, bool open, const std::string& name);
     [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
+    // A player held where it stands (while it trades): it takes no step until let go.
+    void set_player_held(std::int64_t player_id, bool held);
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
     // character fires a missile at it; a mobility skill carries the player along its
@@ -210,6 +213,7 @@ private:
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
+    std::set<std::int64_t> _held;  // players held where they stand
 };
 
 }  // namespace lw

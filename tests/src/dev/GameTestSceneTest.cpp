@@ -46,6 +46,11 @@
 #include "src/ui/game_interface_scenes.h"
 #include "src/ui/handlers/shop_manage_slot.h"
 #include "src/ui/overlays/shop_window.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
+#include "src/ui/overlays/trade_window.h"
+#include "src/ui/handlers/trade_offer_slot.h"
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
@@ -420,6 +425,36 @@ TEST_F(ShowcaseRun, StallBrowseShowsTheKeepersWaresAfterASignClick) {
     const auto buys = window->buy_buttons();
     ASSERT_EQ(buys.size(), 2u);
     for (engine::Button* buy : buys) EXPECT_FALSE(buy->is_disabled());
+}
+
+// A trade with a scripted partner through the local world's own messages: both offers,
+// the partner's confirmation waiting for the own one, and its latest change lit up.
+TEST_F(ShowcaseRun, TradeShowsBothOffersWaitingForTheOwnAcceptWithTheChangeLitUp) {
+    game::GameRoot* root = play_timeline("trade");
+    ASSERT_NE(root, nullptr);
+    auto* window = dynamic_cast<game::TradeWindow*>(root->get_node("UI/HUD/TradeWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_EQ(window->partner_id, 501);
+    EXPECT_EQ(window->own_slot(0)->get_meta("item_def"), "health_potion");
+    EXPECT_EQ(window->their_slot(5)->get_meta("item_def"), "health_potion");
+    EXPECT_TRUE(window->their_slot(5)->is_highlighted());
+    EXPECT_FALSE(window->their_slot(0)->is_highlighted());
+    EXPECT_EQ(window->status()->get_text(),
+              engine::TextFormat::format(engine::tr("TRADE_STATUS_WAITING_YOU"), Value::array({"Rowan"})));
+    EXPECT_TRUE(window->accept_button()->is_disabled()) << "locked right after the change";
+    EXPECT_TRUE(root->local_player()->has_input_block("busy")) << "held while trading";
+}
+
+TEST_F(ShowcaseRun, TradeInviteShowsTheScriptedPlayersInvitationOverADimmedScreen) {
+    game::GameRoot* root = play_timeline("trade_invite");
+    ASSERT_NE(root, nullptr);
+    auto* dialog = dynamic_cast<game::TradeInviteDialog*>(root->get_node("UI/HUD/TradeInviteDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->is_visible());
+    EXPECT_EQ(dialog->sender(), 501);
+    EXPECT_NE(dialog->prompt()->get_text().find("Rowan"), std::string::npos);
+    EXPECT_EQ(dialog->get_modulate().a, 1.0f);
 }
 
 TEST_F(ShowcaseRun, InventoryMenuOpensTheFirstItemsActionsOverTheWindow) {
