@@ -29,8 +29,6 @@ GLBackend::~GLBackend() {
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
-    release_fences(_vertices);
-    release_fences(_indices);
     glDeleteBuffers(1, &_vertices.id);
     glDeleteBuffers(1, &_indices.id);
     glDeleteVertexArrays(1, &_vao);
@@ -335,35 +333,18 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
     glBindBuffer(buffer.target, buffer.id);
     std::size_t at = (buffer.offset + align - 1) / align * align;
-    // A batch fits in one quarter, also when it starts up to `align` bytes past the quarter's start.
-    if (bytes + align > buffer.capacity / STREAM_SEGMENTS) {
-        // Larger: a bigger buffer (the old storage stays while the GPU reads it).
-        while (bytes + align > buffer.capacity / STREAM_SEGMENTS) buffer.capacity *= 2;
-        release_fences(buffer);
-        glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > buffer.capacity) {
+        // A batch larger than the whole buffer: a bigger one, once.
+        while (bytes > buffer.capacity) buffer.capacity *= 2;
         _buffer_bytes = _vertices.capacity + _indices.capacity;
-        buffer.offset = at = 0;
+        at = buffer.capacity;  // forces the fresh storage below
     }
-    const std::size_t segment = buffer.capacity / STREAM_SEGMENTS;
-    if (at + bytes > buffer.capacity) at = 0;  // the next lap
-    else if (at / segment != (at + bytes - 1) / segment) {
-        // One quarter each: start the batch in the next one, on a whole vertex.
-        at = ((at / segment + 1) * segment + align - 1) / align * align;
-        if (at + bytes > buffer.capacity) at = 0;
+    if (at + bytes > buffer.capacity) {
+        // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
+        glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+        at = 0;
     }
-    const std::size_t k = at / segment;
-    const std::size_t previous = buffer.offset == 0 ? STREAM_SEGMENTS : (buffer.offset - 1) / segment;
-    if (k != previous) {
-        // Leaving the previous quarter: every draw from it is issued, and fenced.
-        if (previous < STREAM_SEGMENTS && !buffer.fences[previous])
-            buffer.fences[previous] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        if (GLsync fence = buffer.fences[k]) {
-            glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-            glDeleteSync(fence);
-            buffer.fences[k] = nullptr;
-        }
-    }
-    // Nothing the GPU still reads lies in the range: write it without waiting.
+    // No draw has used this range since the storage was made: write it without waiting.
     void* out = glMapBufferRange(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (out) {
@@ -374,14 +355,6 @@ std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_
     }
     buffer.offset = at + bytes;
     return at;
-}
-
-void GLBackend::release_fences(StreamBuffer& buffer) {
-    for (GLsync& fence : buffer.fences)
-        if (fence) {
-            glDeleteSync(fence);
-            fence = nullptr;
-        }
 }
 
 Image GLBackend::read_target(InstanceId view_id) {

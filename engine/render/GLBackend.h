@@ -83,19 +83,15 @@ private:
         bool window = false;
         int drawable_w = 0, drawable_h = 0;
     };
-    // One buffer every batch streams through, written at a moving offset and reused lap
-    // after lap: a fence is set on each quarter as the writes leave it and awaited only
-    // when they come back to it (long done by then). Reallocated only when one batch
-    // outgrows it.
-    static constexpr std::size_t STREAM_SEGMENTS = 4;
+    // One buffer every batch streams through, written at a moving offset without waiting
+    // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
+    // once read). Made larger only when one batch outgrows it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
         std::size_t capacity = 0;
         std::size_t offset = 0;
-        GLsync fences[STREAM_SEGMENTS] = {};
     };
-    void release_fences(StreamBuffer& buffer);
 
     Program* program_for(const ShaderMaterial* material);
     bool build_program(Program& program, const std::string& name, const std::string& fragment_source);
