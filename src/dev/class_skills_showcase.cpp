@@ -37,7 +37,7 @@ constexpr Entry AREAS[] = {
 };
 constexpr int COLUMNS = static_cast<int>(ClassSkillsShowcase::MOMENTS.size()) + 1;  // the last one still
 
-constexpr float TOP = 100.0f;  // the rain falls in from above its footprint
+constexpr float TOP = 120.0f;  // the rain falls in from above its footprint
 constexpr float TARGET_LEFT = 130.0f, TARGET_CELL_W = 84.0f, TARGET_CELL_H = 64.0f;
 constexpr Vector2 TRAVEL{48.0f, 0.0f};
 constexpr float R1_LEFT = 790.0f, R1_CELL = 112.0f;
@@ -157,12 +157,13 @@ void ClassSkillsShowcase::open_board(GameRoot& root) {
         const bool still = col == COLUMNS - 1;
         const std::string head = still ? "reduced" : "p " + std::to_string(moment(col)).substr(0, 4);
         label(*board, head, {TARGET_LEFT + TARGET_CELL_W * col + 14, TOP - 22}, 12);
-        label(*board, head, {R1_LEFT + R1_CELL * col + 30, TOP - 22}, 12);
-        label(*board, head, {R2_LEFT + R2_CELL * col + 60, TOP - 22}, 12);
+        // Above the highest point a falling arrow starts from.
+        label(*board, head, {R1_LEFT + R1_CELL * col + 30, TOP - 62}, 12);
+        label(*board, head, {R2_LEFT + R2_CELL * col + 60, TOP - 62}, 12);
     }
-    label(*board, "targeted (caster left, target 48 px right)", {TARGET_LEFT, 40}, 14);
-    label(*board, "area, radius 1", {R1_LEFT, 40}, 14);
-    label(*board, "area, radius 2", {R2_LEFT, 40}, 14);
+    label(*board, "targeted (caster left, target 48 px right)", {TARGET_LEFT, 34}, 14);
+    label(*board, "area, radius 1", {R1_LEFT, 34}, 14);
+    label(*board, "area, radius 2", {R2_LEFT, 34}, 14);
     for (int row = 0; row < 13; ++row) {
         const Entry& entry = TARGETED[row];
         label(*board, entry.skill, {8, TOP + TARGET_CELL_H * row + 22}, 12);
