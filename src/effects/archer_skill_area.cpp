@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/Transform2D.h"
+#include "engine/render/Viewport.h"
 #include "src/effects/archer_skill_vfx.h"
 #include "src/effects/effect_kit.h"
 
@@ -73,7 +75,19 @@ bool ArcherSkillVFX::configure_area(std::int64_t new_source_id, std::string_view
 
 void ArcherSkillVFX::_draw_arrow_rain(double a) {
     const double p = progress_at(elapsed);
+    // A wide rain is walked only where it can be seen; outside a running view all of it is drawn.
+    const engine::Viewport* view = is_inside_tree() ? get_viewport() : nullptr;
+    const engine::Rect2 screen = view ? view->get_visible_rect().grow(RAIN_VIEW_MARGIN) : engine::Rect2{};
+    const engine::Transform2D to_screen = view ? get_global_transform_with_canvas() : engine::Transform2D{};
+    const auto seen = [&](const RainArrow& arrow) {
+        if (!view) return true;
+        const Vector2 i = to_screen.xform(arrow.impact), e = to_screen.xform(arrow.entry);
+        const Vector2 low{std::min(i.x, e.x), std::min(i.y, e.y)}, high{std::max(i.x, e.x), std::max(i.y, e.y)};
+        return high.x >= screen.position.x && low.x <= screen.end().x && high.y >= screen.position.y &&
+               low.y <= screen.end().y;
+    };
     for (const RainArrow& arrow : _cached_rain_arrows) {
+        if (!seen(arrow)) continue;
         const Vector2 d = _safe_direction(arrow.impact - arrow.entry);
         const double alpha = a * arrow.opacity;
         const float shaft = static_cast<float>(arrow.length);

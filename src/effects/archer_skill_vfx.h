@@ -26,6 +26,8 @@ public:
     // The rain lays out at most this radius: (2·16 + 1)² tiles of two arrows.
     static constexpr int RAIN_LAYOUT_RADIUS_CAP = 16;
     static constexpr double RAIN_ARROW_LIFE = 0.32;  // of the duration
+    // How far off screen a rain arrow is still drawn: its shaft and its burst, px.
+    static constexpr float RAIN_VIEW_MARGIN = 16.0f;
 
     static constexpr engine::Color BARK = rgb(0x493527), WOOD = rgb(0xb98a56), STEEL = rgb(0xe9f0ee),
                                    CHARGE_GOLD = rgb(0xffd76a), CHARGE_ORANGE = rgb(0xf29a45),

@@ -18,6 +18,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/ProjectSettings.h"
 #include "engine/render/CanvasItem.h"
+#include "engine/render/Viewport.h"
 #include "src/effects/archer_skill_vfx.h"
 #include "src/effects/combat_vfx_direction.h"
 #include "src/effects/knight_skill_vfx.h"
@@ -352,6 +353,28 @@ TEST(ArcherRainLayout, AtHalfTimeOnlyTheArrowsInFlightOrBurstingAreDrawn) {
     EXPECT_EQ(heads, expected_heads);
     EXPECT_GT(expected_heads, 0u);
     EXPECT_GT(expected_bursts, 0u);
+}
+
+std::size_t arrow_heads(const std::vector<engine::DrawCommand>& commands) {
+    std::size_t heads = 0;
+    for (const auto& command : commands)
+        if (const auto* polygon = std::get_if<engine::CmdPolygon>(&command); polygon && polygon->points.size() == 3) ++heads;
+    return heads;
+}
+
+TEST(ArcherRainLayout, AWideRainIsDrawnOnlyWhereTheViewSeesIt) {
+    ReducedMotion motion(true);  // every arrow at rest, all at once
+    ArcherSkillVFX loose;
+    ASSERT_TRUE(loose.configure_area(7, "rain_of_arrows", {0, 0, 0}, 16));
+    EXPECT_EQ(arrow_heads(draw_at(loose, 0.3)), 2u * 33u * 33u) << "outside a view: all of it";
+    engine::SceneTree tree;
+    engine::Viewport::of_tree(&tree)->set_size({320, 240});
+    auto* rain = tree.get_root()->add_new<ArcherSkillVFX>();
+    ASSERT_TRUE(rain->configure_area(7, "rain_of_arrows", {5, 4, 0}, 16));  // centred at (176, 144)
+    const std::size_t seen = arrow_heads(draw_at(*rain, 0.3));
+    // The view holds about 10 × 7.5 of the 33 × 33 tiles, two arrows each, plus a margin.
+    EXPECT_GT(seen, 2u * 10u * 7u);
+    EXPECT_LT(seen, 2u * 14u * 11u);
 }
 
 std::vector<const engine::CmdLine*> lines_of_width(const std::vector<engine::DrawCommand>& commands, float width) {
