@@ -552,3 +552,95 @@ TEST(ClassSkillClock, ThePictureStaysWhereItWasPlacedAndEndsOnItsClock) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<Vector2, Vector2>> line_ends(const std::vector<engine::DrawCommand>& commands) {
+    std::vector<std::pair<Vector2, Vector2>> out;
+    for (const auto& command : commands)
+        if (const auto* line = std::get_if<engine::CmdLine>(&command)) out.emplace_back(line->from, line->to);
+    return out;
+}
+
+using Ends = std::vector<std::pair<Vector2, Vector2>>;
+
+TEST(ClassSkillPieces, TheArchersArrowBurstAndLaneInWholePixels) {
+    ArcherSkillVFX arrow;
+    arrow._draw_pixel_arrow({20.4f, 10.0f}, {5, 0}, 11.0f, ArcherSkillVFX::WOOD, ArcherSkillVFX::STEEL, 1.0);
+    // Tip (20, 10), neck (17, 10), tail (9, 10); the side vector of east is up.
+    EXPECT_EQ(line_ends(arrow.get_draw_commands()),
+              (Ends{{{9, 10}, {17, 10}}, {{9, 10}, {12, 8}}, {{9, 10}, {12, 12}}}));
+    const auto* head = std::get_if<engine::CmdPolygon>(&arrow.get_draw_commands()[1]);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->points, (std::vector<Vector2>{{20, 10}, {17, 8}, {17, 12}}));
+
+    ArcherSkillVFX shot;
+    ASSERT_TRUE(shot.configure_target(1, 2, "double_strafe", {0, 0}, {64, 0}, 0));
+    shot._draw_pixel_arrow({20, 10}, {1, 0}, 11.0f, ArcherSkillVFX::WOOD, ArcherSkillVFX::STEEL, 1.0);
+    EXPECT_TRUE(shot.get_draw_commands().empty()) << "the server's projectile is its only arrow";
+
+    ArcherSkillVFX burst;
+    burst._draw_impact({0, 0}, 0.5, ArcherSkillVFX::CHARGE_GOLD, 1.0);
+    EXPECT_EQ(line_ends(burst.get_draw_commands()),
+              (Ends{{{1, 1}, {2, 2}}, {{-1, 1}, {-2, 2}}, {{-1, -1}, {-2, -2}}, {{1, -1}, {2, -2}}}));
+    ArcherSkillVFX spent;
+    spent._draw_impact({0, 0}, 1.0, ArcherSkillVFX::CHARGE_GOLD, 1.0);
+    EXPECT_TRUE(spent.get_draw_commands().empty()) << "a burst of age 1 is invisible";
+
+    struct Lane {
+        double reveal;
+        Ends dashes;  // each drawn twice, under and core
+    };
+    const Lane lanes[] = {
+        {0.5, {{{0, 0}, {7, 0}}, {{0, 0}, {7, 0}}}},
+        {1.0, {{{0, 0}, {7, 0}}, {{0, 0}, {7, 0}}, {{11, 0}, {18, 0}}, {{11, 0}, {18, 0}}}},
+        {0.0, {}},
+    };
+    for (const Lane& lane : lanes) {
+        ArcherSkillVFX fx;
+        fx._draw_energy_lane({0, 0}, {20, 0}, lane.reveal, ArcherSkillVFX::CHARGE_ORANGE, ArcherSkillVFX::CHARGE_GOLD,
+                             1.0, 7.0f, 4.0f);
+        EXPECT_EQ(line_ends(fx.get_draw_commands()), lane.dashes) << lane.reveal;
+    }
+}
+
+TEST(ClassSkillPieces, PartialOutlinesAndPolylinesGrowFromTheirStart) {
+    const std::vector<Vector2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Outline {
+        double progress;
+        std::vector<Vector2> drawn;
+    };
+    const Outline outlines[] = {
+        {0.3, {{0, 0}, {10, 0}, {10, 10}}},                    // ceil(4 × 0.3) = 2 whole edges
+        {0.01, {{0, 0}, {10, 0}}},                             // at least one edge
+        {1.0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},  // closed
+    };
+    for (const Outline& o : outlines) {
+        MageSpellVFX fx;
+        fx._draw_partial_closed(square, o.progress, MageSpellVFX::RUNE_CRIMSON, 1.0f);
+        ASSERT_EQ(fx.get_draw_commands().size(), 1u);
+        EXPECT_EQ(std::get<engine::CmdPolyline>(fx.get_draw_commands()[0]).points, o.drawn) << o.progress;
+    }
+    MageSpellVFX none;
+    none._draw_partial_closed(square, 0.0, MageSpellVFX::RUNE_CRIMSON, 1.0f);
+    EXPECT_TRUE(none.get_draw_commands().empty());
+
+    using P = KnightSkillVFX::Points;
+    const P path{{0, 0}, {10, 0}, {10, 10}};
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(path, 0.0), P{});
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(path, 0.25), (P{{0, 0}, {5, 0}}));
+    // The first segment that does not fit adds its point at the share left, here its start.
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(path, 0.5), (P{{0, 0}, {10, 0}, {10, 0}}));
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(path, 0.76), (P{{0, 0}, {10, 0}, {10, 5}}));
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(path, 7.0), path);
+    EXPECT_EQ(KnightSkillVFX::_partial_polyline(P{{3, 3}, {3, 3}}, 0.5), (P{{3, 3}, {3, 3}})) << "no length";
+
+    KnightSkillVFX corners;
+    corners._draw_square_corners(KnightSkillVFX::footprint_square(0), 7.0f, KnightSkillVFX::STEEL_BLUE);
+    const Ends legs = line_ends(corners.get_draw_commands());
+    ASSERT_EQ(legs.size(), 8u);
+    EXPECT_EQ(legs[0], (std::pair<Vector2, Vector2>{{-16, -16}, {-16, -9}})) << "toward the previous corner";
+    EXPECT_EQ(legs[1], (std::pair<Vector2, Vector2>{{-16, -16}, {-9, -16}})) << "toward the next";
+}
+
+}  // namespace
