@@ -22,6 +22,7 @@
 #include "src/map/game_camera.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
+#include "src/dev/class_skills_showcase.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
@@ -116,6 +117,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
+    {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},

@@ -23,6 +23,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/ui/drag_manager.h"
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/class_skill_vfx.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/team_pings.h"
 #include "src/game/team_ping_controller.h"
@@ -535,6 +536,32 @@ TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledActionAndThe
     // The own dash went to the world and came back as a relocation two cells south.
     EXPECT_EQ(registry->local_player()->authoritative_grid, (engine::Vector2i{40, 14}));
     EXPECT_EQ(registry->local_player()->get_current_grid(), (engine::Vector2i{40, 14}));
+}
+
+TEST_F(GameTestSceneRun, FxClassSkillsHoldsEveryClassPictureAtFiveMomentsAndStill) {
+    game::GameRoot* root = play_timeline("fx_class_skills");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxClassSkills/FxClassSkillsBoard");
+    ASSERT_NE(board, nullptr);
+    std::size_t pictures = 0, still = 0, drawn = 0;
+    std::set<std::string> patterns;
+    for (const auto& child : board->children()) {
+        auto* fx = dynamic_cast<game::ClassSkillVFX*>(child.get());
+        if (!fx) continue;
+        ++pictures;
+        EXPECT_TRUE(fx->is_configured());
+        patterns.insert(fx->pattern() + (fx->effect_radius ? ":" + std::to_string(fx->effect_radius) : ""));
+        if (fx->reduced_motion) ++still;
+        fx->queue_redraw();
+        fx->update_draw();
+        if (!fx->get_draw_commands().empty()) ++drawn;
+    }
+    // 13 targeted and 7 areas at radius 1 and 2, each at five moments and still.
+    EXPECT_EQ(pictures, (13u + 7u * 2u) * 6u);
+    EXPECT_EQ(still, 13u + 7u * 2u);
+    EXPECT_EQ(patterns.size(), 13u + 7u * 2u);
+    // The rain's arrows have all landed by 0.85 of its life, at both radii.
+    EXPECT_EQ(drawn, pictures - 2u);
 }
 
 TEST_F(GameTestSceneRun, FxKitLaysTheDrawingKitOverTheGameAtEveryWidthWithAndWithoutAntialiasing) {
