@@ -17,8 +17,7 @@ namespace game {
 
 class ArcherSkillVFX : public ClassSkillVFX {
 public:
-    static constexpr engine::Vector2 CAST_ANCHOR{8.0f, -3.0f};
-    static constexpr engine::Vector2 TARGET_ANCHOR{8.0f, 8.0f};
+    // CAST_ANCHOR and TARGET_ANCHOR are the effect node's: characters stand on their cell's centre.
     static constexpr float TARGET_VISUAL_PADDING = 32.0f;
     static constexpr float AREA_VISUAL_PADDING = 36.0f;
     static constexpr int RAIN_ARROWS_PER_TILE = 2;

@@ -19,7 +19,7 @@ namespace game {
 class KnightSkillVFX : public ClassSkillVFX {
 public:
     using Points = std::vector<engine::Vector2>;
-    static constexpr engine::Vector2 ACTOR_ANCHOR{8.0f, -3.0f};
+    // ACTOR_ANCHOR is the effect node's: characters stand on their cell's centre.
     static constexpr float TARGET_VISUAL_PADDING = 40.0f;
     static constexpr float BOUNDS_PADDING = 18.0f;
 

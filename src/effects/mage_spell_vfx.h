@@ -15,8 +15,8 @@ namespace game {
 
 class MageSpellVFX : public ClassSkillVFX {
 public:
-    static constexpr engine::Vector2 CAST_ANCHOR{8.0f, -3.0f};
-    static constexpr engine::Vector2 GROUND_ANCHOR{8.0f, 8.0f};
+    // CAST_ANCHOR is the effect node's: characters stand on their cell's centre.
+    static constexpr engine::Vector2 GROUND_ANCHOR = RING_OFFSET;
     static constexpr float TARGET_VISUAL_PADDING = 28.0f;
     static constexpr float AREA_VISUAL_PADDING = 10.0f;
 

@@ -419,11 +419,11 @@ TEST(ClassSkillKeyPoints, TheMageBoltStreaksAlongTheTravel) {
         ASSERT_TRUE(bolt.configure_target(9, 3, "arcane_bolt", {0, 0}, {100, 0}, 0));
         bolt.elapsed = 0.1;
         const auto streak = bolt.bolt_streak();
-        EXPECT_EQ(streak[0], (Vector2{96, -3}));
-        EXPECT_EQ(streak[2], (Vector2{108, -3}));
+        EXPECT_EQ(streak[0], (Vector2{88, -3}));
+        EXPECT_EQ(streak[2], (Vector2{100, -3}));
         MageSpellVFX still;
         ASSERT_TRUE(still.configure_target(9, 3, "arcane_bolt", {5, 5}, {5, 5}, 0));
-        for (const Vector2 p : still.bolt_streak()) EXPECT_EQ(p, (Vector2{8, -3})) << "a zero travel collapses";
+        for (const Vector2 p : still.bolt_streak()) EXPECT_EQ(p, (Vector2{0, -3})) << "a zero travel collapses";
     }
     ReducedMotion motion(false);
     MageSpellVFX nova;
@@ -463,8 +463,8 @@ TEST(ClassSkillKeyPoints, TheKnightPointsAlongTheGridAndBendsItsHeavyStrike) {
     }
     KnightSkillVFX east;
     ASSERT_TRUE(east.configure_target(7, 9, "heavy_strike", {0, 0}, {32, 0}, 0));
-    // Control (24, −3) + (0, −1)·29.24; the middle point 0.25·A + 0.5·C + 0.25·T.
-    EXPECT_EQ(east.heavy_strike_curve()[11], (Vector2{24, -18}));
+    // Control (16, −3) + (0, −1)·29.24; the middle point 0.25·A + 0.5·C + 0.25·T.
+    EXPECT_EQ(east.heavy_strike_curve()[11], (Vector2{16, -18}));
 }
 
 TEST(ClassSkillKeyPoints, TheCleaveStartsAFullTurn140DegreesCounterClockwiseFromTheFacing) {
@@ -522,13 +522,13 @@ TEST(ClassSkillReducedMotion, FinalFormsShowTheirEndState) {
     ASSERT_TRUE(cleave.configure_area(7, "cleave", {0, 0, 0}, 1));
     EXPECT_DOUBLE_EQ(cleave._reveal_at(0.0, 0.72), 1.0);
     EXPECT_DOUBLE_EQ(cleave._impact_at(0.0, 0.84), 1.0);
-    // Arrows of the mending shot rest on the target: same source and target, straight down to (8, 8).
+    // Arrows of the mending shot rest on the target: same source and target, straight down to (0, 8).
     ArcherSkillVFX mending;
     ASSERT_TRUE(mending.configure_target(7, 9, "mending_arrow", {0, 0}, {0, 0}, 0));
     bool head_at_target = false;
     for (const auto& command : draw_at(mending, 0.2)) {
         if (const auto* polygon = std::get_if<engine::CmdPolygon>(&command); polygon && polygon->points.size() == 3)
-            head_at_target = polygon->points[0] == Vector2{8, 8};
+            head_at_target = polygon->points[0] == Vector2{0, 8};
     }
     EXPECT_TRUE(head_at_target);
 }
