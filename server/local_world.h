@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,8 @@ public:
         // The login route: wrong passwords per name before a lock, and attempts a second in all.
         LoginLimiter::Rules login_rules;
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
+        std::uint64_t seed = 7;                      // the world's one random source (swings, loot, gold)
+        std::function<std::int64_t()> clock;          // the world's milliseconds; none: the steady clock
     };
 
     explicit LocalWorld(Options options);
@@ -98,6 +101,10 @@ public:
     // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
     void tick_now();
     [[nodiscard]] std::size_t players_in_world() const;
+    // Transactions the store has been given since the start (one per tick with changes at most).
+    [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
+    // The world's own view of a character in it (tests look at the fight through it).
+    [[nodiscard]] std::optional<WorldSim::PlayerState> player_state(std::int64_t character_id) const;
     // The cell characters enter on when they have none of their own.
     [[nodiscard]] Cell spawn_cell() const { return _spawn; }
     // Sends one message to every character in the world, as the game server would push it
@@ -131,6 +138,24 @@ private:
     using Messages = std::vector<std::pair<std::string, engine::Value>>;
 
     void note(const std::string& line) const;
+    // The world's time: the option's clock, else the steady one.
+    [[nodiscard]] std::int64_t sim_now() const;
+    // Progress (local_world_progress.cpp): a character as it enters (its stored progress),
+    // its own statistics, its attack and upgrades, and the store's rows of a tick's changes.
+    struct Saves {
+        std::vector<ProgressRow> progress;
+        std::vector<PositionRow> positions;
+    };
+    WorldSim::PlayerInfo player_info(const CharacterRow& row);
+    engine::Value own_stats(std::int64_t character_id);
+    std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    Messages update_hotkeys(GameSession& session, const engine::Value& data);
+    [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
+    Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
+    // Called without the world's lock: the store has its own.
+    void write_saves(const Saves& saves);
+    // A character leaves the world: its stall ends, and what it had not stored is returned to be written.
+    Saves leaving(std::int64_t character_id);
     [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count) const;
     [[nodiscard]] static std::int64_t now_ms();
     void tick_loop();
@@ -189,6 +214,7 @@ private:
     Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).
     bool send_game(GameSession& session, const Messages& messages);
+    std::optional<std::string> encode_game(GameSession& session, const Messages& messages);
     // Parties (local_world_party.cpp): create, invite, accept, decline and leave, each
     // answered with the party's snapshot to every member or an error code. Empty when
     // `name` is no party request.
@@ -224,6 +250,8 @@ private:
     // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
+    std::set<std::int64_t> _hotbar_dirty;  // characters whose bar changed since the last store write
+    std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store
     std::int64_t _next_iid = 1;

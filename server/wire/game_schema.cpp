@@ -104,7 +104,8 @@ const char* const ANSWERS[][2] = {
     {"shop_opened", "name:str slots:list<ShopSlotEntry>"},
     {"shop_view", "owner_id:int name:str slots:list<ShopSlotEntry>"},
     {"shop_result", "ok:bool reason:str"},
-    {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
+    // Hit points and mana at 0 are news (a death, a spent pool): never left out.
+    {"player_stats_update", "hp!:int mana!:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str"},
     // Only the places that changed: an entry without an item empties its place.
     {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
@@ -160,7 +161,7 @@ ServerSchema build() {
     s.record("Position", "x!:int y!:int z!:int map_id:int");
     s.record("OutfitLook", "outfit_id:str head:color body:color legs:color feet:color");
     s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:int held_channel_id:int "
-                           "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
+                           "move_duration_ms:int hp!:int mana!:int gold!:int gender:int bank_gold!:int experience!:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
                            "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition> "
                            "hotbar:list<str> profession:str main_skill:str");
@@ -187,7 +188,7 @@ ServerSchema build() {
                                 "aoe_center:Cell line_telegraph:Line");
     s.record("HealingField", "id:int owner_id:int position:Cell remaining_ms:int");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
-                            "hp?:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
+                            "hp?:int mana?:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
                             "main_skill:str profession_main_skill:str active_conditions:list<StatusCondition> is_dead?:bool "
                             "shop:Shop active_skill_cast:ActiveSkillCast name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "

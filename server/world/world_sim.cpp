@@ -18,8 +18,6 @@ constexpr std::int64_t NPC_BASE_ID = 2'000'000;
 constexpr std::int64_t ITEM_BASE_ID = 3'000'000;
 // Stall keepers are players: their ids stay far from the store's characters.
 constexpr std::int64_t STALL_KEEPER_BASE_ID = 4'000'000;
-// Items laid on the ground while the world runs: apart from the content's items.
-constexpr std::int64_t DROPPED_ITEM_BASE_ID = 5'000'000;
 constexpr std::size_t MAX_STALLS = 8;
 constexpr std::size_t MAX_WARES = 32;
 constexpr int MONSTER_CHASE_RADIUS = 6;
@@ -54,7 +52,8 @@ const char* type_name(int kind) {
 
 }  // namespace
 
-WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed) : _map(map), _random(seed) {}
+WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed, GameRules rules)
+    : _map(map), _random(seed), _rules(std::move(rules)) {}
 
 std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) { return step_offset(direction); }
 
@@ -81,9 +80,11 @@ void WorldSim::populate(const Value& content, Cell around) {
             e.kind = Kind::MONSTER;
             e.id = ++next_monster;
             e.cell = e.home = *cell;
-            const std::int64_t hp = val::get_int(kind, "hp", 30);
+            e.monster_kind = _rules.monster(val::get_string(kind, "monster_id"));
+            const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : val::get_int(kind, "hp", 30);
+            e.hp = e.max_hp = hp;
             e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
-                      {"hp", hp}, {"max_hp", hp}, {"behavior", val::get_string(kind, "behavior", "passive")},
+                      {"hp", hp}, {"max_hp", hp}, {"level", e.monster_kind ? e.monster_kind->level : 1}, {"behavior", val::get_string(kind, "behavior", "passive")},
                       {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
             _others.push_back(std::move(e));
         }
@@ -182,8 +183,19 @@ void WorldSim::add_player(const PlayerInfo& info) {
     e.id = info.id;
     e.cell = info.cell;
     e.facing = "down";
-    e.full = {{"name", info.name}, {"outfit", info.outfit}, {"level", info.level}, {"hp", 100}, {"max_hp", 100},
-              {"mana", 50}, {"move_duration_ms", MOVE_DURATION_MS}};
+    e.profession = info.profession;
+    e.progress = info.progress;
+    e.progress.level = std::clamp<std::int64_t>(std::max(info.level, info.progress.level), 1, _rules.max_level());
+    e.progress.experience = std::max(e.progress.experience, _rules.experience_for(e.progress.level));
+    e.attributes = info.attributes.empty() ? _rules.profession(info.profession).attributes : info.attributes;
+    e.skills = info.skills;
+    const DerivedStats d = derived(e);
+    e.hp = info.hp < 0 ? d.max_hp : std::min(info.hp, d.max_hp);
+    e.mana = info.mana < 0 ? d.max_mana : std::min(info.mana, d.max_mana);
+    // A character stored dead enters as one: it still asks to respawn.
+    e.dead = e.hp <= 0;
+    e.full = {{"name", info.name}, {"outfit", info.outfit}, {"move_duration_ms", MOVE_DURATION_MS}};
+    if (e.dead) e.full["is_dead"] = true;
     _players[info.id] = std::move(e);
     _known[info.id] = Known{};
 }
@@ -203,7 +215,7 @@ std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
 
 bool WorldSim::occupied_by_blocker(Cell cell) const {
     for (const Entity& e : _others)
-        if ((e.kind == Kind::MONSTER || e.kind == Kind::NPC) && e.cell == cell) return true;
+        if (((e.kind == Kind::MONSTER && !e.dead) || e.kind == Kind::NPC) && e.cell == cell) return true;
     return false;
 }
 
@@ -212,6 +224,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const auto it = _players.find(id);
     if (it == _players.end()) return {};
     Entity& p = it->second;
+    if (p.dead) return {false, p.cell};
     // Every answered step is reported, applied or not: the client matches its prediction by seq.
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
@@ -232,16 +245,16 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
         if (action->second > now_ms) queue_event(p.cell, {{"type", "action_cancelled"}, {"source_id", id}});
         _actions.erase(action);
     }
-    p.cell = to;
+    place(p, to);
     p.last_step_ms = MOVE_DURATION_MS;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
     if (const int way = _map.transition_at(to); way != 0) {
         const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
-        if (_map.walkable(landing) && !occupied_by_blocker(landing)) p.cell = landing;
+        if (_map.walkable(landing) && !occupied_by_blocker(landing)) place(p, landing);
     }
     for (const Portal& portal : _portals)
         if (portal.at == p.cell) {
-            p.cell = portal.to;
+            place(p, portal.to);
             p.map_changed = true;
             break;
         }
@@ -328,8 +341,15 @@ bool WorldSim::toggle_light(std::int64_t player_id, std::int64_t item_id) {
 bool WorldSim::respawn(std::int64_t player_id, Cell cell) {
     Entity* player = find(Kind::PLAYER, player_id);
     if (!player) return false;
-    player->cell = cell;
+    place(*player, cell);
     player->full["is_dead"] = false;
+    player->dead = false;
+    player->target = 0;
+    player->combat_until_ms = 0;
+    const DerivedStats d = derived(*player);
+    player->hp = d.max_hp;
+    player->mana = d.max_mana;
+    player->stats_dirty = true;
     player->map_changed = true;  // a respawn is a journey: the client rebuilds the map around the new cell
     ++player->version;
     return true;
@@ -345,36 +365,44 @@ bool WorldSim::turn(std::int64_t id, std::string_view direction) {
 }
 
 void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
-    if (now_ms < m.next_move_ms) return;
-    m.next_move_ms = now_ms + MONSTER_STEP_MS;
-    // Chase the nearest player in reach, else wander near home.
-    const Entity* prey = nullptr;
+    if (m.dead) return;
+    // Beside its prey it swings at its kind's pace, between its steps.
+    Entity* prey = nullptr;
     std::int64_t best = MONSTER_CHASE_RADIUS + 1;
-    for (const auto& [id, p] : _players) {
-        if (p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
-        const std::int64_t d = cell_distance(p.cell, m.cell);
-        if (d < best) {
-            best = d;
-            prey = &p;
+    if (m.target != 0) {
+        // Provoked: it keeps after the one who struck it, on a leash from home.
+        Entity* p = find(Kind::PLAYER, m.target);
+        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS) {
+            prey = p;
+            best = cell_distance(p->cell, m.cell);
+        } else {
+            m.target = 0;
         }
     }
-    int dx = 0, dy = 0;
-    if (_casts.contains(m.id)) return;  // winding up a charge
-    if (prey && val::get_string(m.full, "behavior") == "aggressive") {
-        if (start_charge(m, *prey, best, now_ms)) return;
-        if (best <= 1) {  // beside its prey: it stays and swings
-            if (now_ms >= m.next_swing_ms) {
-                m.next_swing_ms = now_ms + MONSTER_SWING_MS;
-                const bool missed = m.swings++ % 2 == 0;
-                Value data = {{"amount", 0}, {missed ? "is_missed" : "is_blocked", true}};
-                _tick_events.emplace_back(m.cell, Value{{"type", "monster_attack"}, {"source_id", m.id},
-                                                        {"x", m.cell.x}, {"y", m.cell.y},
-                                                        {"data", {{"to", {{"x", prey->cell.x}, {"y", prey->cell.y}}}}}});
-                _tick_events.emplace_back(m.cell, Value{{"type", "damage"}, {"source_id", m.id},
-                                                        {"target_id", prey->id}, {"data", std::move(data)}});
+    if (!prey && val::get_string(m.full, "behavior") == "aggressive")
+        for (auto& [id, p] : _players) {
+            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
+            const std::int64_t d = cell_distance(p.cell, m.cell);
+            if (d < best) {
+                best = d;
+                prey = &p;
             }
-            return;
         }
+    if (_casts.contains(m.id)) return;  // winding up a charge
+    if (prey && best <= 1) {
+        if (now_ms >= m.next_swing_ms) {
+            m.next_swing_ms = now_ms + swing_interval(m);
+            ++m.swings;
+            swing(m, *prey, now_ms);
+        }
+        return;
+    }
+    if (now_ms < m.next_move_ms) return;
+    m.next_move_ms = now_ms + MONSTER_STEP_MS;
+    int dx = 0, dy = 0;
+    if (prey) {
+        if (val::get_string(m.full, "behavior") == "aggressive" && start_charge(m, *prey, static_cast<int>(best), now_ms))
+            return;
         dx = sign(prey->cell.x - m.cell.x);
         dy = sign(prey->cell.y - m.cell.y);
     } else {
@@ -427,19 +455,21 @@ void WorldSim::tick(std::int64_t now_ms) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
     }
+    fight_tick(now_ms);
 }
 
 bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code) {
     const auto pusher = _players.find(pusher_id);
     if (pusher == _players.end() || direction_code < 0 || direction_code >= 8) return false;
     Entity* target = find(monster ? Kind::MONSTER : Kind::PLAYER, target_id);
-    if (!target || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
+    if (pusher->second.dead || !target || target->dead || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
     if (cell_distance(target->cell, pusher->second.cell) > 1)
         return false;
     const auto [dx, dy] = PUSH_STEPS[static_cast<std::size_t>(direction_code)];
     const Cell to{target->cell.x + dx, target->cell.y + dy, target->cell.z};
     if (!free_for_step(to)) return false;
-    target->cell = to;
+    if (target->kind == Kind::PLAYER) place(*target, to);
+    else target->cell = to;
     ++target->version;
     return true;
 }
@@ -461,6 +491,20 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
+    // The bars: every entry of a fighter carries its health.
+    if (e.kind == Kind::MONSTER) {
+        entry["hp"] = e.hp;
+        entry["max_hp"] = e.max_hp;
+        if (e.dead) entry["is_dead"] = true;
+    } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
+        const DerivedStats d = derived(e);
+        entry["hp"] = e.hp;
+        entry["max_hp"] = d.max_hp;
+        entry["mana"] = e.mana;
+        entry["max_mana"] = d.max_mana;
+        entry["level"] = e.progress.level;
+        if (own) entry["in_combat"] = e.was_in_combat;
+    }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.
     if (own) {
         entry["last_processed_seq"] = e.last_seq;
@@ -486,6 +530,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
+        if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
                      std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
             return;
@@ -507,9 +552,11 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
             ++it;
             continue;
         }
-        removals.push_back({{"id", it->first & ((std::int64_t{1} << 56) - 1)},
-                            {"type", type_name(static_cast<int>(it->first >> 56))},
-                            {"reason", "out_of_view"}});
+        const std::int64_t id = it->first & ((std::int64_t{1} << 56) - 1);
+        const int kind = static_cast<int>(it->first >> 56);
+        const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
+        removals.push_back({{"id", id}, {"type", type_name(kind)},
+                            {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
         it = known.seen.erase(it);
     }
     Value events = Value::array();
@@ -544,6 +591,10 @@ Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
         tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
     }
     return tiles;
+}
+
+const WorldSim::Entity* WorldSim::find_const(Kind kind, std::int64_t id) const {
+    return const_cast<WorldSim*>(this)->find(kind, id);
 }
 
 WorldSim::Entity* WorldSim::find(Kind kind, std::int64_t id) {

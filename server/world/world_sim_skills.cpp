@@ -42,7 +42,7 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
                          std::optional<Cell> target_tile, std::int64_t now_ms) {
     const auto player = _players.find(player_id);
     const std::string skill_id = val::get_string(skill, "id");
-    if (player == _players.end() || skill_id.empty()) return false;
+    if (player == _players.end() || skill_id.empty() || player->second.dead) return false;
     const Cell at = player->second.cell;
     if (target_tile) target_tile->z = at.z;
     const std::int64_t cooldown = std::max<std::int64_t>(0, val::get_int(skill, "cooldown_ms"));
@@ -87,7 +87,7 @@ void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_
     }
     Value data = {{"skill_id", skill_id}, {"target_id", 0}, {"cooldown_ms", cooldown_ms}};
     if (to != from) {
-        player.cell = to;
+        place(player, to);
         ++player.version;
         data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
     }
