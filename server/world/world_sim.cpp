@@ -224,10 +224,10 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const auto it = _players.find(id);
     if (it == _players.end()) return {};
     Entity& p = it->second;
-    if (p.dead) return {false, p.cell};
     // Every answered step is reported, applied or not: the client matches its prediction by seq.
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
+    if (p.dead) return {false, p.cell};  // the dead do not walk
     const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(MOVE_DURATION_MS);
     p.step_budget = std::min(STEP_BURST, p.step_budget + std::max(0.0, elapsed));
     p.budget_at_ms = now_ms;
