@@ -73,7 +73,7 @@ Value LocalWorld::own_stats(std::int64_t character_id) {
                    {"carry_capacity", 400}, {"current_weight", 35}};
     for (const auto& [name, points] : s->attributes) stats[name] = points;
     return {{"hp", s->hp}, {"mana", s->mana}, {"level", s->progress.level}, {"stats", std::move(stats)},
-            {"skills", s->skills}, {"profession", s->profession}};
+            {"skills", s->skills}, {"profession", s->profession}, {"active_conditions", s->conditions}};
 }
 
 std::optional<LocalWorld::Messages> LocalWorld::progress_answer(GameSession& session, const std::string& name,

@@ -109,6 +109,19 @@ GameRules GameRules::from(const Value& data) {
     if (!professions.empty()) rules._professions = std::move(professions);
     for (const Value& m : val::get_array(data, "monster_kinds"))
         if (rules._monsters.size() < MAX_KINDS) rules._monsters.push_back(monster_from(m));
+    for (const Value& c : val::get_array(data, "conditions")) {
+        if (rules._conditions.size() >= MAX_KINDS) break;
+        rules._conditions.push_back({val::get_string(c, "id"), clamped(c, "effect_id", 0, 0, 1'000'000),
+                                     clamped(c, "tick_ms", 0, 0, 60'000), fraction(c, "speed_factor", 1.0, 0.1, 1.0)});
+    }
+    for (const Value& k : val::get_array(data, "skill_effects")) {
+        if (rules._skills.size() >= MAX_KINDS) break;
+        SkillEffect e{val::get_string(k, "id"), clamped(k, "damage", 0, 0, BIG), fraction(k, "power", 0.0, 0.0, 100.0),
+                      clamped(k, "heal", 0, 0, BIG), {}};
+        if (const Value& c = val::get_object(k, "condition"); !c.empty())
+            e.condition = {val::get_string(c, "id"), 1.0, clamped(c, "duration_ms", 0, 0, 600'000), clamped(c, "value", 0, 0, BIG)};
+        rules._skills.push_back(std::move(e));
+    }
     for (const auto& [name, gives] : val::get_object(data, "attributes").items()) {
         std::vector<std::pair<std::string, std::int64_t>> adds;
         if (gives.is_object())
@@ -134,6 +147,18 @@ const ProfessionRules& GameRules::profession(std::string_view id) const {
 const MonsterKind* GameRules::monster(std::string_view id) const {
     for (const MonsterKind& m : _monsters)
         if (m.id == id) return &m;
+    return nullptr;
+}
+
+const ConditionRules* GameRules::condition(std::string_view id) const {
+    for (const ConditionRules& c : _conditions)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+const SkillEffect* GameRules::skill(std::string_view id) const {
+    for (const SkillEffect& s : _skills)
+        if (s.id == id) return &s;
     return nullptr;
 }
 

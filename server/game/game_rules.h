@@ -50,6 +50,23 @@ struct MonsterKind {
     std::vector<ConditionChance> conditions;
 };
 
+// A condition kind: the client's icon number, how often it wounds (0: never), how it slows steps.
+struct ConditionRules {
+    std::string id;
+    std::int64_t effect_id = 0;
+    std::int64_t tick_ms = 0;
+    double speed_factor = 1.0;  // below 1: steps take longer
+};
+
+// What a skill does when it lands: flat damage plus a share of the attack, a heal, a condition.
+struct SkillEffect {
+    std::string id;
+    std::int64_t damage = 0;
+    double power = 0.0;
+    std::int64_t heal = 0;
+    ConditionChance condition;  // chance 1 when given
+};
+
 struct CombatTuning {
     double base_miss_chance = 0.08;
     double miss_per_level = 0.02;  // added per level the defender stands above the attacker
@@ -78,6 +95,8 @@ public:
     // The profession's rules; an unknown one plays as the first listed (the novice).
     [[nodiscard]] const ProfessionRules& profession(std::string_view id) const;
     [[nodiscard]] const MonsterKind* monster(std::string_view id) const;
+    [[nodiscard]] const ConditionRules* condition(std::string_view id) const;
+    [[nodiscard]] const SkillEffect* skill(std::string_view id) const;
     // How much one attribute point adds to a derived value ("attack", "max_hp", ...): pairs of (derived, amount).
     [[nodiscard]] const std::vector<std::pair<std::string, std::int64_t>>* attribute(std::string_view name) const;
 
@@ -91,6 +110,8 @@ private:
     std::vector<std::int64_t> _levels;  // _levels[i]: the experience at which level i + 1 begins
     std::vector<ProfessionRules> _professions;
     std::vector<MonsterKind> _monsters;
+    std::vector<ConditionRules> _conditions;
+    std::vector<SkillEffect> _skills;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::int64_t>>>> _attributes;
 };
 

@@ -106,7 +106,7 @@ const char* const ANSWERS[][2] = {
     {"shop_result", "ok:bool reason:str"},
     // Hit points and mana at 0 are news (a death, a spent pool): never left out.
     {"player_stats_update", "hp!:int mana!:int level:int stats:map<str,int> skills:map<str,int> profession:str "
-                            "main_skill:str"},
+                            "main_skill:str active_conditions!:list<StatusCondition>"},
     // Only the places that changed: an entry without an item empties its place.
     {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
                          "error:str"},
@@ -189,7 +189,7 @@ ServerSchema build() {
     s.record("HealingField", "id:int owner_id:int position:Cell remaining_ms:int");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
                             "hp?:int mana?:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
-                            "main_skill:str profession_main_skill:str active_conditions:list<StatusCondition> is_dead?:bool "
+                            "main_skill:str profession_main_skill:str active_conditions!:list<StatusCondition> is_dead?:bool "
                             "shop:Shop active_skill_cast:ActiveSkillCast name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
@@ -197,7 +197,7 @@ ServerSchema build() {
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
-                                "active_conditions:list<StatusCondition> active_skill_cast:ActiveSkillCast pushable:bool disposition:str");
+                                "active_conditions!:list<StatusCondition> active_skill_cast:ActiveSkillCast pushable:bool disposition:str");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");

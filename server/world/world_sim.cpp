@@ -228,7 +228,9 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
     if (p.dead) return {false, p.cell};  // the dead do not walk
-    const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(MOVE_DURATION_MS);
+    // A slowed character's steps take longer, and its pace refills slower.
+    const auto duration = static_cast<std::int64_t>(static_cast<double>(MOVE_DURATION_MS) / pace_factor(p));
+    const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(duration);
     p.step_budget = std::min(STEP_BURST, p.step_budget + std::max(0.0, elapsed));
     p.budget_at_ms = now_ms;
     const auto offset = direction_offset(direction);
@@ -246,7 +248,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
         _actions.erase(action);
     }
     place(p, to);
-    p.last_step_ms = MOVE_DURATION_MS;
+    p.last_step_ms = duration;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
     if (const int way = _map.transition_at(to); way != 0) {
         const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
@@ -450,12 +452,14 @@ void WorldSim::tick(std::int64_t now_ms) {
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();
+    _in_tick = true;
     land_due_casts(now_ms);
     for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
     }
     fight_tick(now_ms);
+    _in_tick = false;
 }
 
 bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code) {
@@ -496,6 +500,7 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
         entry["hp"] = e.hp;
         entry["max_hp"] = e.max_hp;
         if (e.dead) entry["is_dead"] = true;
+        entry["active_conditions"] = conditions_value(e);
     } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
         const DerivedStats d = derived(e);
         entry["hp"] = e.hp;
@@ -503,6 +508,7 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
         entry["mana"] = e.mana;
         entry["max_mana"] = d.max_mana;
         entry["level"] = e.progress.level;
+        entry["active_conditions"] = conditions_value(e);
         if (own) entry["in_combat"] = e.was_in_combat;
     }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.

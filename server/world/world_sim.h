@@ -60,6 +60,7 @@ public:
         bool dead = false;
         bool in_combat = false;
         Cell cell;
+        engine::Value conditions = engine::Value::array();  // as the status icons read them
     };
     // A player's changes since the last call: its statistics (hp, mana, experience,
     // level, points, combat), its cell, gold it earned.
@@ -208,6 +209,13 @@ private:
         std::int64_t next_regen_ms = 0;
         bool stats_dirty = false, position_dirty = false, was_in_combat = false;
         std::int64_t gold_earned = 0, experience_gained = 0;
+        std::map<std::string, std::int64_t> cooldowns;  // skill -> when it may be used again
+        // both kinds: what afflicts it
+        struct Affliction {
+            const ConditionRules* rules = nullptr;
+            std::int64_t until_ms = 0, value = 0, next_tick_ms = 0, source_id = 0;
+        };
+        std::vector<Affliction> conditions;
     };
     struct Portal {
         Cell at;
@@ -234,7 +242,20 @@ private:
     [[nodiscard]] Fighter fighter(const Entity& e) const;
     [[nodiscard]] SwingRolls roll();
     void swing(Entity& attacker, Entity& defender, std::int64_t now_ms);
-    void wound(Entity& victim, Entity& attacker, std::int64_t amount, std::int64_t now_ms);
+    void wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms);
+    // Conditions (world_sim_conditions.cpp).
+    static constexpr std::size_t MAX_CONDITIONS = 8;
+    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms);
+    void conditions_tick(Entity& e, std::int64_t now_ms);
+    [[nodiscard]] engine::Value conditions_value(const Entity& e) const;
+    [[nodiscard]] double pace_factor(const Entity& e) const;
+    // What a landed skill does to its targets and its caster.
+    void resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
+                       int radius, std::int64_t now_ms);
+    // Why the player may not use the skill now ("cooldown", "mana", "range", "dead_target"), empty when it may.
+    [[nodiscard]] std::string skill_refusal(const Entity& player, const engine::Value& skill, std::int64_t target_id,
+                                            std::optional<Cell> tile, std::int64_t now_ms) const;
+    std::int64_t _now_ms = 0;  // the last tick's time, for what entries say is left
     void monster_dies(Entity& monster, std::int64_t now_ms);
     void player_dies(Entity& player);
     void fight_tick(std::int64_t now_ms);
@@ -259,10 +280,14 @@ private:
         std::string skill_id;
         std::optional<Cell> tile;  // the area's centre; a charge's line end
         std::string missile;       // the projectile picture it looses at its target, if any
+        int radius = 0;            // an area skill's reach around its tile
     };
     void queue_event(Cell at, engine::Value event);
+    // An event of the fight: with this tick's updates while the tick runs, else with the next.
+    void emit(Cell at, engine::Value event);
+    bool _in_tick = false;
     void land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile, std::int64_t target_id,
-                    std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
+                    std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id, int radius = 0);
     void land_due_casts(std::int64_t now_ms);
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
     // True when the monster started a charge at its prey (it then stands still until it lands).

@@ -22,6 +22,11 @@ constexpr std::int64_t DEFAULT_MONSTER_ATTACK = 5;
 
 }  // namespace
 
+void WorldSim::emit(Cell at, Value event) {
+    if (_in_tick) _tick_events.emplace_back(at, std::move(event));
+    else queue_event(at, std::move(event));
+}
+
 DerivedStats WorldSim::derived(const Entity& p) const {
     return derive_stats(_rules.profession(p.profession), _rules, p.progress.level, p.attributes);
 }
@@ -70,25 +75,30 @@ void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
     if (r.blocked) data["is_blocked"] = true;
     if (r.critical) data["is_crit"] = true;
     if (attacker.kind == Kind::PLAYER)
-        _tick_events.emplace_back(attacker.cell,
+        emit(attacker.cell,
                                   Value{{"type", "melee_attack"}, {"source_id", attacker.id}, {"target_id", defender.id},
                                         {"x", attacker.cell.x}, {"y", attacker.cell.y},
                                         {"data", {{"z", attacker.cell.z}, {"hand_skill_id", "right_hand"},
                                                   {"attack_kind", "melee_attack"}}}});
     else
-        _tick_events.emplace_back(attacker.cell, Value{{"type", "monster_attack"}, {"source_id", attacker.id},
+        emit(attacker.cell, Value{{"type", "monster_attack"}, {"source_id", attacker.id},
                                                        {"x", attacker.cell.x}, {"y", attacker.cell.y},
                                                        {"data", {{"to", {{"x", defender.cell.x}, {"y", defender.cell.y}}}}}});
-    _tick_events.emplace_back(attacker.cell, Value{{"type", "damage"}, {"source_id", attacker.id},
+    emit(attacker.cell, Value{{"type", "damage"}, {"source_id", attacker.id},
                                                    {"target_id", defender.id}, {"data", std::move(data)}});
     // Swinging and being swung at both keep a character in combat.
     for (Entity* e : {&attacker, &defender})
         if (e->kind == Kind::PLAYER) e->combat_until_ms = now_ms + _rules.combat.in_combat_ms;
     if (defender.kind == Kind::MONSTER && defender.target == 0) defender.target = attacker.id;  // provoked
-    if (r.amount > 0) wound(defender, attacker, r.amount, now_ms);
+    if (r.amount <= 0) return;
+    // A monster's bite may leave one of its kind's conditions.
+    if (attacker.kind == Kind::MONSTER && attacker.monster_kind)
+        for (const ConditionChance& c : attacker.monster_kind->conditions)
+            if (std::uniform_real_distribution<double>(0.0, 1.0)(_random) < c.chance) afflict(defender, c, attacker.id, now_ms);
+    wound(defender, attacker.id, r.amount, now_ms);
 }
 
-void WorldSim::wound(Entity& victim, Entity& attacker, std::int64_t amount, std::int64_t now_ms) {
+void WorldSim::wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms) {
     if (victim.dead) return;
     const std::int64_t taken = std::min(victim.hp, amount);
     victim.hp -= taken;
@@ -96,11 +106,11 @@ void WorldSim::wound(Entity& victim, Entity& attacker, std::int64_t amount, std:
     if (victim.kind == Kind::PLAYER) {
         victim.stats_dirty = true;
         victim.combat_until_ms = now_ms + _rules.combat.in_combat_ms;
-    } else if (attacker.kind == Kind::PLAYER) {
+    } else if (_players.contains(attacker_id)) {
         auto it = std::find_if(victim.damage_by.begin(), victim.damage_by.end(),
-                               [&](const auto& d) { return d.first == attacker.id; });
+                               [&](const auto& d) { return d.first == attacker_id; });
         if (it != victim.damage_by.end()) it->second += taken;
-        else if (victim.damage_by.size() < MAX_ATTACKERS) victim.damage_by.emplace_back(attacker.id, taken);
+        else if (victim.damage_by.size() < MAX_ATTACKERS) victim.damage_by.emplace_back(attacker_id, taken);
     }
     if (victim.hp > 0) return;
     if (victim.kind == Kind::MONSTER) monster_dies(victim, now_ms);
@@ -110,6 +120,7 @@ void WorldSim::wound(Entity& victim, Entity& attacker, std::int64_t amount, std:
 void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
     m.dead = true;
     m.target = 0;
+    m.conditions.clear();
     ++m.version;
     m.cleanup_at_ms = now_ms + CORPSE_MS;
     m.respawn_at_ms = m.cleanup_at_ms + (m.monster_kind ? m.monster_kind->respawn_ms : 15000);
@@ -117,7 +128,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
     std::int64_t killer = 0, most = 0;
     for (const auto& [id, damage] : m.damage_by)
         if (damage > most) most = damage, killer = id;
-    _tick_events.emplace_back(m.cell, Value{{"type", "death"}, {"source_id", killer}, {"target_id", m.id},
+    emit(m.cell, Value{{"type", "death"}, {"source_id", killer}, {"target_id", m.id},
                                             {"data", {{"entity_type", "monster"}}}});
     const MonsterKind* kind = m.monster_kind;
     const std::int64_t gold =
@@ -137,7 +148,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
             p->hp = d.max_hp;
             p->mana = d.max_mana;
             ++p->version;
-            _tick_events.emplace_back(p->cell, Value{{"type", "level_up"}, {"source_id", p->id}, {"target_id", p->id},
+            emit(p->cell, Value{{"type", "level_up"}, {"source_id", p->id}, {"target_id", p->id},
                                                      {"data", {{"new_level", p->progress.level}}}});
         }
         p->stats_dirty = true;
@@ -169,6 +180,7 @@ void WorldSim::drop_loot(const MonsterKind* kind, Cell at, std::int64_t killer) 
 void WorldSim::player_dies(Entity& p) {
     p.dead = true;
     p.target = 0;
+    p.conditions.clear();
     p.full["is_dead"] = true;
     p.progress.experience = experience_after_death(_rules, p.progress.level, p.progress.experience);
     p.stats_dirty = true;
@@ -177,11 +189,15 @@ void WorldSim::player_dies(Entity& p) {
     _actions.erase(p.id);
     for (Entity& e : _others)
         if (e.kind == Kind::MONSTER && e.target == p.id) e.target = 0;
-    _tick_events.emplace_back(p.cell, Value{{"type", "death"}, {"source_id", 0}, {"target_id", p.id},
+    emit(p.cell, Value{{"type", "death"}, {"source_id", 0}, {"target_id", p.id},
                                             {"data", {{"entity_type", "player"}}}});
 }
 
 void WorldSim::fight_tick(std::int64_t now_ms) {
+    _now_ms = now_ms;
+    for (std::size_t i = 0; i < _others.size(); ++i)
+        if (_others[i].kind == Kind::MONSTER) conditions_tick(_others[i], now_ms);  // by index: a death lays loot
+    for (auto& [id, p] : _players) conditions_tick(p, now_ms);
     for (Entity& m : _others) {
         if (m.kind != Kind::MONSTER || !m.dead) continue;
         if (!m.hidden && now_ms >= m.cleanup_at_ms) {
@@ -231,7 +247,7 @@ std::optional<WorldSim::PlayerState> WorldSim::player_state(std::int64_t id) con
     if (it == _players.end()) return std::nullopt;
     const Entity& p = it->second;
     return PlayerState{p.hp, p.mana, derived(p), p.progress, p.attributes, p.skills, p.profession, p.dead,
-                       p.was_in_combat, p.cell};
+                       p.was_in_combat, p.cell, conditions_value(p)};
 }
 
 std::vector<WorldSim::PlayerChange> WorldSim::take_changes() {

@@ -37,7 +37,12 @@ lw::GameRules rules() {
             {"gold", {3, 3}}, {"respawn_ms", 5000}, {"attack_interval_ms", 2000},
             {"loot", {{{"item", "health_potion"}, {"chance", 1.0}, {"count", {1, 1}}}}}},
            {{"id", "wolf"}, {"level", 1}, {"hp", 500}, {"attack", 60}, {"defence", 0}, {"experience", 0},
-            {"attack_interval_ms", 1000}}}}});
+            {"attack_interval_ms", 1000}},
+           // It bites once for little and leaves its poison: two a second for three seconds.
+           {{"id", "adder"}, {"level", 1}, {"hp", 500}, {"attack", 4}, {"defence", 0}, {"attack_interval_ms", 60000},
+            {"conditions", {{{"id", "poisoned"}, {"chance", 1.0}, {"duration_ms", 3000}, {"value", 2}}}}}}},
+         {"conditions", {{{"id", "poisoned"}, {"effect_id", 1}, {"tick_ms", 1000}}}},
+         {"skill_effects", {{{"id", "slash"}, {"power", 1.5}}, {{"id", "heal"}, {"heal", 30}}}}});
 }
 
 struct Fight {
@@ -168,6 +173,71 @@ TEST(WorldFight, CombatEndsAFewSecondsAfterTheLastBlowAndHealthComesBackOutOfIt)
     f.sim.add_player(hurt);
     f.run(500);  // one pulse
     EXPECT_EQ(f.sim.player_state(2)->hp, 60);
+}
+
+TEST(WorldFight, PoisonWoundsAtItsPaceAndEnds) {
+    Fight f("adder", "aggressive");
+    f.run(500);
+    ASSERT_EQ(f.of("condition_applied").size(), 1u);
+    EXPECT_EQ(val::get_string(val::get_object(f.of("condition_applied")[0], "data"), "condition_id"), "poisoned");
+    const auto poisoned = f.sim.player_state(1);
+    ASSERT_EQ(poisoned->conditions.size(), 1u);
+    EXPECT_EQ(val::get_int(poisoned->conditions[0], "effect_id"), 1) << "the number the client's icons know";
+    f.run(4000);
+    std::int64_t ticks = 0;
+    for (const Value& d : f.of("damage"))
+        if (val::get_string(val::get_object(d, "data"), "condition_id") == "poisoned") {
+            EXPECT_EQ(val::get_int(val::get_object(d, "data"), "amount"), 2);
+            ++ticks;
+        }
+    EXPECT_EQ(ticks, 3) << "one a second while it lasts";
+    EXPECT_TRUE(f.sim.player_state(1)->conditions.empty()) << "it ends";
+}
+
+struct SkillCase {
+    const char* name;
+    Value skill;
+    std::int64_t target;  // 0: the monster beside the player
+    const char* reason;   // "" when it lands
+};
+
+TEST(WorldFight, SkillsAreRefusedWithTheirReasonOrLandWithTheirEffect) {
+    const Value slash = {{"id", "slash"}, {"target_type", "entity"}, {"range", 1}, {"cooldown_ms", 1500}, {"mana_cost", 0}};
+    const SkillCase cases[] = {
+        {"it lands", slash, 0, ""},
+        {"too dear", {{"id", "slash"}, {"target_type", "entity"}, {"range", 1}, {"mana_cost", 500}}, 0, "mana"},
+        {"out of reach", slash, 2, "range"},  // the far player
+        {"no one there", slash, 999, "dead_target"},
+    };
+    for (const SkillCase& c : cases) {
+        Fight f("adder", "aggressive");  // it stays beside its prey, biting once a minute
+        lw::WorldSim::PlayerInfo far;
+        far.id = 2;
+        far.cell = {15, 15, 0};
+        f.sim.add_player(far);
+        const std::int64_t target = c.target == 0 ? f.monster_id() : c.target;
+        f.run(100);
+        f.events.clear();
+        const bool lands = std::string(c.reason).empty();
+        EXPECT_EQ(f.sim.use_skill(1, c.skill, target, std::nullopt, f.now), lands) << c.name;
+        f.run(100);
+        if (!lands) {
+            ASSERT_EQ(f.of("skill_result").size(), 1u) << c.name;
+            EXPECT_EQ(val::get_string(val::get_object(f.of("skill_result")[0], "data"), "reason"), c.reason) << c.name;
+            EXPECT_TRUE(f.of("damage").empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(f.of("damage").size(), 1u);
+        const Value data = val::get_object(f.of("damage")[0], "data");
+        EXPECT_EQ(val::get_string(data, "skill_id"), "slash");
+        EXPECT_EQ(val::get_int(data, "amount"), 30) << "1.5 x an attack of 20";
+        EXPECT_FALSE(f.sim.use_skill(1, c.skill, target, std::nullopt, f.now)) << "at once again";
+        f.run(100);
+        ASSERT_EQ(f.of("skill_result").size(), 1u);
+        EXPECT_EQ(val::get_string(val::get_object(f.of("skill_result")[0], "data"), "reason"), "cooldown");
+        f.run(1500);
+        EXPECT_TRUE(f.sim.use_skill(1, c.skill, target, std::nullopt, f.now)) << "ready again after its cooldown";
+    }
 }
 
 }  // namespace
