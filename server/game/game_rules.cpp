@@ -109,6 +109,8 @@ GameRules GameRules::from(const Value& data) {
     if (!professions.empty()) rules._professions = std::move(professions);
     for (const Value& m : val::get_array(data, "monster_kinds"))
         if (rules._monsters.size() < MAX_KINDS) rules._monsters.push_back(monster_from(m));
+    for (const Value& zone : val::get_array(data, "safe_zones"))
+        if (zone.is_string() && rules._safe_zones.size() < MAX_KINDS) rules._safe_zones.push_back(zone.get<std::string>());
     for (const Value& c : val::get_array(data, "conditions")) {
         if (rules._conditions.size() >= MAX_KINDS) break;
         rules._conditions.push_back({val::get_string(c, "id"), clamped(c, "effect_id", 0, 0, 1'000'000),
@@ -154,6 +156,10 @@ const ConditionRules* GameRules::condition(std::string_view id) const {
     for (const ConditionRules& c : _conditions)
         if (c.id == id) return &c;
     return nullptr;
+}
+
+bool GameRules::safe_zone(std::string_view zone) const {
+    return !zone.empty() && std::find(_safe_zones.begin(), _safe_zones.end(), zone) != _safe_zones.end();
 }
 
 const SkillEffect* GameRules::skill(std::string_view id) const {

@@ -97,6 +97,8 @@ public:
     [[nodiscard]] const MonsterKind* monster(std::string_view id) const;
     [[nodiscard]] const ConditionRules* condition(std::string_view id) const;
     [[nodiscard]] const SkillEffect* skill(std::string_view id) const;
+    // Places of the map where no one is hurt.
+    [[nodiscard]] bool safe_zone(std::string_view zone) const;
     // How much one attribute point adds to a derived value ("attack", "max_hp", ...): pairs of (derived, amount).
     [[nodiscard]] const std::vector<std::pair<std::string, std::int64_t>>* attribute(std::string_view name) const;
 
@@ -112,6 +114,7 @@ private:
     std::vector<MonsterKind> _monsters;
     std::vector<ConditionRules> _conditions;
     std::vector<SkillEffect> _skills;
+    std::vector<std::string> _safe_zones;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::int64_t>>>> _attributes;
 };
 

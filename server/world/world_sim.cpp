@@ -374,7 +374,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     if (m.target != 0) {
         // Provoked: it keeps after the one who struck it, on a leash from home.
         Entity* p = find(Kind::PLAYER, m.target);
-        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS) {
+        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
             prey = p;
             best = cell_distance(p->cell, m.cell);
         } else {
@@ -383,7 +383,8 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     if (!prey && val::get_string(m.full, "behavior") == "aggressive")
         for (auto& [id, p] : _players) {
-            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
+            // Stall keepers are left in peace, and no one is hunted into town.
+            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
             const std::int64_t d = cell_distance(p.cell, m.cell);
             if (d < best) {
                 best = d;
@@ -419,7 +420,8 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
         }
     }
     const Cell to{m.cell.x + dx, m.cell.y + dy, m.cell.z};
-    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to)) return;
+    // A monster keeps out of town: the chase ends at its edge.
+    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to) || (safe(to) && !safe(m.cell))) return;
     for (const auto& [id, p] : _players)
         if (p.cell == to) return;
     m.cell = to;
@@ -509,6 +511,7 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
         entry["max_mana"] = d.max_mana;
         entry["level"] = e.progress.level;
         entry["active_conditions"] = conditions_value(e);
+        entry["pvp_zone"] = safe(e.cell) ? "safe" : "normal";
         if (own) entry["in_combat"] = e.was_in_combat;
     }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.

@@ -261,6 +261,7 @@ private:
     void fight_tick(std::int64_t now_ms);
     void drop_loot(const MonsterKind* kind, Cell at, std::int64_t killer);
     [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
+    [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;

@@ -68,6 +68,7 @@ bool WorldSim::attack(std::int64_t player_id, std::int64_t monster_id) {
 }
 
 void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
+    if (safe(attacker.cell) || safe(defender.cell)) return;  // no one fights in town
     SwingResult r = resolve_swing(_rules.combat, fighter(attacker), fighter(defender), roll());
     r.amount = std::min(r.amount, defender.hp);  // a killing blow counts what was left
     Value data = {{"amount", r.amount}};
@@ -99,7 +100,7 @@ void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
 }
 
 void WorldSim::wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms) {
-    if (victim.dead) return;
+    if (victim.dead || safe(victim.cell)) return;
     const std::int64_t taken = std::min(victim.hp, amount);
     victim.hp -= taken;
     ++victim.version;

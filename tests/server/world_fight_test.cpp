@@ -42,6 +42,7 @@ lw::GameRules rules() {
            {{"id", "adder"}, {"level", 1}, {"hp", 500}, {"attack", 4}, {"defence", 0}, {"attack_interval_ms", 60000},
             {"conditions", {{{"id", "poisoned"}, {"chance", 1.0}, {"duration_ms", 3000}, {"value", 2}}}}}}},
          {"conditions", {{{"id", "poisoned"}, {"effect_id", 1}, {"tick_ms", 1000}}}},
+         {"safe_zones", {"LOCATION_QUELMARK"}},
          {"skill_effects", {{{"id", "slash"}, {"power", 1.5}}, {{"id", "heal"}, {"heal", 30}}}}});
 }
 
@@ -238,6 +239,39 @@ TEST(WorldFight, SkillsAreRefusedWithTheirReasonOrLandWithTheirEffect) {
         f.run(1500);
         EXPECT_TRUE(f.sim.use_skill(1, c.skill, target, std::nullopt, f.now)) << "ready again after its cooldown";
     }
+}
+
+// The town is the three columns x <= 2: its edge stops a chase, and no one is hurt inside.
+TEST(WorldFight, TheTownStopsAChaseAndNoOneIsHurtThere) {
+    lw::WorldMap map = field();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x <= 2; ++x) map.set_zone({x, y, 0}, "LOCATION_QUELMARK");
+    lw::WorldSim sim(map, 11, rules());
+    sim.populate({{"monsters", {{{"monster_id", "wolf"}, {"behavior", "aggressive"}, {"offset", {4, 0}}}}}}, {2, 5, 0});
+    lw::WorldSim::PlayerInfo p;
+    p.id = 1;
+    p.cell = {2, 5, 0};
+    sim.add_player(p);
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(val::get_string(val::get_array(*first, "players")[0], "pvp_zone"), "safe");
+    std::size_t swings = 0;
+    int closest = 99;
+    for (std::int64_t t = 100; t <= 20000; t += 100) {
+        sim.tick(t);
+        if (const auto u = sim.view_update(1)) {
+            for (const Value& e : val::get_array(*u, "events")) swings += val::get_string(e, "type") == "damage";
+            for (const Value& m : val::get_array(*u, "monsters"))
+                closest = std::min(closest, static_cast<int>(val::get_int(val::get_object(m, "position"), "x")));
+        }
+    }
+    EXPECT_EQ(swings, 0u);
+    EXPECT_GE(closest, 3) << "the wolf stays out of town";
+    EXPECT_EQ(sim.player_state(1)->hp, sim.player_state(1)->derived.max_hp);
+    // One step out and it is prey again.
+    ASSERT_TRUE(sim.step(1, "E", 1, 30000).applied);
+    for (std::int64_t t = 30000; t <= 33000; t += 100) sim.tick(t);
+    EXPECT_LT(sim.player_state(1)->hp, sim.player_state(1)->derived.max_hp);
 }
 
 }  // namespace
