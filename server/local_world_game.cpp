@@ -224,18 +224,20 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             note(name + " target=" + std::to_string(target));
         return {};  // the push shows in the next world update
     }
-    // NPC services answered from server/data: a list of ids with a price or cost each.
-    static constexpr std::tuple<const char*, const char*, const char*> LISTINGS[] = {
-        {"npc_trade_request", "npc_trade_response", "shop"}, {"npc_travel_request", "npc_travel_response", "travel"}};
-    for (const auto& [request, answer, key] : LISTINGS) {
-        if (name != request) continue;
-        Value entries = Value::array(), values = Value::object();
-        for (const Value& entry : val::get_array(_content, key)) {
+    // NPC services answered from server/data: the goods with their prices, the destinations with their fares.
+    if (name == "npc_trade_request" || name == "npc_travel_request") {
+        const bool trade = name == "npc_trade_request";
+        Value listed = Value::array();
+        for (const Value& entry : val::get_array(_content, trade ? "shop" : "travel")) {
             const std::string id = val::get_string(entry, "id");
-            entries.push_back(id);
-            values[id] = val::get_int(entry, "amount");
+            const std::int64_t price = val::get_int(entry, "amount");
+            listed.push_back(trade ? Value{{"item_id", id}, {"price", price}} : Value{{"id", id}, {"price", price}});
         }
-        return {{answer, {{"id", val::get_int(data, "npc_id")}, {"kind", key}, {"entries", entries}, {"values", values}}}};
+        const std::int64_t gold = session.selected != 0 ? gold_of(session.selected) : 0;
+        if (trade)
+            return {{"npc_trade_response",
+                     {{"npc_id", val::get_int(data, "npc_id")}, {"sells", listed}, {"buys", Value::array()}, {"gold", gold}}}};
+        return {{"npc_travel_response", {{"npc_id", val::get_int(data, "npc_id")}, {"destinations", listed}, {"gold", gold}}}};
     }
     if (name == "update_hotbar") {
         if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
@@ -302,7 +304,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "team_ping") return team_ping(session, data);
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
-        return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
+        return {{"npc_bank_result", {{"ok", true}, {"op", "open"}, {"bank", 0},
+                                     {"gold", session.selected != 0 ? gold_of(session.selected) : 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};

@@ -12,9 +12,8 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
-    "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
-    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
+    "craft_update", "craft_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
+    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
@@ -104,6 +103,18 @@ const char* const ANSWERS[][2] = {
     {"shop_opened", "name:str slots:list<ShopSlotEntry>"},
     {"shop_view", "owner_id:int name:str slots:list<ShopSlotEntry>"},
     {"shop_result", "ok:bool reason:str"},
+    // The NPC services and the trade between players, each with its own fields; gold and a bank
+    // balance at 0 are news, never left out.
+    {"npc_trade_response", "npc_id:int sells:list<NpcTradeOffer> buys:list<NpcTradeOffer> gold!:int"},
+    {"npc_trade_result", "ok:bool reason:str gold!:int"},
+    {"npc_bank_result", "ok:bool op:str bank!:int gold!:int reason:str"},
+    {"npc_travel_response", "npc_id:int destinations:list<TravelDestination> origin:TravelOrigin gold!:int"},
+    {"npc_travel_result", "ok:bool reason:str"},
+    {"trade_invite", "from_id:int from_name:str"},
+    {"trade_opened", "partner_id:int partner_name:str"},
+    {"trade_update", "mine:TradeOffer theirs:TradeOffer gold!:int"},
+    {"trade_result", "ok:bool reason:str"},
+    {"trade_closed", "reason:str"},
     // Hit points and mana at 0 are news (a death, a spent pool): never left out.
     {"player_stats_update", "hp!:int mana!:int level:int stats:map<str,int> skills:map<str,int> profession:str "
                             "main_skill:str active_conditions!:list<StatusCondition>"},
@@ -180,6 +191,11 @@ ServerSchema build() {
     s.record("Shop", "open:bool name:str");
     s.record("ShopSlotEntry", "slot!:int item_id:str iid:int price:int count:int quality:str sockets:int "
                               "socketed:list<str>");
+    s.record("NpcTradeOffer", "item_id:str price!:int sockets:int socketed:list<str>");
+    s.record("TravelDestination", "id:str label_key:str price:int is_current:bool x!:int y!:int z!:int map_id:int");
+    s.record("TravelOrigin", "x!:int y!:int z!:int map_id:int");
+    s.record("TradeOfferEntry", "slot!:int item_id:str iid:int count:int quality:str sockets:int socketed:list<str>");
+    s.record("TradeOffer", "slots:list<TradeOfferEntry> gold!:int confirmed:bool");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");

@@ -475,7 +475,13 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
-    EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    // The shop's own fields: the goods with their prices and the carried gold.
+    const Value& sells = val::get_array(*shop, "sells");
+    ASSERT_EQ(sells.size(), 2u);
+    EXPECT_EQ(val::get_string(sells[0], "item_id"), "health_potion");
+    EXPECT_EQ(val::get_int(sells[0], "price"), 25);
+    EXPECT_EQ(val::get_int(*shop, "gold"), 500);
+    EXPECT_EQ(val::get_int(*shop, "npc_id"), elder);
 
     // A stall keeper stands with an open stall, and its stall is served to whoever browses it.
     std::int64_t keeper = 0;
