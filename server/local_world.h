@@ -119,6 +119,7 @@ private:
     struct GameSession : LobbyRules::Session {
         std::uint64_t id = 0;
         bool in_world = false;
+        Cell arrival;  // where the spawn said the character stands
         std::unique_ptr<lwwire::ServerWire> wire;
         lwnet::WsSessionPtr socket;
         // Rate limit: messages counted in the current second.
@@ -146,7 +147,9 @@ private:
         std::vector<ProgressRow> progress;
         std::vector<PositionRow> positions;
     };
-    WorldSim::PlayerInfo player_info(const CharacterRow& row);
+    WorldSim::PlayerInfo player_info(const CharacterRow& row, Cell arrival);
+    // Where a character enters: its stored cell, else a free cell around the spawn (the option's cell for everyone).
+    Cell arrival_cell(const CharacterRow& row) const;
     engine::Value own_stats(std::int64_t character_id);
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);

@@ -180,7 +180,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (session.in_world) return {};
         const std::optional<CharacterRow> row = _db.character(session.selected);
         if (!row) return {{"error", error("NOT_FOUND", "no such character")}};
-        _sim->add_player(player_info(*row));
+        _sim->add_player(player_info(*row, session.arrival));
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
         return {{"player_stats_update", own_stats(row->id)}};
@@ -350,7 +350,8 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
     const std::optional<CharacterRow> row = _db.character(session.selected);
     if (!row) return {{"error", error("NO_PLAYER", "no character chosen")}};
-    const Cell cell = row->placed && _map.walkable({row->x, row->y, row->z}) ? Cell{row->x, row->y, row->z} : _spawn;
+    const Cell cell = arrival_cell(*row);
+    session.arrival = cell;
     session.spawned = true;
     Value player = player_record(*row);
     player["inventory"] = {{"equipment", Value::object()},

@@ -4,6 +4,7 @@
 // transaction per tick, outside the world's lock.
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "server/local_world.h"
@@ -35,13 +36,27 @@ std::vector<std::pair<std::string, std::int64_t>> attributes_of(const Value& sto
 
 std::int64_t LocalWorld::sim_now() const { return _options.clock ? _options.clock() : now_ms(); }
 
-WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row) {
+Cell LocalWorld::arrival_cell(const CharacterRow& row) const {
+    if (row.placed && _map.walkable({row.x, row.y, row.z})) return {row.x, row.y, row.z};
+    if (_options.spawn || !_sim) return _spawn;
+    // Newcomers spread over the free cells around the spawn instead of standing on one another.
+    for (int r = 0; r <= 8; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::abs(dx) != r && std::abs(dy) != r) continue;
+                const Cell c{_spawn.x + dx * 2, _spawn.y + dy * 2, _spawn.z};
+                if (_sim->cell_free(c)) return c;
+            }
+    return _spawn;
+}
+
+WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arrival) {
     WorldSim::PlayerInfo info;
     info.id = row.id;
     info.name = row.name;
     info.level = row.level;
     info.outfit = val::parse(row.outfit_json);
-    info.cell = row.placed && _map.walkable({row.x, row.y, row.z}) ? Cell{row.x, row.y, row.z} : _spawn;
+    info.cell = arrival;
     info.skills = val::get_object(_content, "starter_skills");
     info.progress.level = row.level;
     if (const std::optional<ProgressRow> stored = _db.progress(row.id)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <cstdlib>
 
 #include "src/world/map_chunk.h"
@@ -145,6 +146,24 @@ const std::string& WorldMap::zone_at(Cell cell) const {
     if (chunk == _zones.end()) return none;
     const auto here = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
     return here == chunk->second.end() ? none : _zone_names[here->second];
+}
+
+std::vector<Cell> WorldMap::zone_cells(const std::string& name, std::size_t limit) const {
+    std::vector<Cell> cells;
+    const auto known = std::find(_zone_names.begin(), _zone_names.end(), name);
+    if (known == _zone_names.end()) return cells;
+    const auto index = static_cast<std::uint16_t>(known - _zone_names.begin());
+    for (const auto& [coord, zones] : _zones)
+        for (const auto& [local, zone] : zones) {
+            if (zone != index || cells.size() >= limit) continue;
+            const Cell c{coord.x * SIZE + local % SIZE, coord.y * SIZE + local / SIZE, coord.z};
+            if (walkable(c)) cells.push_back(c);
+        }
+    // Chunks come in hash order: sorted, a seeded pick is the same on every run.
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
+    });
+    return cells;
 }
 
 void WorldMap::set_zone(Cell cell, const std::string& name) {

@@ -59,6 +59,8 @@ public:
     // The named place a cell lies in ("LOCATION_QUELMARK"), empty outside every place.
     [[nodiscard]] const std::string& zone_at(Cell cell) const;
     void set_zone(Cell cell, const std::string& name);
+    // Up to `limit` walkable cells of a named place, in no particular order.
+    [[nodiscard]] std::vector<Cell> zone_cells(const std::string& name, std::size_t limit) const;
 
 private:
     // Bit y*32+x: the cell can be stood on.

@@ -52,6 +52,20 @@ const char* type_name(int kind) {
 
 }  // namespace
 
+const MonsterKind* WorldSim::scaled_kind(const MonsterKind* base, std::int64_t distance) {
+    // The farther from town, the stronger and the richer: a level for every SCALE_CELLS.
+    const std::int64_t bonus = base ? std::min<std::int64_t>(distance / SCALE_CELLS, 20) : 0;
+    if (bonus == 0) return base;
+    MonsterKind k = *base;
+    k.level = std::min(GameRules::MAX_LEVEL, k.level + bonus);
+    k.hp = k.hp * (4 + bonus) / 4;
+    k.attack = k.attack * (6 + bonus) / 6;
+    k.defence = k.defence * (8 + bonus) / 8;
+    k.experience = k.experience * (3 + bonus) / 3;
+    k.gold_max = k.gold_max * (2 + bonus) / 2;
+    return &_scaled_kinds.emplace_back(std::move(k));
+}
+
 WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed, GameRules rules)
     : _map(map), _random(seed), _rules(std::move(rules)) {}
 
@@ -68,25 +82,42 @@ void WorldSim::populate(const Value& content, Cell around) {
         return _map.nearest_walkable(wanted, 12);
     };
     std::int64_t next_monster = MONSTER_BASE_ID, next_npc = NPC_BASE_ID, next_item = ITEM_BASE_ID;
-    for (const Value& kind : val::get_array(content, "monsters")) {
+    const auto add_monster = [&](const Value& kind, Cell cell) {
+        Entity e;
+        e.kind = Kind::MONSTER;
+        e.id = ++next_monster;
+        e.cell = e.home = cell;
+        e.monster_kind = scaled_kind(_rules.monster(val::get_string(kind, "monster_id")), cell_distance(cell, around));
+        const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : val::get_int(kind, "hp", 30);
+        e.hp = e.max_hp = hp;
+        e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
+                  {"hp", hp}, {"max_hp", hp}, {"level", e.monster_kind ? e.monster_kind->level : 1},
+                  {"behavior", val::get_string(kind, "behavior", "passive")},
+                  {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
+        _others.push_back(std::move(e));
+    };
+    // A map with areas of its own has its monsters spread over named places; any other map
+    // has them at the content's offsets from the spawn.
+    const Value& areas = val::get_array(val::get_object(content, "monster_areas"), _map.name());
+    for (const Value& area : areas) {
+        const std::vector<Cell> cells = _map.zone_cells(val::get_string(area, "zone"), 1u << 20);
+        const std::int64_t count = std::clamp<std::int64_t>(val::get_int(area, "count", 1), 0, 32);
+        for (std::int64_t i = 0, tries = 0; i < count && !cells.empty() && tries < count * 8 &&
+                                            _others.size() < MAX_MONSTERS;
+             ++tries) {
+            const Cell cell = cells[_random() % cells.size()];
+            if (occupied_by_blocker(cell)) continue;
+            add_monster(area, cell);
+            ++i;
+        }
+    }
+    for (const Value& kind : areas.empty() ? val::get_array(content, "monsters") : Value::array()) {
         const std::int64_t count = std::clamp<std::int64_t>(val::get_int(kind, "count", 1), 0, 16);
         for (std::int64_t i = 0; i < count && _others.size() < MAX_MONSTERS; ++i) {
             Value spot = kind;
             const Value& offset = val::get_array(kind, "offset");
             if (offset.size() == 2) spot["offset"] = {offset[0].get<int>() + static_cast<int>(i) * 2, offset[1]};
-            const std::optional<Cell> cell = place(spot);
-            if (!cell) continue;
-            Entity e;
-            e.kind = Kind::MONSTER;
-            e.id = ++next_monster;
-            e.cell = e.home = *cell;
-            e.monster_kind = _rules.monster(val::get_string(kind, "monster_id"));
-            const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : val::get_int(kind, "hp", 30);
-            e.hp = e.max_hp = hp;
-            e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
-                      {"hp", hp}, {"max_hp", hp}, {"level", e.monster_kind ? e.monster_kind->level : 1}, {"behavior", val::get_string(kind, "behavior", "passive")},
-                      {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
-            _others.push_back(std::move(e));
+            if (const std::optional<Cell> cell = place(spot)) add_monster(kind, *cell);
         }
     }
     for (const Value& npc : val::get_array(content, "npcs")) {

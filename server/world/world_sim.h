@@ -6,6 +6,7 @@
 // locked: the owner serialises every call.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <random>
@@ -86,6 +87,8 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
+    // Walkable and nobody stands there.
+    [[nodiscard]] bool cell_free(Cell cell) const { return free_for_step(cell); }
     // Connected players only: stall keepers stand in the world but are nobody's session.
     [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
@@ -160,6 +163,14 @@ public:
     [[nodiscard]] std::optional<PlayerState> player_state(std::int64_t id) const;
     // Drains what changed for each player since the last call (one entry per changed player).
     [[nodiscard]] std::vector<PlayerChange> take_changes();
+    struct MonsterInfo {
+        std::int64_t id = 0;
+        std::string kind;
+        std::int64_t level = 1, hp = 0;
+        Cell cell, home;
+        bool dead = false;
+    };
+    [[nodiscard]] std::vector<MonsterInfo> monsters() const;
     // Spends a point: "" when done, else the refusal ("no_points", "unknown_stat", "unknown_skill", "max_level").
     std::string upgrade_stat(std::int64_t player_id, const std::string& stat);
     std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);
@@ -303,6 +314,9 @@ private:
     const WorldMap& _map;
     std::mt19937_64 _random;
     GameRules _rules;
+    std::deque<MonsterKind> _scaled_kinds;  // the kinds of monsters living far from town (stable addresses)
+    static constexpr std::int64_t SCALE_CELLS = 50;
+    const MonsterKind* scaled_kind(const MonsterKind* base, std::int64_t distance);
     std::map<std::int64_t, Entity> _players;
     // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
     std::map<std::int64_t, engine::Value> _stalls;

@@ -251,6 +251,15 @@ std::optional<WorldSim::PlayerState> WorldSim::player_state(std::int64_t id) con
                        p.was_in_combat, p.cell, conditions_value(p)};
 }
 
+std::vector<WorldSim::MonsterInfo> WorldSim::monsters() const {
+    std::vector<MonsterInfo> out;
+    for (const Entity& e : _others)
+        if (e.kind == Kind::MONSTER)
+            out.push_back({e.id, val::get_string(e.full, "monster_id"), e.monster_kind ? e.monster_kind->level : 1, e.hp,
+                           e.cell, e.home, e.dead});
+    return out;
+}
+
 std::vector<WorldSim::PlayerChange> WorldSim::take_changes() {
     std::vector<PlayerChange> out;
     for (auto& [id, p] : _players) {

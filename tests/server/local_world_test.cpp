@@ -275,7 +275,7 @@ public:
         const std::string base = std::to_string(port_base);
         const std::string db_text = db.string();
         const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
-                                               SOURCE_ROOT};
+                                               SOURCE_ROOT, "--map", "radezedore"};
         _pid = ::fork();
         if (_pid == 0) {
             std::vector<char*> argv;
