@@ -70,7 +70,10 @@ std::optional<std::string> LocalWorld::start() {
     const Value rules = read_json(root / "server" / "data" / "game_rules.json");
     if (!rules.is_object()) return "cannot read server/data/game_rules.json";
     _sim = std::make_unique<WorldSim>(_map, _options.seed, GameRules::from(rules));
-    if (_options.populate) _sim->populate(_content, _spawn);
+    if (_options.populate) {
+        _sim->populate(_content, _spawn);
+        add_companions();
+    }
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;
@@ -121,7 +124,7 @@ std::string LocalWorld::chat_ws() const { return _chat_server ? _chat_server->ws
 
 std::size_t LocalWorld::players_in_world() const {
     std::lock_guard lock(_mutex);
-    return _sim ? _sim->player_count() : 0;
+    return _sim ? _sim->player_count() - _companions.size() : 0;
 }
 
 void LocalWorld::tick_loop() {
@@ -145,6 +148,7 @@ void LocalWorld::tick_now() {
     std::vector<std::pair<GameSession*, Messages>> updates;
     std::unique_lock lock(_mutex);
     if (!_sim) return;
+    play_companions(sim_now());
     _sim->tick(sim_now());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     saves = collect_saves(changes);
@@ -183,6 +187,13 @@ void LocalWorld::tick_now() {
         if (frame.second) socket->send_binary(frame.first);
         else socket->send_text(frame.first);
     }
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {
+    std::lock_guard lock(_mutex);
+    for (const std::unique_ptr<Companion>& c : _companions)
+        if (c->spec().name == name) return std::pair{c->id(), c->leader()};
+    return std::nullopt;
 }
 
 std::optional<WorldSim::PlayerState> LocalWorld::player_state(std::int64_t character_id) const {

@@ -35,6 +35,7 @@
 #include "server/auth/login_limiter.h"
 #include "server/chat/chat_rooms.h"
 #include "server/game/backpack.h"
+#include "server/game/companion.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
@@ -100,7 +101,10 @@ public:
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
     // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
     void tick_now();
+    // Characters that connections play (no companions, no stall keepers).
     [[nodiscard]] std::size_t players_in_world() const;
+    // The companion of that name, if it is in the world: its character id and the player it follows.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> companion(const std::string& name) const;
     // Transactions the store has been given since the start (one per tick with changes at most).
     [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
     // The world's own view of a character in it (tests look at the fight through it).
@@ -157,6 +161,9 @@ private:
     Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
     // Called without the world's lock: the store has its own.
     void write_saves(const Saves& saves);
+    // Companions (local_world_companions.cpp): made and entered at start, played at every tick.
+    void add_companions();
+    void play_companions(std::int64_t now_ms);
     // A character leaves the world: its stall ends, and what it had not stored is returned to be written.
     Saves leaving(std::int64_t character_id);
     [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count) const;
@@ -253,7 +260,9 @@ private:
     // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
-    std::set<std::int64_t> _hotbar_dirty;  // characters whose bar changed since the last store write
+    std::set<std::int64_t> _hotbar_dirty;
+    std::vector<std::unique_ptr<Companion>> _companions;
+    std::set<std::int64_t> _companion_ids;  // characters whose bar changed since the last store write
     std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store

@@ -171,6 +171,12 @@ public:
         bool dead = false;
     };
     [[nodiscard]] std::vector<MonsterInfo> monsters() const;
+    // A living monster's cell; none for a dead or unknown one.
+    [[nodiscard]] std::optional<Cell> monster_cell(std::int64_t id) const;
+    // The monster a player attacks, 0 for none.
+    [[nodiscard]] std::int64_t target_of(std::int64_t player_id) const;
+    // Living players (no stall keepers) on the cell's floor within `radius`, with their cells.
+    [[nodiscard]] std::vector<std::pair<std::int64_t, Cell>> players_near(Cell at, int radius) const;
     // Spends a point: "" when done, else the refusal ("no_points", "unknown_stat", "unknown_skill", "max_level").
     std::string upgrade_stat(std::int64_t player_id, const std::string& stat);
     std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);

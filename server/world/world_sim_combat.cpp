@@ -260,6 +260,25 @@ std::vector<WorldSim::MonsterInfo> WorldSim::monsters() const {
     return out;
 }
 
+std::optional<Cell> WorldSim::monster_cell(std::int64_t id) const {
+    const Entity* m = find_const(Kind::MONSTER, id);
+    if (!m || m->dead || m->hidden) return std::nullopt;
+    return m->cell;
+}
+
+std::int64_t WorldSim::target_of(std::int64_t player_id) const {
+    const auto it = _players.find(player_id);
+    return it == _players.end() ? 0 : it->second.target;
+}
+
+std::vector<std::pair<std::int64_t, Cell>> WorldSim::players_near(Cell at, int radius) const {
+    std::vector<std::pair<std::int64_t, Cell>> out;
+    for (const auto& [id, p] : _players)
+        if (!p.dead && !_stalls.contains(id) && p.cell.z == at.z && cell_distance(p.cell, at) <= radius)
+            out.emplace_back(id, p.cell);
+    return out;
+}
+
 std::vector<WorldSim::PlayerChange> WorldSim::take_changes() {
     std::vector<PlayerChange> out;
     for (auto& [id, p] : _players) {

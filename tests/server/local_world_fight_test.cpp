@@ -161,4 +161,54 @@ TEST_F(ManualWorldTest, ATimingRoundNobodyStrikesEndsAsAMiss) {
     EXPECT_EQ(val::get_string(*closed, "result"), "failed");
 }
 
+// Lyra stands near the spawn, follows the player who comes near, fights the slime that
+// player attacks, shares its experience, and is stored as any character.
+TEST_F(ManualWorldTest, LyraFollowsFightsBesideThePlayerAndIsStored) {
+    const auto lyra = world->companion("Lyra");
+    ASSERT_TRUE(lyra);
+    const std::int64_t lyra_id = lyra->first;
+    WorldBot player(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(player.sign_in("leader", "long enough 1", true));
+    const std::int64_t id = player.create_character("Leader");
+    ASSERT_TRUE(player.connect());
+    const auto first = enter(player, id);
+    ASSERT_TRUE(first);
+    std::int64_t slime = 0;
+    bool lyra_seen = false;
+    for (const Value& m : val::get_array(*first, "monsters"))
+        if (slime == 0 && val::get_string(m, "monster_id") == "slime") slime = val::get_int(m, "id");
+    for (const Value& p : val::get_array(*first, "players")) lyra_seen = lyra_seen || val::get_int(p, "id") == lyra_id;
+    EXPECT_TRUE(lyra_seen) << "others see her as a player";
+    ASSERT_NE(slime, 0);
+    advance(1000);
+    EXPECT_EQ(world->companion("Lyra")->second, id) << "she follows the player within reach";
+
+    ASSERT_TRUE(player.send("attack", {{"target_id", slime}, {"target_type", "monster"}}));
+    std::int64_t lyra_blows = 0;
+    bool killed = false;
+    for (int second = 0; second < 90 && !killed; ++second) {
+        advance(1000);
+        while (const auto u = player.wait_for("aoi_update", 20)) {
+            for (const Value& e : val::get_array(*u, "events")) {
+                const std::string type = val::get_string(e, "type");
+                if (type == "damage" && val::get_int(e, "source_id") == lyra_id && val::get_int(e, "target_id") == slime)
+                    lyra_blows += 1;
+                killed = killed || (type == "death" && val::get_int(e, "target_id") == slime);
+            }
+        }
+    }
+    EXPECT_GT(lyra_blows, 0) << "she fought the player's slime";
+    ASSERT_TRUE(killed);
+    const auto state = world->player_state(lyra_id);
+    ASSERT_TRUE(state);
+    EXPECT_GT(state->progress.experience, 0) << "a share of the kill";
+    advance(100);
+    const auto stored = world->database().progress(lyra_id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->experience, state->progress.experience);
+    const auto row = world->database().character(lyra_id);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->placed);
+}
+
 }  // namespace
