@@ -161,7 +161,7 @@ void LocalWorld::tick_now() {
             messages.emplace_back("inventory_update", inventory_update(c.id, {}, true));
         }
         if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
-        if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id));
+        if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
         send_game(*session, messages);
     }
     // A timing round nobody struck in time is a miss; the card hears it as any other.

@@ -154,7 +154,7 @@ private:
     WorldSim::PlayerInfo player_info(const CharacterRow& row, Cell arrival);
     // Where a character enters: its stored cell, else a free cell around the spawn (the option's cell for everyone).
     Cell arrival_cell(const CharacterRow& row) const;
-    engine::Value own_stats(std::int64_t character_id);
+    engine::Value own_stats(std::int64_t character_id, bool with_gold = false);
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;

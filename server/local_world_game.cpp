@@ -183,7 +183,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->add_player(player_info(*row, session.arrival));
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
-        return {{"player_stats_update", own_stats(row->id)}};
+        return {{"player_stats_update", own_stats(row->id, true)}};
     }
     if (name == "move" || name == "turn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};

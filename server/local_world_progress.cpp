@@ -69,7 +69,7 @@ WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arriv
     return info;
 }
 
-Value LocalWorld::own_stats(std::int64_t character_id) {
+Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
     const std::optional<WorldSim::PlayerState> s = _sim->player_state(character_id);
     if (!s) return Value::object();
     const GameRules& rules = _sim->rules();
@@ -84,9 +84,10 @@ Value LocalWorld::own_stats(std::int64_t character_id) {
                    {"stat_points", s->progress.stat_points}, {"skill_points", s->progress.skill_points},
                    {"attack", s->derived.attack}, {"defence", s->derived.defence},
                    {"in_combat", s->in_combat ? 1 : 0}, {"is_dead", s->dead ? 1 : 0},
-                   {"gold", gold_of(character_id)}, {"job_level", 1}, {"job_experience", 0}, {"max_job_exp", 100},
+                   {"job_level", 1}, {"job_experience", 0}, {"max_job_exp", 100},
                    {"carry_capacity", 400}, {"current_weight", 35}};
     for (const auto& [name, points] : s->attributes) stats[name] = points;
+    if (with_gold) stats["gold"] = gold_of(character_id);  // read from the store: only when it changed
     return {{"hp", s->hp}, {"mana", s->mana}, {"level", s->progress.level}, {"stats", std::move(stats)},
             {"skills", s->skills}, {"profession", s->profession}, {"active_conditions", s->conditions}};
 }
