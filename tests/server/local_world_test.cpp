@@ -37,6 +37,7 @@
 #include "src/singletons/global.h"
 #include "src/singletons/log.h"
 #include "tests/server/local_world_fixture.h"
+#include "tests/server/local_world_program.h"
 #include "tests/server/world_bot.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
@@ -49,6 +50,8 @@ using worldtest::cell_of;
 using worldtest::pump_until;
 using worldtest::stepped;
 using worldtest::world_options;
+using worldtest::LocalWorldProgram;
+using worldtest::unclaimed_port_base;
 namespace val = engine::val;
 
 std::string file_bytes(const std::filesystem::path& path) {
@@ -238,78 +241,6 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
-// The program takes three fixed ports. They are picked outside the kernel's ephemeral range, so no other
-// test's connection can be handed one of them between this check and the program's start, and each is
-// checked free by binding it once.
-bool port_is_free(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
-int unclaimed_port_base() {
-    int ephemeral_low = 32768, ephemeral_high = 60999;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral_low >> ephemeral_high;
-    std::vector<int> bases;
-    for (int base = ephemeral_high + 1; base + 2 <= 65535; base += 3) bases.push_back(base);
-    for (int base = 20000; base + 2 < ephemeral_low; base += 3) bases.push_back(base);
-    if (bases.empty()) return 0;
-    const std::size_t start = static_cast<std::size_t>(::getpid()) % bases.size();
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        const int base = bases[(start + i) % bases.size()];
-        if (port_is_free(base) && port_is_free(base + 1) && port_is_free(base + 2)) return base;
-    }
-    return 0;
-}
-
-// The program itself, killed without warning in the middle of a session.
-class LocalWorldProgram {
-public:
-    LocalWorldProgram(const std::filesystem::path& db, int port_base) : _port_base(port_base) {
-        const std::string base = std::to_string(port_base);
-        const std::string db_text = db.string();
-        const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
-                                               SOURCE_ROOT, "--map", "radezedore"};
-        _pid = ::fork();
-        if (_pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~LocalWorldProgram() { kill(); }
-    [[nodiscard]] bool healthy() const {
-        return pump_until([&] {
-            try {
-                return worldtest::http_call(std::to_string(_port_base), worldtest::http::verb::get, "/auth/health", nullptr)
-                           .status == 200;
-            } catch (const std::exception&) {
-                return false;
-            }
-        }, 10000);
-    }
-    void kill() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGKILL);
-        ::waitpid(_pid, nullptr, 0);
-        _pid = 0;
-    }
-    [[nodiscard]] std::string auth_url() const { return "http://127.0.0.1:" + std::to_string(_port_base) + "/auth/"; }
-    [[nodiscard]] std::string game_ws() const { return "ws://127.0.0.1:" + std::to_string(_port_base + 1); }
-
-private:
-    int _port_base;
-    pid_t _pid = 0;
-};
-
 TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
     world.reset();
     const int base = unclaimed_port_base();
@@ -351,79 +282,6 @@ TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCel
     ASSERT_EQ(bag.size(), 7u) << "the stored inventory comes back (potions, a torch, five caps)";
     EXPECT_EQ(val::get_string(bag["0"], "def"), "health_potion");
     EXPECT_EQ(val::get_int(bag["0"], "count"), 3);
-}
-
-// A dash and a respawn move the character as a step does, and a key layout is kept for the
-// account: each is stored by the time the client hears of it, so a kill just after loses none.
-TEST_F(LocalWorldTest, ADashARespawnAndTheKeyLayoutSurviveAKill) {
-    world.reset();
-    const int base = unclaimed_port_base();
-    ASSERT_GT(base, 0) << "no three free ports outside the ephemeral range";
-    const auto db = dir / "killed.db";
-    const Value layout = {{"layout", 1},
-                          {"bindings", {{{"action", "skill_1"},
-                                         {"keys", {{{"keycode", 49}, {"physical_keycode", 49}, {"shift", true},
-                                                    {"location", 0}}}}}}}};  // a false flag is not carried
-    const auto own_in = [](const Value& update, std::int64_t id) -> const Value* {
-        for (const Value& p : val::get_array(update, "players"))
-            if (val::get_int(p, "id") == id) return &p;
-        return nullptr;
-    };
-    std::int64_t id = 0;
-    lw::Cell spawn, dashed;
-    {
-        LocalWorldProgram program(db, base);
-        ASSERT_TRUE(program.healthy());
-        WorldBot player(program.auth_url(), program.game_ws());
-        ASSERT_TRUE(player.sign_in("dasher", "long enough 1", true));
-        id = player.create_character("Dasher");
-        ASSERT_TRUE(player.connect());
-        const std::optional<Value> entered = player.enter(id);
-        ASSERT_TRUE(entered);
-        spawn = cell_of(val::get_object(*entered, "position"));
-        ASSERT_TRUE(player.wait_for("aoi_update"));
-        ASSERT_TRUE(player.send("update_hotkeys", layout));
-        // Faced where two cells are free, the dash carries it two cells.
-        lw::WorldMap map;
-        ASSERT_EQ(map.load(std::filesystem::path(SOURCE_ROOT) / "data" / "maps", "radezedore",
-                           std::filesystem::path(SOURCE_ROOT) / "data" / "sprite_objects"), std::nullopt);
-        std::string facing;
-        for (const char* d : {"S", "N", "E", "W"}) {
-            const lw::Cell one = stepped(spawn, d), two = stepped(one, d);
-            if (facing.empty() && map.walkable(one) && map.walkable(two)) facing = d, dashed = two;
-        }
-        ASSERT_FALSE(facing.empty());
-        ASSERT_TRUE(player.send("turn", {{"direction", facing}}));
-        ASSERT_TRUE(player.send("use_skill", {{"skill_id", "dash"}, {"target_id", 0}}));
-        ASSERT_TRUE(player.wait_for("aoi_update", 3000, [&](const Value& u) {
-            const Value* own = own_in(u, id);
-            return own && cell_of(val::get_object(*own, "position")) == dashed;
-        }));
-        program.kill();
-    }
-    {
-        LocalWorldProgram again(db, base);
-        ASSERT_TRUE(again.healthy());
-        WorldBot player(again.auth_url(), again.game_ws());
-        ASSERT_TRUE(player.sign_in("dasher", "long enough 1", false));
-        ASSERT_TRUE(player.connect());
-        const std::optional<Value> entered = player.enter(id);
-        ASSERT_TRUE(entered);
-        EXPECT_EQ(cell_of(val::get_object(*entered, "position")), dashed);
-        EXPECT_EQ(val::get_object(val::get_object(*entered, "player"), "hotkeys"), layout);
-        ASSERT_TRUE(player.wait_for("aoi_update"));
-        ASSERT_TRUE(player.send("respawn", {{"option", "town"}}));
-        ASSERT_TRUE(player.wait_for("aoi_update", 3000, [](const Value& u) { return u.contains("map"); }));
-        again.kill();
-    }
-    LocalWorldProgram last(db, base);
-    ASSERT_TRUE(last.healthy());
-    WorldBot player(last.auth_url(), last.game_ws());
-    ASSERT_TRUE(player.sign_in("dasher", "long enough 1", false));
-    ASSERT_TRUE(player.connect());
-    const std::optional<Value> entered = player.enter(id);
-    ASSERT_TRUE(entered);
-    EXPECT_EQ(cell_of(val::get_object(*entered, "position")), spawn) << "the respawn's cell was stored";
 }
 
 TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
