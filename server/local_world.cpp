@@ -114,6 +114,13 @@ void LocalWorld::stop() {
     if (_auth_server) _auth_server->stop();
     if (_game_server) _game_server->stop();
     if (_chat_server) _chat_server->stop();
+    // What changed since the last tick is stored too: a step taken just before the stop is kept.
+    Saves saves;
+    {
+        std::lock_guard lock(_mutex);
+        if (was_running && _sim) saves = collect_saves(_sim->take_changes());
+    }
+    write_saves(saves);
     if (was_running) note("local_world_stopped");
 }
 

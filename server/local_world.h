@@ -12,7 +12,8 @@
 //   world.chat_ws()   -> "ws://127.0.0.1:<port>"
 //
 // Handlers run on the servers' threads and the tick on its own; one lock keeps the
-// world. stop() (or the destructor) ends them all and saves nothing further.
+// world. stop() (or the destructor) ends them all and stores what changed since the
+// last tick.
 
 #include <atomic>
 #include <condition_variable>
