@@ -199,7 +199,7 @@ void LocalWorld::tick_now() {
 std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {
     std::lock_guard lock(_mutex);
     for (const std::unique_ptr<Companion>& c : _companions)
-        if (c->spec().name == name) return std::pair{c->id(), c->leader()};
+        if (c->profile().name == name) return std::pair{c->id(), c->leader()};
     return std::nullopt;
 }
 

@@ -52,16 +52,16 @@ void LocalWorld::add_companions() {
         if (offset.size() == 2 && offset[0].is_number_integer() && offset[1].is_number_integer())
             home = {_spawn.x + offset[0].get<int>(), _spawn.y + offset[1].get<int>(), _spawn.z};
         home = _map.nearest_walkable(home, 12).value_or(_spawn);
-        CompanionSpec spec{name, val::get_string(entry, "profession", "novice"), val::get_object(entry, "outfit"), home, {}};
+        CompanionProfile profile{name, val::get_string(entry, "profession", "novice"), val::get_object(entry, "outfit"), home, {}};
         for (const Value& skill_id : val::get_array(entry, "rota"))
             for (const Value& skill : val::get_array(_content, "skills"))
                 if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())
-                    spec.rota.push_back(skill);
+                    profile.rota.push_back(skill);
         WorldSim::PlayerInfo info = player_info(*row, row->placed ? arrival_cell(*row) : home);
-        info.profession = spec.profession;
+        info.profession = profile.profession;
         _sim->add_player(info);
         _companion_ids.insert(row->id);
-        _companions.push_back(std::make_unique<Companion>(std::move(spec), row->id));
+        _companions.push_back(std::make_unique<Companion>(std::move(profile), row->id));
         note("companion_entered name=" + name + " id=" + std::to_string(row->id));
     }
 }

@@ -27,7 +27,7 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     if (self->dead) {
         if (_died_ms == 0) _died_ms = now_ms;
         if (now_ms - _died_ms >= RISE_MS) {
-            sim.respawn(_id, _spec.home);
+            sim.respawn(_id, _profile.home);
             _died_ms = 0;
         }
         return;
@@ -43,7 +43,7 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     }
     if (_leader == 0) {
         sim.attack(_id, 0);
-        if (cell_distance(self->cell, _spec.home) > 0 || self->cell.z != _spec.home.z) walk_towards(sim, self->cell, _spec.home, now_ms);
+        if (cell_distance(self->cell, _profile.home) > 0 || self->cell.z != _profile.home.z) walk_towards(sim, self->cell, _profile.home, now_ms);
         return;
     }
     // The leader's fight is its fight: the same target, beside it, with the rota on top.
@@ -56,9 +56,9 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     }
     if (sim.target_of(_id) != target) sim.attack(_id, target);
     if (cell_distance(*prey, self->cell) > 1) walk_towards(sim, self->cell, *prey, now_ms);
-    if (!_spec.rota.empty() && now_ms >= _next_skill_ms) {
+    if (!_profile.rota.empty() && now_ms >= _next_skill_ms) {
         // The next skill of the rota once its target is in its reach; a skill for no one is used at once.
-        const engine::Value& skill = _spec.rota[_next_rota % _spec.rota.size()];
+        const engine::Value& skill = _profile.rota[_next_rota % _profile.rota.size()];
         const bool aimed = engine::val::get_string(skill, "target_type") == "entity";
         const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(skill, "range", 1));
         if (!aimed || cell_distance(*prey, self->cell) <= reach) {

@@ -17,7 +17,7 @@ namespace lw {
 
 class WorldSim;
 
-struct CompanionSpec {
+struct CompanionProfile {
     std::string name;
     std::string profession = "novice";
     engine::Value outfit = engine::Value::object();
@@ -32,10 +32,10 @@ public:
     static constexpr std::int64_t RISE_MS = 5000;
     static constexpr int KEEP_CELLS = 2;  // how close it keeps to the one it follows
 
-    Companion(CompanionSpec spec, std::int64_t id) : _spec(std::move(spec)), _id(id) {}
+    Companion(CompanionProfile profile, std::int64_t id) : _profile(std::move(profile)), _id(id) {}
 
     [[nodiscard]] std::int64_t id() const { return _id; }
-    [[nodiscard]] const CompanionSpec& spec() const { return _spec; }
+    [[nodiscard]] const CompanionProfile& profile() const { return _profile; }
     // The player it follows now, 0 for none.
     [[nodiscard]] std::int64_t leader() const { return _leader; }
 
@@ -45,7 +45,7 @@ public:
 private:
     void walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms);
 
-    CompanionSpec _spec;
+    CompanionProfile _profile;
     std::int64_t _id;
     std::int64_t _leader = 0;
     std::int64_t _next_step_ms = 0;
