@@ -181,9 +181,6 @@ private:
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
     lwnet::HttpReply ticket_request(const lwnet::HttpExchange& ex);
     engine::Value player_record(const CharacterRow& row);
-    // The character's statistics as the world sends them once it is in: experience
-    // of both levels, attributes and carrying capacity.
-    static engine::Value stats_record(const CharacterRow& row);
     void give_starter_items(std::int64_t character_id);
     // Backpacks and gold (local_world_backpack.cpp). A character's backpack is read from the
     // store on first use and kept while the world runs; every change is saved at once.

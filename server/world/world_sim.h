@@ -136,8 +136,9 @@ public:
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
     // character fires a missile at it; a mobility skill carries the player along its
-    // facing. Nothing is wounded. False for a player not in
-    // the world. The events go out with the next tick.
+    // facing; when it lands it does what the rules say of it (damage, heal, condition).
+    // A refusal (cooldown, mana, range, a missing target) goes out as "skill_result" and
+    // returns false, as does a player not in the world. The events go out with the next tick.
     bool use_skill(std::int64_t player_id, const engine::Value& skill, std::int64_t target_id,
                    std::optional<Cell> target_tile, std::int64_t now_ms);
     // A player's channelled action on the map object at a cell within ACTION_REACH: its
