@@ -43,6 +43,18 @@ struct ItemRow {
     std::int64_t sockets = 0;
 };
 
+// What a character has earned, as the store keeps it (the JSON texts are the world's own).
+struct ProgressRow {
+    std::int64_t character_id = 0;
+    std::int64_t hp = 0, mana = 0, experience = 0, level = 1, stat_points = 0, skill_points = 0;
+    std::string attributes_json, skills_json, hotbar_json;
+};
+
+struct PositionRow {
+    std::int64_t character_id = 0;
+    std::int32_t x = 0, y = 0, z = 0;
+};
+
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
@@ -86,6 +98,14 @@ public:
     void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
     [[nodiscard]] std::int64_t gold(std::int64_t character_id);
     void set_gold(std::int64_t character_id, std::int64_t gold);
+
+    // Progress, cells and key bindings (world_database_progress.cpp). The tables are made on first use.
+    bool ensure_progress_tables();
+    [[nodiscard]] std::optional<ProgressRow> progress(std::int64_t character_id);
+    // One transaction for a tick's worth of changes: all of them are stored, or none.
+    bool save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions);
+    [[nodiscard]] std::string hotkeys(std::int64_t account_id);  // empty: none stored
+    bool set_hotkeys(std::int64_t account_id, const std::string& json);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

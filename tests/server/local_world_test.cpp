@@ -37,6 +37,7 @@
 #include "src/core/global.h"
 #include "src/core/log.h"
 #include "tests/server/local_world_fixture.h"
+#include "tests/server/local_world_program.h"
 #include "tests/server/world_bot.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
@@ -49,6 +50,8 @@ using worldtest::cell_of;
 using worldtest::pump_until;
 using worldtest::stepped;
 using worldtest::world_options;
+using worldtest::LocalWorldProgram;
+using worldtest::unclaimed_port_base;
 namespace val = engine::val;
 
 std::string file_bytes(const std::filesystem::path& path) {
@@ -238,78 +241,6 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
-// The program takes three fixed ports. They are picked outside the kernel's ephemeral range, so no other
-// test's connection can be handed one of them between this check and the program's start, and each is
-// checked free by binding it once.
-bool port_is_free(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
-int unclaimed_port_base() {
-    int ephemeral_low = 32768, ephemeral_high = 60999;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral_low >> ephemeral_high;
-    std::vector<int> bases;
-    for (int base = ephemeral_high + 1; base + 2 <= 65535; base += 3) bases.push_back(base);
-    for (int base = 20000; base + 2 < ephemeral_low; base += 3) bases.push_back(base);
-    if (bases.empty()) return 0;
-    const std::size_t start = static_cast<std::size_t>(::getpid()) % bases.size();
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        const int base = bases[(start + i) % bases.size()];
-        if (port_is_free(base) && port_is_free(base + 1) && port_is_free(base + 2)) return base;
-    }
-    return 0;
-}
-
-// The program itself, killed without warning in the middle of a session.
-class LocalWorldProgram {
-public:
-    LocalWorldProgram(const std::filesystem::path& db, int port_base) : _port_base(port_base) {
-        const std::string base = std::to_string(port_base);
-        const std::string db_text = db.string();
-        const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
-                                               SOURCE_ROOT};
-        _pid = ::fork();
-        if (_pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~LocalWorldProgram() { kill(); }
-    [[nodiscard]] bool healthy() const {
-        return pump_until([&] {
-            try {
-                return worldtest::http_call(std::to_string(_port_base), worldtest::http::verb::get, "/auth/health", nullptr)
-                           .status == 200;
-            } catch (const std::exception&) {
-                return false;
-            }
-        }, 10000);
-    }
-    void kill() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGKILL);
-        ::waitpid(_pid, nullptr, 0);
-        _pid = 0;
-    }
-    [[nodiscard]] std::string auth_url() const { return "http://127.0.0.1:" + std::to_string(_port_base) + "/auth/"; }
-    [[nodiscard]] std::string game_ws() const { return "ws://127.0.0.1:" + std::to_string(_port_base + 1); }
-
-private:
-    int _port_base;
-    pid_t _pid = 0;
-};
-
 TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
     world.reset();
     const int base = unclaimed_port_base();
@@ -402,7 +333,13 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
-    EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    // The shop's own fields: the goods with their prices and the carried gold.
+    const Value& sells = val::get_array(*shop, "sells");
+    ASSERT_EQ(sells.size(), 2u);
+    EXPECT_EQ(val::get_string(sells[0], "item_id"), "health_potion");
+    EXPECT_EQ(val::get_int(sells[0], "price"), 25);
+    EXPECT_EQ(val::get_int(*shop, "gold"), 500);
+    EXPECT_EQ(val::get_int(*shop, "npc_id"), elder);
 
     // A stall keeper stands with an open stall, and its stall is served to whoever browses it.
     std::int64_t keeper = 0;
@@ -442,17 +379,29 @@ TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
     const std::optional<Value> spawned = player.enter(id);
     ASSERT_TRUE(spawned);
     ASSERT_TRUE(player.confirmation(id, 0));
-    // Seven steps east and six south, at the world's pace, end on the portal.
+    // Seven steps east and six south, at the world's pace, end on the portal. The slimes
+    // wander there: a step onto one is refused, and taken again once it has moved on.
     std::int64_t seq = 0;
     std::optional<Value> moved;
     const auto map_in = [&](const Value& update) { return update.contains("map"); };
-    for (const char* direction : {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"}) {
-        ASSERT_TRUE(player.send("move", {{"direction", direction}, {"seq", ++seq}}));
-        if (seq < 13) {
-            ASSERT_TRUE(player.confirmation(id, seq)) << seq;
+    lw::Cell at = cell_of(val::get_object(*spawned, "position"));
+    const char* const path[] = {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"};
+    for (std::size_t i = 0; i < std::size(path); ++i) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(player.send("move", {{"direction", path[i]}, {"seq", ++seq}}));
+            if (i + 1 == std::size(path)) {
+                moved = player.wait_for("aoi_update", 3000, map_in);
+                if (moved) break;
+                continue;
+            }
+            const std::optional<Value> own = player.confirmation(id, seq);
+            ASSERT_TRUE(own) << seq;
             std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
-        } else {
-            moved = player.wait_for("aoi_update", 3000, map_in);
+            const lw::Cell now = cell_of(val::get_object(*own, "position"));
+            if (now != at) {
+                at = now;
+                break;
+            }
         }
     }
     ASSERT_TRUE(moved) << "no change of map after the portal";
