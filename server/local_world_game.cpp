@@ -10,6 +10,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "server/game/character_stat_rules.h"
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
 
@@ -177,7 +178,9 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->add_player(info);
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
-        return {{"player_stats_update", stats_record(*row)}};
+        Value stats = stats_record(*row);
+        CharacterStatRules::complete_stats_record(stats);
+        return {{"player_stats_update", stats}};
     }
     if (name == "move" || name == "turn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
@@ -351,6 +354,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");
     player["skills"] = val::get_object(_content, "starter_skills");
     player["profession"] = "novice";
+    CharacterStatRules::complete_stats_record(player);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",
                   {{"player", player},

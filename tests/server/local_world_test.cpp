@@ -442,17 +442,30 @@ TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
     const std::optional<Value> spawned = player.enter(id);
     ASSERT_TRUE(spawned);
     ASSERT_TRUE(player.confirmation(id, 0));
-    // Seven steps east and six south, at the world's pace, end on the portal.
+    // Seven steps east and six south, at the world's pace, end on the portal. The sample's
+    // monsters wander: a step one of them blocks is taken again once it has moved on.
     std::int64_t seq = 0;
     std::optional<Value> moved;
     const auto map_in = [&](const Value& update) { return update.contains("map"); };
+    lw::Cell at = cell_of(val::get_object(*spawned, "position"));
+    int step = 0;
     for (const char* direction : {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"}) {
-        ASSERT_TRUE(player.send("move", {{"direction", direction}, {"seq", ++seq}}));
-        if (seq < 13) {
-            ASSERT_TRUE(player.confirmation(id, seq)) << seq;
+        ++step;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(player.send("move", {{"direction", direction}, {"seq", ++seq}}));
+            if (step == 13) {
+                moved = player.wait_for("aoi_update", 3000, map_in);
+                if (moved) break;
+                continue;
+            }
+            const std::optional<Value> own = player.confirmation(id, seq);
+            ASSERT_TRUE(own) << seq;
             std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
-        } else {
-            moved = player.wait_for("aoi_update", 3000, map_in);
+            const lw::Cell now = cell_of(val::get_object(*own, "position"));
+            if (now != at) {
+                at = now;
+                break;
+            }
         }
     }
     ASSERT_TRUE(moved) << "no change of map after the portal";
