@@ -1,6 +1,7 @@
 #include "server/game/character_stat_rules.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace lw {
 
@@ -81,7 +82,13 @@ void CharacterStatRules::complete_stats_record(Value& record) {
         if (absent(std::string(key))) stats[std::string(key)] = attributes.get(key);
     for (const char* key : {"stat_points", "skill_points", "job_points"})
         if (absent(key)) stats[key] = 0;
-    const Value values = derived(attributes);
+    Value values = derived(attributes);
+    // Regeneration follows the maximum the record really carries.
+    for (const auto& [max, regen, ratio] : {std::tuple{"max_hp", "hp_regen", 0.0025}, std::tuple{"max_mana", "mana_regen", 0.005}})
+        if (!absent(max)) {
+            const std::int64_t held = val::has(record, max) ? val::get_int(record, max) : val::get_int(stats, max);
+            values[regen] = (1.0 + ratio * static_cast<double>(std::clamp<std::int64_t>(held, 0, LIMIT))) / 2.0;
+        }
     for (const auto& [key, value] : values.items()) {
         if (!absent(key)) continue;
         if (value.is_number_integer()) stats[key] = value;

@@ -52,6 +52,7 @@ TEST(CharacterStatRules, CompletingARecordKeepsTheWorldsValues) {
     EXPECT_EQ(stats["job_points"], 0);
     EXPECT_EQ(stats["defense"], 1 + 1) << "from agility 10 and vitality 5";
     EXPECT_TRUE(record.contains("dodge_chance")) << "reals at the record's top";
+    EXPECT_DOUBLE_EQ(record["hp_regen"].get<double>(), (1.0 + 0.0025 * 100) / 2.0) << "from the maximum it carries";
     EXPECT_FALSE(stats.contains("dodge_chance"));
     Value not_a_record = Value::array();
     CharacterStatRules::complete_stats_record(not_a_record);

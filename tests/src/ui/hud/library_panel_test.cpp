@@ -3,6 +3,7 @@
 // 10 s timeout, the skill draft's pools, caps and Save, and the golden tooltips.
 
 #include "engine/core/Timer.h"
+#include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TabContainer.h"
@@ -219,6 +220,25 @@ TEST_F(LibraryWindow, EscapeKeepsTheSkillDraftTheCloseButtonDropsIt) {
     panel->set_open(true);
     panel->get_node_as<game::PanelTitleBar>("Column/TitleBar")->close_requested.emit();
     EXPECT_TRUE(panel->skill_draft().empty());
+}
+
+TEST_F(LibraryWindow, TheCharacterAndQuestKeysOpenAndCloseIt) {
+    const auto key = [&](engine::Key code) {
+        engine::InputEventKey press(code, true);
+        tree->push_input(press);
+        engine::InputEventKey release(code, false);
+        tree->push_input(release);
+        step();
+    };
+    key(engine::Key::C);
+    EXPECT_EQ(panel->is_open(), true);
+    key(engine::Key::C);
+    EXPECT_EQ(panel->is_open(), false);
+    key(engine::Key::L);
+    EXPECT_EQ(panel->is_open(), true);
+    EXPECT_EQ(panel->current_tab(), LibraryPanel::QUESTS_TAB);
+    key(engine::Key::L);
+    EXPECT_EQ(panel->is_open(), false) << "open on the quest page: the key closes it";
 }
 
 // --- tooltips ---
