@@ -304,6 +304,13 @@ void LibraryPanel::_update_card(Control& card, std::int64_t available_novice, st
         const std::int64_t available = job ? available_job : available_novice;
         upgrade->set_disabled((!job && cap == 0) || total >= cap || available <= 0);
     }
+    if (!job) {
+        // A novice skill goes onto the bar once learnt, unless it is passive.
+        const bool passive = std::find(PASSIVE_NOVICE_SKILLS.begin(), PASSIVE_NOVICE_SKILLS.end(), sid) !=
+                                 PASSIVE_NOVICE_SKILLS.end() ||
+                             (catalog && catalog->is_passive(sid));
+        slot->drag_enabled = level > 0 && !passive;
+    }
     _apply_skill_tooltips(*slot, sid, total, cap);
 }
 

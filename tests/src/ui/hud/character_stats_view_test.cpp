@@ -8,10 +8,10 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/io/Paths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "src/ui/hud/character_stats_view.h"
+#include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
 
@@ -27,12 +27,10 @@ int count_nodes(const engine::Node* node) {
 class StatsView : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& texts = engine::TranslationServer::get();
-        if (!texts.has_translation("LIBRARY_CHARACTER_READY"))
-            texts.load_folder(engine::Paths::data_root() / "translations");
-        texts.set_locale("en");
+        testfixture::load_packaged_translations().set_locale("en");
         view = tree.get_root()->add_new<CharacterStatsView>();
     }
+    void TearDown() override { engine::TranslationServer::get().clear(); }
     engine::SceneTree tree;
     CharacterStatsView* view = nullptr;
 };

@@ -247,7 +247,7 @@ const char* const FIRST_AID_GOLDEN =
     "[Active] First Aid\n"
     "Mana Cost: 5\n"
     "\n"
-    "Target: none\n"  // no description translated: the target stands in
+    "You dress your wounds and win back a little health.\n"
     "\n"
     "────────────────────────────\n"
     "\n"
