@@ -10,6 +10,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "server/game/character_stat_rules.h"
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
 
@@ -369,6 +370,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     player["skills"] = val::get_object(_content, "starter_skills");
     if (const Value keys = val::parse(_db.hotkeys(session.account_id)); keys.is_object()) player["hotkeys"] = keys;
     player["profession"] = "novice";
+    CharacterStatRules::complete_stats_record(player);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",
                   {{"player", player},

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "server/local_world.h"
+#include "server/game/character_stat_rules.h"
 
 namespace lw {
 
@@ -88,8 +89,12 @@ Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
                    {"carry_capacity", 400}, {"current_weight", 35}};
     for (const auto& [name, points] : s->attributes) stats[name] = points;
     if (with_gold) stats["gold"] = gold_of(character_id);  // read from the store: only when it changed
-    return {{"hp", s->hp}, {"mana", s->mana}, {"level", s->progress.level}, {"stats", std::move(stats)},
-            {"skills", s->skills}, {"profession", s->profession}, {"active_conditions", s->conditions}};
+    Value record = {{"hp", s->hp},         {"mana", s->mana},       {"level", s->progress.level},
+                    {"stats", std::move(stats)}, {"skills", s->skills}, {"profession", s->profession},
+                    {"active_conditions", s->conditions}};
+    // The derived values the character window previews come with every update.
+    CharacterStatRules::complete_stats_record(record);
+    return record;
 }
 
 std::optional<LocalWorld::Messages> LocalWorld::progress_answer(GameSession& session, const std::string& name,
@@ -112,6 +117,9 @@ std::optional<LocalWorld::Messages> LocalWorld::progress_answer(GameSession& ses
         std::int64_t max_level = 0;
         for (const Value& entry : val::get_array(_content, "skills"))
             if (val::get_string(entry, "id") == skill) max_level = val::get_int(entry, "max_level");
+        // The novice skills stop at their own caps, below the catalog's.
+        for (const auto& [id, cap] : CharacterStatRules::NOVICE_SKILL_CAPS)
+            if (id == skill) max_level = max_level > 0 ? std::min(max_level, cap) : cap;
         refusal = _sim->upgrade_skill(session.selected, skill, max_level);
     }
     if (!refusal.empty()) return Messages{{"error", error("UPGRADE_REFUSED", refusal)}};

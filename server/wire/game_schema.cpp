@@ -9,6 +9,10 @@ namespace lwwire {
 namespace {
 
 constexpr const char* PAYLOAD = "Payload";
+// The derived statistics that are not whole numbers, beside the integers of `stats`.
+#define DERIVED_REALS                                                                                   \
+    "hp_regen?:f64 mana_regen?:f64 crit_chance?:f64 crit_damage?:f64 hit_chance?:f64 dodge_chance?:f64 " \
+    "attack_speed?:f64 cooldown_reduction?:f64"
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
@@ -117,7 +121,7 @@ const char* const ANSWERS[][2] = {
     {"trade_closed", "reason:str"},
     // Hit points and mana at 0 are news (a death, a spent pool): never left out.
     {"player_stats_update", "hp!:int mana!:int level:int stats:map<str,int> skills:map<str,int> profession:str "
-                            "main_skill:str active_conditions!:list<StatusCondition>"},
+                            "main_skill:str active_conditions!:list<StatusCondition> " DERIVED_REALS},
     // Only the places that changed: an entry without an item empties its place.
     {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
                          "error:str"},
@@ -175,7 +179,7 @@ ServerSchema build() {
                            "move_duration_ms:int hp!:int mana!:int gold!:int gender:int bank_gold!:int experience!:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
                            "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition> "
-                           "hotbar:list<str> profession:str main_skill:str");
+                           "hotbar:list<str> profession:str main_skill:str " DERIVED_REALS);
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
                          "active:bool rarity:str");

@@ -20,6 +20,7 @@
 #include "server/wire/server_wire.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
+#include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
 #include "src/dev/class_skills_showcase.h"
@@ -130,6 +131,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
+    {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},
+    {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
+    {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},

@@ -52,6 +52,7 @@
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_party.h"
+#include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/party_panel.h"
 
 namespace game {
@@ -158,6 +159,7 @@ void HUD::_build_tree() {
 
     host(root, "LocationBanner");
     root->add_new<EquipmentPanel>();
+    root->add_new<LibraryPanel>();
     add_new<SplitStackDialog>();
 }
 
