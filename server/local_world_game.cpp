@@ -40,6 +40,7 @@ Value channel_record(std::int64_t players) {
 void LocalWorld::mount_game_socket() {
     lwnet::WsEndpoint endpoint;
     endpoint.max_message_bytes = _options.max_frame_bytes;
+    endpoint.max_queued_bytes = _options.max_queued_bytes;
     endpoint.admit = [this](const lwnet::HttpExchange& request) { return admit_game(request); };
     endpoint.on_open = [this](const lwnet::WsSessionPtr& socket) { game_open(socket); };
     endpoint.on_message = [this](const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
@@ -86,11 +87,8 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
     std::lock_guard lock(_mutex);
     const auto it = _game.find(socket->id());
     if (it == _game.end()) return;
-    if (it->second.in_world) end_stall(it->second.selected);  // a stall lasts while its keeper is here
-    if (it->second.in_world && _sim) _sim->remove_player(it->second.selected);
-    const std::int64_t character = it->second.in_world ? it->second.selected : 0;
+    leave_world(it->second);
     _game.erase(it);
-    if (character != 0) party_member_gone(character);
 }
 
 void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
@@ -100,16 +98,18 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
         const auto it = _game.find(socket->id());
         if (it == _game.end()) return;
         GameSession& session = it->second;
-        if (over_rate(session.window_ms, session.window_count)) {
-            note("game_socket_closed reason=rate_limit session=" + std::to_string(session.id));
-            if (session.in_world) end_stall(session.selected);
-            if (session.in_world && _sim) _sim->remove_player(session.selected);
-            session.in_world = false;
-            socket->close(1008, "too many messages");
+        // Every message counts, however many share a frame.
+        const std::vector<std::pair<std::string, Value>> messages = session.wire->read(data, !text);
+        const bool crowded = messages.size() > _options.max_messages_per_frame;
+        if (over_rate(session.window_ms, session.window_count, std::max<std::size_t>(1, messages.size())) || crowded) {
+            note(std::string("game_socket_closed reason=") + (crowded ? "frame_too_crowded" : "rate_limit") +
+                 " session=" + std::to_string(session.id) + " messages=" + std::to_string(messages.size()));
+            leave_world(session);
+            socket->close(1008, crowded ? "too many messages in one frame" : "too many messages");
             return;
         }
         Messages answers;
-        for (const auto& [name, body] : session.wire->read(data, !text)) {
+        for (const auto& [name, body] : messages) {
             if (name == "<unreadable>") {
                 answers.emplace_back("error", error("MALFORMED", val::get_string(body, "error")));
                 break;
