@@ -252,9 +252,6 @@ private:
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
     std::int64_t _minigame_serial = 0;
-    // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
-    // starts with the bar of server/data's "starter_hotbar"
-    std::map<std::int64_t, engine::Value> _hotbars;
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store
     std::int64_t _next_iid = 1;

@@ -239,7 +239,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         for (const Value& entry : list)
             if (!entry.is_string() || entry.get<std::string>().size() > 128)
                 return {{"error", error("INVALID_REQUEST", "a hotbar is 13 texts")}};
-        _hotbars[session.selected] = list;
+        _db.set_character_state(session.selected, "hotbar", list.dump());  // kept with the character, gone with it
         note("hotbar_saved id=" + std::to_string(session.selected));
         return {};
     }
@@ -347,8 +347,8 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
                            {"inv", {{"0", backpack_of(row->id).snapshot()}}},
                            {"capacities", {Backpack::SLOTS}}};
     // The bar the character stored, else the starter bar; a novice who knows the content's skills.
-    auto stored = _hotbars.find(row->id);
-    player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");
+    const Value stored = val::parse(_db.character_state(row->id, "hotbar").value_or(""));
+    player["hotbar"] = stored.is_array() ? stored : val::get_array(_content, "starter_hotbar");
     player["skills"] = val::get_object(_content, "starter_skills");
     player["profession"] = "novice";
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
