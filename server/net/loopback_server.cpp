@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -412,6 +413,9 @@ private:
     // The head first: the route it names sets how much body may follow.
     void read() {
         _parser.emplace();
+        // The parser's own default would fail a long Content-Length at the head, unanswered;
+        // the route's limit is set once the head names it.
+        _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         deadline(_core->options.head_timeout_ms);
         http::async_read_header(_stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             self->on_header(ec);
@@ -436,7 +440,27 @@ private:
     void refuse_body() {
         _version = _parser->get().version();
         _keep_alive = false;
+        _linger = true;
         send(HttpReply::text(413, "request body too large"));
+    }
+
+    // Closing with the peer's body still arriving would reset the connection before the
+    // peer read the refusal: the sending side is shut, what still comes is read and
+    // thrown away for a moment (never more than a little), then the socket is closed.
+    void linger_close() {
+        beast::error_code ec;
+        beast::get_lowest_layer(_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
+        deadline(1000);
+        drain();
+    }
+    void drain() {
+        _discard.resize(16 * 1024);
+        beast::get_lowest_layer(_stream).async_read_some(asio::buffer(_discard),
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->_drained += n;
+                if (ec || self->_drained > (1u << 20)) return self->shutdown();
+                self->drain();
+            });
     }
 
     std::string remote() const {
@@ -496,6 +520,7 @@ private:
         // A peer that does not take its answer is held no longer than a body.
         deadline(_core->options.body_timeout_ms);
         http::async_write(_stream, *_res, [self = this->shared_from_this()](beast::error_code wec, std::size_t) {
+            if (!wec && self->_linger) return self->linger_close();
             if (wec || !self->_res->keep_alive()) return self->shutdown();
             self->read();
         });
@@ -537,6 +562,9 @@ private:
     std::optional<http::response<http::string_body>> _res;
     unsigned _version = 11;
     bool _keep_alive = false;
+    bool _linger = false;
+    std::string _discard;  // a refused body's bytes, read to be dropped
+    std::size_t _drained = 0;
     std::string _raw;  // a cut-off answer as sent
 };
 
