@@ -144,7 +144,7 @@ public:
         std::size_t max_logged_requests = 10'000;
         // After an accept failed (out of file descriptors), how long before the next try.
         int accept_retry_ms = 100;
-        std::function<void(const std::string&)> log;  // notable events (accept failures); none: quiet
+        std::function<void(const std::string&)> log{};  // notable events (accept failures); none: quiet
     };
 
     LoopbackServer();
