@@ -1,10 +1,12 @@
 #include "server/local_world.h"
 
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <system_error>
 
 #include "server/local_world_accounts.h"
+#include "server/net/work_queue.h"
 #include "server/wire/server_wire.h"
 
 namespace lw {
@@ -23,7 +25,8 @@ Value read_json(const std::filesystem::path& path) {
 
 }  // namespace
 
-LocalWorld::LocalWorld(Options options) : _options(std::move(options)), _login_limiter(_options.login_rules) {}
+LocalWorld::LocalWorld(Options options)
+    : _options(std::move(options)), _login_limiter(_options.login_rules), _registrations(_options.registration_rules) {}
 
 LocalWorld::~LocalWorld() { stop(); }
 
@@ -36,13 +39,14 @@ std::int64_t LocalWorld::now_ms() {
         .count();
 }
 
-bool LocalWorld::over_rate(std::int64_t& window_ms, int& count) const {
+bool LocalWorld::over_rate(std::int64_t& window_ms, int& count, std::size_t messages) const {
     const std::int64_t now = now_ms();
     if (now - window_ms >= 1000) {
         window_ms = now;
         count = 0;
     }
-    return ++count > _options.max_messages_per_s;
+    count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count) + messages, INT_MAX));
+    return count > _options.max_messages_per_s;
 }
 
 std::optional<std::string> LocalWorld::start() {
@@ -79,6 +83,13 @@ std::optional<std::string> LocalWorld::start() {
         lwnet::LoopbackServer::Options o;
         o.port = _options.port_base < 0 ? usual
                                         : (_options.port_base == 0 ? 0 : static_cast<std::uint16_t>(_options.port_base + offset));
+        o.max_connections = _options.max_connections;
+        o.max_connections_per_source = _options.max_connections_per_source;
+        o.head_timeout_ms = _options.head_timeout_ms;
+        o.body_timeout_ms = _options.body_timeout_ms;
+        o.max_body_bytes = AuthApi::MAX_BODY_BYTES;  // every route takes small JSON bodies
+        o.max_logged_requests = 0;                   // login bodies hold passwords
+        o.log = [this](const std::string& line) { note(line); };
         return std::make_unique<lwnet::LoopbackServer>(o);
     };
     try {
@@ -91,6 +102,8 @@ std::optional<std::string> LocalWorld::start() {
         _chat_server.reset();
         return std::string("cannot listen on the local ports (another local world running?): ") + e.what();
     }
+    // Two hashes at a time beside the servers' threads; a longer wait is answered "busy".
+    _hash_workers = std::make_unique<lwnet::WorkQueue>(2, 32);
     mount_auth();
     mount_players();
     mount_game_socket();
@@ -121,6 +134,7 @@ void LocalWorld::stop() {
         if (was_running && _sim) saves = collect_saves(_sim->take_changes());
     }
     write_saves(saves);
+    if (_hash_workers) _hash_workers->stop();
     if (was_running) note("local_world_stopped");
 }
 
@@ -178,6 +192,11 @@ void LocalWorld::tick_now() {
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
+        // A reader this far behind gets no update this tick: the next one, made when the backlog
+        // has gone, carries the changes too, so what it holds stays bounded. The last frame still
+        // on its way does not count: a skipped update would lose the tick's events.
+        constexpr std::size_t SLOW_READER_BYTES = 64 * 1024;
+        if (session.socket && session.socket->queued_bytes() > SLOW_READER_BYTES) continue;
         if (std::optional<Value> update = _sim->view_update(session.selected)) {
             Messages messages;
             messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied

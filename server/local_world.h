@@ -34,6 +34,7 @@
 #include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
+#include "server/auth/registration_limiter.h"
 #include "server/chat/chat_rooms.h"
 #include "server/game/backpack.h"
 #include "server/game/companion.h"
@@ -48,6 +49,9 @@
 
 namespace lwwire {
 class ServerWire;
+}
+namespace lwnet {
+class WorkQueue;
 }
 
 namespace lw {
@@ -73,11 +77,22 @@ public:
         std::int64_t access_lifetime_s = 900;
         std::int64_t refresh_lifetime_s = 30 * 86400;
         Credentials::Cost hash_cost;
-        // Per connection: the largest frame, and messages a second before it is closed.
+        // Per connection: the largest frame, messages a second (however many frames carry
+        // them) and messages in one frame before it is closed, and the unsent bytes it may hold.
         std::size_t max_frame_bytes = 64 * 1024;
         int max_messages_per_s = 60;
+        std::size_t max_messages_per_frame = 16;
+        std::size_t max_queued_bytes = 1u << 20;
+        // Per listener: connections at once, in all and from one address, and the request
+        // deadlines (the head, and the body or the answer).
+        std::size_t max_connections = 512;
+        std::size_t max_connections_per_source = 128;
+        int head_timeout_ms = 10'000;
+        int body_timeout_ms = 30'000;
         // The login route: wrong passwords per name before a lock, and attempts a second in all.
         LoginLimiter::Rules login_rules;
+        // Registrations a minute from one address and from all.
+        RegistrationLimiter::Rules registration_rules;
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
         std::uint64_t seed = 7;                      // the world's one random source (swings, loot, gold)
         std::function<std::int64_t()> clock;          // the world's milliseconds; none: the steady clock
@@ -141,6 +156,12 @@ private:
         lwnet::WsSessionPtr socket;
         std::int64_t window_ms = 0;
         int window_count = 0;
+        std::int64_t account_id = 0;
+    };
+    // A one-time socket ticket: its account and when it expires.
+    struct Ticket {
+        std::int64_t account_id = 0;
+        std::int64_t expires_ms = 0;
     };
     using Messages = std::vector<std::pair<std::string, engine::Value>>;
 
@@ -168,7 +189,8 @@ private:
     void play_companions(std::int64_t now_ms);
     // A character leaves the world: its stall ends, and what it had not stored is returned to be written.
     Saves leaving(std::int64_t character_id);
-    [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count) const;
+    // Counts `messages` more in the second's window; true past the limit.
+    [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count, std::size_t messages = 1) const;
     [[nodiscard]] static std::int64_t now_ms();
     void tick_loop();
 
@@ -177,6 +199,15 @@ private:
     class Lobby;       // the characters and channels the lobby's answers read (local_world_game.cpp)
     class Characters;  // the characters the "/players" routes read and write (local_world_players.cpp)
     void mount_auth();
+    // Sessions (local_world_sessions.cpp): the character leaves the world (its stall and its
+    // party end); an account's tickets and sockets end at its logout. The world's lock held
+    // for leave_world, not for the others; what leave_world returns is written without it.
+    Saves leave_world(GameSession& session);
+    void end_account_sessions(std::int64_t account_id);
+    // One-time tickets of the chat socket, fetched from the chat server with the access token.
+    lwnet::HttpReply chat_ticket_request(const lwnet::HttpExchange& ex);
+    // The account of a live chat ticket, which is spent; 0 for none.
+    std::int64_t spend_chat_ticket(const std::string& ticket);
     // Characters and tickets (local_world_players.cpp).
     void mount_players();
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
@@ -289,6 +320,9 @@ private:
     std::int64_t _next_party_id = 1;
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;
+    std::map<std::string, Ticket> _chat_tickets;  // digest -> ticket
+    RegistrationLimiter _registrations;
+    std::unique_ptr<lwnet::WorkQueue> _hash_workers;  // the login and registration hashes
 
     std::atomic<bool> _running{false};
     std::mutex _tick_mutex;

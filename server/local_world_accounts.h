@@ -22,6 +22,7 @@ public:
     bool spend(std::string_view token, const std::string& kind, std::int64_t* account_id) override;
     engine::Value worlds() override;
     lwnet::HttpReply premium(const std::string& path, std::int64_t account_id, const engine::Value& body) override;
+    void signed_out(std::int64_t account_id) override;
 
 private:
     LocalWorld& _world;

@@ -3,6 +3,7 @@
 // channel, and a premium listing from server/data (the local world sells nothing).
 
 #include "server/local_world_accounts.h"
+#include "server/net/work_queue.h"
 
 namespace lw {
 
@@ -76,6 +77,8 @@ Value LocalWorld::Accounts::worlds() {
         {{{"world_id", "local"}, {"world_name", "Local"}, {"status", "online"}, {"channels", Value::array({channel})}}});
 }
 
+void LocalWorld::Accounts::signed_out(std::int64_t account_id) { _world.end_account_sessions(account_id); }
+
 HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t, const Value&) {
     const Value& offers = val::get_object(_world._content, "premium");
     if (path == "premium")
@@ -95,12 +98,23 @@ void LocalWorld::mount_auth() {
     options.access_lifetime_s = _options.access_lifetime_s;
     options.refresh_lifetime_s = _options.refresh_lifetime_s;
     options.limiter = &_login_limiter;
+    options.registrations = &_registrations;
     options.now_ms = [] { return now_ms(); };
     options.note = [this](const std::string& line) { note(line); };
     _auth_api = std::make_unique<AuthApi>(*_accounts, std::move(options));
     for (const auto& [method, path] : AuthApi::ROUTES) {
         std::string name(path);
-        _auth_server->route(method, "/auth/" + name, [this, name](const HttpExchange& ex) { return _auth_api->answer(name, ex); });
+        if (name != "login" && name != "register") {
+            _auth_server->route(method, "/auth/" + name, [this, name](const HttpExchange& ex) { return _auth_api->answer(name, ex); });
+            continue;
+        }
+        // These hash a password: on the workers, so that the server's thread keeps answering.
+        _auth_server->route_async(method, "/auth/" + name, [this, name](const HttpExchange& ex, lwnet::HttpResponder respond) {
+            if (_hash_workers->post([this, name, ex, respond] { respond(_auth_api->answer(name, ex)); })) return;
+            HttpReply busy = AuthApi::refusal(503, "busy");
+            busy.headers.emplace_back("Retry-After", "1");
+            respond(std::move(busy));
+        });
     }
 }
 

@@ -1,5 +1,8 @@
-// The chat socket: "/ws?token=&player_id=&channel_id=" opens for the character of the
-// token's account; "chat_ready" lists the rooms "global", "trade" and the channel's.
+// The chat socket: "/ws?ticket=&player_id=&channel_id=" opens for the character of the
+// ticket's account (a one-time ticket of "POST /ws-ticket" on the chat server, so the
+// access token stays out of request lines; "token=" with the access token, the public
+// servers' form, is still admitted for clients that send it); "chat_ready" lists the
+// rooms "global", "trade" and the channel's.
 // Messages go to the members of their room as data (never read as markup); private
 // messages go to the named character and are acknowledged "delivered" or "offline".
 
@@ -26,6 +29,7 @@ void send_to(const lwnet::WsSessionPtr& socket, const Value& frame) { socket->se
 void LocalWorld::mount_chat() {
     lwnet::WsEndpoint endpoint;
     endpoint.max_message_bytes = _options.max_frame_bytes;
+    endpoint.max_queued_bytes = _options.max_queued_bytes;
     endpoint.admit = [this](const lwnet::HttpExchange& request) { return admit_chat(request); };
     endpoint.on_open = [this](const lwnet::WsSessionPtr& socket) { chat_open(socket); };
     endpoint.on_message = [this](const lwnet::WsSessionPtr& socket, const std::string& data, bool) {
@@ -33,12 +37,16 @@ void LocalWorld::mount_chat() {
     };
     endpoint.on_close = [this](const lwnet::WsSessionPtr& socket, int, const std::string&) { chat_close(socket); };
     _chat_server->websocket("/ws", std::move(endpoint));
+    _chat_server->route("POST", "/ws-ticket", [this](const lwnet::HttpExchange& ex) { return chat_ticket_request(ex); });
 }
 
 bool LocalWorld::admit_chat(const lwnet::HttpExchange& request) {
     std::int64_t account_id = 0;
-    if (_credentials->check(request.query_param("token"), "access", &account_id) != Credentials::Check::LIVE)
+    if (!request.query_param("ticket").empty())
+        account_id = spend_chat_ticket(request.query_param("ticket"));
+    else if (_credentials->check(request.query_param("token"), "access", &account_id) != Credentials::Check::LIVE)
         return false;
+    if (account_id == 0) return false;
     const std::optional<CharacterRow> row = _db.character(parse_id(request.query_param("player_id")));
     return row && row->account_id == account_id;
 }
@@ -67,7 +75,7 @@ void LocalWorld::chat_open(const lwnet::WsSessionPtr& socket) {
                 _chat.erase(it);
             }
         }
-        _chat[socket->id()] = ChatLink{socket, 0, 0};
+        _chat[socket->id()] = ChatLink{socket, 0, 0, row->account_id};
         out.emplace_back(socket, _rooms.ready_frame(socket->id()));
     }
     for (const auto& [target, frame] : out) send_to(target, frame);

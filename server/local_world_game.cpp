@@ -41,6 +41,7 @@ Value channel_record(std::int64_t players) {
 void LocalWorld::mount_game_socket() {
     lwnet::WsEndpoint endpoint;
     endpoint.max_message_bytes = _options.max_frame_bytes;
+    endpoint.max_queued_bytes = _options.max_queued_bytes;
     endpoint.admit = [this](const lwnet::HttpExchange& request) { return admit_game(request); };
     endpoint.on_open = [this](const lwnet::WsSessionPtr& socket) { game_open(socket); };
     endpoint.on_message = [this](const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
@@ -89,10 +90,8 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
         std::lock_guard lock(_mutex);
         const auto it = _game.find(socket->id());
         if (it == _game.end()) return;
-        if (it->second.in_world) saves = leaving(it->second.selected);
-        const std::int64_t character = it->second.in_world ? it->second.selected : 0;
+        saves = leave_world(it->second);
         _game.erase(it);
-        if (character != 0) party_member_gone(character);
     }
     write_saves(saves);
 }
@@ -116,17 +115,20 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
     const auto it = _game.find(socket->id());
     if (it == _game.end()) return;
     GameSession& session = it->second;
-    if (over_rate(session.window_ms, session.window_count)) {
-        note("game_socket_closed reason=rate_limit session=" + std::to_string(session.id));
-        const Saves saves = session.in_world ? leaving(session.selected) : Saves{};
-        session.in_world = false;
-        socket->close(1008, "too many messages");
+    // Every message counts, however many share a frame.
+    const std::vector<std::pair<std::string, Value>> messages = session.wire->read(data, !text);
+    const bool crowded = messages.size() > _options.max_messages_per_frame;
+    if (over_rate(session.window_ms, session.window_count, std::max<std::size_t>(1, messages.size())) || crowded) {
+        note(std::string("game_socket_closed reason=") + (crowded ? "frame_too_crowded" : "rate_limit") +
+             " session=" + std::to_string(session.id) + " messages=" + std::to_string(messages.size()));
+        const Saves saves = leave_world(session);
+        socket->close(1008, crowded ? "too many messages in one frame" : "too many messages");
         lock.unlock();
         write_saves(saves);  // outside the world's lock
         return;
     }
     Messages answers;
-    for (const auto& [name, body] : session.wire->read(data, !text)) {
+    for (const auto& [name, body] : messages) {
         if (name == "<unreadable>") {
             answers.emplace_back("error", error("MALFORMED", val::get_string(body, "error")));
             break;

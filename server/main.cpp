@@ -10,10 +10,12 @@
 // (mode 0600) in the user data folder for the client's --play-demo.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,6 +35,27 @@ constexpr const char* DEMO_FILE = "demo_account.json";
 bool parse_cell(const std::string& text, lw::Cell& cell) {
     return std::sscanf(text.c_str(), "%d,%d,%d", &cell.x, &cell.y, &cell.z) == 3;
 }
+
+// The whole text as a number in [low, high]; nothing else ("abc", "12x", "") passes.
+std::optional<long> parse_number(const char* text, long low, long high) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+constexpr const char* USAGE =
+    "usage: local-world [options]\n"
+    "  --port-base N     serve authentication, game and chat on N, N+1, N+2 (1..65533;\n"
+    "                    default 8391, 8081, 8082)\n"
+    "  --map NAME        the map to serve (default radezedore)\n"
+    "  --spawn X,Y,Z     the cell new characters enter on\n"
+    "  --db FILE         the store (default local-world.db in the user data folder)\n"
+    "  --data-root DIR   the folder holding data/ and server/data/\n"
+    "  --json-wire       greet clients that ask for no format in JSON\n"
+    "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
+    "  --help            print this and exit\n";
 
 // Writes the demo password where only this user can read it; false when that fails.
 bool write_private(const std::filesystem::path& path, const std::string& text) {
@@ -61,8 +84,17 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "--port-base" && has_value) options.port_base = std::atoi(argv[++i]);
-        else if (arg == "--map" && has_value) options.map = argv[++i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (arg == "--port-base" && has_value) {
+            const std::optional<long> base = parse_number(argv[++i], 1, 65533);
+            if (!base) {
+                std::fprintf(stderr, "local-world: --port-base must be a number from 1 to 65533, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            options.port_base = static_cast<int>(*base);
+        } else if (arg == "--map" && has_value) options.map = argv[++i];
         else if (arg == "--db" && has_value) options.database = argv[++i];
         else if (arg == "--data-root" && has_value) ++i;  // read by Paths
         else if (arg == "--json-wire") options.json_wire = true;
@@ -75,13 +107,9 @@ int main(int argc, char** argv) {
             }
             options.spawn = cell;
         } else {
-            std::fprintf(stderr, "local-world: unknown option %s\n", argv[i]);
+            std::fprintf(stderr, "local-world: unknown option %s\n%s", argv[i], USAGE);
             return 2;
         }
-    }
-    if (options.port_base > 65533 || options.port_base < -1) {
-        std::fprintf(stderr, "local-world: --port-base must be 1..65533\n");
-        return 2;
     }
     lw::LocalWorld world(options);
     if (auto error = world.start()) {

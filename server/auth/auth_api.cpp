@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/auth/login_limiter.h"
+#include "server/auth/registration_limiter.h"
 
 namespace lw {
 
@@ -47,8 +48,8 @@ HttpReply AuthApi::answer(const std::string& path, const HttpExchange& exchange)
     bool ok = true;
     const Value body = exchange.body.empty() ? Value::object() : val::parse(exchange.body, &ok);
     if (!ok || !body.is_object()) return refusal(400, "bad_request");
-    if (path == "register") return register_account(body);
-    if (path == "login") return login(body);
+    if (path == "register") return register_account(body, exchange.remote);
+    if (path == "login") return login(body, exchange.remote);
     if (path == "refresh") return refresh(body);
 
     const std::string authorization = exchange.header("authorization");
@@ -75,7 +76,14 @@ Value AuthApi::open_session(const Account& account, bool with_players) {
     return answer;
 }
 
-HttpReply AuthApi::register_account(const Value& body) {
+HttpReply AuthApi::wait_reply(const std::string& code, std::int64_t wait_s) {
+    HttpReply reply = json_reply(429, {{"error", code}, {"status", 429}, {"retry_after", wait_s},
+                                       {"message", "Too many attempts. Try again in " + std::to_string(wait_s) + " s."}});
+    reply.headers.emplace_back("Retry-After", std::to_string(wait_s));
+    return reply;
+}
+
+HttpReply AuthApi::register_account(const Value& body, const std::string& source) {
     if (_options.registration_disabled) return refusal(403, "registration_disabled");
     const std::string username = val::get_string(body, "username");
     const std::string password = val::get_string(body, "password");
@@ -88,6 +96,9 @@ HttpReply AuthApi::register_account(const Value& body) {
         return refusal(400, "bad_request");
     }
     if (_store.find_account(std::string_view(username))) return refusal(409, "username_taken");
+    if (_options.registrations)
+        if (const std::int64_t wait_s = _options.registrations->wait_s(source, _options.now_ms ? _options.now_ms() : 0))
+            return wait_reply("too_many_registrations", wait_s);
     const std::optional<std::int64_t> id = _store.add_account(username, email, password);
     if (!id) return refusal(409, "username_taken");  // lost a race for the name
     if (*id == 0) return refusal(503, "busy");
@@ -96,25 +107,29 @@ HttpReply AuthApi::register_account(const Value& body) {
     return json_reply(201, open_session(Account{*id, username, email}, false));
 }
 
-HttpReply AuthApi::login(const Value& body) {
+HttpReply AuthApi::login(const Value& body, const std::string& source) {
     const std::string username = val::get_string(body, "username");
     const std::string password = val::get_string(body, "password");
     if (username.empty() || password.empty()) return refusal(400, "bad_request");
     const std::int64_t now = _options.now_ms ? _options.now_ms() : 0;
-    if (_options.limiter) {
-        if (const std::int64_t wait_s = _options.limiter->wait_s(username, now); wait_s > 0) {
-            HttpReply reply = json_reply(429, {{"error", "login_locked"}, {"status", 429}, {"retry_after", wait_s},
-                                               {"message", "Too many attempts. Try again in " + std::to_string(wait_s) + " s."}});
-            reply.headers.emplace_back("Retry-After", std::to_string(wait_s));
-            return reply;
-        }
-    }
+    LoginLimiter* limiter = _options.limiter;
+    if (limiter)
+        if (const std::int64_t wait_s = limiter->wait_s(source, username, now); wait_s > 0)
+            return wait_reply("login_locked", wait_s);
+    const HttpReply wrong =
+        json_reply(401, {{"error", "invalid_credentials"}, {"status", 401}, {"message", "Wrong user name or password."}});
     const std::optional<Account> account = _store.find_account(std::string_view(username));
-    if (!account || !_store.password_matches(account->id, password)) {
-        if (_options.limiter) _options.limiter->failed(username, now);
-        return json_reply(401, {{"error", "invalid_credentials"}, {"status", 401}, {"message", "Wrong user name or password."}});
+    if (!account) {
+        if (limiter) limiter->failed(source, username, now);
+        return wrong;
     }
-    if (_options.limiter) _options.limiter->succeeded(username);
+    // Only a check that reaches the hash spends the shared budget.
+    if (limiter && !limiter->may_hash(now)) return wait_reply("login_busy", 1);
+    if (!_store.password_matches(account->id, password)) {
+        if (limiter) limiter->failed(source, username, now);
+        return wrong;
+    }
+    if (limiter) limiter->succeeded(source, username);
     return json_reply(200, open_session(*account, true));
 }
 
@@ -137,6 +152,7 @@ HttpReply AuthApi::logout(std::int64_t account_id, std::string_view bearer, cons
     if (_store.check(refresh, "refresh", &owner) == Check::LIVE && owner == account_id) _store.spend(refresh, "refresh", &owner);
     _store.spend(bearer, "access", &owner);
     if (_cookie_account == account_id) _cookie_account = 0;
+    _store.signed_out(account_id);
     return json_reply(200, {{"ok", true}});
 }
 

@@ -20,6 +20,7 @@
 namespace lw {
 
 class LoginLimiter;
+class RegistrationLimiter;
 
 class AuthApi {
 public:
@@ -51,6 +52,8 @@ public:
         // "premium", "premium/history", "premium/purchase" and "premium/outfits/purchase"
         // for a signed-in account.
         virtual lwnet::HttpReply premium(const std::string& path, std::int64_t account_id, const engine::Value& body) = 0;
+        // The account logged out: whatever else it holds open (game tickets, sockets) ends.
+        virtual void signed_out(std::int64_t /*account_id*/) {}
     };
 
     struct Options {
@@ -64,6 +67,7 @@ public:
         bool email_confirmation = false;
         bool registration_disabled = false;
         LoginLimiter* limiter = nullptr;  // none: logins are not limited
+        RegistrationLimiter* registrations = nullptr;  // none: registrations are not limited
         std::function<std::int64_t()> now_ms;
         std::function<void(const std::string&)> note;  // one line per registered account
     };
@@ -86,8 +90,9 @@ public:
     [[nodiscard]] static std::string_view bearer_token(std::string_view authorization);
 
 private:
-    lwnet::HttpReply register_account(const engine::Value& body);
-    lwnet::HttpReply login(const engine::Value& body);
+    lwnet::HttpReply register_account(const engine::Value& body, const std::string& source);
+    lwnet::HttpReply login(const engine::Value& body, const std::string& source);
+    [[nodiscard]] static lwnet::HttpReply wait_reply(const std::string& code, std::int64_t wait_s);
     lwnet::HttpReply refresh(const engine::Value& body);
     lwnet::HttpReply logout(std::int64_t account_id, std::string_view bearer, const engine::Value& body);
     engine::Value open_session(const Account& account, bool with_players);

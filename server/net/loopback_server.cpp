@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -31,42 +34,16 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t MAX_LOGGED_REQUESTS = 10000;
-constexpr std::size_t MAX_REQUEST_BODY = 64u * 1024u * 1024u;
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Kept apart from the engine's helpers on purpose: the server must not share the client's faults.
-std::string decode_query_value(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 template <class Body>
-HttpExchange to_exchange(const http::request<Body>& req) {
+HttpExchange to_exchange(const http::request<Body>& req, std::string remote) {
     HttpExchange ex;
+    ex.remote = std::move(remote);
     ex.method = std::string(req.method_string());
     ex.target = std::string(req.target());
     auto q = ex.target.find('?');
@@ -85,72 +62,25 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 }  // namespace
 
-// --- HttpExchange / HttpReply ---
-
-std::string HttpExchange::header(std::string_view name) const {
-    std::string key = lower(name);
-    for (const auto& [k, v] : headers)
-        if (k == key) return v;
-    return {};
-}
-
-bool HttpExchange::has_header(std::string_view name) const {
-    std::string key = lower(name);
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == key; });
-}
-
-std::string HttpExchange::query_param(std::string_view key) const {
-    std::string_view rest = query;
-    while (!rest.empty()) {
-        auto amp = rest.find('&');
-        std::string_view pair = rest.substr(0, amp);
-        auto eq = pair.find('=');
-        if (decode_query_value(pair.substr(0, eq)) == key)
-            return eq == std::string_view::npos ? std::string() : decode_query_value(pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        rest.remove_prefix(amp + 1);
-    }
-    return {};
-}
-
-HttpReply HttpReply::json(int status, std::string body) {
-    return HttpReply{status, {{"Content-Type", "application/json"}}, std::move(body), false, false};
-}
-
-HttpReply HttpReply::text(int status, std::string body) {
-    return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, std::move(body), false, false};
-}
-
-HttpReply HttpReply::no_answer() {
-    HttpReply reply;
-    reply.silent = true;
-    return reply;
-}
-
-HttpReply HttpReply::close_without_answer() {
-    HttpReply reply;
-    reply.hang_up = true;
-    return reply;
-}
-
-HttpReply HttpReply::redirect(int status, std::string location) {
-    return HttpReply{status, {{"Location", std::move(location)}}, {}, false, false};
-}
-
-HttpReply HttpReply::cut_off(int status, std::string body, std::size_t sent, bool stall) {
-    HttpReply reply;
-    reply.status = status;
-    reply.body = std::move(body);
-    reply.cut_at = static_cast<std::int64_t>(sent);
-    reply.stall_after_cut = stall;
-    return reply;
-}
-
 // --- the server's shared state ---
 
 struct Connection {
     virtual ~Connection() = default;
     virtual void shutdown() = 0;  // io thread only
+};
+
+// One accepted TCP connection counted against the caps while it lives.
+class ConnectionSlot {
+public:
+    ConnectionSlot(LoopbackServer::Core* core, std::string source) : _core(core), _source(std::move(source)) {}
+    ~ConnectionSlot();
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+    [[nodiscard]] const std::string& source() const { return _source; }
+
+private:
+    LoopbackServer::Core* _core;
+    std::string _source;
 };
 
 struct WsConnBase : Connection {
@@ -165,12 +95,9 @@ public:
     std::uint64_t id() const override { return _id; }
     const HttpExchange& handshake() const override { return _handshake; }
     bool is_open() const override { return _open.load(); }
-    void send_text(std::string data) override {
-        if (auto c = _conn.lock()) c->enqueue_text(std::move(data), true);
-    }
-    void send_binary(std::string data) override {
-        if (auto c = _conn.lock()) c->enqueue_text(std::move(data), false);
-    }
+    void send_text(std::string data) override { send(std::move(data), true); }
+    void send_binary(std::string data) override { send(std::move(data), false); }
+    std::size_t queued_bytes() const override { return _queued.load(); }
     void close(int code, std::string reason) override {
         if (auto c = _conn.lock()) c->enqueue_close(code, std::move(reason));
     }
@@ -180,8 +107,17 @@ public:
 
     std::weak_ptr<WsConnBase> _conn;
     std::atomic<bool> _open{false};
+    // Counted here, at the call, so that the caller sees its own sends at once.
+    std::atomic<std::size_t> _queued{0};
 
 private:
+    void send(std::string data, bool text) {
+        if (auto c = _conn.lock()) {
+            _queued += data.size();
+            c->enqueue_text(std::move(data), text);
+        }
+    }
+
     std::uint64_t _id;
     HttpExchange _handshake;
 };
@@ -191,12 +127,19 @@ struct LoopbackServer::Core {
         std::string method;
         std::string path;
         HttpHandler handler;
+        AsyncHttpHandler async;
+        std::size_t max_body = 0;
     };
 
     Options options;
     // Declared before the io_context: connections destroyed with its handlers still use it.
     std::optional<ssl::context> tls;
     std::string certificate_pem;
+    // The caps' counts: before the io_context too, as connections release their slots.
+    mutable std::mutex slot_mutex;
+    std::size_t live_connections = 0;
+    std::map<std::string, std::size_t> per_source;  // address -> live connections from it
+    std::atomic<std::size_t> failed_accepts{0};
     asio::io_context io;
     tcp::acceptor acceptor{io};
     std::uint16_t port = 0;
@@ -204,6 +147,7 @@ struct LoopbackServer::Core {
     std::thread thread;
     std::atomic<bool> stopping{false};
     bool stopped = false;
+    asio::steady_timer accept_retry{io};
 
     mutable std::mutex mutex;  // guards everything below
     std::vector<Route> routes;
@@ -218,8 +162,33 @@ struct LoopbackServer::Core {
     void record(const HttpExchange& ex) {
         std::lock_guard lock(mutex);
         ++request_total;
-        if (log.size() >= MAX_LOGGED_REQUESTS) log.erase(log.begin());
+        if (options.max_logged_requests == 0) return;
+        if (log.size() >= options.max_logged_requests) log.erase(log.begin());
         log.push_back(ex);
+    }
+
+    void note(const std::string& line) const {
+        if (options.log) options.log(line);
+    }
+
+    // A slot for a connection from `source`, or none when a cap is reached.
+    std::unique_ptr<ConnectionSlot> take_slot(const std::string& source) {
+        {
+            std::lock_guard lock(slot_mutex);
+            std::size_t& mine = per_source[source];
+            if (live_connections >= options.max_connections || mine >= options.max_connections_per_source) {
+                if (mine == 0) per_source.erase(source);
+                return nullptr;
+            }
+            ++mine;
+            ++live_connections;
+        }
+        return std::make_unique<ConnectionSlot>(this, source);
+    }
+    void release_slot(const std::string& source) {
+        std::lock_guard lock(slot_mutex);
+        --live_connections;
+        if (const auto it = per_source.find(source); it != per_source.end() && --it->second == 0) per_source.erase(it);
     }
 
     void track(const std::shared_ptr<Connection>& conn) {
@@ -235,32 +204,33 @@ struct LoopbackServer::Core {
         return std::nullopt;
     }
 
-    HttpReply dispatch(const HttpExchange& ex) const {
-        HttpHandler handler;
-        {
-            std::lock_guard lock(mutex);
-            std::size_t best = 0;
-            bool exact = false;
-            for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-                if (it->method != "*" && it->method != ex.method) continue;
-                if (it->path == ex.path) {
-                    handler = it->handler;
-                    exact = true;
-                    break;
-                }
-                if (!it->path.empty() && it->path.back() == '*') {
-                    std::string_view prefix(it->path.data(), it->path.size() - 1);
-                    if (ex.path.starts_with(prefix) && prefix.size() + 1 > best) {
-                        best = prefix.size() + 1;
-                        handler = it->handler;
-                    }
+    // The route for the method and path: the last exact match, else the longest prefix.
+    std::optional<Route> find_route(const std::string& method, const std::string& path) const {
+        std::lock_guard lock(mutex);
+        const Route* found = nullptr;
+        std::size_t best = 0;
+        for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+            if (it->method != "*" && it->method != method) continue;
+            if (it->path == path) return *it;
+            if (!it->path.empty() && it->path.back() == '*') {
+                std::string_view prefix(it->path.data(), it->path.size() - 1);
+                if (path.starts_with(prefix) && prefix.size() + 1 > best) {
+                    best = prefix.size() + 1;
+                    found = &*it;
                 }
             }
-            (void)exact;
         }
-        if (!handler) return HttpReply::text(404, "not found");
+        return found ? std::optional(*found) : std::nullopt;
+    }
+
+    std::size_t body_limit(const std::string& method, const std::string& path) const {
+        const std::optional<Route> route = find_route(method, path);
+        return route && route->max_body > 0 ? route->max_body : options.max_body_bytes;
+    }
+
+    static HttpReply run(const Route& route, const HttpExchange& ex) {
         try {
-            return handler(ex);
+            return route.handler(ex);
         } catch (const std::exception& e) {
             return HttpReply::text(500, e.what());
         }
@@ -275,9 +245,10 @@ namespace {
 template <class Stream>
 class WsConn final : public WsConnBase, public std::enable_shared_from_this<WsConn<Stream>> {
 public:
-    WsConn(LoopbackServer::Core* core, Stream stream, WsEndpoint endpoint,
-           std::shared_ptr<WsHandle> handle)
-        : _core(core), _ws(std::move(stream)), _endpoint(std::move(endpoint)), _handle(std::move(handle)) {}
+    WsConn(LoopbackServer::Core* core, Stream stream, WsEndpoint endpoint, std::shared_ptr<WsHandle> handle,
+           std::unique_ptr<ConnectionSlot> slot)
+        : _core(core), _ws(std::move(stream)), _endpoint(std::move(endpoint)), _handle(std::move(handle)),
+          _slot(std::move(slot)) {}
 
     void start(http::request<http::string_body> req) {
         _req = std::move(req);
@@ -289,7 +260,14 @@ public:
 
     void enqueue_text(std::string data, bool text) override {
         asio::post(_ws.get_executor(), [self = this->shared_from_this(), data = std::move(data), text]() mutable {
+            if (self->_finished) return self->unqueue(data.size());
             self->_out.push_back({text ? Kind::TEXT : Kind::BINARY, std::move(data), 0});
+            if (self->_handle->_queued.load() > self->_endpoint.max_queued_bytes) {
+                // The peer takes less than it is sent: drop it rather than hold its backlog.
+                self->_core->note("ws_dropped reason=send_queue_full session=" + std::to_string(self->_handle->id()));
+                self->clear_out();
+                return self->shutdown();
+            }
             self->write_next();
         });
     }
@@ -348,14 +326,15 @@ private:
     }
 
     void write_next() {
-        if (_writing || _out.empty() || _finished) return;
+        if (_writing || _out.empty()) return;
+        if (_finished) return clear_out();
         _writing = true;
         Out& item = _out.front();
         auto self = this->shared_from_this();
         if (item.kind == Kind::CLOSE) {
             websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
             _ws.async_close(reason, [self](beast::error_code) {
-                self->_out.clear();
+                self->clear_out();
                 self->_writing = false;
             });
             return;
@@ -364,18 +343,26 @@ private:
         _ws.async_write(asio::buffer(item.data), [self](beast::error_code wec, std::size_t) {
             self->_writing = false;
             if (wec) {
-                self->_out.clear();
+                self->clear_out();
                 return;
             }
+            self->unqueue(self->_out.front().data.size());
             self->_out.pop_front();
             self->write_next();
         });
     }
 
+    void unqueue(std::size_t bytes) { _handle->_queued -= std::min(bytes, _handle->_queued.load()); }
+    void clear_out() {
+        for (const Out& item : _out)
+            if (item.kind != Kind::CLOSE) unqueue(item.data.size());
+        _out.clear();
+    }
+
     void finish(int code, const std::string& reason) {
         if (_finished) return;
         _finished = true;
-        _out.clear();
+        if (!_writing) clear_out();  // a write in flight still holds its buffer
         bool was_open = _handle->_open.exchange(false);
         {
             std::lock_guard lock(_core->mutex);
@@ -393,18 +380,21 @@ private:
     std::deque<Out> _out;
     bool _writing = false;
     bool _finished = false;
+    std::unique_ptr<ConnectionSlot> _slot;
 };
 
 template <class Stream>
 class HttpConn final : public Connection, public std::enable_shared_from_this<HttpConn<Stream>> {
 public:
-    HttpConn(LoopbackServer::Core* core, Stream stream)
-        : _core(core), _stream(std::move(stream)) {}
+    HttpConn(LoopbackServer::Core* core, Stream stream, std::unique_ptr<ConnectionSlot> slot)
+        : _core(core), _stream(std::move(stream)), _slot(std::move(slot)) {}
 
     void start() {
         if constexpr (is_tls_stream<Stream>) {
+            deadline(_core->options.head_timeout_ms);
             _stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
-                if (!ec) self->read();
+                if (ec) return self->shutdown();
+                self->read();
             });
         } else {
             read();
@@ -417,30 +407,102 @@ public:
     }
 
 private:
+    void deadline(int ms) { beast::get_lowest_layer(_stream).expires_after(std::chrono::milliseconds(ms)); }
+    void no_deadline() { beast::get_lowest_layer(_stream).expires_never(); }
+
+    // The head first: the route it names sets how much body may follow.
     void read() {
         _parser.emplace();
-        _parser->body_limit(MAX_REQUEST_BODY);
-        http::async_read(_stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            self->on_read(ec);
+        // The parser's own default would fail a long Content-Length at the head, unanswered;
+        // the route's limit is set once the head names it.
+        _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+        deadline(_core->options.head_timeout_ms);
+        http::async_read_header(_stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            self->on_header(ec);
         });
+    }
+
+    void on_header(beast::error_code ec) {
+        if (ec || _core->stopping) return shutdown();
+        const auto& head = _parser->get();
+        const std::string target(head.target());
+        const std::size_t limit = _core->body_limit(std::string(head.method_string()), target.substr(0, target.find('?')));
+        if (const auto length = _parser->content_length(); length && *length > limit) return refuse_body();
+        _parser->body_limit(limit);
+        deadline(_core->options.body_timeout_ms);
+        http::async_read(_stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code rec, std::size_t) {
+            if (rec == http::error::body_limit) return self->refuse_body();
+            self->on_read(rec);
+        });
+    }
+
+    // Too large a body: answered at once, the rest never read.
+    void refuse_body() {
+        _version = _parser->get().version();
+        _keep_alive = false;
+        _linger = true;
+        send(HttpReply::text(413, "request body too large"));
+    }
+
+    // Closing with the peer's body still arriving would reset the connection before the
+    // peer read the refusal: the sending side is shut, what still comes is read and
+    // thrown away for a moment (never more than a little), then the socket is closed.
+    void linger_close() {
+        beast::error_code ec;
+        beast::get_lowest_layer(_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
+        deadline(1000);
+        drain();
+    }
+    void drain() {
+        _discard.resize(16 * 1024);
+        beast::get_lowest_layer(_stream).async_read_some(asio::buffer(_discard),
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->_drained += n;
+                if (ec || self->_drained > (1u << 20)) return self->shutdown();
+                self->drain();
+            });
+    }
+
+    std::string remote() const {
+        beast::error_code ec;
+        const auto peer = beast::get_lowest_layer(_stream).socket().remote_endpoint(ec);
+        return ec ? std::string() : peer.address().to_string();
     }
 
     void on_read(beast::error_code ec) {
         if (ec || _core->stopping) return shutdown();
+        no_deadline();
         http::request<http::string_body> req = _parser->release();
-        HttpExchange ex = to_exchange(req);
+        HttpExchange ex = to_exchange(req, _slot ? _slot->source() : remote());
         _core->record(ex);
+        _version = req.version();
+        _keep_alive = req.keep_alive();
 
-        HttpReply reply;
         if (websocket::is_upgrade(req)) {
             std::optional<WsEndpoint> endpoint = _core->find_endpoint(ex.path);
             if (endpoint && (!endpoint->admit || endpoint->admit(ex))) {
                 return upgrade(std::move(req), std::move(ex), std::move(*endpoint));
             }
-            reply = endpoint ? HttpReply::text(403, "refused") : HttpReply::text(404, "not found");
-        } else {
-            reply = _core->dispatch(ex);
+            return send(endpoint ? HttpReply::text(403, "refused") : HttpReply::text(404, "not found"));
         }
+        const std::optional<LoopbackServer::Core::Route> route = _core->find_route(ex.method, ex.path);
+        if (!route) return send(HttpReply::text(404, "not found"));
+        if (!route->async) return send(LoopbackServer::Core::run(*route, ex));
+        auto self = this->shared_from_this();
+        HttpResponder respond = [self, once = std::make_shared<std::atomic<bool>>(false)](HttpReply reply) {
+            if (once->exchange(true) || self->_core->stopping) return;
+            asio::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
+                if (!self->_core->stopping) self->send(std::move(reply));
+            });
+        };
+        try {
+            route->async(ex, respond);
+        } catch (const std::exception& e) {
+            respond(HttpReply::text(500, e.what()));
+        }
+    }
+
+    void send(HttpReply reply) {
         if (reply.hang_up) return shutdown();
         if (reply.silent) {
             std::lock_guard lock(_core->mutex);
@@ -448,14 +510,17 @@ private:
             return;
         }
         _res.emplace();
-        _res->version(req.version());
+        _res->version(_version);
         _res->result(static_cast<unsigned>(reply.status));
         for (const auto& [name, value] : reply.headers) _res->insert(name, value);
-        _res->keep_alive(req.keep_alive());
+        _res->keep_alive(_keep_alive);
         _res->body() = std::move(reply.body);
         _res->prepare_payload();
         if (reply.cut_at >= 0) return send_cut(static_cast<std::size_t>(reply.cut_at), reply.stall_after_cut);
+        // A peer that does not take its answer is held no longer than a body.
+        deadline(_core->options.body_timeout_ms);
         http::async_write(_stream, *_res, [self = this->shared_from_this()](beast::error_code wec, std::size_t) {
+            if (!wec && self->_linger) return self->linger_close();
             if (wec || !self->_res->keep_alive()) return self->shutdown();
             self->read();
         });
@@ -481,8 +546,9 @@ private:
             std::lock_guard lock(_core->mutex);
             id = _core->next_ws_id++;
         }
+        no_deadline();  // the WebSocket keeps its own timeouts
         auto handle = std::make_shared<WsHandle>(id, std::move(ex));
-        auto conn = std::make_shared<WsConn<Stream>>(_core, std::move(_stream), std::move(endpoint), handle);
+        auto conn = std::make_shared<WsConn<Stream>>(_core, std::move(_stream), std::move(endpoint), handle, std::move(_slot));
         handle->_conn = conn;
         _core->track(conn);
         conn->start(std::move(req));
@@ -490,24 +556,51 @@ private:
 
     LoopbackServer::Core* _core;
     Stream _stream;
+    std::unique_ptr<ConnectionSlot> _slot;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::optional<http::response<http::string_body>> _res;
+    unsigned _version = 11;
+    bool _keep_alive = false;
+    bool _linger = false;
+    std::string _discard;  // a refused body's bytes, read to be dropped
+    std::size_t _drained = 0;
     std::string _raw;  // a cut-off answer as sent
 };
 
 }  // namespace
 
+ConnectionSlot::~ConnectionSlot() { _core->release_slot(_source); }
+
 void LoopbackServer::Core::accept_next() {
     acceptor.async_accept([self = this](beast::error_code ec, tcp::socket socket) {
-        if (ec || self->stopping) return;
-        socket.set_option(tcp::no_delay(true));
+        if (self->stopping) return;
+        if (ec) {
+            // Out of file descriptors (or any other failure): the listener must not stop for
+            // good, so it tries again shortly; the pending connections wait in the backlog.
+            ++self->failed_accepts;
+            self->note("accept_failed port=" + std::to_string(self->port) + " error=" + ec.message());
+            self->accept_retry.expires_after(std::chrono::milliseconds(self->options.accept_retry_ms));
+            self->accept_retry.async_wait([self](beast::error_code wec) {
+                if (!wec && !self->stopping) self->accept_next();
+            });
+            return;
+        }
+        beast::error_code peer_ec;
+        const auto peer = socket.remote_endpoint(peer_ec);
+        std::unique_ptr<ConnectionSlot> slot = peer_ec ? nullptr : self->take_slot(peer.address().to_string());
+        if (!slot) {
+            beast::error_code close_ec;
+            socket.close(close_ec);  // over a cap: closed before anything is read
+            return self->accept_next();
+        }
+        socket.set_option(tcp::no_delay(true), peer_ec);
         if (self->tls) {
-            auto conn = std::make_shared<HttpConn<TlsStream>>(self, TlsStream(std::move(socket), *self->tls));
+            auto conn = std::make_shared<HttpConn<TlsStream>>(self, TlsStream(std::move(socket), *self->tls), std::move(slot));
             self->track(conn);
             conn->start();
         } else {
-            auto conn = std::make_shared<HttpConn<PlainStream>>(self, PlainStream(std::move(socket)));
+            auto conn = std::make_shared<HttpConn<PlainStream>>(self, PlainStream(std::move(socket)), std::move(slot));
             self->track(conn);
             conn->start();
         }
@@ -518,6 +611,7 @@ void LoopbackServer::Core::accept_next() {
 void LoopbackServer::Core::shutdown_all() {
     beast::error_code ec;
     acceptor.close(ec);
+    accept_retry.cancel();
     std::vector<std::shared_ptr<Connection>> live;
     {
         std::lock_guard lock(mutex);
@@ -587,9 +681,14 @@ void LoopbackServer::stop() {
     _core->io.poll();
 }
 
-void LoopbackServer::route(std::string method, std::string path, HttpHandler handler) {
+void LoopbackServer::route(std::string method, std::string path, HttpHandler handler, std::size_t max_body) {
     std::lock_guard lock(_core->mutex);
-    _core->routes.push_back({std::move(method), std::move(path), std::move(handler)});
+    _core->routes.push_back({std::move(method), std::move(path), std::move(handler), {}, max_body});
+}
+
+void LoopbackServer::route_async(std::string method, std::string path, AsyncHttpHandler handler, std::size_t max_body) {
+    std::lock_guard lock(_core->mutex);
+    _core->routes.push_back({std::move(method), std::move(path), {}, std::move(handler), max_body});
 }
 
 void LoopbackServer::websocket(std::string path, WsEndpoint endpoint) {
@@ -636,6 +735,13 @@ std::size_t LoopbackServer::open_websocket_count() const {
     std::lock_guard lock(_core->mutex);
     return _core->open_sessions.size();
 }
+
+std::size_t LoopbackServer::connection_count() const {
+    std::lock_guard lock(_core->slot_mutex);
+    return _core->live_connections;
+}
+
+std::size_t LoopbackServer::accept_failures() const { return _core->failed_accepts.load(); }
 
 std::vector<WsSessionPtr> LoopbackServer::websocket_sessions() const {
     std::lock_guard lock(_core->mutex);

@@ -52,6 +52,7 @@ struct HttpExchange {
     std::string query;    // "x=1" (raw)
     HeaderList headers;   // names in lower case, in arrival order
     std::string body;
+    std::string remote;   // the peer's address, "127.0.0.1"
 
     // First header with this name (any case); empty when absent.
     [[nodiscard]] std::string header(std::string_view name) const;
@@ -82,6 +83,10 @@ struct HttpReply {
 };
 
 using HttpHandler = std::function<HttpReply(const HttpExchange&)>;
+// A route that answers later, from any thread: it calls `respond` once (a call after the
+// server stopped goes nowhere).
+using HttpResponder = std::function<void(HttpReply)>;
+using AsyncHttpHandler = std::function<void(const HttpExchange&, HttpResponder respond)>;
 
 // The server's side of one WebSocket connection.
 class WsSession {
@@ -99,6 +104,8 @@ public:
     virtual void close(int code = 1000, std::string reason = "") = 0;
     // Drops the TCP connection without a close frame.
     virtual void drop() = 0;
+    // Bytes handed to send_*() that the peer's socket has not taken yet.
+    [[nodiscard]] virtual std::size_t queued_bytes() const = 0;
 };
 using WsSessionPtr = std::shared_ptr<WsSession>;
 
@@ -110,6 +117,9 @@ struct WsEndpoint {
     // After the connection ended: the peer's close code (1006 when it vanished) and reason.
     std::function<void(const WsSessionPtr&, int code, const std::string& reason)> on_close;
     std::size_t max_message_bytes = 64u * 1024u * 1024u;
+    // Unsent bytes a connection may hold; past it the connection is dropped (a peer that
+    // never reads cannot grow the server).
+    std::size_t max_queued_bytes = 64u * 1024u * 1024u;
 };
 
 class LoopbackServer {
@@ -121,6 +131,20 @@ public:
         std::vector<std::string> tls_hosts{"127.0.0.1", "localhost"};
         // 0: an ephemeral port. A taken port throws std::system_error from the constructor.
         std::uint16_t port = 0;
+        // Connections held at once, in all and from one address; one past them is closed at accept.
+        std::size_t max_connections = 1024;
+        std::size_t max_connections_per_source = 256;
+        // A request's head (and the wait for the next one) and its body must arrive within
+        // these; an answer must be taken within the body's time.
+        int head_timeout_ms = 10'000;
+        int body_timeout_ms = 30'000;
+        // The largest request body of a route that names none; a larger one is answered 413 unread.
+        std::size_t max_body_bytes = 64u * 1024u * 1024u;
+        // Requests kept for received() (0: none; a server facing real clients keeps none).
+        std::size_t max_logged_requests = 10'000;
+        // After an accept failed (out of file descriptors), how long before the next try.
+        int accept_retry_ms = 100;
+        std::function<void(const std::string&)> log{};  // notable events (accept failures); none: quiet
     };
 
     LoopbackServer();
@@ -130,7 +154,9 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     // Routes and endpoints may be added at any time; a later one for the same key wins.
-    void route(std::string method, std::string path, HttpHandler handler);
+    // `max_body` 0: Options::max_body_bytes.
+    void route(std::string method, std::string path, HttpHandler handler, std::size_t max_body = 0);
+    void route_async(std::string method, std::string path, AsyncHttpHandler handler, std::size_t max_body = 0);
     void websocket(std::string path, WsEndpoint endpoint);
 
     [[nodiscard]] std::uint16_t port() const;
@@ -150,6 +176,9 @@ public:
     [[nodiscard]] std::vector<HttpExchange> received() const;
     [[nodiscard]] std::size_t request_count() const;
     [[nodiscard]] std::size_t open_websocket_count() const;
+    // TCP connections held now (HTTP and WebSocket), and accepts that failed so far.
+    [[nodiscard]] std::size_t connection_count() const;
+    [[nodiscard]] std::size_t accept_failures() const;
     // The WebSocket sessions that are open now, oldest first. A client can see its
     // socket open a moment before the server lists it: wait_until() the count first.
     [[nodiscard]] std::vector<WsSessionPtr> websocket_sessions() const;

@@ -1,9 +1,14 @@
 #include "server/store/world_database.h"
+#include "server/store/sqlite_statement.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <system_error>
 
@@ -54,56 +59,6 @@ ALTER TABLE inventory ADD COLUMN sockets INTEGER NOT NULL DEFAULT 0;
 PRAGMA user_version = 2;
 )";
 
-// One prepared statement, finalized on scope exit.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    [[nodiscard]] bool ok() const { return _stmt != nullptr; }
-    Statement& bind(int i, std::int64_t v) {
-        sqlite3_bind_int64(_stmt, i, v);
-        return *this;
-    }
-    Statement& bind(int i, const std::string& v) {
-        sqlite3_bind_text(_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool row() { return _stmt && sqlite3_step(_stmt) == SQLITE_ROW; }
-    bool run() {
-        if (!_stmt) return false;
-        const int rc = sqlite3_step(_stmt);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
-    }
-    [[nodiscard]] std::int64_t integer(int col) const { return sqlite3_column_int64(_stmt, col); }
-    [[nodiscard]] std::string text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, col));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(_stmt, col))) : std::string();
-    }
-
-private:
-    sqlite3_stmt* _stmt = nullptr;
-};
-
-// Every write runs inside one of these; a write that fails part-way is rolled back.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : _db(db) { sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
-    ~Transaction() {
-        if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    bool commit() {
-        _done = true;
-        return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* _db;
-    bool _done = false;
-};
-
 constexpr const char* CHARACTER_COLUMNS = "id, account_id, name, gender, outfit, level, x, y, z, placed, created_at";
 
 CharacterRow character_of(const Statement& s) {
@@ -128,85 +83,166 @@ WorldDatabase::~WorldDatabase() {
     if (_db) sqlite3_close(_db);
 }
 
+namespace {
+
+std::uint32_t big_endian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The side files SQLite keeps beside a database.
+const char* const SIDE_FILES[] = {"-wal", "-shm", "-journal"};
+
+fs::path beside(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
+
+// A file's bytes on the disk before it is renamed into place (a crash after the rename
+// must not find it empty).
+bool flush_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void flush_folder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 std::optional<std::string> WorldDatabase::check_existing(const fs::path& path) {
     const std::string where = path.string();
-    // Read the header ourselves first: SQLite is never handed a file that is not a database.
-    std::array<char, 16> header{};
+    const std::string untouched = "; it was left untouched";
+    // Read the header ourselves first: SQLite is never handed a file that is not a database,
+    // and most refusals are told from these bytes without opening it at all.
+    std::array<unsigned char, 100> header{};
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in) return "cannot read " + where;
-        in.read(header.data(), header.size());
-        if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
-            std::memcmp(header.data(), "SQLite format 3", 16) != 0)
-            return where + " is not a database of the local world (not an SQLite file); it was left untouched";
+        if (!in || ec) return "cannot read " + where;
+        in.read(reinterpret_cast<char*>(header.data()), header.size());
+        if (in.gcount() < 16 || std::memcmp(header.data(), "SQLite format 3", 16) != 0)
+            return where + " is not a database of the local world (not an SQLite file)" + untouched;
+        if (in.gcount() != static_cast<std::streamsize>(header.size()))
+            return where + " is damaged (cut short inside its header)" + untouched;
     }
-    sqlite3* probe = nullptr;
-    if (sqlite3_open_v2(where.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(probe);
-        return "cannot open " + where + "; it was left untouched";
-    }
+    std::uint32_t page = big_endian(&header[16], 2);
+    if (page == 1) page = 65536;
+    if (page < 512 || page > 65536 || (page & (page - 1)) != 0 || header[21] != 64 || header[22] != 32 || header[23] != 32)
+        return where + " is damaged (its header is not valid)" + untouched;
+    const std::uint32_t pages = big_endian(&header[28], 4);
+    const bool pages_valid = big_endian(&header[24], 4) == big_endian(&header[92], 4);
+    if (size % page != 0 || size < page ||
+        (pages_valid && pages > size / page && !fs::exists(beside(path, "-wal"), ec)))
+        return where + " is damaged (cut short: " + std::to_string(size) + " bytes)" + untouched;
+    const std::int64_t app_id = static_cast<std::int32_t>(big_endian(&header[68], 4));
+    const std::int64_t version = static_cast<std::int32_t>(big_endian(&header[60], 4));
+
+    // Whatever the probe below makes beside the file goes again when the file is refused.
+    bool had_side_file[std::size(SIDE_FILES)] = {};
+    for (std::size_t i = 0; i < std::size(SIDE_FILES); ++i) had_side_file[i] = fs::exists(beside(path, SIDE_FILES[i]), ec);
     std::optional<std::string> problem;
-    {
-        Statement app(probe, "PRAGMA application_id");
-        Statement version(probe, "PRAGMA user_version");
-        if (!app.row() || app.integer(0) != APPLICATION_ID) {
-            problem = where + " belongs to another program (not a local-world database); it was left untouched";
-        } else if (!version.row() || version.integer(0) < 1 || version.integer(0) > SCHEMA_VERSION) {
-            problem = where + " has an unknown layout version; it was left untouched";
-        } else {
+    sqlite3* probe = nullptr;
+    if (app_id != APPLICATION_ID) {
+        // Not marked as ours: another program's, unless it holds our tables (a damaged header).
+        const std::string uri = "file:" + where + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            Statement ours(probe, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                  "('accounts', 'tokens', 'characters', 'inventory')");
+            if (ours.row() && ours.integer(0) == 4)
+                problem = where + " is damaged (its header no longer marks it as a local-world database)" + untouched;
+        }
+        if (!problem) problem = where + " belongs to another program (not a local-world database)" + untouched;
+    } else if (version < 1 || version > SCHEMA_VERSION) {
+        problem = where + " has an unknown layout version; it was left untouched";
+    } else if (sqlite3_open_v2(where.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = "cannot open " + where + untouched;
+    } else {
+        {
             Statement check(probe, "PRAGMA quick_check");
             if (!check.row() || check.text(0) != "ok")
-                problem = where + " is damaged (the integrity check failed); it was left untouched";
+                problem = where + " is damaged (the integrity check failed)" + untouched;
         }
+        // A damaged page can fail the pragma itself.
+        if (!problem && sqlite3_errcode(probe) != SQLITE_OK && sqlite3_errcode(probe) != SQLITE_DONE &&
+            sqlite3_errcode(probe) != SQLITE_ROW)
+            problem = where + " is damaged (" + sqlite3_errmsg(probe) + ")" + untouched;
     }
-    // A damaged page can fail the pragmas themselves.
-    if (!problem && sqlite3_errcode(probe) != SQLITE_OK && sqlite3_errcode(probe) != SQLITE_DONE &&
-        sqlite3_errcode(probe) != SQLITE_ROW)
-        problem = where + " is damaged (" + sqlite3_errmsg(probe) + "); it was left untouched";
     sqlite3_close(probe);
+    if (problem)
+        for (std::size_t i = 0; i < std::size(SIDE_FILES); ++i)
+            if (!had_side_file[i]) fs::remove(beside(path, SIDE_FILES[i]), ec);
     return problem;
+}
+
+std::optional<std::string> WorldDatabase::create_file(const fs::path& path) {
+    // Made whole under another name and renamed into place once the layout is committed:
+    // a kill at any moment of a first start leaves either no file or a complete one.
+    const fs::path building = beside(path, ".creating");
+    std::error_code ec;
+    fs::remove(building, ec);
+    for (const char* side : SIDE_FILES) fs::remove(beside(building, side), ec);
+    sqlite3* db = nullptr;
+    const auto fail = [&](const std::string& why) {
+        sqlite3_close(db);
+        fs::remove(building, ec);
+        for (const char* side : SIDE_FILES) fs::remove(beside(building, side), ec);
+        return "cannot create the database in " + path.string() + ": " + why;
+    };
+    if (sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db));
+    // Password hashes and session digests: readable by this user only.
+    fs::permissions(building, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    const std::string pragmas = "PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
+                                "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";";
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) return fail(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    db = nullptr;
+    if (!flush_file(building)) return fail("cannot flush it");
+    fs::rename(building, path, ec);
+    if (ec) return fail(ec.message());
+    flush_folder(path.parent_path());
+    return std::nullopt;
 }
 
 std::optional<std::string> WorldDatabase::open(const fs::path& path) {
     std::lock_guard lock(_mutex);
     if (_db) return "the database is already open";
     std::error_code ec;
-    const bool existed = fs::exists(path, ec);
-    if (existed && fs::file_size(path, ec) > 0) {
-        if (auto problem = check_existing(path)) return problem;
-    } else if (existed) {
+    if (!fs::exists(path, ec)) {
+        if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+        if (auto problem = create_file(path)) return problem;
+    } else if (fs::file_size(path, ec) == 0) {
         return path.string() + " is an empty file, not a local-world database; it was left untouched";
     }
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
-    const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.string().c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+    if (auto problem = check_existing(path)) return problem;
+    if (sqlite3_open_v2(path.string().c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         std::string message = "cannot open " + path.string() + ": " + sqlite3_errmsg(_db);
         sqlite3_close(_db);
         _db = nullptr;
         return message;
     }
     sqlite3_busy_timeout(_db, 2000);
-    exec("PRAGMA foreign_keys = ON");
     // A killed process loses nothing committed in WAL mode; NORMAL spares a flush per step.
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    if (existed && !upgrade()) {
+    // Off while the layout changes (a table rebuilt must not cascade), on for every write after.
+    if (!upgrade() || !ensure_character_tables()) {
         sqlite3_close(_db);
         _db = nullptr;
         return "cannot bring " + path.string() + " to the current layout; it was left as it was";
     }
-    if (!existed) {
-        // Password hashes and session digests: readable by this user only.
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-        Transaction t(_db);
-        const std::string pragmas = "PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
-                                    "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";";
-        if (!exec(SCHEMA) || !exec(pragmas.c_str()) || !t.commit()) {
-            sqlite3_close(_db);
-            _db = nullptr;
-            return "cannot create the database in " + path.string();
-        }
-    }
+    exec("PRAGMA foreign_keys = ON");
     return std::nullopt;
 }
 

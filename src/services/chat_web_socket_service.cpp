@@ -11,6 +11,7 @@
 #include "engine/core/Timer.h"
 #include "engine/net/Uri.h"
 #include "engine/net/WebSocketPeer.h"
+#include "engine/text/Utf8.h"
 #include "src/services/auth_service.h"
 #include "src/services/game_socket_transport.h"
 #include "src/services/web_socket_service_new.h"
@@ -112,6 +113,7 @@ void ChatWebSocketService::connect_to_chat(const std::string& base_url, std::int
     _intentional_disconnect = false;
     _replaced = false;
     _reconnect_attempts = 0;
+    _losses_msec.clear();  // asked for anew: the losses of before do not count
     if (_reconnect_timer) _reconnect_timer->stop();
     ++_epoch;
     _last_base_url = base_url;
@@ -215,6 +217,12 @@ void ChatWebSocketService::_poll() {
 void ChatWebSocketService::_on_closed() {
     // A socket that opened but never became ready counts as a failed attempt too.
     const bool was_live = is_connected || is_connecting || _opened;
+    if (is_connected && !_intentional_disconnect) {
+        // A lost ready connection: the next wait follows the losses of the last minute.
+        _losses_msec.push_back(engine::Clock::ticks_msec());
+        if (_losses_msec.size() > static_cast<std::size_t>(MAX_RECONNECT_ATTEMPTS)) _losses_msec.pop_front();
+        _reconnect_attempts = static_cast<int>(recent_losses()) - 1;
+    }
     const int code = _peer ? _peer->get_close_code() : -1;
     const std::string cause = _peer ? Peer::cause_name(_peer->get_failure_cause()) : "";
     const std::string error = _peer ? _peer->get_error_text() : "";
@@ -234,6 +242,12 @@ void ChatWebSocketService::_on_closed() {
 }
 
 // --- reconnecting ---
+
+std::size_t ChatWebSocketService::recent_losses() {
+    const std::uint64_t now = engine::Clock::ticks_msec();
+    while (!_losses_msec.empty() && now - _losses_msec.front() >= LOSS_WINDOW_MSEC) _losses_msec.pop_front();
+    return _losses_msec.size();
+}
 
 void ChatWebSocketService::_schedule_reconnect() {
     if (_reconnect_attempts >= MAX_RECONNECT_ATTEMPTS) {
@@ -291,6 +305,19 @@ void ChatWebSocketService::_on_reconnect_token(std::uint64_t epoch, bool ok) {
 
 // --- incoming ---
 
+std::string ChatWebSocketService::received_text(std::string_view text, std::size_t max_chars, bool name) {
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t pos = 0; pos < text.size() && kept < max_chars;) {
+        const char32_t c = engine::utf8::decode(text, pos);
+        if (c >= 0x80 && c <= 0x9F) continue;                // C1
+        if (name && (c < 0x20 || c == 0x7F)) continue;      // C0 and DEL
+        engine::utf8::append(out, c);
+        ++kept;
+    }
+    return out;
+}
+
 void ChatWebSocketService::_handle_frame(const std::string& text) {
     bool ok = false;
     Value frame = val::parse(text, &ok);
@@ -298,6 +325,12 @@ void ChatWebSocketService::_handle_frame(const std::string& text) {
         if (Log* l = log()) l->warn("chat_ws_bad_json", {{"size", character_count(text)}});
         return;
     }
+    // A server's names and texts are cut to what the game shows before anyone reads them.
+    for (const char* key : {"sender_name", "recipient_name", "player_name"})
+        if (const auto it = frame.find(key); it != frame.end() && it->is_string())
+            *it = received_text(it->get_ref<const std::string&>(), MAX_NAME_CHARS, true);
+    if (const auto it = frame.find("content"); it != frame.end() && it->is_string())
+        *it = received_text(it->get_ref<const std::string&>(), MAX_CONTENT_CHARS, false);
     const std::string type = val::get_string(frame, "type");
     debug("chat_ws_received", {{"type", type}});
     if (type == "chat_msg") return _hold_or_emit(Kind::CHANNEL, std::move(frame));
@@ -362,7 +395,8 @@ void ChatWebSocketService::_on_ready(const Value& frame) {
     is_connected = true;
     is_connecting = false;
     _opened = false;
-    _reconnect_attempts = 0;
+    // Not a fresh start when connections keep being lost soon after their ready.
+    _reconnect_attempts = static_cast<int>(recent_losses());
     subscribed_channels = channel_names(val::get(frame, "channels"));
     my_player_id = val::get_int(frame, "player_id");
     my_player_name = val::get_string(frame, "player_name");

@@ -8,10 +8,12 @@
 // never in a log line.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -46,6 +48,17 @@ public:
     // socket pings at half the idle time, so a live server is never silent that long.
     static constexpr double CONNECT_TIMEOUT_S = 30.0;
     static constexpr double IDLE_TIMEOUT_S = 30.0;
+    // What a received frame may carry: a character name of the game's length, and the
+    // content of a channel's message; longer ones are cut on receipt.
+    static constexpr std::size_t MAX_NAME_CHARS = 20;
+    static constexpr std::size_t MAX_CONTENT_CHARS = 500;
+    // Connections lost within this window count together: a server that fails soon after
+    // every ready is backed off from, not reconnected to for ever.
+    static constexpr std::uint64_t LOSS_WINDOW_MSEC = 60'000;
+
+    // A received name or content as it may be shown: controls dropped (C0, DEL and C1 in
+    // names; C1 in content, whose line breaks the line view turns into spaces), cut to `max_chars`.
+    [[nodiscard]] static std::string received_text(std::string_view text, std::size_t max_chars, bool name);
 
     ChatWebSocketService();
     ~ChatWebSocketService() override;
@@ -128,6 +141,8 @@ private:
     void _poll();
     void _on_closed();
     void _schedule_reconnect();
+    // Losses within LOSS_WINDOW_MSEC (older ones are forgotten).
+    std::size_t recent_losses();
     void _on_reconnect_timer();
     void _on_reconnect_token(std::uint64_t epoch, bool ok);
     void _on_ready(const Value& frame);
@@ -144,6 +159,8 @@ private:
     std::size_t _pending_dropped = 0;
     bool _draining = true;
     int _reconnect_attempts = 0;
+    // When ready connections were lost, oldest first (only those within LOSS_WINDOW_MSEC matter).
+    std::deque<std::uint64_t> _losses_msec;
     engine::Timer* _reconnect_timer = nullptr;
     std::string _last_base_url;
     std::int64_t _last_player_id = 0;

@@ -187,8 +187,15 @@ void WebSocketServiceNew::_poll() {
         if (frames_read > 0) _note_cost("net read", read_start);
         return;
     }
-    if (state == engine::WebSocketPeer::State::CLOSED && (ws_connected || _refused_before_hello)) _handle_loss();
-    // A socket that closes before the hello without a refusal runs into the timer.
+    if (state != engine::WebSocketPeer::State::CLOSED) return;
+    if (ws_connected || _refused_before_hello) return _handle_loss();
+    // Ended before the hello (refused, hung up, a frame too large): the attempt fails now,
+    // with its cause, rather than when the timer runs out.
+    if (is_connecting) {
+        const std::string cause = engine::WebSocketPeer::cause_name(peer->get_failure_cause());
+        if (Log* l = log()) l->warn("game_ws_closed_before_hello", cause.empty() ? Value::object() : Value{{"cause", cause}});
+        _fail_attempt("CONNECT_FAILED", peer->get_error_text(), cause);
+    }
 }
 
 void WebSocketServiceNew::_read_first_frame(const std::string& frame, bool binary) {

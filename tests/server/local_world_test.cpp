@@ -442,6 +442,17 @@ TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
         std::function<void(const std::filesystem::path&)> make;
         const char* says;
     };
+    // A file of ours with an account in it, then changed byte by byte.
+    const auto ours_changed = [](const std::filesystem::path& p, const std::function<void(std::string&)>& change) {
+        {
+            lw::WorldDatabase db;
+            ASSERT_EQ(db.open(p), std::nullopt);
+            ASSERT_TRUE(db.add_account("someone", "s@example.org", "hash"));
+        }
+        std::string bytes = file_bytes(p);
+        change(bytes);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
     const Case cases[] = {
         {"text", [](const auto& p) { std::ofstream(p) << "not a database at all, just words"; }, "not an SQLite file"},
         {"foreign", [](const auto& p) {
@@ -460,6 +471,16 @@ TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
              for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);  // pages past the first
              std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
          }, "damaged"},
+        {"cut short", [&](const auto& p) { ours_changed(p, [](std::string& bytes) { bytes.resize(4096 + 1000); }); },
+         "damaged (cut short"},
+        {"cut at a page", [&](const auto& p) { ours_changed(p, [](std::string& bytes) { bytes.resize(4096); }); },
+         "damaged (cut short"},
+        {"header unmarked", [&](const auto& p) {
+             ours_changed(p, [](std::string& bytes) { bytes.replace(68, 4, std::string(4, '\0')); });
+         }, "damaged (its header no longer marks it"},
+        {"header broken", [&](const auto& p) {
+             ours_changed(p, [](std::string& bytes) { bytes.replace(21, 3, std::string(3, '\x7f')); });
+         }, "damaged (its header is not valid)"},
     };
     for (const Case& c : cases) {
         const auto path = dir / (std::string(c.name) + ".db");
@@ -470,6 +491,8 @@ TEST(LocalWorldStore, RefusesFilesThatAreNotItsOwnAndLeavesThemUntouched) {
         ASSERT_TRUE(refusal) << c.name;
         EXPECT_NE(refusal->find(c.says), std::string::npos) << c.name << ": " << *refusal;
         EXPECT_EQ(file_bytes(path), before) << c.name << " must be left as it was";
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(path.string() + side)) << c.name << ": a refusal leaves " << side;
     }
     testfixture::close_user_folder(dir);
 }

@@ -23,8 +23,18 @@ inline constexpr std::size_t SHORT_TEXT_BYTES = 15;   // texts kept inside the v
     return length > SHORT_TEXT_BYTES ? length + 1 : 0;
 }
 
+// The largest frame of the JSON form read at all: a parsed JSON tree costs many times its
+// text (an empty record in three bytes is a map of its own), so a big one is refused unread.
+inline constexpr std::size_t MAX_JSON_FRAME_BYTES = 1u << 20;
+// Rough heap cost of the parsed JSON tree, booked as the parser builds it.
+inline constexpr std::size_t TREE_OBJECT_BYTES = 48;
+inline constexpr std::size_t TREE_ARRAY_BYTES = 24;
+
 struct DecodeBudget {
     static constexpr std::uint64_t PER_FRAME_BYTE = 64;
+    // The parsed JSON tree of a frame, a smaller multiple: its cheapest node ("{}") takes
+    // two characters of text.
+    static constexpr std::uint64_t PER_TEXT_BYTE = 16;
     static constexpr std::uint64_t FIXED = 64 * 1024;
 
     std::uint64_t limit = FIXED;
@@ -37,6 +47,11 @@ struct DecodeBudget {
     [[nodiscard]] static DecodeBudget for_frame(std::size_t frame_bytes) {
         DecodeBudget budget;
         budget.limit = PER_FRAME_BYTE * frame_bytes + FIXED;
+        return budget;
+    }
+    [[nodiscard]] static DecodeBudget for_json_tree(std::size_t text_bytes) {
+        DecodeBudget budget;
+        budget.limit = PER_TEXT_BYTE * text_bytes + FIXED;
         return budget;
     }
     // False once either the values or the bytes built pass the limit.

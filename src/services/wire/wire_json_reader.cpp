@@ -16,6 +16,44 @@ namespace {
 // Frame, envelope, then at most MAX_DEPTH levels of record values.
 constexpr int MAX_TEXT_DEPTH = MAX_DEPTH + 2;
 
+// What the parsed tree of a text would cost, counted by a pass that builds nothing; it stops
+// the moment the budget is passed.
+struct TreeCost {
+    DecodeBudget* budget;
+    bool over = false;
+
+    bool spend(std::uint64_t bytes) {
+        over = over || !budget->spend(1, bytes);
+        return !over;
+    }
+    bool null() { return spend(VALUE_SLOT_BYTES); }
+    bool boolean(bool) { return spend(VALUE_SLOT_BYTES); }
+    bool number_integer(JsonTree::number_integer_t) { return spend(VALUE_SLOT_BYTES); }
+    bool number_unsigned(JsonTree::number_unsigned_t) { return spend(VALUE_SLOT_BYTES); }
+    bool number_float(JsonTree::number_float_t, const JsonTree::string_t&) { return spend(VALUE_SLOT_BYTES); }
+    bool string(JsonTree::string_t& text) { return spend(VALUE_SLOT_BYTES + text_heap_bytes(text.size())); }
+    bool binary(JsonTree::binary_t& bytes) { return spend(VALUE_SLOT_BYTES + bytes.size()); }
+    bool start_object(std::size_t) { return spend(TREE_OBJECT_BYTES); }
+    bool key(JsonTree::string_t& text) { return spend(ENTRY_SLOT_BYTES + text_heap_bytes(text.size())); }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return spend(TREE_ARRAY_BYTES); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The tree of the text, or a discarded one (and `over_budget`) when it would pass the budget.
+JsonTree parse_booked(std::string_view text, DecodeBudget* budget, bool& over_budget) {
+    if (budget) {
+        TreeCost cost{budget};
+        JsonTree::sax_parse(text.begin(), text.end(), &cost, nlohmann::detail::input_format_t::json, false);
+        if (cost.over) {
+            over_budget = true;
+            return JsonTree(JsonTree::value_t::discarded);
+        }
+    }
+    return JsonTree::parse(text.begin(), text.end(), nullptr, false);
+}
+
 bool depth_within(std::string_view text, int limit) {
     int depth = 0;
     bool in_string = false;
@@ -78,10 +116,10 @@ bool FrameText::envelope_too_deep(std::size_t index) const {
     return std::binary_search(deep_envelopes.begin(), deep_envelopes.end(), index);
 }
 
-FrameText parse_frame_text(std::string_view text) {
+FrameText parse_frame_text(std::string_view text, DecodeBudget* tree_budget) {
     FrameText out;
     if (depth_within(text, MAX_TEXT_DEPTH)) {
-        out.tree = JsonTree::parse(text.begin(), text.end(), nullptr, false);
+        out.tree = parse_booked(text, tree_budget, out.over_budget);
         return out;
     }
     // Rare: every container past the limit becomes a 0 before parsing (one pass, so a
@@ -127,7 +165,7 @@ FrameText parse_frame_text(std::string_view text) {
         }
         if (!skipping) kept += c;
     }
-    out.tree = JsonTree::parse(kept.begin(), kept.end(), nullptr, false);
+    out.tree = parse_booked(kept, tree_budget, out.over_budget);
     return out;
 }
 

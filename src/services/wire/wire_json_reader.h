@@ -55,9 +55,12 @@ private:
 struct FrameText {
     JsonTree tree;
     std::vector<std::size_t> deep_envelopes;  // ascending
+    bool over_budget = false;  // the tree would have cost more than its budget: nothing was kept
     [[nodiscard]] bool too_deep() const { return !deep_envelopes.empty(); }
     [[nodiscard]] bool envelope_too_deep(std::size_t index) const;
 };
-[[nodiscard]] FrameText parse_frame_text(std::string_view text);
+// With a budget, what the tree would cost is booked against it before anything is built
+// (a pass that stops the moment it passes); past it the tree is discarded and `over_budget` set.
+[[nodiscard]] FrameText parse_frame_text(std::string_view text, DecodeBudget* tree_budget = nullptr);
 
 }  // namespace game::wire

@@ -1,5 +1,7 @@
 #include "src/services/wire/wire_schema.h"
 
+#include <malloc.h>
+
 #include "src/services/wire/wire_binary_reader.h"
 #include "src/services/wire/wire_hello_caps.h"
 #include "src/services/wire/wire_json_reader.h"
@@ -12,6 +14,10 @@ namespace val = engine::val;
 using namespace wire;
 
 namespace {
+
+// A refused frame's tree was freed, but the allocator keeps the pages unless asked.
+void give_memory_back() { ::malloc_trim(0); }
+
 constexpr std::int64_t META_HELLO = 1;
 
 const Value& list_or_empty(const Value& hello, std::string_view key) {
@@ -226,7 +232,17 @@ std::vector<WireMessage> WireSchema::decode_binary(std::string_view frame) {
 
 std::vector<WireMessage> WireSchema::decode_json(std::string_view frame) {
     std::vector<WireMessage> out;
-    FrameText text = parse_frame_text(frame);
+    if (frame.size() > MAX_JSON_FRAME_BYTES) {
+        warn_once("wire_json_frame_large", "wire_json_frame_too_large", Value{{"bytes", frame.size()}});
+        return out;
+    }
+    DecodeBudget tree_budget = DecodeBudget::for_json_tree(frame.size());
+    FrameText text = parse_frame_text(frame, &tree_budget);
+    if (text.over_budget) {
+        warn_once("wire_json_frame_budget", "wire_json_frame_past_budget", Value{{"bytes", frame.size()}});
+        give_memory_back();
+        return out;
+    }
     JsonTree& tree = text.tree;
     if (!tree.is_array()) {
         warn_once("wire_json_frame", "wire_json_frame_unreadable", Value::object());

@@ -210,6 +210,8 @@ TEST_F(ApiServiceTest, ARedirectWithAPasswordOrTokenGoesNowhereElse) {
     EXPECT_EQ(plain.request_count(), 0u);
     EXPECT_EQ(secure.request_count(), 0u);
     EXPECT_FALSE(logged(PASSWORD));
+    // The certificate goes with its server: a later test's server of the same name must not meet it.
+    engine::NetworkLoop::main().clear_trusted_certificates();
 
     // A move within the same origin is followed as before.
     server.script("login", HttpReply::redirect(307, server.base_url() + "login"));

@@ -207,6 +207,44 @@ TEST_F(ChatSocket, ReconnectsWithBackOffAndStopsAfterTenAttempts) {
     EXPECT_EQ(chat->reconnect_attempts(), 0);
 }
 
+// A server that fails soon after every ready: the losses of the last minute keep counting,
+// so the waits grow instead of starting again at a second after each ready.
+TEST_F(ChatSocket, LossesSoonAfterReadyBackOffInsteadOfResetting) {
+    ASSERT_TRUE(connect_chat());
+    for (int loss = 1; loss <= 4; ++loss) {
+        SCOPED_TRACE(loss);
+        step(3.0);
+        chat_server->drop_all();
+        ASSERT_TRUE(pump_until([&] { return printed("chat_ws_reconnect_scheduled attempt=" + std::to_string(loss) + " of=10") == 1; }));
+        EXPECT_GE(chat->reconnect_timer()->get_wait_time(), std::pow(2.0, loss - 1)) << "the wait started again";
+        step(chat->reconnect_timer()->get_wait_time() + 0.01);
+        ASSERT_TRUE(pump_until([&] { return chat->is_connected; }));
+    }
+    // Quiet for longer than the window: the next loss starts from the first wait again.
+    step(ChatWebSocketService::LOSS_WINDOW_MSEC / 1000.0 + 1.0);
+    chat_server->drop_all();
+    ASSERT_TRUE(pump_until([&] { return printed("chat_ws_reconnect_scheduled attempt=1 of=10") == 2; }));
+}
+
+// What a server sends is cut to what the game shows: names to a character name's length,
+// content to a channel message's, and C1 controls dropped (C0 ones too from names).
+TEST_F(ChatSocket, ReceivedNamesAndContentAreCutAndControlsDropped) {
+    ASSERT_TRUE(connect_chat());
+    seen.clear();
+    std::string long_name;
+    for (int i = 0; i < 5000; ++i) long_name += "Ż";
+    std::string long_content(10'000, 'w');
+    chat_server->send(frame("chat_msg", {{"id", 1}, {"channel", "global"}, {"sender_id", 3}, {"sender_name", long_name},
+                                         {"content", long_content}}));
+    chat_server->send(frame("chat_msg", {{"id", 2}, {"channel", "global"}, {"sender_id", 3},
+                                         {"sender_name", "E\u0085v\u009Be\u0007"}, {"content", "a\u0085b\u009Bc\nd"}}));
+    ASSERT_TRUE(pump_until([&] { return seen.size() == 2; }));
+    std::string cut_name;
+    for (int i = 0; i < 20; ++i) cut_name += "Ż";
+    EXPECT_EQ(seen[0], "msg:1:global:3:" + cut_name + ":" + std::string(ChatWebSocketService::MAX_CONTENT_CHARS, 'w'));
+    EXPECT_EQ(seen[1], "msg:2:global:3:Eve:abc\nd");
+}
+
 TEST_F(ChatSocket, JitterStaysWithinHalfTheDelay) {
     for (int attempts = 0; attempts < 12; ++attempts) {
         const double base = std::min(std::pow(2.0, attempts), 30.0);

@@ -104,17 +104,19 @@ TEST_F(GameConnection, SilentServerTimesOutAfterFiveSecondsOfTheClock) {
     EXPECT_EQ(lost, 0);
 }
 
-TEST_F(GameConnection, CloseBeforeTheHelloIsATimeoutNotALoss) {
+TEST_F(GameConnection, CloseBeforeTheHelloFailsTheAttemptAtOnceNotALoss) {
     testgame::StandInGameServer::Options options;
     options.silent = true;
     start(options);
     ws->connect_to_game_server("token-1");
     ASSERT_TRUE(pump_until([this] { return server->open_sockets() == 1; }));
     server->close_socket();
-    pump_until([this] { return ws->get_connection_state() == "disconnected"; });
+    ASSERT_TRUE(pump_until([this] { return !failures.empty(); }, 2000)) << "the close waited for the timer";
+    EXPECT_EQ(failures, std::vector<std::string>{"CONNECT_FAILED"});
+    EXPECT_EQ(ws->last_failure_cause, "closed_by_server");
     EXPECT_EQ(lost, 0);
     for (int i = 0; i < 101; ++i) frame();
-    EXPECT_EQ(failures, std::vector<std::string>{"TIMEOUT"});
+    EXPECT_EQ(failures.size(), 1u) << "the timer adds nothing";
 }
 
 TEST_F(GameConnection, UnreadableHello) {

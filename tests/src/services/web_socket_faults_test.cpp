@@ -25,6 +25,7 @@ protected:
         translations.add_translation(translations.get_locale(), "NET_CAUSE_FRAME_TOO_LARGE", "(too large)");
         translations.add_translation(translations.get_locale(), "NET_CAUSE_CLOSED_BY_SERVER", "(closed by the server)");
         translations.add_translation(translations.get_locale(), "LOBBY_ERR_TIMEOUT", "No answer in time.");
+        translations.add_translation(translations.get_locale(), "LOBBY_ERR_CONNECT_FAILED", "No connection.");
     }
 };
 
@@ -84,25 +85,25 @@ TEST_F(GameSocketFaults, FailuresBeforeTheHelloNameTheirCause) {
     testgame::StandInGameServer::Options silent;
     silent.silent = true;
     const std::vector<Case> cases = {
-        {"a 9 MiB first frame", oversized, false, "frame_too_large", "No answer in time. (too large)"},
-        {"a close right after the upgrade", silent, true, "closed_by_server", "No answer in time. (closed by the server)"},
+        {"a 9 MiB first frame", oversized, false, "frame_too_large", "No connection. (too large)"},
+        {"a close right after the upgrade", silent, true, "closed_by_server", "No connection. (closed by the server)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.options);
         translate_causes();
         ws->connect_to_game_server("token-1");
-        const auto ended = [this] { return ws->websocket_peer() && ws->get_connection_state() == "disconnected"; };
+        const auto ended = [this] { return !failures.empty(); };
         ASSERT_TRUE(pump_until([&] { return server->open_sockets() == 1 || ended(); }));
         if (c.close_after_open) server->close_socket();
+        // At once, not when the timer runs out.
         ASSERT_TRUE(pump_until(ended, 2000));
-        EXPECT_STREQ(engine::WebSocketPeer::cause_name(ws->websocket_peer()->get_failure_cause()), c.cause)
-            << ws->websocket_peer()->get_error_text();
+        EXPECT_EQ(failures, std::vector<std::string>{"CONNECT_FAILED"});
         for (int i = 0; i < 101; ++i) frame();
-        EXPECT_EQ(failures, std::vector<std::string>{"TIMEOUT"});
+        EXPECT_EQ(failures, std::vector<std::string>{"CONNECT_FAILED"}) << "the timer adds nothing";
         EXPECT_EQ(ws->last_failure_cause, c.cause);
-        EXPECT_EQ(warned(std::string("cause=") + c.cause), 1);
-        EXPECT_EQ(ws->failure_text("TIMEOUT"), c.text);
+        EXPECT_EQ(warned(std::string("game_ws_closed_before_hello cause=") + c.cause), 1);
+        EXPECT_EQ(ws->failure_text("CONNECT_FAILED"), c.text);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "src/services/wire/wire_schema.h"
 #include "tests/src/services/wire_test_util.h"
 
@@ -252,6 +254,47 @@ TEST_F(WireDecode, AFrameBuildsNoMoreThanItsBudgetAndTheOtherMessagesStand) {
     // Once for each message type, whichever mode met it first.
     EXPECT_EQ(warned({"wire_message_unreadable", "type=t11", "frame decodes past its budget"}), 1);
     EXPECT_EQ(warned({"wire_message_unreadable", "type=t12", "frame decodes past its budget"}), 1);
+}
+
+// A JSON tree costs many times its text, so it is booked while it is parsed: a frame past
+// the JSON cap is refused unread, one whose tree would pass its budget stops part-way, and
+// the memory taken comes back.
+TEST_F(WireDecode, AJsonFrameIsRefusedBeforeItsTreeOutgrowsItsBudget) {
+    const auto resident_kb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        long kb = 0;
+        while (status >> key)
+            if (key == "VmRSS:" && status >> kb) break;
+        return kb;
+    };
+    const auto records = [](std::size_t count, const std::string& record) {
+        std::string items;
+        items.reserve(count * (record.size() + 1));
+        for (std::size_t i = 0; i < count; ++i) items += (i ? "," : "") + record;
+        return R"([{"type":"t11","data":{"l":[)" + items + "]}}]";
+    };
+    struct Case {
+        const char* what;
+        std::string frame;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"2.7 million empty records (8.1 MB)", records(2'700'000, "{}"), "wire_json_frame_too_large"},
+        {"nested empty records under the cap", records(game::wire::MAX_JSON_FRAME_BYTES / 14, R"({"":{"":{}}})"),
+         "wire_json_frame_past_budget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = resident_kb();
+        EXPECT_TRUE(json_schema->decode_frame(c.frame, false).empty());
+        EXPECT_EQ(warned({c.warning}), 1);
+        EXPECT_LE(resident_kb(), 2 * before) << "the refused frame's memory stayed taken";
+    }
+    // A frame within its budget still reads.
+    std::string pairs = "[";
+    for (int i = 0; i < 1000; ++i) pairs += std::string(i ? "," : "") + R"({"type":"t8","data":{"a":1,"b":2}})";
+    EXPECT_EQ(json_schema->decode_frame(pairs + "]", false).size(), 1000u);
 }
 
 TEST_F(WireDecode, JsonMessageNestedPastTheCapFailsAloneAndIsNeverBuilt) {
