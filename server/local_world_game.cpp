@@ -177,7 +177,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->add_player(info);
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
-        return {{"player_stats_update", stats_record(*row)}};
+        return {{"player_stats_update", stats_update(*row)}};
     }
     if (name == "move" || name == "turn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
@@ -343,7 +343,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     const Cell cell = row->placed && _map.walkable({row->x, row->y, row->z}) ? Cell{row->x, row->y, row->z} : _spawn;
     session.spawned = true;
     Value player = player_record(*row);
-    player["inventory"] = {{"equipment", Value::object()},
+    player["inventory"] = {{"equipment", doll_of(row->id).snapshot()},
                            {"inv", {{"0", backpack_of(row->id).snapshot()}}},
                            {"capacities", {Backpack::SLOTS}}};
     // The bar the character stored, else the starter bar; a novice who knows the content's skills.

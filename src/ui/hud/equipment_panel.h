@@ -26,9 +26,11 @@
 #include "src/ui/item_drop_target.h"
 #include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/hud/hud_window.h"
+#include "src/ui/hud/inventory_sort.h"
 
 namespace engine {
 class Button;
+class Label;
 class ScrollContainer;
 class Timer;
 }  // namespace engine
@@ -105,15 +107,42 @@ public:
     void render_doll();
     void render_doll_slot(int slot);
     void render_backpack();
+    // The view of the backpack without changing its buttons: entries, binding, counter.
+    void render_backpack_view();
+    // A two-handed item in the main hand (else the off hand) dims the other hand's slot.
+    void update_two_handed_lock();
+    // The hand slot a two-handed item blocks, -1 when none.
+    [[nodiscard]] int blocked_hand_slot() const;
+
+    // --- sorting (equipment_panel_sort.cpp) ---
+    static constexpr const char* SORT_BUTTON_FORMAT = "InventorySort%sButton";
+    // Selects a mode; its own mode again returns to slot order. SLOT itself is ignored.
+    void select_sort_mode(InventorySortMode mode);
+    [[nodiscard]] InventorySortMode sort_mode() const { return _sort_mode; }
+    [[nodiscard]] engine::Button* sort_button(InventorySortMode mode) const;
+    // The entries of the four tabs in the current order.
+    [[nodiscard]] std::vector<BackpackEntry> backpack_entries() const;
+    // How many backpack buttons were ever made (a re-render of the same capacities makes none).
+    [[nodiscard]] std::int64_t buttons_created() const { return _buttons_created; }
+
+    // --- gold and carried weight ---
+    static constexpr std::int64_t DEFAULT_CARRY_CAPACITY = 500;
+    // From these statistics, then the session's player data; each at the top level, then in "stats".
+    void render_gold_row(const engine::Value& stats);
 
     void _ready() override;
 
 private:
     void _build_doll(engine::Control& parent);
     void _build_backpack(engine::Control& parent);
+    void _build_toolbar(engine::Control& parent);
+    void _build_gold_row(engine::Control& parent);
+    void _refresh_sort_texts();
+    [[nodiscard]] engine::TextureRef _empty_picture(int slot);
     ContainerSlotHandler* _add_backpack_button();
     void _configure_slot(engine::Button& slot);
-    void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc);
+    void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc,
+                      const engine::TextureRef& empty_picture = nullptr);
     void _on_slot_entered(engine::Control* slot);
     void _on_slot_exited(engine::Control* slot);
     void _on_hover_timeout();
@@ -138,6 +167,16 @@ private:
     bool _connected = false;
     MenuContext _menu;
     bool _menu_connected = false;
+    InventorySortMode _sort_mode = InventorySortMode::SLOT;
+    std::vector<engine::ObjectRef<engine::Button>> _sort_buttons;  // CONSUMABLES .. OTHER
+    engine::ObjectRef<engine::Label> _slot_count;
+    engine::ObjectRef<engine::Label> _gold_label;
+    engine::ObjectRef<engine::Label> _capacity_label;
+    std::vector<engine::TextureRef> _empty_pictures;  // per doll slot, loaded on first use
+    std::vector<bool> _empty_tried;
+    engine::TextureRef _slot_frame;
+    engine::TextureRef _backpack_empty;
+    std::int64_t _buttons_created = 0;
 };
 
 }  // namespace game

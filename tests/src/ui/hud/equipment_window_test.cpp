@@ -1,0 +1,161 @@
+// The equipment window's views of the store in the real game scene: the two-handed
+// lock on the doll's hands, the backpack's buttons, sort modes and slot counter, and
+// the gold and carried-weight row.
+
+#include <string>
+#include <vector>
+
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "src/services/game_session_service_new.h"
+#include "src/stores/equipment_manager.h"
+#include "src/ui/handlers/item_slot_props.h"
+#include "tests/src/ui/hud/equipment_window_fixture.h"
+
+namespace {
+
+using engine::Value;
+using game::InventorySortMode;
+using game::ItemLocation;
+namespace props = game::item_slot_props;
+
+Value item(std::int64_t iid, const char* def, std::int64_t count = 1) {
+    return {{"iid", iid}, {"def", def}, {"count", count}, {"quality", "common"}};
+}
+
+// A potion in 0, a sword in 4, a ruby in 6 and arrows in 9 of tab 0; a cap in tab 1 slot 2.
+const Value INVENTORY = {
+    {"inv",
+     {{"0", {{"0", item(1, "health_potion", 3)}, {"4", item(2, "iron_sword")}, {"6", item(3, "ruby_shard")},
+             {"9", item(4, "hunting_arrows", 50)}}},
+      {"1", {{"2", item(5, "leather_cap")}}}}},
+    {"equipment", Value::object()},
+    {"capacities", Value::array({20, 20, 0, 0})},
+};
+
+class EquipmentWindow : public testfixture::EquipmentWindowFixture {
+protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        enter_with_inventory(INVENTORY);
+    }
+    static game::EquipmentManager& store() { return *game::EquipmentManager::get(); }
+    // The definitions the first buttons show, in grid order ("" for an empty place).
+    std::vector<std::string> shown(std::size_t n) const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(props::item_def(*panel->backpack_slot(static_cast<int>(i))));
+        return out;
+    }
+    std::string label(const char* path) const { return panel->get_node_as<engine::Label>(path)->get_text(); }
+};
+
+TEST_F(EquipmentWindow, ATwoHandedWeaponDimsTheOtherHandUntilItIsRemoved) {
+    struct Step {
+        const char* what;
+        Value delta;
+        int dimmed;  // the hand slot at 40 %, -1 for none
+    };
+    const std::vector<Step> steps = {
+        {"a one-handed sword", {{"equipment", {{{"slot", 3}, {"item", item(10, "iron_sword")}}}}}, -1},
+        {"the two-handed axe in the main hand", {{"equipment", {{{"slot", 3}, {"item", item(11, "war_axe")}}}}}, 5},
+        {"a shield as well (the server's call): still dimmed", {{"equipment", {{{"slot", 5}, {"item", item(12, "oak_shield")}}}}}, 5},
+        {"the axe removed", {{"equipment", {{{"slot", 3}}}}}, -1},
+        {"a two-handed item in the off hand blocks the main hand", {{"equipment", {{{"slot", 5}, {"item", item(13, "war_axe")}}}}}, 3},
+    };
+    for (const Step& step : steps) {
+        store().apply_inventory_delta(step.delta);
+        EXPECT_EQ(panel->blocked_hand_slot(), step.dimmed) << step.what;
+        for (int hand : {3, 5}) {
+            const engine::Control* slot = panel->equipment_slot(hand);
+            const bool dimmed = hand == step.dimmed;
+            EXPECT_FLOAT_EQ(slot->get_modulate().a, dimmed ? 0.4f : 1.0f) << step.what << ", hand " << hand;
+            EXPECT_EQ(slot->get_tooltip_text() == engine::tr("ERROR_SKILL_TWO_HANDED"), dimmed) << step.what;
+        }
+    }
+}
+
+TEST_F(EquipmentWindow, TheBackpackGridFollowsCapacitiesAndSortModes) {
+    EXPECT_EQ(panel->backpack_button_count(), 40) << "capacities 20 and 20";
+    EXPECT_EQ(panel->backpack_slot(39)->get_name(), "ContSlot39");
+    EXPECT_EQ(props::location(*panel->backpack_slot(25), props::SLOT_LOC), ItemLocation::inv(1, 5));
+    EXPECT_EQ(label("Margin/Content/InventoryToolbar/InventorySlotCountLabel"), "5 / 40") << "50 arrows count 1";
+
+    struct Case {
+        const char* what;
+        InventorySortMode press;
+        InventorySortMode mode;
+        std::vector<std::string> first;
+        ItemLocation first_loc;
+    };
+    const std::vector<Case> cases = {
+        {"weapons first: the sword and arrows, then the rest in place order", InventorySortMode::WEAPONS,
+         InventorySortMode::WEAPONS, {"iron_sword", "hunting_arrows", "health_potion", "ruby_shard", "leather_cap", ""},
+         ItemLocation::inv(0, 4)},
+        {"the same button again returns to slot order", InventorySortMode::WEAPONS, InventorySortMode::SLOT,
+         {"health_potion", "", "", "", "iron_sword", ""}, ItemLocation::inv(0, 0)},
+        {"other first pulls the shard forward", InventorySortMode::OTHER, InventorySortMode::OTHER,
+         {"ruby_shard", "health_potion", "iron_sword", "hunting_arrows", "leather_cap", ""}, ItemLocation::inv(0, 6)},
+        {"gear first: the cap from the second tab", InventorySortMode::GEAR, InventorySortMode::GEAR,
+         {"leather_cap", "health_potion", "iron_sword", "ruby_shard", "hunting_arrows", ""}, ItemLocation::inv(1, 2)},
+        {"slot order itself is no button", InventorySortMode::SLOT, InventorySortMode::GEAR,
+         {"leather_cap", "health_potion", "iron_sword", "ruby_shard", "hunting_arrows", ""}, ItemLocation::inv(1, 2)},
+    };
+    const std::int64_t made = panel->buttons_created();
+    for (const Case& c : cases) {
+        if (engine::Button* button = panel->sort_button(c.press)) button->pressed.emit();
+        else panel->select_sort_mode(c.press);
+        EXPECT_EQ(panel->sort_mode(), c.mode) << c.what;
+        EXPECT_EQ(shown(6), c.first) << c.what;
+        EXPECT_EQ(props::location(*panel->backpack_slot(0), props::SLOT_LOC), c.first_loc) << c.what;
+        for (InventorySortMode mode : {InventorySortMode::CONSUMABLES, InventorySortMode::WEAPONS,
+                                       InventorySortMode::GEAR, InventorySortMode::OTHER})
+            EXPECT_EQ(panel->sort_button(mode)->is_pressed(), mode == c.mode) << c.what;
+    }
+    EXPECT_EQ(panel->buttons_created(), made) << "a sort makes no buttons";
+    EXPECT_EQ(panel->get_node("Margin/Content/InventoryToolbar/InventorySortShieldHalvedButton"),
+              panel->sort_button(InventorySortMode::GEAR));
+
+    // 30 usable slots, then 10: the last 20 buttons go; fewer than 10 still leave 10 that take nothing.
+    store().apply_inventory_delta({{"capacities", Value::array({20, 10, 0, 0})}});
+    EXPECT_EQ(panel->backpack_button_count(), 30);
+    store().apply_inventory_delta({{"capacities", Value::array({10, 0, 0, 0})}});
+    EXPECT_EQ(panel->backpack_button_count(), 10);
+    store().apply_inventory_delta({{"capacities", Value::array({6, 0, 0, 0})}});
+    EXPECT_EQ(panel->backpack_button_count(), 10);
+    EXPECT_TRUE(dynamic_cast<engine::Button*>(panel->backpack_slot(8))->is_disabled());
+    EXPECT_FALSE(props::location(*panel->backpack_slot(8), props::SLOT_LOC).has_value());
+}
+
+TEST_F(EquipmentWindow, TheGoldRowReadsTheSignalThenThePlayerDataAtTopLevelThenInStats) {
+    Value& player = game::GameSessionServiceNew::get()->get_player_data();
+    for (const char* key : {"gold", "current_weight", "carry_capacity"}) player.erase(key);
+    if (player.contains("stats")) player["stats"] = Value::object();
+    const auto gold = [](std::int64_t g) { return engine::TextFormat::format(engine::tr("INVENTORY_GOLD_AMOUNT"), Value::array({g})); };
+    const auto carry = [](std::int64_t w, std::int64_t c) {
+        return engine::TextFormat::format(engine::tr("INVENTORY_CARRY"), Value::array({w, c}));
+    };
+    struct Case {
+        const char* what;
+        Value signal;
+        Value player_top;
+        std::string gold_text, carry_text;
+    };
+    const std::vector<Case> cases = {
+        {"at the top level of the signal", {{"gold", 75}, {"current_weight", 12.4}, {"carry_capacity", 400}},
+         Value::object(), gold(75), carry(12, 400)},
+        {"nested in the signal's stats, capacity missing", {{"stats", {{"gold", 9}, {"current_weight", 3}}}},
+         Value::object(), gold(9), carry(3, 500)},
+        {"a null counts as missing; the player data fills in", {{"gold", nullptr}, {"carry_capacity", nullptr}},
+         {{"gold", 31}, {"carry_capacity", 250}}, gold(31), carry(0, 250)},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [key, value] : c.player_top.items()) player[key] = value;
+        game::GameSessionServiceNew::get()->player_stats_changed.emit(c.signal);
+        EXPECT_EQ(label("Margin/Content/GoldCapacityRow/GoldLabel"), c.gold_text) << c.what;
+        EXPECT_EQ(label("Margin/Content/GoldCapacityRow/CapacityLabel"), c.carry_text) << c.what;
+    }
+}
+
+}  // namespace
