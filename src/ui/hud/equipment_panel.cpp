@@ -26,6 +26,8 @@
 #include "src/stores/equipment_manager.h"
 #include "src/stores/items_db.h"
 #include "src/ui/components/compact_density.h"
+#include "src/ui/components/dockable_window_contract.h"
+#include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
@@ -96,20 +98,15 @@ int first_containing(const Slots& slots, engine::Vector2 at) {
 }  // namespace
 
 EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
-    WindowSkin::dock(this);
     set_mouse_filter(MouseFilter::STOP);  // a click on the window never reaches the world under it
-    set_anchors_preset(LayoutPreset::CENTER_RIGHT);
-    set_offset(engine::SIDE_LEFT, -220.0f);
-    set_offset(engine::SIDE_RIGHT, -8.0f);
-    set_offset(engine::SIDE_TOP, -215.0f);
-    set_offset(engine::SIDE_BOTTOM, 215.0f);
-    set_h_grow_direction(GrowDirection::BEGIN);
     auto* margin = add_new<engine::MarginContainer>("Margin");
+    _main = margin;
     auto* content = margin->add_new<engine::VBoxContainer>("Content");
     _body = content;
-    auto* title = content->add_new<engine::Label>("Title");
-    title->set_text(engine::tr("EQUIPMENT_PANEL_TITLE"));
-    title->add_theme_color_override("font_color", WindowSkin::WARM);
+    auto* title = content->add_new<PanelTitleBar>("TitleBar");
+    _title_bar = title;
+    _doll_toggle = title->add_action("\u25BE", engine::tr("INVENTORY_TOGGLE_DOLL"), [this] { toggle_doll(); });
+    if (engine::Button* toggle = _doll_toggle.get()) toggle->set_name("DollToggle");
     _build_doll(*content);
     _build_gold_row(*content);
     _build_toolbar(*content);
@@ -121,6 +118,8 @@ EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     _hover_timer = timer;
     hide();
 }
+
+EquipmentPanel::~EquipmentPanel() = default;
 
 void EquipmentPanel::_configure_slot(engine::Button& slot) {
     slot.set_custom_minimum_size({SLOT_SIZE, SLOT_SIZE});
@@ -162,6 +161,7 @@ void EquipmentPanel::_build_doll(engine::Control& parent) {
     auto* grid = parent.add_new<engine::HBoxContainer>("EquipmentGrid");
     grid->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     grid->set_meta(compact_density::IGNORE_META, true);  // the slots keep their square
+    _doll = grid;
     _equipment.resize(EquipmentManager::EQUIP_SLOT_COUNT);
     for (const DollColumn& column : DOLL_COLUMNS) {
         auto* box = grid->add_new<engine::VBoxContainer>(column.name);
@@ -181,6 +181,7 @@ void EquipmentPanel::_build_backpack(engine::Control& parent) {
     scroll->set_v_size_flags(SIZE_EXPAND_FILL);
     scroll->set_meta(compact_density::IGNORE_META, true);
     _scroll = scroll;
+    _backpack_parts.emplace_back(scroll);
     auto* grid = scroll->add_new<engine::GridContainer>("ContainerGrid");
     grid->set_columns(COLUMNS);
     _container_grid = grid;
@@ -197,6 +198,7 @@ ContainerSlotHandler* EquipmentPanel::_add_backpack_button() {
 
 void EquipmentPanel::_ready() {
     PanelContainer::_ready();
+    _attach_window();
     _connect_services();
     render_doll();
     render_backpack();
@@ -303,7 +305,10 @@ void EquipmentPanel::_build_gold_row(engine::Control& parent) {
     }
     _gold_label = gold;
     _capacity_label = capacity;
-    parent.add_new<engine::Control>("BackpackRule")->set_custom_minimum_size({0.0f, 1.0f});
+    auto* rule = parent.add_new<engine::Control>("BackpackRule");
+    rule->set_custom_minimum_size({0.0f, 1.0f});
+    _backpack_parts.emplace_back(row);
+    _backpack_parts.emplace_back(rule);
 }
 
 void EquipmentPanel::render_gold_row(const Value& stats) {
@@ -446,9 +451,5 @@ void EquipmentPanel::_on_hover_timeout() {
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get()) socket->send_inspect_item(loc->to_value(), "tooltip");
 }
 
-bool EquipmentPanel::set_open(bool open, bool /*instant*/) {
-    set_visible(open);
-    return true;
-}
 
 }  // namespace game

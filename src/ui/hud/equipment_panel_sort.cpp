@@ -47,6 +47,7 @@ constexpr int COUNT_FONT_SIZE = 11;
 
 void EquipmentPanel::_build_toolbar(engine::Control& parent) {
     auto* bar = parent.add_new<engine::HBoxContainer>("InventoryToolbar");
+    _backpack_parts.emplace_back(bar);
     auto* heading = bar->add_new<engine::Label>("BackpackLabel");
     heading->set_text("INVENTORY_TAB_BACKPACK");
     WindowSkin::style_section_label(heading);

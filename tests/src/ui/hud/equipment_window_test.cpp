@@ -158,4 +158,52 @@ TEST_F(EquipmentWindow, TheGoldRowReadsTheSignalThenThePlayerDataAtTopLevelThenI
     }
 }
 
+TEST_F(EquipmentWindow, OpeningAndClosingSendQuestEventsAndAReopenDuringTheFadeWins) {
+    // The fixture opened it once.
+    ASSERT_TRUE(arrived("quest_event", 1));
+    EXPECT_EQ(sent("quest_event")[0], (Value{{"event", "ui.panel_opened"}, {"target", "inventory"}}));
+    EXPECT_TRUE(panel->body()->is_visible_in_tree());
+
+    const engine::Vector2 where = panel->get_position() + engine::Vector2{-30.0f, 20.0f};
+    panel->set_position(where);
+    panel->_on_close_pressed();
+    step(0.05);
+    panel->_on_open_pressed();
+    for (int i = 0; i < 10; ++i) step(0.05);
+    EXPECT_TRUE(panel->is_visible()) << "the reopen within the fade keeps it open";
+    EXPECT_TRUE(panel->body()->is_visible_in_tree());
+    ASSERT_TRUE(arrived("quest_event", 3));
+    EXPECT_EQ(sent("quest_event")[1], (Value{{"event", "ui.panel_closed"}, {"target", "inventory"}}));
+    EXPECT_EQ(sent("quest_event")[2], (Value{{"event", "ui.panel_opened"}, {"target", "inventory"}}));
+
+    panel->_on_close_pressed();
+    panel->_on_close_pressed();  // closing a closing window sends nothing more
+    for (int i = 0; i < 10; ++i) step(0.05);
+    EXPECT_FALSE(panel->is_visible());
+    ASSERT_TRUE(arrived("quest_event", 4));
+    panel->_on_open_pressed();
+    EXPECT_EQ(panel->get_position().y, where.y) << "it opens where it was closed (the docking may snap it sideways)";
+}
+
+TEST_F(EquipmentWindow, TheDollToggleHidesTheDollExceptWhileCollapsed) {
+    auto* toggle = panel->find_child("DollToggle", true);
+    ASSERT_NE(toggle, nullptr);
+    auto* doll = panel->get_node_as<engine::Control>("Margin/Content/EquipmentGrid");
+    auto* button = dynamic_cast<engine::Button*>(toggle);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->get_text(), "\u25BE");
+    panel->toggle_doll();
+    EXPECT_FALSE(doll->is_visible());
+    EXPECT_EQ(button->get_text(), "\u25B8");
+    // Folded and unfolded: the doll the toggle hid stays hidden, the backpack comes back.
+    panel->set_collapsed(true);
+    panel->toggle_doll();
+    EXPECT_FALSE(doll->is_visible()) << "the toggle does nothing while collapsed";
+    panel->set_collapsed(false);
+    EXPECT_FALSE(doll->is_visible());
+    EXPECT_TRUE(panel->get_node_as<engine::Control>("Margin/Content/InventoryScroll")->is_visible());
+    panel->toggle_doll();
+    EXPECT_TRUE(doll->is_visible());
+}
+
 }  // namespace
