@@ -2,6 +2,8 @@
 // lock on the doll's hands, the backpack's buttons, sort modes and slot counter, and
 // the gold and carried-weight row.
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,12 @@
 #include "engine/ui/Label.h"
 #include "src/services/game_session_service_new.h"
 #include "src/stores/equipment_manager.h"
+#include "engine/input/InputEventKey.h"
+#include "engine/ui/HSlider.h"
+#include "engine/ui/LineEdit.h"
+#include "engine/ui/PanelContainer.h"
+#include "engine/ui/SpinBox.h"
+#include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "tests/src/ui/hud/equipment_window_fixture.h"
 
@@ -20,6 +28,8 @@ using engine::Value;
 using game::InventorySortMode;
 using game::ItemLocation;
 namespace props = game::item_slot_props;
+
+std::int64_t val_of(const Value& v, const char* key) { return engine::val::get_int(v, key); }
 
 Value item(std::int64_t iid, const char* def, std::int64_t count = 1) {
     return {{"iid", iid}, {"def", def}, {"count", count}, {"quality", "common"}};
@@ -204,6 +214,104 @@ TEST_F(EquipmentWindow, TheDollToggleHidesTheDollExceptWhileCollapsed) {
     EXPECT_TRUE(panel->get_node_as<engine::Control>("Margin/Content/InventoryScroll")->is_visible());
     panel->toggle_doll();
     EXPECT_TRUE(doll->is_visible());
+}
+
+// --- the quantity chooser ---
+
+TEST_F(EquipmentWindow, TheChooserAsksOnceForStacksAndOnlyOkConfirms) {
+    struct Case {
+        const char* what;
+        std::int64_t max;
+        std::function<void(game::SplitStackDialog&)> answer;
+        std::vector<std::int64_t> confirmed;  // what each open's function received, in opening order
+        bool shown_after;
+    };
+    const auto typed = [](const char* text) {
+        return [text](game::SplitStackDialog& d) {
+            d.amount()->get_line_edit()->set_text(text);  // typed, not yet applied
+            d.get_ok_button()->pressed.emit();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing to split: 0", 0, [](game::SplitStackDialog& d) { d.get_ok_button()->pressed.emit(); }, {}, false},
+        {"nothing to split: 1", 1, [](game::SplitStackDialog& d) { d.get_ok_button()->pressed.emit(); }, {}, false},
+        {"OK at once: the whole stack", 5, [](game::SplitStackDialog& d) { d.get_ok_button()->pressed.emit(); }, {5}, false},
+        {"typed 2, then OK", 5, typed("2"), {2}, false},
+        {"typed above the stack", 5, typed("40"), {5}, false},
+        {"the slider moves the field", 5, [](game::SplitStackDialog& d) {
+             d.slider()->set_value(3);
+             EXPECT_EQ(d.amount()->get_value(), 3.0);
+             d.get_ok_button()->pressed.emit();
+         }, {3}, false},
+        {"Enter in the field only applies", 5, [](game::SplitStackDialog& d) {
+             d.amount()->get_line_edit()->set_text("4");
+             d.amount()->apply();
+             EXPECT_EQ(d.slider()->get_value(), 4.0);
+         }, {}, true},
+        {"Cancel", 5, [](game::SplitStackDialog& d) { d.get_cancel_button()->pressed.emit(); }, {}, false},
+        {"Escape", 5, [](game::SplitStackDialog& d) {
+             engine::InputEventKey escape(engine::Key::ESCAPE, true);
+             d._input(escape);
+             EXPECT_TRUE(escape.is_handled()) << "no window beneath takes it";
+         }, {}, false},
+    };
+    for (const Case& c : cases) {
+        dialog->close();
+        std::vector<std::int64_t> got;
+        dialog->open(c.max, [&got](std::int64_t q) { got.push_back(q); });
+        if (c.max >= 2) {
+            EXPECT_TRUE(dialog->is_visible()) << c.what;
+            EXPECT_EQ(dialog->amount()->get_value(), static_cast<double>(c.max)) << c.what;
+            EXPECT_EQ(dialog->slider()->get_value(), static_cast<double>(c.max)) << c.what;
+        }
+        c.answer(*dialog);
+        EXPECT_EQ(got, c.confirmed) << c.what;
+        EXPECT_EQ(dialog->is_visible(), c.shown_after) << c.what;
+    }
+    // A second open replaces the first one's function.
+    dialog->close();
+    std::vector<std::string> calls;
+    dialog->open(4, [&calls](std::int64_t) { calls.push_back("first"); });
+    dialog->open(3, [&calls](std::int64_t) { calls.push_back("second"); });
+    dialog->get_ok_button()->pressed.emit();
+    EXPECT_EQ(calls, std::vector<std::string>{"second"});
+}
+
+TEST_F(EquipmentWindow, TheChooserSitsBesideThePointerInsideTheScreen) {
+    dialog->open(5, [](std::int64_t) {});
+    const engine::Vector2 view = panel->get_viewport_rect().size;
+    const engine::Vector2 size = dialog->panel()->get_size();
+    EXPECT_GE(size.x, game::SplitStackDialog::MIN_PANEL_WIDTH);
+    dialog->place_at({100.3f, 40.8f});
+    EXPECT_EQ(dialog->panel()->get_position(), (engine::Vector2{112.0f, 52.0f}));
+    dialog->place_at(view);
+    EXPECT_EQ(dialog->panel()->get_position(), (engine::Vector2{std::floor(view.x - size.x), std::floor(view.y - size.y)}));
+    dialog->close();
+}
+
+TEST_F(EquipmentWindow, AConfirmedPartOfAStackIsSentOnlyWhileTheSourceStillHoldsIt) {
+    const auto move_part = [this](std::int64_t quantity, const Value& change_meanwhile) {
+        // The potions (3) onto an empty slot ask how many.
+        game::ItemDragPayload payload;
+        payload.origin = "container";
+        payload.loc = ItemLocation::inv(0, 0);
+        payload.item_data = store().get_inv_item(0, 0);
+        auto* target = dynamic_cast<game::ContainerSlotHandler*>(panel->backpack_slot(1));
+        target->_drop_data({}, payload.to_value());
+        EXPECT_TRUE(dialog->is_visible());
+        if (!change_meanwhile.is_null()) store().apply_inventory_delta(change_meanwhile);
+        dialog->confirm_with(quantity);
+    };
+    move_part(2, nullptr);
+    ASSERT_TRUE(arrived("inventory_move", 1));
+    EXPECT_EQ(val_of(sent("inventory_move")[0], "quantity"), 2);
+    // The stack shrank to one while the player chose: nothing goes out.
+    move_part(2, {{"inv", {{{"tab", 0}, {"slot", 0}, {"item", item(1, "health_potion", 1)}}}}});
+    // Replaced by another instance: nothing either.
+    store().apply_inventory_delta({{"inv", {{{"tab", 0}, {"slot", 0}, {"item", item(1, "health_potion", 3)}}}}});
+    move_part(2, {{"inv", {{{"tab", 0}, {"slot", 0}, {"item", item(77, "health_potion", 3)}}}}});
+    step();
+    EXPECT_TRUE(arrived("inventory_move", 1));
 }
 
 }  // namespace
