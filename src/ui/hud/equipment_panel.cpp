@@ -223,6 +223,8 @@ void EquipmentPanel::_connect_services() {
     if (Global* global = Global::get())
         global->language_changed.connect(this, [this](const std::string&) {
             _refresh_sort_texts();
+            _update_doll_toggle();
+            render_gold_row(Value::object());
             render_backpack_view();
         });
     render_gold_row(Value::object());

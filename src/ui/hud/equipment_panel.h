@@ -195,6 +195,7 @@ private:
     InventorySortMode _sort_mode = InventorySortMode::SLOT;
     std::vector<engine::ObjectRef<engine::Button>> _sort_buttons;  // CONSUMABLES .. OTHER
     engine::ObjectRef<engine::Label> _slot_count;
+    engine::ObjectRef<engine::Label> _backpack_heading;
     engine::ObjectRef<engine::Label> _gold_label;
     engine::ObjectRef<engine::Label> _capacity_label;
     std::vector<engine::TextureRef> _empty_pictures;  // per doll slot, loaded on first use

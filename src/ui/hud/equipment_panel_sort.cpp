@@ -49,8 +49,8 @@ void EquipmentPanel::_build_toolbar(engine::Control& parent) {
     auto* bar = parent.add_new<engine::HBoxContainer>("InventoryToolbar");
     _backpack_parts.emplace_back(bar);
     auto* heading = bar->add_new<engine::Label>("BackpackLabel");
-    heading->set_text("INVENTORY_TAB_BACKPACK");
     WindowSkin::style_section_label(heading);
+    _backpack_heading = heading;
     auto* count = bar->add_new<engine::Label>("InventorySlotCountLabel");
     count->set_h_size_flags(SIZE_EXPAND_FILL);
     count->add_theme_font_size_override("font_size", COUNT_FONT_SIZE);
@@ -78,6 +78,7 @@ void EquipmentPanel::_refresh_sort_texts() {
     for (std::size_t i = 0; i < _sort_buttons.size() && i < SORT_BUTTONS.size(); ++i)
         if (engine::Button* button = _sort_buttons[i].get()) button->set_tooltip_text(engine::tr(SORT_BUTTONS[i].tooltip));
     if (engine::Label* count = _slot_count.get()) count->set_tooltip_text(engine::tr("INVENTORY_SLOT_COUNT"));
+    if (engine::Label* heading = _backpack_heading.get()) heading->set_text(engine::tr("INVENTORY_TAB_BACKPACK"));
 }
 
 engine::Button* EquipmentPanel::sort_button(InventorySortMode mode) const {
