@@ -15,6 +15,7 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MarginContainer.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
@@ -86,6 +87,15 @@ std::optional<double> stat_number(const Value& record, const char* key) {
     return std::nullopt;
 }
 
+// The interaction frame: a border only, over the slot's own background.
+engine::StyleBoxRef frame_style(const engine::Color& border) {
+    auto style = std::make_shared<engine::StyleBoxFlat>(engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    style->set_border_width_all(1);
+    style->set_border_color(border);
+    style->set_corner_radius_all(2);
+    return style;
+}
+
 template <class Slots>
 int first_containing(const Slots& slots, engine::Vector2 at) {
     for (std::size_t i = 0; i < slots.size(); ++i)
@@ -123,6 +133,23 @@ EquipmentPanel::~EquipmentPanel() = default;
 
 void EquipmentPanel::_configure_slot(engine::Button& slot) {
     slot.set_custom_minimum_size({SLOT_SIZE, SLOT_SIZE});
+    // The frame beneath the picture that answers the pointer: hover, then a brighter press.
+    auto* feedback = slot.add_new<engine::Panel>("InteractionFeedback");
+    feedback->set_anchors_preset(LayoutPreset::FULL_RECT);
+    feedback->set_mouse_filter(MouseFilter::IGNORE);
+    feedback->hide();
+    engine::ObjectRef<engine::Panel> frame = feedback;
+    engine::Button* button = &slot;
+    const auto look = [frame, button](const engine::Color& border, bool shown) {
+        engine::Panel* f = frame.get();
+        if (!f) return;
+        f->set_visible(shown && !button->is_disabled());
+        f->add_theme_stylebox_override("panel", frame_style(border));
+    };
+    slot.mouse_entered.connect(this, [look] { look(SLOT_HOVER_BORDER, true); });
+    slot.mouse_exited.connect(this, [look] { look(SLOT_HOVER_BORDER, false); });
+    slot.button_down.connect(this, [look] { look(SLOT_PRESSED_BORDER, true); });
+    slot.button_up.connect(this, [look, button] { look(SLOT_HOVER_BORDER, button->is_hovered()); });
     slot.set_focus_mode(FocusMode::NONE);
     slot.add_theme_stylebox_override("normal", slot_style(SLOT_COLOUR, 0));
     slot.add_theme_stylebox_override("hover", slot_style(SLOT_HOVER_BORDER, 1));

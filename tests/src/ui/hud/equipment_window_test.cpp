@@ -19,6 +19,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/SpinBox.h"
 #include "src/ui/handlers/container_slot_handler.h"
+#include "src/ui/overlays/radial_menu.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "tests/src/ui/hud/equipment_window_fixture.h"
 
@@ -312,6 +313,35 @@ TEST_F(EquipmentWindow, AConfirmedPartOfAStackIsSentOnlyWhileTheSourceStillHolds
     move_part(2, {{"inv", {{{"tab", 0}, {"slot", 0}, {"item", item(77, "health_potion", 3)}}}}});
     step();
     EXPECT_TRUE(arrived("inventory_move", 1));
+}
+
+TEST_F(EquipmentWindow, SlotsAnswerThePointerWithAFrameAndUnequipNeedsAFreePlace) {
+    auto* slot = dynamic_cast<engine::Button*>(panel->backpack_slot(0));
+    auto* frame = slot->get_node_as<engine::Control>("InteractionFeedback");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LT(frame->get_index(), slot->get_node("ItemIcon")->get_index()) << "beneath the picture and the count";
+    EXPECT_FALSE(frame->is_visible());
+    slot->mouse_entered.emit();
+    EXPECT_TRUE(frame->is_visible());
+    slot->button_down.emit();
+    EXPECT_TRUE(frame->is_visible());
+    slot->mouse_exited.emit();
+    EXPECT_FALSE(frame->is_visible());
+
+    // Two usable places, both taken: an unequip has nowhere to go and sends nothing.
+    store().apply_inventory_delta({{"inv", {{{"tab", 0}, {"slot", 1}, {"item", item(30, "torch")}}}},
+                                   {"capacities", Value::array({2, 0, 0, 0})},
+                                   {"equipment", {{{"slot", 3}, {"item", item(31, "iron_sword")}}}}});
+    auto* disabled = dynamic_cast<engine::Button*>(panel->backpack_slot(5));
+    ASSERT_TRUE(disabled->is_disabled());
+    disabled->mouse_entered.emit();
+    EXPECT_FALSE(disabled->get_node_as<engine::Control>("InteractionFeedback")->is_visible()) << "no frame when disabled";
+    const std::size_t before = sent("inventory_move").size();
+    engine::Control* hand = panel->equipment_slot(3);
+    panel->open_item_menu(*hand, hand->get_screen_rect().center());
+    panel->_on_menu_option("unequip", game::RadialMenuTarget::of(panel));
+    settle();
+    EXPECT_EQ(sent("inventory_move").size(), before);
 }
 
 }  // namespace
