@@ -281,10 +281,12 @@ void LocalWorld::give_starter_items(std::int64_t character_id) {
                          val::get_string(item, "quality", "common"), std::clamp<std::int64_t>(val::get_int(item, "sockets"), 0, 6)});
     }
     _db.set_inventory(character_id, items);
+    _db.set_equipment(character_id, {});
     _db.set_gold(character_id, std::max<std::int64_t>(0, val::get_int(_content, "starter_gold")));
     // A new character can take the id of one deleted before: it never inherits that backpack.
     std::lock_guard lock(_mutex);
     _backpacks.erase(character_id);
+    _dolls.erase(character_id);
 }
 
 }  // namespace lw

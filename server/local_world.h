@@ -38,6 +38,7 @@
 #include "server/chat/chat_rooms.h"
 #include "server/game/backpack.h"
 #include "server/game/companion.h"
+#include "server/game/equipment_doll.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
@@ -231,6 +232,17 @@ private:
     Messages combine_items(GameSession& session, const engine::Value& data);
     // The `type` of a packaged item definition (data/items/<def>.json), "" when there is none.
     [[nodiscard]] std::string item_type(const std::string& def);
+    // Its type, hands and weight; an unknown definition has an empty type.
+    [[nodiscard]] ItemFacts item_facts(const std::string& def);
+    // The doll (local_world_backpack.cpp), read from the store on first use like the backpack.
+    EquipmentDoll& doll_of(std::int64_t character_id);
+    void save_doll(std::int64_t character_id);
+    // What the backpack and the doll weigh, in the statistics' whole units.
+    [[nodiscard]] std::int64_t carried_weight(std::int64_t character_id);
+    // Moves to, from and within the doll, and upgrades set into its items (local_world_items.cpp).
+    Messages doll_answer(std::int64_t character_id, const std::string& name, const engine::Value& data);
+    // The messages followed by the statistics update, for a change of what the character carries.
+    Messages with_weight(std::int64_t character_id, Messages messages);
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
@@ -290,7 +302,7 @@ private:
     PlayerStalls _player_stalls;
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
-    std::map<std::string, std::string> _item_types;     // definition -> type, read on first use
+    std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
 
     mutable std::mutex _mutex;  // the world, the sessions and the tickets
@@ -308,6 +320,7 @@ private:
     std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store
+    std::map<std::int64_t, EquipmentDoll> _dolls;  // character id -> doll, likewise
     std::int64_t _next_iid = 1;
     struct Party {
         std::string name;

@@ -1,9 +1,10 @@
-// Backpacks and gold: what the inventory, stall and combining requests change. The
+// Backpacks, dolls and gold: what the inventory, stall and combining requests change. The
 // store holds them between runs; while the world runs each character's backpack is
 // kept here with instance ids handed out by the world, so an item keeps its id
 // while it moves. The caller holds the world's lock.
 
 #include <algorithm>
+#include <cmath>
 
 #include "server/local_world.h"
 
@@ -51,6 +52,45 @@ engine::Value LocalWorld::inventory_update(std::int64_t character_id, const std:
 void LocalWorld::push_inventory_update(std::int64_t character_id, const std::vector<int>& slots, bool with_gold) {
     if (GameSession* session = in_world_session(character_id))
         send_game(*session, {{"inventory_update", inventory_update(character_id, slots, with_gold)}});
+}
+
+EquipmentDoll& LocalWorld::doll_of(std::int64_t character_id) {
+    if (auto it = _dolls.find(character_id); it != _dolls.end()) return it->second;
+    EquipmentDoll& doll = _dolls[character_id];
+    for (const EquipmentRow& row : _db.equipment(character_id)) {
+        if (!EquipmentDoll::valid_slot(row.slot) || row.def.empty()) continue;
+        BackpackItem item;
+        item.iid = new_iid();
+        item.def = row.def;
+        item.count = std::clamp<std::int64_t>(row.count, 1, Backpack::MAX_STACK);
+        item.quality = row.quality.empty() ? "common" : row.quality;
+        item.sockets = std::clamp<std::int64_t>(row.sockets, 0, 6);
+        for (const std::string& upgrade : row.socketed)
+            if (static_cast<std::int64_t>(item.socketed.size()) < item.sockets) item.socketed.push_back(upgrade);
+        (void)doll.put(static_cast<int>(row.slot), std::move(item));
+    }
+    return doll;
+}
+
+void LocalWorld::save_doll(std::int64_t character_id) {
+    const auto it = _dolls.find(character_id);
+    if (it == _dolls.end()) return;
+    std::vector<EquipmentRow> rows;
+    for (const auto& [slot, item] : it->second.items()) {
+        EquipmentRow row;
+        static_cast<ItemRow&>(row) = {slot, item.def, item.count, item.quality, item.sockets};
+        row.socketed = item.socketed;
+        rows.push_back(std::move(row));
+    }
+    _db.set_equipment(character_id, rows);
+}
+
+std::int64_t LocalWorld::carried_weight(std::int64_t character_id) {
+    const FactsOf facts = [this](const std::string& def) { return item_facts(def); };
+    double weight = doll_of(character_id).weight(facts);
+    for (const auto& [slot, item] : backpack_of(character_id).items())
+        weight += facts(item.def).weight * static_cast<double>(item.count);
+    return static_cast<std::int64_t>(std::lround(weight));  // the statistics travel as whole numbers
 }
 
 }  // namespace lw

@@ -2,6 +2,7 @@
 // combination is saved at once and answered with the changed slots before its result.
 // The caller holds the world's lock.
 
+#include <algorithm>
 #include <fstream>
 
 #include "server/game/combine_rules.h"
@@ -27,17 +28,24 @@ bool plain_name(const std::string& def) {
 
 }  // namespace
 
-std::string LocalWorld::item_type(const std::string& def) {
+ItemFacts LocalWorld::item_facts(const std::string& def) {
     if (!plain_name(def)) return {};
     if (const auto it = _item_types.find(def); it != _item_types.end()) return it->second;
     std::ifstream in(_options.data_root / "data" / "items" / (def + ".json"), std::ios::binary);
     const std::string text = in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())
                                 : std::string();
     const Value parsed = text.empty() ? Value() : val::parse(text);
-    std::string type = parsed.is_object() ? val::get_string(parsed, "type") : std::string();
-    if (_item_types.size() < MAX_ITEM_TYPES) _item_types[def] = type;
-    return type;
+    ItemFacts facts;
+    if (parsed.is_object()) {
+        facts.type = val::get_string(parsed, "type");
+        facts.hands = static_cast<int>(std::clamp<std::int64_t>(val::get_int(parsed, "hands", 1), 1, 2));
+        facts.weight = std::max(0.0, val::get_float(parsed, "weight", 0.0));
+    }
+    if (_item_types.size() < MAX_ITEM_TYPES) _item_types[def] = facts;
+    return facts;
 }
+
+std::string LocalWorld::item_type(const std::string& def) { return item_facts(def).type; }
 
 LocalWorld::Messages LocalWorld::combine_items(GameSession& session, const Value& data) {
     if (!session.in_world || session.selected == 0)

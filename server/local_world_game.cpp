@@ -359,7 +359,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     session.arrival = cell;
     session.spawned = true;
     Value player = player_record(*row);
-    player["inventory"] = {{"equipment", Value::object()},
+    player["inventory"] = {{"equipment", doll_of(row->id).snapshot()},
                            {"inv", {{"0", backpack_of(row->id).snapshot()}}},
                            {"capacities", {Backpack::SLOTS}}};
     // The bar the character stored, else the starter bar; a novice who knows the content's skills.

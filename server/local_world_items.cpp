@@ -4,8 +4,9 @@
 // ground pile), a pickup of a ground pile (or part of it) into the backpack, and the
 // inspect of a backpack item or of a ground pile in view. Each change is saved at once and answered with the
 // `inventory_update` of the slots it touched; a refusal is an update carrying only the
-// reason. The local world keeps no doll, depot, guild stash or crafting window: moves
-// into or out of them are refused with their reason. The caller holds the world's lock.
+// reason. Moves to, from and within the doll and upgrades set into its items are the
+// doll's (EquipmentDoll). The local world keeps no depot, guild stash or crafting window:
+// moves into or out of them are refused with their reason. The caller holds the world's lock.
 
 #include <algorithm>
 #include <climits>
@@ -37,6 +38,16 @@ std::optional<int> bag_slot(const std::optional<Place>& place) {
     return static_cast<int>(place->slot);
 }
 
+// A slot of the doll; `any` also lets the doll choose (slot -1).
+std::optional<int> doll_slot(const std::optional<Place>& place, bool any = false) {
+    if (!place || place->loc != "equip" || place->tab != 0) return std::nullopt;
+    if (any && place->slot == EquipmentDoll::ANY_SLOT) return EquipmentDoll::ANY_SLOT;
+    if (!EquipmentDoll::valid_slot(place->slot)) return std::nullopt;
+    return static_cast<int>(place->slot);
+}
+
+bool on_doll(const std::optional<Place>& place) { return place && place->loc == "equip"; }
+
 // Why a request naming a place other than the backpack is refused.
 std::string refusal_for(const std::optional<Place>& place) {
     if (!place) return "invalid_move";
@@ -61,7 +72,7 @@ std::int32_t cell_coordinate(std::int64_t value) {
 std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session, const std::string& name,
                                                             const Value& data) {
     const bool inspect = name == "inspect_item" && data.is_object() && (data.contains("loc") || data.contains("item_id"));
-    if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && name != "move_ground_item" && !inspect)
+    if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && name != "move_ground_item" && name != "socket_item" && !inspect)
         return std::nullopt;
     if (!session.in_world)
         return Messages{{"error", Value{{"code", "NOT_IN_WORLD"}, {"message", "enter the world first"}}}};
@@ -69,10 +80,12 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
     const std::int64_t quantity = val::get_int(data, "quantity");
     if (quantity < 0) return refusal("invalid_move");
     Backpack& bag = backpack_of(id);
+    if (name == "socket_item") return doll_answer(id, name, data);
 
     if (name == "inventory_move") {
         const std::optional<Place> from = place_of(val::get(data, "from"));
         const std::optional<Place> to = place_of(val::get(data, "to"));
+        if (on_doll(from) || on_doll(to)) return doll_answer(id, name, data);
         const std::optional<int> a = bag_slot(from);
         const std::optional<int> b = bag_slot(to);
         if (!a) return refusal(refusal_for(from));
@@ -101,7 +114,7 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         _sim->drop_item(cell, taken->def, taken->count, taken->quality);
         save_backpack(id);
         note("drop_item id=" + std::to_string(id) + " def=" + taken->def + " count=" + std::to_string(taken->count));
-        return Messages{{"inventory_update", inventory_update(id, {*slot})}};
+        return with_weight(id, {{"inventory_update", inventory_update(id, {*slot})}});
     }
 
     if (name == "move_ground_item") {
@@ -136,7 +149,7 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         (void)bag.put(*slot, std::move(item));
         save_backpack(id);
         note("pickup id=" + std::to_string(val::get_int(data, "item_id")));
-        return Messages{{"inventory_update", inventory_update(id, {*slot})}};
+        return with_weight(id, {{"inventory_update", inventory_update(id, {*slot})}});
     }
 
     const std::string purpose = val::get_string(data, "purpose") == "tooltip" ? "tooltip" : "look";
@@ -156,6 +169,55 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
     Value info = item->to_wire();
     info["purpose"] = purpose;
     return Messages{{"item_info", info}};
+}
+
+LocalWorld::Messages LocalWorld::with_weight(std::int64_t id, Messages messages) {
+    // What the character carries changed: its statistics show the new weight.
+    messages.emplace_back("player_stats_update", own_stats(id, true));
+    return messages;
+}
+
+LocalWorld::Messages LocalWorld::doll_answer(std::int64_t id, const std::string& name, const Value& data) {
+    const FactsOf facts = [this](const std::string& def) { return item_facts(def); };
+    Backpack& bag = backpack_of(id);
+    EquipmentDoll& doll = doll_of(id);
+    EquipmentDoll::Change change;
+    if (name == "socket_item") {
+        // Upgrades come out of the backpack and go into worn items.
+        const std::optional<int> from = bag_slot(place_of(val::get(data, "source")));
+        const std::optional<int> into = doll_slot(place_of(val::get(data, "target")));
+        if (!from) return refusal("invalid_socket_source");
+        if (!into) return refusal("invalid_socket_target");
+        change = doll.socket(bag, *from, *into, facts);
+    } else {
+        // The whole stack moves: the doll never splits one.
+        const std::optional<Place> from = place_of(val::get(data, "from"));
+        const std::optional<Place> to = place_of(val::get(data, "to"));
+        if (on_doll(from)) {
+            const std::optional<int> worn = doll_slot(from);
+            if (!worn) return refusal("invalid_move");
+            if (on_doll(to)) {
+                const std::optional<int> target = doll_slot(to);
+                if (!target) return refusal("invalid_move");
+                change = doll.move(*worn, *target, facts);
+            } else {
+                const std::optional<int> target = bag_slot(to);
+                if (!target) return refusal(refusal_for(to));
+                change = doll.unequip(bag, *worn, *target, facts);
+            }
+        } else {
+            const std::optional<int> source = bag_slot(from);
+            const std::optional<int> target = doll_slot(to, true);
+            if (!source) return refusal(refusal_for(from));
+            if (!target) return refusal("invalid_move");
+            change = doll.equip(bag, *source, *target, facts);
+        }
+    }
+    if (!change.error.empty()) return refusal(change.error);
+    save_backpack(id);
+    save_doll(id);
+    note(name + " id=" + std::to_string(id) + " doll slots=" + std::to_string(change.doll.size()));
+    return Messages{{"inventory_update", Value{{"inv", bag.delta(change.bag)}, {"equipment", doll.delta(change.doll)}}}};
 }
 
 }  // namespace lw

@@ -86,7 +86,7 @@ Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
                    {"attack", s->derived.attack}, {"defence", s->derived.defence},
                    {"in_combat", s->in_combat ? 1 : 0}, {"is_dead", s->dead ? 1 : 0},
                    {"job_level", 1}, {"job_experience", 0}, {"max_job_exp", 100},
-                   {"carry_capacity", 400}, {"current_weight", 35}};
+                   {"carry_capacity", 400}, {"current_weight", carried_weight(character_id)}};
     for (const auto& [name, points] : s->attributes) stats[name] = points;
     if (with_gold) stats["gold"] = gold_of(character_id);  // read from the store: only when it changed
     Value record = {{"hp", s->hp},         {"mana", s->mana},       {"level", s->progress.level},

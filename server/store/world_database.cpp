@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -242,6 +243,11 @@ std::optional<std::string> WorldDatabase::open(const fs::path& path) {
         _db = nullptr;
         return "cannot bring " + path.string() + " to the current layout; it was left as it was";
     }
+    if (!ensure_equipment_table()) {
+        sqlite3_close(_db);
+        _db = nullptr;
+        return "cannot add the equipment table to " + path.string();
+    }
     exec("PRAGMA foreign_keys = ON");
     return std::nullopt;
 }
@@ -404,6 +410,70 @@ void WorldDatabase::set_inventory(std::int64_t character_id, const std::vector<I
         Statement s(_db, "INSERT INTO inventory (character_id, slot, def, count, quality, sockets) VALUES (?, ?, ?, ?, ?, ?)");
         if (!s.bind(1, character_id).bind(2, item.slot).bind(3, item.def).bind(4, item.count).bind(5, item.quality)
                  .bind(6, item.sockets).run())
+            return;
+    }
+    t.commit();
+}
+
+// The doll came after the layouts above; a file of either gains the table on open.
+bool WorldDatabase::ensure_equipment_table() {
+    return exec(R"(CREATE TABLE IF NOT EXISTS equipment (
+    character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+    slot INTEGER NOT NULL,
+    def TEXT NOT NULL,
+    count INTEGER NOT NULL,
+    quality TEXT NOT NULL DEFAULT 'common',
+    sockets INTEGER NOT NULL DEFAULT 0,
+    socketed TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (character_id, slot)))");
+}
+
+namespace {
+
+// Upgrade ids are plain names (no commas), kept as one comma-separated text.
+std::string joined(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const std::string& id : ids) out += (out.empty() ? "" : ",") + id;
+    return out;
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) out.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<EquipmentRow> WorldDatabase::equipment(std::int64_t character_id) {
+    std::lock_guard lock(_mutex);
+    Statement s(_db, "SELECT slot, def, count, quality, sockets, socketed FROM equipment WHERE character_id = ? ORDER BY slot");
+    s.bind(1, character_id);
+    std::vector<EquipmentRow> items;
+    while (s.row()) {
+        EquipmentRow row;
+        static_cast<ItemRow&>(row) = {s.integer(0), s.text(1), s.integer(2), s.text(3), s.integer(4)};
+        row.socketed = split(s.text(5));
+        items.push_back(std::move(row));
+    }
+    return items;
+}
+
+void WorldDatabase::set_equipment(std::int64_t character_id, const std::vector<EquipmentRow>& items) {
+    std::lock_guard lock(_mutex);
+    Transaction t(_db);
+    Statement clear(_db, "DELETE FROM equipment WHERE character_id = ?");
+    if (!clear.bind(1, character_id).run()) return;
+    for (const EquipmentRow& item : items) {
+        Statement s(_db, "INSERT INTO equipment (character_id, slot, def, count, quality, sockets, socketed) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (!s.bind(1, character_id).bind(2, item.slot).bind(3, item.def).bind(4, item.count).bind(5, item.quality)
+                 .bind(6, item.sockets).bind(7, joined(item.socketed)).run())
             return;
     }
     t.commit();

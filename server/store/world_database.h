@@ -55,6 +55,11 @@ struct PositionRow {
     std::int32_t x = 0, y = 0, z = 0;
 };
 
+// An item worn on the doll: a backpack row (its slot the doll's) with the upgrades set in it.
+struct EquipmentRow : ItemRow {
+    std::vector<std::string> socketed;
+};
+
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
@@ -96,6 +101,9 @@ public:
 
     [[nodiscard]] std::vector<ItemRow> inventory(std::int64_t character_id);
     void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
+    // The doll, in a table of its own (created on open when missing).
+    [[nodiscard]] std::vector<EquipmentRow> equipment(std::int64_t character_id);
+    void set_equipment(std::int64_t character_id, const std::vector<EquipmentRow>& items);
     [[nodiscard]] std::int64_t gold(std::int64_t character_id);
     void set_gold(std::int64_t character_id, std::int64_t gold);
 
@@ -121,6 +129,7 @@ private:
     bool exec(const char* sql);
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.
     bool upgrade();
+    bool ensure_equipment_table();
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;

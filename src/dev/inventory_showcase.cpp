@@ -1,10 +1,16 @@
 #include "src/dev/inventory_showcase.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/core/SceneTree.h"
+#include "engine/ui/Button.h"
 #include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
+#include "src/services/web_socket_service_new.h"
 #include "src/stores/equipment_manager.h"
+#include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/split_stack_dialog.h"
@@ -36,7 +42,58 @@ int first_filled(const EquipmentPanel& window, bool stack) {
     return -1;
 }
 
+// The location of the first backpack place holding this definition.
+std::optional<ItemLocation> backpack_place_of(const std::string& def) {
+    const EquipmentManager* store = EquipmentManager::get();
+    if (!store) return std::nullopt;
+    for (int tab = 0; tab < EquipmentPanel::CONTAINER_COUNT; ++tab)
+        for (int slot = 0; slot < store->tab_capacity(tab); ++slot)
+            if (engine::val::get_string(store->get_inv_item(tab, slot), "def") == def) return ItemLocation::inv(tab, slot);
+    return std::nullopt;
+}
+
+void equip(const std::string& def) {
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    if (const std::optional<ItemLocation> from = backpack_place_of(def); from && socket)
+        socket->send_inventory_move(from->to_value(), ItemLocation::equip(-1).to_value());
+}
+
 }  // namespace
+
+void InventoryShowcase::equip_war_axe(GameRoot& /*root*/) { equip("war_axe"); }
+
+void InventoryShowcase::equip_torch(GameRoot& /*root*/) { equip("torch"); }
+
+void InventoryShowcase::sort_weapons_first(GameRoot& root) {
+    EquipmentPanel* window = panel(root);
+    engine::SceneTree* tree = root.get_tree();
+    const engine::Control* button = window ? window->sort_button(InventorySortMode::WEAPONS) : nullptr;
+    if (!tree || !button) return;
+    const engine::Vector2 at = button->get_screen_rect().center();
+    point_at(*tree, at, 0);
+    press(*tree, at, true);
+    press(*tree, at, false);
+}
+
+void InventoryShowcase::move_first_stack_to_empty_slot(GameRoot& root) {
+    EquipmentPanel* window = panel(root);
+    engine::SceneTree* tree = root.get_tree();
+    const int index = window ? first_filled(*window, true) : -1;
+    if (!tree || index < 0) return;
+    const EquipmentManager* store = EquipmentManager::get();
+    int empty = -1;
+    for (int i = 0; store && empty < 0 && i < window->backpack_button_count(); ++i)
+        if (item_slot_props::item_def(*window->backpack_slot(i)).empty() && window->backpack_slot(i)->is_visible_in_tree())
+            empty = i;
+    if (empty < 0) return;
+    const engine::Vector2 from = window->backpack_slot(index)->get_screen_rect().center();
+    const engine::Vector2 to = window->backpack_slot(empty)->get_screen_rect().center();
+    point_at(*tree, from, 0);
+    press(*tree, from, true);
+    point_at(*tree, (from + to) * 0.5f, LEFT_HELD);
+    point_at(*tree, to, LEFT_HELD);
+    press(*tree, to, false);
+}
 
 void InventoryShowcase::open_inventory(GameRoot& root) {
     if (EquipmentPanel* window = panel(root)) window->_on_open_pressed();

@@ -217,6 +217,10 @@ std::string ItemsDB::socket_marker(const Value& item) {
 
 // --- pictures ---
 
+namespace {
+constexpr std::size_t MAX_PLAIN_ICON_ID = 64;
+}  // namespace
+
 bool ItemsDB::is_safe_id(std::string_view id) { return PackagedAsset::is_safe_name(id); }
 
 std::string ItemsDB::icon_path(std::string_view id) {
@@ -245,7 +249,12 @@ engine::TextureRef ItemsDB::plain_icon(std::string_view id) {
             log->warn_once("item_icon_unsafe:" + key.substr(0, 64), "item_id_rejected", {{"id", key.substr(0, 64)}});
         return fallback_icon();
     };
-    if (!is_safe_id(id)) return refuse();
+    // Outside text names a picture only as a catalog id or a plain name: letters, digits and '_', up to 64.
+    const bool plain = !id.empty() && id.size() <= MAX_PLAIN_ICON_ID &&
+                       std::all_of(id.begin(), id.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                       });
+    if (!is_safe_id(id) || (!plain && !has_def(id))) return refuse();
     const std::string path = icon_path(id);
     std::shared_ptr<engine::Texture> texture = PackagedAsset::load_texture(path);
     if (!texture && PackagedAsset::leads_outside(path)) {

@@ -62,34 +62,40 @@ protected:
 
 using Bag = std::map<std::int64_t, std::pair<std::string, std::int64_t>>;
 
-// The starter items past the potions and the torch: five caps in slots 2 to 6, which no request here touches.
+// The starter items past the potions and the torch: five caps in slots 2 to 6 and the
+// weapons, shield, rubies and arrows in slots 7 to 11, which no request here touches.
 Bag with_caps(Bag bag) {
     for (std::int64_t slot = 2; slot <= 6; ++slot) bag[slot] = {"leather_cap", 1};
+    bag[7] = {"war_axe", 1};
+    bag[8] = {"iron_sword", 1};
+    bag[9] = {"oak_shield", 1};
+    bag[10] = {"ruby_shard", 2};
+    bag[11] = {"hunting_arrows", 50};
     return bag;
 }
 
 TEST_F(LocalWorldItems, MovesChangeTheStoredBackpackAndRefusalsChangeNothing) {
     ASSERT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}})) << "the starter items";
     // Two of the three potions into an empty slot: both slots in the answer, the part with an instance id of its own.
-    std::optional<Value> update = ask("inventory_move", {{"from", inv(0)}, {"to", inv(9)}, {"quantity", 2}});
+    std::optional<Value> update = ask("inventory_move", {{"from", inv(0)}, {"to", inv(19)}, {"quantity", 2}});
     ASSERT_TRUE(update);
     const Value& changes = val::get_array(*update, "inv");
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(val::get_int(changes[0]["item"], "count"), 1);
     EXPECT_EQ(val::get_int(changes[1]["item"], "count"), 2);
     EXPECT_NE(val::get_int(changes[0]["item"], "iid"), val::get_int(changes[1]["item"], "iid"));
-    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 1}}, {1, {"torch", 1}}, {9, {"health_potion", 2}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 1}}, {1, {"torch", 1}}, {19, {"health_potion", 2}}}));
     // Back onto the equal stack: merged; then the potions swap with the torch.
-    ASSERT_TRUE(ask("inventory_move", {{"from", inv(9)}, {"to", inv(0)}}));
+    ASSERT_TRUE(ask("inventory_move", {{"from", inv(19)}, {"to", inv(0)}}));
     EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
     ASSERT_TRUE(ask("inventory_move", {{"from", inv(0)}, {"to", inv(1)}}));
     EXPECT_EQ(stored(), with_caps(Bag{{0, {"torch", 1}}, {1, {"health_potion", 3}}}));
 
     // Refusals carry their reason and touch nothing.
     const std::vector<std::pair<Value, std::string>> refused = {
-        {{{"from", inv(7)}, {"to", inv(8)}}, "not_found"},
+        {{{"from", inv(17)}, {"to", inv(18)}}, "not_found"},
         {{{"from", inv(1)}, {"to", inv(1)}}, "invalid_move"},
-        {{{"from", inv(1)}, {"to", {{"loc", "equip"}, {"tab", 0}, {"slot", 3}}}}, "invalid_move"},
+        {{{"from", inv(1)}, {"to", {{"loc", "equip"}, {"tab", 0}, {"slot", 3}}}}, "type_mismatch"},
         {{{"from", {{"loc", "depot"}, {"tab", 0}, {"slot", 0}}}, {"to", inv(4)}}, "depot_closed"},
         {{{"from", inv(1)}, {"to", inv(40)}}, "invalid_move"},
         {{{"from", inv(1)}, {"to", inv(4)}, {"quantity", -2}}, "invalid_move"},
@@ -113,7 +119,7 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     update = ask("drop_item", {{"from", inv(0)}, {"x", INT32_MIN}, {"y", own.y}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "too_far");
-    update = ask("drop_item", {{"from", inv(9)}, {"x", cell.x}, {"y", cell.y}});
+    update = ask("drop_item", {{"from", inv(19)}, {"x", cell.x}, {"y", cell.y}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "not_found");
     EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 3}}, {1, {"torch", 1}}}));
@@ -137,16 +143,16 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     EXPECT_EQ(val::get_string(*look, "purpose"), "look");
 
     // Picked up into the slot asked for: back in the backpack and in the store.
-    update = ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}, {"to", inv(12)}});
+    update = ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}, {"to", inv(15)}});
     ASSERT_TRUE(update);
     EXPECT_EQ(val::get_string(*update, "error"), "");
-    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}, {12, {"health_potion", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {1, {"torch", 1}}, {15, {"health_potion", 1}}}));
     // Gone from the ground: a second pickup finds nothing.
     EXPECT_TRUE(ask("pickup_item", {{"item_id", val::get_int(*pile, "id")}}, "error"));
 
     // The whole torch: its slot empties.
     ASSERT_TRUE(ask("drop_item", {{"from", inv(1)}, {"x", cell.x}, {"y", cell.y}}));
-    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {12, {"health_potion", 1}}}));
+    EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {15, {"health_potion", 1}}}));
 }
 
 // A pile beside the character is thrown to a cell in reach and lies there as a new pile;

@@ -279,7 +279,8 @@ TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCel
     ASSERT_TRUE(spawn);
     EXPECT_EQ(cell_of(val::get_object(*spawn, "position")), last);
     const Value& bag = val::get_object(val::get_object(val::get_object(val::get_object(*spawn, "player"), "inventory"), "inv"), "0");
-    ASSERT_EQ(bag.size(), 7u) << "the stored inventory comes back (potions, a torch, five caps)";
+    ASSERT_EQ(bag.size(), 12u) << "the stored inventory comes back (potions, a torch, five caps, two weapons, "
+                                  "a shield, rubies, arrows)";
     EXPECT_EQ(val::get_string(bag["0"], "def"), "health_potion");
     EXPECT_EQ(val::get_int(bag["0"], "count"), 3);
 }

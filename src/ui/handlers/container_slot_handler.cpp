@@ -70,9 +70,12 @@ void ContainerSlotHandler::_drop_data(engine::Vector2 /*at*/, const Value& data)
     const bool stackable_target = target.empty() || engine::val::get_string(target, "def") == payload->def();
     if (count > 1 && stackable_target) {
         if (SplitStackOpener* dialog = props::split_dialog(*this)) {
-            // The confirmation sends what was asked now; the server judges it when it arrives.
-            dialog->open(count, [from = payload->loc.to_value(), dest = to->to_value()](std::int64_t quantity) {
-                if (WebSocketServiceNew* now = WebSocketServiceNew::get()) now->send_inventory_move(from, dest, quantity);
+            // Moves carry no instance id: a stack that moved or shrunk while the player chose sends nothing.
+            dialog->open(count, [from = payload->loc, dest = to->to_value(),
+                                 iid = engine::val::get_int(payload->item_data, "iid")](std::int64_t quantity) {
+                if (!props::still_holds(from, iid, quantity)) return;
+                if (WebSocketServiceNew* now = WebSocketServiceNew::get())
+                    now->send_inventory_move(from.to_value(), dest, quantity);
             });
             return;
         }

@@ -7,6 +7,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/stores/equipment_manager.h"
 #include "src/stores/items_db.h"
 #include "src/entities/split_stack_opener.h"
 
@@ -105,7 +106,19 @@ std::int64_t chooser_count(const ItemDragPayload& payload) {
     return std::clamp<std::int64_t>(payload.count(), 1, MAX_CHOOSER_COUNT);
 }
 
-void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell) {
+bool still_holds(const ItemLocation& from, std::int64_t iid, std::int64_t quantity) {
+    const EquipmentManager* store = EquipmentManager::get();
+    if (from.loc != "inv" && from.loc != "equip") return true;
+    if (!store) return false;
+    const engine::Value& item = from.loc == "inv" ? store->get_inv_item(static_cast<int>(from.tab), static_cast<int>(from.slot))
+                                                  : store->get_equipped_item(static_cast<int>(from.slot));
+    if (!item.is_object() || item.empty()) return false;
+    if (iid != 0 && engine::val::get_int(item, "iid") != iid) return false;
+    return engine::val::get_int(item, "count", 1) >= quantity;
+}
+
+void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell,
+                  std::int64_t iid) {
     WebSocketServiceNew* socket = WebSocketServiceNew::get();
     if (!socket) return;
     count = std::clamp<std::int64_t>(count, 1, MAX_CHOOSER_COUNT);
@@ -113,9 +126,11 @@ void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::
         if (SplitStackOpener* dialog = split_dialog(from_node)) {
             dialog->open(
                 count,
-                [place = from.to_value(), cell](std::int64_t quantity) {
+                [from, cell, iid](std::int64_t quantity) {
+                    // The stack may have moved or shrunk while the player chose: then nothing is sent.
+                    if (!still_holds(from, iid, quantity)) return;
                     if (WebSocketServiceNew* now = WebSocketServiceNew::get())
-                        now->send_drop_item(place, cell.x, cell.y, quantity);
+                        now->send_drop_item(from.to_value(), cell.x, cell.y, quantity);
                 },
                 "SPLIT_STACK_DROP_TITLE", "ACTION_DROP");
             return;

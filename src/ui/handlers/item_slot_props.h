@@ -65,7 +65,12 @@ void write_location(engine::Node& slot, const char* key, const std::optional<Ite
 [[nodiscard]] std::int64_t chooser_count(const ItemDragPayload& payload);
 // Drops the item at `from` on a cell taken now: a stack of `count` asks how many first (with the drop
 // wording, when the chooser is there), whatever the character does before the answer.
-void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell);
+// The chosen part is sent only while `from` still holds that item (`iid`, when not 0) with at least that many.
+void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::int64_t count, engine::Vector2i cell,
+                  std::int64_t iid = 0);
+// True while the backpack or doll place still holds the item a chooser was opened for (the same
+// instance id when `iid` is not 0) with at least `quantity`; places of other stores are the server's to judge.
+[[nodiscard]] bool still_holds(const ItemLocation& from, std::int64_t iid, std::int64_t quantity);
 
 }  // namespace item_slot_props
 }  // namespace game

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Timer.h"
+#include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEventMouseButton.h"
@@ -13,14 +15,20 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MarginContainer.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
+#include "src/core/global.h"
+#include "src/core/packaged_asset.h"
+#include "src/services/game_session_service_new.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/equipment_manager.h"
 #include "src/stores/items_db.h"
 #include "src/ui/components/compact_density.h"
+#include "src/ui/components/dockable_window_contract.h"
+#include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
@@ -59,6 +67,35 @@ engine::StyleBoxRef slot_style(const engine::Color& border, int width) {
     return style;
 }
 
+// The picture an empty doll slot shows of its role, by slot index.
+constexpr std::array<const char*, 13> EMPTY_SLOT_PICTURES = {
+    "emptyamuletslot", "emptyhelmetslot", "emptybackpackslot", "emptyrighthand", "emptyarmorslot",
+    "emptylefthand",   "emptyringslot",   "emptybeltslot",     "emptyarrowslot", "emptygoldpouchslot",
+    "emptylegslot",    "emptylightslot",  "emptybootslot"};
+constexpr int MAIN_HAND = 3;
+constexpr int OFF_HAND = 5;
+constexpr float BLOCKED_OPACITY = 0.4f;
+constexpr float EMPTY_PICTURE_OPACITY = 0.55f;
+constexpr int GOLD_FONT_SIZE = 11;
+
+// A number from the first record that has it (top level, then its "stats"); null counts as missing.
+std::optional<double> stat_number(const Value& record, const char* key) {
+    for (const Value* source : {&record, &val::get(record, "stats")}) {
+        const Value& v = val::get(*source, key);
+        if (v.is_number()) return v.get<double>();
+    }
+    return std::nullopt;
+}
+
+// The interaction frame: a border only, over the slot's own background.
+engine::StyleBoxRef frame_style(const engine::Color& border) {
+    auto style = std::make_shared<engine::StyleBoxFlat>(engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+    style->set_border_width_all(1);
+    style->set_border_color(border);
+    style->set_corner_radius_all(2);
+    return style;
+}
+
 template <class Slots>
 int first_containing(const Slots& slots, engine::Vector2 at) {
     for (std::size_t i = 0; i < slots.size(); ++i)
@@ -71,24 +108,18 @@ int first_containing(const Slots& slots, engine::Vector2 at) {
 }  // namespace
 
 EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
-    WindowSkin::dock(this);
     set_mouse_filter(MouseFilter::STOP);  // a click on the window never reaches the world under it
-    set_anchors_preset(LayoutPreset::CENTER_RIGHT);
-    set_offset(engine::SIDE_LEFT, -220.0f);
-    set_offset(engine::SIDE_RIGHT, -8.0f);
-    set_offset(engine::SIDE_TOP, -215.0f);
-    set_offset(engine::SIDE_BOTTOM, 215.0f);
-    set_h_grow_direction(GrowDirection::BEGIN);
     auto* margin = add_new<engine::MarginContainer>("Margin");
+    _main = margin;
     auto* content = margin->add_new<engine::VBoxContainer>("Content");
     _body = content;
-    auto* title = content->add_new<engine::Label>("Title");
-    title->set_text(engine::tr("EQUIPMENT_PANEL_TITLE"));
-    title->add_theme_color_override("font_color", WindowSkin::WARM);
+    auto* title = content->add_new<PanelTitleBar>("TitleBar");
+    _title_bar = title;
+    _doll_toggle = title->add_action("\u25BE", engine::tr("INVENTORY_TOGGLE_DOLL"), [this] { toggle_doll(); });
+    if (engine::Button* toggle = _doll_toggle.get()) toggle->set_name("DollToggle");
     _build_doll(*content);
-    auto* bag = content->add_new<engine::Label>("BackpackTitle");
-    bag->set_text(engine::tr("EQUIPMENT_PANEL_BACKPACK"));
-    bag->add_theme_color_override("font_color", WindowSkin::MUTED);
+    _build_gold_row(*content);
+    _build_toolbar(*content);
     _build_backpack(*content);
     auto* timer = add_new<engine::Timer>("HoverFetchTimer");
     timer->set_one_shot(true);
@@ -98,8 +129,27 @@ EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     hide();
 }
 
+EquipmentPanel::~EquipmentPanel() = default;
+
 void EquipmentPanel::_configure_slot(engine::Button& slot) {
     slot.set_custom_minimum_size({SLOT_SIZE, SLOT_SIZE});
+    // The frame beneath the picture that answers the pointer: hover, then a brighter press.
+    auto* feedback = slot.add_new<engine::Panel>("InteractionFeedback");
+    feedback->set_anchors_preset(LayoutPreset::FULL_RECT);
+    feedback->set_mouse_filter(MouseFilter::IGNORE);
+    feedback->hide();
+    engine::ObjectRef<engine::Panel> frame = feedback;
+    engine::Button* button = &slot;
+    const auto look = [frame, button](const engine::Color& border, bool shown) {
+        engine::Panel* f = frame.get();
+        if (!f) return;
+        f->set_visible(shown && !button->is_disabled());
+        f->add_theme_stylebox_override("panel", frame_style(border));
+    };
+    slot.mouse_entered.connect(this, [look] { look(SLOT_HOVER_BORDER, true); });
+    slot.mouse_exited.connect(this, [look] { look(SLOT_HOVER_BORDER, false); });
+    slot.button_down.connect(this, [look] { look(SLOT_PRESSED_BORDER, true); });
+    slot.button_up.connect(this, [look, button] { look(SLOT_HOVER_BORDER, button->is_hovered()); });
     slot.set_focus_mode(FocusMode::NONE);
     slot.add_theme_stylebox_override("normal", slot_style(SLOT_COLOUR, 0));
     slot.add_theme_stylebox_override("hover", slot_style(SLOT_HOVER_BORDER, 1));
@@ -138,6 +188,7 @@ void EquipmentPanel::_build_doll(engine::Control& parent) {
     auto* grid = parent.add_new<engine::HBoxContainer>("EquipmentGrid");
     grid->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     grid->set_meta(compact_density::IGNORE_META, true);  // the slots keep their square
+    _doll = grid;
     _equipment.resize(EquipmentManager::EQUIP_SLOT_COUNT);
     for (const DollColumn& column : DOLL_COLUMNS) {
         auto* box = grid->add_new<engine::VBoxContainer>(column.name);
@@ -157,6 +208,7 @@ void EquipmentPanel::_build_backpack(engine::Control& parent) {
     scroll->set_v_size_flags(SIZE_EXPAND_FILL);
     scroll->set_meta(compact_density::IGNORE_META, true);
     _scroll = scroll;
+    _backpack_parts.emplace_back(scroll);
     auto* grid = scroll->add_new<engine::GridContainer>("ContainerGrid");
     grid->set_columns(COLUMNS);
     _container_grid = grid;
@@ -166,12 +218,14 @@ void EquipmentPanel::_build_backpack(engine::Control& parent) {
 ContainerSlotHandler* EquipmentPanel::_add_backpack_button() {
     auto* button = _container_grid->add_new<ContainerSlotHandler>(SLOT_NAME_PREFIX + std::to_string(_backpack.size()));
     _configure_slot(*button);
+    ++_buttons_created;
     _backpack.emplace_back(button);
     return button;
 }
 
 void EquipmentPanel::_ready() {
     PanelContainer::_ready();
+    _attach_window();
     _connect_services();
     render_doll();
     render_backpack();
@@ -182,17 +236,31 @@ void EquipmentPanel::_connect_services() {
     _connected = true;
     if (EquipmentManager* store = EquipmentManager::get()) {
         store->inventory_changed.connect(this, [this] { render_backpack(); });
-        store->equipment_changed.connect(this, [this](int slot, const Value&) { render_doll_slot(slot); });
+        store->equipment_changed.connect(this, [this](int slot, const Value&) {
+            render_doll_slot(slot);
+            if (slot == MAIN_HAND || slot == OFF_HAND) update_two_handed_lock();
+        });
         store->inventory_error.connect(this, [this](const std::string& reason) { show_inventory_refusal(reason); });
     }
     // Every inspect answer fills the details cache the tooltips read.
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get())
         socket->item_info_received.connect(this, [this](const Value& data) { show_item_info(data); });
+    if (GameSessionServiceNew* session = GameSessionServiceNew::get())
+        session->player_stats_changed.connect(this, [this](const Value& stats) { render_gold_row(stats); });
+    if (Global* global = Global::get())
+        global->language_changed.connect(this, [this](const std::string&) {
+            _refresh_sort_texts();
+            _update_doll_toggle();
+            render_gold_row(Value::object());
+            render_backpack_view();
+        });
+    render_gold_row(Value::object());
 }
 
 // --- rendering ---
 
-void EquipmentPanel::_render_slot(engine::Button& slot, const Value& item, const std::optional<ItemLocation>& loc) {
+void EquipmentPanel::_render_slot(engine::Button& slot, const Value& item, const std::optional<ItemLocation>& loc,
+                                  const engine::TextureRef& empty_picture) {
     props::write_location(slot, props::ITEM_LOC, loc);
     props::write_item(slot, item);
     const bool filled = item.is_object() && !item.empty();
@@ -201,27 +269,109 @@ void EquipmentPanel::_render_slot(engine::Button& slot, const Value& item, const
         label->set_text(count > 1 ? std::to_string(count) : "");
     if (auto* icon = slot.get_node_as<engine::TextureRect>("ItemIcon")) {
         ItemsDB* items = ItemsDB::get();
-        icon->set_texture(filled && items ? items->icon_for(val::get_string(item, "def"), item) : nullptr);
+        icon->set_texture(filled && items ? items->icon_for(val::get_string(item, "def"), item) : empty_picture);
+        icon->set_modulate({1.0f, 1.0f, 1.0f, filled ? 1.0f : EMPTY_PICTURE_OPACITY});
     }
+    slot.set_tooltip_text(filled && ItemsDB::get() ? ItemsDB::get()->get_display_name(val::get_string(item, "def")) : "");
     if (ItemsDB* items = ItemsDB::get()) items->apply_item_slot_visuals(&slot, filled ? item : Value::object());
 }
 
 void EquipmentPanel::render_doll() {
     for (int slot = 0; slot < EquipmentManager::EQUIP_SLOT_COUNT; ++slot) render_doll_slot(slot);
+    update_two_handed_lock();
+}
+
+engine::TextureRef EquipmentPanel::_empty_picture(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(EMPTY_SLOT_PICTURES.size())) return nullptr;
+    _empty_pictures.resize(EMPTY_SLOT_PICTURES.size());
+    _empty_tried.resize(EMPTY_SLOT_PICTURES.size(), false);
+    const auto i = static_cast<std::size_t>(slot);
+    if (!_empty_tried[i]) {
+        _empty_tried[i] = true;  // a missing picture is looked for once, then the slot stays plain
+        _empty_pictures[i] = PackagedAsset::load_texture(std::string("assets/images/sloty/") + EMPTY_SLOT_PICTURES[i] + ".png");
+    }
+    return _empty_pictures[i];
+}
+
+int EquipmentPanel::blocked_hand_slot() const {
+    const EquipmentManager* store = EquipmentManager::get();
+    const ItemsDB* items = ItemsDB::get();
+    if (!store || !items) return -1;
+    for (const auto& [hand, other] : {std::pair{MAIN_HAND, OFF_HAND}, std::pair{OFF_HAND, MAIN_HAND}}) {
+        const Value& item = store->get_equipped_item(hand);
+        if (!item.is_object() || item.empty()) continue;
+        if (val::get_int(items->get_def(val::get_string(item, "def")), "hands", 1) == 2) return other;
+    }
+    return -1;
+}
+
+void EquipmentPanel::update_two_handed_lock() {
+    const int blocked = blocked_hand_slot();
+    for (int hand : {MAIN_HAND, OFF_HAND}) {
+        engine::Control* slot = equipment_slot(hand);
+        if (!slot) continue;
+        if (hand == blocked) {
+            // Still a drop target: whether the item fits is the server's call.
+            slot->set_modulate({1.0f, 1.0f, 1.0f, BLOCKED_OPACITY});
+            slot->set_tooltip_text(engine::tr("ERROR_SKILL_TWO_HANDED"));
+        } else {
+            slot->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
+            const std::string def = props::item_def(*slot);
+            slot->set_tooltip_text(def.empty() || !ItemsDB::get() ? "" : ItemsDB::get()->get_display_name(def));
+        }
+    }
+}
+
+void EquipmentPanel::_build_gold_row(engine::Control& parent) {
+    auto* row = parent.add_new<engine::HBoxContainer>("GoldCapacityRow");
+    auto* gold = row->add_new<engine::Label>("GoldLabel");
+    gold->set_h_size_flags(SIZE_EXPAND_FILL);
+    auto* capacity = row->add_new<engine::Label>("CapacityLabel");
+    capacity->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
+    for (engine::Label* label : {gold, capacity}) {
+        label->add_theme_font_size_override("font_size", GOLD_FONT_SIZE);
+        label->add_theme_color_override("font_color", WindowSkin::MUTED);
+    }
+    _gold_label = gold;
+    _capacity_label = capacity;
+    auto* rule = parent.add_new<engine::Control>("BackpackRule");
+    rule->set_custom_minimum_size({0.0f, 1.0f});
+    _backpack_parts.emplace_back(row);
+    _backpack_parts.emplace_back(rule);
+}
+
+void EquipmentPanel::render_gold_row(const Value& stats) {
+    GameSessionServiceNew* session = GameSessionServiceNew::get();
+    const Value none = Value::object();
+    const Value& player = session ? session->get_player_data() : none;
+    const auto read = [&](const char* key) -> std::optional<double> {
+        if (std::optional<double> v = stat_number(stats, key)) return v;
+        return stat_number(player, key);
+    };
+    const Global* global = Global::get();
+    const double gold = read("gold").value_or(global ? static_cast<double>(global->player_gold) : 0.0);
+    const double weight = read("current_weight").value_or(0.0);
+    const double capacity = read("carry_capacity").value_or(static_cast<double>(DEFAULT_CARRY_CAPACITY));
+    const auto whole = [](double v) { return static_cast<std::int64_t>(std::llround(v)); };
+    if (engine::Label* label = _gold_label.get())
+        label->set_text(engine::TextFormat::format(engine::tr("INVENTORY_GOLD_AMOUNT"), Value::array({whole(gold)})));
+    if (engine::Label* label = _capacity_label.get())
+        label->set_text(engine::TextFormat::format(engine::tr("INVENTORY_CARRY"),
+                                                   Value::array({whole(weight), whole(capacity)})));
 }
 
 void EquipmentPanel::render_doll_slot(int slot) {
     EquipmentSlotHandler* button = slot >= 0 && slot < static_cast<int>(_equipment.size()) ? _equipment[slot].get() : nullptr;
     if (!button) return;
     const EquipmentManager* store = EquipmentManager::get();
-    _render_slot(*button, store ? store->get_equipped_item(slot) : Value::object(), ItemLocation::equip(slot));
+    _render_slot(*button, store ? store->get_equipped_item(slot) : Value::object(), ItemLocation::equip(slot),
+                 _empty_picture(slot));
 }
 
 void EquipmentPanel::render_backpack() {
     const EquipmentManager* store = EquipmentManager::get();
     int total = 0;
     for (int tab = 0; tab < CONTAINER_COUNT; ++tab) total += store ? store->tab_capacity(tab) : 0;
-    const int entries = total;
     total = std::clamp(total, EquipmentManager::BASE_SLOTS, CONTAINER_COUNT * CONTAINER_CAPACITY);
     while (static_cast<int>(_backpack.size()) > total) {
         if (ContainerSlotHandler* last = _backpack.back().get()) {
@@ -231,26 +381,7 @@ void EquipmentPanel::render_backpack() {
         _backpack.pop_back();
     }
     while (static_cast<int>(_backpack.size()) < total) _add_backpack_button();
-    int index = 0;
-    for (int tab = 0; tab < CONTAINER_COUNT && store; ++tab)
-        for (int slot = 0; slot < store->tab_capacity(tab) && index < total; ++slot, ++index) {
-            ContainerSlotHandler* button = _backpack[static_cast<std::size_t>(index)].get();
-            if (!button) continue;
-            const ItemLocation loc = ItemLocation::inv(tab, slot);
-            props::write_location(*button, props::SLOT_LOC, loc);
-            button->set_disabled(false);
-            button->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
-            _render_slot(*button, store->get_inv_item(tab, slot), loc);
-        }
-    // Buttons past the usable slots show an empty place that takes nothing.
-    for (int i = std::max(0, entries); i < static_cast<int>(_backpack.size()); ++i) {
-        ContainerSlotHandler* button = _backpack[static_cast<std::size_t>(i)].get();
-        if (!button) continue;
-        props::write_location(*button, props::SLOT_LOC, std::nullopt);
-        button->set_disabled(true);
-        button->set_modulate({1.0f, 1.0f, 1.0f, 0.5f});
-        _render_slot(*button, Value::object(), std::nullopt);
-    }
+    render_backpack_view();
 }
 
 // --- the places under the pointer ---
@@ -349,9 +480,5 @@ void EquipmentPanel::_on_hover_timeout() {
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get()) socket->send_inspect_item(loc->to_value(), "tooltip");
 }
 
-bool EquipmentPanel::set_open(bool open, bool /*instant*/) {
-    set_visible(open);
-    return true;
-}
 
 }  // namespace game

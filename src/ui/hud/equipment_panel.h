@@ -26,9 +26,11 @@
 #include "src/ui/item_drop_target.h"
 #include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/hud/hud_window.h"
+#include "src/ui/hud/inventory_sort.h"
 
 namespace engine {
 class Button;
+class Label;
 class ScrollContainer;
 class Timer;
 }  // namespace engine
@@ -36,7 +38,9 @@ class Timer;
 namespace game {
 
 class ContainerSlotHandler;
+class DockableWindowContract;
 class EquipmentSlotHandler;
+class PanelTitleBar;
 struct RadialMenuOption;
 struct RadialMenuTarget;
 
@@ -52,6 +56,7 @@ public:
     static constexpr const char* SLOT_NAME_PREFIX = "ContSlot";  // then the index from 0
 
     EquipmentPanel();
+    ~EquipmentPanel() override;
 
     [[nodiscard]] bool drop_target_visible() const override { return is_visible_in_tree(); }
     [[nodiscard]] bool drop_target_contains(engine::Vector2 screen) const override;
@@ -65,13 +70,31 @@ public:
     // The first visible doll slot containing this screen point, -1 when none.
     [[nodiscard]] int doll_slot_at(engine::Vector2 screen) const;
 
-    // The HUD's menu bar and its "toggle_inventory" key open and close it through these.
+    // --- the window (equipment_panel_window.cpp) ---
+    static constexpr float OPEN_WIDTH = 200.0f;
+    static constexpr float FIRST_OPEN_RIGHT_GAP = 240.0f;  // from the viewport's right edge
+    static constexpr float FIRST_OPEN_TOP = 50.0f;
+    static constexpr float RESIZE_HANDLE_HEIGHT = 10.0f;
+    static constexpr float MIN_RESIZE_HEIGHT = 100.0f;
+    // The HUD's menu bar and its "toggle_inventory" key open and close it through these. Opening
+    // places it where it was last closed; closing fades it out, and a reopen during the fade wins.
     bool set_open(bool open, bool instant = false) override;
-    [[nodiscard]] std::optional<bool> is_open() const override { return is_visible(); }
-    bool toggle() override { return set_open(!is_visible()); }
+    [[nodiscard]] std::optional<bool> is_open() const override { return _open; }
+    bool toggle() override { return set_open(!_open); }
     bool _on_open_pressed() override { return set_open(true); }
     bool _on_close_pressed() override { return set_open(false); }
+    // Everything visible of the window; hidden while it is closed.
     [[nodiscard]] engine::Control* body() const override { return _body.get(); }
+    [[nodiscard]] bool is_collapsed() const override;
+    bool set_collapsed(bool collapsed);
+    // The portrait layout's pages: the doll, the backpack parts (toolbar, gold row, rule, grid).
+    void show_parts(bool doll, bool backpack);
+    // Shows or hides the doll, and the window shrinks to fit; nothing while collapsed.
+    void toggle_doll();
+    [[nodiscard]] std::int64_t motion_count() const { return _motion; }
+    [[nodiscard]] engine::Control* container_grid() const { return _container_grid.get(); }
+    void _gui_input(engine::InputEvent& event) override;
+    [[nodiscard]] CursorShape get_cursor_shape(engine::Vector2 at) const override;
 
     // --- drag and drop of the slots ---
     // The picture that follows the pointer: the item's icon, 32 x 32, centred on it.
@@ -105,15 +128,46 @@ public:
     void render_doll();
     void render_doll_slot(int slot);
     void render_backpack();
+    // The view of the backpack without changing its buttons: entries, binding, counter.
+    void render_backpack_view();
+    // A two-handed item in the main hand (else the off hand) dims the other hand's slot.
+    void update_two_handed_lock();
+    // The hand slot a two-handed item blocks, -1 when none.
+    [[nodiscard]] int blocked_hand_slot() const;
+
+    // --- sorting (equipment_panel_sort.cpp) ---
+    static constexpr const char* SORT_BUTTON_FORMAT = "InventorySort%sButton";
+    // Selects a mode; its own mode again returns to slot order. SLOT itself is ignored.
+    void select_sort_mode(InventorySortMode mode);
+    [[nodiscard]] InventorySortMode sort_mode() const { return _sort_mode; }
+    [[nodiscard]] engine::Button* sort_button(InventorySortMode mode) const;
+    // The entries of the four tabs in the current order.
+    [[nodiscard]] std::vector<BackpackEntry> backpack_entries() const;
+    // How many backpack buttons were ever made (a re-render of the same capacities makes none).
+    [[nodiscard]] std::int64_t buttons_created() const { return _buttons_created; }
+
+    // --- gold and carried weight ---
+    static constexpr std::int64_t DEFAULT_CARRY_CAPACITY = 500;
+    // From these statistics, then the session's player data; each at the top level, then in "stats".
+    void render_gold_row(const engine::Value& stats);
 
     void _ready() override;
 
 private:
+    void _attach_window();
+    void _update_doll_toggle();
+    void _on_concealed(std::int64_t motion);
+    void _clamp();
     void _build_doll(engine::Control& parent);
     void _build_backpack(engine::Control& parent);
+    void _build_toolbar(engine::Control& parent);
+    void _build_gold_row(engine::Control& parent);
+    void _refresh_sort_texts();
+    [[nodiscard]] engine::TextureRef _empty_picture(int slot);
     ContainerSlotHandler* _add_backpack_button();
     void _configure_slot(engine::Button& slot);
-    void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc);
+    void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc,
+                      const engine::TextureRef& empty_picture = nullptr);
     void _on_slot_entered(engine::Control* slot);
     void _on_slot_exited(engine::Control* slot);
     void _on_hover_timeout();
@@ -138,6 +192,30 @@ private:
     bool _connected = false;
     MenuContext _menu;
     bool _menu_connected = false;
+    InventorySortMode _sort_mode = InventorySortMode::SLOT;
+    std::vector<engine::ObjectRef<engine::Button>> _sort_buttons;  // CONSUMABLES .. OTHER
+    engine::ObjectRef<engine::Label> _slot_count;
+    engine::ObjectRef<engine::Label> _backpack_heading;
+    engine::ObjectRef<engine::Label> _gold_label;
+    engine::ObjectRef<engine::Label> _capacity_label;
+    std::vector<engine::TextureRef> _empty_pictures;  // per doll slot, loaded on first use
+    std::vector<bool> _empty_tried;
+    engine::TextureRef _slot_frame;
+    engine::TextureRef _backpack_empty;
+    std::int64_t _buttons_created = 0;
+    // The window.
+    std::unique_ptr<DockableWindowContract> _contract;
+    engine::ObjectRef<engine::Control> _main;  // the one child that holds everything
+    engine::ObjectRef<PanelTitleBar> _title_bar;
+    engine::ObjectRef<engine::Button> _doll_toggle;
+    engine::ObjectRef<engine::Control> _doll;
+    std::vector<engine::ObjectRef<engine::Control>> _backpack_parts;  // toolbar, gold row, rule, scroll
+    bool _open = false;
+    std::int64_t _motion = 0;
+    std::optional<engine::Vector2> _closed_at;
+    bool _resizing = false;
+    float _resize_from_height = 0.0f;
+    float _resize_from_y = 0.0f;
 };
 
 }  // namespace game

@@ -154,7 +154,8 @@ void EquipmentPanel::_drop_from_menu(const ItemLocation& from, const Value& item
     const GameRootLinks* game = GameRootLinks::of_tree(get_tree());
     const LocalPlayer* own = game ? game->local_player() : nullptr;
     // At the character's feet, the cell of the moment of the choice.
-    if (own) item_slot_props::drop_on_cell(*this, from, val::get_int(item, "count", 1), own->get_current_grid());
+    if (own) item_slot_props::drop_on_cell(*this, from, val::get_int(item, "count", 1), own->get_current_grid(),
+                                           val::get_int(item, "iid"));
 }
 
 }  // namespace game

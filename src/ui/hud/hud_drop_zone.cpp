@@ -45,7 +45,8 @@ void HudDropZone::_drop_data(engine::Vector2 at, const engine::Value& data) {
     if (!payload) return;
     // The cell of the moment of the drop: the chooser's answer comes later.
     item_slot_props::drop_on_cell(*this, payload->loc, payload->count(),
-                                  world_cell_at(get_global_transform_with_canvas().xform(at)));
+                                  world_cell_at(get_global_transform_with_canvas().xform(at)),
+                                  engine::val::get_int(payload->item_data, "iid"));
 }
 
 }  // namespace game

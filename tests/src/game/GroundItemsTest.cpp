@@ -15,6 +15,7 @@
 #include "src/map/tile_light.h"
 #include "src/stores/items_db.h"
 #include "src/ui/toast.h"
+#include "engine/ui/Button.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 

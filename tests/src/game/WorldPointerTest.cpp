@@ -96,7 +96,7 @@ protected:
         return ok && sent(name).size() == count;
     }
     void show_panel() {
-        panel->show();
+        panel->set_open(true, true);
         step();
         step();
     }

@@ -117,6 +117,11 @@ TEST_F(PackagedItems, EveryKindLoadsWithItsPictureAndNamesInBothLanguages) {
     }
     for (const std::string& warning : capture.warnings()) ADD_FAILURE() << warning;
     EXPECT_TRUE(db.get_icon("a/../b"));  // the fallback picture is packaged
+    // Names that are no catalog id take a picture only when plain (letters, digits, '_', up to 64).
+    const engine::TextureRef fallback = db.get_icon("a/../b");
+    for (const std::string& odd : {std::string("health_potion.png"), std::string("x-y"), std::string(65, 'a')})
+        EXPECT_EQ(db.get_icon(odd), fallback) << odd;
+    EXPECT_NE(db.get_icon("health_potion"), fallback);
 
     // Every row of items.csv has a Polish and an English text.
     const auto csv = engine::Files::read_text(ROOT / "translations/items.csv");

@@ -76,6 +76,8 @@ TEST_F(CancelChain, TheInventoryKeyOpensAndClosesTheEquipmentWindow) {
     key(engine::Key::I);
     EXPECT_TRUE(panel->is_visible()) << "the HUD's key reaches the window itself";
     key(engine::Key::I);
+    EXPECT_TRUE(panel->is_visible()) << "it fades out first";
+    for (int i = 0; i < 10; ++i) step(0.05);
     EXPECT_FALSE(panel->is_visible());
 }
 

@@ -231,7 +231,7 @@ TEST_F(ItemSlots, DollDropsMoveOrSocket) {
     EXPECT_TRUE(panel->_get_drag_data_for_slot(5).is_null()) << "an empty doll slot drags nothing";
 
     // Onto the window's background away from the slots: refused, nothing sent.
-    const engine::Rect2 title = panel->get_node_as<engine::Control>("Margin/Content/Title")->get_screen_rect();
+    const engine::Rect2 title = panel->get_node_as<engine::Control>("Margin/Content/TitleBar")->get_screen_rect();
     drag(bag(0), title.center());
     EXPECT_FALSE(dialog->is_visible());
     EXPECT_TRUE(arrived("inventory_move", 4));
