@@ -31,7 +31,7 @@ public:
 };
 
 // The settings' frame-rate cap until they are read.
-inline constexpr int DEFAULT_FPS_LIMIT = 144;
+inline constexpr int DEFAULT_FPS_LIMIT = 60;
 
 // True when a window can be opened: a display or Wayland socket is set (or SDL's video driver is
 // chosen by hand); otherwise *why says so and what to run instead.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/frame_floor.h"
 #include "bench/game_scene_bench.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
@@ -264,7 +265,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         renderer.draw_frame(tree);
     }
     std::vector<double> ms, step_ms;
-    std::uint64_t draw_calls = 0;
+    std::uint64_t draw_calls = 0, quads = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         feed();
@@ -275,6 +276,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
         draw_calls = renderer.get_stats().draw_calls;
+        quads = renderer.get_stats().primitives / 2;
     }
     std::sort(ms.begin(), ms.end());
     std::sort(step_ms.begin(), step_ms.end());
@@ -287,6 +289,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["step_p95_ms"] = at(step_ms, 0.95);
     state.counters["draw_calls"] = static_cast<double>(draw_calls);
     state.counters["characters"] = static_cast<double>(walkers.size());
+    benchkit::report_floor(state, renderer, quads, {1920, 1080}, at(ms, 0.95));
     engine::Clock::set_manual(false);
 }
 BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -1,12 +1,13 @@
 // Name plates over characters: 500 outlined, shadowed names drawn every frame from cached glyphs.
-// Drawn by the recording renderer, which batches exactly as the GL one does without a GPU, so the
-// time is the CPU cost of laying out and submitting the text. Reports the draw calls of a frame and
+// Drawn by the real renderer on a headless GL context (the recording one where no context can be
+// made), so the time is what laying out, batching and submitting the text costs. Reports the draw calls of a frame and
 // the glyph rasterisations done in all (once per glyph and size, in the first frame; none after).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourcePackSet.h"
@@ -62,7 +63,7 @@ void BM_RenderNamePlates(benchmark::State& state) {
         auto* plate = tree.get_root()->add_new<NamePlate>(plate_name(i), font);
         plate->set_position(Vector2{static_cast<float>(20 + (i % 25) * 44), static_cast<float>(40 + (i / 25) * 30)});
     }
-    auto renderer = Renderer::create_recording();
+    Renderer* renderer = &benchkit::headless_renderer();
     renderer->draw_frame(tree);  // first frame: every glyph of every layer is rasterised here
     const std::uint64_t warm = fonts.cache()->glyphs.rasterisations();
 

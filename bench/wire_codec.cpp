@@ -1,13 +1,9 @@
 // The wire codec on its largest message: a world update with 50 players, 100
-// monsters and 200 events, decoded in binary and JSON mode and, for scale,
-// parsed by a runtime-built Protocol Buffers message of the same shape; and a
+// monsters and 200 events, decoded in binary and JSON mode; and a
 // hostile frame of about 50 KB whose empty records claim far more than its bytes.
 
 #include <benchmark/benchmark.h>
 
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/dynamic_message.h>
 
 #include <memory>
 #include <string>
@@ -197,101 +193,5 @@ void BM_WireDecodeHostile(benchmark::State& state) {
 }
 BENCHMARK(BM_WireDecodeHostile);
 
-// --- the same update as a runtime-built Protocol Buffers message ---
-
-namespace pb = google::protobuf;
-
-struct ProtoShape {
-    pb::DescriptorPool pool;
-    mutable pb::DynamicMessageFactory factory{&pool};
-    const pb::Descriptor* update = nullptr;
-    std::string bytes;
-
-    ProtoShape() {
-        pb::FileDescriptorProto file;
-        file.set_name("aoi.proto");
-        file.set_package("bench");
-        file.set_syntax("proto3");
-        using F = pb::FieldDescriptorProto;
-        const auto message = [&file](const char* name,
-                                     std::initializer_list<std::tuple<const char*, F::Type, const char*, bool>> fields) {
-            pb::DescriptorProto* m = file.add_message_type();
-            m->set_name(name);
-            int number = 1;
-            for (const auto& [field_name, type, type_name, repeated] : fields) {
-                F* f = m->add_field();
-                f->set_name(field_name);
-                f->set_number(number++);
-                f->set_type(type);
-                f->set_label(repeated ? F::LABEL_REPEATED : F::LABEL_OPTIONAL);
-                if (type_name[0]) f->set_type_name(type_name);
-            }
-        };
-        message("Position", {{"x", F::TYPE_SINT64, "", false}, {"y", F::TYPE_SINT64, "", false},
-                             {"z", F::TYPE_SINT64, "", false}});
-        message("Outfit", {{"outfit_id", F::TYPE_STRING, "", false}, {"head", F::TYPE_UINT32, "", false},
-                           {"body", F::TYPE_UINT32, "", false}, {"legs", F::TYPE_UINT32, "", false},
-                           {"feet", F::TYPE_UINT32, "", false}});
-        message("PlayerDelta",
-                {{"id", F::TYPE_SINT64, "", false}, {"position", F::TYPE_MESSAGE, ".bench.Position", false},
-                 {"move_duration_ms", F::TYPE_SINT64, "", false}, {"facing", F::TYPE_STRING, "", false},
-                 {"hp", F::TYPE_SINT64, "", false}, {"mana", F::TYPE_SINT64, "", false},
-                 {"level", F::TYPE_SINT64, "", false}, {"name", F::TYPE_STRING, "", false},
-                 {"outfit", F::TYPE_MESSAGE, ".bench.Outfit", false}, {"is_dead", F::TYPE_BOOL, "", false},
-                 {"in_combat", F::TYPE_BOOL, "", false}});
-        message("Monster", {{"id", F::TYPE_SINT64, "", false}, {"type", F::TYPE_STRING, "", false},
-                            {"x", F::TYPE_SINT64, "", false}, {"y", F::TYPE_SINT64, "", false},
-                            {"z", F::TYPE_SINT64, "", false}, {"hp", F::TYPE_SINT64, "", false},
-                            {"max_hp", F::TYPE_SINT64, "", false}, {"facing", F::TYPE_STRING, "", false},
-                            {"state", F::TYPE_STRING, "", false}});
-        message("EventData", {{"amount", F::TYPE_SINT64, "", false}, {"skill_id", F::TYPE_STRING, "", false},
-                              {"crit", F::TYPE_BOOL, "", false}, {"sequence_id", F::TYPE_SINT64, "", false}});
-        message("GameEvent", {{"type", F::TYPE_STRING, "", false}, {"source", F::TYPE_SINT64, "", false},
-                              {"target", F::TYPE_SINT64, "", false}, {"x", F::TYPE_SINT64, "", false},
-                              {"y", F::TYPE_SINT64, "", false}, {"z", F::TYPE_SINT64, "", false},
-                              {"data", F::TYPE_MESSAGE, ".bench.EventData", false}});
-        message("AoiUpdate", {{"players", F::TYPE_MESSAGE, ".bench.PlayerDelta", true},
-                              {"monsters", F::TYPE_MESSAGE, ".bench.Monster", true},
-                              {"events", F::TYPE_MESSAGE, ".bench.GameEvent", true}});
-        pool.BuildFile(file);
-        update = pool.FindMessageTypeByName("bench.AoiUpdate");
-        std::unique_ptr<pb::Message> filled(factory.GetPrototype(update)->New());
-        fill(*filled, fixture().update);
-        filled->SerializeToString(&bytes);
-    }
-
-    static std::uint32_t colour(const std::string& text) { return static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16)); }
-
-    void fill(pb::Message& out, const Value& record) const {
-        const pb::Reflection* r = out.GetReflection();
-        for (auto& [key, value] : record.items()) {
-            const pb::FieldDescriptor* f = out.GetDescriptor()->FindFieldByName(key);
-            if (!f) continue;
-            if (f->is_repeated()) {
-                for (const Value& item : value) fill(*r->AddMessage(&out, f, &factory), item);
-                continue;
-            }
-            switch (f->type()) {
-                case pb::FieldDescriptor::TYPE_SINT64: r->SetInt64(&out, f, value.get<std::int64_t>()); break;
-                case pb::FieldDescriptor::TYPE_UINT32: r->SetUInt32(&out, f, colour(value.get<std::string>())); break;
-                case pb::FieldDescriptor::TYPE_STRING: r->SetString(&out, f, value.get<std::string>()); break;
-                case pb::FieldDescriptor::TYPE_BOOL: r->SetBool(&out, f, value.get<bool>()); break;
-                case pb::FieldDescriptor::TYPE_MESSAGE: fill(*r->MutableMessage(&out, f, &factory), value); break;
-                default: break;
-            }
-        }
-    }
-};
-
-void BM_WireDecodeAoiProtobufDynamic(benchmark::State& state) {
-    static ProtoShape shape;
-    const pb::Message* prototype = shape.factory.GetPrototype(shape.update);
-    for (auto _ : state) {
-        std::unique_ptr<pb::Message> message(prototype->New());
-        benchmark::DoNotOptimize(message->ParseFromString(shape.bytes));
-    }
-    count(state, shape.bytes.size());
-}
-BENCHMARK(BM_WireDecodeAoiProtobufDynamic);
 
 }  // namespace

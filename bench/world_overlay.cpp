@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/game_scene_bench.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
@@ -130,6 +131,7 @@ void BM_CrowdOverlay(benchmark::State& state) {
     state.counters["labels_created"] = static_cast<double>(scene.ui->floating_labels_created());
     state.counters["displays"] = static_cast<double>(scene.ui->record_count());
     state.counters["texture_switches"] = static_cast<double>(renderer.get_stats().texture_switches);
+    benchkit::report_floor(state, renderer, renderer.get_stats().primitives / 2, {1152, 648}, percentile(frame_ms, 0.95));
 
 }
 BENCHMARK(BM_CrowdOverlay)->Unit(benchmark::kMillisecond)->Iterations(600);

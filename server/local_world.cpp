@@ -52,6 +52,7 @@ bool LocalWorld::over_rate(std::int64_t& window_ms, int& count, std::size_t mess
 std::optional<std::string> LocalWorld::start() {
     if (_running) return std::nullopt;
     if (auto problem = _db.open(_options.database)) return problem;
+    if (!_db.ensure_progress_tables()) return "cannot add the progress tables to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
@@ -70,8 +71,13 @@ std::optional<std::string> LocalWorld::start() {
     const std::optional<Cell> spawn = _map.nearest_walkable(wanted, 128);
     if (!spawn) return "no free cell near the spawn point of \"" + _options.map + "\"";
     _spawn = *spawn;
-    _sim = std::make_unique<WorldSim>(_map, 7);
-    if (_options.populate) _sim->populate(_content, _spawn);
+    const Value rules = read_json(root / "server" / "data" / "game_rules.json");
+    if (!rules.is_object()) return "cannot read server/data/game_rules.json";
+    _sim = std::make_unique<WorldSim>(_map, _options.seed, GameRules::from(rules));
+    if (_options.populate) {
+        _sim->populate(_content, _spawn);
+        add_companions();
+    }
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;
@@ -121,6 +127,13 @@ void LocalWorld::stop() {
     if (_auth_server) _auth_server->stop();
     if (_game_server) _game_server->stop();
     if (_chat_server) _chat_server->stop();
+    // What changed since the last tick is stored too: a step taken just before the stop is kept.
+    Saves saves;
+    {
+        std::lock_guard lock(_mutex);
+        if (was_running && _sim) saves = collect_saves(_sim->take_changes());
+    }
+    write_saves(saves);
     if (_hash_workers) _hash_workers->stop();
     if (was_running) note("local_world_stopped");
 }
@@ -132,7 +145,7 @@ std::string LocalWorld::chat_ws() const { return _chat_server ? _chat_server->ws
 
 std::size_t LocalWorld::players_in_world() const {
     std::lock_guard lock(_mutex);
-    return _sim ? _sim->player_count() : 0;
+    return _sim ? _sim->player_count() - _companions.size() : 0;
 }
 
 void LocalWorld::tick_loop() {
@@ -152,22 +165,65 @@ void LocalWorld::tick_loop() {
 }
 
 void LocalWorld::tick_now() {
-    std::lock_guard lock(_mutex);
+    Saves saves;
+    std::vector<std::pair<GameSession*, Messages>> updates;
+    std::unique_lock lock(_mutex);
     if (!_sim) return;
-    _sim->tick(now_ms());
+    play_companions(sim_now());
+    _sim->tick(sim_now());
+    check_trades();
+    const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+    saves = collect_saves(changes);
+    for (const WorldSim::PlayerChange& c : changes) {
+        GameSession* session = in_world_session(c.id);
+        if (!session) continue;
+        Messages messages;
+        if (c.gold > 0) {
+            set_gold(c.id, gold_of(c.id) + c.gold);
+            messages.emplace_back("inventory_update", inventory_update(c.id, {}, true));
+        }
+        if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
+        if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
+        send_game(*session, messages);
+    }
+    // A timing round nobody struck in time is a miss; the card hears it as any other.
+    for (auto& [id, session] : _game)
+        if (session.minigame.running()) send_game(session, session.minigame.expire(sim_now()));
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
-        // The last update is still unsent (a slow reader): the next one, made when it has
-        // gone, carries this tick's changes too, so the backlog stays one update long.
-        if (session.socket && session.socket->queued_bytes() > 0) continue;
+        // A slow reader with a backlog: no update is made until it has gone, and the next one
+        // carries the skipped ticks' changes too, so the backlog never grows by updates.
+        if (session.socket && session.socket->queued_bytes() > _options.max_queued_bytes / 4) continue;
         if (std::optional<Value> update = _sim->view_update(session.selected)) {
             Messages messages;
             messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
             if (session.stall_snapshot_due) messages.emplace_back("shop_opened", own_stall_record(session.selected));
             session.stall_snapshot_due = false;
-            send_game(session, messages);
+            if (std::optional<std::string> frame = encode_game(session, messages))
+                frames.push_back({session.socket, {std::move(*frame), session.wire->binary()}});
         }
     }
+    lock.unlock();
+    // The tick's changes are stored before its updates go out: a step a client sees
+    // confirmed is on disk. The store has its own lock, so requests go on meanwhile.
+    write_saves(saves);
+    for (auto& [socket, frame] : frames) {
+        if (frame.second) socket->send_binary(frame.first);
+        else socket->send_text(frame.first);
+    }
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {
+    std::lock_guard lock(_mutex);
+    for (const std::unique_ptr<Companion>& c : _companions)
+        if (c->profile().name == name) return std::pair{c->id(), c->leader()};
+    return std::nullopt;
+}
+
+std::optional<WorldSim::PlayerState> LocalWorld::player_state(std::int64_t character_id) const {
+    std::lock_guard lock(_mutex);
+    return _sim ? _sim->player_state(character_id) : std::nullopt;
 }
 
 std::size_t LocalWorld::send_to_world(const std::string& name, const Value& body) {
@@ -181,18 +237,22 @@ std::size_t LocalWorld::send_to_world(const std::string& name, const Value& body
     return sent;
 }
 
-bool LocalWorld::send_game(GameSession& session, const Messages& messages) {
-    if (!session.socket || !session.wire || messages.empty()) return false;
-    std::string frame;
+std::optional<std::string> LocalWorld::encode_game(GameSession& session, const Messages& messages) {
+    if (!session.socket || !session.wire || messages.empty()) return std::nullopt;
     try {
-        frame = session.wire->frame(messages);
+        return session.wire->frame(messages);
     } catch (const std::exception& e) {
         // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
         note(std::string("game_frame_unencodable ") + messages.front().first + ": " + e.what());
-        return false;
+        return std::nullopt;
     }
-    if (session.wire->binary()) session.socket->send_binary(frame);
-    else session.socket->send_text(frame);
+}
+
+bool LocalWorld::send_game(GameSession& session, const Messages& messages) {
+    const std::optional<std::string> frame = encode_game(session, messages);
+    if (!frame) return false;
+    if (session.wire->binary()) session.socket->send_binary(*frame);
+    else session.socket->send_text(*frame);
     return true;
 }
 

@@ -12,7 +12,8 @@
 //   world.chat_ws()   -> "ws://127.0.0.1:<port>"
 //
 // Handlers run on the servers' threads and the tick on its own; one lock keeps the
-// world. stop() (or the destructor) ends them all and saves nothing further.
+// world. stop() (or the destructor) ends them all and stores what changed since the
+// last tick.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,9 +37,11 @@
 #include "server/auth/registration_limiter.h"
 #include "server/chat/chat_rooms.h"
 #include "server/game/backpack.h"
+#include "server/game/companion.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
+#include "server/game/trades.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
 #include "server/world/world_map.h"
@@ -90,6 +94,8 @@ public:
         // Registrations a minute from one address and from all.
         RegistrationLimiter::Rules registration_rules;
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
+        std::uint64_t seed = 7;                      // the world's one random source (swings, loot, gold)
+        std::function<std::int64_t()> clock;          // the world's milliseconds; none: the steady clock
     };
 
     explicit LocalWorld(Options options);
@@ -112,7 +118,14 @@ public:
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
     // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
     void tick_now();
+    // Characters that connections play (no companions, no stall keepers).
     [[nodiscard]] std::size_t players_in_world() const;
+    // The companion of that name, if it is in the world: its character id and the player it follows.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> companion(const std::string& name) const;
+    // Transactions the store has been given since the start (one per tick with changes at most).
+    [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
+    // The world's own view of a character in it (tests look at the fight through it).
+    [[nodiscard]] std::optional<WorldSim::PlayerState> player_state(std::int64_t character_id) const;
     // The cell characters enter on when they have none of their own.
     [[nodiscard]] Cell spawn_cell() const { return _spawn; }
     // Sends one message to every character in the world, as the game server would push it
@@ -127,6 +140,7 @@ private:
     struct GameSession : LobbyRules::Session {
         std::uint64_t id = 0;
         bool in_world = false;
+        Cell arrival;  // where the spawn said the character stands
         std::unique_ptr<lwwire::ServerWire> wire;
         lwnet::WsSessionPtr socket;
         // Rate limit: messages counted in the current second.
@@ -152,6 +166,29 @@ private:
     using Messages = std::vector<std::pair<std::string, engine::Value>>;
 
     void note(const std::string& line) const;
+    // The world's time: the option's clock, else the steady one.
+    [[nodiscard]] std::int64_t sim_now() const;
+    // Progress (local_world_progress.cpp): a character as it enters (its stored progress),
+    // its own statistics, its attack and upgrades, and the store's rows of a tick's changes.
+    struct Saves {
+        std::vector<ProgressRow> progress;
+        std::vector<PositionRow> positions;
+    };
+    WorldSim::PlayerInfo player_info(const CharacterRow& row, Cell arrival);
+    // Where a character enters: its stored cell, else a free cell around the spawn (the option's cell for everyone).
+    Cell arrival_cell(const CharacterRow& row) const;
+    engine::Value own_stats(std::int64_t character_id, bool with_gold = false);
+    std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    Messages update_hotkeys(GameSession& session, const engine::Value& data);
+    [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
+    Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
+    // Called without the world's lock: the store has its own.
+    void write_saves(const Saves& saves);
+    // Companions (local_world_companions.cpp): made and entered at start, played at every tick.
+    void add_companions();
+    void play_companions(std::int64_t now_ms);
+    // A character leaves the world: its stall ends, and what it had not stored is returned to be written.
+    Saves leaving(std::int64_t character_id);
     // Counts `messages` more in the second's window; true past the limit.
     [[nodiscard]] bool over_rate(std::int64_t& window_ms, int& count, std::size_t messages = 1) const;
     [[nodiscard]] static std::int64_t now_ms();
@@ -165,7 +202,7 @@ private:
     // Sessions (local_world_sessions.cpp): the character leaves the world (its stall and its
     // party end); an account's tickets and sockets end at its logout. The world's lock held
     // for leave_world, not for the others.
-    void leave_world(GameSession& session);
+    Saves leave_world(GameSession& session);
     void end_account_sessions(std::int64_t account_id);
     // One-time tickets of the chat socket, fetched from the chat server with the access token.
     lwnet::HttpReply chat_ticket_request(const lwnet::HttpExchange& ex);
@@ -176,9 +213,6 @@ private:
     lwnet::HttpReply players_request(const lwnet::HttpExchange& ex);
     lwnet::HttpReply ticket_request(const lwnet::HttpExchange& ex);
     engine::Value player_record(const CharacterRow& row);
-    // The character's statistics as the world sends them once it is in: experience
-    // of both levels, attributes and carrying capacity.
-    static engine::Value stats_record(const CharacterRow& row);
     void give_starter_items(std::int64_t character_id);
     // Backpacks and gold (local_world_backpack.cpp). A character's backpack is read from the
     // store on first use and kept while the world runs; every change is saved at once.
@@ -208,6 +242,17 @@ private:
     engine::Value own_stall_record(std::int64_t character_id);
     // The character's stall ends (closing, leaving the world).
     void end_stall(std::int64_t character_id);
+    // Trades between players (local_world_trade.cpp). Empty when `name` is no trade request.
+    std::optional<Messages> trade_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Ends the character's trade (a cancel, a logout, walking apart): `trade_closed` to both sides.
+    void end_trade(std::int64_t character_id, const std::string& reason);
+    // Each tick: trades whose sides walked apart or left end.
+    void check_trades();
+    [[nodiscard]] engine::Value trade_update_for(std::int64_t character_id);
+    void push_trade_updates(std::int64_t character_id);
+    // Both confirmed: the items and gold change hands; the refusal's reason when they cannot.
+    std::string trade_exchange(std::int64_t a, std::int64_t b);
+    [[nodiscard]] std::string character_name(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
@@ -220,6 +265,7 @@ private:
     Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).
     bool send_game(GameSession& session, const Messages& messages);
+    std::optional<std::string> encode_game(GameSession& session, const Messages& messages);
     // Parties (local_world_party.cpp): create, invite, accept, decline and leave, each
     // answered with the party's snapshot to every member or an error code. Empty when
     // `name` is no party request.
@@ -242,6 +288,7 @@ private:
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
     PlayerStalls _player_stalls;
+    Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     std::map<std::string, std::string> _item_types;     // definition -> type, read on first use
     Cell _spawn;
@@ -252,6 +299,13 @@ private:
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _admitted;
     std::map<std::uint64_t, GameSession> _game;
     std::int64_t _minigame_serial = 0;
+    // character id -> the stored hotbar (13 texts); kept while the world runs, a new character
+    // starts with the bar of server/data's "starter_hotbar"
+    std::map<std::int64_t, engine::Value> _hotbars;
+    std::set<std::int64_t> _hotbar_dirty;
+    std::vector<std::unique_ptr<Companion>> _companions;
+    std::set<std::int64_t> _companion_ids;  // characters whose bar changed since the last store write
+    std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store
     std::int64_t _next_iid = 1;

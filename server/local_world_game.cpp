@@ -10,6 +10,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "server/game/character_stat_rules.h"
 #include "server/local_world.h"
 #include "server/wire/server_wire.h"
 
@@ -84,45 +85,59 @@ void LocalWorld::game_open(const lwnet::WsSessionPtr& socket) {
 }
 
 void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
-    std::lock_guard lock(_mutex);
-    const auto it = _game.find(socket->id());
-    if (it == _game.end()) return;
-    leave_world(it->second);
-    _game.erase(it);
-}
-
-void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
-    std::vector<std::pair<std::int64_t, Cell>> to_save;
+    Saves saves;
     {
         std::lock_guard lock(_mutex);
         const auto it = _game.find(socket->id());
         if (it == _game.end()) return;
-        GameSession& session = it->second;
-        // Every message counts, however many share a frame.
-        const std::vector<std::pair<std::string, Value>> messages = session.wire->read(data, !text);
-        const bool crowded = messages.size() > _options.max_messages_per_frame;
-        if (over_rate(session.window_ms, session.window_count, std::max<std::size_t>(1, messages.size())) || crowded) {
-            note(std::string("game_socket_closed reason=") + (crowded ? "frame_too_crowded" : "rate_limit") +
-                 " session=" + std::to_string(session.id) + " messages=" + std::to_string(messages.size()));
-            leave_world(session);
-            socket->close(1008, crowded ? "too many messages in one frame" : "too many messages");
-            return;
-        }
-        Messages answers;
-        for (const auto& [name, body] : messages) {
-            if (name == "<unreadable>") {
-                answers.emplace_back("error", error("MALFORMED", val::get_string(body, "error")));
-                break;
-            }
-            Messages more = game_answer(session, name, body);
-            for (auto& m : more) answers.push_back(std::move(m));
-            if (name == "move" && session.in_world && _sim)
-                if (auto cell = _sim->player_cell(session.selected)) to_save.emplace_back(session.selected, *cell);
-        }
-        send_game(session, answers);
+        saves = leave_world(it->second);
+        _game.erase(it);
     }
-    // Each step is its own transaction, written outside the world's lock.
-    for (const auto& [id, cell] : to_save) _db.save_position(id, cell.x, cell.y, cell.z);
+    write_saves(saves);
+}
+
+LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
+    // What the character had not yet stored goes with it: its cell and its progress.
+    Saves saves;
+    if (const std::optional<WorldSim::PlayerState> s = _sim ? _sim->player_state(character_id) : std::nullopt) {
+        saves.positions.push_back({character_id, s->cell.x, s->cell.y, s->cell.z});
+        saves.progress.push_back(progress_row(character_id, *s));
+    }
+    _hotbar_dirty.erase(character_id);
+    end_stall(character_id);  // a stall lasts while its keeper is here
+    end_trade(character_id, "partner_left");
+    if (_sim) _sim->remove_player(character_id);
+    return saves;
+}
+
+void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
+    std::unique_lock lock(_mutex);
+    const auto it = _game.find(socket->id());
+    if (it == _game.end()) return;
+    GameSession& session = it->second;
+    // Every message counts, however many share a frame.
+    const std::vector<std::pair<std::string, Value>> messages = session.wire->read(data, !text);
+    const bool crowded = messages.size() > _options.max_messages_per_frame;
+    if (over_rate(session.window_ms, session.window_count, std::max<std::size_t>(1, messages.size())) || crowded) {
+        note(std::string("game_socket_closed reason=") + (crowded ? "frame_too_crowded" : "rate_limit") +
+             " session=" + std::to_string(session.id) + " messages=" + std::to_string(messages.size()));
+        const Saves saves = leave_world(session);
+        socket->close(1008, crowded ? "too many messages in one frame" : "too many messages");
+        lock.unlock();
+        write_saves(saves);  // outside the world's lock
+        return;
+    }
+    Messages answers;
+    for (const auto& [name, body] : messages) {
+        if (name == "<unreadable>") {
+            answers.emplace_back("error", error("MALFORMED", val::get_string(body, "error")));
+            break;
+        }
+        Messages more = game_answer(session, name, body);
+        for (auto& m : more) answers.push_back(std::move(m));
+    }
+    // Positions and progress are stored with the next tick, before its updates confirm them.
+    send_game(session, answers);
 }
 
 class LocalWorld::Lobby : public LobbyRules::World {
@@ -163,28 +178,24 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     }
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
+    if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
+    if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
         const std::optional<CharacterRow> row = _db.character(session.selected);
         if (!row) return {{"error", error("NOT_FOUND", "no such character")}};
-        WorldSim::PlayerInfo info;
-        info.id = row->id;
-        info.name = row->name;
-        info.level = row->level;
-        info.outfit = val::parse(row->outfit_json);
-        info.cell = row->placed && _map.walkable({row->x, row->y, row->z}) ? Cell{row->x, row->y, row->z} : _spawn;
-        _sim->add_player(info);
+        _sim->add_player(player_info(*row, session.arrival));
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
-        return {{"player_stats_update", stats_record(*row)}};
+        return {{"player_stats_update", own_stats(row->id, true)}};
     }
     if (name == "move" || name == "turn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const std::string direction = val::get_string(data, "direction");
         if (!WorldSim::direction_offset(direction)) return {{"error", error("INVALID_REQUEST", "unknown direction")}};
         if (name == "turn") _sim->turn(session.selected, direction);
-        else _sim->step(session.selected, direction, val::get_int(data, "seq"), now_ms());
+        else _sim->step(session.selected, direction, val::get_int(data, "seq"), sim_now());
         return {};  // the answer is the own entry of the next world update
     }
     if (name == "npc_talk_request") {
@@ -218,18 +229,20 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             note(name + " target=" + std::to_string(target));
         return {};  // the push shows in the next world update
     }
-    // NPC services answered from server/data: a list of ids with a price or cost each.
-    static constexpr std::tuple<const char*, const char*, const char*> LISTINGS[] = {
-        {"npc_trade_request", "npc_trade_response", "shop"}, {"npc_travel_request", "npc_travel_response", "travel"}};
-    for (const auto& [request, answer, key] : LISTINGS) {
-        if (name != request) continue;
-        Value entries = Value::array(), values = Value::object();
-        for (const Value& entry : val::get_array(_content, key)) {
+    // NPC services answered from server/data: the goods with their prices, the destinations with their fares.
+    if (name == "npc_trade_request" || name == "npc_travel_request") {
+        const bool trade = name == "npc_trade_request";
+        Value listed = Value::array();
+        for (const Value& entry : val::get_array(_content, trade ? "shop" : "travel")) {
             const std::string id = val::get_string(entry, "id");
-            entries.push_back(id);
-            values[id] = val::get_int(entry, "amount");
+            const std::int64_t price = val::get_int(entry, "amount");
+            listed.push_back(trade ? Value{{"item_id", id}, {"price", price}} : Value{{"id", id}, {"price", price}});
         }
-        return {{answer, {{"id", val::get_int(data, "npc_id")}, {"kind", key}, {"entries", entries}, {"values", values}}}};
+        const std::int64_t gold = session.selected != 0 ? gold_of(session.selected) : 0;
+        if (trade)
+            return {{"npc_trade_response",
+                     {{"npc_id", val::get_int(data, "npc_id")}, {"sells", listed}, {"buys", Value::array()}, {"gold", gold}}}};
+        return {{"npc_travel_response", {{"npc_id", val::get_int(data, "npc_id")}, {"destinations", listed}, {"gold", gold}}}};
     }
     if (name == "update_hotbar") {
         if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
@@ -239,7 +252,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         for (const Value& entry : list)
             if (!entry.is_string() || entry.get<std::string>().size() > 128)
                 return {{"error", error("INVALID_REQUEST", "a hotbar is 13 texts")}};
-        _db.set_character_state(session.selected, "hotbar", list.dump());  // kept with the character, gone with it
+        _hotbars[session.selected] = list;
+        _hotbar_dirty.insert(session.selected);
         note("hotbar_saved id=" + std::to_string(session.selected));
         return {};
     }
@@ -253,7 +267,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             if (val::get_bool(data, "target_tile_set"))
                 tile = lw::Cell{static_cast<std::int32_t>(val::get_int(data, "target_x")),
                                 static_cast<std::int32_t>(val::get_int(data, "target_y")), 0};
-            if (_sim->use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, now_ms()))
+            if (_sim->use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, sim_now()))
                 note("use_skill " + skill_id);
             return {};
         }
@@ -266,17 +280,17 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         for (const Value& id : val::get_array(_content, "minigame_actions"))
             if (id.is_number_integer() && id.get<std::int64_t>() == action) {
                 note("minigame_started action=" + std::to_string(action));
-                return {{"minigame_started", session.minigame.start(++_minigame_serial, action)}};
+                return {{"minigame_started", session.minigame.start(++_minigame_serial, action, sim_now())}};
             }
         // Any other action is channelled: its bar runs while the character stays beside the object.
         const lw::Cell at{static_cast<std::int32_t>(val::get_int(data, "x")), static_cast<std::int32_t>(val::get_int(data, "y")),
                           static_cast<std::int32_t>(val::get_int(data, "z"))};
-        if (!_sim->start_action(session.selected, action, at, now_ms()))
+        if (!_sim->start_action(session.selected, action, at, sim_now()))
             return {{"error", error("OUT_OF_RANGE", "too far from the object")}};
         note("action " + std::to_string(action));
         return {};
     }
-    if (name == "minigame_hit") return session.minigame.strike(data);
+    if (name == "minigame_hit") return session.minigame.strike(data, sim_now());
     if (name == "combine_items") return combine_items(session, data);
     if (name == "use_item" && val::get_int(data, "ground_id") > 0) {
         // A torch or bonfire on the ground: lit or put out; the next world update shows it.
@@ -295,7 +309,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "team_ping") return team_ping(session, data);
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
-        return {{"npc_bank_result", {{"id", val::get_int(data, "npc_id")}, {"kind", "bank"}, {"success", true}, {"amount", 0}}}};
+        return {{"npc_bank_result", {{"ok", true}, {"op", "open"}, {"bank", 0},
+                                     {"gold", session.selected != 0 ? gold_of(session.selected) : 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};
@@ -340,17 +355,24 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
     const std::optional<CharacterRow> row = _db.character(session.selected);
     if (!row) return {{"error", error("NO_PLAYER", "no character chosen")}};
-    const Cell cell = row->placed && _map.walkable({row->x, row->y, row->z}) ? Cell{row->x, row->y, row->z} : _spawn;
+    const Cell cell = arrival_cell(*row);
+    session.arrival = cell;
     session.spawned = true;
     Value player = player_record(*row);
     player["inventory"] = {{"equipment", Value::object()},
                            {"inv", {{"0", backpack_of(row->id).snapshot()}}},
                            {"capacities", {Backpack::SLOTS}}};
     // The bar the character stored, else the starter bar; a novice who knows the content's skills.
-    const Value stored = val::parse(_db.character_state(row->id, "hotbar").value_or(""));
-    player["hotbar"] = stored.is_array() ? stored : val::get_array(_content, "starter_hotbar");
+    // The bar the world holds, else the stored one, else the starter bar.
+    auto stored = _hotbars.find(row->id);
+    if (stored == _hotbars.end())
+        if (const std::optional<ProgressRow> progress = _db.progress(row->id))
+            if (Value bar = val::parse(progress->hotbar_json); bar.is_array()) stored = _hotbars.emplace(row->id, bar).first;
+    player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");
     player["skills"] = val::get_object(_content, "starter_skills");
+    if (const Value keys = val::parse(_db.hotkeys(session.account_id)); keys.is_object()) player["hotkeys"] = keys;
     player["profession"] = "novice";
+    CharacterStatRules::complete_stats_record(player);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",
                   {{"player", player},

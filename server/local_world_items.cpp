@@ -61,7 +61,8 @@ std::int32_t cell_coordinate(std::int64_t value) {
 std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session, const std::string& name,
                                                             const Value& data) {
     const bool inspect = name == "inspect_item" && data.is_object() && (data.contains("loc") || data.contains("item_id"));
-    if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && !inspect) return std::nullopt;
+    if (name != "inventory_move" && name != "drop_item" && name != "pickup_item" && name != "move_ground_item" && !inspect)
+        return std::nullopt;
     if (!session.in_world)
         return Messages{{"error", Value{{"code", "NOT_IN_WORLD"}, {"message", "enter the world first"}}}};
     const std::int64_t id = session.selected;
@@ -101,6 +102,20 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         save_backpack(id);
         note("drop_item id=" + std::to_string(id) + " def=" + taken->def + " count=" + std::to_string(taken->count));
         return Messages{{"inventory_update", inventory_update(id, {*slot})}};
+    }
+
+    if (name == "move_ground_item") {
+        // A pile beside the character, thrown onto a free cell within its reach; it lies there as a new pile.
+        const std::optional<Cell> own = _sim->player_cell(id);
+        if (!own) return refusal("too_far");
+        const Cell cell{cell_coordinate(val::get_int(data, "x")), cell_coordinate(val::get_int(data, "y")), own->z};
+        if (const std::string refused = _sim->drop_refusal(id, cell); !refused.empty()) return refusal(refused);
+        const std::optional<Value> taken = _sim->take_ground_item(id, val::get_int(data, "item_id"), quantity);
+        if (!taken) return refusal("not_found");
+        _sim->drop_item(cell, val::get_string(*taken, "item_def_id"), val::get_int(*taken, "quantity", 1),
+                        val::get_string(*taken, "quality", "common"));
+        note("move_ground_item id=" + std::to_string(id));
+        return Messages{};
     }
 
     if (name == "pickup_item") {

@@ -87,40 +87,29 @@ void LocalWorld::mount_players() {
 
 Value LocalWorld::player_record(const CharacterRow& row) {
     const Value outfit = val::parse(row.outfit_json);
-    return {{"id", row.id},
+    // What it has earned, as stored; a character that never entered is whole at its level.
+    const GameRules& rules = _sim->rules();
+    const std::optional<ProgressRow> progress = _db.progress(row.id);
+    const DerivedStats stats = derive_stats(rules.profession("novice"), rules, row.level, {});
+    Value record = {{"id", row.id},
             {"name", row.name},
             {"level", row.level},
             {"gender", row.gender},
             {"outfit", outfit.is_object() ? outfit : Value::object()},
             {"created_at", unix_seconds_of(row.created_at)},
-            {"hp", 100},
-            {"max_hp", 100},
-            {"mana", 50},
-            {"max_mana", 50},
+            {"hp", stats.max_hp},
+            {"max_hp", stats.max_hp},
+            {"mana", stats.max_mana},
+            {"max_mana", stats.max_mana},
+            {"experience", 0},
             {"gold", _db.gold(row.id)},
             {"move_duration_ms", WorldSim::MOVE_DURATION_MS}};
-}
-
-Value LocalWorld::stats_record(const CharacterRow& row) {
-    // The local world keeps no progression: a character stands partway into its level.
-    const std::int64_t level = std::max<std::int64_t>(1, row.level);
-    const std::int64_t max_exp = 100 * level * level;
-    return {{"hp", 100},
-            {"mana", 50},
-            {"level", level},
-            {"stats",
-             {{"max_hp", 100},
-              {"max_mana", 50},
-              {"experience", max_exp * 2 / 5},
-              {"max_exp", max_exp},
-              {"job_level", 1},
-              {"job_experience", 30},
-              {"max_job_exp", 100},
-              {"agility", 10},
-              {"stat_points", 0},
-              {"skill_points", 0},
-              {"carry_capacity", 400},
-              {"current_weight", 35}}}};
+    if (progress) {
+        record["hp"] = progress->hp;
+        record["mana"] = progress->mana;
+        record["experience"] = progress->experience;
+    }
+    return record;
 }
 
 HttpReply LocalWorld::players_request(const HttpExchange& ex) {

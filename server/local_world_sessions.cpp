@@ -19,17 +19,18 @@ constexpr std::size_t MAX_CHAT_TICKETS = 1024;
 
 }  // namespace
 
-void LocalWorld::leave_world(GameSession& session) {
-    if (!session.in_world) return;
+LocalWorld::Saves LocalWorld::leave_world(GameSession& session) {
+    if (!session.in_world) return {};
     const std::int64_t character = session.selected;
-    end_stall(character);  // a stall lasts while its keeper is here
-    if (_sim) _sim->remove_player(character);
+    Saves saves = leaving(character);
     session.in_world = false;
     party_member_gone(character);
+    return saves;
 }
 
 void LocalWorld::end_account_sessions(std::int64_t account_id) {
     std::vector<lwnet::WsSessionPtr> sockets;
+    std::vector<Saves> saves;
     {
         std::lock_guard lock(_mutex);
         const auto of_account = [account_id](const auto& entry) { return entry.second.first == account_id; };
@@ -41,7 +42,7 @@ void LocalWorld::end_account_sessions(std::int64_t account_id) {
                 ++it;
                 continue;
             }
-            leave_world(it->second);
+            saves.push_back(leave_world(it->second));
             if (it->second.socket) sockets.push_back(it->second.socket);
             it = _game.erase(it);  // nothing more it sends is read
         }
@@ -55,6 +56,7 @@ void LocalWorld::end_account_sessions(std::int64_t account_id) {
             it = _chat.erase(it);
         }
     }
+    for (const Saves& s : saves) write_saves(s);  // outside the world's lock
     for (const auto& socket : sockets) socket->close(1000, "signed out");
     if (!sockets.empty()) note("sessions_ended_at_logout account=" + std::to_string(account_id) +
                                " sockets=" + std::to_string(sockets.size()));

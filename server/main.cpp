@@ -76,6 +76,7 @@ bool write_private(const std::filesystem::path& path, const std::string& text) {
 int main(int argc, char** argv) {
     engine::Paths::init_from_args(argc, argv);
     lw::LocalWorld::Options options;
+    options.map = "quelmark-world";  // the main map; --map radezedore plays the small sample
     options.data_root = engine::Paths::data_root();
     options.database = engine::Paths::user_data_dir() / lw::LocalWorld::DB_FILE;
     options.log = [](const std::string& line) { std::fprintf(stderr, "local-world: %s\n", line.c_str()); };

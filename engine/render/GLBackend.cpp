@@ -8,6 +8,13 @@
 #include "engine/render/Viewport.h"
 
 namespace engine {
+namespace {
+
+// Room for a few crowded frames before the stream buffers wrap.
+constexpr std::size_t INITIAL_VERTEX_BYTES = std::size_t{8} << 20;
+constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
+
+}  // namespace
 
 GLBackend::~GLBackend() {
     release_light_maps();
@@ -22,8 +29,8 @@ GLBackend::~GLBackend() {
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
-    glDeleteBuffers(1, &_vbo);
-    glDeleteBuffers(1, &_ibo);
+    glDeleteBuffers(1, &_vertices.id);
+    glDeleteBuffers(1, &_indices.id);
     glDeleteVertexArrays(1, &_vao);
     if (_queries[0]) glDeleteQueries(3, _queries);
 }
@@ -35,10 +42,16 @@ bool GLBackend::init(std::string* error) {
     }
     glGenVertexArrays(1, &_vao);
     glBindVertexArray(_vao);
-    glGenBuffers(1, &_vbo);
-    glGenBuffers(1, &_ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    _vertices.target = GL_ARRAY_BUFFER;
+    _vertices.capacity = INITIAL_VERTEX_BYTES;
+    _indices.target = GL_ELEMENT_ARRAY_BUFFER;
+    _indices.capacity = INITIAL_INDEX_BYTES;
+    for (StreamBuffer* b : {&_vertices, &_indices}) {
+        glGenBuffers(1, &b->id);
+        glBindBuffer(b->target, b->id);
+        glBufferData(b->target, static_cast<GLsizeiptr>(b->capacity), nullptr, GL_STREAM_DRAW);
+    }
+    _buffer_bytes = _vertices.capacity + _indices.capacity;
     constexpr GLsizei stride = sizeof(CanvasVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, x)));
@@ -106,11 +119,23 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
     return t;
 }
 
-void GLBackend::begin_view(Viewport& view, double time) {
-    Target& t = target_for(view);
-    _current = &t;
+void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable) {
+    if (to_window) {
+        const Vector2i size = view.get_size();
+        _window.fbo = 0;
+        _window.window = true;
+        _window.width = size.x;
+        _window.height = size.y;
+        _window.drawable_w = std::max(1, drawable.x);
+        _window.drawable_h = std::max(1, drawable.y);
+        _current = &_window;
+    } else {
+        _current = &target_for(view);
+    }
+    Target& t = *_current;
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glViewport(0, 0, t.width, t.height);
+    if (t.window) glViewport(0, 0, t.drawable_w, t.drawable_h);
+    else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -120,11 +145,26 @@ void GLBackend::begin_view(Viewport& view, double time) {
     glEnable(GL_BLEND);
     _blend = -1;
     glBindVertexArray(_vao);
-    // View pixels to clip space; row 0 of the target is the view's top row.
-    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
-    const float m[9] = {2.0f / w, 0, 0, 0, 2.0f / h, 0, -1, -1, 1};
-    std::memcpy(_projection, m, sizeof m);
+    set_projection(t.window);
     _time = static_cast<float>(time);
+}
+
+void GLBackend::set_projection(bool window) {
+    // View pixels to clip space; row 0 of a target is the view's top row, the window's is its bottom.
+    const float w = static_cast<float>(_current->width), h = static_cast<float>(_current->height);
+    const float flip = window ? -1.0f : 1.0f;
+    const float m[9] = {2.0f / w, 0, 0, 0, flip * 2.0f / h, 0, -1, -flip, 1};
+    std::memcpy(_projection, m, sizeof m);
+    // Shaders see the pixel a target would have (FRAGCOORD, SCREEN_UV), whichever is drawn.
+    if (window) {
+        _frag_scale[0] = w / static_cast<float>(_current->drawable_w);
+        _frag_scale[1] = -h / static_cast<float>(_current->drawable_h);
+        _frag_offset[0] = 0.0f;
+        _frag_offset[1] = h;
+    } else {
+        _frag_scale[0] = _frag_scale[1] = 1.0f;
+        _frag_offset[0] = _frag_offset[1] = 0.0f;
+    }
     ++_view_serial;
 }
 
@@ -260,6 +300,8 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
     }
     if (program->view_serial != _view_serial) {
         glUniformMatrix3fv(program->projection, 1, GL_FALSE, _projection);
+        glUniform2f(program->frag_scale, _frag_scale[0], _frag_scale[1]);
+        glUniform2f(program->frag_offset, _frag_offset[0], _frag_offset[1]);
         glUniform1i(program->texture, 0);
         glUniform1i(program->screen_texture, 1);
         glUniform2f(program->screen_pixel_size, 1.0f / static_cast<float>(_current->width),
@@ -281,16 +323,38 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
     apply_blend(state.blend);
     if (program->uses_screen) copy_screen();
 
-    const std::size_t vbytes = vertices.size_bytes(), ibytes = indices.size_bytes();
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    if (vbytes > _vbo_capacity) _vbo_capacity = std::max(vbytes, _vbo_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vbo_capacity), nullptr, GL_STREAM_DRAW);  // orphan
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
-    if (ibytes > _ibo_capacity) _ibo_capacity = std::max(ibytes, _ibo_capacity * 2);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_ibo_capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
-    _buffer_bytes = _vbo_capacity + _ibo_capacity;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    constexpr std::size_t stride = sizeof(CanvasVertex);
+    const std::size_t voffset = stream(_vertices, vertices.data(), vertices.size_bytes(), stride);
+    const std::size_t ioffset = stream(_indices, indices.data(), indices.size_bytes(), sizeof(std::uint32_t));
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(ioffset), static_cast<GLint>(voffset / stride));
+}
+
+std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
+    glBindBuffer(buffer.target, buffer.id);
+    std::size_t at = (buffer.offset + align - 1) / align * align;
+    if (bytes > buffer.capacity) {
+        // A batch larger than the whole buffer: a bigger one, once.
+        while (bytes > buffer.capacity) buffer.capacity *= 2;
+        _buffer_bytes = _vertices.capacity + _indices.capacity;
+        at = buffer.capacity;  // forces the fresh storage below
+    }
+    if (at + bytes > buffer.capacity) {
+        // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
+        glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    // No draw has used this range since the storage was made: write it without waiting.
+    void* out = glMapBufferRange(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (out) {
+        std::memcpy(out, data, bytes);
+        glUnmapBuffer(buffer.target);
+    } else {
+        glBufferSubData(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    }
+    buffer.offset = at + bytes;
+    return at;
 }
 
 Image GLBackend::read_target(InstanceId view_id) {
@@ -307,8 +371,12 @@ Image GLBackend::read_target(InstanceId view_id) {
     return out;
 }
 
-void GLBackend::present(Viewport& root, RenderContext& context) {
+void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window) {
     if (!context.has_window()) return;
+    if (drawn_to_window) {
+        context.present();
+        return;
+    }
     auto it = _targets.find(root.get_instance_id());
     if (it == _targets.end()) return;
     const Vector2i drawable = context.get_drawable_size();
@@ -322,6 +390,10 @@ void GLBackend::present(Viewport& root, RenderContext& context) {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     context.present();
+}
+
+bool GLBackend::reads_screen(const ShaderMaterial* material) {
+    return material && program_for(material)->uses_screen;
 }
 
 void GLBackend::collect_targets() {

@@ -33,14 +33,19 @@ public:
     ~GLBackend() override;
     bool init(std::string* error);
 
-    // Binds the view's target, clears it and sets the projection.
-    void begin_view(Viewport& view, double time);
+    // Binds the view's target, clears it and sets the projection. With `to_window` the view
+    // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
+    // picture of its own (the caller knows no shader of the frame reads the screen).
+    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     void end_view();
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
-    // Shows the root view's picture in the window (scaled to the drawable).
-    void present(Viewport& root, RenderContext& context);
+    // Shows the root view's picture in the window (scaled to the drawable); a view drawn
+    // into the window is only swapped in.
+    void present(Viewport& root, RenderContext& context, bool drawn_to_window);
+    // True when drawing with `material` copies the screen: such a frame needs a target.
+    [[nodiscard]] bool reads_screen(const ShaderMaterial* material);
     [[nodiscard]] Image read_target(InstanceId view_id);
     // Drops targets of views that no longer exist.
     void collect_targets();
@@ -60,6 +65,7 @@ private:
         GLint projection = -1, texture = -1, screen_texture = -1, texture_pixel_size = -1, screen_pixel_size = -1,
               time = -1;
         GLint light_map = -1, lit = -1;  // the light map lit items are multiplied by
+        GLint frag_scale = -1, frag_offset = -1;  // window pixels back to view pixels
         int lit_value = -1;
         std::unordered_map<std::string, GLint> uniforms;
         const ShaderMaterial* last_material = nullptr;
@@ -73,6 +79,18 @@ private:
         GLuint fbo = 0;
         GLuint color = 0;
         int width = 0, height = 0;
+        // Drawing into the window: its drawable's size, which the view is stretched over.
+        bool window = false;
+        int drawable_w = 0, drawable_h = 0;
+    };
+    // One buffer every batch streams through, written at a moving offset without waiting
+    // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
+    // once read). Made larger only when one batch outgrows it.
+    struct StreamBuffer {
+        GLuint id = 0;
+        GLenum target = 0;
+        std::size_t capacity = 0;
+        std::size_t offset = 0;
     };
 
     Program* program_for(const ShaderMaterial* material);
@@ -83,9 +101,14 @@ private:
     Target& target_for(Viewport& view);
     void copy_screen();
     void apply_blend(BlendMode mode);
+    // Copies `bytes` into the buffer and returns their offset (a multiple of `align`).
+    std::size_t stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align);
+    // The projection of view pixels to clip space for the current target (the window's rows run upwards).
+    void set_projection(bool window);
 
-    GLuint _vao = 0, _vbo = 0, _ibo = 0;
-    std::size_t _vbo_capacity = 0, _ibo_capacity = 0;
+    GLuint _vao = 0;
+    StreamBuffer _vertices, _indices;
+    Target _window;  // the window's framebuffer, when a view draws straight into it
     GLuint _white = 0;
     // Light maps of the current view (half its size, 16-bit float: lights may exceed 1).
     struct LightMap {
@@ -103,6 +126,7 @@ private:
     std::unordered_map<InstanceId, Target> _targets;
     Target* _current = nullptr;
     float _projection[9] = {};
+    float _frag_scale[2] = {1, 1}, _frag_offset[2] = {0, 0};
     std::uint64_t _view_serial = 0;
     float _time = 0.0f;
     Program* _bound_program = nullptr;

@@ -30,6 +30,7 @@ void GLBackend::render_light_maps(const LightPass& lights) {
     const int w = std::max(1, _current->width / LIGHT_MAP_DIVISOR);
     const int h = std::max(1, _current->height / LIGHT_MAP_DIVISOR);
     const auto& plans = lights.maps();
+    if (_current->window) set_projection(false);  // the maps are targets: their rows run downwards
     while (_light_maps.size() < plans.size()) _light_maps.emplace_back();
     glActiveTexture(GL_TEXTURE0);
     for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -89,7 +90,12 @@ void GLBackend::render_light_maps(const LightPass& lights) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _current->fbo);
-    glViewport(0, 0, _current->width, _current->height);
+    if (_current->window) {
+        glViewport(0, 0, _current->drawable_w, _current->drawable_h);
+        set_projection(true);
+    } else {
+        glViewport(0, 0, _current->width, _current->height);
+    }
 }
 
 void GLBackend::bind_light_map(Program& program, int map) {

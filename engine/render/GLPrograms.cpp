@@ -42,6 +42,8 @@ uniform vec2 SCREEN_PIXEL_SIZE;
 uniform float TIME;
 uniform sampler2D LIGHT_MAP;
 uniform int LIGHT_MAP_ON;
+uniform vec2 u_frag_scale;
+uniform vec2 u_frag_offset;
 vec4 COLOR;
 vec2 UV;
 vec2 REGION_UV;
@@ -56,8 +58,9 @@ void main() {
     UV = v_uv;
     REGION_UV = v_region_uv;
     VERTEX_COLOR = v_color;
-    FRAGCOORD = gl_FragCoord.xy;
-    SCREEN_UV = gl_FragCoord.xy * SCREEN_PIXEL_SIZE;
+    // The pixel of the view's own picture, also when the view is drawn into the window.
+    FRAGCOORD = gl_FragCoord.xy * u_frag_scale + u_frag_offset;
+    SCREEN_UV = FRAGCOORD * SCREEN_PIXEL_SIZE;
     VIEW_POS = v_view_pos;
     COLOR = texture(TEXTURE, UV) * v_color;
     fragment();
@@ -122,6 +125,8 @@ bool GLBackend::build_program(Program& program, const std::string& name, const s
     program.time = glGetUniformLocation(id, "TIME");
     program.light_map = glGetUniformLocation(id, "LIGHT_MAP");
     program.lit = glGetUniformLocation(id, "LIGHT_MAP_ON");
+    program.frag_scale = glGetUniformLocation(id, "u_frag_scale");
+    program.frag_offset = glGetUniformLocation(id, "u_frag_offset");
     program.uses_screen = fragment_source.find("SCREEN_TEXTURE") != std::string::npos;
     return true;
 }

@@ -57,21 +57,22 @@ public:
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
     void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false) {
         ++_visited;
-        if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
-        if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
-            if (!_own_layers || !layer->is_visible()) return;
-            Canvas c;
-            c.layer = layer->get_layer();
-            c.order = canvases.size();
-            c.transform = layer->is_following_viewport() ? _view.get_canvas_transform() * layer->get_transform()
-                                                         : layer->get_transform();
-            c.view_rect = c.transform.affine_inverse().xform_rect(_view.get_visible_rect());
-            canvases.push_back(std::move(c));
-            walk_children(node, canvases.size() - 1, top_level(_view));
-            return;
-        }
+        // Items are most of the tree: one cast tells them apart from layers and views.
         auto* item = dynamic_cast<CanvasItem*>(&node);
         if (!item) {
+            if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
+            if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
+                if (!_own_layers || !layer->is_visible()) return;
+                Canvas c;
+                c.layer = layer->get_layer();
+                c.order = canvases.size();
+                c.transform = layer->is_following_viewport() ? _view.get_canvas_transform() * layer->get_transform()
+                                                             : layer->get_transform();
+                c.view_rect = c.transform.affine_inverse().xform_rect(_view.get_visible_rect());
+                canvases.push_back(std::move(c));
+                walk_children(node, canvases.size() - 1, top_level(_view));
+                return;
+            }
             // A plain node starts new top-level items below it.
             walk_children(node, canvas, top_level(_view));
             return;
@@ -154,7 +155,7 @@ public:
         for (const auto& child : node.children()) {
             auto* ci = dynamic_cast<CanvasItem*>(child.get());
             SortEntry e{child.get(), &state, 0.0f, direct, false};
-            const bool drawable = ci && !dynamic_cast<CanvasLayer*>(ci) && !dynamic_cast<Viewport*>(child.get());
+            const bool drawable = ci != nullptr;  // an item is never a layer nor a view
             if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
             e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
                       (ci->get_visibility_layer() & _view.get_canvas_cull_mask()) != 0;

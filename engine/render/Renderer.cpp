@@ -12,6 +12,7 @@
 #include "engine/render/LightPass.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
@@ -75,13 +76,34 @@ struct Renderer::Impl {
         });
     }
 
-    void render_view(Viewport& view, RenderStats& frame) {
+    // The root view is drawn straight into the window unless a shader of the frame copies
+    // the screen (it needs the view's own picture); a capture draws it into its target.
+    bool root_to_window = false;
+
+    [[nodiscard]] bool window_can_take(const std::vector<DrawItem>& items) const {
+        if (!gl || !context || !context->has_window()) return false;
+        const Material* last = nullptr;
+        for (const DrawItem& item : items) {
+            if (!item.material || item.material == last) continue;
+            last = item.material;
+            if (gl->reads_screen(dynamic_cast<const ShaderMaterial*>(item.material))) return false;
+        }
+        return true;
+    }
+
+    void begin_gl_view(Viewport& view, bool root) {
+        const bool direct = root && window_can_take(list.items());
+        if (root) root_to_window = direct;
+        gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{});
+    }
+
+    void render_view(Viewport& view, RenderStats& frame, bool root = false) {
         const double start = now_usec();
         list.build(view);
         geometry.reset_counts();
         batcher.reset_counts();
         lights.prepare(view, list.items());
-        if (gl) gl->begin_view(view, time);
+        if (gl) begin_gl_view(view, root);
         if (gl) gl->render_light_maps(lights);
         const auto& items = list.items();
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -108,7 +130,7 @@ struct Renderer::Impl {
         if (changed_in_a_row >= CHANGED_BEFORE_DIRECT && direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
             ++direct_frames;
             shown_signature = 0;
-            render_view(view, frame);
+            render_view(view, frame, true);
             return true;
         }
         if (changed_in_a_row >= CHANGED_BEFORE_DIRECT) {
@@ -150,7 +172,7 @@ struct Renderer::Impl {
             frame.repeated = true;
         } else {
             if (recorder.signature() != shown_signature) ++changed_in_a_row;
-            gl->begin_view(view, time);
+            begin_gl_view(view, true);
             gl->render_light_maps(lights);
             recorder.replay([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
                 gl->submit(s, v, i);
@@ -221,11 +243,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     }
     bool drawn = true;
     if (_impl->skip_repeated && _impl->gl) drawn = _impl->render_root(*root, frame, !views.empty());
-    else _impl->render_view(*root, frame);
+    else _impl->render_view(*root, frame, true);
 
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
-        if (drawn) _impl->gl->present(*root, *_impl->context);
+        if (drawn) _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
         _impl->gl->collect_targets();
         frame.texture_bytes = _impl->gl->texture_bytes();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
@@ -245,6 +267,11 @@ void Renderer::render_view(Viewport& view) {
 Image Renderer::capture_frame() {
     Viewport* root = static_cast<Viewport*>(_impl->last_root.get());
     if (!root || !_impl->gl) return Image{};
+    if (_impl->root_to_window) {
+        // The window holds the picture: draw the same frame again into the view's own target.
+        RenderStats scratch;
+        _impl->render_view(*root, scratch);
+    }
     return root->get_texture()->get_image();
 }
 

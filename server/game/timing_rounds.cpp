@@ -11,7 +11,8 @@ double TimingRounds::target_for_round() const {
     return places[(_session_id + _round) % 6];
 }
 
-Value TimingRounds::start(std::int64_t session_id, std::int64_t action_id) {
+Value TimingRounds::start(std::int64_t session_id, std::int64_t action_id, std::int64_t now_ms) {
+    _round_started_ms = now_ms;
     _session_id = session_id;
     _action_id = action_id;
     _round = 1;
@@ -23,11 +24,20 @@ Value TimingRounds::start(std::int64_t session_id, std::int64_t action_id) {
             {"target_width", TARGET_WIDTH}, {"travel_ms", TRAVEL_MS},  {"timeout_ms", TIMEOUT_MS}};
 }
 
-TimingRounds::Messages TimingRounds::strike(const Value& data) {
+TimingRounds::Messages TimingRounds::strike(const Value& data, std::int64_t now_ms) {
     if (_session_id == 0 || val::get_int(data, "session_id") != _session_id || val::get_int(data, "round") != _round)
         return {};
     const double at = val::get_float(data, "marker_position", -1.0);
-    const bool hit = at >= _target_start && at <= _target_start + TARGET_WIDTH;
+    return judge(at >= _target_start && at <= _target_start + TARGET_WIDTH, now_ms);
+}
+
+TimingRounds::Messages TimingRounds::expire(std::int64_t now_ms) {
+    if (_session_id == 0 || now_ms - _round_started_ms < TIMEOUT_MS) return {};
+    return judge(false, now_ms);
+}
+
+TimingRounds::Messages TimingRounds::judge(bool hit, std::int64_t now_ms) {
+    _round_started_ms = now_ms;
     hit ? ++_hits : ++_misses;
     if (_hits >= REQUIRED_HITS || _misses >= MAX_MISSES) {
         const Value closed{{"session_id", _session_id},

@@ -23,16 +23,19 @@ public:
     static constexpr std::int64_t TIMEOUT_MS = 6000;
     static constexpr double TARGET_WIDTH = 0.18;
 
-    // Opens a session for the action; a running one is replaced.
-    engine::Value start(std::int64_t session_id, std::int64_t action_id);
+    // Opens a session for the action at `now_ms`; a running one is replaced.
+    engine::Value start(std::int64_t session_id, std::int64_t action_id, std::int64_t now_ms = 0);
     // A strike {"session_id", "round", "marker_position"}: the update or the close it earns.
     // Strikes for another session or round are answered with nothing.
-    Messages strike(const engine::Value& data);
+    Messages strike(const engine::Value& data, std::int64_t now_ms = 0);
+    // A round left without a strike for TIMEOUT_MS counts as a miss: its update or close, else nothing.
+    Messages expire(std::int64_t now_ms);
     [[nodiscard]] bool running() const { return _session_id != 0; }
     [[nodiscard]] std::int64_t action_id() const { return _action_id; }
 
 private:
     [[nodiscard]] double target_for_round() const;
+    Messages judge(bool hit, std::int64_t now_ms);
 
     std::int64_t _session_id = 0;
     std::int64_t _action_id = 0;
@@ -40,6 +43,7 @@ private:
     int _hits = 0;
     int _misses = 0;
     double _target_start = 0.0;
+    std::int64_t _round_started_ms = 0;
 };
 
 }  // namespace lw

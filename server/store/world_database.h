@@ -43,6 +43,18 @@ struct ItemRow {
     std::int64_t sockets = 0;
 };
 
+// What a character has earned, as the store keeps it (the JSON texts are the world's own).
+struct ProgressRow {
+    std::int64_t character_id = 0;
+    std::int64_t hp = 0, mana = 0, experience = 0, level = 1, stat_points = 0, skill_points = 0;
+    std::string attributes_json, skills_json, hotbar_json;
+};
+
+struct PositionRow {
+    std::int64_t character_id = 0;
+    std::int32_t x = 0, y = 0, z = 0;
+};
+
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
@@ -87,17 +99,20 @@ public:
     [[nodiscard]] std::int64_t gold(std::int64_t character_id);
     void set_gold(std::int64_t character_id, std::int64_t gold);
 
-    // State kept with a character (its hotbar, ...), as JSON text under a key; it goes when the
-    // character is deleted, and a character made later never has the id of one deleted.
-    void set_character_state(std::int64_t character_id, const std::string& key, const std::string& value);
-    [[nodiscard]] std::optional<std::string> character_state(std::int64_t character_id, const std::string& key);
+    // Progress, cells and key bindings (world_database_progress.cpp). The tables are made on first use.
+    bool ensure_progress_tables();
+    [[nodiscard]] std::optional<ProgressRow> progress(std::int64_t character_id);
+    // One transaction for a tick's worth of changes: all of them are stored, or none.
+    bool save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions);
+    [[nodiscard]] std::string hotkeys(std::int64_t account_id);  // empty: none stored
+    bool set_hotkeys(std::int64_t account_id, const std::string& json);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
     // A new file with the whole layout, or why it could not be made.
     [[nodiscard]] static std::optional<std::string> create_file(const std::filesystem::path& path);
-    // Per-character state and character ids that are never given twice (character_state.cpp);
-    // brings an older file to them. False leaves the file as it was.
+    // Character ids that are never given twice, so nothing kept under a deleted character's id
+    // reaches a new one (character_ids.cpp); brings an older file to it. False leaves the file as it was.
     bool ensure_character_tables();
     bool exec(const char* sql);
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.

@@ -9,12 +9,15 @@ namespace lwwire {
 namespace {
 
 constexpr const char* PAYLOAD = "Payload";
+// The derived statistics that are not whole numbers, beside the integers of `stats`.
+#define DERIVED_REALS                                                                                   \
+    "hp_regen?:f64 mana_regen?:f64 crit_chance?:f64 crit_damage?:f64 hit_chance?:f64 dodge_chance?:f64 " \
+    "attack_speed?:f64 cooldown_reduction?:f64"
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "npc_trade_response", "npc_trade_result", "npc_travel_response", "npc_travel_result",
-    "npc_bank_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
-    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result", "trade_invite", "trade_opened", "trade_update", "trade_result", "trade_closed",
+    "craft_update", "craft_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
+    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
@@ -104,8 +107,21 @@ const char* const ANSWERS[][2] = {
     {"shop_opened", "name:str slots:list<ShopSlotEntry>"},
     {"shop_view", "owner_id:int name:str slots:list<ShopSlotEntry>"},
     {"shop_result", "ok:bool reason:str"},
-    {"player_stats_update", "hp:int mana:int level:int stats:map<str,int> skills:map<str,int> profession:str "
-                            "main_skill:str"},
+    // The NPC services and the trade between players, each with its own fields; gold and a bank
+    // balance at 0 are news, never left out.
+    {"npc_trade_response", "npc_id:int sells:list<NpcTradeOffer> buys:list<NpcTradeOffer> gold!:int"},
+    {"npc_trade_result", "ok:bool reason:str gold!:int"},
+    {"npc_bank_result", "ok:bool op:str bank!:int gold!:int reason:str"},
+    {"npc_travel_response", "npc_id:int destinations:list<TravelDestination> origin:TravelOrigin gold!:int"},
+    {"npc_travel_result", "ok:bool reason:str"},
+    {"trade_invite", "from_id:int from_name:str"},
+    {"trade_opened", "partner_id:int partner_name:str"},
+    {"trade_update", "mine:TradeOffer theirs:TradeOffer gold!:int"},
+    {"trade_result", "ok:bool reason:str"},
+    {"trade_closed", "reason:str"},
+    // Hit points and mana at 0 are news (a death, a spent pool): never left out.
+    {"player_stats_update", "hp!:int mana!:int level:int stats:map<str,int> skills:map<str,int> profession:str "
+                            "main_skill:str active_conditions!:list<StatusCondition> " DERIVED_REALS},
     // Only the places that changed: an entry without an item empties its place.
     {"inventory_update", "gold?:int inv:list<InvSlotChange> equipment:list<EquipSlotChange> capacities:list<int> "
                          "error:str"},
@@ -160,13 +176,13 @@ ServerSchema build() {
     s.record("Position", "x!:int y!:int z!:int map_id:int");
     s.record("OutfitLook", "outfit_id:str head:color body:color legs:color feet:color");
     s.record("PlayerData", "id:int name:str level:int outfit:OutfitLook created_at:int held_channel_id:int "
-                           "move_duration_ms:int hp:int mana:int gold:int gender:int bank_gold:int experience:int "
+                           "move_duration_ms:int hp!:int mana!:int gold!:int gender:int bank_gold!:int experience!:int "
                            "job_experience:int max_hp:int max_mana:int skills:map<str,int> stats:map<str,int> "
                            "inventory:InventorySnapshot hotkeys:HotkeyLayout active_conditions:list<StatusCondition> "
-                           "hotbar:list<str> profession:str main_skill:str");
+                           "hotbar:list<str> profession:str main_skill:str " DERIVED_REALS);
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
-                         "active:bool");
+                         "active:bool rarity:str");
     s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
     s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
@@ -179,6 +195,11 @@ ServerSchema build() {
     s.record("Shop", "open:bool name:str");
     s.record("ShopSlotEntry", "slot!:int item_id:str iid:int price:int count:int quality:str sockets:int "
                               "socketed:list<str>");
+    s.record("NpcTradeOffer", "item_id:str price!:int sockets:int socketed:list<str>");
+    s.record("TravelDestination", "id:str label_key:str price:int is_current:bool x!:int y!:int z!:int map_id:int");
+    s.record("TravelOrigin", "x!:int y!:int z!:int map_id:int");
+    s.record("TradeOfferEntry", "slot!:int item_id:str iid:int count:int quality:str sockets:int socketed:list<str>");
+    s.record("TradeOffer", "slots:list<TradeOfferEntry> gold!:int confirmed:bool");
     s.record("Point", "x!:int y!:int");
     s.record("Cell", "x!:int y!:int z!:int");
     s.record("Line", "from:Point to:Point z:int");
@@ -187,8 +208,8 @@ ServerSchema build() {
                                 "aoe_center:Cell line_telegraph:Line");
     s.record("HealingField", "id:int owner_id:int position:Cell remaining_ms:int");
     s.record("PlayerDelta", "id:int position?:Position move_duration_ms:int facing:dict:directions outfit:OutfitLook "
-                            "hp?:int mana:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
-                            "main_skill:str profession_main_skill:str active_conditions:list<StatusCondition> is_dead?:bool "
+                            "hp?:int mana?:int level:int shield:int hp_regen:f64 mana_regen:f64 profession:str "
+                            "main_skill:str profession_main_skill:str active_conditions!:list<StatusCondition> is_dead?:bool "
                             "shop:Shop active_skill_cast:ActiveSkillCast name:str max_hp:int guild_tag:str party_name:str "
                             "is_sitting?:bool in_combat?:bool pvp_zone:str pvp_locked?:bool max_mana:int energy:int "
                             "light:Light respawn_in_seconds:int is_playing_dead?:bool position_authoritative:bool "
@@ -196,7 +217,7 @@ ServerSchema build() {
     s.record("Light", "radius:f64 color:str energy:f64 flicker:bool");
     s.record("MonsterSnapshot", "id:int monster_id:str name:str hp:int max_hp:int behavior:str position?:Position "
                                 "facing:dict:directions is_dead?:bool move_duration_ms:int level:int classification:str "
-                                "active_conditions:list<StatusCondition> active_skill_cast:ActiveSkillCast pushable:bool disposition:str");
+                                "active_conditions!:list<StatusCondition> active_skill_cast:ActiveSkillCast pushable:bool disposition:str");
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <cstdlib>
 
 #include "src/world/map_chunk.h"
@@ -84,6 +85,13 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
                 _transitions[coord][ways[i + 1] * SIZE + ways[i]] = ways[i + 2];
             }
         }
+        if (const auto zones = record->location_zones(); zones && zones->is_array())
+            for (const engine::Value& zone : *zones) {
+                const std::int64_t x = engine::val::get_int(zone, "x", -1), y = engine::val::get_int(zone, "y", -1);
+                const std::string zone_name = engine::val::get_string(zone, "name");
+                if (x < 0 || x >= SIZE || y < 0 || y >= SIZE || zone_name.empty()) continue;
+                set_zone({static_cast<int>(coord.x * SIZE + x), static_cast<int>(coord.y * SIZE + y), coord.z}, zone_name);
+            }
     }
     if (_chunks.empty()) return "the map \"" + name + "\" has no readable chunk";
     return std::nullopt;
@@ -129,6 +137,44 @@ std::vector<std::int32_t> WorldMap::objects_at(Cell cell) const {
 void WorldMap::add_object(Cell cell, std::int32_t object_id) {
     const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
     _objects[coord][(cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE)].push_back(object_id);
+}
+
+const std::string& WorldMap::zone_at(Cell cell) const {
+    static const std::string none;
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    const auto chunk = _zones.find(coord);
+    if (chunk == _zones.end()) return none;
+    const auto here = chunk->second.find((cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE));
+    return here == chunk->second.end() ? none : _zone_names[here->second];
+}
+
+std::vector<Cell> WorldMap::zone_cells(const std::string& name, std::size_t limit) const {
+    std::vector<Cell> cells;
+    const auto known = std::find(_zone_names.begin(), _zone_names.end(), name);
+    if (known == _zone_names.end()) return cells;
+    const auto index = static_cast<std::uint16_t>(known - _zone_names.begin());
+    for (const auto& [coord, zones] : _zones)
+        for (const auto& [local, zone] : zones) {
+            if (zone != index || cells.size() >= limit) continue;
+            const Cell c{coord.x * SIZE + local % SIZE, coord.y * SIZE + local / SIZE, coord.z};
+            if (walkable(c)) cells.push_back(c);
+        }
+    // Chunks come in hash order: sorted, a seeded pick is the same on every run.
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
+    });
+    return cells;
+}
+
+void WorldMap::set_zone(Cell cell, const std::string& name) {
+    auto known = std::find(_zone_names.begin(), _zone_names.end(), name);
+    if (known == _zone_names.end()) {
+        if (_zone_names.size() >= 0xFFFF) return;  // more places than a map has
+        known = _zone_names.insert(_zone_names.end(), name);
+    }
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    _zones[coord][(cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE)] =
+        static_cast<std::uint16_t>(known - _zone_names.begin());
 }
 
 std::optional<Cell> WorldMap::nearest_walkable(Cell near, int max_radius) const {

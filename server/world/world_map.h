@@ -56,6 +56,12 @@ public:
     [[nodiscard]] std::vector<std::int32_t> objects_at(Cell cell) const;
     void add_object(Cell cell, std::int32_t object_id);
 
+    // The named place a cell lies in ("LOCATION_QUELMARK"), empty outside every place.
+    [[nodiscard]] const std::string& zone_at(Cell cell) const;
+    void set_zone(Cell cell, const std::string& name);
+    // Up to `limit` walkable cells of a named place, in no particular order.
+    [[nodiscard]] std::vector<Cell> zone_cells(const std::string& name, std::size_t limit) const;
+
 private:
     // Bit y*32+x: the cell can be stood on.
     using Bits = std::array<std::uint64_t, 16>;
@@ -65,6 +71,9 @@ private:
     std::unordered_map<game::ChunkCoord, std::unordered_map<int, int>> _transitions;
     // Per chunk: local anchor cell (y*32+x) -> object ids.
     std::unordered_map<game::ChunkCoord, std::unordered_map<int, std::vector<std::int32_t>>> _objects;
+    // Per chunk: local cell (y*32+x) -> index into _zone_names.
+    std::unordered_map<game::ChunkCoord, std::unordered_map<int, std::uint16_t>> _zones;
+    std::vector<std::string> _zone_names;
 };
 
 }  // namespace lw

@@ -18,8 +18,6 @@ constexpr std::int64_t NPC_BASE_ID = 2'000'000;
 constexpr std::int64_t ITEM_BASE_ID = 3'000'000;
 // Stall keepers are players: their ids stay far from the store's characters.
 constexpr std::int64_t STALL_KEEPER_BASE_ID = 4'000'000;
-// Items laid on the ground while the world runs: apart from the content's items.
-constexpr std::int64_t DROPPED_ITEM_BASE_ID = 5'000'000;
 constexpr std::size_t MAX_STALLS = 8;
 constexpr std::size_t MAX_WARES = 32;
 constexpr int MONSTER_CHASE_RADIUS = 6;
@@ -54,7 +52,22 @@ const char* type_name(int kind) {
 
 }  // namespace
 
-WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed) : _map(map), _random(seed) {}
+const MonsterKind* WorldSim::scaled_kind(const MonsterKind* base, std::int64_t distance) {
+    // The farther from town, the stronger and the richer: a level for every SCALE_CELLS.
+    const std::int64_t bonus = base ? std::min<std::int64_t>(distance / SCALE_CELLS, 20) : 0;
+    if (bonus == 0) return base;
+    MonsterKind k = *base;
+    k.level = std::min(GameRules::MAX_LEVEL, k.level + bonus);
+    k.hp = k.hp * (4 + bonus) / 4;
+    k.attack = k.attack * (6 + bonus) / 6;
+    k.defence = k.defence * (8 + bonus) / 8;
+    k.experience = k.experience * (3 + bonus) / 3;
+    k.gold_max = k.gold_max * (2 + bonus) / 2;
+    return &_scaled_kinds.emplace_back(std::move(k));
+}
+
+WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed, GameRules rules)
+    : _map(map), _random(seed), _rules(std::move(rules)) {}
 
 std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) { return step_offset(direction); }
 
@@ -69,23 +82,42 @@ void WorldSim::populate(const Value& content, Cell around) {
         return _map.nearest_walkable(wanted, 12);
     };
     std::int64_t next_monster = MONSTER_BASE_ID, next_npc = NPC_BASE_ID, next_item = ITEM_BASE_ID;
-    for (const Value& kind : val::get_array(content, "monsters")) {
+    const auto add_monster = [&](const Value& kind, Cell cell) {
+        Entity e;
+        e.kind = Kind::MONSTER;
+        e.id = ++next_monster;
+        e.cell = e.home = cell;
+        e.monster_kind = scaled_kind(_rules.monster(val::get_string(kind, "monster_id")), cell_distance(cell, around));
+        const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : val::get_int(kind, "hp", 30);
+        e.hp = e.max_hp = hp;
+        e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
+                  {"hp", hp}, {"max_hp", hp}, {"level", e.monster_kind ? e.monster_kind->level : 1},
+                  {"behavior", val::get_string(kind, "behavior", "passive")},
+                  {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
+        _others.push_back(std::move(e));
+    };
+    // A map with areas of its own has its monsters spread over named places; any other map
+    // has them at the content's offsets from the spawn.
+    const Value& areas = val::get_array(val::get_object(content, "monster_areas"), _map.name());
+    for (const Value& area : areas) {
+        const std::vector<Cell> cells = _map.zone_cells(val::get_string(area, "zone"), 1u << 20);
+        const std::int64_t count = std::clamp<std::int64_t>(val::get_int(area, "count", 1), 0, 32);
+        for (std::int64_t i = 0, tries = 0; i < count && !cells.empty() && tries < count * 8 &&
+                                            _others.size() < MAX_MONSTERS;
+             ++tries) {
+            const Cell cell = cells[_random() % cells.size()];
+            if (occupied_by_blocker(cell)) continue;
+            add_monster(area, cell);
+            ++i;
+        }
+    }
+    for (const Value& kind : areas.empty() ? val::get_array(content, "monsters") : Value::array()) {
         const std::int64_t count = std::clamp<std::int64_t>(val::get_int(kind, "count", 1), 0, 16);
         for (std::int64_t i = 0; i < count && _others.size() < MAX_MONSTERS; ++i) {
             Value spot = kind;
             const Value& offset = val::get_array(kind, "offset");
             if (offset.size() == 2) spot["offset"] = {offset[0].get<int>() + static_cast<int>(i) * 2, offset[1]};
-            const std::optional<Cell> cell = place(spot);
-            if (!cell) continue;
-            Entity e;
-            e.kind = Kind::MONSTER;
-            e.id = ++next_monster;
-            e.cell = e.home = *cell;
-            const std::int64_t hp = val::get_int(kind, "hp", 30);
-            e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
-                      {"hp", hp}, {"max_hp", hp}, {"behavior", val::get_string(kind, "behavior", "passive")},
-                      {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
-            _others.push_back(std::move(e));
+            if (const std::optional<Cell> cell = place(spot)) add_monster(kind, *cell);
         }
     }
     for (const Value& npc : val::get_array(content, "npcs")) {
@@ -176,14 +208,30 @@ bool WorldSim::has_open_shop(std::int64_t player_id) const {
     return it != _players.end() && val::get_bool(val::get(it->second.full, "shop"), "open");
 }
 
+void WorldSim::set_player_held(std::int64_t player_id, bool held) {
+    if (held && _players.contains(player_id)) _held.insert(player_id);
+    else _held.erase(player_id);
+}
+
 void WorldSim::add_player(const PlayerInfo& info) {
     Entity e;
     e.kind = Kind::PLAYER;
     e.id = info.id;
     e.cell = info.cell;
     e.facing = "down";
-    e.full = {{"name", info.name}, {"outfit", info.outfit}, {"level", info.level}, {"hp", 100}, {"max_hp", 100},
-              {"mana", 50}, {"move_duration_ms", MOVE_DURATION_MS}};
+    e.profession = info.profession;
+    e.progress = info.progress;
+    e.progress.level = std::clamp<std::int64_t>(std::max(info.level, info.progress.level), 1, _rules.max_level());
+    e.progress.experience = std::max(e.progress.experience, _rules.experience_for(e.progress.level));
+    e.attributes = info.attributes.empty() ? _rules.profession(info.profession).attributes : info.attributes;
+    e.skills = info.skills;
+    const DerivedStats d = derived(e);
+    e.hp = info.hp < 0 ? d.max_hp : std::min(info.hp, d.max_hp);
+    e.mana = info.mana < 0 ? d.max_mana : std::min(info.mana, d.max_mana);
+    // A character stored dead enters as one: it still asks to respawn.
+    e.dead = e.hp <= 0;
+    e.full = {{"name", info.name}, {"outfit", info.outfit}, {"move_duration_ms", MOVE_DURATION_MS}};
+    if (e.dead) e.full["is_dead"] = true;
     _players[info.id] = std::move(e);
     _known[info.id] = Known{};
 }
@@ -193,6 +241,7 @@ void WorldSim::remove_player(std::int64_t id) {
     _known.erase(id);
     _casts.erase(id);
     _actions.erase(id);
+    _held.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -203,7 +252,7 @@ std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
 
 bool WorldSim::occupied_by_blocker(Cell cell) const {
     for (const Entity& e : _others)
-        if ((e.kind == Kind::MONSTER || e.kind == Kind::NPC) && e.cell == cell) return true;
+        if (((e.kind == Kind::MONSTER && !e.dead) || e.kind == Kind::NPC) && e.cell == cell) return true;
     return false;
 }
 
@@ -215,13 +264,16 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     // Every answered step is reported, applied or not: the client matches its prediction by seq.
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
-    const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(MOVE_DURATION_MS);
+    if (p.dead) return {false, p.cell};  // the dead do not walk
+    // A slowed character's steps take longer, and its pace refills slower.
+    const auto duration = static_cast<std::int64_t>(static_cast<double>(MOVE_DURATION_MS) / pace_factor(p));
+    const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(duration);
     p.step_budget = std::min(STEP_BURST, p.step_budget + std::max(0.0, elapsed));
     p.budget_at_ms = now_ms;
     const auto offset = direction_offset(direction);
     if (!offset) return {false, p.cell};
     // A character keeping an open stall stays where it stands.
-    if (has_open_shop(p.id)) return {false, p.cell};
+    if (has_open_shop(p.id) || _held.contains(p.id)) return {false, p.cell};
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
     p.facing = four_way_facing(offset->first, offset->second);
     p.last_step_ms = 0;
@@ -232,16 +284,16 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
         if (action->second > now_ms) queue_event(p.cell, {{"type", "action_cancelled"}, {"source_id", id}});
         _actions.erase(action);
     }
-    p.cell = to;
-    p.last_step_ms = MOVE_DURATION_MS;
+    place(p, to);
+    p.last_step_ms = duration;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
     if (const int way = _map.transition_at(to); way != 0) {
         const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
-        if (_map.walkable(landing) && !occupied_by_blocker(landing)) p.cell = landing;
+        if (_map.walkable(landing) && !occupied_by_blocker(landing)) place(p, landing);
     }
     for (const Portal& portal : _portals)
         if (portal.at == p.cell) {
-            p.cell = portal.to;
+            place(p, portal.to);
             p.map_changed = true;
             break;
         }
@@ -328,8 +380,15 @@ bool WorldSim::toggle_light(std::int64_t player_id, std::int64_t item_id) {
 bool WorldSim::respawn(std::int64_t player_id, Cell cell) {
     Entity* player = find(Kind::PLAYER, player_id);
     if (!player) return false;
-    player->cell = cell;
+    place(*player, cell);
     player->full["is_dead"] = false;
+    player->dead = false;
+    player->target = 0;
+    player->combat_until_ms = 0;
+    const DerivedStats d = derived(*player);
+    player->hp = d.max_hp;
+    player->mana = d.max_mana;
+    player->stats_dirty = true;
     player->map_changed = true;  // a respawn is a journey: the client rebuilds the map around the new cell
     ++player->version;
     return true;
@@ -345,36 +404,45 @@ bool WorldSim::turn(std::int64_t id, std::string_view direction) {
 }
 
 void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
-    if (now_ms < m.next_move_ms) return;
-    m.next_move_ms = now_ms + MONSTER_STEP_MS;
-    // Chase the nearest player in reach, else wander near home.
-    const Entity* prey = nullptr;
+    if (m.dead) return;
+    // Beside its prey it swings at its kind's pace, between its steps.
+    Entity* prey = nullptr;
     std::int64_t best = MONSTER_CHASE_RADIUS + 1;
-    for (const auto& [id, p] : _players) {
-        if (p.cell.z != m.cell.z || _stalls.contains(id)) continue;  // stall keepers are left in peace
-        const std::int64_t d = cell_distance(p.cell, m.cell);
-        if (d < best) {
-            best = d;
-            prey = &p;
+    if (m.target != 0) {
+        // Provoked: it keeps after the one who struck it, on a leash from home.
+        Entity* p = find(Kind::PLAYER, m.target);
+        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
+            prey = p;
+            best = cell_distance(p->cell, m.cell);
+        } else {
+            m.target = 0;
         }
     }
-    int dx = 0, dy = 0;
-    if (_casts.contains(m.id)) return;  // winding up a charge
-    if (prey && val::get_string(m.full, "behavior") == "aggressive") {
-        if (start_charge(m, *prey, best, now_ms)) return;
-        if (best <= 1) {  // beside its prey: it stays and swings
-            if (now_ms >= m.next_swing_ms) {
-                m.next_swing_ms = now_ms + MONSTER_SWING_MS;
-                const bool missed = m.swings++ % 2 == 0;
-                Value data = {{"amount", 0}, {missed ? "is_missed" : "is_blocked", true}};
-                _tick_events.emplace_back(m.cell, Value{{"type", "monster_attack"}, {"source_id", m.id},
-                                                        {"x", m.cell.x}, {"y", m.cell.y},
-                                                        {"data", {{"to", {{"x", prey->cell.x}, {"y", prey->cell.y}}}}}});
-                _tick_events.emplace_back(m.cell, Value{{"type", "damage"}, {"source_id", m.id},
-                                                        {"target_id", prey->id}, {"data", std::move(data)}});
+    if (!prey && val::get_string(m.full, "behavior") == "aggressive")
+        for (auto& [id, p] : _players) {
+            // Stall keepers are left in peace, and no one is hunted into town.
+            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
+            const std::int64_t d = cell_distance(p.cell, m.cell);
+            if (d < best) {
+                best = d;
+                prey = &p;
             }
-            return;
         }
+    if (_casts.contains(m.id)) return;  // winding up a charge
+    if (prey && best <= 1) {
+        if (now_ms >= m.next_swing_ms) {
+            m.next_swing_ms = now_ms + swing_interval(m);
+            ++m.swings;
+            swing(m, *prey, now_ms);
+        }
+        return;
+    }
+    if (now_ms < m.next_move_ms) return;
+    m.next_move_ms = now_ms + MONSTER_STEP_MS;
+    int dx = 0, dy = 0;
+    if (prey) {
+        if (val::get_string(m.full, "behavior") == "aggressive" && start_charge(m, *prey, static_cast<int>(best), now_ms))
+            return;
         dx = sign(prey->cell.x - m.cell.x);
         dy = sign(prey->cell.y - m.cell.y);
     } else {
@@ -389,7 +457,8 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
         }
     }
     const Cell to{m.cell.x + dx, m.cell.y + dy, m.cell.z};
-    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to)) return;
+    // A monster keeps out of town: the chase ends at its edge.
+    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to) || (safe(to) && !safe(m.cell))) return;
     for (const auto& [id, p] : _players)
         if (p.cell == to) return;
     m.cell = to;
@@ -422,24 +491,28 @@ void WorldSim::tick(std::int64_t now_ms) {
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();
+    _in_tick = true;
     land_due_casts(now_ms);
     for (Entity& e : _others) {
         if (e.kind == Kind::MONSTER) move_monster(e, now_ms);
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
     }
+    fight_tick(now_ms);
+    _in_tick = false;
 }
 
 bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id, std::int64_t direction_code) {
     const auto pusher = _players.find(pusher_id);
     if (pusher == _players.end() || direction_code < 0 || direction_code >= 8) return false;
     Entity* target = find(monster ? Kind::MONSTER : Kind::PLAYER, target_id);
-    if (!target || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
+    if (pusher->second.dead || !target || target->dead || target == &pusher->second || target->cell.z != pusher->second.cell.z) return false;
     if (cell_distance(target->cell, pusher->second.cell) > 1)
         return false;
     const auto [dx, dy] = PUSH_STEPS[static_cast<std::size_t>(direction_code)];
     const Cell to{target->cell.x + dx, target->cell.y + dy, target->cell.z};
     if (!free_for_step(to)) return false;
-    target->cell = to;
+    if (target->kind == Kind::PLAYER) place(*target, to);
+    else target->cell = to;
     ++target->version;
     return true;
 }
@@ -461,6 +534,23 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
+    // The bars: every entry of a fighter carries its health.
+    if (e.kind == Kind::MONSTER) {
+        entry["hp"] = e.hp;
+        entry["max_hp"] = e.max_hp;
+        if (e.dead) entry["is_dead"] = true;
+        entry["active_conditions"] = conditions_value(e);
+    } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
+        const DerivedStats d = derived(e);
+        entry["hp"] = e.hp;
+        entry["max_hp"] = d.max_hp;
+        entry["mana"] = e.mana;
+        entry["max_mana"] = d.max_mana;
+        entry["level"] = e.progress.level;
+        entry["active_conditions"] = conditions_value(e);
+        entry["pvp_zone"] = safe(e.cell) ? "safe" : "normal";
+        if (own) entry["in_combat"] = e.was_in_combat;
+    }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.
     if (own) {
         entry["last_processed_seq"] = e.last_seq;
@@ -486,6 +576,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
+        if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
                      std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
             return;
@@ -507,9 +598,11 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
             ++it;
             continue;
         }
-        removals.push_back({{"id", it->first & ((std::int64_t{1} << 56) - 1)},
-                            {"type", type_name(static_cast<int>(it->first >> 56))},
-                            {"reason", "out_of_view"}});
+        const std::int64_t id = it->first & ((std::int64_t{1} << 56) - 1);
+        const int kind = static_cast<int>(it->first >> 56);
+        const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
+        removals.push_back({{"id", id}, {"type", type_name(kind)},
+                            {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
         it = known.seen.erase(it);
     }
     Value events = Value::array();
@@ -544,6 +637,10 @@ Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
         tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
     }
     return tiles;
+}
+
+const WorldSim::Entity* WorldSim::find_const(Kind kind, std::int64_t id) const {
+    return const_cast<WorldSim*>(this)->find(kind, id);
 }
 
 WorldSim::Entity* WorldSim::find(Kind kind, std::int64_t id) {

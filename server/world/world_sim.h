@@ -6,15 +6,20 @@
 // locked: the owner serialises every call.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/game/combat_rules.h"
+#include "server/game/experience_rules.h"
+#include "server/game/game_rules.h"
 #include "server/world/world_map.h"
 
 namespace lw {
@@ -27,9 +32,12 @@ public:
     static constexpr std::int64_t MOVE_DURATION_MS = 400;
     // A player may run this many steps ahead of its pace (network bunching) before steps are refused.
     static constexpr double STEP_BURST = 3.0;
-    // An aggressive monster beside its prey swings this often; the swings of the local
-    // world never wound (they miss or are blocked), so the demo character cannot die.
+    // A monster whose kind the rules do not list swings this often.
     static constexpr std::int64_t MONSTER_SWING_MS = 1800;
+    // A dead monster lies this long before it leaves every view; its kind's delay later it stands at home again.
+    static constexpr std::int64_t CORPSE_MS = 2000;
+    // A provoked monster gives up a prey this far from its home.
+    static constexpr int LEASH_CELLS = 12;
 
     struct PlayerInfo {
         std::int64_t id = 0;
@@ -37,13 +45,41 @@ public:
         engine::Value outfit = engine::Value::object();
         std::int64_t level = 1;
         Cell cell;
+        std::string profession = "novice";
+        Progress progress;
+        std::vector<std::pair<std::string, std::int64_t>> attributes;  // empty: the profession's own
+        engine::Value skills = engine::Value::object();                  // skill id -> level
+        std::int64_t hp = -1, mana = -1;                                 // below 0: full
+    };
+    // What the world knows of a character's fight and progress.
+    struct PlayerState {
+        std::int64_t hp = 0, mana = 0;
+        DerivedStats derived;
+        Progress progress;
+        std::vector<std::pair<std::string, std::int64_t>> attributes;
+        engine::Value skills = engine::Value::object();
+        std::string profession;
+        bool dead = false;
+        bool in_combat = false;
+        Cell cell;
+        engine::Value conditions = engine::Value::array();  // as the status icons read them
+    };
+    // A player's changes since the last call: its statistics (hp, mana, experience,
+    // level, points, combat), its cell, gold it earned.
+    struct PlayerChange {
+        std::int64_t id = 0;
+        bool stats = false;
+        bool position = false;
+        std::int64_t gold = 0;
+        std::int64_t experience = 0;
     };
     struct StepOutcome {
         bool applied = false;
         Cell cell;  // where the character stands afterwards
     };
 
-    explicit WorldSim(const WorldMap& map, std::uint64_t seed = 1);
+    explicit WorldSim(const WorldMap& map, std::uint64_t seed = 1, GameRules rules = {});
+    [[nodiscard]] const GameRules& rules() const { return _rules; }
 
     // Monsters, NPCs and ground items around a cell, from the world's content table.
     void populate(const engine::Value& content, Cell around);
@@ -52,6 +88,8 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
+    // Walkable and nobody stands there.
+    [[nodiscard]] bool cell_free(Cell cell) const { return free_for_step(cell); }
     // Connected players only: stall keepers stand in the world but are nobody's session.
     [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
@@ -77,6 +115,7 @@ public:
     static constexpr int DROP_REACH = 7;
     static constexpr std::size_t MAX_PILE_ITEMS = 8;
     static constexpr std::size_t MAX_DROPPED_ITEMS = 256;
+    static constexpr std::int64_t DROPPED_ITEM_BASE_ID = 5'000'000;  // ids of items laid while the world runs
     // Why the player may not drop an item on `cell` ("too_far", "drop_blocked", "tile_full"), empty when it may.
     [[nodiscard]] std::string drop_refusal(std::int64_t player_id, Cell cell) const;
     // Lays an item on the ground (drop_refusal said yes); the new pile's id.
@@ -95,11 +134,14 @@ public:
     // and it takes no step while open. False for an unknown player or a keeper.
     bool set_player_shop(std::int64_t player_id, bool open, const std::string& name);
     [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
+    // A player held where it stands (while it trades): it takes no step until let go.
+    void set_player_held(std::int64_t player_id, bool held);
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
     // character fires a missile at it; a mobility skill carries the player along its
-    // facing. Nothing is wounded. False for a player not in
-    // the world. The events go out with the next tick.
+    // facing; when it lands it does what the rules say of it (damage, heal, condition).
+    // A refusal (cooldown, mana, range, a missing target) goes out as "skill_result" and
+    // returns false, as does a player not in the world. The events go out with the next tick.
     bool use_skill(std::int64_t player_id, const engine::Value& skill, std::int64_t target_id,
                    std::optional<Cell> target_tile, std::int64_t now_ms);
     // A player's channelled action on the map object at a cell within ACTION_REACH: its
@@ -119,6 +161,29 @@ public:
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
+    // A player's attack on a monster: it swings at its attack interval while beside it
+    // until either dies or another target is chosen. Target 0 stops. False when refused.
+    bool attack(std::int64_t player_id, std::int64_t monster_id);
+    [[nodiscard]] std::optional<PlayerState> player_state(std::int64_t id) const;
+    // Drains what changed for each player since the last call (one entry per changed player).
+    [[nodiscard]] std::vector<PlayerChange> take_changes();
+    struct MonsterInfo {
+        std::int64_t id = 0;
+        std::string kind;
+        std::int64_t level = 1, hp = 0;
+        Cell cell, home;
+        bool dead = false;
+    };
+    [[nodiscard]] std::vector<MonsterInfo> monsters() const;
+    // A living monster's cell; none for a dead or unknown one.
+    [[nodiscard]] std::optional<Cell> monster_cell(std::int64_t id) const;
+    // The monster a player attacks, 0 for none.
+    [[nodiscard]] std::int64_t target_of(std::int64_t player_id) const;
+    // Living players (no stall keepers) on the cell's floor within `radius`, with their cells.
+    [[nodiscard]] std::vector<std::pair<std::int64_t, Cell>> players_near(Cell at, int radius) const;
+    // Spends a point: "" when done, else the refusal ("no_points", "unknown_stat", "unknown_skill", "max_level").
+    std::string upgrade_stat(std::int64_t player_id, const std::string& stat);
+    std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
     [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
 
@@ -147,6 +212,31 @@ private:
         // players: moved by a portal; the next view update announces the map again
         bool map_changed = false;
         std::int64_t next_charge_ms = 0;
+        // the fight: both kinds
+        std::int64_t hp = 0, max_hp = 0, mana = 0;
+        bool dead = false;
+        std::int64_t target = 0;         // players: the monster attacked; monsters: the player that provoked it
+        std::int64_t combat_until_ms = 0;  // players: in combat until then
+        // monsters
+        const MonsterKind* monster_kind = nullptr;
+        std::vector<std::pair<std::int64_t, std::int64_t>> damage_by;  // (player, damage), for the experience
+        bool hidden = false;             // a corpse gone from view, waiting for its respawn
+        std::int64_t cleanup_at_ms = 0, respawn_at_ms = 0;
+        // players
+        std::string profession;
+        Progress progress;
+        std::vector<std::pair<std::string, std::int64_t>> attributes;
+        engine::Value skills = engine::Value::object();
+        std::int64_t next_regen_ms = 0;
+        bool stats_dirty = false, position_dirty = false, was_in_combat = false;
+        std::int64_t gold_earned = 0, experience_gained = 0;
+        std::map<std::string, std::int64_t> cooldowns;  // skill -> when it may be used again
+        // both kinds: what afflicts it
+        struct Affliction {
+            const ConditionRules* rules = nullptr;
+            std::int64_t until_ms = 0, value = 0, next_tick_ms = 0, source_id = 0;
+        };
+        std::vector<Affliction> conditions;
     };
     struct Portal {
         Cell at;
@@ -166,6 +256,33 @@ private:
     };
 
     [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
+    // Every change of a player's cell goes through here, so the store hears of each.
+    void place(Entity& player, Cell cell);
+    // The fight (world_sim_combat.cpp).
+    [[nodiscard]] DerivedStats derived(const Entity& player) const;
+    [[nodiscard]] Fighter fighter(const Entity& e) const;
+    [[nodiscard]] SwingRolls roll();
+    void swing(Entity& attacker, Entity& defender, std::int64_t now_ms);
+    void wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms);
+    // Conditions (world_sim_conditions.cpp).
+    static constexpr std::size_t MAX_CONDITIONS = 8;
+    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms);
+    void conditions_tick(Entity& e, std::int64_t now_ms);
+    [[nodiscard]] engine::Value conditions_value(const Entity& e) const;
+    [[nodiscard]] double pace_factor(const Entity& e) const;
+    // What a landed skill does to its targets and its caster.
+    void resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
+                       int radius, std::int64_t now_ms);
+    // Why the player may not use the skill now ("cooldown", "mana", "range", "dead_target"), empty when it may.
+    [[nodiscard]] std::string skill_refusal(const Entity& player, const engine::Value& skill, std::int64_t target_id,
+                                            std::optional<Cell> tile, std::int64_t now_ms) const;
+    std::int64_t _now_ms = 0;  // the last tick's time, for what entries say is left
+    void monster_dies(Entity& monster, std::int64_t now_ms);
+    void player_dies(Entity& player);
+    void fight_tick(std::int64_t now_ms);
+    void drop_loot(const MonsterKind* kind, Cell at, std::int64_t killer);
+    [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
+    [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
@@ -173,6 +290,7 @@ private:
     void move_npc(Entity& npc, std::int64_t now_ms);
     [[nodiscard]] bool free_for_step(Cell to) const;
     Entity* find(Kind kind, std::int64_t id);
+    [[nodiscard]] const Entity* find_const(Kind kind, std::int64_t id) const;
     [[nodiscard]] bool beside(const Entity& a, const Entity& b) const;
     // A cast under way: it lands (skill_use with its cast id) when due.
     struct PendingCast {
@@ -184,10 +302,14 @@ private:
         std::string skill_id;
         std::optional<Cell> tile;  // the area's centre; a charge's line end
         std::string missile;       // the projectile picture it looses at its target, if any
+        int radius = 0;            // an area skill's reach around its tile
     };
     void queue_event(Cell at, engine::Value event);
+    // An event of the fight: with this tick's updates while the tick runs, else with the next.
+    void emit(Cell at, engine::Value event);
+    bool _in_tick = false;
     void land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile, std::int64_t target_id,
-                    std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id);
+                    std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id, int radius = 0);
     void land_due_casts(std::int64_t now_ms);
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
     // True when the monster started a charge at its prey (it then stands still until it lands).
@@ -201,6 +323,10 @@ private:
 
     const WorldMap& _map;
     std::mt19937_64 _random;
+    GameRules _rules;
+    std::deque<MonsterKind> _scaled_kinds;  // the kinds of monsters living far from town (stable addresses)
+    static constexpr std::int64_t SCALE_CELLS = 50;
+    const MonsterKind* scaled_kind(const MonsterKind* base, std::int64_t distance);
     std::map<std::int64_t, Entity> _players;
     // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
     std::map<std::int64_t, engine::Value> _stalls;
@@ -210,6 +336,7 @@ private:
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
+    std::set<std::int64_t> _held;  // players held where they stand
 };
 
 }  // namespace lw

@@ -1,6 +1,6 @@
-// What the world shows of a player's skill: a cast that runs its time and lands,
-// a use with its target or area, and a missile flying to a character. The local
-// world wounds no one; these events only let the client show the fight.
+// A player's skill: refused with its reason (cooldown, mana, range, a dead target),
+// else paid, then a cast that runs its time and lands, a use with its target or area,
+// a missile flying to a character, and what it does when it lands (world_sim_conditions.cpp).
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,10 +42,25 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
                          std::optional<Cell> target_tile, std::int64_t now_ms) {
     const auto player = _players.find(player_id);
     const std::string skill_id = val::get_string(skill, "id");
-    if (player == _players.end() || skill_id.empty()) return false;
+    if (player == _players.end() || skill_id.empty() || player->second.dead) return false;
     const Cell at = player->second.cell;
     if (target_tile) target_tile->z = at.z;
     const std::int64_t cooldown = std::max<std::int64_t>(0, val::get_int(skill, "cooldown_ms"));
+    if (const std::string refusal = skill_refusal(player->second, skill, target_id, target_tile, now_ms); !refusal.empty()) {
+        queue_event(at, {{"type", "skill_result"}, {"source_id", player_id},
+                         {"data", {{"skill_id", skill_id}, {"reason", refusal}}}});
+        return false;
+    }
+    // Paid and timed at the use: a cast cut short costs the same.
+    Entity& user = player->second;
+    const std::int64_t cost = std::max<std::int64_t>(0, val::get_int(skill, "mana_cost"));
+    if (cost > 0) {
+        user.mana -= cost;
+        user.stats_dirty = true;
+        ++user.version;
+    }
+    if (cooldown > 0) user.cooldowns[skill_id] = now_ms + cooldown;
+    const int radius = static_cast<int>(std::clamp<std::int64_t>(val::get_int(skill, "effect_radius"), 0, 8));
     if (val::get_string(skill, "kind") == "mobility") {
         relocate(player->second, skill_id, cooldown);
         return true;
@@ -53,7 +68,7 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
     const std::string missile = missile_of(skill);
     const std::int64_t cast_time = std::clamp<std::int64_t>(val::get_int(skill, "cast_time_ms"), 0, 60000);
     if (cast_time <= 0) {
-        land_skill(player_id, skill_id, missile, target_id, target_tile, cooldown, 0);
+        land_skill(player_id, skill_id, missile, target_id, target_tile, cooldown, 0, radius);
         return true;
     }
     // One cast per player: a new one cuts the older short.
@@ -63,7 +78,7 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
                                    {"reason", "interrupted"}}}});
         _casts.erase(older);
     }
-    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile, missile};
+    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile, missile, radius};
     Value data = {{"cast_id", cast.cast_id}, {"skill_id", skill_id}, {"duration_ms", cast_time}, {"target_id", target_id}};
     if (target_tile) data["aoe_center"] = cell_record(*target_tile);
     queue_event(at, {{"type", "skill_cast_started"}, {"source_id", player_id}, {"data", std::move(data)}});
@@ -87,7 +102,7 @@ void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_
     }
     Value data = {{"skill_id", skill_id}, {"target_id", 0}, {"cooldown_ms", cooldown_ms}};
     if (to != from) {
-        player.cell = to;
+        place(player, to);
         ++player.version;
         data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
     }
@@ -152,7 +167,8 @@ void WorldSim::land_due_casts(std::int64_t now_ms) {
         if (Entity* monster = find(Kind::MONSTER, cast.player_id))
             land_charge(*monster, cast);
         else
-            land_skill(cast.player_id, cast.skill_id, cast.missile, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id);
+            land_skill(cast.player_id, cast.skill_id, cast.missile, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id,
+                       cast.radius);
         // Landed events of this tick go out now, not a tick later.
         for (auto& queued : _queued_events) _tick_events.push_back(std::move(queued));
         _queued_events.clear();
@@ -161,14 +177,15 @@ void WorldSim::land_due_casts(std::int64_t now_ms) {
 
 void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile,
                           std::int64_t target_id,
-                          std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id) {
+                          std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id, int radius) {
     const auto player = _players.find(player_id);
-    if (player == _players.end()) return;
+    if (player == _players.end() || player->second.dead) return;
     const Cell at = player->second.cell;
     Value data = {{"skill_id", skill_id}, {"target_id", target_id}, {"cooldown_ms", cooldown_ms}};
     if (cast_id > 0) data["cast_id"] = cast_id;
     if (tile) data["aoe_center"] = cell_record(*tile);
     queue_event(at, {{"type", "skill_use"}, {"source_id", player_id}, {"data", std::move(data)}});
+    resolve_skill(player->second, skill_id, target_id, tile, radius, _now_ms);
     const Entity* target = target_id != 0 ? character(target_id) : nullptr;
     if (missile.empty() || !target || target->cell.z != at.z || target->cell == at) return;
     const std::int64_t cells = cell_distance(target->cell, at);

@@ -328,7 +328,7 @@ void Global::apply_graphics_key(std::string_view key, const Value& value) {
     } else if (key == "vsync") {
         _window->set_vsync(as_bool(value, true));
     } else if (key == "fps_limit") {
-        const auto fps = std::clamp<std::int64_t>(as_int(value, 144), 0, engine::WindowControl::MAX_FPS_LIMIT);
+        const auto fps = std::clamp<std::int64_t>(as_int(value, 60), 0, engine::WindowControl::MAX_FPS_LIMIT);
         _window->set_max_fps(WebPlatform::is_web() ? 0 : static_cast<int>(fps));
     }
 }

@@ -27,7 +27,7 @@ const std::vector<SettingEntry>& SettingsSchema::all() {
         {"graphics", "fullscreen", T::BOOL, false},
         {"graphics", "pixel_perfect", T::BOOL, true},
         {"graphics", "vsync", T::BOOL, true},
-        {"graphics", "fps_limit", T::INT, 144},
+        {"graphics", "fps_limit", T::INT, 60},
         {"graphics", "hover_enabled", T::BOOL, true},
         {"graphics", "damage_flash_enabled", T::BOOL, true},
         {"graphics", "shadows_enabled", T::BOOL, true},

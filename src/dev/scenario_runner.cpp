@@ -20,8 +20,11 @@
 #include "server/wire/server_wire.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
+#include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
+#include "src/dev/class_skills_showcase.h"
+#include "src/dev/effect_kit_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/stall_showcase.h"
@@ -114,6 +117,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
+    {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
+    {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
@@ -126,6 +131,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
+    {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
+    {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},
+    {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
+    {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},

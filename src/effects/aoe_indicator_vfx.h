@@ -5,6 +5,7 @@
 // the floor's band plus 3, so it lies over the floor's ground and objects' feet.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ public:
                                const std::string& scope, int radius, int max_targets = 0);
     void set_aim_preview_center(engine::Vector2 center_world, int floor);
     void set_aim_valid(bool valid);
+
+    // Set by the effect host on a cast's area, which it keeps until the cast lands or ends.
+    bool is_cast_countdown = false;
+    std::int64_t cast_id = 0;
 
     [[nodiscard]] bool aim_valid() const { return _valid; }
     [[nodiscard]] int radius() const { return _radius; }

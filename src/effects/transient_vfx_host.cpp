@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/entity_condition_link.h"
+#include "src/effects/swift_foot_trail_link.h"
 
 namespace game {
 
@@ -108,38 +110,51 @@ bool TransientVFXHost::spawn_aoe_indicator(std::int64_t source, const std::strin
                                            int radius, int max_targets, WireCell center) {
     if (radius <= 0) return false;
     calls.add("spawn_aoe_indicator", joined({n(source), skill, scope, n(radius), n(max_targets), cell(center)}));
-    _draw_area(0, skill, scope, radius, max_targets, center, AREA_INDICATOR_SECONDS);
+    // The one-shot flash is skipped off screen; a cast's area never is.
+    const float half = (static_cast<float>(radius) + 0.5f) * AoEIndicatorVFX::CELL;
+    const engine::Vector2 at = EffectAnchoring::_aoe_center_world(center);
+    if (!world_bounds_visible({at - engine::Vector2{half, half}, engine::Vector2{half, half} * 2.0f})) return true;
+    _draw_area(0, 0, skill, scope, radius, max_targets, center, AREA_INDICATOR_SECONDS);
     return true;
 }
 
-void TransientVFXHost::_draw_area(std::int64_t source, const std::string& skill, const std::string& scope, int radius,
-                                  int max_targets, WireCell center, double seconds) {
+void TransientVFXHost::_draw_area(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                  const std::string& scope, int radius, int max_targets, WireCell center,
+                                  double seconds) {
     if (seconds <= 0.0) return;
+    std::erase_if(_areas, [](const Area& area) { return !area.node.get(); });
     // Past the cap the oldest drawn area goes first.
     if (_areas.size() >= MAX_TELEGRAPHS) {
-        if (engine::Node* oldest = _areas.front().node.get()) oldest->queue_free();
+        if (engine::Node* oldest = _areas.front().node.get()) oldest->free();
         _areas.erase(_areas.begin());
     }
     auto marker = std::make_unique<AoEIndicatorVFX>();
-    const engine::Vector2 at{static_cast<float>(center.x) * AoEIndicatorVFX::CELL + AoEIndicatorVFX::CELL / 2.0f,
-                             static_cast<float>(center.y) * AoEIndicatorVFX::CELL + AoEIndicatorVFX::CELL / 2.0f};
+    const engine::Vector2 at = EffectAnchoring::_aoe_center_world(center);
     if (!marker->configure_aim_preview(skill, at, static_cast<int>(center.z), scope, radius, max_targets)) return;
-    _areas.push_back({add_child(std::move(marker)), seconds, source});
+    marker->is_cast_countdown = source != 0;
+    marker->cast_id = cast;
+    AoEIndicatorVFX* drawn = _admit_built(std::move(marker));
+    if (!drawn) return;  // only telegraphs hold the budget and this is none of them
+    _areas.push_back({drawn, seconds, source, cast});
     set_process(true);
 }
 
 void TransientVFXHost::_drop_area_of(std::int64_t source) {
-    std::erase_if(_areas, [source](const Area& area) {
+    std::vector<engine::ObjectRef<engine::Node>> dropped;
+    std::erase_if(_areas, [&](const Area& area) {
         if (area.source != source) return false;
-        if (engine::Node* node = area.node.get()) node->queue_free();
+        dropped.push_back(area.node);
         return true;
     });
+    for (const auto& ref : dropped)
+        if (engine::Node* node = ref.get()) node->free();
 }
 
 void TransientVFXHost::_clear_areas() {
-    for (const Area& area : _areas)
-        if (engine::Node* node = area.node.get()) node->queue_free();
+    const std::vector<Area> areas = std::move(_areas);
     _areas.clear();
+    for (const Area& area : areas)
+        if (engine::Node* node = area.node.get()) node->free();
 }
 
 engine::Node* TransientVFXHost::telegraph_area(std::int64_t source) const {
@@ -206,7 +221,7 @@ void TransientVFXHost::spawn_aoe_cast_telegraph(std::int64_t source, std::int64_
         return;
     // Shown until the cast lands: what is left of it, else its whole time.
     const std::int64_t left_ms = remaining_ms >= 0 ? remaining_ms : duration_ms;
-    _draw_area(source, skill, scope, radius, max_targets, center, static_cast<double>(left_ms) / 1000.0);
+    _draw_area(source, cast, skill, scope, radius, max_targets, center, static_cast<double>(left_ms) / 1000.0);
 }
 
 void TransientVFXHost::spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,

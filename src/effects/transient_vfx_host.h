@@ -1,25 +1,42 @@
 #pragma once
-// The world's host of short-lived effects (`World/Effects`). Area telegraphs and
-// area indicators are drawn as the cells they cover; until the other effects land,
-// it only records what it is asked to do, so the scene's wiring can be seen and
-// tested: skill visuals, area flashes, cast telegraphs, relocations, trails,
-// condition overlays, healing fields, monster deaths, and the clearing of all of
-// them on a map change or a lost connection. Each call's argument is its ids and
-// sizes joined by ":", in the order of its parameters.
+// The world's host of short-lived effects (`World/Effects`). Every effect it makes
+// is admitted under one budget shared with the swift-foot trail's stamps: at the
+// cap the oldest stamp goes first, then the oldest ordinary effect; cast
+// telegraphs give way only to another telegraph, and when nothing else could go
+// an ordinary effect is refused. An evicted effect is freed at once. A map change
+// or a lost connection clears every admitted effect, the telegraphs and the
+// managers' tracks (the managers stay). Nodes that others hang under the host
+// (the router's projectiles, the aim preview) are outside the budget.
+//
+// Area telegraphs and area indicators are drawn as the cells they cover; the
+// other requests only record what they are asked to do until their effects land,
+// so the scene's wiring can be seen and tested. Each call's argument is its ids
+// and sizes joined by ":", in the order of its parameters.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Rect2.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
+#include "src/effects/effect_anchoring.h"
+#include "src/effects/effect_kit.h"
 #include "src/map/effect_call_log.h"
 #include "src/services/web_socket_service_links.h"
 
 namespace game {
+
+class SwiftFootTrailLink;
+class EntityConditionLink;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -31,8 +48,78 @@ public:
     // How long an area use's indicator stays on the ground.
     static constexpr double AREA_INDICATOR_SECONDS = 0.6;
 
+    static constexpr int DEFAULT_MAX_ACTIVE_EFFECTS = 24;
+    static constexpr float SCREEN_BOUNDS_PAD = EffectAnchoring::SCREEN_BOUNDS_PAD;
+    static constexpr int MAX_SWIFT_FOOT_EFFECTS = 6;
+    static constexpr int SWIFT_FOOT_RESERVED_SLOTS = 4;
+
     TransientVFXHost() : engine::Node2D(std::string(NODE_NAME)) {}
     void _process(double delta) override;
+
+    // --- the budget ---
+    // The cap of effects plus trail stamps; 0 or less acts as 1.
+    int max_active_effects = DEFAULT_MAX_ACTIVE_EFFECTS;
+    [[nodiscard]] int effect_cap() const { return std::max(max_active_effects, 1); }
+    // Admits a configured effect that has no parent yet: on true the host owns it as its last
+    // child and `effect` is empty; on false the caller still holds it (admission frees nothing
+    // it is handed).
+    bool admit_transient(std::unique_ptr<engine::Node2D>& effect);
+    // Admits an effect that is already the host's child (or already admitted); false for any
+    // other, an orphan included (its owner must hand it over).
+    bool admit_transient(engine::Node2D* effect);
+    // The last step of a request: the effect, now the host's; null when refused (it is freed).
+    template <class T>
+    T* _admit_built(std::unique_ptr<T> effect) {
+        T* built = effect.get();
+        std::unique_ptr<engine::Node2D> node = std::move(effect);
+        return admit_transient(node) ? built : nullptr;
+    }
+    // A cast countdown, told apart by exact class: the area of a cast.
+    [[nodiscard]] static bool _is_aoe_cast_effect(const engine::Node* effect);
+    // Drops the entries that are gone or wait for their deferred free.
+    void _prune_effects();
+    void _on_effect_exited(const engine::Node* effect);
+    // The managers whose work shares the budget or goes with a map change (null: none).
+    void set_swift_foot_trail(engine::Node* manager);
+    void set_entity_condition_vfx(engine::Node* manager);
+    [[nodiscard]] engine::Node* swift_foot_trail() const { return _swift_foot_trail.get(); }
+    [[nodiscard]] engine::Node* entity_condition_vfx() const { return _entity_condition_vfx.get(); }
+
+    // --- counts (each prunes first) ---
+    [[nodiscard]] int active_effect_count();
+    // The admitted effects and the trail's live stamps.
+    [[nodiscard]] int combined_active_effect_count();
+    [[nodiscard]] int aoe_indicator_count();
+    // Admitted effects of exactly this class; with a skill id (trimmed), only that skill's.
+    template <class T>
+    [[nodiscard]] int effect_count_of(std::string_view skill_id = {});
+    // How often admission made room, since the host was made.
+    struct AdmissionStats {
+        std::uint64_t evictions = 0;
+        std::uint64_t stamps_released = 0;
+    };
+    [[nodiscard]] const AdmissionStats& admission_stats() const { return _stats; }
+    // The entries as they stand, without a prune (an entry waiting for its free still shows).
+    [[nodiscard]] std::size_t admitted_entries() const { return _active_effects.size(); }
+
+    // --- anchoring in host space (see EffectAnchoring) ---
+    [[nodiscard]] engine::Vector2 plain_position(const engine::Node2D& node) const {
+        return EffectAnchoring::plain_position(*this, node);
+    }
+    [[nodiscard]] engine::Vector2 _node_world_position(const engine::Node2D& node) const {
+        return EffectAnchoring::_node_world_position(*this, node);
+    }
+    [[nodiscard]] engine::Vector2 _combat_position(const engine::Node* node, engine::Vector2 visual_fallback) const {
+        return EffectAnchoring::_combat_position(*this, node, visual_fallback);
+    }
+    [[nodiscard]] engine::Vector2 _combat_direction(const engine::Node* source, const engine::Node* target,
+                                                    engine::Vector2 source_visual, engine::Vector2 target_visual,
+                                                    std::optional<engine::Vector2> wire_origin = std::nullopt) const {
+        return EffectAnchoring::_combat_direction(*this, source, target, source_visual, target_visual, wire_origin);
+    }
+    [[nodiscard]] bool world_bounds_visible(const engine::Rect2& world_bounds) const {
+        return EffectAnchoring::world_bounds_visible(*this, world_bounds);
+    }
     // The drawn area of a source's live telegraph, null when it has none (or its scope draws none).
     [[nodiscard]] engine::Node* telegraph_area(std::int64_t source) const;
     [[nodiscard]] std::size_t drawn_areas() const { return _areas.size(); }
@@ -93,14 +180,13 @@ public:
 
     void clear_aoe_cast_telegraphs() {
         _telegraphs.clear();
+        _active_aoe_casts.clear();
         _clear_areas();
         calls.add("clear_aoe_cast_telegraphs");
     }
-    void clear_transients() {
-        _telegraphs.clear();
-        _clear_areas();
-        calls.add("clear_transients");
-    }
+    // Frees every admitted effect at once, empties the telegraphs and fields, and clears the
+    // managers' tracks; the managers and the nodes outside the budget stay.
+    void clear_transients();
     void clear_healing_fields() { calls.add("clear_healing_fields"); }
     void clear_swift_foot_trails() { calls.add("clear_swift_foot_trails"); }
 
@@ -112,16 +198,48 @@ private:
         engine::ObjectRef<engine::Node> node;
         double seconds_left = 0.0;
         std::int64_t source = 0;
+        std::int64_t cast = 0;
     };
+    bool _admit(engine::Node2D* effect, std::unique_ptr<engine::Node2D>* owned);
+    [[nodiscard]] int _live_stamps() const;
+    // An evicted telegraph's cast is no longer live.
+    void _forget_telegraph_of(const engine::Node* effect);
     // True when a new telegraph was set (false: the live one of that cast, only resynced).
     bool _set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
                         std::int64_t remaining_ms);
-    void _draw_area(std::int64_t source, const std::string& skill, const std::string& scope, int radius,
-                    int max_targets, WireCell center, double seconds);
+    void _draw_area(std::int64_t source, std::int64_t cast, const std::string& skill, const std::string& scope,
+                    int radius, int max_targets, WireCell center, double seconds);
     void _drop_area_of(std::int64_t source);
     void _clear_areas();
     std::map<std::int64_t, std::int64_t> _telegraphs;  // source id -> cast id of its telegraph
     std::vector<Area> _areas;
+
+    std::vector<engine::ObjectRef<engine::Node2D>> _active_effects;  // oldest admission first
+    // The cast telegraph of each source and the persistent healing fields, by their effects
+    // (filled by the effects of casts and fields).
+    std::map<std::int64_t, engine::ObjectRef<engine::Node2D>> _active_aoe_casts;
+    std::map<std::int64_t, engine::ObjectRef<engine::Node2D>> _healing_fields;
+    engine::ObjectRef<engine::Node> _swift_foot_trail;
+    SwiftFootTrailLink* _trail_link = nullptr;  // valid while _swift_foot_trail is
+    engine::ObjectRef<engine::Node> _entity_condition_vfx;
+    EntityConditionLink* _condition_link = nullptr;  // valid while _entity_condition_vfx is
+    AdmissionStats _stats;
 };
+
+template <class T>
+int TransientVFXHost::effect_count_of(std::string_view skill_id) {
+    _prune_effects();
+    const std::string wanted(EffectKit::trimmed(skill_id));
+    int count = 0;
+    for (const auto& ref : _active_effects) {
+        const engine::Node2D* node = ref.get();
+        if (!node || typeid(*node) != typeid(T)) continue;
+        if constexpr (requires(const T& t) { t.skill_id; }) {
+            if (!wanted.empty() && static_cast<const T*>(node)->skill_id != wanted) continue;
+        }
+        ++count;
+    }
+    return count;
+}
 
 }  // namespace game

@@ -174,9 +174,13 @@ public:
     bool end_mobility_presentation(int token);
     [[nodiscard]] bool is_mobility_presentation_active(int token = 0) const;
     void cancel_mobility_presentation();
-    [[nodiscard]] engine::Vector2 presentation_world_position() const;
+    [[nodiscard]] engine::Vector2 presentation_world_position() const override;
     // Where the overhead display and floating texts anchor: the presentation position and its lift.
     [[nodiscard]] engine::Vector2 overlay_world_position() const override;
+    // What effects read of it (the own character adds its confirmed cell).
+    [[nodiscard]] ServerCells server_cells() const override { return {std::nullopt, latest_server_grid, target_grid}; }
+    [[nodiscard]] std::string_view effect_facing() const override { return _facing; }
+    [[nodiscard]] int effect_floor() const override { return current_z; }
 
     // --- what only some kinds of character do (empty here) ---
     virtual void setup_player(const Value& /*data*/) {}

@@ -14,6 +14,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "src/effects/asleep_vfx.h"
+#include "src/effects/effect_node.h"
 #include "src/entities/entity.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/map/tile_light.h"
@@ -23,6 +24,9 @@
 #include "src/map/tile_stack.h"
 
 namespace game {
+
+// Effects draw their ground rings where the selection ring is.
+static_assert(EffectNode::RING_OFFSET == Entity::SELECTION_RING_OFFSET);
 
 namespace {
 

@@ -118,6 +118,9 @@ public:
     bool _send_collision_probe(const std::string& direction, engine::Vector2i from, engine::Vector2i to, bool diagonal,
                                bool path_owned = false);
     [[nodiscard]] bool is_regular_locomotion_active() const override;
+    [[nodiscard]] ServerCells server_cells() const override {
+        return {authoritative_grid, latest_server_grid, target_grid};
+    }
     [[nodiscard]] bool _walking() const override { return is_animating; }
     [[nodiscard]] bool is_mobility_presentation_active() const { return false; }
 

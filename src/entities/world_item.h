@@ -24,6 +24,7 @@
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Sprite2D.h"
+#include "src/effects/effect_floor.h"
 
 namespace engine {
 class Material;
@@ -34,7 +35,7 @@ namespace game {
 class TileLight;
 class TileStack;
 
-class WorldItem : public engine::Node2D {
+class WorldItem : public engine::Node2D, public EffectFloor {
 public:
     using Value = engine::Value;
 
@@ -74,6 +75,7 @@ public:
     std::int64_t reserved_for = 0;
     [[nodiscard]] engine::Vector2i grid_pos() const { return _grid_pos; }
     [[nodiscard]] int z() const { return _z; }
+    [[nodiscard]] int effect_floor() const override { return _z; }
     // Its place in the tile's pile, 0 at the bottom; UNKNOWN_TOP when the server's order lacks it.
     [[nodiscard]] int stack_pos() const { return _stack_pos; }
     [[nodiscard]] engine::Vector2 base_pos() const { return _base_pos; }

@@ -25,7 +25,45 @@ public:
     std::vector<std::int64_t> keys;                 // the keys of `ordered`
     std::unordered_map<std::int64_t, engine::Node2D*> segments;  // band number -> band node
     std::vector<std::int64_t> bands;                              // band numbers present, ascending
+    // Counted up whenever `bands` changes.
+    std::uint64_t bands_version = 0;
+
+    // Kept between actor placements: each band node's place in `bands` (renewed only when
+    // the bands change) and where each band starts in the floor's sequence of children.
+    [[nodiscard]] const std::vector<int>& band_starts();
+    // The place of a band node in `bands`, -1 for a node that is no band of this floor.
+    [[nodiscard]] int band_ordinal(const engine::Node* band) const {
+        const auto it = _ordinal.find(band);
+        return it == _ordinal.end() ? -1 : it->second;
+    }
+
+private:
+    std::uint64_t _indexed_version = ~std::uint64_t{0};
+    std::unordered_map<const engine::Node*, int> _ordinal;
+    std::vector<engine::Node2D*> _band_nodes;
+    std::vector<int> _starts;
 };
+
+inline const std::vector<int>& SpriteObjectFloor::band_starts() {
+    if (_indexed_version != bands_version) {
+        _indexed_version = bands_version;
+        _ordinal.clear();
+        _band_nodes.clear();
+        for (const std::int64_t band : bands) {
+            engine::Node2D* node = segments.at(band);
+            _ordinal[node] = static_cast<int>(_band_nodes.size());
+            _band_nodes.push_back(node);
+        }
+    }
+    _starts.resize(_band_nodes.size() + 1);
+    int total = 0;
+    for (std::size_t i = 0; i < _band_nodes.size(); ++i) {
+        _starts[i] = total;
+        total += _band_nodes[i]->get_child_count();
+    }
+    _starts.back() = total;
+    return _starts;
+}
 
 // The layer's record of one object.
 struct SpriteObjectFloor::Placed {

@@ -117,6 +117,7 @@ Node2D* SpriteObjectLayer::_ensure_band(int floor_z, std::int64_t key) {
     const auto at = std::lower_bound(floor->bands.begin(), floor->bands.end(), band);
     const int index = static_cast<int>(at - floor->bands.begin());
     floor->bands.insert(at, band);
+    ++floor->bands_version;
     auto* node = static_cast<Node2D*>(floor->add_child(std::make_unique<Node2D>("Band" + std::to_string(band))));
     floor->move_child(node, index);
     node->set_meta("band", band);
@@ -142,6 +143,7 @@ void SpriteObjectLayer::_drop_band_if_empty(Node2D* band) {
     const std::int64_t number = band->get_meta("band").get<std::int64_t>();
     floor->segments.erase(number);
     std::erase(floor->bands, number);
+    ++floor->bands_version;
     band->free();
 }
 

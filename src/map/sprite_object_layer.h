@@ -30,6 +30,7 @@
 #include "src/map/game_map_object_layer.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_order.h"
 #include "src/map/tile_stack.h"
 
 namespace game {
@@ -198,6 +199,9 @@ private:
     std::vector<engine::ObjectRef<engine::Node>> _sources;
     std::vector<std::pair<engine::ObjectRef<engine::Node>, engine::ConnectionId>> _watched;
     std::vector<Actor> _actors;
+    // Scratch of actor placement, kept between calls so a crowd's frame allocates nothing.
+    std::vector<OrderVoter> _voters;
+    std::unordered_set<const PlacedObject*> _seen;
 
     engine::ObjectRef<engine::Node2D> _local_player;
     std::unordered_map<std::uint64_t, Look> _looks;

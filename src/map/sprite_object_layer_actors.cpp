@@ -201,25 +201,27 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
     const Vector2i sort = actor.cell;
     SpriteObjectFloor* floor = _ensure_floor(actor.floor);
 
-    // Where each band starts in the floor's sequence.
-    std::unordered_map<const Node*, int> starts;
-    int total = 0;
-    for (const std::int64_t band : floor->bands) {
-        Node2D* band_node = floor->segments.at(band);
-        starts[band_node] = total;
-        total += band_node->get_child_count();
-    }
+    // Where each band starts in the floor's sequence (tables kept by the floor).
+    const std::vector<int>& starts = floor->band_starts();
+    const int total = starts.back();
+    const auto start_of = [&](const Node* band) {
+        const int ordinal = floor->band_ordinal(band);
+        return ordinal < 0 ? -1 : starts[static_cast<std::size_t>(ordinal)];
+    };
     auto* own_band = dynamic_cast<Node2D*>(node->get_parent());
-    if (!starts.contains(own_band)) own_band = nullptr;
-    const int own = own_band ? starts[own_band] + node->get_index() : total;
+    const int own_start = start_of(own_band);
+    if (own_start < 0) own_band = nullptr;
+    const int own = own_band ? own_start + node->get_index() : total;
     const int count = own_band ? total - 1 : total;
-    const auto position_of = [&](const Node* child) {
-        const int at = starts.at(child->get_parent()) + child->get_index();
+    const auto position_of = [&](const Node* child, int band_start) {
+        const int at = band_start + child->get_index();
         return at > own ? at - 1 : at;
     };
 
-    std::vector<OrderVoter> voters;
-    std::unordered_set<const PlacedObject*> seen;
+    std::vector<OrderVoter>& voters = _voters;
+    voters.clear();
+    std::unordered_set<const PlacedObject*>& seen = _seen;
+    seen.clear();
     const int x0 = static_cast<int>(std::floor(span.position.x / CELL));
     const int y0 = static_cast<int>(std::floor(span.position.y / CELL));
     const int x1 = static_cast<int>(std::floor((span.end().x - 1.0f) / CELL));
@@ -230,9 +232,11 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
             if (it == _by_cell.end()) continue;
             for (const PlacedPtr& object : it->second) {
                 Node2D* sprite = object->sprite.get();
-                if (!sprite || !seen.insert(object.get()).second || !starts.contains(sprite->get_parent())) continue;
+                if (!sprite || !seen.insert(object.get()).second) continue;
+                const int band_start = start_of(sprite->get_parent());
+                if (band_start < 0) continue;
                 OrderVoter voter;
-                voter.index = position_of(sprite);
+                voter.index = position_of(sprite, band_start);
                 voter.rect = object->rect;
                 voter.cells = object->stands;
                 voter.stance = object->stance;
@@ -252,7 +256,9 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
     for (const Actor& other : _actors) {
         if (&other == &actor || other.floor != actor.floor || (actor.item && !other.item)) continue;
         const Node2D* other_node = other.node.get();
-        if (!other_node || !starts.contains(other_node->get_parent())) continue;
+        if (!other_node) continue;
+        const int band_start = start_of(other_node->get_parent());
+        if (band_start < 0) continue;
         const std::int64_t mine = SpriteObjectOrder::character_key(sort);
         const std::int64_t theirs = SpriteObjectOrder::character_key(other.cell);
         std::optional<bool> covers;
@@ -264,7 +270,7 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
         }
         if (!covers) continue;
         OrderVoter voter;
-        voter.index = position_of(other_node);
+        voter.index = position_of(other_node, band_start);
         voter.rect = SpriteObjectOrder::actor_rect(other.cell, _picture_size(other));
         voter.covers = covers;
         voter.on_cell = *covers && other.item && (other.cell == from || other.cell == to);
@@ -274,9 +280,9 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
     int natural = count;
     const int next = SpriteObjectOrder::key_insert_index(floor->keys, SpriteObjectOrder::object_key(sort));
     if (next < static_cast<int>(floor->ordered.size()))
-        if (const Node2D* sprite = floor->ordered[static_cast<std::size_t>(next)]->sprite.get();
-            sprite && starts.contains(sprite->get_parent()))
-            natural = position_of(sprite);
+        if (const Node2D* sprite = floor->ordered[static_cast<std::size_t>(next)]->sprite.get())
+            if (const int band_start = sprite ? start_of(sprite->get_parent()) : -1; band_start >= 0)
+                natural = position_of(sprite, band_start);
     const int slot = SpriteObjectOrder::insert_index(voters, sort, span, count + 1, natural).index;
     _put_actor_at(*floor, node, slot, own_band, sort);
 }

@@ -58,6 +58,8 @@ Value EquipmentManager::take_in_item(const Value& wire) {
                    {"socketed", ItemsDB::normalize_socketed(val::get(wire, "socketed"))},
                    {"name", items ? items->get_display_name(def) : def},
                    {"icon_path", ItemsDB::icon_path(def)}};
+    // An item's own rarity, where it has one, outranks its definition's.
+    if (const std::string rarity = val::get_string(wire, "rarity"); !rarity.empty()) stack["rarity"] = rarity;
     if (val::has(wire, "remaining_ms")) {
         stack["remaining_ms"] = val::get_int(wire, "remaining_ms");
         stack["active"] = val::get_bool(wire, "active");

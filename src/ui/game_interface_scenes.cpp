@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/library_panel.h"
 #include "src/ui/overlays/death_screen.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 #include "src/ui/overlays/gm_event_overlay.h"
@@ -39,6 +40,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<InviteNotification>(tree, InviteNotificationLinks::SCENE);
     add<InteractiveObjectTooltip>(tree, HoverCardView::SCENE);
     add<OutfitPanel>(tree, OutfitPanel::SCENE);
+    add<LibraryPanel>(tree, LibraryPanel::SCENE);
 }
 
 }  // namespace game

@@ -394,21 +394,25 @@ TEST_F(LocalWorldTest, ADeletedCharactersIdIsNeverGivenAgainNorItsHotbar) {
     const std::int64_t first = alice->create_character("Alice First");
     ASSERT_GT(first, 0);
     ASSERT_TRUE(alice->connect());
-    ASSERT_TRUE(alice->send("select_player", {{"player_id", first}}));
-    ASSERT_TRUE(alice->wait_for("player_ready"));
+    ASSERT_TRUE(alice->enter(first));
     Value bar = Value::array();
     for (int i = 0; i < 13; ++i) bar.push_back(i == 0 ? "secret-of-alice" : "");
     ASSERT_TRUE(alice->send("update_hotbar", {{"hotbar", bar}}));
     ASSERT_TRUE(alice->send("ping", {{"timestamp", 1}}));
     ASSERT_TRUE(alice->wait_for("pong"));
-    EXPECT_EQ(world->database().character_state(first, "hotbar"), bar.dump()) << "kept with the character";
+    const auto stored_bar = [&] {
+        const std::optional<lw::ProgressRow> row = world->database().progress(first);
+        return row ? row->hotbar_json : std::string();
+    };
+    EXPECT_TRUE(worldtest::pump_until([&] { return stored_bar() == bar.dump(); })) << "kept with the character";
     alice.reset();
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
     alice = bot();
     ASSERT_TRUE(alice->sign_in("alice", "long enough 1", false));
     const std::string game = worldtest::port_of(world->game_ws());
     ASSERT_EQ(worldtest::http_call(game, http::verb::delete_, "/players/" + std::to_string(first), nullptr, alice->token).status,
               204);
-    EXPECT_EQ(world->database().character_state(first, "hotbar"), std::nullopt) << "gone with it";
+    EXPECT_EQ(world->database().progress(first), std::nullopt) << "gone with it";
 
     std::unique_ptr<WorldBot> bob = bot();
     ASSERT_TRUE(bob->sign_in("bob", "long enough 1", true));

@@ -149,6 +149,35 @@ TEST_F(LocalWorldItems, ADropLeavesTheBackpackAndLiesOnTheCellUntilPickedUp) {
     EXPECT_EQ(stored(), with_caps(Bag{{0, {"health_potion", 2}}, {12, {"health_potion", 1}}}));
 }
 
+// A pile beside the character is thrown to a cell in reach and lies there as a new pile;
+// a far or blocked cell, or a pile out of reach, is refused with its reason.
+TEST_F(LocalWorldItems, AGroundPileIsMovedWithinReachOntoAFreeCell) {
+    const lw::Cell cell = beside();
+    ASSERT_NE(cell, own);
+    ASSERT_TRUE(ask("drop_item", {{"from", inv(1)}, {"x", cell.x}, {"y", cell.y}}));
+    const std::optional<Value> pile = pile_on(cell);
+    ASSERT_TRUE(pile);
+    const std::int64_t pile_id = val::get_int(*pile, "id");
+    std::optional<lw::Cell> target;
+    for (int d = 2; d <= 4 && !target; ++d)
+        for (const lw::Cell c : {lw::Cell{own.x + d, own.y, own.z}, lw::Cell{own.x - d, own.y, own.z},
+                                 lw::Cell{own.x, own.y + d, own.z}, lw::Cell{own.x, own.y - d, own.z}})
+            if (!target && world->map().walkable(c)) target = c;
+    ASSERT_TRUE(target);
+    std::optional<Value> update =
+        ask("move_ground_item", {{"item_id", pile_id}, {"x", own.x + 40}, {"y", own.y}});
+    ASSERT_TRUE(update);
+    EXPECT_EQ(val::get_string(*update, "error"), "too_far");
+    update = ask("move_ground_item", {{"item_id", 999999}, {"x", target->x}, {"y", target->y}});
+    ASSERT_TRUE(update);
+    EXPECT_EQ(val::get_string(*update, "error"), "not_found");
+    ASSERT_TRUE(player->send("move_ground_item", {{"item_id", pile_id}, {"x", target->x}, {"y", target->y}}));
+    const std::optional<Value> moved = pile_on(*target);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(val::get_string(*moved, "item_def_id"), "torch");
+    EXPECT_NE(val::get_int(*moved, "id"), pile_id) << "a new pile: every viewer hears the old one go";
+}
+
 TEST_F(LocalWorldItems, AnInspectOfABackpackItemAnswersItsDetails) {
     const std::optional<Value> info =
         ask("inspect_item", {{"loc", inv(0)}, {"purpose", "tooltip"}}, "item_info");

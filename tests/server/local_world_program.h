@@ -1,5 +1,6 @@
 #pragma once
-// The program local-world itself, started on fixed ports and killed without warning.
+// The local-world program run as a child process on three free ports, to be killed
+// without warning in the middle of a session, and how those ports are picked.
 
 #include <netinet/in.h>
 #include <signal.h>
@@ -13,10 +14,8 @@
 #include <vector>
 
 #include "tests/server/local_world_fixture.h"
-#include "tests/server/world_bot.h"
 
 namespace worldtest {
-
 // The program takes three fixed ports. They are picked outside the kernel's ephemeral range, so no other
 // test's connection can be handed one of them between this check and the program's start, and each is
 // checked free by binding it once.
@@ -54,7 +53,7 @@ public:
         const std::string base = std::to_string(port_base);
         const std::string db_text = db.string();
         const std::vector<std::string> args = {LOCAL_WORLD_PROGRAM, "--port-base", base, "--db", db_text, "--data-root",
-                                               SOURCE_ROOT};
+                                               SOURCE_ROOT, "--map", "radezedore"};
         _pid = ::fork();
         if (_pid == 0) {
             std::vector<char*> argv;

@@ -122,12 +122,17 @@ TEST(LocalWorldStalls, APlayerOpensListsAndSellsToAnotherAndAKeeperSellsItsWares
     EXPECT_EQ(val::get_string(val::get_array(*after, "slots")[2], "item_id"), "");
     EXPECT_EQ(reason_of(buyer, "shop_buy", {{"owner_id", seller_id}, {"slot", 2}}), "sold");
 
-    // A keeper's ware is a new item for the buyer.
-    const auto update = buyer.wait_for("aoi_update", 5000, [](const Value& u) {
+    // A keeper's ware is a new item for the buyer. The keeper came into view with the buyer's
+    // first update, which may have arrived while the buyer waited for the answers above.
+    const auto keeper_in = [](const Value& u) {
         for (const Value& p : val::get_array(u, "players"))
             if (val::get_string(val::get(p, "shop"), "name") == "Hilda's Herbs") return true;
         return false;
-    });
+    };
+    std::optional<Value> update;
+    for (const game::WireMessage& m : buyer.inbox)
+        if (!update && m.type == "aoi_update" && keeper_in(m.data)) update = m.data;
+    if (!update) update = buyer.wait_for("aoi_update", 5000, keeper_in);
     ASSERT_TRUE(update);
     std::int64_t keeper = 0;
     for (const Value& p : val::get_array(*update, "players"))

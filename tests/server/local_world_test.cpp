@@ -50,6 +50,8 @@ using worldtest::cell_of;
 using worldtest::pump_until;
 using worldtest::stepped;
 using worldtest::world_options;
+using worldtest::LocalWorldProgram;
+using worldtest::unclaimed_port_base;
 namespace val = engine::val;
 
 std::string file_bytes(const std::filesystem::path& path) {
@@ -239,9 +241,6 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
-using worldtest::LocalWorldProgram;
-using worldtest::unclaimed_port_base;
-
 TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
     world.reset();
     const int base = unclaimed_port_base();
@@ -334,7 +333,13 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
-    EXPECT_EQ(val::get_int(val::get_object(*shop, "values"), "health_potion"), 25);
+    // The shop's own fields: the goods with their prices and the carried gold.
+    const Value& sells = val::get_array(*shop, "sells");
+    ASSERT_EQ(sells.size(), 2u);
+    EXPECT_EQ(val::get_string(sells[0], "item_id"), "health_potion");
+    EXPECT_EQ(val::get_int(sells[0], "price"), 25);
+    EXPECT_EQ(val::get_int(*shop, "gold"), 500);
+    EXPECT_EQ(val::get_int(*shop, "npc_id"), elder);
 
     // A stall keeper stands with an open stall, and its stall is served to whoever browses it.
     std::int64_t keeper = 0;
@@ -374,17 +379,29 @@ TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
     const std::optional<Value> spawned = player.enter(id);
     ASSERT_TRUE(spawned);
     ASSERT_TRUE(player.confirmation(id, 0));
-    // Seven steps east and six south, at the world's pace, end on the portal.
+    // Seven steps east and six south, at the world's pace, end on the portal. The slimes
+    // wander there: a step onto one is refused, and taken again once it has moved on.
     std::int64_t seq = 0;
     std::optional<Value> moved;
     const auto map_in = [&](const Value& update) { return update.contains("map"); };
-    for (const char* direction : {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"}) {
-        ASSERT_TRUE(player.send("move", {{"direction", direction}, {"seq", ++seq}}));
-        if (seq < 13) {
-            ASSERT_TRUE(player.confirmation(id, seq)) << seq;
+    lw::Cell at = cell_of(val::get_object(*spawned, "position"));
+    const char* const path[] = {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"};
+    for (std::size_t i = 0; i < std::size(path); ++i) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(player.send("move", {{"direction", path[i]}, {"seq", ++seq}}));
+            if (i + 1 == std::size(path)) {
+                moved = player.wait_for("aoi_update", 3000, map_in);
+                if (moved) break;
+                continue;
+            }
+            const std::optional<Value> own = player.confirmation(id, seq);
+            ASSERT_TRUE(own) << seq;
             std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
-        } else {
-            moved = player.wait_for("aoi_update", 3000, map_in);
+            const lw::Cell now = cell_of(val::get_object(*own, "position"));
+            if (now != at) {
+                at = now;
+                break;
+            }
         }
     }
     ASSERT_TRUE(moved) << "no change of map after the portal";

@@ -128,6 +128,8 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     ASSERT_NE(wolf_id, 0);
     ASSERT_NE(slime_id, 0);
     std::vector<std::string> swings;
+    std::int64_t wounds = 0, hp = 0, full_hp = 0;
+    if (const Value* own = entry(*first, "players", 1)) full_hp = hp = val::get_int(*own, "hp");
     std::size_t poses = 0;
     std::vector<std::string> charge;
     for (std::int64_t t = 1; t <= 40; ++t) {
@@ -154,9 +156,14 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
                     continue;
                 }
                 EXPECT_EQ(val::get_int(e, "target_id"), 1);
-                EXPECT_EQ(val::get_int(val::get_object(e, "data"), "amount"), 0);  // it never wounds
-                swings.push_back(val::get_bool(val::get_object(e, "data"), "is_missed") ? "miss" : "block");
+                // Each swing wounds, or says why not.
+                const Value& data = val::get_object(e, "data");
+                const std::int64_t amount = val::get_int(data, "amount");
+                EXPECT_TRUE(amount > 0 || val::get_bool(data, "is_missed") || val::get_bool(data, "is_blocked"));
+                wounds += amount;
+                swings.push_back(amount > 0 ? "hit" : "miss");
             }
+            if (const Value* own = entry(*u, "players", 1)) hp = val::get_int(*own, "hp");
             if (const Value* w = entry(*u, "monsters", wolf_id))
                 wolf = {static_cast<int>(val::get_int(val::get_object(*w, "position"), "x")),
                         static_cast<int>(val::get_int(val::get_object(*w, "position"), "y")), 0};
@@ -168,11 +175,13 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
         EXPECT_LE(std::abs(slime.y - slime_home.y), 5);
     }
     EXPECT_LE(std::max(std::abs(wolf.x - 2), std::abs(wolf.y - 5)), 1) << "the wolf reached its prey";
-    // Beside its prey it swings every 1.8 s, missing and blocked in turn.
+    // Beside its prey it swings every 1.8 s (a kind the rules do not list), and what lands is taken off the prey's
+    // health, with what regeneration gave back between the swings.
     ASSERT_GE(swings.size(), 3u);
     EXPECT_LE(swings.size(), 40u * 1000 / static_cast<std::size_t>(lw::WorldSim::MONSTER_SWING_MS) + 1);
-    EXPECT_EQ(swings[0], "miss");
-    EXPECT_EQ(swings[1], "block");
+    EXPECT_GT(wounds, 0);
+    EXPECT_LT(hp, full_hp);
+    EXPECT_GE(hp, full_hp - wounds);
     EXPECT_EQ(poses, swings.size());
     // Four cells off in a row, it first winds up a charge and lands beside its prey.
     ASSERT_GE(charge.size(), 2u);

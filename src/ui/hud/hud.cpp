@@ -45,11 +45,14 @@
 #include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
+#include "src/ui/overlays/trade_window.h"
 #include "src/ui/overlays/shop_window.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_party.h"
+#include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/party_panel.h"
 
 namespace game {
@@ -66,10 +69,12 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 4> OVERLAYS{{
+constexpr std::array<OverlayRow, 6> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<TradeWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<TradeInviteDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
 }};
 
@@ -154,6 +159,7 @@ void HUD::_build_tree() {
 
     host(root, "LocationBanner");
     root->add_new<EquipmentPanel>();
+    root->add_new<LibraryPanel>();
     add_new<SplitStackDialog>();
 }
 

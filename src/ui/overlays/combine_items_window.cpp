@@ -226,7 +226,11 @@ bool CombineItemsWindow::is_acceptable_base(const Value& item) {
 
 bool CombineItemsWindow::matches_base(const Value& base, const Value& copy) {
     if (!copy.is_object() || copy.empty()) return false;
-    return val::get_string(copy, "def") == val::get_string(base, "def") && quality_of(copy) == quality_of(base) &&
+    const ItemsDB* items = ItemsDB::get();
+    const std::string def = val::get_string(base, "def");
+    // An item's own rarity counts too: a copy that merely shares the definition is no copy.
+    const bool same_rarity = !items || items->item_rarity(def, copy) == items->item_rarity(def, base);
+    return val::get_string(copy, "def") == def && quality_of(copy) == quality_of(base) && same_rarity &&
            count_of(copy) == 1 && sockets_of(copy) == sockets_of(base) && nothing_socketed(copy);
 }
 
@@ -409,7 +413,7 @@ engine::TextureRect* CombineItemsWindow::slot_icon(int index) const {
 
 void CombineItemsWindow::open() {
     ++_generation;
-    _busy = false;
+    // A request still unanswered keeps the button disabled: reopening must not allow a second one.
     _refresh();
     if (engine::Node* parent = get_parent()) parent->move_child(this, parent->get_child_count() - 1);
     Control* panel = _panel.get();
@@ -430,7 +434,6 @@ void CombineItemsWindow::close_window() {
     look.a = 1.0f;
     set_modulate(look);
     hide();
-    _busy = false;
     _dragging = false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputMap.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/PanelContainer.h"
 #include "src/entities/entity_text.h"
@@ -17,7 +18,10 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/equipment_manager.h"
 #include "src/core/global.h"
+#include "src/stores/items_db.h"
+#include "engine/i18n/TextFormat.h"
 #include "src/core/store_text.h"
+#include "src/ui/components/exchange_text.h"
 
 namespace game {
 
@@ -97,6 +101,7 @@ void ShopWindow::open_browse(std::int64_t target_owner_id) {
     is_owner = false;
     _pending_owner = target_owner_id;
     cancel_price();
+    cancel_buy();
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_shop_browse(target_owner_id);
 }
 
@@ -126,6 +131,7 @@ void ShopWindow::centre_panel(engine::Control* panel, engine::Vector2 size) {
 void ShopWindow::close_window() {
     _drag.end();
     cancel_price();
+    cancel_buy();
     hide();
 }
 
@@ -147,7 +153,7 @@ void ShopWindow::select_tab(std::string_view tab) {
 // --- the server's messages ---
 
 void ShopWindow::_store_record(const Value& data) {
-    shop_name = EntityText::plain(val::get_string(data, "name"), WorldUI::MAX_SHOP_NAME_CHARS);
+    shop_name = EntityText::plain(val::get_string(data, "name"), MAX_NAME_CHARS);
     slots = Value::array();
     for (const Value& entry : val::get_array(data, "slots")) {
         if (slots.size() >= MAX_SLOTS) break;
@@ -166,7 +172,8 @@ void ShopWindow::apply_shop_opened(const Value& data) {
 void ShopWindow::apply_shop_view(const Value& data) {
     if (is_owner) return;
     const std::int64_t viewed = val::get_int(data, "owner_id");
-    if (_pending_owner != 0) {
+    const bool asked = _pending_owner != 0;
+    if (asked) {
         if (viewed != _pending_owner) return;
         owner_id = viewed;
         _pending_owner = 0;
@@ -174,6 +181,8 @@ void ShopWindow::apply_shop_view(const Value& data) {
         return;
     }
     _store_record(data);
+    // Only a sign click opens the window: a closed one stays closed whatever views follow.
+    if (!asked && !is_visible()) return;
     if (engine::Button* tab = _manage_tab.get()) tab->hide();
     select_tab(TAB_SHOP);
     _show_centred();
@@ -183,12 +192,8 @@ void ShopWindow::apply_shop_view(const Value& data) {
 void ShopWindow::apply_shop_result(const Value& data) {
     if (val::get_bool(data, "ok")) return;
     _pending_owner = 0;
-    std::string reason = val::get_string(data, "reason");
-    if (reason.empty()) reason = "invalid";
-    if (reason.size() > MAX_REASON_CHARS) reason.resize(MAX_REASON_CHARS);
-    for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // The key's translation, or the key itself; plain text either way.
-    _log_warning(EntityText::plain(engine::tr("SHOP_ERR_" + reason)));
+    // A key only from a plain code; an untranslated one reads as the generic line, never as the key.
+    _log_warning(EntityText::plain(exchange_text::reason_line("SHOP_ERR_", val::get_string(data, "reason"), "invalid")));
 }
 
 void ShopWindow::apply_player_shop_updated(std::int64_t player_id, const Value& shop) {
@@ -278,7 +283,8 @@ void ShopWindow::_input(engine::InputEvent& event) {
     _drag.overlay_input(event, _panel.get());
     _prompt_drag.overlay_input(event, _prompt_panel.get());
     if (event.is_handled() || !engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) return;
-    if (is_price_prompt_shown()) cancel_price();
+    if (is_buy_prompt_shown()) cancel_buy();
+    else if (is_price_prompt_shown()) cancel_price();
     else close_window();
     event.set_handled();
 }
@@ -286,19 +292,51 @@ void ShopWindow::_input(engine::InputEvent& event) {
 // --- text helpers ---
 
 std::int64_t ShopWindow::parse_price(std::string_view text) {
-    constexpr std::int64_t CEILING = std::numeric_limits<std::int64_t>::max() / 10 - 9;
-    std::int64_t value = 0;
-    bool negative = false;
-    bool seen_digit = false;
-    for (char c : text) {
-        if (c == '.') break;
-        if (c == '-' && !seen_digit) negative = true;
-        if (c < '0' || c > '9') continue;
-        seen_digit = true;
-        // Past any sane price the number stays put instead of overflowing.
-        if (value < CEILING) value = value * 10 + (c - '0');
+    return exchange_text::read_amount(text).value_or(0);
+}
+
+// --- buying ---
+
+void ShopWindow::request_buy(const Value& entry) {
+    if (is_owner || owner_id == 0) return;
+    _buy_entry = entry;
+    _buy_owner = owner_id;
+    const ItemsDB* items = ItemsDB::get();
+    const std::string item_id = val::get_string(entry, "item_id");
+    const std::string name = items ? items->get_display_name(item_id) : item_id;
+    if (engine::Label* text = _buy_text.get())
+        text->set_text(engine::TextFormat::format(
+            engine::tr("SHOP_BUY_CONFIRM"),
+            Value::array({name, val::get_int(entry, "count", 1), val::get_int(entry, "price")})));
+    if (engine::Control* prompt = _buy_prompt.get()) {
+        prompt->show();
+        prompt->move_to_front();
+        centre_panel(_buy_panel.get(), get_size());
     }
-    return negative ? -value : value;
+}
+
+void ShopWindow::confirm_buy() {
+    if (!is_buy_prompt_shown()) return;
+    const std::int64_t slot = val::get_int(_buy_entry, "slot", -1);
+    const Value* now = _entry_at(static_cast<int>(slot));
+    // The stall may have changed while the player read the question: buy only what was asked about.
+    const bool same = !is_owner && owner_id == _buy_owner && now && *now == _buy_entry;
+    if (!same) _log_warning(engine::tr("SHOP_BUY_CHANGED"));
+    else if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_shop_buy(_buy_owner, slot);
+    cancel_buy();
+}
+
+void ShopWindow::cancel_buy() {
+    _buy_entry = Value::object();
+    _buy_owner = 0;
+    if (engine::Control* prompt = _buy_prompt.get()) prompt->hide();
+}
+
+engine::Label* ShopWindow::buy_prompt_text() const { return _buy_text.get(); }
+
+bool ShopWindow::is_buy_prompt_shown() const {
+    const engine::Control* prompt = _buy_prompt.get();
+    return prompt && prompt->is_visible();
 }
 
 }  // namespace game

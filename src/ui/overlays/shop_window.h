@@ -45,6 +45,8 @@ public:
     // A snapshot's entries past this are dropped: no server stall needs more.
     static constexpr std::size_t MAX_SLOTS = 64;
     static constexpr std::size_t MAX_REASON_CHARS = 64;
+    // Stall names as the name dialog takes them; longer ones from the server are cut.
+    static constexpr std::size_t MAX_NAME_CHARS = 24;
     static constexpr std::string_view FALLBACK_ICON = "assets/images/skills/noneicon.png";
     static constexpr std::string_view TAB_MANAGE = "manage";
     static constexpr std::string_view TAB_SHOP = "shop";
@@ -77,6 +79,14 @@ public:
     void cancel_price();
     [[nodiscard]] bool is_price_prompt_shown() const;
 
+    // --- buying: a Buy asks first, naming item, count and price ---
+    void request_buy(const engine::Value& entry);
+    // Sends `shop_buy` when the latest view still offers exactly what was asked about.
+    void confirm_buy();
+    void cancel_buy();
+    [[nodiscard]] bool is_buy_prompt_shown() const;
+    [[nodiscard]] engine::Label* buy_prompt_text() const;
+
     // --- state ---
     std::int64_t owner_id = 0;
     bool is_owner = false;
@@ -98,8 +108,7 @@ public:
     [[nodiscard]] engine::LineEdit* price_field() const { return _price_field.get(); }
     [[nodiscard]] engine::Button* unlist_button() const { return _unlist.get(); }
 
-    // A typed price read leniently: digits before the first decimal point count, other
-    // characters are skipped, a minus before the first digit makes it negative, no digit reads 0.
+    // A typed price as exchange_text reads amounts; 0 (nothing to list) when the text does not read.
     [[nodiscard]] static std::int64_t parse_price(std::string_view text);
     // Centres `panel` (shrunk to its content) in a parent of `size`, on whole pixels.
     static void centre_panel(engine::Control* panel, engine::Vector2 size);
@@ -111,6 +120,7 @@ private:
     // shop_window_view.cpp
     void _build();
     void _build_price_prompt();
+    void _build_buy_prompt();
     void _apply_texts();
     void _render();
     void _render_gold();
@@ -134,6 +144,15 @@ private:
     bool _connected = false;
     OverlayTitleDrag _drag;
     OverlayTitleDrag _prompt_drag;
+    // The offer a Buy asked about, and whose stall it was.
+    engine::Value _buy_entry = engine::Value::object();
+    std::int64_t _buy_owner = 0;
+    engine::ObjectRef<engine::Control> _buy_prompt;
+    engine::ObjectRef<engine::PanelContainer> _buy_panel;
+    engine::ObjectRef<engine::Label> _buy_text;
+    engine::ObjectRef<engine::Button> _buy_ok;
+    engine::ObjectRef<engine::Button> _buy_cancel;
+    engine::ObjectRef<PanelTitleBar> _buy_title;
 
     engine::ObjectRef<engine::PanelContainer> _panel;
     engine::ObjectRef<PanelTitleBar> _title;

@@ -120,6 +120,7 @@ void ShopWindow::_build() {
 
     _rebuild_grid(INITIAL_SLOTS);
     _build_price_prompt();
+    _build_buy_prompt();
     _apply_texts();
     select_tab(TAB_MANAGE);
 }
@@ -160,6 +161,39 @@ void ShopWindow::_build_price_prompt() {
     prompt->hide();
 }
 
+void ShopWindow::_build_buy_prompt() {
+    auto* prompt = add_new<engine::Control>("BuyPrompt");
+    prompt->set_anchors_preset(LayoutPreset::FULL_RECT, true);
+    prompt->set_mouse_filter(MouseFilter::IGNORE);
+    auto* backdrop = prompt->add_new<engine::ColorRect>("Backdrop", engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
+    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT, true);
+    backdrop->set_mouse_filter(MouseFilter::STOP);
+    auto* panel = prompt->add_new<engine::PanelContainer>("Panel");
+    WindowSkin::solid(panel);
+    panel->set_custom_minimum_size({280.0f, 0.0f});
+    _buy_panel = panel;
+    auto* rows = panel->add_new<engine::VBoxContainer>("Rows");
+    rows->add_theme_constant_override("separation", 8);
+    auto* title = rows->add_new<PanelTitleBar>("TitleBar");
+    title->close_requested.connect(this, [this] { cancel_buy(); });
+    _buy_title = title;
+    auto* text = rows->add_new<engine::Label>("Question");
+    text->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
+    text->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
+    _buy_text = text;
+    auto* buttons = rows->add_new<engine::HBoxContainer>("Buttons");
+    buttons->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
+    auto* ok = buttons->add_new<engine::Button>("OkButton");
+    ok->pressed.connect(this, [this] { confirm_buy(); });
+    auto* cancel = buttons->add_new<engine::Button>("CancelButton");
+    cancel->pressed.connect(this, [this] { cancel_buy(); });
+    for (engine::Button* button : {ok, cancel}) WindowSkin::style_button(button);
+    _buy_ok = ok;
+    _buy_cancel = cancel;
+    _buy_prompt = prompt;
+    prompt->hide();
+}
+
 void ShopWindow::_apply_texts() {
     if (engine::Button* b = _manage_tab.get()) b->set_text(engine::tr("SHOP_TAB_MANAGE"));
     if (engine::Button* b = _shop_tab.get()) b->set_text(engine::tr("SHOP_TAB_SHOP"));
@@ -170,6 +204,9 @@ void ShopWindow::_apply_texts() {
     if (engine::Button* b = _prompt_ok.get()) b->set_text(engine::tr("SHOP_OK"));
     if (engine::Button* b = _unlist.get()) b->set_text(engine::tr("SHOP_UNLIST"));
     if (engine::Button* b = _prompt_cancel.get()) b->set_text(engine::tr("SHOP_CANCEL"));
+    if (PanelTitleBar* title = _buy_title.get()) title->set_title_text(engine::tr("SHOP_BUY"));
+    if (engine::Button* b = _buy_ok.get()) b->set_text(engine::tr("SHOP_BUY"));
+    if (engine::Button* b = _buy_cancel.get()) b->set_text(engine::tr("SHOP_CANCEL"));
 }
 
 // --- render ---
@@ -256,7 +293,6 @@ void ShopWindow::_render_list() {
 void ShopWindow::_add_browse_row(const Value& entry) {
     engine::VBoxContainer* list = _list.get();
     const std::string item_id = val::get_string(entry, "item_id");
-    const std::int64_t slot_index = val::get_int(entry, "slot", -1);
     const std::int64_t price = val::get_int(entry, "price");
     const std::int64_t count = val::get_int(entry, "count", 1);
     const std::int64_t sockets = val::get_int(entry, "sockets");
@@ -290,10 +326,7 @@ void ShopWindow::_add_browse_row(const Value& entry) {
     auto* buy = row->add_new<engine::Button>("Buy", engine::tr("SHOP_BUY"));
     WindowSkin::style_button(buy);
     buy->set_disabled(is_owner);
-    buy->pressed.connect(this, [this, slot_index] {
-        if (is_owner) return;
-        if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_shop_buy(owner_id, slot_index);
-    });
+    buy->pressed.connect(this, [this, entry] { request_buy(entry); });
 }
 
 std::vector<engine::Button*> ShopWindow::buy_buttons() const {

@@ -156,6 +156,40 @@ TEST_F(GLRender, SpritesOfOneAtlasGoOutInOneDrawCallWhateverTheirCount) {
     EXPECT_EQ(count_calls(10, true), 10u);  // every texture change is a new batch
 }
 
+// Frames whose batches stream more than the whole stream buffer: each batch lands in
+// its own place in the ring, none overwrites geometry still to be drawn, and the buffer
+// keeps its size from frame to frame.
+TEST_F(GLRender, BatchesStreamedPastTheBufferEachFrameKeepTheirOwnGeometry) {
+    auto white = [] {
+        Image image(1, 1);
+        image.set_pixel(0, 0, {1, 1, 1, 1});
+        return Texture::create(std::move(image));
+    };
+    const auto white_a = white(), white_b = white();
+    const Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    constexpr int COLUMNS = 8, QUADS = 6000;  // about one lap of the ring a frame
+    int frame_number = 0;
+    auto colour = [&](int f, int column) { return palette[(f + column) % 4]; };
+    Drawer* drawer = add([&](CanvasItem& c) {
+        for (int column = 0; column < COLUMNS; ++column) {
+            // Neighbouring columns use other textures: a batch each.
+            const auto& texture = column % 2 ? white_b : white_a;
+            for (int q = 0; q < QUADS; ++q)
+                c.draw_texture_rect(texture, {float(column * 8), 0, 8, 32}, false, colour(frame_number, column));
+        }
+    });
+    std::uint64_t buffer_bytes = 0;
+    for (frame_number = 0; frame_number < 6; ++frame_number) {
+        drawer->queue_redraw();
+        const Image image = frame();
+        EXPECT_EQ(gl.renderer->get_stats().draw_calls, static_cast<std::uint64_t>(COLUMNS));
+        for (int column = 0; column < COLUMNS; ++column)
+            for (const int y : {0, 16, 31}) expect_pixel(image, column * 8 + 4, y, colour(frame_number, column));
+        if (frame_number == 0) buffer_bytes = gl.renderer->get_stats().buffer_bytes;
+        EXPECT_EQ(gl.renderer->get_stats().buffer_bytes, buffer_bytes) << "frame " << frame_number;
+    }
+}
+
 TEST_F(GLRender, ShaderMaterialsGetTheirUniformsAndBlendModesApply) {
     auto shader = Shader::from_source("tint", "uniform vec4 tint : source_color = vec4(1.0);\n"
                                               "uniform float strength = 1.0;\n"

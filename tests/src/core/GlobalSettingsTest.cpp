@@ -99,7 +99,7 @@ TEST_F(GlobalSettingsTest, WithoutAFileEverySettingIsItsDefaultAndTheFirstSaveWr
     EXPECT_EQ(engine::ProjectSettings::get().get_setting("game/general/reduced_motion"), false);
     EXPECT_EQ(engine::TranslationServer::get().get_locale(), "pl");
     EXPECT_DOUBLE_EQ(bus_db("Master"), 0.0);
-    EXPECT_EQ(window.get_max_fps(), 144);
+    EXPECT_EQ(window.get_max_fps(), 60);
     EXPECT_TRUE(window.is_vsync());
     EXPECT_TRUE(nearest_filter());
     EXPECT_EQ(window.get_mode(), engine::WindowMode::WINDOWED);

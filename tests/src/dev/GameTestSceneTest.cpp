@@ -23,6 +23,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/ui/drag_manager.h"
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/class_skill_vfx.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/team_pings.h"
 #include "src/game/team_ping_controller.h"
@@ -46,6 +47,11 @@
 #include "src/ui/game_interface_scenes.h"
 #include "src/ui/handlers/shop_manage_slot.h"
 #include "src/ui/overlays/shop_window.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
+#include "src/ui/overlays/trade_window.h"
+#include "src/ui/handlers/trade_offer_slot.h"
+#include "engine/i18n/TextFormat.h"
+#include "engine/i18n/TranslationServer.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
@@ -422,6 +428,36 @@ TEST_F(ShowcaseRun, StallBrowseShowsTheKeepersWaresAfterASignClick) {
     for (engine::Button* buy : buys) EXPECT_FALSE(buy->is_disabled());
 }
 
+// A trade with a scripted partner through the local world's own messages: both offers,
+// the partner's confirmation waiting for the own one, and its latest change lit up.
+TEST_F(ShowcaseRun, TradeShowsBothOffersWaitingForTheOwnAcceptWithTheChangeLitUp) {
+    game::GameRoot* root = play_timeline("trade");
+    ASSERT_NE(root, nullptr);
+    auto* window = dynamic_cast<game::TradeWindow*>(root->get_node("UI/HUD/TradeWindow"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->is_visible());
+    EXPECT_EQ(window->partner_id, 501);
+    EXPECT_EQ(window->own_slot(0)->get_meta("item_def"), "health_potion");
+    EXPECT_EQ(window->their_slot(5)->get_meta("item_def"), "health_potion");
+    EXPECT_TRUE(window->their_slot(5)->is_highlighted());
+    EXPECT_FALSE(window->their_slot(0)->is_highlighted());
+    EXPECT_EQ(window->status()->get_text(),
+              engine::TextFormat::format(engine::tr("TRADE_STATUS_WAITING_YOU"), Value::array({"Rowan"})));
+    EXPECT_TRUE(window->accept_button()->is_disabled()) << "locked right after the change";
+    EXPECT_TRUE(root->local_player()->has_input_block("busy")) << "held while trading";
+}
+
+TEST_F(ShowcaseRun, TradeInviteShowsTheScriptedPlayersInvitationOverADimmedScreen) {
+    game::GameRoot* root = play_timeline("trade_invite");
+    ASSERT_NE(root, nullptr);
+    auto* dialog = dynamic_cast<game::TradeInviteDialog*>(root->get_node("UI/HUD/TradeInviteDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->is_visible());
+    EXPECT_EQ(dialog->sender(), 501);
+    EXPECT_NE(dialog->prompt()->get_text().find("Rowan"), std::string::npos);
+    EXPECT_EQ(dialog->get_modulate().a, 1.0f);
+}
+
 TEST_F(ShowcaseRun, InventoryMenuOpensTheFirstItemsActionsOverTheWindow) {
     game::GameRoot* root = play_timeline("inventory_menu");
     ASSERT_NE(root, nullptr);
@@ -500,6 +536,51 @@ TEST_F(GameTestSceneRun, VolleyFliesEightWaysOverACastAndAChannelledActionAndThe
     // The own dash went to the world and came back as a relocation two cells south.
     EXPECT_EQ(registry->local_player()->authoritative_grid, (engine::Vector2i{40, 14}));
     EXPECT_EQ(registry->local_player()->get_current_grid(), (engine::Vector2i{40, 14}));
+}
+
+TEST_F(GameTestSceneRun, FxClassSkillsHoldsEveryClassPictureAtFiveMomentsAndStill) {
+    game::GameRoot* root = play_timeline("fx_class_skills");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxClassSkills/FxClassSkillsBoard");
+    ASSERT_NE(board, nullptr);
+    std::size_t pictures = 0, still = 0, drawn = 0;
+    std::set<std::string> patterns;
+    for (const auto& child : board->children()) {
+        auto* fx = dynamic_cast<game::ClassSkillVFX*>(child.get());
+        if (!fx) continue;
+        ++pictures;
+        EXPECT_TRUE(fx->is_configured());
+        patterns.insert(fx->pattern() + (fx->effect_radius ? ":" + std::to_string(fx->effect_radius) : ""));
+        if (fx->reduced_motion) ++still;
+        fx->queue_redraw();
+        fx->update_draw();
+        if (!fx->get_draw_commands().empty()) ++drawn;
+    }
+    // 13 targeted and 7 areas at radius 1 and 2, each at five moments and still.
+    EXPECT_EQ(pictures, (13u + 7u * 2u) * 6u);
+    EXPECT_EQ(still, 13u + 7u * 2u);
+    EXPECT_EQ(patterns.size(), 13u + 7u * 2u);
+    // The rain's arrows have all landed by 0.85 of its life, at both radii.
+    EXPECT_EQ(drawn, pictures - 2u);
+}
+
+TEST_F(GameTestSceneRun, FxKitLaysTheDrawingKitOverTheGameAtEveryWidthWithAndWithoutAntialiasing) {
+    game::GameRoot* root = play_timeline("fx_kit");
+    ASSERT_NE(root, nullptr);
+    auto* board = dynamic_cast<engine::CanvasItem*>(root->get_node("FxKit/FxKitBoard"));
+    ASSERT_NE(board, nullptr);
+    board->update_draw();
+    std::set<std::pair<float, bool>> lines;
+    std::size_t ribbons = 0;
+    for (const engine::DrawCommand& command : board->get_draw_commands()) {
+        if (const auto* line = std::get_if<engine::CmdLine>(&command)) lines.insert({line->width, line->antialiased});
+        if (std::holds_alternative<engine::CmdTriangles>(command)) ++ribbons;
+    }
+    EXPECT_EQ(lines, (std::set<std::pair<float, bool>>{{1.0f, false}, {1.0f, true}, {1.25f, false}, {1.25f, true},
+                                                       {5.0f, false}, {5.0f, true}, {8.0f, false}, {8.0f, true},
+                                                       {2.0f, false}}))
+        << "the line row at each width both ways, and the swing's chord ring";
+    EXPECT_EQ(ribbons, 12u) << "three ribbons for each of the four reveals";
 }
 
 }  // namespace

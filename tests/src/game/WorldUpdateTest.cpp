@@ -270,10 +270,22 @@ TEST_F(WorldUpdate, AMapChangeOrALostConnectionClearsCastsEffectsAndTheRegistry)
                              {"monsters", Value::array({{{"id", 96}, {"monster_id", "wolf"}, {"position", pos(9, 10)}}})}}));
     ASSERT_EQ(reg->other_players.size(), 1u);
     game::TransientVFXHost* host = scene->effects();
+    // Effects in the world as the portal's change of map arrives: a cast's area, an area use's
+    // flash at the character's feet and an admitted effect of no kind the router knows.
+    const game::WireCell feet{scene->local_player()->get_current_grid().x, scene->local_player()->get_current_grid().y, 0};
+    host->spawn_aoe_cast_telegraph(95, 4, "frost_nova", "area_enemies", 2, 0, feet, 3000, -1);
+    host->spawn_aoe_indicator(95, "frost_nova", "area_enemies", 1, 0, feet);
+    std::unique_ptr<engine::Node2D> other = std::make_unique<engine::Node2D>("Lingering");
+    engine::ObjectRef<engine::Node> lingering(other.get());
+    ASSERT_TRUE(host->admit_transient(other));
+    ASSERT_EQ(host->active_effect_count(), 3);
     ASSERT_TRUE(send_update({{"map", {{"id", 3}, {"name", "bigdungeon"}, {"x", 4}, {"y", 5}, {"z", 0}}},
                              {"players", Value::array()}}));
     EXPECT_EQ(host->calls.count("clear_aoe_cast_telegraphs"), 1u);
     EXPECT_EQ(host->calls.count("clear_transients"), 1u);
+    EXPECT_EQ(host->active_effect_count(), 0) << "the map change leaves no effect behind";
+    EXPECT_EQ(host->drawn_areas(), 0u);
+    EXPECT_EQ(lingering.get(), nullptr);
     EXPECT_TRUE(reg->other_players.empty());
     EXPECT_TRUE(reg->monsters.empty());
     EXPECT_EQ(scene->local_player()->get_current_grid(), (Vector2i{4, 5}));

@@ -109,7 +109,7 @@ TEST_F(NetworkRouterMotion, GaitsAndTrailsFollowTheServersConditions) {
     };
     const Case cases[] = {
         {conditions({{"sprint", 900}}), "run", 0},
-        {Value(), "run", -1},  // no list: nothing changes, nothing is asked
+        {Value(), "walk", 0},  // the list is never left out on the wire: an entry without one arrives empty
         {conditions({{"haste", 900}, {"sneak", 400}, {"sprint", 900}}), "slowwalk", 0},
         {conditions({{"swift_foot", 1500}}), "walk", 1500},
         {conditions({{"swift_foot", -5}}), "walk", 0},
@@ -122,7 +122,7 @@ TEST_F(NetworkRouterMotion, GaitsAndTrailsFollowTheServersConditions) {
         ASSERT_TRUE(players(Value::array({entry})));
         EXPECT_EQ(other(20)->step_kind, c.gait) << c.conditions.dump();
         // The condition overlays are restated with every listed set.
-        EXPECT_EQ(calls("sync_entity_conditions").size(), c.conditions.is_null() ? 0u : 1u);
+        EXPECT_EQ(calls("sync_entity_conditions").size(), 1u);
         const auto trail = calls("sync_swift_foot_condition");
         if (c.trail < 0)
             EXPECT_TRUE(trail.empty());

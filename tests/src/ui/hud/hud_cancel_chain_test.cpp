@@ -31,7 +31,7 @@ protected:
         hud = dynamic_cast<game::HUD*>(scene->get_node("UI/HUD"));
         ASSERT_NE(hud, nullptr);
         engine::Node* control = hud->get_node("Control");
-        library = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("LibraryPanel")));
+        library = hud_test::stand_in(control, "LibraryPanel");
         tracker = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("QuestTracker")));
         staff = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("GMAdminPanel")));
     }

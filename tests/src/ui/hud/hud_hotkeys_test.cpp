@@ -29,7 +29,7 @@ protected:
         HudFixture::SetUp();
         if (!game::DefaultInputMap::installed()) game::DefaultInputMap::install();
         bindings = engine::InputMap::get().to_value();  // the capture rows rebind a key
-        library = static_cast<FakeWindow*>(node("Control")->add_child(std::make_unique<FakeWindow>("LibraryPanel")));
+        library = hud_test::stand_in(node("Control"), "LibraryPanel");
         staff = static_cast<FakeWindow*>(node("Control")->add_child(std::make_unique<FakeWindow>("GMAdminPanel")));
         search = node("Control")->add_new<engine::LineEdit>("SearchField");
     }

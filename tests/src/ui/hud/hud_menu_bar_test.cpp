@@ -38,7 +38,7 @@ protected:
     HudMenuBar& menu() const { return hud->menu_bar(); }
     Button* button(std::string_view name) const { return menu().button(name); }
     FakeWindow* add_window(const char* name) {
-        return static_cast<FakeWindow*>(node("Control")->add_child(std::make_unique<FakeWindow>(name)));
+        return hud_test::stand_in(node("Control"), name);
     }
     game::PartyPanel* party() const { return node<game::PartyPanel>("Control/PartyPanel"); }
     const engine::StyleBox* normal_plate(Button* b) const { return b->get_theme_stylebox("normal").get(); }
@@ -81,12 +81,13 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
     // A button leads somewhere only when its window is there; the others wait dimmed, until it comes.
     open_menu();
     EXPECT_FALSE(button("PartyButton")->is_disabled());
-    EXPECT_TRUE(button("LibraryButton")->is_disabled());
-    add_window("LibraryPanel");
+    EXPECT_FALSE(button("LibraryButton")->is_disabled()) << "the character window comes with the HUD";
+    EXPECT_TRUE(button("PremiumButton")->is_disabled());
+    add_window("PremiumPanel");
     button("HamburgerButton")->set_pressed(false);
     step(0.05, 6);
     open_menu();
-    EXPECT_FALSE(button("LibraryButton")->is_disabled());
+    EXPECT_FALSE(button("PremiumButton")->is_disabled());
     // The gradient: dark centre, the glow ring at 0.58, nothing at the edge.
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.0f, 0.78f, 0.27f).a, 0.78f);
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.58f, 0.78f, 0.27f).a, 0.27f);

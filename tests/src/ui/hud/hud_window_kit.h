@@ -3,6 +3,7 @@
 // character, community, premium, staff and tracker windows): it offers the
 // window operations, shows or hides itself, and records every set_open call.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,5 +49,11 @@ public:
     int tab = 0;
     std::vector<std::string> quests_opened;
 };
+
+// Puts a stand-in under `parent` in place of the real window of that name, when the HUD has one.
+inline FakeWindow* stand_in(engine::Node* parent, const std::string& name) {
+    if (engine::Node* real = parent->get_node(name)) (void)parent->remove_child(real);
+    return static_cast<FakeWindow*>(parent->add_child(std::make_unique<FakeWindow>(name)));
+}
 
 }  // namespace hud_test

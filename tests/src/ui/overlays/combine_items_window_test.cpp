@@ -108,7 +108,8 @@ TEST_F(CombineScene, TheRulesOfTheChoice) {
               {0, 6, cap(7, {{"quality", "rare"}})},
               {0, 7, cap(8, {{"sockets", 2}})},
               {0, 8, cap(9)},
-              {0, 9, cap(10)}});
+              {0, 9, cap(10)},
+              {1, 0, cap(11, {{"rarity", "epic"}})}});
     EXPECT_EQ(window->status_text(), "Choose a base item first.");
     EXPECT_TRUE(window->combine_button()->is_disabled());
 
@@ -141,11 +142,13 @@ TEST_F(CombineScene, TheRulesOfTheChoice) {
         {"a socketed copy", 1, 4, "A copy must be identical to the base item."},
         {"another quality", 1, 6, "A copy must be identical to the base item."},
         {"other sockets", 1, 7, "A copy must be identical to the base item."},
+        {"another rarity", 1, -1, "A copy must be identical to the base item."},
         {"another item", 1, 2, "A copy must be identical to the base item."},
     };
     for (const Refusal& r : refusals) {
         window->select_item(0, ItemLocation::inv(0, 8).to_value(), Value::object());  // ignored: no item
-        choose(r.index, 0, r.slot);
+        if (r.slot < 0) choose(r.index, 1, 0);  // the epic copy, in the second tab
+        else choose(r.index, 0, r.slot);
         EXPECT_EQ(window->status_text(), r.status) << r.name;
         EXPECT_EQ(iids(), (std::vector<std::int64_t>{1, 0, 2, 0, 0})) << r.name << ": the choice is unchanged";
     }
@@ -233,6 +236,14 @@ TEST_F(CombineScene, TheRequestItsBusyButtonAndTheServersAnswers) {
     window->request_combine();
     settle();
     EXPECT_EQ(sent("combine_items"), 1u) << "no second request while one is in flight";
+    // Closing and reopening does not forget the request in flight.
+    window->close_window();
+    open_settled();
+    EXPECT_TRUE(window->is_busy());
+    EXPECT_TRUE(window->combine_button()->is_disabled());
+    window->request_combine();
+    settle();
+    EXPECT_EQ(sent("combine_items"), 1u) << "still one request";
     const Value expected = Value::array({ItemLocation::inv(0, 5).to_value(), ItemLocation::inv(0, 0).to_value(),
                                          ItemLocation::inv(0, 1).to_value(), ItemLocation::inv(0, 2).to_value(),
                                          ItemLocation::inv(0, 6).to_value()});

@@ -74,7 +74,7 @@ TEST_F(SettingsMenuTest, EveryRowStoresItsSettingThroughGlobalAndTakesEffect) {
         {"FPS", 0, "graphics", "show_fps", false, true, {}},
         {"Ping", 0, "graphics", "show_ping", false, true, {}},
         {"PacketLoss", 0, "graphics", "show_packet_loss", true, false, {}},
-        {"FPSLimit", 60, "graphics", "fps_limit", 60, true, [&] { return window.get_max_fps() == 60; }},
+        {"FPSLimit", 120, "graphics", "fps_limit", 120, true, [&] { return window.get_max_fps() == 120; }},
         {"ChatVisible", 0, "chat", "visible", false, true, {}},
         {"Timestamps", 0, "chat", "timestamps", false, true, {}},
         {"Bubbles", 0, "chat", "bubbles", false, true, {}},
@@ -106,7 +106,7 @@ TEST_F(SettingsMenuTest, EveryRowStoresItsSettingThroughGlobalAndTakesEffect) {
     }
     EXPECT_EQ(switches, SettingsMenu::SWITCH_COUNT);
     EXPECT_EQ(menu->row_value("UIScale")->get_text(), "200%");
-    EXPECT_EQ(menu->row_value("FPSLimit")->get_text(), "60 FPS");
+    EXPECT_EQ(menu->row_value("FPSLimit")->get_text(), "120 FPS");
     EXPECT_EQ(menu->row_value("EntityNameSize")->get_text(), "14 px");
     EXPECT_EQ(menu->row_value("FontSize")->get_text(), "18");
 

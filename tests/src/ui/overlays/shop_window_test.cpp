@@ -4,6 +4,9 @@
 // log, Escape's order and the trading stall job choosing dialog or manage view.
 
 #include <algorithm>
+#include <cstdint>
+
+#include "engine/i18n/TextFormat.h"
 
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/GridContainer.h"
@@ -187,7 +190,9 @@ TEST_F(StallScene, ThePricePromptListsAtLenientlyReadPricesAndUnlists) {
         const char* typed;
         std::int64_t sent;  // 0: nothing sent, the prompt stays
     };
-    const PriceCase cases[] = {{"0", 0}, {"-5", 0}, {"abc", 0}, {"  ", 0}, {"1,500", 1500}, {"12.9", 12}};
+    const PriceCase cases[] = {{"0", 0},       {"-5", 0},      {"abc", 0},  {"  ", 0},
+                               {"1e6", 0},     {"2x3", 0},     {"1,500", 1500}, {"12.9", 12},
+                               {"3 000", 3000}, {"99999999999999999999", INT64_MAX}};
     std::size_t lists = 0;
     for (const PriceCase& c : cases) {
         if (!window->is_price_prompt_shown()) grid[0]->_drop_data({}, item_payload(55));
@@ -255,9 +260,23 @@ TEST_F(StallScene, BrowsingAcceptsOnlyTheAskedOwnersViewAndBuysFromIt) {
     const auto buys = window->buy_buttons();
     ASSERT_EQ(buys.size(), 1u);
     EXPECT_FALSE(buys[0]->is_disabled());
+    // Buy asks first, naming the item, the count and the price.
     buys[0]->pressed.emit();
+    ASSERT_TRUE(window->is_buy_prompt_shown());
+    EXPECT_EQ(window->buy_prompt_text()->get_text(),
+              engine::TextFormat::format(engine::tr("SHOP_BUY_CONFIRM"),
+                                         Value::array({game::ItemsDB::get()->get_display_name("iron_sword"), 1, 700})));
+    EXPECT_TRUE(sent("shop_buy").empty());
+    window->confirm_buy();
+    EXPECT_FALSE(window->is_buy_prompt_shown());
     ASSERT_TRUE(arrived("shop_buy", 1));
     EXPECT_EQ(sent("shop_buy")[0], (Value{{"owner_id", 21}, {"slot", 4}}));
+    // A view that changes the offer while the question is open: the confirmation buys nothing.
+    window->buy_buttons()[0]->pressed.emit();
+    ASSERT_TRUE(message("shop_view", {{"owner_id", 21}, {"name", "Bo's"}, {"slots", Value::array({entry(4, "iron_sword", 90, 900)})}}));
+    window->confirm_buy();
+    EXPECT_TRUE(arrived("shop_buy", 1));
+    EXPECT_EQ(log_lines(engine::tr("SHOP_BUY_CHANGED")), 1);
 
     // A refusal is one warning line; a missing reason reads "invalid".
     ASSERT_TRUE(message("shop_result", {{"ok", false}, {"reason", "no_gold"}}));
@@ -266,6 +285,11 @@ TEST_F(StallScene, BrowsingAcceptsOnlyTheAskedOwnersViewAndBuysFromIt) {
     ASSERT_TRUE(message("shop_result", Value::object()));
     EXPECT_EQ(log_lines(engine::tr("SHOP_ERR_INVALID")), 1);
     EXPECT_EQ(log_lines("SHOP_ERR_NO_GOLD"), 0) << "the key has a translation";
+    // A code that is no plain word, or one without a translation, reads as the generic line.
+    ASSERT_TRUE(message("shop_result", {{"ok", false}, {"reason", "%s%n"}}));
+    ASSERT_TRUE(message("shop_result", {{"ok", false}, {"reason", "never_heard_of"}}));
+    EXPECT_EQ(log_lines(engine::tr("SHOP_ERR_INVALID")), 3);
+    EXPECT_EQ(log_lines("SHOP_ERR_NEVER_HEARD_OF"), 0);
 
     // A refused browse drops the pending owner: its late view is ignored.
     window->open_browse(30);
@@ -278,6 +302,17 @@ TEST_F(StallScene, BrowsingAcceptsOnlyTheAskedOwnersViewAndBuysFromIt) {
     EXPECT_EQ(window->title_bar()->get_title_text(), "Bo");
     ASSERT_TRUE(own_shop(false));
     EXPECT_TRUE(window->is_visible());
+    // Closed, the window stays closed when a later view of the same stall comes.
+    window->close_window();
+    ASSERT_TRUE(message("shop_view", {{"owner_id", 21}, {"name", "Bo again"}, {"slots", Value::array()}}));
+    EXPECT_FALSE(window->is_visible());
+    // A long name from the server is cut as the name dialog cuts it.
+    window->open_browse(21);
+    ASSERT_TRUE(message("shop_view", {{"owner_id", 21}, {"name", std::string(40, 'b')}, {"slots", Value::array()}}));
+    EXPECT_TRUE(window->is_visible());
+    const std::string cut = window->title_bar()->get_title_text();
+    const auto chars = std::count_if(cut.begin(), cut.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    EXPECT_EQ(static_cast<std::size_t>(chars), ShopWindow::MAX_NAME_CHARS) << cut;
 
     // The own sign opens the manage view again, with the own record.
     window->on_sign_clicked(SELF);

@@ -1,0 +1,89 @@
+#include "server/game/companion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "server/game/step_directions.h"
+#include "server/world/world_sim.h"
+
+namespace lw {
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+std::string_view direction_of(int dx, int dy) {
+    for (const StepDirection& d : STEP_DIRECTIONS)
+        if (d.dx == dx && d.dy == dy) return d.name;
+    return {};
+}
+
+}  // namespace
+
+void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others) {
+    const std::optional<WorldSim::PlayerState> self = sim.player_state(_id);
+    if (!self) return;
+    if (self->dead) {
+        if (_died_ms == 0) _died_ms = now_ms;
+        if (now_ms - _died_ms >= RISE_MS) {
+            sim.respawn(_id, _profile.home);
+            _died_ms = 0;
+        }
+        return;
+    }
+    // The nearest player within reach leads; none: back home.
+    _leader = 0;
+    std::int64_t best = FOLLOW_CELLS + 1;
+    Cell leader_cell;
+    for (const auto& [id, cell] : sim.players_near(self->cell, FOLLOW_CELLS)) {
+        if (id == _id || others.contains(id)) continue;
+        const std::int64_t d = cell_distance(cell, self->cell);
+        if (d < best) best = d, _leader = id, leader_cell = cell;
+    }
+    if (_leader == 0) {
+        sim.attack(_id, 0);
+        if (cell_distance(self->cell, _profile.home) > 0 || self->cell.z != _profile.home.z) walk_towards(sim, self->cell, _profile.home, now_ms);
+        return;
+    }
+    // The leader's fight is its fight: the same target, beside it, with the rota on top.
+    const std::int64_t target = sim.target_of(_leader);
+    const std::optional<Cell> prey = target != 0 ? sim.monster_cell(target) : std::nullopt;
+    if (!prey) {
+        sim.attack(_id, 0);
+        if (best > KEEP_CELLS) walk_towards(sim, self->cell, leader_cell, now_ms);
+        return;
+    }
+    if (sim.target_of(_id) != target) sim.attack(_id, target);
+    if (cell_distance(*prey, self->cell) > 1) walk_towards(sim, self->cell, *prey, now_ms);
+    if (!_profile.rota.empty() && now_ms >= _next_skill_ms) {
+        // The next skill of the rota once its target is in its reach; a skill for no one is used at once.
+        const engine::Value& skill = _profile.rota[_next_rota % _profile.rota.size()];
+        const bool aimed = engine::val::get_string(skill, "target_type") == "entity";
+        const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(skill, "range", 1));
+        if (!aimed || cell_distance(*prey, self->cell) <= reach) {
+            sim.use_skill(_id, skill, aimed ? target : 0, std::nullopt, now_ms);
+            _next_skill_ms = now_ms + ROTA_MS;
+            ++_next_rota;
+        }
+    }
+}
+
+void Companion::walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms) {
+    if (now_ms < _next_step_ms || from.z != to.z) return;
+    const int dx = sign(to.x - from.x), dy = sign(to.y - from.y);
+    if (dx == 0 && dy == 0) return;
+    // Straight at it, else along either axis around what stands in the way.
+    const std::array<std::pair<int, int>, 3> tries = {{{dx, dy}, {dx, 0}, {0, dy}}};
+    for (const auto& [sx, sy] : tries) {
+        if (sx == 0 && sy == 0) continue;
+        const Cell next{from.x + sx, from.y + sy, from.z};
+        if (next == to || !sim.cell_free(next)) continue;
+        if (sim.step(_id, direction_of(sx, sy), ++_seq, now_ms).applied) {
+            _next_step_ms = now_ms + WorldSim::MOVE_DURATION_MS;
+            return;
+        }
+    }
+}
+
+}  // namespace lw

@@ -1,0 +1,58 @@
+#pragma once
+// A scripted companion: a character of the world that no connection plays. It stands
+// at its home cell until a player comes within FOLLOW_CELLS, then follows the nearest
+// one, fights whatever that player attacks and uses the next skill of its rota every
+// ROTA_MS while it fights. Dead, it rises at home after RISE_MS. The world stores it
+// and shows it to others as any player.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "server/world/world_map.h"
+
+namespace lw {
+
+class WorldSim;
+
+struct CompanionProfile {
+    std::string name;
+    std::string profession = "novice";
+    engine::Value outfit = engine::Value::object();
+    Cell home;
+    std::vector<engine::Value> rota;  // the catalog entries of its skills, in the order it uses them
+};
+
+class Companion {
+public:
+    static constexpr int FOLLOW_CELLS = 8;
+    static constexpr std::int64_t ROTA_MS = 3000;
+    static constexpr std::int64_t RISE_MS = 5000;
+    static constexpr int KEEP_CELLS = 2;  // how close it keeps to the one it follows
+
+    Companion(CompanionProfile profile, std::int64_t id) : _profile(std::move(profile)), _id(id) {}
+
+    [[nodiscard]] std::int64_t id() const { return _id; }
+    [[nodiscard]] const CompanionProfile& profile() const { return _profile; }
+    // The player it follows now, 0 for none.
+    [[nodiscard]] std::int64_t leader() const { return _leader; }
+
+    // One decision at the world's tick; `others` are the ids it never follows (other companions).
+    void tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others);
+
+private:
+    void walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms);
+
+    CompanionProfile _profile;
+    std::int64_t _id;
+    std::int64_t _leader = 0;
+    std::int64_t _next_step_ms = 0;
+    std::int64_t _next_skill_ms = 0;
+    std::int64_t _died_ms = 0;
+    std::size_t _next_rota = 0;
+    std::int64_t _seq = 0;
+};
+
+}  // namespace lw

@@ -1,0 +1,73 @@
+// The companions of server/data's "companions": each a character of a store account no
+// one can sign in to, entered into the world at start and played by its script at every
+// tick. Their progress and cells are stored with everyone's.
+
+#include "server/local_world.h"
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+// No password hash has this form: the account cannot be signed in to, and no player
+// name can take it (names are letters and digits).
+constexpr const char* COMPANION_ACCOUNT = "~companions";
+constexpr const char* NO_PASSWORD = "!";
+constexpr std::size_t MAX_COMPANIONS = 8;
+
+}  // namespace
+
+void LocalWorld::add_companions() {
+    const Value& listed = val::get_array(_content, "companions");
+    if (listed.empty()) return;
+    std::optional<AccountRow> account = _db.account_by_name(COMPANION_ACCOUNT);
+    if (!account) {
+        if (!_db.add_account(COMPANION_ACCOUNT, "", NO_PASSWORD)) return;
+        account = _db.account_by_name(COMPANION_ACCOUNT);
+        if (!account) return;
+    }
+    for (const Value& entry : listed) {
+        if (_companions.size() >= MAX_COMPANIONS) break;
+        const std::string name = val::get_string(entry, "name");
+        if (name.empty()) continue;
+        std::optional<CharacterRow> row;
+        for (const CharacterRow& mine : _db.characters_of(account->id))
+            if (mine.name == name) row = mine;
+        if (!row) {
+            if (_db.character_name_taken(name)) continue;  // a player has the name: that one is not ours
+            CharacterRow made;
+            made.account_id = account->id;
+            made.name = name;
+            made.outfit_json = val::get_object(entry, "outfit").dump();
+            const std::optional<std::int64_t> id = _db.add_character(made);
+            if (!id) continue;
+            row = _db.character(*id);
+            if (!row) continue;
+        }
+        // Its home: cells from the spawn, on the spawn's floor.
+        const Value& offset = val::get_array(entry, "home");
+        Cell home = _spawn;
+        if (offset.size() == 2 && offset[0].is_number_integer() && offset[1].is_number_integer())
+            home = {_spawn.x + offset[0].get<int>(), _spawn.y + offset[1].get<int>(), _spawn.z};
+        home = _map.nearest_walkable(home, 12).value_or(_spawn);
+        CompanionProfile profile{name, val::get_string(entry, "profession", "novice"), val::get_object(entry, "outfit"), home, {}};
+        for (const Value& skill_id : val::get_array(entry, "rota"))
+            for (const Value& skill : val::get_array(_content, "skills"))
+                if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())
+                    profile.rota.push_back(skill);
+        WorldSim::PlayerInfo info = player_info(*row, row->placed ? arrival_cell(*row) : home);
+        info.profession = profile.profession;
+        _sim->add_player(info);
+        _companion_ids.insert(row->id);
+        _companions.push_back(std::make_unique<Companion>(std::move(profile), row->id));
+        note("companion_entered name=" + name + " id=" + std::to_string(row->id));
+    }
+}
+
+void LocalWorld::play_companions(std::int64_t now_ms) {
+    for (const std::unique_ptr<Companion>& companion : _companions) companion->tick(*_sim, now_ms, _companion_ids);
+}
+
+}  // namespace lw

@@ -1,0 +1,82 @@
+// What characters earn in the world (vitals, experience, points, attributes, skills),
+// their cells and the accounts' key bindings: kept in tables of their own beside the
+// layout the store opens with, created on first use. A character's rows go with it.
+
+#include "server/store/sqlite_statement.h"
+#include "server/store/world_database.h"
+
+namespace lw {
+
+namespace {
+
+constexpr const char* PROGRESS_SCHEMA = R"(
+CREATE TABLE IF NOT EXISTS character_progress (
+  character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,
+  hp INTEGER NOT NULL, mana INTEGER NOT NULL, experience INTEGER NOT NULL, level INTEGER NOT NULL,
+  stat_points INTEGER NOT NULL, skill_points INTEGER NOT NULL,
+  attributes TEXT NOT NULL, skills TEXT NOT NULL, hotbar TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS account_hotkeys (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  hotkeys TEXT NOT NULL);
+)";
+
+}  // namespace
+
+bool WorldDatabase::ensure_progress_tables() {
+    std::lock_guard lock(_mutex);
+    if (!_db) return false;
+    sql::Transaction t(_db);
+    return exec(PROGRESS_SCHEMA) && t.commit();
+}
+
+std::optional<ProgressRow> WorldDatabase::progress(std::int64_t character_id) {
+    std::lock_guard lock(_mutex);
+    sql::Statement s(_db, "SELECT hp, mana, experience, level, stat_points, skill_points, attributes, skills, hotbar "
+                          "FROM character_progress WHERE character_id = ?");
+    s.bind(1, character_id);
+    if (!s.row()) return std::nullopt;
+    return ProgressRow{character_id, s.integer(0), s.integer(1), s.integer(2), s.integer(3), s.integer(4),
+                       s.integer(5), s.text(6), s.text(7), s.text(8)};
+}
+
+bool WorldDatabase::save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions) {
+    if (progress.empty() && positions.empty()) return true;
+    std::lock_guard lock(_mutex);
+    sql::Transaction t(_db);
+    for (const ProgressRow& p : progress) {
+        sql::Statement s(_db, "INSERT INTO character_progress (character_id, hp, mana, experience, level, stat_points, "
+                              "skill_points, attributes, skills, hotbar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                              "ON CONFLICT(character_id) DO UPDATE SET hp = excluded.hp, mana = excluded.mana, "
+                              "experience = excluded.experience, level = excluded.level, "
+                              "stat_points = excluded.stat_points, skill_points = excluded.skill_points, "
+                              "attributes = excluded.attributes, skills = excluded.skills, hotbar = excluded.hotbar");
+        sql::Statement level(_db, "UPDATE characters SET level = ? WHERE id = ?");
+        if (!s.bind(1, p.character_id).bind(2, p.hp).bind(3, p.mana).bind(4, p.experience).bind(5, p.level)
+                 .bind(6, p.stat_points).bind(7, p.skill_points).bind(8, p.attributes_json).bind(9, p.skills_json)
+                 .bind(10, p.hotbar_json).run() ||
+            !level.bind(1, p.level).bind(2, p.character_id).run())
+            return false;
+    }
+    for (const PositionRow& c : positions) {
+        sql::Statement s(_db, "UPDATE characters SET x = ?, y = ?, z = ?, placed = 1 WHERE id = ?");
+        if (!s.bind(1, c.x).bind(2, c.y).bind(3, c.z).bind(4, c.character_id).run()) return false;
+    }
+    return t.commit();
+}
+
+std::string WorldDatabase::hotkeys(std::int64_t account_id) {
+    std::lock_guard lock(_mutex);
+    sql::Statement s(_db, "SELECT hotkeys FROM account_hotkeys WHERE account_id = ?");
+    s.bind(1, account_id);
+    return s.row() ? s.text(0) : std::string();
+}
+
+bool WorldDatabase::set_hotkeys(std::int64_t account_id, const std::string& json) {
+    std::lock_guard lock(_mutex);
+    sql::Transaction t(_db);
+    sql::Statement s(_db, "INSERT INTO account_hotkeys (account_id, hotkeys) VALUES (?, ?) "
+                          "ON CONFLICT(account_id) DO UPDATE SET hotkeys = excluded.hotkeys");
+    return s.bind(1, account_id).bind(2, json).run() && t.commit();
+}
+
+}  // namespace lw

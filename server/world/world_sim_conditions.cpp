@@ -1,0 +1,126 @@
+// Conditions and what skills do when they land: a condition afflicts a character
+// for its duration (refreshed when it strikes again), wounds it at its pace or slows
+// its steps, and ends; a skill's damage, heal and condition come from the rules, and a
+// skill may be refused before it is paid for.
+
+#include <algorithm>
+#include <cmath>
+
+#include "server/world/world_sim.h"
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+void WorldSim::afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms) {
+    const ConditionRules* rules = _rules.condition(condition.id);
+    if (!rules || target.dead || condition.duration_ms <= 0) return;
+    auto it = std::find_if(target.conditions.begin(), target.conditions.end(),
+                           [&](const Entity::Affliction& a) { return a.rules == rules; });
+    if (it == target.conditions.end()) {
+        if (target.conditions.size() >= MAX_CONDITIONS) return;
+        target.conditions.push_back({rules, 0, 0, now_ms + rules->tick_ms, source_id});
+        it = std::prev(target.conditions.end());
+    }
+    it->until_ms = now_ms + condition.duration_ms;
+    it->value = condition.value;
+    it->source_id = source_id;
+    ++target.version;
+    if (target.kind == Kind::PLAYER) target.stats_dirty = true;
+    emit(target.cell, Value{{"type", "condition_applied"}, {"source_id", source_id},
+                                                 {"target_id", target.id},
+                                                 {"data", {{"condition_id", rules->id}, {"duration_ms", condition.duration_ms}}}});
+}
+
+void WorldSim::conditions_tick(Entity& e, std::int64_t now_ms) {
+    if (e.conditions.empty()) return;
+    // A tick due by the end still lands: three seconds of poison wound three times.
+    for (Entity::Affliction& a : e.conditions) {
+        if (a.rules->tick_ms <= 0 || a.value <= 0 || now_ms < a.next_tick_ms || a.next_tick_ms > a.until_ms) continue;
+        a.next_tick_ms += a.rules->tick_ms;
+        const std::int64_t amount = std::min(a.value, e.hp);
+        emit(e.cell, Value{{"type", "damage"}, {"source_id", a.source_id}, {"target_id", e.id},
+                           {"data", {{"amount", amount}, {"condition_id", a.rules->id}}}});
+        // Last for this tick: a death clears the list and may lay loot, which moves `e` in memory.
+        wound(e, a.source_id, amount, now_ms);
+        return;
+    }
+    const std::size_t before = e.conditions.size();
+    std::erase_if(e.conditions, [&](const Entity::Affliction& a) {
+        return now_ms >= a.until_ms && (a.rules->tick_ms <= 0 || a.value <= 0 || a.next_tick_ms > a.until_ms);
+    });
+    if (e.conditions.size() != before) {
+        ++e.version;
+        if (e.kind == Kind::PLAYER) e.stats_dirty = true;
+    }
+}
+
+Value WorldSim::conditions_value(const Entity& e) const {
+    Value list = Value::array();
+    for (const Entity::Affliction& a : e.conditions)
+        list.push_back({{"effect_id", a.rules->effect_id}, {"remaining_ms", std::max<std::int64_t>(0, a.until_ms - _now_ms)},
+                        {"value", a.value}});
+    return list;
+}
+
+double WorldSim::pace_factor(const Entity& e) const {
+    double factor = 1.0;
+    for (const Entity::Affliction& a : e.conditions) factor = std::min(factor, a.rules->speed_factor);
+    return factor;
+}
+
+std::string WorldSim::skill_refusal(const Entity& player, const Value& skill, std::int64_t target_id,
+                                    std::optional<Cell> tile, std::int64_t now_ms) const {
+    const std::string id = val::get_string(skill, "id");
+    if (const auto ready = player.cooldowns.find(id); ready != player.cooldowns.end() && ready->second > now_ms)
+        return "cooldown";
+    if (val::get_int(skill, "mana_cost") > player.mana) return "mana";
+    const std::int64_t range = val::get_int(skill, "range");
+    if (target_id != 0 && val::get_string(skill, "target_type") == "entity") {
+        const Entity* target = const_cast<WorldSim*>(this)->character(target_id);
+        if (!target || target->dead || target->hidden) return "dead_target";
+        if (range > 0 && (target->cell.z != player.cell.z || cell_distance(target->cell, player.cell) > range)) return "range";
+    }
+    if (tile && range > 0 && cell_distance(*tile, player.cell) > range) return "range";
+    return {};
+}
+
+void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
+                             int radius, std::int64_t now_ms) {
+    const SkillEffect* effect = _rules.skill(skill_id);
+    if (!effect || caster.dead) return;
+    if (effect->heal > 0) {
+        const std::int64_t before = caster.hp;
+        caster.hp = std::min(derived(caster).max_hp, caster.hp + effect->heal);
+        caster.stats_dirty = true;
+        ++caster.version;
+        emit(caster.cell, Value{{"type", "heal"}, {"source_id", caster.id}, {"target_id", caster.id},
+                                                     {"data", {{"amount", caster.hp - before}, {"heal_type", "hp"}}}});
+    }
+    if (effect->damage <= 0 && effect->power <= 0.0) return;
+    const auto amount = static_cast<std::int64_t>(
+        std::llround(static_cast<double>(effect->damage) + effect->power * static_cast<double>(fighter(caster).attack)));
+    std::vector<std::int64_t> struck;
+    if (tile) {
+        for (const Entity& e : _others)
+            if (e.kind == Kind::MONSTER && !e.dead && e.cell.z == tile->z && cell_distance(e.cell, *tile) <= radius)
+                struck.push_back(e.id);
+    } else if (target_id != 0) {
+        struck.push_back(target_id);
+    }
+    caster.combat_until_ms = now_ms + _rules.combat.in_combat_ms;
+    for (const std::int64_t id : struck) {
+        // Found again each time: a death lays loot, which may move the monsters in memory.
+        Entity* m = find(Kind::MONSTER, id);
+        if (!m || m->dead) continue;
+        const std::int64_t dealt = std::min(amount, m->hp);
+        emit(caster.cell, Value{{"type", "damage"}, {"source_id", caster.id}, {"target_id", id},
+                                                     {"data", {{"amount", dealt}, {"skill_id", skill_id}}}});
+        if (m->target == 0) m->target = caster.id;
+        if (!effect->condition.id.empty()) afflict(*m, effect->condition, caster.id, now_ms);
+        wound(*m, caster.id, dealt, now_ms);
+    }
+}
+
+}  // namespace lw

@@ -1,0 +1,214 @@
+// Fights over the wire against the local world on a manual clock: a wolf of the sample
+// content kills a character, who is refused steps until it respawns whole at the
+// spawn; the statistics that say so (hp 0 among them) reach the client; a timing round
+// left alone ends as a miss.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "tests/server/local_world_fixture.h"
+
+namespace {
+
+using engine::Value;
+using worldtest::cell_of;
+using worldtest::WorldBot;
+namespace val = engine::val;
+
+class ManualWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testfixture::open_user_folder("local_world_fight");
+        lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
+        o.tick_hz = 0;
+        o.seed = 5;
+        o.clock = [this] { return clock_ms.load(); };
+        world = std::make_unique<lw::LocalWorld>(o);
+        ASSERT_EQ(world->start(), std::nullopt);
+    }
+    void TearDown() override {
+        world.reset();
+        testfixture::close_user_folder(dir);
+    }
+    // Time passes in ticks of 100 ms.
+    void advance(std::int64_t ms) {
+        for (std::int64_t t = 0; t < ms; t += 100) {
+            clock_ms += 100;
+            world->tick_now();
+        }
+    }
+    // Into the world, with its first view once the world has it.
+    std::optional<Value> enter(WorldBot& bot, std::int64_t id, std::size_t already = 0) {
+        if (!bot.enter(id) || !worldtest::pump_until([&] { return world->players_in_world() > already; })) return std::nullopt;
+        advance(100);
+        return bot.wait_for("aoi_update");
+    }
+    static const Value* own_entry(const Value& update, std::int64_t id) {
+        for (const Value& p : val::get_array(update, "players"))
+            if (val::get_int(p, "id") == id) return &p;
+        return nullptr;
+    }
+
+    std::filesystem::path dir;
+    std::atomic<std::int64_t> clock_ms{1'000'000};
+    std::unique_ptr<lw::LocalWorld> world;
+};
+
+TEST_F(ManualWorldTest, AWolfKillsACharacterWhoRespawnsWholeAtTheSpawn) {
+    std::int64_t id = 0;
+    lw::Cell wolf;
+    {
+        WorldBot scout(world->auth_url(), world->game_ws());
+        ASSERT_TRUE(scout.sign_in("prey", "long enough 1", true));
+        id = scout.create_character("Prey");
+        ASSERT_TRUE(scout.connect());
+        const auto first = enter(scout, id);
+        ASSERT_TRUE(first);
+        for (const Value& m : val::get_array(*first, "monsters"))
+            if (val::get_string(m, "monster_id") == "wolf") wolf = cell_of(val::get_object(m, "position"));
+        ASSERT_NE(wolf, lw::Cell{}) << "the sample content has wolves near the spawn";
+    }
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
+    // The character comes back two cells from the wolf, which finds it at once.
+    const std::optional<lw::Cell> near = world->map().nearest_walkable({wolf.x + 2, wolf.y, wolf.z}, 3);
+    ASSERT_TRUE(near);
+    world->database().save_position(id, near->x, near->y, near->z);
+    WorldBot prey(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(prey.sign_in("prey", "long enough 1", false));
+    ASSERT_TRUE(prey.connect());
+    ASSERT_TRUE(enter(prey, id));
+    std::optional<Value> entered;  // the answer to client_ready, read on the way to the first view
+    for (const game::WireMessage& m : prey.inbox)
+        if (m.type == "player_stats_update") entered = m.data;
+    ASSERT_TRUE(entered);
+    const std::int64_t full = val::get_int(val::get_object(*entered, "stats"), "max_hp");
+    EXPECT_EQ(val::get_int(*entered, "hp"), full);
+
+    std::optional<Value> fallen;
+    for (int second = 0; second < 120 && !fallen; ++second) {
+        advance(1000);
+        fallen = prey.wait_for("player_stats_update", 100, [](const Value& s) { return val::get_int(s, "hp", -1) == 0; });
+    }
+    ASSERT_TRUE(fallen) << "the wolf never killed its prey";
+    EXPECT_TRUE(val::has(*fallen, "hp")) << "an hp of 0 is sent, not left out";
+    EXPECT_EQ(val::get_int(val::get_object(*fallen, "stats"), "is_dead"), 1);
+    const auto dead = prey.wait_for("aoi_update", 3000, [&](const Value& u) {
+        const Value* own = own_entry(u, id);
+        return own && val::get_bool(*own, "is_dead");
+    });
+    ASSERT_TRUE(dead);
+    const lw::Cell where = cell_of(val::get_object(*own_entry(*dead, id), "position"));
+    // The wolf's bites were real: monster_attack and damage with amounts, aimed at the prey.
+    std::int64_t bitten = 0;
+    for (const game::WireMessage& m : prey.inbox)
+        if (m.type == "aoi_update")
+            for (const Value& e : val::get_array(m.data, "events"))
+                if (val::get_string(e, "type") == "damage" && val::get_int(e, "target_id") == id)
+                    bitten += val::get_int(val::get_object(e, "data"), "amount");
+    EXPECT_GE(bitten, full);
+
+    // The dead do not walk: a step is answered where it lies.
+    for (const char* direction : {"N", "E", "S", "W"}) ASSERT_TRUE(prey.send("move", {{"direction", direction}, {"seq", 50}}));
+    std::optional<Value> refused;
+    for (int i = 0; i < 30 && !refused; ++i) {
+        advance(100);
+        refused = prey.confirmation(id, 50, 100);
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(cell_of(val::get_object(*refused, "position")), where);
+
+    ASSERT_TRUE(prey.send("respawn", {{"option", "town"}}));
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->player_state(id) && !world->player_state(id)->dead; }));
+    advance(100);
+    const auto back = prey.wait_for("aoi_update", 3000, [](const Value& u) { return u.contains("map"); });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(cell_of(val::get_object(*own_entry(*back, id), "position")), world->spawn_cell());
+    std::optional<Value> last_stats;  // sent in the tick of the respawn, before its view
+    for (const game::WireMessage& m : prey.inbox)
+        if (m.type == "player_stats_update") last_stats = m.data;
+    ASSERT_TRUE(last_stats);
+    EXPECT_EQ(val::get_int(*last_stats, "hp"), full);
+    EXPECT_EQ(val::get_int(val::get_object(*last_stats, "stats"), "is_dead"), 0);
+    // Stored before the update went out: the respawn's cell, the level, the loss of experience.
+    const auto row = world->database().character(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ((lw::Cell{row->x, row->y, row->z}), world->spawn_cell());
+    const auto progress = world->database().progress(id);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->hp, full);
+}
+
+TEST_F(ManualWorldTest, ATimingRoundNobodyStrikesEndsAsAMiss) {
+    WorldBot player(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(player.sign_in("idler", "long enough 1", true));
+    const std::int64_t id = player.create_character("Idler");
+    ASSERT_TRUE(player.connect() && enter(player, id));
+    ASSERT_TRUE(player.send("action", {{"action_id", 2}, {"x", 0}, {"y", 0}, {"z", 0}}));
+    const auto started = player.wait_for("minigame_started");
+    ASSERT_TRUE(started);
+    advance(lw::TimingRounds::TIMEOUT_MS - 200);
+    EXPECT_FALSE(player.wait_for("minigame_update", 200)) << "the round still runs";
+    advance(300);
+    const auto missed = player.wait_for("minigame_update");
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(val::get_int(*missed, "round"), 2);
+    EXPECT_FALSE(val::get_bool(*missed, "hit", true));
+    // Left alone, every round ends the same way until the misses close the card.
+    advance(lw::TimingRounds::TIMEOUT_MS * lw::TimingRounds::MAX_MISSES);
+    const auto closed = player.wait_for("minigame_closed");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(val::get_string(*closed, "result"), "failed");
+}
+
+// Lyra stands near the spawn, follows the player who comes near, fights the slime that
+// player attacks, shares its experience, and is stored as any character.
+TEST_F(ManualWorldTest, LyraFollowsFightsBesideThePlayerAndIsStored) {
+    const auto lyra = world->companion("Lyra");
+    ASSERT_TRUE(lyra);
+    const std::int64_t lyra_id = lyra->first;
+    WorldBot player(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(player.sign_in("leader", "long enough 1", true));
+    const std::int64_t id = player.create_character("Leader");
+    ASSERT_TRUE(player.connect());
+    const auto first = enter(player, id);
+    ASSERT_TRUE(first);
+    std::int64_t slime = 0;
+    bool lyra_seen = false;
+    for (const Value& m : val::get_array(*first, "monsters"))
+        if (slime == 0 && val::get_string(m, "monster_id") == "slime") slime = val::get_int(m, "id");
+    for (const Value& p : val::get_array(*first, "players")) lyra_seen = lyra_seen || val::get_int(p, "id") == lyra_id;
+    EXPECT_TRUE(lyra_seen) << "others see her as a player";
+    ASSERT_NE(slime, 0);
+    advance(1000);
+    EXPECT_EQ(world->companion("Lyra")->second, id) << "she follows the player within reach";
+
+    ASSERT_TRUE(player.send("attack", {{"target_id", slime}, {"target_type", "monster"}}));
+    std::int64_t lyra_blows = 0;
+    bool killed = false;
+    for (int second = 0; second < 90 && !killed; ++second) {
+        advance(1000);
+        while (const auto u = player.wait_for("aoi_update", 20)) {
+            for (const Value& e : val::get_array(*u, "events")) {
+                const std::string type = val::get_string(e, "type");
+                if (type == "damage" && val::get_int(e, "source_id") == lyra_id && val::get_int(e, "target_id") == slime)
+                    lyra_blows += 1;
+                killed = killed || (type == "death" && val::get_int(e, "target_id") == slime);
+            }
+        }
+    }
+    EXPECT_GT(lyra_blows, 0) << "she fought the player's slime";
+    ASSERT_TRUE(killed);
+    const auto state = world->player_state(lyra_id);
+    ASSERT_TRUE(state);
+    EXPECT_GT(state->progress.experience, 0) << "a share of the kill";
+    advance(100);
+    const auto stored = world->database().progress(lyra_id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->experience, state->progress.experience);
+    const auto row = world->database().character(lyra_id);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->placed);
+}
+
+}  // namespace

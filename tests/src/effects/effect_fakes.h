@@ -1,0 +1,86 @@
+#pragma once
+// Stand-ins the effect tests share: a one-shot effect on the standard clock, a
+// trail manager whose stamps share the budget, a condition manager, and a
+// character that effects read through their interface.
+
+#include <string>
+
+#include "engine/core/Signal.h"
+#include "engine/render/Node2D.h"
+#include "src/effects/effect_node.h"
+#include "src/effects/effect_target.h"
+#include "src/effects/entity_condition_link.h"
+#include "src/effects/swift_foot_trail_link.h"
+
+namespace effect_fakes {
+
+// A one-shot effect: configure(seconds) puts it at the origin of floor 0 in the air band.
+class Spark : public game::EffectNode {
+public:
+    Spark() : game::EffectNode("Spark") {}
+    bool configure(double seconds, engine::Vector2 at = {}, int floor = 0) {
+        if (!_place(at, floor, AIR_Z_OFFSET)) return false;
+        duration = seconds;
+        reduced_motion = read_reduced_motion();
+        _finish_configure(effect_name("Spark", {source_id}));
+        return true;
+    }
+    // Fades out over its whole time.
+    [[nodiscard]] double opacity_at(double t) const override { return 1.0 - progress_of(t, duration); }
+    void _update_from_clock() override { ++updates; }
+    void _draw_layers(double opacity) override {
+        ++draws;
+        draw_circle({0, 0}, 4.0f, {1, 1, 1, static_cast<float>(opacity)});
+    }
+    [[nodiscard]] bool _idles_unconfigured() const override { return idles; }
+
+    engine::Signal<> pulsed;
+    int updates = 0;
+    int draws = 0;
+    bool idles = false;
+};
+
+class FakeTrail : public engine::Node, public game::SwiftFootTrailLink {
+public:
+    FakeTrail() : engine::Node("SwiftFootTrailVFX") {}
+    [[nodiscard]] int active_stamp_count(std::int64_t) const override { return stamps; }
+    bool release_oldest_stamp() override {
+        if (stamps <= 0) return false;
+        --stamps;
+        return true;
+    }
+    void clear_all() override {
+        stamps = 0;
+        ++clears;
+    }
+    int stamps = 0;
+    int clears = 0;
+};
+
+class FakeConditions : public engine::Node, public game::EntityConditionLink {
+public:
+    FakeConditions() : engine::Node("EntityConditionVFX") {}
+    void clear_all() override { ++clears; }
+    int clears = 0;
+};
+
+class FakeCharacter : public engine::Node2D, public game::EffectTarget {
+public:
+    FakeCharacter() : engine::Node2D("Character") {}
+    [[nodiscard]] engine::Vector2 overlay_world_position() const override { return presentation_world_position(); }
+    [[nodiscard]] engine::Vector2 presentation_world_position() const override {
+        return get_global_position() + presentation_offset;
+    }
+    [[nodiscard]] ServerCells server_cells() const override { return cells; }
+    [[nodiscard]] std::string_view effect_facing() const override { return facing; }
+    [[nodiscard]] int effect_floor() const override { return floor; }
+    [[nodiscard]] bool is_dead() const override { return dead; }
+
+    engine::Vector2 presentation_offset;
+    ServerCells cells;
+    std::string facing = "down";
+    int floor = 0;
+    bool dead = false;
+};
+
+}  // namespace effect_fakes
