@@ -192,9 +192,11 @@ void LocalWorld::tick_now() {
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
-        // A slow reader with a backlog: no update is made until it has gone, and the next one
-        // carries the skipped ticks' changes too, so the backlog never grows by updates.
-        if (session.socket && session.socket->queued_bytes() > _options.max_queued_bytes / 4) continue;
+        // A reader this far behind gets no update this tick: the next one, made when the backlog
+        // has gone, carries the changes too, so what it holds stays bounded. The last frame still
+        // on its way does not count: a skipped update would lose the tick's events.
+        constexpr std::size_t SLOW_READER_BYTES = 64 * 1024;
+        if (session.socket && session.socket->queued_bytes() > SLOW_READER_BYTES) continue;
         if (std::optional<Value> update = _sim->view_update(session.selected)) {
             Messages messages;
             messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied

@@ -201,7 +201,7 @@ private:
     void mount_auth();
     // Sessions (local_world_sessions.cpp): the character leaves the world (its stall and its
     // party end); an account's tickets and sockets end at its logout. The world's lock held
-    // for leave_world, not for the others.
+    // for leave_world, not for the others; what leave_world returns is written without it.
     Saves leave_world(GameSession& session);
     void end_account_sessions(std::int64_t account_id);
     // One-time tickets of the chat socket, fetched from the chat server with the access token.

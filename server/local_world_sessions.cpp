@@ -22,7 +22,7 @@ constexpr std::size_t MAX_CHAT_TICKETS = 1024;
 LocalWorld::Saves LocalWorld::leave_world(GameSession& session) {
     if (!session.in_world) return {};
     const std::int64_t character = session.selected;
-    Saves saves = leaving(character);
+    Saves saves = leaving(character);  // its stall and trade end, what it had not stored comes back
     session.in_world = false;
     party_member_gone(character);
     return saves;
@@ -30,7 +30,7 @@ LocalWorld::Saves LocalWorld::leave_world(GameSession& session) {
 
 void LocalWorld::end_account_sessions(std::int64_t account_id) {
     std::vector<lwnet::WsSessionPtr> sockets;
-    std::vector<Saves> saves;
+    Saves saves;
     {
         std::lock_guard lock(_mutex);
         const auto of_account = [account_id](const auto& entry) { return entry.second.first == account_id; };
@@ -42,7 +42,9 @@ void LocalWorld::end_account_sessions(std::int64_t account_id) {
                 ++it;
                 continue;
             }
-            saves.push_back(leave_world(it->second));
+            Saves left = leave_world(it->second);
+            saves.progress.insert(saves.progress.end(), left.progress.begin(), left.progress.end());
+            saves.positions.insert(saves.positions.end(), left.positions.begin(), left.positions.end());
             if (it->second.socket) sockets.push_back(it->second.socket);
             it = _game.erase(it);  // nothing more it sends is read
         }
@@ -56,7 +58,7 @@ void LocalWorld::end_account_sessions(std::int64_t account_id) {
             it = _chat.erase(it);
         }
     }
-    for (const Saves& s : saves) write_saves(s);  // outside the world's lock
+    write_saves(saves);  // outside the world's lock
     for (const auto& socket : sockets) socket->close(1000, "signed out");
     if (!sockets.empty()) note("sessions_ended_at_logout account=" + std::to_string(account_id) +
                                " sockets=" + std::to_string(sockets.size()));

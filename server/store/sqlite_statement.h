@@ -1,21 +1,23 @@
 #pragma once
-// A prepared SQLite statement finalized on scope exit, and a write transaction that
-// rolls back unless committed. For the store's own source files only.
+// The store's small helpers over SQLite: one prepared statement, and one transaction that
+// is rolled back unless committed. Only the store's own files include this.
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
 
-namespace lw::sql {
+namespace lw {
 
+// One prepared statement, finalized on scope exit.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* text) { sqlite3_prepare_v2(db, text, -1, &_stmt, nullptr); }
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    [[nodiscard]] bool ok() const { return _stmt != nullptr; }
     Statement& bind(int i, std::int64_t v) {
         sqlite3_bind_int64(_stmt, i, v);
         return *this;
@@ -40,14 +42,13 @@ private:
     sqlite3_stmt* _stmt = nullptr;
 };
 
+// Every write runs inside one of these; a write that fails part-way is rolled back.
 class Transaction {
 public:
     explicit Transaction(sqlite3* db) : _db(db) { sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
     ~Transaction() {
         if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
     bool commit() {
         _done = true;
         return sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -58,4 +59,4 @@ private:
     bool _done = false;
 };
 
-}  // namespace lw::sql
+}  // namespace lw

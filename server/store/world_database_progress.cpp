@@ -25,13 +25,13 @@ CREATE TABLE IF NOT EXISTS account_hotkeys (
 bool WorldDatabase::ensure_progress_tables() {
     std::lock_guard lock(_mutex);
     if (!_db) return false;
-    sql::Transaction t(_db);
+    Transaction t(_db);
     return exec(PROGRESS_SCHEMA) && t.commit();
 }
 
 std::optional<ProgressRow> WorldDatabase::progress(std::int64_t character_id) {
     std::lock_guard lock(_mutex);
-    sql::Statement s(_db, "SELECT hp, mana, experience, level, stat_points, skill_points, attributes, skills, hotbar "
+    Statement s(_db, "SELECT hp, mana, experience, level, stat_points, skill_points, attributes, skills, hotbar "
                           "FROM character_progress WHERE character_id = ?");
     s.bind(1, character_id);
     if (!s.row()) return std::nullopt;
@@ -42,15 +42,15 @@ std::optional<ProgressRow> WorldDatabase::progress(std::int64_t character_id) {
 bool WorldDatabase::save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions) {
     if (progress.empty() && positions.empty()) return true;
     std::lock_guard lock(_mutex);
-    sql::Transaction t(_db);
+    Transaction t(_db);
     for (const ProgressRow& p : progress) {
-        sql::Statement s(_db, "INSERT INTO character_progress (character_id, hp, mana, experience, level, stat_points, "
+        Statement s(_db, "INSERT INTO character_progress (character_id, hp, mana, experience, level, stat_points, "
                               "skill_points, attributes, skills, hotbar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                               "ON CONFLICT(character_id) DO UPDATE SET hp = excluded.hp, mana = excluded.mana, "
                               "experience = excluded.experience, level = excluded.level, "
                               "stat_points = excluded.stat_points, skill_points = excluded.skill_points, "
                               "attributes = excluded.attributes, skills = excluded.skills, hotbar = excluded.hotbar");
-        sql::Statement level(_db, "UPDATE characters SET level = ? WHERE id = ?");
+        Statement level(_db, "UPDATE characters SET level = ? WHERE id = ?");
         if (!s.bind(1, p.character_id).bind(2, p.hp).bind(3, p.mana).bind(4, p.experience).bind(5, p.level)
                  .bind(6, p.stat_points).bind(7, p.skill_points).bind(8, p.attributes_json).bind(9, p.skills_json)
                  .bind(10, p.hotbar_json).run() ||
@@ -58,7 +58,7 @@ bool WorldDatabase::save_batch(const std::vector<ProgressRow>& progress, const s
             return false;
     }
     for (const PositionRow& c : positions) {
-        sql::Statement s(_db, "UPDATE characters SET x = ?, y = ?, z = ?, placed = 1 WHERE id = ?");
+        Statement s(_db, "UPDATE characters SET x = ?, y = ?, z = ?, placed = 1 WHERE id = ?");
         if (!s.bind(1, c.x).bind(2, c.y).bind(3, c.z).bind(4, c.character_id).run()) return false;
     }
     return t.commit();
@@ -66,15 +66,15 @@ bool WorldDatabase::save_batch(const std::vector<ProgressRow>& progress, const s
 
 std::string WorldDatabase::hotkeys(std::int64_t account_id) {
     std::lock_guard lock(_mutex);
-    sql::Statement s(_db, "SELECT hotkeys FROM account_hotkeys WHERE account_id = ?");
+    Statement s(_db, "SELECT hotkeys FROM account_hotkeys WHERE account_id = ?");
     s.bind(1, account_id);
     return s.row() ? s.text(0) : std::string();
 }
 
 bool WorldDatabase::set_hotkeys(std::int64_t account_id, const std::string& json) {
     std::lock_guard lock(_mutex);
-    sql::Transaction t(_db);
-    sql::Statement s(_db, "INSERT INTO account_hotkeys (account_id, hotkeys) VALUES (?, ?) "
+    Transaction t(_db);
+    Statement s(_db, "INSERT INTO account_hotkeys (account_id, hotkeys) VALUES (?, ?) "
                           "ON CONFLICT(account_id) DO UPDATE SET hotkeys = excluded.hotkeys");
     return s.bind(1, account_id).bind(2, json).run() && t.commit();
 }

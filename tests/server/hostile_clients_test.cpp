@@ -400,11 +400,11 @@ TEST_F(LocalWorldTest, ADeletedCharactersIdIsNeverGivenAgainNorItsHotbar) {
     ASSERT_TRUE(alice->send("update_hotbar", {{"hotbar", bar}}));
     ASSERT_TRUE(alice->send("ping", {{"timestamp", 1}}));
     ASSERT_TRUE(alice->wait_for("pong"));
-    const auto stored_bar = [&] {
-        const std::optional<lw::ProgressRow> row = world->database().progress(first);
-        return row ? row->hotbar_json : std::string();
-    };
-    EXPECT_TRUE(worldtest::pump_until([&] { return stored_bar() == bar.dump(); })) << "kept with the character";
+    // The bar is stored with the character's progress, in the next tick's batch.
+    EXPECT_TRUE(worldtest::pump_until([&] {
+        const std::optional<lw::ProgressRow> progress = world->database().progress(first);
+        return progress && progress->hotbar_json == bar.dump();
+    }, 3000)) << "kept with the character";
     alice.reset();
     ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
     alice = bot();
@@ -412,7 +412,7 @@ TEST_F(LocalWorldTest, ADeletedCharactersIdIsNeverGivenAgainNorItsHotbar) {
     const std::string game = worldtest::port_of(world->game_ws());
     ASSERT_EQ(worldtest::http_call(game, http::verb::delete_, "/players/" + std::to_string(first), nullptr, alice->token).status,
               204);
-    EXPECT_EQ(world->database().progress(first), std::nullopt) << "gone with it";
+    EXPECT_FALSE(world->database().progress(first)) << "gone with it";
 
     std::unique_ptr<WorldBot> bob = bot();
     ASSERT_TRUE(bob->sign_in("bob", "long enough 1", true));

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "tests/server/local_world_fixture.h"
+#include "tests/server/world_bot.h"
 
 namespace worldtest {
+
 // The program takes three fixed ports. They are picked outside the kernel's ephemeral range, so no other
 // test's connection can be handed one of them between this check and the program's start, and each is
 // checked free by binding it once.
