@@ -14,9 +14,6 @@
 
 namespace lw {
 
-using sql::Statement;
-using sql::Transaction;
-
 namespace fs = std::filesystem;
 
 namespace {

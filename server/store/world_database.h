@@ -115,8 +115,8 @@ private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
     // A new file with the whole layout, or why it could not be made.
     [[nodiscard]] static std::optional<std::string> create_file(const std::filesystem::path& path);
-    // Character ids that are never given twice, so nothing kept under a deleted character's id
-    // reaches a new one (character_ids.cpp); brings an older file to it. False leaves the file as it was.
+    // Per-character state and character ids that are never given twice (character_state.cpp);
+    // brings an older file to them. False leaves the file as it was.
     bool ensure_character_tables();
     bool exec(const char* sql);
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.
