@@ -162,9 +162,13 @@ std::optional<std::string> WorldDatabase::check_existing(const fs::path& path) {
         if (!problem) problem = where + " belongs to another program (not a local-world database)" + untouched;
     } else if (version < 1 || version > SCHEMA_VERSION) {
         problem = where + " has an unknown layout version; it was left untouched";
-    } else if (sqlite3_open_v2(where.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    } else if (sqlite3_open_v2(where.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         problem = "cannot open " + where + untouched;
     } else {
+        // Read-write, so that a log a kill left behind is read as SQLite would (a read-only
+        // connection cannot recover it and would see a half-written file), but with no
+        // checkpoint at close: the file itself is not written while it is only being checked.
+        sqlite3_db_config(probe, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         {
             Statement check(probe, "PRAGMA quick_check");
             if (!check.row() || check.text(0) != "ok")

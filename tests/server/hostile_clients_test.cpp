@@ -406,6 +406,7 @@ TEST_F(LocalWorldTest, ADeletedCharactersIdIsNeverGivenAgainNorItsHotbar) {
         return progress && progress->hotbar_json == bar.dump();
     }, 3000)) << "kept with the character";
     alice.reset();
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
     alice = bot();
     ASSERT_TRUE(alice->sign_in("alice", "long enough 1", false));
     const std::string game = worldtest::port_of(world->game_ws());
