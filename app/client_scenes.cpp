@@ -2,7 +2,7 @@
 
 #include "app/render_setup.h"
 #include "src/dev/game_test_scene.h"
-#include "src/game/game_map_test_scene.h"
+#include "src/dev/game_map_test_scene.h"
 #include "src/game/game_root.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/DefaultTheme.h"
 #include "engine/ui/Gui.h"
 #include "src/game/autoloads.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/window_frame.h"
 
 namespace client {

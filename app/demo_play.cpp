@@ -9,7 +9,7 @@
 #include "src/game/game_root.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace client {
 

@@ -6,7 +6,7 @@
 #include "app/client_options.h"
 #include "engine/core/Value.h"
 #include "src/services/api_service.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/web_socket_service_new.h"
 
 namespace client {

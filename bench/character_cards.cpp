@@ -17,7 +17,7 @@
 #include "engine/render/Viewport.h"
 #include "engine/ui/VBoxContainer.h"
 #include "headless_renderer.h"
-#include "src/singletons/outfit_db.h"
+#include "src/stores/outfit_db.h"
 #include "src/ui/hud/player_panel.h"
 
 using namespace engine;

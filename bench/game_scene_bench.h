@@ -9,12 +9,12 @@
 #include "src/game/game_root.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/stores/collision_service.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 #include "src/world/sprite_object_db.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 #include "src/ui/game_interface_scenes.h"
 
 namespace benchsupport {

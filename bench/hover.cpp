@@ -12,7 +12,7 @@
 #include "bench/game_scene_bench.h"
 #include "engine/core/Value.h"
 #include "engine/render/Viewport.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include "src/game/location_zones.h"
+#include "src/map/location_zones.h"
 #include "src/world/le_bytes.h"
 #include "src/world/map_chunk.h"
 #include "tools/content/world/chunk_record_writer.h"

@@ -19,11 +19,11 @@
 #include <unordered_map>
 
 #include "engine/core/SceneTree.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
+#include "src/map/tile_stack.h"
 #include "src/world/sprite_object_db.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/core/Value.h"
-#include "src/singletons/outfit_db.h"
+#include "src/stores/outfit_db.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Viewport.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 #include "src/ui/overlays/settings_hotkeys_page.h"
 #include "src/ui/overlays/settings_menu.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "src/dev/showcase_input.h"
 #include "src/game/game_root.h"
-#include "src/singletons/equipment_manager.h"
+#include "src/stores/equipment_manager.h"
 #include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"

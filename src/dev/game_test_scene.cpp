@@ -7,7 +7,7 @@
 #include "engine/io/Paths.h"
 #include "src/dev/scenario.h"
 #include "src/dev/scenario_runner.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

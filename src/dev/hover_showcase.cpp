@@ -8,10 +8,10 @@
 #include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/entities/npc_entity.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 #include "src/game/game_root.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/actions.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/stores/actions.h"
 #include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
 

@@ -4,7 +4,7 @@
 #include "src/dev/showcase_input.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
-#include "src/singletons/equipment_manager.h"
+#include "src/stores/equipment_manager.h"
 #include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/split_stack_dialog.h"

@@ -5,7 +5,7 @@
 #include "src/entities/local_player.h"
 #include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "src/entities/monster.h"
 #include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/global.h"
+#include "src/systems/world_ui.h"
+#include "src/core/global.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

@@ -12,8 +12,8 @@
 #include "src/entities/local_player.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/team_pings.h"
+#include "src/systems/world_ui.h"
+#include "src/stores/team_pings.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

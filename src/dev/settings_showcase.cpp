@@ -3,7 +3,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
 #include "src/game/game_root.h"
-#include "src/game/interface_scale.h"
+#include "src/map/interface_scale.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/settings_menu.h"
 

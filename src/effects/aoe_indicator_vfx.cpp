@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/game/sprite_object_layer.h"
+#include "src/map/sprite_object_layer.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
-#include "src/game/effect_call_log.h"
+#include "src/map/effect_call_log.h"
 #include "src/services/web_socket_service_links.h"
 
 namespace game {

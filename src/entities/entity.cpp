@@ -10,8 +10,8 @@
 #include "engine/physics/CollisionShape2D.h"
 #include "engine/physics/RectangleShape2D.h"
 #include "engine/ui/Label.h"
-#include "src/game/entity_ui_record.h"
-#include "src/systems/tile_stack.h"
+#include "src/entities/entity_ui_record.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 

@@ -25,6 +25,8 @@
 #include "engine/physics/CharacterBody2D.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
+#include "src/effects/effect_target.h"
+#include "src/map/sprite_object_actor.h"
 
 namespace engine {
 class Tween;
@@ -35,7 +37,7 @@ namespace game {
 struct EntityUIRecord;
 class TileLight;
 
-class Entity : public engine::CharacterBody2D {
+class Entity : public engine::CharacterBody2D, public SpriteObjectActor, public EffectTarget {
 public:
     using Value = engine::Value;
 
@@ -75,6 +77,9 @@ public:
     [[nodiscard]] engine::AnimatedSprite2D* anim() const {
         return dynamic_cast<engine::AnimatedSprite2D*>(find_child(ANIM_NODE, false));
     }
+    [[nodiscard]] int actor_floor() const override { return current_z; }
+    [[nodiscard]] engine::Vector2i actor_target_cell() const override { return target_grid; }
+    [[nodiscard]] const engine::AnimatedSprite2D* actor_picture() const override { return anim(); }
     // Gives the body its 32 px pick square (the subclasses' scenes do).
     void add_pick_shape();
 
@@ -110,7 +115,7 @@ public:
     // --- flags ---
     // Every assignment runs the death presentation, also with the same value.
     void set_dead(bool dead);
-    [[nodiscard]] bool is_dead() const { return _is_dead; }
+    [[nodiscard]] bool is_dead() const override { return _is_dead; }
     // The same value again does nothing.
     void set_playing_dead(bool playing_dead);
     [[nodiscard]] bool is_playing_dead() const { return _is_playing_dead; }
@@ -171,7 +176,7 @@ public:
     void cancel_mobility_presentation();
     [[nodiscard]] engine::Vector2 presentation_world_position() const;
     // Where the overhead display and floating texts anchor: the presentation position and its lift.
-    [[nodiscard]] engine::Vector2 overlay_world_position() const;
+    [[nodiscard]] engine::Vector2 overlay_world_position() const override;
 
     // --- what only some kinds of character do (empty here) ---
     virtual void setup_player(const Value& /*data*/) {}

@@ -15,12 +15,12 @@
 #include "engine/render/ShaderMaterial.h"
 #include "src/effects/asleep_vfx.h"
 #include "src/entities/entity.h"
-#include "src/entities/outfit_colorizer.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/log.h"
-#include "src/singletons/outfit_db.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/systems/tile_stack.h"
+#include "src/stores/outfit_colorizer.h"
+#include "src/map/tile_light.h"
+#include "src/core/log.h"
+#include "src/stores/outfit_db.h"
+#include "src/core/packaged_asset.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 

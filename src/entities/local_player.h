@@ -36,7 +36,7 @@
 
 namespace game {
 
-class EntityManager;
+struct EntityRegistries;
 class GameMap;
 class HudLinks;
 class InputManager;
@@ -204,7 +204,7 @@ public:
     int level = 1;
     double speed_points = 0.0;
     int step_duration_cardinal_ms = 0;
-    EntityManager* entity_registry = nullptr;
+    EntityRegistries* entity_registry = nullptr;
     int footsteps_played = 0;  // confirmed and accepted steps that sounded
 
     // --- navigation state the steps share (owner "", "user", "interact" or "follow") ---

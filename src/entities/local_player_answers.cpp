@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "src/entities/local_player.h"
-#include "src/game/game_map.h"
-#include "src/singletons/game_sfx.h"
-#include "src/singletons/log.h"
+#include "src/map/game_map.h"
+#include "src/stores/game_sfx.h"
+#include "src/core/log.h"
 
 namespace game {
 

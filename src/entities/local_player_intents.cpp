@@ -5,7 +5,7 @@
 #include "engine/core/Clock.h"
 #include "src/entities/local_player.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -12,9 +12,9 @@
 
 #include "engine/core/Clock.h"
 #include "src/entities/local_player.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
-#include "src/ui/components/condition_visuals.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
+#include "src/stores/condition_visuals.h"
 
 namespace game {
 

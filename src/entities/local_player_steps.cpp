@@ -8,9 +8,9 @@
 #include "engine/core/Clock.h"
 #include "engine/i18n/TranslationServer.h"
 #include "src/entities/local_player.h"
-#include "src/game/hud_links.h"
+#include "src/entities/hud_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

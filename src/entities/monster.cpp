@@ -13,11 +13,11 @@
 #include "engine/render/Polygon2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/ui/Label.h"
-#include "src/game/sprite_object_layer.h"
+#include "src/map/sprite_object_layer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/monster_appearance_db.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/stores/monster_appearance_db.h"
 
 namespace game {
 

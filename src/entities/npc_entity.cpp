@@ -7,8 +7,8 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "src/entities/entity_text.h"
 #include "src/entities/monster.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/log.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/core/log.h"
 
 namespace game {
 

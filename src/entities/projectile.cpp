@@ -6,9 +6,9 @@
 
 #include "engine/core/Tween.h"
 #include "engine/render/Texture.h"
-#include "src/game/game_map.h"
-#include "src/singletons/log.h"
-#include "src/singletons/packaged_asset.h"
+#include "src/map/game_map.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
-#include "src/singletons/drag_manager.h"
+#include "src/entities/drag_state_links.h"
 
 namespace game {
 
@@ -58,7 +58,7 @@ PushGesture::Release PushGesture::release(Entity& owner) {
 PushGesture::Release PushGesture::take_input(Entity& owner, const engine::InputEvent& event) {
     if (!_is_dragging_push) return {};
     // A world drag owns the pointer: a push begun by the same press ends unsent.
-    if (const DragManager* drags = DragManager::get(); drags && drags->is_dragging()) {
+    if (const DragStateLinks* drags = DragStateLinks::get(); drags && drags->is_dragging()) {
         release(owner);
         return {};
     }

@@ -4,7 +4,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/SpriteFrames.h"
 #include "src/entities/entity.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

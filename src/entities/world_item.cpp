@@ -10,12 +10,12 @@
 #include "engine/core/CallQueue.h"
 #include "engine/core/SceneTree.h"
 #include "src/entities/entity.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/global.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/tile_light.h"
+#include "src/core/global.h"
+#include "src/stores/items_db.h"
+#include "src/core/packaged_asset.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 

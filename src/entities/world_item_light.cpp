@@ -6,8 +6,8 @@
 
 #include "engine/core/Clock.h"
 #include "src/entities/world_item.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/items_db.h"
+#include "src/map/tile_light.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "engine/ui/Gui.h"
 #include "src/entities/world_item.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/split_stack_opener.h"
-#include "src/singletons/toast.h"
-#include "src/systems/game_scene_links.h"
+#include "src/stores/items_db.h"
+#include "src/entities/split_stack_opener.h"
+#include "src/core/toast_links.h"
+#include "src/entities/game_scene_links.h"
 
 namespace game {
 
@@ -104,8 +104,8 @@ bool WorldItem::copy_link() {
     const std::string label = items->share_item_label(record);
     if (label.empty()) return false;
     if (engine::Gui* gui = engine::Gui::of_tree(get_tree())) gui->get_clipboard().set_text(label);
-    if (Toast* toast = Toast::get())
-        toast->success(engine::TextFormat::format(engine::tr("ITEM_LINK_COPIED"), Value::array({label})));
+    if (ToastLinks* toast = ToastLinks::get())
+        toast->success_toast(engine::TextFormat::format(engine::tr("ITEM_LINK_COPIED"), Value::array({label})));
     return true;
 }
 

@@ -31,10 +31,11 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
-#include "src/game/staged_entry_scene.h"
-#include "src/singletons/drag_drop_links.h"
-#include "src/systems/game_scene_links.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/staged_entry_scene.h"
+#include "src/ui/drag_drop_links.h"
+#include "src/ui/game_root_links.h"
+#include "src/entities/game_scene_links.h"
+#include "src/map/tile_stack.h"
 
 namespace engine {
 class InputEvent;
@@ -66,7 +67,11 @@ class TeamPingController;
 class TransientVFXHost;
 class WorldItem;
 
-class GameRoot : public engine::Node2D, public GameSceneLinks, public StagedEntryScene, public DragDropLinks {
+class GameRoot : public engine::Node2D,
+                 public GameSceneLinks,
+                 public GameRootLinks,
+                 public StagedEntryScene,
+                 public DragDropLinks {
 public:
     using Value = engine::Value;
     static constexpr std::string_view NODE_NAME = "Game";
@@ -100,10 +105,11 @@ public:
     [[nodiscard]] NPCDialogManager* npc_dialog_manager() const;
     // The other player marked for support skills (its ring shows), or null.
     [[nodiscard]] Entity* support_target() const;
-    [[nodiscard]] GameCamera* game_camera() const;
-    [[nodiscard]] LocalPlayer* local_player() const;
+    [[nodiscard]] engine::Node2D* root_node() override { return this; }
+    [[nodiscard]] GameCamera* game_camera() const override;
+    [[nodiscard]] LocalPlayer* local_player() const override;
     [[nodiscard]] Value& player_data() const;
-    [[nodiscard]] Entity* current_target() const;
+    [[nodiscard]] Entity* current_target() const override;
     void set_current_target(Entity* target);
     [[nodiscard]] std::string current_map_name() const;
     [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
@@ -143,8 +149,8 @@ public:
     void _on_chat_message_received(std::int64_t id, const std::string& channel, std::int64_t sender_id,
                                    const std::string& sender_name, const std::string& content, std::int64_t timestamp,
                                    bool is_replay);
-    void toggle_debug_grid(bool enabled);
-    void toggle_shadows(bool enabled);
+    void toggle_debug_grid(bool enabled) override;
+    void toggle_shadows(bool enabled) override;
     void _apply_stored_lights();
     [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
     [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
@@ -167,14 +173,13 @@ public:
     // A ground item or map object is being dragged across the world (what hover, labels and pings ask).
     [[nodiscard]] static bool world_drag_running();
     // --- the pause and the ways out (game_root_pause.cpp) ---
-    bool is_paused = false;  // the menu is open and the own character takes no input; the world goes on
     [[nodiscard]] PauseMenuLinks* pause_menu() const;
     void _toggle_pause();
     void _on_resume_game();
     void _on_quit_game();
     void _on_logout();
     // Also reached by the HUD's confirmed logout.
-    void logout_to_login();
+    void logout_to_login() override;
     // Whether the pause menu's character select may go on (the pause is closed when it may).
     bool _on_character_select() override;
     [[nodiscard]] bool _is_exit_blocked_by_combat() const;
@@ -218,9 +223,9 @@ public:
     bool begin_skill_tile_targeting(const std::string& skill_id, int max_range, int effect_radius = 0,
                                     const std::string& effect_scope = "", int effect_max_targets = 0,
                                     const std::string& targeting_type = "tile",
-                                    const std::vector<engine::Vector2i>& tile_offsets = {});
-    bool cancel_skill_tile_targeting(bool emit_cancelled = true);
-    [[nodiscard]] bool is_skill_tile_targeting(const std::string& skill_id = "") const;
+                                    const std::vector<engine::Vector2i>& tile_offsets = {}) override;
+    bool cancel_skill_tile_targeting(bool emit_cancelled = true) override;
+    [[nodiscard]] bool is_skill_tile_targeting(const std::string& skill_id = "") const override;
     [[nodiscard]] static bool tile_in_chebyshev_range(engine::Vector2i origin, engine::Vector2i tile, int max_range);
     [[nodiscard]] static engine::Vector2i world_to_grid_tile(engine::Vector2 world_position);
     // The world pointer input asks this first; true when the targeting took the event.
@@ -230,14 +235,11 @@ public:
     [[nodiscard]] bool skill_target_marker_valid() const { return _skill_target.marker_valid; }
     [[nodiscard]] std::int64_t _dead_player_id_at(engine::Vector2i cell) const;
     [[nodiscard]] std::int64_t _living_player_id_at(engine::Vector2i cell) const;
-    engine::Signal<const std::string&, engine::Vector2i, std::int64_t> skill_tile_selected;
-    engine::Signal<const std::string&> skill_tile_target_cancelled;
-    engine::Signal<const std::string&, engine::Vector2i, const std::string&> skill_tile_target_rejected;
 
     // --- support and follow targets (game_root_targets.cpp) ---
     bool set_support_target(Entity* target);
-    bool toggle_support_target_by_id(std::int64_t player_id);
-    [[nodiscard]] std::int64_t support_target_id() const;
+    bool toggle_support_target_by_id(std::int64_t player_id) override;
+    [[nodiscard]] std::int64_t support_target_id() const override;
     void set_follow_target_enabled(bool enabled);
     bool toggle_follow_player_target(Entity* target);
     [[nodiscard]] bool follow_target_enabled() const { return _follow_target_enabled; }
@@ -249,14 +251,13 @@ public:
     void _prune_player_selections();
     // Walks the own character to the cell, follow mode off first.
     void walk_to_cell(engine::Vector2i cell);
-    engine::Signal<Entity*, Entity*> support_target_changed;
     engine::Signal<bool> follow_target_mode_changed;
     engine::Signal<Entity*, Entity*> follow_player_target_changed;
 
     // --- context menus (game_root_menus.cpp) ---
     static constexpr int MAX_PICK_HITS = 10;
     static constexpr std::size_t MAX_LOG_NAME = 64;
-    [[nodiscard]] RadialMenu* radial_menu() const;
+    [[nodiscard]] RadialMenu* radial_menu() const override;
     // While the menu is open or was closed less than a moment ago, the world takes no pointer input.
     [[nodiscard]] bool _radial_menu_takes_input(const engine::InputEvent& event) const;
     // The right button released over the world at this point: the menu of what lies there.
@@ -293,14 +294,12 @@ public:
     [[nodiscard]] bool _in_tile_action_range(const Value& target) const;
     void _send_tile_action(const Value& target);
     // False when the skill walks to nobody (the caller sends it itself); true when taken over.
-    bool request_entity_skill_cast(const std::string& skill_id, std::int64_t target_id, int cast_range);
-    bool cancel_pending_entity_skill(const std::string& reason = "superseded");
+    bool request_entity_skill_cast(const std::string& skill_id, std::int64_t target_id, int cast_range) override;
+    bool cancel_pending_entity_skill(const std::string& reason = "superseded") override;
     [[nodiscard]] const Value& pending_entity_skill() const { return _pending_entity_skill; }
     void _move_player_to_position(engine::Vector2 world_pos);
     void _on_reached_interact_target(const Value& payload);
     void _on_pending_interact_cancelled(const Value& payload, const std::string& reason);
-    engine::Signal<const std::string&, std::int64_t> entity_skill_cast_ready;
-    engine::Signal<const std::string&, std::int64_t, const std::string&> entity_skill_approach_cancelled;
 
     // --- look lines (game_root_look.cpp) ---
     void _look_at_position(engine::Vector2 world_pos);

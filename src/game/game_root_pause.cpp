@@ -11,13 +11,13 @@
 #include "engine/render/CanvasItem.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
-#include "src/game/hud_links.h"
-#include "src/game/pause_menu_links.h"
+#include "src/entities/hud_links.h"
+#include "src/ui/pause_menu_links.h"
 #include "src/services/auth_service.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/local_player_flags.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/global.h"
+#include "src/stores/equipment_manager.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 // and sees every input event before the interface and the world.
 
 #include "src/game/game_root.h"
-#include "src/singletons/drag_manager.h"
-#include "src/systems/team_ping_controller.h"
+#include "src/ui/drag_manager.h"
+#include "src/game/team_ping_controller.h"
 #include "src/ui/overlays/radial_menu.h"
 
 namespace game {

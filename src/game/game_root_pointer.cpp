@@ -21,9 +21,9 @@
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/drag_manager.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/team_pings.h"
+#include "src/ui/drag_manager.h"
+#include "src/stores/items_db.h"
+#include "src/stores/team_pings.h"
 #include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
 

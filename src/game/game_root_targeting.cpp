@@ -19,7 +19,7 @@
 #include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
 #include "src/services/game_session_service_new.h"
-#include "src/singletons/store_text.h"
+#include "src/core/store_text.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

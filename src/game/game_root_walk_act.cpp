@@ -12,10 +12,10 @@
 #include "src/entities/monster.h"
 #include "src/entities/remote_player.h"
 #include "src/game/game_root.h"
-#include "src/game/sprite_object_layer.h"
+#include "src/map/sprite_object_layer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/actions.h"
+#include "src/core/store_text.h"
 #include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
 

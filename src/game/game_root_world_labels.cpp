@@ -3,7 +3,7 @@
 // character stands beside it, else the character walks to it.
 
 #include "src/game/game_root.h"
-#include "src/game/world_ui.h"
+#include "src/systems/world_ui.h"
 
 namespace game {
 

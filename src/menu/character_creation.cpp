@@ -18,9 +18,9 @@
 #include "src/menu/pregame_look.h"
 #include "src/services/auth_service.h"
 #include "src/services/player_service.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
+#include "src/ui/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {
@@ -102,11 +102,9 @@ void CharacterCreation::_ready() {
     _create_button->pressed.connect(this, &CharacterCreation::_on_create_pressed);
     _back_button->pressed.connect(this, &CharacterCreation::_on_back_pressed);
     set_process_input(true);
-    if (PlayerService* service = PlayerService::get()) {
-        _service_connected = true;
-        _service_links[0] = service->character_created.connect(this, &CharacterCreation::_on_created);
-        _service_links[1] = service->character_creation_failed.connect(this, &CharacterCreation::_on_failed);
-    }
+    PlayerService* service = PlayerService::get();
+    _form.listen(service, &PlayerService::character_created, this, &CharacterCreation::_on_created);
+    _form.listen(service, &PlayerService::character_creation_failed, this, &CharacterCreation::_on_failed);
 }
 
 void CharacterCreation::_retext() {
@@ -125,16 +123,7 @@ void CharacterCreation::_fit_to_window() {
         {std::min(_preferred_size.x, window.x - 40.0f), std::min(_preferred_size.y, window.y - 130.0f)});
 }
 
-void CharacterCreation::_exit_tree() { _disconnect_service(); }
-
-void CharacterCreation::_disconnect_service() {
-    if (!_service_connected) return;
-    _service_connected = false;
-    PlayerService* service = PlayerService::get();
-    if (!service) return;
-    service->character_created.disconnect(_service_links[0]);
-    service->character_creation_failed.disconnect(_service_links[1]);
-}
+void CharacterCreation::_exit_tree() { _form.release(); }
 
 void CharacterCreation::_show(const std::string& message, const engine::Color& color, bool busy, double progress) {
     PregameLook::show_form_status(*_footer, message, color, busy, progress);
@@ -169,7 +158,7 @@ void CharacterCreation::_on_created(const engine::Value& player_data) {
     _name->clear();
     if (engine::SceneTree* tree = get_tree())
         tree->create_timer(LEAVE_DELAY_S)->timeout.connect(this, [this] {
-            _disconnect_service();
+            _form.release();
             if (engine::SceneTree* t = get_tree()) t->change_scene_to_file(PLAYER_SELECT_SCENE);
         });
 }
@@ -182,16 +171,12 @@ void CharacterCreation::_on_failed(const std::string& message) {
 }
 
 void CharacterCreation::_on_back_pressed() {
-    _disconnect_service();
+    _form.release();
     if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(PLAYER_SELECT_SCENE);
 }
 
 void CharacterCreation::_input(engine::InputEvent& event) {
-    switch (PregameLook::form_key(event)) {
-        case PregameLook::FormKey::SUBMIT: _on_create_pressed(); break;
-        case PregameLook::FormKey::LEAVE: _on_back_pressed(); break;
-        case PregameLook::FormKey::NONE: break;
-    }
+    PregameForm::route_keys(event, [this] { _on_create_pressed(); }, [this] { _on_back_pressed(); });
 }
 
 }  // namespace game

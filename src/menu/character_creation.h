@@ -11,6 +11,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Control.h"
+#include "src/menu/pregame_form.h"
 
 namespace engine {
 class Button;
@@ -61,7 +62,6 @@ private:
     void _retext();
     void _show(const std::string& message, const engine::Color& color, bool busy = false, double progress = -1.0);
     void _set_form_enabled(bool enabled);
-    void _disconnect_service();
     void _on_created(const engine::Value& player_data);
     void _on_failed(const std::string& message);
 
@@ -74,8 +74,7 @@ private:
     PregameFooter* _footer = nullptr;
     bool _is_creating = false;
     bool _leaving = false;
-    bool _service_connected = false;
-    engine::ConnectionId _service_links[2] = {0, 0};
+    PregameForm _form;
 };
 
 }  // namespace game

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/SceneTree.h"
-#include "src/game/pause_menu_links.h"
+#include "src/ui/pause_menu_links.h"
 #include "src/menu/player_select.h"
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 
 namespace game {
 

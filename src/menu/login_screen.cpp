@@ -21,10 +21,10 @@
 #include "src/menu/pregame_look.h"
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
-#include "src/services/config_service.h"
-#include "src/services/web_platform.h"
+#include "src/core/config_service.h"
+#include "src/core/web_platform.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/pregame_footer.h"
 #include "src/world/world_assets.h"
 
@@ -152,7 +152,7 @@ void LoginScreen::_ready() {
     }
 }
 
-void LoginScreen::_exit_tree() { _disconnect_auth(); }
+void LoginScreen::_exit_tree() { _form.release(); }
 
 void LoginScreen::_setup_language_selector() {
     _footer->language_option()->set_visible(false);

@@ -15,6 +15,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Control.h"
+#include "src/menu/pregame_form.h"
 #include "src/menu/server_probe.h"
 
 namespace engine {
@@ -100,7 +101,6 @@ private:
     [[nodiscard]] engine::Value _selected_world() const;
     void _store_selected_world();
     void _connect_auth();
-    void _disconnect_auth();
     void _leave_for_player_select();
     void _run_forced_update();
     void _on_login_started();
@@ -127,12 +127,11 @@ private:
     engine::Timer* _probe_timer = nullptr;
 
     bool _is_logging_in = false;
-    bool _auth_connected = false;
+    PregameForm _form;
     engine::Value _worlds_data = engine::Value::array();
     std::string _saved_username;
     engine::Value _server_entries = engine::Value::array();
     std::map<std::string, ServerProbe::Status, std::less<>> _shown_status;
-    engine::ConnectionId _auth_links[3] = {0, 0, 0};
 };
 
 }  // namespace game

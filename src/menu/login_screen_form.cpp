@@ -19,14 +19,14 @@
 #include "src/menu/updater.h"
 #include "src/menu/world_choice.h"
 #include "src/services/auth_service.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/credential_store.h"
 #include "src/services/player_service_new.h"
-#include "src/services/web_platform.h"
+#include "src/core/web_platform.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {
@@ -94,22 +94,11 @@ void LoginScreen::_on_login_pressed() {
 }
 
 void LoginScreen::_connect_auth() {
+    if (_form.listening()) return;
     AuthService* auth = AuthService::get();
-    if (!auth || _auth_connected) return;
-    _auth_connected = true;
-    _auth_links[0] = auth->login_started.connect(this, &LoginScreen::_on_login_started);
-    _auth_links[1] = auth->login_success.connect(this, &LoginScreen::_on_login_success);
-    _auth_links[2] = auth->login_failed.connect(this, &LoginScreen::_on_login_failed);
-}
-
-void LoginScreen::_disconnect_auth() {
-    if (!_auth_connected) return;
-    _auth_connected = false;
-    AuthService* auth = AuthService::get();
-    if (!auth) return;
-    auth->login_started.disconnect(_auth_links[0]);
-    auth->login_success.disconnect(_auth_links[1]);
-    auth->login_failed.disconnect(_auth_links[2]);
+    _form.listen(auth, &AuthService::login_started, this, &LoginScreen::_on_login_started);
+    _form.listen(auth, &AuthService::login_success, this, &LoginScreen::_on_login_success);
+    _form.listen(auth, &AuthService::login_failed, this, &LoginScreen::_on_login_failed);
 }
 
 void LoginScreen::_on_login_started() {
@@ -147,7 +136,7 @@ void LoginScreen::_store_selected_world() {
 }
 
 void LoginScreen::_leave_for_player_select() {
-    _disconnect_auth();
+    _form.release();
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get(); socket && socket->is_connected_to_server())
         socket->disconnect_from_server();
     if (PlayerServiceNew* players = PlayerServiceNew::get()) players->clear_cache();
@@ -155,7 +144,7 @@ void LoginScreen::_leave_for_player_select() {
 
 void LoginScreen::_on_create_account_pressed() {
     _store_selected_world();
-    _disconnect_auth();
+    _form.release();
     if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(REGISTER_SCENE);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/ui_sound.h"
+#include "src/ui/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {

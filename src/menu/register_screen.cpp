@@ -15,9 +15,9 @@
 #include "src/services/auth_service.h"
 #include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
+#include "src/ui/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {
@@ -106,27 +106,14 @@ void RegisterScreen::_ready() {
     _register_button->pressed.connect(this, &RegisterScreen::_on_register_pressed);
     _back_button->pressed.connect(this, &RegisterScreen::_on_back_pressed);
     set_process_input(true);
-    if (AuthService* auth = AuthService::get()) {
-        _auth_connected = true;
-        _auth_links[0] = auth->register_started.connect(this, &RegisterScreen::_on_started);
-        _auth_links[1] = auth->register_success.connect(this, &RegisterScreen::_on_success);
-        _auth_links[2] = auth->register_awaiting_confirmation.connect(this, &RegisterScreen::_on_awaiting_confirmation);
-        _auth_links[3] = auth->register_failed.connect(this, &RegisterScreen::_on_failed);
-    }
-}
-
-void RegisterScreen::_exit_tree() { _disconnect_auth(); }
-
-void RegisterScreen::_disconnect_auth() {
-    if (!_auth_connected) return;
-    _auth_connected = false;
     AuthService* auth = AuthService::get();
-    if (!auth) return;
-    auth->register_started.disconnect(_auth_links[0]);
-    auth->register_success.disconnect(_auth_links[1]);
-    auth->register_awaiting_confirmation.disconnect(_auth_links[2]);
-    auth->register_failed.disconnect(_auth_links[3]);
+    _form.listen(auth, &AuthService::register_started, this, &RegisterScreen::_on_started);
+    _form.listen(auth, &AuthService::register_success, this, &RegisterScreen::_on_success);
+    _form.listen(auth, &AuthService::register_awaiting_confirmation, this, &RegisterScreen::_on_awaiting_confirmation);
+    _form.listen(auth, &AuthService::register_failed, this, &RegisterScreen::_on_failed);
 }
+
+void RegisterScreen::_exit_tree() { _form.release(); }
 
 void RegisterScreen::_show(const std::string& message, const engine::Color& color, bool busy, double progress) {
     PregameLook::show_form_status(*_footer, message, color, busy, progress);
@@ -186,7 +173,7 @@ void RegisterScreen::_on_failed(const std::string& message) {
 }
 
 void RegisterScreen::_leave_for_player_select() {
-    _disconnect_auth();
+    _form.release();
     if (WebSocketServiceNew* socket = WebSocketServiceNew::get(); socket && socket->is_connected_to_server())
         socket->disconnect_from_server();
     if (PlayerServiceNew* players = PlayerServiceNew::get()) players->clear_cache();
@@ -194,16 +181,12 @@ void RegisterScreen::_leave_for_player_select() {
 }
 
 void RegisterScreen::_on_back_pressed() {
-    _disconnect_auth();
+    _form.release();
     if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(LOGIN_SCENE);
 }
 
 void RegisterScreen::_input(engine::InputEvent& event) {
-    switch (PregameLook::form_key(event)) {
-        case PregameLook::FormKey::SUBMIT: _on_register_pressed(); break;
-        case PregameLook::FormKey::LEAVE: _on_back_pressed(); break;
-        case PregameLook::FormKey::NONE: break;
-    }
+    PregameForm::route_keys(event, [this] { _on_register_pressed(); }, [this] { _on_back_pressed(); });
 }
 
 }  // namespace game

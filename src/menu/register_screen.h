@@ -13,6 +13,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Control.h"
+#include "src/menu/pregame_form.h"
 
 namespace engine {
 class Button;
@@ -62,7 +63,6 @@ private:
     void _show(const std::string& message, const engine::Color& color, bool busy = false, double progress = -1.0);
     void _set_form_enabled(bool enabled);
     void _clear_fields();
-    void _disconnect_auth();
     void _on_started();
     void _on_success(const engine::Value& user_data);
     void _on_awaiting_confirmation();
@@ -78,8 +78,7 @@ private:
     PregameFooter* _footer = nullptr;
     bool _is_registering = false;
     bool _leaving = false;
-    bool _auth_connected = false;
-    engine::ConnectionId _auth_links[4] = {0, 0, 0, 0};
+    PregameForm _form;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/io/Json.h"
 #include "engine/net/HttpRequest.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 
 namespace game {
 

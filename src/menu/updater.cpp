@@ -1,6 +1,6 @@
 #include "src/menu/updater.h"
 
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace game {

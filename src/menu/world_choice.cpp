@@ -7,8 +7,8 @@
 #include "engine/io/ProjectSettings.h"
 #include "engine/net/Uri.h"
 #include "src/services/token_address.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -10,11 +10,11 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Json.h"
 #include "src/services/auth_service.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/service_text.h"
 #include "src/services/token_address.h"
-#include "src/services/web_platform.h"
-#include "src/singletons/log.h"
+#include "src/core/web_platform.h"
+#include "src/core/log.h"
 
 namespace game {
 

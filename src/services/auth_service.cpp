@@ -10,9 +10,9 @@
 #include "src/services/api_service.h"
 #include "src/services/credential_store.h"
 #include "src/services/service_text.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/io/Json.h"
 #include "engine/net/HttpRequest.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/token_address.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "src/services/chat_web_socket_service.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/game_socket_transport.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 
@@ -50,10 +51,7 @@ std::vector<std::string> channel_names(const Value& list) {
 ChatWebSocketService::ChatWebSocketService() : engine::Node("ChatWebSocketService"), _random(std::random_device{}()) {}
 ChatWebSocketService::~ChatWebSocketService() = default;
 
-ChatWebSocketService* ChatWebSocketService::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<ChatWebSocketService*>(tree->get_autoload("ChatWebSocketService")) : nullptr;
-}
+ChatWebSocketService* ChatWebSocketService::get() { return autoload_as<ChatWebSocketService>("ChatWebSocketService"); }
 
 void ChatWebSocketService::_ready() {
     // Chat keeps flowing behind the pause menu.

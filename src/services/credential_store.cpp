@@ -8,8 +8,8 @@
 #include "engine/io/ProjectSettings.h"
 #include "engine/io/Random.h"
 #include "engine/io/Sha256.h"
-#include "src/services/web_platform.h"
-#include "src/singletons/log.h"
+#include "src/core/web_platform.h"
+#include "src/core/log.h"
 
 namespace game {
 

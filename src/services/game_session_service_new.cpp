@@ -1,4 +1,5 @@
 #include "src/services/game_session_service_new.h"
+#include "src/core/autoload.h"
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -9,9 +10,9 @@
 #include "src/services/local_player_flags.h"
 #include "src/services/player_service_new.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/dungeon_state.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/services/dungeon_flags.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 
@@ -33,10 +34,7 @@ std::string switch_failed_text(const std::string& reason) {
 GameSessionServiceNew::GameSessionServiceNew() : engine::Node("GameSessionServiceNew") {}
 GameSessionServiceNew::~GameSessionServiceNew() = default;
 
-GameSessionServiceNew* GameSessionServiceNew::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<GameSessionServiceNew*>(tree->get_autoload("GameSessionServiceNew")) : nullptr;
-}
+GameSessionServiceNew* GameSessionServiceNew::get() { return autoload_as<GameSessionServiceNew>("GameSessionServiceNew"); }
 
 void GameSessionServiceNew::_ready() {
     auto find = [this](bool last_try) {
@@ -229,11 +227,11 @@ bool GameSessionServiceNew::_refused_by_character() {
     const engine::SceneTree* tree = get_tree();
     engine::Node* node = tree ? tree->get_first_node_in_group(LocalPlayerFlags::GROUP) : nullptr;
     const auto* flags = dynamic_cast<const LocalPlayerFlags*>(node);
-    const DungeonState* dungeon = DungeonState::get();
+    const DungeonFlags* dungeon = DungeonFlags::get();
     const Refusal refusals[] = {
         {flags && flags->character_dead(), "dead", "ERROR_CHANNEL_SWITCH_DEAD"},
         {flags && (flags->character_in_combat() || flags->character_pvp_locked()), "in_combat", "ERROR_CHANNEL_SWITCH_IN_COMBAT"},
-        {dungeon && dungeon->active, "in_dungeon", "ERROR_CHANNEL_SWITCH_IN_DUNGEON"},
+        {dungeon && dungeon->in_dungeon_run(), "in_dungeon", "ERROR_CHANNEL_SWITCH_IN_DUNGEON"},
     };
     for (const Refusal& refusal : refusals) {
         if (!refusal.refused) continue;

@@ -10,11 +10,11 @@
 #include "engine/io/Json.h"
 #include "engine/net/HttpRequest.h"
 #include "src/services/auth_service.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/service_text.h"
 #include "src/services/token_address.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

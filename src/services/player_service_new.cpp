@@ -1,11 +1,12 @@
 #include "src/services/player_service_new.h"
+#include "src/core/autoload.h"
 
 #include <string_view>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 
@@ -26,10 +27,7 @@ constexpr std::string_view NOT_CONNECTED = "NOT_CONNECTED";
 PlayerServiceNew::PlayerServiceNew() : engine::Node("PlayerServiceNew") {}
 PlayerServiceNew::~PlayerServiceNew() { _disconnect_from_service(); }
 
-PlayerServiceNew* PlayerServiceNew::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<PlayerServiceNew*>(tree->get_autoload("PlayerServiceNew")) : nullptr;
-}
+PlayerServiceNew* PlayerServiceNew::get() { return autoload_as<PlayerServiceNew>("PlayerServiceNew"); }
 
 void PlayerServiceNew::_ready() {
     // At the end of the frame, so that every process-wide service exists.

@@ -14,11 +14,11 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/WebSocketPeer.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/game_socket_transport.h"
 #include "src/services/wire/wire_schema.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 

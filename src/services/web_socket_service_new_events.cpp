@@ -13,7 +13,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/services/wire/wire_values.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/store_text.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

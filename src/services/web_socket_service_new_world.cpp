@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 
 namespace game {
 

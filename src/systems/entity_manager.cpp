@@ -19,13 +19,13 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/world_item.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/log.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/systems/world_ui.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
 #include "src/systems/death_screen_view.h"
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 
 namespace game {
 

@@ -21,9 +21,10 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
+#include "src/entities/entity_registries.h"
 #include "src/services/game_event_parsers.h"
 #include "src/systems/hover_card_target.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 namespace game {
 
@@ -37,12 +38,9 @@ class RemotePlayer;
 class WorldItem;
 class WorldUI;
 
-class EntityManager : public engine::Node {
+class EntityManager : public engine::Node, public EntityRegistries {
 public:
     using Value = engine::Value;
-    template <class T>
-    using Registry = std::unordered_map<std::int64_t, engine::ObjectRef<T>>;
-
     static constexpr std::string_view NODE_NAME = "EntityManager";
     static constexpr double DESPAWN_GRACE_S = 1.5;
     // Most characters or items one registry keeps: a server that sends more gets one warning.
@@ -68,12 +66,8 @@ public:
     engine::ObjectRef<engine::Node> monsters_container;
     engine::ObjectRef<engine::Node> world_items_container;
     engine::ObjectRef<engine::Node> world_ui;
-    engine::ObjectRef<GameMap> game_map;
 
-    // --- the registries ---
-    Registry<Monster> monsters;
-    Registry<RemotePlayer> other_players;
-    Registry<NPCEntity> npcs;
+    // --- the registries (the characters' are EntityRegistries') ---
     Registry<WorldItem> world_items;
     std::unordered_map<std::int64_t, double> pending_despawn;  // players
     std::unordered_map<std::int64_t, double> pending_despawn_monsters;

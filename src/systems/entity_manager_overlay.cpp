@@ -8,7 +8,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
-#include "src/game/world_ui.h"
+#include "src/systems/world_ui.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

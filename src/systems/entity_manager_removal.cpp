@@ -9,8 +9,8 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/world_item.h"
-#include "src/game/game_map.h"
-#include "src/singletons/log.h"
+#include "src/map/game_map.h"
+#include "src/core/log.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {

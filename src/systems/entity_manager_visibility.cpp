@@ -11,10 +11,10 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/world_item.h"
-#include "src/game/game_map.h"
-#include "src/game/world_ui.h"
+#include "src/map/game_map.h"
+#include "src/systems/world_ui.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 
 namespace game {
 

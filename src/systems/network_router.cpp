@@ -9,12 +9,12 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
-#include "src/game/game_map.h"
-#include "src/game/world_ui.h"
+#include "src/map/game_map.h"
+#include "src/systems/world_ui.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/game_scene_links.h"
+#include "src/entities/game_scene_links.h"
 #include "src/systems/map_manager.h"
 
 namespace game {

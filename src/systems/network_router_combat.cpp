@@ -12,15 +12,15 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/game_sfx.h"
-#include "src/singletons/global.h"
-#include "src/singletons/profession_catalog.h"
-#include "src/singletons/skill_catalog.h"
+#include "src/systems/world_ui.h"
+#include "src/stores/game_sfx.h"
+#include "src/core/global.h"
+#include "src/stores/profession_catalog.h"
+#include "src/stores/skill_catalog.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
 #include "src/systems/network_router_lookups.h"
-#include "src/ui/overlays/multi_hit_combo_vfx.h"
+#include "src/effects/multi_hit_combo_vfx.h"
 
 namespace game {
 

@@ -10,16 +10,16 @@
 #include "src/entities/entity.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
-#include "src/game/game_map.h"
-#include "src/game/world_ui.h"
+#include "src/map/game_map.h"
+#include "src/systems/world_ui.h"
 #include "src/services/game_event_parsers.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/log.h"
+#include "src/stores/actions.h"
+#include "src/core/log.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/map_manager.h"
 #include "src/systems/network_router.h"
 #include "src/systems/network_router_lookups.h"
-#include "src/ui/components/condition_visuals.h"
+#include "src/stores/condition_visuals.h"
 
 namespace game {
 

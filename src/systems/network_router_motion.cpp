@@ -11,7 +11,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/projectile.h"
 #include "src/services/game_event_parsers.h"
-#include "src/singletons/skill_catalog.h"
+#include "src/stores/skill_catalog.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/network_router.h"
 #include "src/systems/network_router_lookups.h"

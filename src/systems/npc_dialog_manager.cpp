@@ -7,7 +7,7 @@
 #include "src/entities/local_player.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/npc_interaction.h"
-#include "src/game/hud_links.h"
+#include "src/entities/hud_links.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/npc_dialog_view.h"

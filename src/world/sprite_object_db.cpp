@@ -6,7 +6,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Texture2D.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/world/object_pack.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/tile/TileSet.h"
 #include "engine/tile/TileSetAtlasSource.h"
 #include "engine/tile/TileSetDescription.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/world/tileset_utils.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // target) can swap in quiet ones.
 
 #include "src/services/wire/wire_values.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace game::wire {
 

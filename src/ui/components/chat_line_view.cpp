@@ -4,7 +4,7 @@
 
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/StyleBoxEmpty.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/chat_link_popups.h"
 #include "src/ui/components/chat_text.h"
 

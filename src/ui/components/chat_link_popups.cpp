@@ -10,10 +10,10 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/quest_state.h"
+#include "src/stores/items_db.h"
+#include "src/stores/quest_state.h"
 #include "src/ui/components/chat_text.h"
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/tooltip_style.h"
 
 namespace game {
 

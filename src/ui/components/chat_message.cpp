@@ -9,7 +9,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/game/hud_links.h"
+#include "src/entities/hud_links.h"
 #include "src/ui/components/chat_text.h"
 
 namespace game {

@@ -5,11 +5,11 @@
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/RichTextLabel.h"
-#include "src/singletons/chat_link_segment.h"
-#include "src/singletons/global.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/quest_state.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/chat_link_segment.h"
+#include "src/core/global.h"
+#include "src/stores/items_db.h"
+#include "src/stores/quest_state.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Control.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/components/window_bounds.h"

@@ -4,8 +4,8 @@
 
 #include "engine/io/ProjectSettings.h"
 #include "engine/render/Viewport.h"
-#include "src/singletons/global.h"
-#include "src/singletons/settings_schema.h"
+#include "src/core/global.h"
+#include "src/core/settings_schema.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
 

@@ -7,7 +7,7 @@
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Control.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

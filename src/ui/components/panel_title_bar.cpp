@@ -10,7 +10,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxEmpty.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/ui/components/window_skin.h"
 
 namespace game {

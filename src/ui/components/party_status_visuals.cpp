@@ -2,7 +2,7 @@
 
 #include "engine/ui/Label.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 

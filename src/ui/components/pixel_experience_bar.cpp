@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 

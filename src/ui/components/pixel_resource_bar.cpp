@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/StyleBoxEmpty.h"
-#include "src/singletons/global.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/global.h"
+#include "src/ui/ui_sound.h"
 
 namespace game {
 

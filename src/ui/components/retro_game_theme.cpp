@@ -1,7 +1,7 @@
 #include "src/ui/components/retro_game_theme.h"
 
 #include "engine/ui/StyleBoxEmpty.h"
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/render/CanvasItem.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 
 namespace game {
 

@@ -1,4 +1,5 @@
 #include "src/ui/components/window_frame.h"
+#include "src/core/autoload.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +14,8 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/services/web_platform.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/web_platform.h"
+#include "src/core/ui_texture.h"
 #include "src/ui/components/window_close_handler.h"
 
 namespace game {
@@ -130,10 +131,7 @@ WindowFrame::WindowFrame() : engine::CanvasLayer(std::string(NODE_NAME)), system
 
 WindowFrame::~WindowFrame() = default;
 
-WindowFrame* WindowFrame::get() {
-    engine::SceneTree* tree = engine::SceneTree::current();
-    return tree ? dynamic_cast<WindowFrame*>(tree->get_autoload(NODE_NAME)) : nullptr;
-}
+WindowFrame* WindowFrame::get() { return autoload_as<WindowFrame>(NODE_NAME); }
 
 void WindowFrame::_ready() {
     if (!_window || WebPlatform::is_web() || system_name == "Android") {

@@ -20,7 +20,7 @@
 #include "engine/ui/TabBar.h"
 #include "engine/ui/TabContainer.h"
 #include "src/ui/components/retro_game_theme.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 

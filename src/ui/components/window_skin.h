@@ -12,7 +12,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/StyleBox.h"
-#include "src/ui/components/window_frame_style.h"
+#include "src/core/window_frame_style.h"
 
 namespace engine {
 class AcceptDialog;

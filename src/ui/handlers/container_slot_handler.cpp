@@ -1,9 +1,9 @@
 #include "src/ui/handlers/container_slot_handler.h"
 
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/split_stack_opener.h"
+#include "src/stores/equipment_manager.h"
+#include "src/stores/items_db.h"
+#include "src/entities/split_stack_opener.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/hud/equipment_panel.h"
 

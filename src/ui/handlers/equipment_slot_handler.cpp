@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "src/singletons/equipment_manager.h"
+#include "src/stores/equipment_manager.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/hud/equipment_panel.h"
 

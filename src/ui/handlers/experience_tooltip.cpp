@@ -14,7 +14,7 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/components/retro_game_theme.h"
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/tooltip_style.h"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/split_stack_opener.h"
+#include "src/stores/items_db.h"
+#include "src/entities/split_stack_opener.h"
 
 namespace game::item_slot_props {
 

@@ -1,6 +1,6 @@
 #include "src/ui/handlers/item_tooltip_button.h"
 
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 
 namespace game {
 

@@ -10,10 +10,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/items_db.h"
+#include "src/core/store_text.h"
 #include "src/ui/components/retro_game_theme.h"
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/tooltip_style.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
 #include "engine/ui/PanelContainer.h"
-#include "src/singletons/item_drop_target.h"
+#include "src/ui/item_drop_target.h"
 #include "src/ui/handlers/item_drag_payload.h"
 #include "src/ui/hud/hud_window.h"
 

@@ -10,12 +10,12 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/local_player.h"
-#include "src/game/game_root.h"
-#include "src/game/hud_links.h"
+#include "src/ui/game_root_links.h"
+#include "src/entities/hud_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/toast.h"
+#include "src/stores/equipment_manager.h"
+#include "src/stores/items_db.h"
+#include "src/ui/toast.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/hud/equipment_panel.h"
@@ -91,7 +91,7 @@ void EquipmentPanel::open_item_menu(engine::Control& slot, engine::Vector2 scree
         context = {"container", static_cast<int>(loc->slot), item, loc};
         options = backpack_item_menu(item);
     }
-    const auto* game = dynamic_cast<const GameRoot*>(GameSceneLinks::of_tree(get_tree()));
+    const GameRootLinks* game = GameRootLinks::of_tree(get_tree());
     RadialMenu* menu = game ? game->radial_menu() : nullptr;
     if (!menu) return;
     _menu = std::move(context);
@@ -151,7 +151,7 @@ void EquipmentPanel::_on_menu_option(const std::string& action, const RadialMenu
 }
 
 void EquipmentPanel::_drop_from_menu(const ItemLocation& from, const Value& item) {
-    const auto* game = dynamic_cast<const GameRoot*>(GameSceneLinks::of_tree(get_tree()));
+    const GameRootLinks* game = GameRootLinks::of_tree(get_tree());
     const LocalPlayer* own = game ? game->local_player() : nullptr;
     // At the character's feet, the cell of the moment of the choice.
     if (own) item_slot_props::drop_on_cell(*this, from, val::get_int(item, "count", 1), own->get_current_grid());

@@ -6,9 +6,9 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/game/hud_links.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/log.h"
+#include "src/entities/hud_links.h"
+#include "src/stores/items_db.h"
+#include "src/core/log.h"
 #include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud_game_log.h"
 

@@ -29,7 +29,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
-#include "src/game/hud_links.h"
+#include "src/entities/hud_links.h"
 
 namespace engine {
 class Button;

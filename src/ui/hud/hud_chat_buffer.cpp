@@ -8,7 +8,7 @@
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "engine/ui/VScrollBar.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/ui/components/chat_message.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"

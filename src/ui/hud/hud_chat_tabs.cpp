@@ -16,7 +16,7 @@
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/services/chat_web_socket_service.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_buffer.h"

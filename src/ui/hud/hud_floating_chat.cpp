@@ -9,7 +9,7 @@
 #include "engine/ui/TextEdit.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/entities/local_player.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/components/floating_chat_line.h"
 #include "src/ui/hud/hud_chat.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/i18n/TextFormat.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/items_db.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_buffer.h"

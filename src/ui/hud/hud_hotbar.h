@@ -36,7 +36,7 @@ namespace game {
 
 class HUD;
 class SkillButton;
-class GameRoot;
+class GameRootLinks;
 
 class HudHotbar {
 public:
@@ -178,13 +178,13 @@ private:
     [[nodiscard]] const Value& _player_data() const;
     [[nodiscard]] std::int64_t _learned_level(const std::string& id, const Value& source) const;
     [[nodiscard]] bool _own_character_dead() const;
-    [[nodiscard]] GameRoot* _game_root() const;
+    [[nodiscard]] GameRootLinks* _game_root() const;
     // A skill that walks to its target first is sent when the scene root says it may be cast.
-    void _wire_entity_skill_approach(GameRoot* root);
+    void _wire_entity_skill_approach(GameRootLinks* root);
     [[nodiscard]] static double _now();
     void _note_cooldown(const std::string& id, double duration);
     void _end_capture();
-    void _connect_targeting(GameRoot& root);
+    void _connect_targeting(GameRootLinks& root);
     // False when nothing started (no root, the same skill cancelled, or refused).
     bool _begin_tile_pick(const std::string& id, std::int64_t range, std::int64_t radius, const std::string& scope,
                           std::int64_t max_targets, const std::string& type, const std::vector<engine::Vector2i>& offsets);

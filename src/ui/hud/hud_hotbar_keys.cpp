@@ -10,7 +10,7 @@
 #include "engine/input/Key.h"
 #include "engine/ui/Label.h"
 #include "src/entities/local_player.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"

@@ -8,9 +8,10 @@
 
 #include "engine/core/Signal.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/game/game_root.h"
+#include "engine/render/Node2D.h"
+#include "src/ui/game_root_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_game_log.h"
@@ -51,9 +52,9 @@ Value HudHotbar::targeting_prompt_runs(std::string_view type) {
     return runs;
 }
 
-void HudHotbar::_connect_targeting(GameRoot& root) {
-    if (_targeting_root.get() == static_cast<engine::Node*>(&root)) return;
-    _targeting_root = static_cast<engine::Node*>(&root);
+void HudHotbar::_connect_targeting(GameRootLinks& root) {
+    if (_targeting_root.get() == static_cast<engine::Node*>(root.root_node())) return;
+    _targeting_root = static_cast<engine::Node*>(root.root_node());
     root.skill_tile_selected.connect(&_hud, [this](const std::string& id, Vector2i tile, std::int64_t target) {
         _on_skill_tile_selected(id, tile, target);
     });
@@ -65,7 +66,7 @@ void HudHotbar::_connect_targeting(GameRoot& root) {
 
 bool HudHotbar::_begin_tile_pick(const std::string& id, std::int64_t range, std::int64_t radius, const std::string& scope,
                                  std::int64_t max_targets, const std::string& type, const std::vector<Vector2i>& offsets) {
-    GameRoot* root = _game_root();
+    GameRootLinks* root = _game_root();
     if (!root) return false;
     _connect_targeting(*root);
     if (_tile_targeting_skill_id == id && root->is_skill_tile_targeting(id)) {
@@ -112,7 +113,7 @@ void HudHotbar::_clear_tile_pick() {
 
 void HudHotbar::_cancel_tile_targeting(bool notify) {
     if (_tile_targeting_skill_id.empty()) return;
-    GameRoot* root = _game_root();
+    GameRootLinks* root = _game_root();
     if (notify && root && root->cancel_skill_tile_targeting(true)) return;  // its signal does the rest
     if (root) root->cancel_skill_tile_targeting(false);
     _clear_tile_pick();

@@ -9,12 +9,13 @@
 #include "engine/i18n/TranslationServer.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
-#include "src/game/game_root.h"
+#include "engine/render/Node2D.h"
+#include "src/ui/game_root_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/log.h"
-#include "src/singletons/profession_catalog.h"
-#include "src/singletons/skill_catalog.h"
-#include "src/singletons/store_text.h"
+#include "src/core/log.h"
+#include "src/stores/profession_catalog.h"
+#include "src/stores/skill_catalog.h"
+#include "src/core/store_text.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
@@ -77,11 +78,8 @@ bool HudHotbar::_own_character_dead() const {
     return own && own->character_dead();
 }
 
-GameRoot* HudHotbar::_game_root() const {
-    engine::SceneTree* tree = _hud.get_tree();
-    if (!tree) return nullptr;
-    if (auto* root = dynamic_cast<GameRoot*>(tree->get_first_node_in_group("game"))) return root;
-    return tree->get_root() ? dynamic_cast<GameRoot*>(tree->get_root()->get_node("Game")) : nullptr;
+GameRootLinks* HudHotbar::_game_root() const {
+    return GameRootLinks::of_tree(_hud.get_tree());
 }
 
 bool HudHotbar::_is_passive_skill(const std::string& skill_id) const {
@@ -129,7 +127,7 @@ void HudHotbar::_on_skill_button_pressed(int slot_index) {
 
 void HudHotbar::_use_skill(const std::string& skill_id) {
     if (_is_passive_skill(skill_id)) return;
-    if (GameRoot* root = _game_root()) root->cancel_pending_entity_skill("new_skill");
+    if (GameRootLinks* root = _game_root()) root->cancel_pending_entity_skill("new_skill");
     LocalPlayer* own = own_character(_hud);
     if (own && own->character_dead()) return;
     if (own && own->is_playing_dead() && skill_id != profession_skill_id) {
@@ -179,7 +177,7 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
         return;
     }
     if (target_type == "entity" && info.ally_policy == "self_or_ally") {
-        const GameRoot* root = _game_root();
+        const GameRootLinks* root = _game_root();
         if (const std::int64_t support = root ? root->support_target_id() : 0; support != 0) {
             if (Log* log = Log::get())
                 log->debug("ui", "skill_used", {{"skill", skill_id}, {"target", support}, {"support", true}});
@@ -190,7 +188,7 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
         return;
     }
     if (target_type == "entity") {
-        const GameRoot* root = _game_root();
+        const GameRootLinks* root = _game_root();
         const Entity* current = root ? root->current_target() : nullptr;
         if (const auto* monster = dynamic_cast<const Monster*>(current); monster && monster->monster_id != 0)
             target = monster->monster_id;
@@ -203,7 +201,7 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
     }
     if (target != 0) {
         // Some skills close in on their target first; the root sends nothing itself.
-        GameRoot* root = _game_root();
+        GameRootLinks* root = _game_root();
         std::int64_t range = 1;
         if (auto it = available_skills.find(skill_id); it != available_skills.end()) range = it->second.range;
         if (root) _wire_entity_skill_approach(root);
@@ -214,9 +212,9 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
     if (ws) ws->send_use_skill(skill_id, target, false, 0, 0);
 }
 
-void HudHotbar::_wire_entity_skill_approach(GameRoot* root) {
-    if (_approach_root.get() == root) return;
-    _approach_root = root;
+void HudHotbar::_wire_entity_skill_approach(GameRootLinks* root) {
+    if (_approach_root.get() == root->root_node()) return;
+    _approach_root = root->root_node();
     root->entity_skill_cast_ready.connect(&_hud, [](const std::string& skill, std::int64_t target) {
         if (Log* log = Log::get()) log->debug("ui", "skill_used", {{"skill", skill}, {"target", target}});
         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill(skill, target, false, 0, 0);

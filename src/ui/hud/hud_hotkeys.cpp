@@ -9,9 +9,9 @@
 #include "engine/ui/SpinBox.h"
 #include "engine/ui/TextEdit.h"
 #include "src/entities/local_player.h"
-#include "src/game/game_root.h"
+#include "src/ui/game_root_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_input.h"
@@ -142,7 +142,7 @@ bool HudHotkeys::handle_cancel(engine::InputEvent& event) {
     }
     // The pause menu lies over every window: while it is up, Escape is its own.
     if (engine::SceneTree* tree = _hud.get_tree())
-        if (const auto* root = dynamic_cast<const GameRoot*>(tree->get_first_node_in_group("game")); root && root->is_paused)
+        if (const GameRootLinks* root = GameRootLinks::of_tree(tree); root && root->is_paused)
             return false;
     bool closed = false;
     // Closed at once, all together: no motion queues behind another.

@@ -7,12 +7,12 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmationDialog.h"
-#include "src/game/game_camera.h"
-#include "src/game/game_root.h"
+#include "src/map/game_camera.h"
+#include "src/ui/game_root_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/dungeon_state.h"
-#include "src/singletons/global.h"
-#include "src/singletons/quest_state.h"
+#include "src/stores/dungeon_state.h"
+#include "src/core/global.h"
+#include "src/stores/quest_state.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_window.h"
@@ -46,12 +46,7 @@ bool is_gm() {
     return global && global->is_gm;
 }
 
-GameRoot* game_root(const HUD& hud) {
-    engine::SceneTree* tree = hud.get_tree();
-    if (!tree) return nullptr;
-    if (auto* root = dynamic_cast<GameRoot*>(tree->get_first_node_in_group("game"))) return root;
-    return tree->get_root() ? dynamic_cast<GameRoot*>(tree->get_root()->get_node("Game")) : nullptr;
-}
+GameRootLinks* game_root(const HUD& hud) { return GameRootLinks::of_tree(hud.get_tree()); }
 
 }  // namespace
 
@@ -250,18 +245,18 @@ void HudMenuBar::_on_logout_pressed() {
 }
 
 void HudMenuBar::_on_logout_confirmed() {
-    if (GameRoot* root = game_root(_hud)) root->logout_to_login();
+    if (GameRootLinks* root = game_root(_hud)) root->logout_to_login();
 }
 
 // --- zoom, staff and dungeon buttons ---
 
 void HudMenuBar::_on_zoom_in() {
-    GameRoot* root = game_root(_hud);
+    GameRootLinks* root = game_root(_hud);
     if (GameCamera* camera = root ? root->game_camera() : nullptr) camera->change_zoom_level(-1);
 }
 
 void HudMenuBar::_on_zoom_out() {
-    GameRoot* root = game_root(_hud);
+    GameRootLinks* root = game_root(_hud);
     if (GameCamera* camera = root ? root->game_camera() : nullptr) camera->change_zoom_level(1);
 }
 

@@ -4,10 +4,10 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "src/game/game_root.h"
+#include "src/ui/game_root_links.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/toast.h"
+#include "src/core/global.h"
+#include "src/ui/toast.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/party_panel.h"
 
@@ -25,12 +25,7 @@ HudParty::HudParty(HUD& hud) : _hud(hud) {}
 
 PartyPanel* HudParty::party_panel() const { return _hud.get_node_as<PartyPanel>(PARTY_PATH); }
 
-GameRoot* HudParty::_game_root() const {
-    engine::SceneTree* tree = _hud.get_tree();
-    if (!tree) return nullptr;
-    if (auto* root = dynamic_cast<GameRoot*>(tree->get_first_node_in_group("game"))) return root;
-    return tree->get_root() ? dynamic_cast<GameRoot*>(tree->get_root()->get_node("Game")) : nullptr;
-}
+GameRootLinks* HudParty::_game_root() const { return GameRootLinks::of_tree(_hud.get_tree()); }
 
 void HudParty::start() {
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
@@ -135,7 +130,7 @@ void HudParty::_toast_error(std::string_view key) const {
 // --- support target ---
 
 bool HudParty::_bind_party_support_targeting() {
-    GameRoot* root = _game_root();
+    GameRootLinks* root = _game_root();
     if (!root) return false;
     if (!_support_bound) {
         _support_bound = true;
@@ -148,12 +143,12 @@ bool HudParty::_bind_party_support_targeting() {
 void HudParty::_refresh_support_mark() {
     PartyPanel* panel = party_panel();
     if (!panel) return;
-    const GameRoot* root = _game_root();
+    const GameRootLinks* root = _game_root();
     panel->set_support_target_id(root ? root->support_target_id() : 0);
 }
 
 void HudParty::_on_party_member_support_target_requested(std::int64_t player_id) {
-    GameRoot* root = _game_root();
+    GameRootLinks* root = _game_root();
     if (root && root->toggle_support_target_by_id(player_id)) return;
     if (Toast* toast = Toast::get()) toast->warn(engine::tr("PARTY_SUPPORT_TARGET_UNAVAILABLE"));
 }

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class GameRoot;
+class GameRootLinks;
 class HUD;
 class PartyPanel;
 
@@ -57,7 +57,7 @@ public:
 
 private:
     void _note_sent(const char* action, bool sent);
-    [[nodiscard]] GameRoot* _game_root() const;
+    [[nodiscard]] GameRootLinks* _game_root() const;
     void _toast_error(std::string_view key) const;
 
     HUD& _hud;

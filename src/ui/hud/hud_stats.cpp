@@ -6,7 +6,7 @@
 
 #include "engine/ui/Label.h"
 #include "src/services/game_session_service_new.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 

@@ -9,9 +9,9 @@
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Label.h"
-#include "src/singletons/notice_fonts.h"
-#include "src/singletons/system_notice.h"
-#include "src/ui/components/condition_visuals.h"
+#include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
+#include "src/stores/condition_visuals.h"
 #include "src/ui/hud/hud.h"
 
 namespace game {

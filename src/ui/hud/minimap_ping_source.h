@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/core/Vector2.h"
-#include "src/singletons/team_pings.h"
+#include "src/stores/team_pings.h"
 
 namespace game {
 

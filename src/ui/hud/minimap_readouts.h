@@ -6,7 +6,7 @@
 
 #include "engine/ui/Control.h"
 #include "engine/ui/Label.h"
-#include "src/game/minimap_links.h"
+#include "src/systems/minimap_links.h"
 
 namespace game {
 

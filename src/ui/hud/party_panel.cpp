@@ -11,8 +11,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 

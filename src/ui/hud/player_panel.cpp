@@ -11,9 +11,9 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/entities/outfit_colorizer.h"
-#include "src/singletons/global.h"
-#include "src/singletons/outfit_db.h"
+#include "src/stores/outfit_colorizer.h"
+#include "src/core/global.h"
+#include "src/stores/outfit_db.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/ui/ConfirmationDialog.h"
-#include "src/singletons/split_stack_opener.h"
+#include "src/entities/split_stack_opener.h"
 
 namespace engine {
 class SpinBox;

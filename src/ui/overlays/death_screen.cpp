@@ -10,7 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/retro_game_theme.h"
 #include "src/ui/components/window_skin.h"
 

@@ -6,9 +6,9 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputMap.h"
-#include "src/singletons/global.h"
-#include "src/singletons/notice_fonts.h"
-#include "src/singletons/system_notice.h"
+#include "src/core/global.h"
+#include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/settings_menu.h"
 

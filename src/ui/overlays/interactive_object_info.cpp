@@ -4,9 +4,9 @@
 #include "engine/i18n/TranslationServer.h"
 #include "src/entities/entity_text.h"
 #include "src/entities/npc_entity.h"
-#include "src/entities/outfit_colorizer.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/outfit_colorizer.h"
+#include "src/stores/actions.h"
+#include "src/stores/items_db.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/components/retro_game_theme.h"
-#include "src/ui/components/tooltip_style.h"
+#include "src/core/tooltip_style.h"
 #include "src/ui/overlays/interactive_object_info.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/ui/PanelContainer.h"
-#include "src/game/invite_notification_links.h"
+#include "src/ui/invite_notification_links.h"
 
 namespace engine {
 class Button;

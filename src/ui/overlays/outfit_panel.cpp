@@ -6,8 +6,8 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/entities/entity.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/outfit_db.h"
+#include "src/core/global.h"
+#include "src/stores/outfit_db.h"
 
 namespace game {
 

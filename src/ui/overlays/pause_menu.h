@@ -13,7 +13,7 @@
 #include "engine/render/CanvasLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
-#include "src/game/pause_menu_links.h"
+#include "src/ui/pause_menu_links.h"
 
 namespace game {
 

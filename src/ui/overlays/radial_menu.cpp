@@ -13,9 +13,9 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/IconFont.h"
 #include "engine/ui/Label.h"
-#include "src/singletons/log.h"
-#include "src/singletons/packaged_asset.h"
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 

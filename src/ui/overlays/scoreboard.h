@@ -3,7 +3,7 @@
 // statistics and party it was given.
 
 #include "engine/ui/Control.h"
-#include "src/game/scoreboard_links.h"
+#include "src/ui/scoreboard_links.h"
 
 namespace game {
 

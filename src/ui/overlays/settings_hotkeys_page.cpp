@@ -12,7 +12,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
-#include "src/singletons/global.h"
+#include "src/core/global.h"
 #include "src/ui/components/window_skin.h"
 
 namespace game {

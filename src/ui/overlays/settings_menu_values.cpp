@@ -13,9 +13,9 @@
 #include "engine/ui/CheckButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Range.h"
-#include "src/game/game_root.h"
-#include "src/game/scene_lights.h"
-#include "src/singletons/global.h"
+#include "src/ui/game_root_links.h"
+#include "src/map/scene_lights.h"
+#include "src/core/global.h"
 #include "src/ui/components/docking_grid_overlay.h"
 #include "src/world/debug_grid.h"
 
@@ -141,7 +141,7 @@ void SettingsMenu::_apply_effect(const Row& row, const Value& value) {
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
     const bool on = value.is_boolean() && value.get<bool>();
-    auto* game = dynamic_cast<GameRoot*>(tree->get_first_node_in_group(GameSceneLinks::GROUP));
+    GameRootLinks* game = GameRootLinks::of_tree(tree);
     switch (row.effect) {
         case Effect::UI_SCALE:
             if (Global* global = Global::get()) global->apply_ui_scale(value.is_number() ? value.get<double>() : 1.0);

@@ -11,7 +11,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/store_text.h"
+#include "src/core/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/shop_window.h"

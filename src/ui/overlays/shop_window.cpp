@@ -12,12 +12,12 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/PanelContainer.h"
 #include "src/entities/entity_text.h"
-#include "src/game/hud_links.h"
-#include "src/game/world_ui.h"
+#include "src/entities/hud_links.h"
+#include "src/systems/world_ui.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/equipment_manager.h"
-#include "src/singletons/global.h"
-#include "src/singletons/store_text.h"
+#include "src/stores/equipment_manager.h"
+#include "src/core/global.h"
+#include "src/core/store_text.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/Font.h"
 #include "src/ui/components/team_ping_visual.h"
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 

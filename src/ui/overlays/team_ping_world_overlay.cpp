@@ -11,11 +11,11 @@
 #include "engine/render/Viewport.h"
 #include "src/entities/entity_text.h"
 #include "src/entities/local_player.h"
-#include "src/game/game_root.h"
-#include "src/game/world_ui.h"
-#include "src/singletons/team_pings.h"
+#include "src/ui/game_root_links.h"
+#include "src/systems/world_ui.h"
+#include "src/stores/team_pings.h"
 #include "src/ui/components/team_ping_visual.h"
-#include "src/ui/components/ui_fonts.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 
@@ -39,8 +39,9 @@ void TeamPingWorldOverlay::_process(double /*delta*/) { queue_redraw(); }
 
 void TeamPingWorldOverlay::_draw() {
     _drawn = 0;
-    GameRoot* root = game.get();
-    const LocalPlayer* local = root ? root->local_player() : nullptr;
+    engine::Node2D* root = game.get();
+    const auto* links = dynamic_cast<const GameRootLinks*>(root);
+    const LocalPlayer* local = links ? links->local_player() : nullptr;
     TeamPings* pings = TeamPings::get();
     if (!local || !pings) return;
     const engine::Viewport* view = engine::Viewport::of_tree(get_tree());

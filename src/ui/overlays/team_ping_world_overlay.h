@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/render/Node2D.h"
 #include "engine/ui/Control.h"
 
 namespace game {
 
-class GameRoot;
 
 class TeamPingWorldOverlay : public engine::Control {
 public:
@@ -23,7 +23,7 @@ public:
 
     explicit TeamPingWorldOverlay(std::string name = "TeamPingWorldOverlay");
 
-    engine::ObjectRef<GameRoot> game;
+    engine::ObjectRef<engine::Node2D> game;  // the game scene's root
     // The markers drawn by the last redraw.
     [[nodiscard]] int drawn_markers() const { return _drawn; }
     // "%s · %s": the sender and the kind's name.

@@ -6,7 +6,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "src/entities/entity.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "engine/render/SpriteFrames.h"
 #include "src/effects/asleep_vfx.h"
 #include "src/entities/entity.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/log.h"
-#include "src/singletons/outfit_db.h"
+#include "src/map/tile_light.h"
+#include "src/core/log.h"
+#include "src/stores/outfit_db.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "src/entities/movement_speed.h"
-#include "src/game/tile_light.h"
+#include "src/map/tile_light.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "src/entities/remote_player.h"
-#include "src/singletons/collision_service.h"
-#include "src/singletons/effects_db.h"
+#include "src/stores/collision_service.h"
+#include "src/stores/effects_db.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {

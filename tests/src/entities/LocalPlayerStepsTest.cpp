@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {

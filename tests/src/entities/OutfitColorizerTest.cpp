@@ -9,7 +9,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Viewport.h"
-#include "src/entities/outfit_colorizer.h"
+#include "src/stores/outfit_colorizer.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "src/entities/projectile.h"
-#include "src/game/game_map.h"
-#include "src/singletons/log.h"
+#include "src/map/game_map.h"
+#include "src/core/log.h"
 
 namespace {
 

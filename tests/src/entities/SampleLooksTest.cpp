@@ -17,9 +17,9 @@
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
-#include "src/entities/outfit_colorizer.h"
-#include "src/singletons/monster_appearance_db.h"
-#include "src/singletons/outfit_db.h"
+#include "src/stores/outfit_colorizer.h"
+#include "src/stores/monster_appearance_db.h"
+#include "src/stores/outfit_db.h"
 #include "tests/support/render/RenderTestKit.h"
 #include "tools/content/looks/sample_looks.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/tile/TileMapLayer.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 #include "src/ui/hud/hud_game_log.h"
 #include "tests/src/game/menus_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/io/ResourcePackSet.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/world_item.h"
-#include "src/singletons/skill_catalog.h"
+#include "src/stores/skill_catalog.h"
 #include "tests/src/game/menus_fixture.h"
 
 namespace {

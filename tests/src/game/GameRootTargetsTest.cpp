@@ -7,7 +7,7 @@
 
 #include "engine/input/InputEventMouseButton.h"
 #include "src/entities/remote_player.h"
-#include "src/singletons/collision_service.h"
+#include "src/stores/collision_service.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {

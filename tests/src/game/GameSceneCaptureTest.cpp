@@ -6,7 +6,7 @@
 
 #include "engine/render/Viewport.h"
 #include "src/entities/entity.h"
-#include "src/game/game_camera.h"
+#include "src/map/game_camera.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 #include "tests/support/render/RenderTestKit.h"
 

@@ -9,7 +9,7 @@
 
 #include "src/effects/transient_vfx_host.h"
 #include "src/entities/local_player.h"
-#include "src/game/game_camera.h"
+#include "src/map/game_camera.h"
 #include "src/entities/input_manager.h"
 #include "src/ui/hud/hud.h"
 #include "tests/support/fixtures/game_scene_fixture.h"

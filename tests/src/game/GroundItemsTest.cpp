@@ -12,9 +12,9 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/world_item.h"
-#include "src/game/tile_light.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/toast.h"
+#include "src/map/tile_light.h"
+#include "src/stores/items_db.h"
+#include "src/ui/toast.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/PointLight2D.h"
-#include "src/game/interface_scale.h"
+#include "src/map/interface_scale.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/overlays/pause_menu.h"
 #include "tests/support/fixtures/game_scene_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "engine/i18n/TranslationServer.h"
 #include "src/entities/local_player.h"
-#include "src/game/game_map.h"
+#include "src/map/game_map.h"
 #include "src/systems/map_manager.h"
 #include "src/ui/hud/minimap_readouts.h"
 #include "tests/support/fixtures/game_scene_fixture.h"

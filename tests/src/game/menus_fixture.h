@@ -8,9 +8,9 @@
 
 #include "src/entities/monster.h"
 #include "src/entities/remote_player.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/collision_service.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/stores/actions.h"
+#include "src/stores/collision_service.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/overlays/radial_menu.h"
 #include "tests/support/fixtures/local_player_fixture.h"

@@ -1,4 +1,4 @@
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
-#include "src/services/web_platform.h"
-#include "src/singletons/log.h"
+#include "src/core/web_platform.h"
+#include "src/core/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "src/services/api_service.h"
 #include "src/services/local_player_flags.h"
-#include "src/singletons/dungeon_state.h"
+#include "src/stores/dungeon_state.h"
 #include "tests/src/services/lobby_test_kit.h"
 #include "tests/support/auth/stand_in_auth_server.h"
 

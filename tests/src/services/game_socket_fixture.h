@@ -19,10 +19,10 @@
 #include "engine/io/Paths.h"
 #include "engine/io/ProjectSettings.h"
 #include "engine/net/NetworkLoop.h"
-#include "src/services/config_service.h"
+#include "src/core/config_service.h"
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 #include "tests/support/game/stand_in_game_server.h"
 
 namespace game_socket_test {

@@ -14,7 +14,7 @@
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace wire_test {
 

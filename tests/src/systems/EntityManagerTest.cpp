@@ -10,7 +10,7 @@
 #include "engine/core/SceneTree.h"
 #include "src/entities/world_item.h"
 #include "src/systems/entity_manager.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 namespace {
 

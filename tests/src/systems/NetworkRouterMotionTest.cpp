@@ -6,10 +6,10 @@
 
 #include "engine/core/Messages.h"
 #include "src/entities/projectile.h"
-#include "src/game/game_map.h"
-#include "src/game/sprite_object_layer.h"
-#include "src/singletons/actions.h"
-#include "src/singletons/effects_db.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/stores/actions.h"
+#include "src/stores/effects_db.h"
 #include "tests/src/systems/router_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
-#include "src/systems/tile_stack.h"
+#include "src/map/tile_stack.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
 #include "src/effects/transient_vfx_host.h"
-#include "src/singletons/profession_catalog.h"
-#include "src/singletons/skill_catalog.h"
+#include "src/stores/profession_catalog.h"
+#include "src/stores/skill_catalog.h"
 #include "src/systems/network_router.h"
-#include "tests/src/game/world_ui_fixture.h"
+#include "tests/src/systems/world_ui_fixture.h"
 
 namespace testfixture {
 

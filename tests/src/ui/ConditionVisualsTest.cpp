@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "src/singletons/effects_db.h"
-#include "src/ui/components/condition_visuals.h"
-#include "tests/src/singletons/items_test_kit.h"
+#include "src/stores/effects_db.h"
+#include "src/stores/condition_visuals.h"
+#include "tests/src/stores/items_test_kit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "src/ui/components/pixel_experience_bar.h"
 #include "src/ui/components/pixel_resource_bar.h"
 #include "src/ui/components/refined_resource_bar.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 #include "tests/src/ui/look_test_kit.h"
 
 namespace {

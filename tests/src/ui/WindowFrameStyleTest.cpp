@@ -3,7 +3,7 @@
 // veil and hairline, the title outset and the pixel frame outside the window.
 
 #include "engine/render/Texture.h"
-#include "src/ui/components/window_frame_style.h"
+#include "src/core/window_frame_style.h"
 #include "src/ui/components/window_skin.h"
 #include "tests/src/ui/look_test_kit.h"
 

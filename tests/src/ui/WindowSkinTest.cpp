@@ -28,7 +28,7 @@
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
-#include "src/ui/components/ui_texture.h"
+#include "src/core/ui_texture.h"
 #include "src/ui/components/window_skin.h"
 #include "tests/src/ui/look_test_kit.h"
 

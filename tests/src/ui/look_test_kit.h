@@ -16,7 +16,7 @@
 #include "engine/render/DrawCommand.h"
 #include "engine/render/Node2D.h"
 #include "engine/ui/StyleBox.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 
 namespace look_test {
 

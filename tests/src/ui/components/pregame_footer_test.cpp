@@ -15,8 +15,8 @@
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/ProgressBar.h"
-#include "src/singletons/log.h"
-#include "src/singletons/ui_sound.h"
+#include "src/core/log.h"
+#include "src/ui/ui_sound.h"
 #include "src/ui/components/pregame_footer.h"
 
 namespace {

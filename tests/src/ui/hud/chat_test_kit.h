@@ -13,10 +13,10 @@
 #include "engine/core/Messages.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/RichTextLabel.h"
-#include "src/singletons/global.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/log.h"
-#include "src/singletons/quest_state.h"
+#include "src/core/global.h"
+#include "src/stores/items_db.h"
+#include "src/core/log.h"
+#include "src/stores/quest_state.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace chat_test {

@@ -3,8 +3,8 @@
 // the equipment window opened as its key opens it; real pointer input is attached.
 
 #include "engine/input/Input.h"
-#include "src/singletons/effects_db.h"
-#include "src/singletons/items_db.h"
+#include "src/stores/effects_db.h"
+#include "src/stores/items_db.h"
 #include "src/ui/hud/equipment_panel.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/split_stack_dialog.h"

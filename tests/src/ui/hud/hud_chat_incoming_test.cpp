@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/LineEdit.h"
-#include "src/singletons/guild_state.h"
+#include "src/stores/guild_state.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/components/floating_chat_line.h"
 #include "src/ui/hud/hud_chat_incoming.h"

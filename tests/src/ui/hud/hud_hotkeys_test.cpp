@@ -9,7 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/PanelContainer.h"
-#include "src/singletons/default_input_map.h"
+#include "src/core/default_input_map.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_floating_chat.h"

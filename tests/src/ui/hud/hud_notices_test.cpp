@@ -7,9 +7,9 @@
 #include <set>
 
 #include "src/services/web_socket_service_new.h"
-#include "src/singletons/friends_state.h"
-#include "src/singletons/guild_state.h"
-#include "src/singletons/system_notice.h"
+#include "src/stores/friends_state.h"
+#include "src/stores/guild_state.h"
+#include "src/ui/system_notice.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_notices.h"
 #include "tests/src/ui/hud/hud_chat_kit.h"

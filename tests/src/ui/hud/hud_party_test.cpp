@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/singletons/toast.h"
+#include "src/ui/toast.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_party.h"
 #include "src/ui/hud/party_panel.h"

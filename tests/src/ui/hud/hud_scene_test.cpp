@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
-#include "src/singletons/effects_db.h"
+#include "src/stores/effects_db.h"
 #include "src/ui/hud/hud.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 

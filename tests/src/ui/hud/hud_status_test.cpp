@@ -2,7 +2,7 @@
 // order, their countdown and expiry without the server, reuse and the cap.
 
 #include "engine/ui/Label.h"
-#include "src/ui/components/condition_visuals.h"
+#include "src/stores/condition_visuals.h"
 #include "tests/src/ui/hud/hud_test_kit.h"
 
 namespace {

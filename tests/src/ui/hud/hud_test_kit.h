@@ -15,9 +15,9 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Viewport.h"
-#include "src/singletons/effects_db.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
+#include "src/stores/effects_db.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
 #include "src/ui/hud/hud.h"
 
 namespace hud_test {

@@ -10,7 +10,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
-#include "src/singletons/log.h"
+#include "src/core/log.h"
 #include "src/ui/overlays/death_screen.h"
 
 namespace {

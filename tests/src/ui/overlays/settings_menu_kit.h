@@ -20,9 +20,9 @@
 #include "engine/ui/CheckButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Range.h"
-#include "src/singletons/global.h"
-#include "src/singletons/log.h"
-#include "src/singletons/toast.h"
+#include "src/core/global.h"
+#include "src/core/log.h"
+#include "src/ui/toast.h"
 #include "src/ui/overlays/settings_menu.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/GridContainer.h"
-#include "src/singletons/items_db.h"
-#include "src/singletons/skill_catalog.h"
+#include "src/stores/items_db.h"
+#include "src/stores/skill_catalog.h"
 #include "src/ui/handlers/shop_manage_slot.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"

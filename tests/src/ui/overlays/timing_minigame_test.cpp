@@ -8,7 +8,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/LineEdit.h"
-#include "src/singletons/effects_db.h"
+#include "src/stores/effects_db.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/timing_minigame.h"

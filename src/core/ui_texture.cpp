@@ -1,0 +1,23 @@
+#include "src/core/ui_texture.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/render/Texture.h"
+#include "src/core/packaged_asset.h"
+
+namespace game {
+
+engine::TextureRef UiTexture::get(std::string_view relative) {
+    // Held weakly: a picture nobody uses any more is read again when asked for.
+    static std::map<std::string, std::weak_ptr<const engine::Texture2D>, std::less<>> cache;
+    auto it = cache.find(relative);
+    if (it != cache.end())
+        if (engine::TextureRef held = it->second.lock()) return held;
+    engine::TextureRef texture = PackagedAsset::load_texture(relative);
+    if (texture) cache[std::string(relative)] = texture;
+    return texture;
+}
+
+}  // namespace game

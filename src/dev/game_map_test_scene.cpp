@@ -1,0 +1,156 @@
+#include "src/dev/game_map_test_scene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/Node2D.h"
+#include "src/map/game_map.h"
+#include "src/game/game_root.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/stand_in_night.h"
+#include "src/entities/entity_scenes.h"
+#include "src/entities/remote_player.h"
+#include "src/entities/route_walker.h"
+#include "src/stores/collision_service.h"
+#include "src/core/log.h"
+#include "src/map/tile_stack.h"
+#include "src/world/sprite_object_db.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view USAGE = "<map> <x> <y> [<floor>] [night|close]";
+
+bool parse_int(const std::string& text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+int number_or_zero(const std::vector<std::string>& args, std::size_t index) {
+    int value = 0;
+    return index < args.size() && parse_int(args[index], value) ? value : 0;
+}
+
+// A packaged map is a folder under data/maps; the name may not climb out of it.
+bool is_packaged_map(const std::string& name) {
+    if (name.empty() || !engine::Paths::is_confined(name)) return false;
+    const auto dir = engine::Paths::data_path("data/maps/" + name);
+    std::error_code ec;
+    return dir && std::filesystem::is_directory(*dir, ec);
+}
+
+std::string check_arguments(const std::vector<std::string>& args) {
+    const std::string scene(GameMapTestScene::PATH);
+    if (args.size() > 5) return scene + ": too many arguments (" + args[5] + "); it takes " + std::string(USAGE);
+    if (!args.empty() && !is_packaged_map(args[0])) return scene + ": unknown map: " + args[0];
+    const char* names[] = {"", "x", "y", "floor"};
+    for (std::size_t i = 1; i < std::min<std::size_t>(args.size(), 4); ++i) {
+        int value = 0;
+        if (!parse_int(args[i], value)) return scene + ": " + names[i] + " is not a whole number: " + args[i];
+    }
+    if (args.size() == 5 && args[4] != "night" && args[4] != "close")
+        return scene + ": the last argument is \"night\", \"close\" or nothing, not " + args[4];
+    return {};
+}
+
+// The game scene's world around the cell, with a camera on it.
+class MapTestRoot : public GameRoot {
+public:
+    MapTestRoot(std::string map_name, engine::Vector2i cell, int floor_z, bool night, bool close)
+        : GameRoot("MapTest"), _map_name(std::move(map_name)), _cell(cell), _floor(floor_z) {
+        _map = game_map();
+        // A few other players walking among the map objects, stepping as the server would report them.
+        const engine::Color tints[] = {{0.75f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.8f}, {0.3f, 0.65f, 0.3f}, {0.8f, 0.7f, 0.25f}};
+        for (int i = 0; i < 4; ++i) {
+            auto player = EntityScenes::stand_in_player("Walker" + std::to_string(i), tints[i]);
+            player->current_z = _floor;
+            player->set_z_index(_floor * 100);
+            auto* walker = player->add_new<RouteWalker>(_cell + ROUTES[i][0], _cell + ROUTES[i][1]);
+            players()->add_child(std::move(player));
+            _walkers.emplace_back(walker);
+        }
+        sprite_objects()->set_local_player(static_cast<engine::Node2D*>(players()->get_child(0)));
+        if (night) add_new<StandInNight>();
+        auto* camera = add_new<engine::Camera2D>("Camera");
+        camera->set_position({_cell.x * 32.0f + 16.0f, _cell.y * 32.0f + 16.0f});
+        camera->set_zoom({0.5f, 0.5f});  // a wider look: about two chunks across
+        if (night || close) camera->set_zoom({1.0f, 1.0f});  // close enough to see the characters by the fire
+    }
+
+    void _ready() override {
+        _map->set_map_by_name(_map_name);
+        _map->load_visible_chunks(_cell.x, _cell.y, _floor, 1, true);
+        _map->check_chunk_occlusion(_cell, _floor);
+        _place_walkers();
+        if (Log* log = Log::get())
+            log->info("map_test_scene", {{"map", _map_name},
+                                         {"cell", std::to_string(_cell.x) + "," + std::to_string(_cell.y)},
+                                         {"floor", _floor},
+                                         {"chunks", _map->loaded_chunk_scenes.size()},
+                                         {"top_visible_floor", _map->_top_visible_floor}});
+    }
+
+private:
+    // Ground of the walker's own floor and no collision: never a wall, water or mid-air.
+    [[nodiscard]] bool _walkable(engine::Vector2i cell, int floor_z) const {
+        const CollisionService* collision = CollisionService::get();
+        return _map->_floor_covers_cell(cell.x, cell.y, floor_z) &&
+               !(collision && collision->has_collision(cell.x, cell.y, floor_z));
+    }
+    // The nearest walkable cell, ring by ring; the cell itself when none is near.
+    [[nodiscard]] engine::Vector2i _nearest_walkable(engine::Vector2i cell) const {
+        for (int r = 0; r <= 12; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (std::max(std::abs(dx), std::abs(dy)) == r && _walkable(cell + engine::Vector2i{dx, dy}, _floor))
+                        return cell + engine::Vector2i{dx, dy};
+        return cell;
+    }
+    void _place_walkers() {
+        for (std::size_t i = 0; i < _walkers.size(); ++i) {
+            RouteWalker* walker = _walkers[i].get();
+            if (!walker) continue;
+            walker->can_enter = [this](engine::Vector2i cell, int floor_z) { return _walkable(cell, floor_z); };
+            walker->set_route(_nearest_walkable(_cell + ROUTES[i][0]), _nearest_walkable(_cell + ROUTES[i][1]));
+        }
+    }
+
+    static constexpr engine::Vector2i ROUTES[][2] = {
+        {{-9, -5}, {-9, 4}}, {{-4, 2}, {4, 2}}, {{3, -3}, {3, 4}}, {{-5, -1}, {6, -1}}};
+    std::string _map_name;
+    std::vector<engine::ObjectRef<RouteWalker>> _walkers;
+    engine::Vector2i _cell;
+    int _floor;
+    GameMap* _map = nullptr;
+};
+
+// The services the map reaches by name, when the client has not started them.
+void ensure_services(engine::SceneTree& tree) {
+    if (!tree.get_autoload("Log")) tree.add_autoload_new<Log>("Log");
+    if (!tree.get_autoload(CollisionService::NODE_NAME))
+        tree.add_autoload_new<CollisionService>(std::string(CollisionService::NODE_NAME));
+    if (!tree.get_autoload(SpriteObjectDB::NODE_NAME))
+        tree.add_autoload_new<SpriteObjectDB>(std::string(SpriteObjectDB::NODE_NAME));
+    if (!tree.get_autoload(TileStack::NODE_NAME)) tree.add_autoload_new<TileStack>(std::string(TileStack::NODE_NAME));
+}
+
+}  // namespace
+
+void GameMapTestScene::register_scene(engine::SceneTree& tree, std::vector<std::string> args) {
+    tree.register_scene(std::string(PATH), [&tree, args = std::move(args)]() -> std::unique_ptr<engine::Node> {
+        ensure_services(tree);
+        const std::string map_name = args.empty() ? std::string(DEFAULT_MAP) : args[0];
+        return std::make_unique<MapTestRoot>(map_name, engine::Vector2i{number_or_zero(args, 1), number_or_zero(args, 2)},
+                                             number_or_zero(args, 3), args.size() > 4 && args[4] == "night",
+                                             args.size() > 4 && args[4] == "close");
+    }, engine::SceneArguments{std::string(USAGE), check_arguments});
+}
+
+}  // namespace game

@@ -1,0 +1,321 @@
+// Characters and lifted ground items among the map objects: adoption from the actor
+// sources, release, and the per-frame placing by a vote of the objects and actors
+// that overlap each actor whose cell changed.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/render/AnimatedSprite2D.h"
+#include "engine/core/CallQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/ObjectRef.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/sprite_object_order.h"
+
+namespace game {
+
+using engine::Node;
+using engine::Node2D;
+using engine::Rect2;
+using engine::Vector2;
+using engine::Vector2i;
+
+namespace {
+
+Vector2i visual_cell(const Node2D& node) {
+    const Vector2 p = node.get_position();
+    return {static_cast<int>(std::floor(p.x / SpriteObjectLayer::CELL)),
+            static_cast<int>(std::floor(p.y / SpriteObjectLayer::CELL))};
+}
+
+}  // namespace
+
+SpriteObjectLayer::Actor* SpriteObjectLayer::_actor(const Node* node) {
+    if (!node) return nullptr;
+    for (Actor& actor : _actors)
+        if (actor.node.id() == node->get_instance_id()) return &actor;
+    return nullptr;
+}
+
+void SpriteObjectLayer::set_actor_sources(const std::vector<Node*>& sources) {
+    _sources.clear();
+    for (Node* source : sources) _sources.emplace_back(source);
+}
+
+// --- activation ---
+
+void SpriteObjectLayer::_activate() {
+    if (_active) return;
+    _active = true;
+    set_y_sort_enabled(false);
+    set_process(true);
+    for (const auto& ref : _sources) {
+        Node* source = ref.get();
+        if (!source) continue;
+        engine::ObjectRef<SpriteObjectLayer> self(this);
+        const engine::ConnectionId id = source->child_entered_tree.connect(this, [self](Node* child) {
+            engine::ObjectRef<Node> entered(child);
+            // Never while the node is entering: at the end of the frame.
+            engine::CallQueue::main().push([self, entered] {
+                if (SpriteObjectLayer* layer = self.get()) layer->_adopt_character(entered.get());
+            });
+        });
+        _watched.emplace_back(source, id);
+        std::vector<Node*> children;
+        for (const auto& child : source->children()) children.push_back(child.get());
+        for (Node* child : children) _adopt_character(child);
+    }
+    _actors_dirty = true;
+}
+
+void SpriteObjectLayer::_deactivate() {
+    if (!_active) return;
+    for (const auto& [source, id] : _watched)
+        if (Node* node = source.get()) node->child_entered_tree.disconnect(id);
+    _watched.clear();
+    std::vector<Actor> actors = std::move(_actors);
+    _actors.clear();
+    for (const Actor& actor : actors) {
+        Node2D* node = actor.node.get();
+        Node* origin = actor.origin.get();
+        if (!node || !origin) continue;
+        auto* band = dynamic_cast<Node2D*>(node->get_parent());
+        if (!_is_band(band)) continue;
+        node->reparent(origin);
+        _drop_band_if_empty(band);
+    }
+    _active = false;
+    set_y_sort_enabled(true);
+    set_process(false);
+}
+
+// --- adoption ---
+
+void SpriteObjectLayer::_adopt_character(Node* node) {
+    auto* entity = dynamic_cast<Node2D*>(node);
+    const auto* character = dynamic_cast<const SpriteObjectActor*>(node);
+    if (!_active || !entity || !character || !entity->is_alive() || _actor(entity) || !entity->get_parent() ||
+        _is_band(entity->get_parent()))
+        return;
+    Node* origin = entity->get_parent();
+    Node2D* band = _ensure_band(character->actor_floor(), SpriteObjectOrder::object_key(visual_cell(*entity)));
+    entity->reparent(band);
+    Actor actor{entity, origin, false};
+    actor.character = character;
+    _actors.push_back(actor);
+    _actors_dirty = true;
+}
+
+void SpriteObjectLayer::adopt_item(Node2D* item, Vector2i tile, int floor_z, int stack) {
+    if (!_active || !item || !item->is_alive()) return;
+    if (Actor* actor = _actor(item)) {
+        if (actor->cell != tile || actor->floor != floor_z || actor->stack != stack) {
+            actor->cell = tile;
+            actor->floor = floor_z;
+            actor->stack = stack;
+            _actors_dirty = true;
+        }
+        return;
+    }
+    Node* origin = item->get_parent();
+    if (!origin) return;
+    item->reparent(_ensure_band(floor_z, SpriteObjectOrder::object_key(tile)));
+    _actors.push_back(Actor{item, origin, true, tile, floor_z, stack});
+    _actors_dirty = true;
+}
+
+void SpriteObjectLayer::release_item(Node2D* item) {
+    if (!item || !item->is_alive()) return;
+    const auto it = std::find_if(_actors.begin(), _actors.end(),
+                                 [item](const Actor& a) { return a.node.id() == item->get_instance_id(); });
+    if (it == _actors.end()) return;
+    Node* origin = it->origin.get();
+    _actors.erase(it);
+    auto* band = dynamic_cast<Node2D*>(item->get_parent());
+    if (!_is_band(band) || !origin) return;
+    item->reparent(origin);
+    _drop_band_if_empty(band);
+}
+
+// --- per frame ---
+
+void SpriteObjectLayer::_process(double delta) {
+    if (!_active) return;
+    const std::uint64_t start = engine::Clock::ticks_usec();
+    _advance_actors();
+    _advance_fading(delta);
+    GameMap::note_frame_cost("sprite objects", static_cast<std::int64_t>(engine::Clock::ticks_usec() - start));
+}
+
+Vector2 SpriteObjectLayer::_picture_size(const Actor& actor) const {
+    const Vector2 fallback{static_cast<float>(CELL), static_cast<float>(CELL)};
+    if (actor.item) return fallback;
+    const engine::AnimatedSprite2D* anim = actor.node.get() ? actor.character->actor_picture() : nullptr;
+    if (!anim || !anim->get_sprite_frames() || !anim->get_sprite_frames()->has_animation(anim->get_animation()))
+        return fallback;
+    const engine::TextureRef frame = anim->get_frame_texture();
+    if (!frame) return fallback;
+    const Vector2 size = frame->get_size();
+    const Vector2 scale = anim->get_scale();
+    return {size.x * scale.x, size.y * scale.y};
+}
+
+void SpriteObjectLayer::_advance_actors() {
+    if (_actors_dirty)
+        std::stable_partition(_actors.begin(), _actors.end(), [](const Actor& a) { return a.item; });
+    bool lost = false;
+    for (std::size_t i = 0; i < _actors.size();) {
+        Actor& actor = _actors[i];
+        Node2D* node = actor.node.get();
+        if (!node || !_is_band(node->get_parent())) {
+            _actors.erase(_actors.begin() + static_cast<std::ptrdiff_t>(i));
+            lost = true;
+            continue;
+        }
+        Vector2i cell = actor.cell;
+        int floor_z = actor.floor;
+        if (!actor.item) {
+            cell = SpriteObjectOrder::sort_cell(visual_cell(*node), actor.character->actor_target_cell());
+            floor_z = actor.character->actor_floor();
+        }
+        if (_actors_dirty || cell != actor.cell || floor_z != actor.floor) {
+            actor.cell = cell;
+            actor.floor = floor_z;
+            _place_actor(actor);
+        }
+        ++i;
+    }
+    _actors_dirty = false;
+    if (lost) _drop_empty_bands();
+}
+
+void SpriteObjectLayer::_place_actor(Actor& actor) {
+    Node2D* node = actor.node.get();
+    const Vector2i from = actor.item ? actor.cell : visual_cell(*node);
+    const Vector2i to = actor.item ? actor.cell : actor.character->actor_target_cell();
+    const Vector2 size = _picture_size(actor);
+    const Rect2 span = SpriteObjectOrder::actor_span(from, to, size);
+    const Vector2i sort = actor.cell;
+    SpriteObjectFloor* floor = _ensure_floor(actor.floor);
+
+    // Where each band starts in the floor's sequence.
+    std::unordered_map<const Node*, int> starts;
+    int total = 0;
+    for (const std::int64_t band : floor->bands) {
+        Node2D* band_node = floor->segments.at(band);
+        starts[band_node] = total;
+        total += band_node->get_child_count();
+    }
+    auto* own_band = dynamic_cast<Node2D*>(node->get_parent());
+    if (!starts.contains(own_band)) own_band = nullptr;
+    const int own = own_band ? starts[own_band] + node->get_index() : total;
+    const int count = own_band ? total - 1 : total;
+    const auto position_of = [&](const Node* child) {
+        const int at = starts.at(child->get_parent()) + child->get_index();
+        return at > own ? at - 1 : at;
+    };
+
+    std::vector<OrderVoter> voters;
+    std::unordered_set<const PlacedObject*> seen;
+    const int x0 = static_cast<int>(std::floor(span.position.x / CELL));
+    const int y0 = static_cast<int>(std::floor(span.position.y / CELL));
+    const int x1 = static_cast<int>(std::floor((span.end().x - 1.0f) / CELL));
+    const int y1 = static_cast<int>(std::floor((span.end().y - 1.0f) / CELL));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const auto it = _by_cell.find(Tile{x, y, actor.floor});
+            if (it == _by_cell.end()) continue;
+            for (const PlacedPtr& object : it->second) {
+                Node2D* sprite = object->sprite.get();
+                if (!sprite || !seen.insert(object.get()).second || !starts.contains(sprite->get_parent())) continue;
+                OrderVoter voter;
+                voter.index = position_of(sprite);
+                voter.rect = object->rect;
+                voter.cells = object->stands;
+                voter.stance = object->stance;
+                const auto holds = [&object](Vector2i c) {
+                    return std::find(object->stands.begin(), object->stands.end(), c) != object->stands.end();
+                };
+                voter.on_cell = !actor.item && (holds(from) || holds(to));
+                if (actor.item && holds(actor.cell)) {
+                    const int pos = object->cell == actor.cell ? object->stack : -1;
+                    const bool below = pos < actor.stack;
+                    voter.covers = below;
+                    voter.on_cell = below;
+                }
+                voters.push_back(voter);
+            }
+        }
+    for (const Actor& other : _actors) {
+        if (&other == &actor || other.floor != actor.floor || (actor.item && !other.item)) continue;
+        const Node2D* other_node = other.node.get();
+        if (!other_node || !starts.contains(other_node->get_parent())) continue;
+        const std::int64_t mine = SpriteObjectOrder::character_key(sort);
+        const std::int64_t theirs = SpriteObjectOrder::character_key(other.cell);
+        std::optional<bool> covers;
+        if (mine != theirs) covers = mine > theirs;
+        else if (actor.item && other.item) {
+            if (actor.stack != other.stack) covers = actor.stack > other.stack;
+        } else if (!actor.item && other.item) {
+            covers = true;
+        }
+        if (!covers) continue;
+        OrderVoter voter;
+        voter.index = position_of(other_node);
+        voter.rect = SpriteObjectOrder::actor_rect(other.cell, _picture_size(other));
+        voter.covers = covers;
+        voter.on_cell = *covers && other.item && (other.cell == from || other.cell == to);
+        voters.push_back(voter);
+    }
+
+    int natural = count;
+    const int next = SpriteObjectOrder::key_insert_index(floor->keys, SpriteObjectOrder::object_key(sort));
+    if (next < static_cast<int>(floor->ordered.size()))
+        if (const Node2D* sprite = floor->ordered[static_cast<std::size_t>(next)]->sprite.get();
+            sprite && starts.contains(sprite->get_parent()))
+            natural = position_of(sprite);
+    const int slot = SpriteObjectOrder::insert_index(voters, sort, span, count + 1, natural).index;
+    _put_actor_at(*floor, node, slot, own_band, sort);
+}
+
+void SpriteObjectLayer::_put_actor_at(SpriteObjectFloor& floor, Node2D* node, int slot, Node2D* own_band,
+                                      Vector2i sort_cell) {
+    int start = 0;
+    Node2D* previous = nullptr;
+    Node2D* target = nullptr;
+    int place = 0;
+    bool found = false;
+    for (const std::int64_t band : floor.bands) {
+        Node2D* band_node = floor.segments.at(band);
+        const int count = band_node->get_child_count() - (band_node == own_band ? 1 : 0);
+        if (slot < start + count) {
+            target = band_node;
+            place = slot - start;
+            found = true;
+            break;
+        }
+        start += count;
+        previous = band_node;
+    }
+    if (!found) {
+        target = floor.bands.empty() ? _ensure_band(floor.floor, SpriteObjectOrder::object_key(sort_cell))
+                                     : floor.segments.at(floor.bands.back());
+        place = target->get_child_count() - (target == own_band ? 1 : 0);
+    } else if (place == 0 && previous && previous == own_band) {
+        target = own_band;
+        place = own_band->get_child_count() - 1;
+    }
+    if (target == own_band) {
+        target->move_child(node, place);
+        return;
+    }
+    Node* left = node->get_parent();
+    node->reparent(target);
+    target->move_child(node, place);
+    if (auto* band = dynamic_cast<Node2D*>(left)) _drop_band_if_empty(band);
+}
+
+}  // namespace game

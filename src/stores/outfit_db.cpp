@@ -1,0 +1,356 @@
+#include "src/stores/outfit_db.h"
+#include "src/core/autoload.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
+#include "engine/io/ResourceLoader.h"
+#include "engine/io/ResourcePackSet.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "src/stores/outfit_colorizer.h"
+#include "src/services/web_socket_service_new.h"
+#include "src/stores/empty_value.h"
+#include "src/core/log.h"
+#include "src/core/packaged_asset.h"
+#include "src/core/store_text.h"
+
+namespace game {
+
+using engine::Value;
+namespace val = engine::val;
+using store_text::text_of;
+
+namespace {
+
+const std::shared_ptr<engine::Texture>& no_sheet() {
+    static const std::shared_ptr<engine::Texture> none;
+    return none;
+}
+
+void warn(std::string_view event, const Value& fields) {
+    if (Log* log = Log::get()) log->warn(event, fields);
+}
+
+Value default_table() {
+    Value table = Value::object();
+    for (const OutfitDB::AnimationKind& k : OutfitDB::ANIMATION_KINDS) {
+        Value rows = Value::array();
+        for (int i = 0; i < k.row_count; ++i) rows.push_back(k.rows[static_cast<std::size_t>(i)]);
+        table[std::string(k.kind)] = {{"frames", std::move(rows)}, {"fps", k.fps}};
+    }
+    return table;
+}
+
+// The rows of one entry kind; empty when the kind is unusable.
+Value usable_rows(const Value& frames) {
+    Value rows = Value::array();
+    if (!frames.is_array()) return rows;
+    for (const Value& row : frames) {
+        if (!row.is_number() || !std::isfinite(row.get<double>())) return Value::array();
+        const double r = std::trunc(row.get<double>());
+        if (r < 0 || r > OutfitDB::SHEET_ROWS - 1) return Value::array();
+        rows.push_back(static_cast<int>(r));
+    }
+    return rows;
+}
+
+struct SheetResource : engine::Resource {
+    std::shared_ptr<engine::Texture> texture;
+};
+
+// Decodes a sheet on a loader thread.
+class SheetFormat : public engine::ResourceLoaderFormat {
+public:
+    [[nodiscard]] bool handles(std::string_view path) const override {
+        return path.starts_with(OutfitDB::SHEET_DIR);
+    }
+    [[nodiscard]] std::shared_ptr<engine::Resource> decode(const engine::ResourceLoadContext& context) const override {
+        const std::optional<std::string> bytes = context.read();
+        if (!bytes) return nullptr;
+        std::optional<engine::Image> picture =
+            engine::Image::load_from_memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+        if (!picture) return nullptr;
+        auto resource = std::make_shared<SheetResource>();
+        resource->texture = engine::Texture::create(std::move(*picture));
+        return resource;
+    }
+};
+
+// The width and height a PNG file's header gives, without decoding it; nothing for
+// another format, whose grid is then checked once it has decoded.
+std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), head)) return std::nullopt;
+    const auto be = [&head](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
+               std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t w = be(16);
+    const std::uint32_t h = be(20);
+    const auto limit = static_cast<std::uint32_t>(engine::Image::MAX_DIMENSION);
+    if (w == 0 || h == 0 || w > limit || h > limit) return std::nullopt;
+    return engine::Vector2i{static_cast<int>(w), static_cast<int>(h)};
+}
+
+}  // namespace
+
+OutfitDB::OutfitDB() : engine::Node("OutfitDB") {}
+OutfitDB::~OutfitDB() = default;
+
+engine::ResourceLoader& OutfitDB::loader() {
+    if (!_loader) {
+        _files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
+        _loader = std::make_unique<engine::ResourceLoader>(*_files);
+        _loader->add_format(std::make_unique<SheetFormat>());
+    }
+    return *_loader;
+}
+
+OutfitDB* OutfitDB::get() { return autoload_as<OutfitDB>("OutfitDB"); }
+
+void OutfitDB::_ready() {
+    set_process(false);
+    connect_to_socket(WebSocketServiceNew::get());
+}
+
+void OutfitDB::connect_to_socket(WebSocketServiceNew* socket) {
+    if (!socket) return;
+    socket->outfit_catalog_received.connect(this, &OutfitDB::apply_catalog);
+    socket->outfit_access_received.connect(this, &OutfitDB::apply_access);
+}
+
+const OutfitDB::AnimationKind* OutfitDB::kind_info(std::string_view kind) {
+    for (const AnimationKind& k : ANIMATION_KINDS)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+Value OutfitDB::sheet_animations(const Value& animations) {
+    Value usable = Value::object();
+    if (animations.is_object()) {
+        for (const AnimationKind& k : ANIMATION_KINDS) {
+            const Value& entry = val::get(animations, k.kind);
+            if (!entry.is_object()) continue;
+            Value rows = usable_rows(val::get(entry, "frames"));
+            if (rows.empty()) continue;
+            usable[std::string(k.kind)] = {{"frames", std::move(rows)}, {"fps", val::get_float(entry, "fps", 8.0)}};
+        }
+    }
+    if (!usable.contains("idle") || !usable.contains("walk")) return default_table();
+    return usable;
+}
+
+Value OutfitDB::make_descriptor(int frame_size, const Value& usable) {
+    Value animations = Value::object();
+    for (int c = 0; c < COLS; ++c) {
+        for (const auto& [kind, entry] : usable.items()) {
+            const AnimationKind* info = kind_info(kind);
+            if (!info) continue;
+            Value frames = Value::array();
+            const Value& rows = entry["frames"];
+            if (info->step && usable.contains("idle")) frames.push_back(usable["idle"]["frames"][0].get<int>() * COLS + c);
+            for (const Value& row : rows) frames.push_back(row.get<int>() * COLS + c);
+            animations[kind + "_" + std::string(DIR_BY_COL[static_cast<std::size_t>(c)])] = {
+                {"frames", std::move(frames)}, {"fps", entry["fps"]}, {"loop", info->loops}};
+        }
+    }
+    return {{"frame_size", frame_size}, {"columns", COLS}, {"animations", std::move(animations)}};
+}
+
+void OutfitDB::load_outfit(const std::string& id, const std::string& file, const Value& animations) {
+    const std::string path = std::string(SHEET_DIR) + "/" + file;
+    const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
+    const bool requested = _waiting.contains(path);
+    if (!real || (!requested && !loader().load_threaded_request(path))) {
+        const std::string shown = path.substr(0, 160);
+        if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
+        return;
+    }
+    _waiting[path].push_back(Waiting{id, animations});
+    if (const auto size = png_size(*real)) {
+        if (!accept_sheet(id, *size, animations)) _waiting[path].pop_back();
+    }
+    set_process(true);
+}
+
+bool OutfitDB::accept_sheet(const std::string& id, engine::Vector2i size, const Value& animations) {
+    const int frame = size.x / SHEET_COLUMNS;
+    if (frame <= 0 || size.y % frame != 0 || size.y / frame != SHEET_ROWS) {
+        warn("asset_invalid", {{"outfit", id}, {"reason", "sheet_size"}});
+        return false;
+    }
+    const Value usable = sheet_animations(animations);
+    const std::size_t listed = animations.is_object() ? animations.size() : 0;
+    if (usable.size() < listed) warn("asset_invalid", {{"outfit", id}, {"reason", "animation_rows"}});
+    _outfits[id] = Outfit{nullptr, make_descriptor(frame, usable), nullptr};
+    _order.push_back(id);
+    return true;
+}
+
+void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet) {
+    const auto node = _waiting.extract(path);
+    if (node.empty()) return;
+    if (!sheet) {
+        const std::string shown = path.substr(0, 160);
+        if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
+    }
+    bool order_changed = false;
+    std::vector<std::string> filled;
+    for (const Waiting& w : node.mapped()) {
+        auto it = _outfits.find(w.id);
+        if (it == _outfits.end()) {  // a grid the header did not tell: checked now
+            if (!sheet || !accept_sheet(w.id, sheet->get_sizei(), w.animations)) continue;
+            order_changed = true;
+            it = _outfits.find(w.id);
+        } else if (!sheet) {  // the header promised a picture that does not decode
+            _outfits.erase(it);
+            std::erase(_order, w.id);
+            order_changed = true;
+            continue;
+        }
+        it->second.sheet = sheet;
+        it->second.frames = nullptr;
+        filled.push_back(w.id);
+    }
+    if (order_changed) std::sort(_order.begin(), _order.end());
+    for (const std::string& id : filled) sheet_loaded.emit(id);
+    if (order_changed) catalog_changed.emit();
+}
+
+bool OutfitDB::poll_sheets(std::int64_t budget_us) {
+    if (!_loader) return _waiting.empty();
+    const std::uint64_t start = engine::Clock::ticks_usec();
+    std::vector<std::string> paths;
+    for (const auto& [path, waiting] : _waiting) paths.push_back(path);
+    for (const std::string& path : paths) {
+        if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
+        const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
+        sheet_arrived(path, resource ? resource->texture : nullptr);
+        if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+    }
+    return _waiting.empty();
+}
+
+void OutfitDB::_process(double /*delta*/) {
+    if (poll_sheets()) set_process(false);
+}
+
+bool OutfitDB::is_loading(std::string_view id) const {
+    const auto it = _outfits.find(id);
+    if (it != _outfits.end()) return !it->second.sheet;
+    for (const auto& [path, waiting] : _waiting)
+        for (const Waiting& w : waiting)
+            if (w.id == id) return true;
+    return false;
+}
+
+void OutfitDB::apply_catalog(const Value& outfits) {
+    _records.clear();
+    _outfits.clear();
+    _order.clear();
+    for (auto& [path, waiting] : _waiting) waiting.clear();  // still requested: kept until they arrive
+    if (outfits.is_array()) {
+        for (const Value& entry : outfits) {
+            if (!entry.is_object()) continue;
+            const std::string id = text_of(val::get(entry, "id"));
+            if (id.empty() || _records.size() >= MAX_OUTFITS) continue;
+            _records[id] = Record{val::get_int(entry, "gender"), val::get_string(entry, "display_name_key")};
+            _outfits.erase(id);
+            std::erase(_order, id);
+            for (auto& [path, waiting] : _waiting) std::erase_if(waiting, [&id](const Waiting& w) { return w.id == id; });
+            const std::string file = val::get_string(entry, "sprite", id + ".png");
+            const Value& animations = val::get(entry, "animations");
+            load_outfit(id, file, animations.is_object() ? animations : empty_object());
+        }
+    }
+    std::sort(_order.begin(), _order.end());
+    if (Log* log = Log::get()) log->info("content_loaded", {{"kind", "outfits"}, {"count", _order.size()}});
+    catalog_changed.emit();
+}
+
+void OutfitDB::apply_access(const Value& denied) {
+    _denied.clear();
+    if (denied.is_array())
+        for (const Value& id : denied)
+            if (_denied.size() < MAX_DENIED) _denied.insert(id.is_string() ? id.get<std::string>() : text_of(id));
+    access_changed.emit();
+}
+
+bool OutfitDB::has_outfit(std::string_view id) const { return _outfits.find(id) != _outfits.end(); }
+
+std::vector<std::string> OutfitDB::get_outfit_ids_for_gender(std::int64_t gender) const {
+    std::vector<std::string> ids;
+    for (const std::string& id : _order)
+        if (get_outfit_gender(id) == gender) ids.push_back(id);
+    return ids;
+}
+
+std::int64_t OutfitDB::get_outfit_gender(std::string_view id) const {
+    auto it = _records.find(id);
+    return it == _records.end() ? 0 : it->second.gender;
+}
+
+std::string OutfitDB::get_name_key(std::string_view id) const {
+    auto it = _records.find(id);
+    if (it != _records.end() && !it->second.display_name_key.empty()) return it->second.display_name_key;
+    std::string key(id);
+    std::replace(key.begin(), key.end(), '_', ' ');
+    return key;
+}
+
+std::string OutfitDB::family_of(std::string_view id) {
+    for (std::string_view suffix : {std::string_view("_Male"), std::string_view("_Female")})
+        if (id.ends_with(suffix)) return std::string(id.substr(0, id.size() - suffix.size()));
+    return std::string(id);
+}
+
+std::string OutfitDB::family_outfit(std::string_view family, std::int64_t gender) const {
+    for (const std::string& id : _order)
+        if (family_of(id) == family && get_outfit_gender(id) == gender) return id;
+    return "";
+}
+
+const Value& OutfitDB::get_descriptor(std::string_view id) const {
+    auto it = _outfits.find(id);
+    return it == _outfits.end() ? empty_object() : it->second.descriptor;
+}
+
+const std::shared_ptr<engine::Texture>& OutfitDB::get_sheet(std::string_view id) const {
+    auto it = _outfits.find(id);
+    return it == _outfits.end() ? no_sheet() : it->second.sheet;
+}
+
+std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) {
+    auto it = _outfits.find(id);
+    if (it == _outfits.end()) return nullptr;
+    Outfit& outfit = it->second;
+    if (!outfit.sheet) return nullptr;  // still decoding: the character keeps its default body
+    if (!outfit.frames) outfit.frames = OutfitColorizer::build_sprite_frames(outfit.sheet, outfit.descriptor);
+    return outfit.frames;
+}
+
+std::shared_ptr<engine::Texture> OutfitDB::preview_texture(std::string_view id) {
+    const std::shared_ptr<engine::SpriteFrames> frames = frames_for(id);
+    if (!frames || frames->get_frame_count("idle_down") == 0) return nullptr;
+    return OutfitColorizer::still_picture(frames->get_frame_texture("idle_down", 0));
+}
+
+engine::Vector2 OutfitDB::get_outfit_offset(std::string_view id) const {
+    auto it = _outfits.find(id);
+    const int frame = it == _outfits.end() ? UNKNOWN_FRAME_SIZE : static_cast<int>(val::get_int(it->second.descriptor, "frame_size"));
+    const float shift = (32.0f - static_cast<float>(frame)) * 0.5f;
+    return {shift + ANCHOR_DROP.x, shift + ANCHOR_DROP.y};
+}
+
+bool OutfitDB::is_denied(std::string_view id) const { return _denied.find(id) != _denied.end(); }
+
+}  // namespace game

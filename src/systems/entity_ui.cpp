@@ -1,0 +1,73 @@
+#include "src/systems/entity_ui.h"
+
+#include <memory>
+
+#include "engine/core/SceneTree.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextureProgressBar.h"
+#include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
+#include "src/systems/name_label_theme.h"
+#include "src/systems/bar_atlas.h"
+#include "src/systems/world_ui.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector2;
+
+engine::TextureProgressBar* bar(engine::Control* parent, const char* name, Vector2 at, Vector2 size) {
+    auto* made = parent->add_new<engine::TextureProgressBar>(name);
+    made->set_step(0.0);
+    made->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    made->set_texture_filter(engine::TextureFilter::NEAREST);
+    made->set_position(at);
+    made->set_size(size);
+    return made;
+}
+
+engine::Label* label(engine::Control* parent, const char* name, const engine::Color& colour, int z) {
+    auto* made = parent->add_new<engine::Label>(name);
+    made->set_theme(NameLabelTheme::get());
+    made->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
+    made->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    made->set_texture_filter(engine::TextureFilter::NEAREST);
+    made->add_theme_color_override("font_color", colour);
+    made->set_position({-EntityUI::LABEL_WIDTH / 2, 0});
+    made->set_size({EntityUI::LABEL_WIDTH, 0});
+    made->set_z_index(z);
+    return made;
+}
+
+}  // namespace
+
+EntityUI::EntityUI(std::string name) : engine::Control(std::move(name)) {
+    set_mouse_filter(MouseFilter::IGNORE);
+    set_texture_filter(engine::TextureFilter::NEAREST);
+    label(this, "NameLabel", {0.95f, 0.95f, 0.95f, 1}, WorldUI::NAME_Z);
+    label(this, "PartyNameLabel", {0.72f, 0.86f, 1.0f, 1}, WorldUI::TITLE_Z);
+    auto* badge = add_new<engine::TextureRect>("Badge");
+    badge->set_mouse_filter(MouseFilter::IGNORE);
+    badge->set_texture_filter(engine::TextureFilter::NEAREST);
+    badge->set_position({BAR_LEFT - BADGE_SIZE - 1, -1});
+    badge->set_size({BADGE_SIZE, BADGE_SIZE});
+    // Ghost lowest (it carries the empty frame), shield above it, the HP fill on top.
+    auto* ghost = bar(this, "HPBarGhost", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
+    ghost->set_progress_texture(BarAtlas::get("GhostBar.png"));
+    bar(this, "ShieldBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
+    bar(this, "HPBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
+    auto* mana = bar(this, "ManaBar", {BAR_LEFT, HP_HEIGHT}, {BAR_WIDTH, ROW_HEIGHT});
+    mana->set_progress_texture(BarAtlas::get("ManaBarFull.png"));
+    bar(this, "ActionBar", {BAR_LEFT, HP_HEIGHT + ROW_HEIGHT + 1}, {BAR_WIDTH, ROW_HEIGHT});
+    auto* chat = add_new<engine::VBoxContainer>("ChatContainer");
+    chat->set_mouse_filter(MouseFilter::IGNORE);
+    chat->set_z_index(WorldUI::BUBBLE_Z);
+    chat->hide();
+}
+
+void EntityUI::register_scene(engine::SceneTree& tree) {
+    tree.register_scene(std::string(SCENE), [] { return std::make_unique<EntityUI>(); });
+}
+
+}  // namespace game

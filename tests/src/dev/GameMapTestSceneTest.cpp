@@ -1,0 +1,70 @@
+// The map test scene streams the packaged sample map around the cell it is given.
+
+#include "src/dev/game_map_test_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneTree.h"
+#include "src/map/game_map.h"
+#include "src/entities/remote_player.h"
+#include "src/stores/collision_service.h"
+
+namespace {
+
+game::GameMap* map_of(engine::Node* scene) { return dynamic_cast<game::GameMap*>(scene->get_node("World/GameMap")); }
+
+TEST(GameMapTestScene, StreamsTheSampleHouseWithItsFloors) {
+    const struct {
+        std::vector<std::string> args;
+        int top;
+        const char* location;
+        const char* where;
+    } cases[] = {
+        {{"radezedore", "40", "20", "0"}, 4, "Radezedore", "before the house: every floor draws"},
+        {{"radezedore", "42", "14", "0"}, 0, "Radezedore", "inside, under the upper storey"},
+        {{"radezedore", "39", "11", "2"}, 6, "Radezedore Lookout", "on the roof terrace"},
+    };
+    for (const auto& c : cases) {
+        engine::SceneTree tree;
+        game::GameMapTestScene::register_scene(tree, c.args);
+        ASSERT_TRUE(tree.has_scene(game::GameMapTestScene::PATH));
+        engine::Node* scene = tree.get_root()->add_child(tree.instantiate(game::GameMapTestScene::PATH));
+        game::GameMap* map = map_of(scene);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->current_map_dir, "radezedore");
+        EXPECT_EQ(map->_top_visible_floor, c.top) << c.where;
+        EXPECT_EQ(map->streaming_backlog(), 0) << c.where;
+        EXPECT_NE(map->loaded_chunk_scenes.at("1,0,0").node.get(), nullptr) << c.where;
+        EXPECT_EQ(map->location_zones.current_location().name, c.location) << c.where;
+    }
+}
+
+// The stand-in characters start where a character can stand: ground of their own floor
+// and no collision, on a small roof terrace and beside the main map's river alike; and
+// walking keeps them there.
+TEST(GameMapTestScene, StandInCharactersStartAndStayOnWalkableCells) {
+    const std::vector<std::vector<std::string>> spots = {
+        {"radezedore", "39", "11", "2"}, {"quelmark-world", "141", "230", "0"}, {"quelmark-world", "249", "216", "1"}};
+    for (const auto& args : spots) {
+        SCOPED_TRACE(args[0] + " " + args[1] + "," + args[2] + " floor " + args[3]);
+        engine::SceneTree tree;
+        game::GameMapTestScene::register_scene(tree, args);
+        engine::Node* scene = tree.get_root()->add_child(tree.instantiate(game::GameMapTestScene::PATH));
+        game::GameMap* map = map_of(scene);
+        ASSERT_NE(map, nullptr);
+        const auto* collision = game::CollisionService::get();
+        ASSERT_NE(collision, nullptr);
+        for (int frame = 0; frame <= 40; frame += 20) {
+            for (int i = 0; i < 4; ++i) {
+                const auto* walker = dynamic_cast<game::RemotePlayer*>(scene->find_child("Walker" + std::to_string(i)));
+                ASSERT_NE(walker, nullptr);
+                const engine::Vector2i c = walker->target_grid;  // the step it shows now
+                EXPECT_TRUE(map->_floor_covers_cell(c.x, c.y, walker->current_z)) << "walker " << i << " in mid-air at " << c.x << "," << c.y << " frame " << frame;
+                EXPECT_FALSE(collision->has_collision(c.x, c.y, walker->current_z)) << "walker " << i << " in a wall";
+            }
+            for (int step = 0; step < 20; ++step) tree.step(0.25);
+        }
+    }
+}
+
+}  // namespace
