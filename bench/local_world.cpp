@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/io/Paths.h"
 #include "server/wire/server_wire.h"
 #include "server/world/world_map.h"
 #include "server/world/world_sim.h"
@@ -21,14 +22,14 @@ constexpr int CLIENTS = 200;
 constexpr int TICK_HZ = 10;
 
 engine::Value content() {
-    std::ifstream in(std::string(SOURCE_ROOT) + "/server/data/world_content.json");
+    std::ifstream in(engine::Paths::data_root().string() + "/server/data/world_content.json");
     return engine::val::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void BM_LocalWorldTick(benchmark::State& state) {
     lw::WorldMap map;
-    if (auto error = map.load(std::string(SOURCE_ROOT) + "/data/maps", "radezedore",
-                              std::string(SOURCE_ROOT) + "/data/sprite_objects")) {
+    if (auto error = map.load(engine::Paths::data_root().string() + "/data/maps", "radezedore",
+                              engine::Paths::data_root().string() + "/data/sprite_objects")) {
         state.SkipWithError(error->c_str());
         return;
     }
@@ -77,4 +78,3 @@ BENCHMARK(BM_LocalWorldTick)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
-BENCHMARK_MAIN();

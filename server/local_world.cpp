@@ -68,6 +68,7 @@ std::optional<std::string> LocalWorld::start() {
     _spawn = *spawn;
     _sim = std::make_unique<WorldSim>(_map, 7);
     if (_options.populate) _sim->populate(_content, _spawn);
+    if (_options.before_listening) _options.before_listening(*this);
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;

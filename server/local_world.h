@@ -75,6 +75,9 @@ public:
         // The login route: wrong passwords per name before a lock, and attempts a second in all.
         LoginLimiter::Rules login_rules;
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
+        // Runs once the store, the map and the content are loaded, before any port answers:
+        // what it sets up (a demo account) is there by the first health check.
+        std::function<void(LocalWorld&)> before_listening;
     };
 
     explicit LocalWorld(Options options);
@@ -92,6 +95,7 @@ public:
     [[nodiscard]] std::string chat_ws() const;
     [[nodiscard]] const WorldMap& map() const { return _map; }
     [[nodiscard]] WorldDatabase& database() { return _db; }
+    [[nodiscard]] const std::filesystem::path& database_path() const { return _options.database; }
 
     // Creates the account with one character when it does not exist; true when it was created.
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
