@@ -139,6 +139,8 @@ private:
     [[nodiscard]] Vector2 _to_view(Vector2 window_pos) const;
     void _on_view_resized();
 
+    // Forgets the captured buttons whose release went elsewhere; the capture ends with the last.
+    void _drop_stale_capture(unsigned buttons);
     void _try_begin_drag(Vector2 pos);
     void _begin_drag(Control* source, Value data);
     void _update_drag(Vector2 pos);
