@@ -8,6 +8,7 @@
 # the background (with the demo account "demo" made on first run), the client opens on
 # the loopback server set, and the server stops when the client exits (Ctrl-C too).
 # --server public (or any other set) starts only the client, on that set.
+# JOBS=N builds with N parallel compiles (default: one per core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 
@@ -36,7 +37,7 @@ else
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
   targets=(client)
   [ "$server" = local ] && targets+=(local-world)
-  cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "$(nproc)"
+  cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "${JOBS:-$(nproc)}"
   BIN_DIR=$BUILD_DIR
 fi
 
