@@ -288,6 +288,7 @@ void HUD::_on_latency_update(std::int64_t latency_ms) {
 
 void HUD::_on_language_changed(const std::string& /*locale*/) {
     _hotbar->_on_language_changed();
+    _chat->retext();
     _render_experience(BASE_EXP_LABEL, "Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/LevelLabel",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/NameLabel", base_snapshot);
