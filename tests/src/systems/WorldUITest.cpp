@@ -46,7 +46,9 @@ TEST_F(WorldUITest, BossAndEventMonstersGetTheirNameColourAndFrame) {
         engine::Label* name = record(wolf)->name.get();
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->has_theme_color_override("font_color"), c.coloured);
-        if (c.coloured) EXPECT_EQ(name->get_theme_color("font_color"), c.colour);
+        if (c.coloured) {
+            EXPECT_EQ(name->get_theme_color("font_color"), c.colour);
+        }
         EXPECT_EQ(record(wolf)->badge->get_texture(), bar(c.badge));
     }
 }

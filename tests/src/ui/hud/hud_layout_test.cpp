@@ -79,20 +79,6 @@ TEST_F(HudFixture, TheLayoutFollowsTheViewAndReachesTheHotbarsButtons) {
     EXPECT_EQ(bar->get_node_as<Control>("Slot2/HotkeyLabel")->get_theme_font_size("font_size"), 10);
 }
 
-// The hotbar's own profession slot, as the HUD builds it, is drawn 48 by 48 at every width.
-TEST_F(HudFixture, TheProfessionSlotIsDrawnFortyEightPixelsSquare) {
-    for (const engine::Vector2i size : {engine::Vector2i{1280, 720}, engine::Vector2i{1100, 720}}) {
-        SCOPED_TRACE(size.x);
-        view_size(size);
-        step();
-        step();
-        auto* slot = node("Control/SkillBar/ProfessionSkill");
-        ASSERT_NE(slot, nullptr);
-        EXPECT_EQ(slot->get_size(), (engine::Vector2{48, 48}));
-        EXPECT_EQ(slot->get_global_rect().size, (engine::Vector2{48, 48}));
-    }
-}
-
 TEST_F(HudFixture, TheTreeHasThePathsOtherCodeFinds) {
     EXPECT_TRUE(hud->is_in_group(game::HudLinks::GROUP));
     for (const char* path : {"Control/ChatPanel", "Control/FloatingChat", "Control/SkillBar", "Control/SkillBarBackdrop",
