@@ -8,6 +8,7 @@
 # the background (with the demo account "demo" made on first run), the client opens on
 # the loopback server set, and the server stops when the client exits (Ctrl-C too).
 # --server public (or any other set) starts only the client, on that set.
+# JOBS=N builds with N parallel compiles (default: one per core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,7 +17,12 @@ server=local
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --server) server=${2:?--server needs a value}; shift 2 ;;
+    --server)
+      if [ $# -lt 2 ] || [[ "$2" == --* ]]; then
+        echo "run.sh: --server needs a value: public, VPS or Localhost" >&2
+        exit 2
+      fi
+      server=$2; shift 2 ;;
     --server=*) server=${1#--server=}; shift ;;
     *) client_args+=("$1"); shift ;;
   esac
@@ -31,7 +37,7 @@ else
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF > /dev/null
   targets=(client)
   [ "$server" = local ] && targets+=(local-world)
-  cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "$(nproc)"
+  cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "${JOBS:-$(nproc)}"
   BIN_DIR=$BUILD_DIR
 fi
 
@@ -54,6 +60,22 @@ if [ -n "$PORT_BASE" ]; then
   auth_port=$PORT_BASE
 fi
 
+healthy() {
+  # Plain bash: no HTTP tool needs to be installed for this.
+  (
+    exec 3<>"/dev/tcp/127.0.0.1/$auth_port" || exit 1
+    printf 'GET /auth/health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    read -r -t 2 status <&3 || exit 1
+    [[ "$status" == *" 200 "* ]]
+  ) 2>/dev/null
+}
+
+# A local world already answering (another ./run.sh): this client joins it and leaves it running.
+if healthy; then
+  echo "A local world already runs on 127.0.0.1:$auth_port: this client joins it (it stops with the run that started it)."
+  exec "$BIN_DIR/client" "${client_local[@]}" "${client_args[@]}"
+fi
+
 "$BIN_DIR/local-world" "${server_args[@]}" &
 server_pid=$!
 stop_server() {
@@ -64,16 +86,6 @@ stop_server() {
 }
 trap stop_server EXIT
 trap 'stop_server; exit 130' INT TERM
-
-healthy() {
-  # Plain bash: no HTTP tool needs to be installed for this.
-  (
-    exec 3<>"/dev/tcp/127.0.0.1/$auth_port" || exit 1
-    printf 'GET /auth/health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
-    read -r -t 2 status <&3 || exit 1
-    [[ "$status" == *" 200 "* ]]
-  ) 2>/dev/null
-}
 
 echo "Starting the local world on 127.0.0.1:$auth_port ..."
 for _ in $(seq 1 100); do

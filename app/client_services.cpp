@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/render_setup.h"
+#include "app/window_frame_setup.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/Gui.h"
 #include "src/game/autoloads.h"
 #include "src/core/global.h"
-#include "src/ui/components/window_frame.h"
 
 namespace client {
 
@@ -51,8 +51,7 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
         engine::Gui::of_tree(&tree)->set_default_theme(engine::make_default_theme(font));
     game::add_autoloads(tree);
     // The window's own frame, before the first screen, for the life of the process.
-    auto* frame = tree.add_autoload_new<game::WindowFrame>(std::string(game::WindowFrame::NODE_NAME));
-    frame->set_window_control(_parts->window_control.get());
+    add_window_frame(tree, _parts->window_control.get());
     if (_parts->window_control)
         if (game::Global* global = game::Global::get()) {
             global->set_window(_parts->window_control.get());

@@ -43,8 +43,14 @@ int main(int argc, char** argv) {
         std::fputs(client::client_help(listing).c_str(), stdout);
         return 0;
     }
+    if (const std::string missing = engine::Paths::missing_content(); !missing.empty()) {
+        std::fprintf(stderr, "client: %s\n", missing.c_str());
+        return 1;
+    }
     // A plain start opens the login screen; a capture with no scene shows the reference scene.
-    if (options.scene.empty()) options.scene = options.capture.empty() ? client::DEFAULT_SCENE : client::REFERENCE_SCENE;
+    // A demo run plays from the login screen in the window's size, capture or not.
+    if (options.scene.empty())
+        options.scene = options.capture.empty() || options.play_demo ? client::DEFAULT_SCENE : client::REFERENCE_SCENE;
     {
         engine::SceneTree registry;
         client::register_client_scenes(registry, nullptr, {});
@@ -52,6 +58,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "client: %s\n", fault.c_str());
             return client::USAGE_ERROR;
         }
+    }
+    if (const std::string fault = client::server_set_fault(options); !fault.empty()) {
+        std::fprintf(stderr, "client: %s\n", fault.c_str());
+        return client::USAGE_ERROR;
     }
     std::string error;
     if (options.mode == client::DisplayMode::WINDOW && !client::display_available(&error)) {
@@ -63,9 +73,9 @@ int main(int argc, char** argv) {
     engine::Input::get().attach(tree);
     auto display = client::open_display(options.mode, tree, &error);
     if (!display) {
-        std::fprintf(stderr, "client: cannot start the renderer: %s\n", error.c_str());
-        if (options.mode == client::DisplayMode::WINDOW)
-            std::fprintf(stderr, "client: to draw without a display, run with --headless-render\n");
+        std::fprintf(stderr, "client: cannot start the renderer: %s%s\n", error.c_str(),
+                     options.mode == client::DisplayMode::WINDOW ? "; to draw without a display, run with --headless-render"
+                                                                 : "");
         return 1;
     }
     client::ClientServices services(tree, *display);

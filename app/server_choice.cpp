@@ -11,6 +11,17 @@
 
 namespace client {
 
+std::string server_set_fault(const ClientOptions& options) {
+    if (options.server.empty()) return {};
+    std::string known;
+    for (const engine::Value& entry : game::ConfigService::servers()) {
+        const std::string id = engine::val::get_string(entry, "id");
+        if (id == options.server) return {};
+        known += (known.empty() ? "" : ", ") + id;
+    }
+    return "unknown server set \"" + options.server + "\" (known sets: " + known + ")";
+}
+
 void choose_server(const ClientOptions& options) {
     game::ConfigService* config = game::ConfigService::get();
     if (!config) return;

@@ -2,6 +2,8 @@
 // --data-root DIR (or --data-root=DIR) for the packaged content the benchmarks read.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,11 @@
 
 int main(int argc, char** argv) {
     engine::Paths::init_from_args(argc, argv);
+    // Without the packaged content every benchmark that reads it would fail on its own.
+    if (const std::string missing = engine::Paths::missing_content(); !missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "benchmark", missing.c_str());
+        return 1;
+    }
     // Google Benchmark refuses options it does not know: hand it the rest.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {

@@ -27,7 +27,6 @@ namespace {
 const char* const COLOURS[] = {"#cc3333", "#33aa44", "#3366cc", "#ddcc22", "bad"};
 
 void BM_CharacterCards(benchmark::State& state) {
-    Paths::set_data_root(SOURCE_ROOT);  // the packaged outfit sheets
     Renderer& renderer = benchkit::headless_renderer();
     SceneTree tree;
     Viewport::of_tree(&tree)->set_size({1280, 720});
@@ -75,10 +74,8 @@ void BM_CharacterCards(benchmark::State& state) {
     state.counters["avatar_renders_after"] = renders_after / n;
     state.counters["build_ms"] = build_ms / n;
     state.counters["draw_calls"] = draw_calls / n;
-    Paths::set_data_root({});
 }
 BENCHMARK(BM_CharacterCards)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -49,10 +49,9 @@ struct ChatScene {
     SceneTree tree;
     game::HUD* hud = nullptr;
     ChatScene() {
-        Paths::set_data_root(SOURCE_ROOT);
         Paths::set_user_data_dir(std::filesystem::temp_directory_path() / "bench_chat");
         auto& translations = TranslationServer::get();
-        translations.load_folder(std::filesystem::path(SOURCE_ROOT) / "translations");
+        translations.load_folder(engine::Paths::data_root() / "translations");
         Viewport::of_tree(&tree)->set_size({1280, 720});
         tree.add_autoload_new<game::Log>("Log");
         tree.add_autoload_new<game::Global>("Global");
@@ -161,4 +160,3 @@ BENCHMARK(BM_ChatEntryRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -296,7 +296,6 @@ BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benc
 
 }  // namespace
 
-BENCHMARK_MAIN();
 
 // One frame (step and draw) of the game scene in a 1152 x 648 view with N live team-ping
 // markers around the own character, as the server's pings arrive: four kinds, each

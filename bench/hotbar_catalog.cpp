@@ -61,7 +61,6 @@ Value profession_catalog(int professions, int per_profession) {
 }
 
 void BM_HotbarCatalogRefresh(benchmark::State& state) {
-    engine::Paths::set_data_root(SOURCE_ROOT);
     engine::Clock::set_manual(true);
     auto& texts = engine::TranslationServer::get();
     if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
@@ -99,4 +98,3 @@ void BM_HotbarCatalogRefresh(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HotbarCatalogRefresh)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

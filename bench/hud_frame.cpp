@@ -39,7 +39,6 @@ double percentile(std::vector<double> samples, double share) {
 
 // Args: active conditions (the packaged catalog's eight, then ids it lacks).
 void BM_HudFrameStep(benchmark::State& state) {
-    engine::Paths::set_data_root(SOURCE_ROOT);
     engine::Clock::set_manual(true);
     auto& texts = engine::TranslationServer::get();
     if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
@@ -102,4 +101,3 @@ void BM_HudFrameStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HudFrameStep)->Arg(10)->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

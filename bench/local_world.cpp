@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/store/world_database.h"
+#include "engine/io/Paths.h"
 #include "server/wire/server_wire.h"
 #include "server/world/world_map.h"
 #include "server/world/world_sim.h"
@@ -26,14 +27,14 @@ constexpr int CLIENTS = 200;
 constexpr int TICK_HZ = 10;
 
 engine::Value json_file(const char* name) {
-    std::ifstream in(std::string(SOURCE_ROOT) + "/server/data/" + name);
+    std::ifstream in(engine::Paths::data_root().string() + "/server/data/" + name);
     return engine::val::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void BM_LocalWorldTick(benchmark::State& state) {
     lw::WorldMap map;
-    if (auto error = map.load(std::string(SOURCE_ROOT) + "/data/maps", "quelmark-world",
-                              std::string(SOURCE_ROOT) + "/data/sprite_objects")) {
+    if (auto error = map.load(engine::Paths::data_root().string() + "/data/maps", "quelmark-world",
+                              engine::Paths::data_root().string() + "/data/sprite_objects")) {
         state.SkipWithError(error->c_str());
         return;
     }
@@ -121,4 +122,3 @@ BENCHMARK(BM_LocalWorldTick)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
-BENCHMARK_MAIN();

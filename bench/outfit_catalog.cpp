@@ -71,4 +71,3 @@ BENCHMARK(BM_OutfitCatalogArrives)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 }  // namespace
 
-BENCHMARK_MAIN();

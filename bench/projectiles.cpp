@@ -37,7 +37,6 @@ Value shot(int i) {
 }
 
 void BM_ProjectileBurst(benchmark::State& state) {
-    engine::Paths::set_data_root(SOURCE_ROOT);
     engine::Renderer& renderer = benchkit::headless_renderer();
     benchsupport::GameSceneBench scene({{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}},
                                        {.with_global = true, .view = {1152, 648}});

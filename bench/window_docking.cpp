@@ -66,4 +66,3 @@ BENCHMARK(BM_ResolveDrop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

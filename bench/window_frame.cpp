@@ -20,7 +20,6 @@ namespace {
 
 // Args: light (0 solid, 1 light), width, height.
 void BM_WindowFrameStyleDraw(benchmark::State& state) {
-    Paths::set_data_root(SOURCE_ROOT);  // the packaged art
     Renderer& renderer = benchkit::headless_renderer();
     SceneTree tree;
     Viewport::of_tree(&tree)->set_size({1280, 720});
@@ -50,4 +49,3 @@ BENCHMARK(BM_WindowFrameStyleDraw)
     ->Args({0, 1280, 720})
     ->Args({1, 240, 300})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -78,6 +78,7 @@ std::optional<std::string> LocalWorld::start() {
         _sim->populate(_content, _spawn);
         add_companions();
     }
+    if (_options.before_listening) _options.before_listening(*this);
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;

@@ -97,6 +97,9 @@ public:
         std::function<void(const std::string&)> log;  // one line per notable event; none: quiet
         std::uint64_t seed = 7;                      // the world's one random source (swings, loot, gold)
         std::function<std::int64_t()> clock;          // the world's milliseconds; none: the steady clock
+        // Runs once the store, the map and the content are loaded, before any port answers:
+        // what it sets up (a demo account) is there by the first health check.
+        std::function<void(LocalWorld&)> before_listening;
     };
 
     explicit LocalWorld(Options options);
@@ -114,6 +117,7 @@ public:
     [[nodiscard]] std::string chat_ws() const;
     [[nodiscard]] const WorldMap& map() const { return _map; }
     [[nodiscard]] WorldDatabase& database() { return _db; }
+    [[nodiscard]] const std::filesystem::path& database_path() const { return _options.database; }
 
     // Creates the account with one character when it does not exist; true when it was created.
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);

@@ -71,6 +71,32 @@ bool write_private(const std::filesystem::path& path, const std::string& text) {
     return out.good() && !ec;
 }
 
+// The demo account and its password file, made on the first run and again when the file
+// is gone (then the account's store must go too: its password is kept nowhere else).
+void make_demo_account(lw::LocalWorld& world) {
+    const std::filesystem::path file = engine::Paths::user_data_dir() / DEMO_FILE;
+    std::error_code ec;
+    const bool has_file = std::filesystem::exists(file, ec);
+    const bool has_account = world.database().account_by_name("demo").has_value();
+    if (has_file && has_account) return;
+    if (has_account) {
+        std::fprintf(stderr,
+                     "local-world: the demo account exists but its password file %s is gone; to make the demo "
+                     "account again, stop the local world and delete %s (the local world's store: its other "
+                     "accounts go with it)\n",
+                     file.string().c_str(), world.database_path().string().c_str());
+        return;
+    }
+    const std::string password = lw::Credentials::random_text(9);
+    if (!write_private(file, engine::Value({{"username", "demo"}, {"password", password}}).dump())) {
+        std::fprintf(stderr, "local-world: cannot write %s\n", file.string().c_str());
+    } else if (world.ensure_account("demo", password, "Demo Walker")) {
+        std::printf("Demo account created: user \"demo\", password \"%s\" (kept in %s)\n", password.c_str(),
+                    file.string().c_str());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,29 +137,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A stop asked while the world comes up ends it cleanly once it is up.
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    if (demo) options.before_listening = make_demo_account;
     lw::LocalWorld world(options);
     if (auto error = world.start()) {
         std::fprintf(stderr, "local-world: %s\n", error->c_str());
         return 1;
     }
-    if (demo) {
-        const std::filesystem::path file = engine::Paths::user_data_dir() / DEMO_FILE;
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec) || !world.database().account_by_name("demo")) {
-            const std::string password = lw::Credentials::random_text(9);
-            if (world.database().account_by_name("demo")) {
-                std::fprintf(stderr, "local-world: the demo account exists but its password file is gone\n");
-            } else if (!write_private(file, engine::Value({{"username", "demo"}, {"password", password}}).dump())) {
-                std::fprintf(stderr, "local-world: cannot write %s\n", file.string().c_str());
-            } else if (world.ensure_account("demo", password, "Demo Walker")) {
-                std::printf("Demo account created: user \"demo\", password \"%s\" (kept in %s)\n", password.c_str(),
-                            file.string().c_str());
-                std::fflush(stdout);
-            }
-        }
-    }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     world.stop();
     return 0;

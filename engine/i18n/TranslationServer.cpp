@@ -100,6 +100,20 @@ std::string TranslationServer::tr(std::string_view key) const {
     return text ? *text : std::string(key);
 }
 
+std::string TranslationServer::tr_plural(std::string_view key, std::int64_t count) const {
+    const std::int64_t n = count < 0 ? -count : count;
+    std::string_view form = "_MANY";
+    if (n == 1) {
+        form = "_ONE";
+    } else if (_locale.starts_with("pl")) {
+        const std::int64_t tens = n % 100, units = n % 10;
+        if (units >= 2 && units <= 4 && !(tens >= 12 && tens <= 14)) form = "_FEW";
+    }
+    for (const std::string_view suffix : {form, std::string_view("_MANY")})
+        if (const std::string* text = _find(std::string(key) + std::string(suffix))) return *text;
+    return tr(key);
+}
+
 bool TranslationServer::has_translation(std::string_view key) const { return _find(key) != nullptr; }
 
 std::vector<std::string> TranslationServer::get_loaded_locales() const {

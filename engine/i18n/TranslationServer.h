@@ -5,6 +5,7 @@
 // A key without a text in the current locale (nor the fallback locale)
 // translates to the key itself.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
     [[nodiscard]] const std::string& get_fallback_locale() const { return _fallback; }
 
     [[nodiscard]] std::string tr(std::string_view key) const;
+    // The text of `key` + "_ONE", "_FEW" or "_MANY", by the current language's plural rule for
+    // `count` (Polish: 1 / 2-4 except 12-14 / the rest; English and others: 1 / the rest);
+    // a missing form falls back to "_MANY", then to `key` itself.
+    [[nodiscard]] std::string tr_plural(std::string_view key, std::int64_t count) const;
     // True when the key has a text in the current locale or the fallback.
     [[nodiscard]] bool has_translation(std::string_view key) const;
     [[nodiscard]] std::vector<std::string> get_loaded_locales() const;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -9,6 +10,7 @@ namespace {
 struct PathState {
     fs::path data_root_override;
     fs::path detected_data_root;
+    std::vector<std::string> looked_in;  // by the last detection, in order
     fs::path user_dir_override;
     std::string app_folder = "tileworld-client";
 };
@@ -33,7 +35,8 @@ bool is_source_tree(const fs::path& dir) {
     return fs::is_regular_file(dir / "CMakeLists.txt", ec) && is_dir(dir / "engine" / "core");
 }
 
-fs::path detect_data_root() {
+fs::path detect_data_root(std::vector<std::string>& looked_in) {
+    looked_in.clear();
     fs::path exe = Paths::executable_dir();
     if (!exe.empty()) {
         if (holds_content(exe)) return exe;
@@ -41,14 +44,19 @@ fs::path detect_data_root() {
             if (is_source_tree(at)) return at;
             if (at == at.parent_path()) break;
         }
+        looked_in.push_back(exe.string() + " and the folders above it");
     }
 #ifdef BUILD_SOURCE_ROOT
     // A build folder outside the source tree: the tree it was built from.
+    looked_in.emplace_back(fs::path(BUILD_SOURCE_ROOT).string());
     if (const fs::path source = BUILD_SOURCE_ROOT; holds_content(source)) return source;
 #endif
+    // Last, the current folder; missing_content() says so when it holds nothing either.
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
-    return ec ? fs::path(".") : cwd;
+    if (ec) cwd = ".";
+    looked_in.push_back(cwd.string() + " (the current folder)");
+    return cwd;
 }
 }  // namespace
 
@@ -68,8 +76,22 @@ void Paths::init_from_args(int argc, const char* const* argv) {
 fs::path Paths::data_root() {
     auto& s = state();
     if (!s.data_root_override.empty()) return s.data_root_override;
-    if (s.detected_data_root.empty()) s.detected_data_root = detect_data_root();
+    if (s.detected_data_root.empty()) s.detected_data_root = detect_data_root(s.looked_in);
     return s.detected_data_root;
+}
+
+std::string Paths::missing_content() {
+    const fs::path root = data_root();
+    if (holds_content(root)) return {};
+    auto& s = state();
+    std::string where;
+    if (!s.data_root_override.empty()) {
+        where = s.data_root_override.string() + " (--data-root)";
+    } else {
+        for (const std::string& place : s.looked_in) where += (where.empty() ? "" : ", ") + place;
+    }
+    return "no packaged content (data/, assets/, translations/) found; looked in " + where +
+           "; point --data-root at the source tree";
 }
 
 void Paths::set_data_root(fs::path root) {

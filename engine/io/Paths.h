@@ -23,6 +23,9 @@ public:
     // working directory.
     [[nodiscard]] static fs::path data_root();
     static void set_data_root(fs::path root);  // empty: back to detection
+    // Empty when the data root holds packaged content (data/, assets/ or translations/); else one
+    // line naming the folders looked in, for a program to print before it exits.
+    [[nodiscard]] static std::string missing_content();
 
     // The user data folder: $XDG_DATA_HOME (or ~/.local/share) + the app folder.
     [[nodiscard]] static fs::path user_data_dir();

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/SceneTree.h"
@@ -29,6 +30,20 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     sdl_quit_at_exit();
+    // With no display answering, SDL falls back to a driver that draws nowhere: the window would
+    // run unseen. Only a driver asked for by name is taken.
+    if (const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        driver == "offscreen" || driver == "dummy") {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (!asked || std::string_view(asked).find(driver) == std::string_view::npos) {
+            const char* display = SDL_getenv("DISPLAY");
+            if (error)
+                *error = "no display answers" + (display ? std::string(" at DISPLAY=") + display : std::string()) +
+                         " (only SDL's " + std::string(driver) + " driver started)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

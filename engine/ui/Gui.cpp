@@ -164,6 +164,17 @@ void Gui::_control_exited(Control* control) {
     if (_tooltip_owner.get() == control) hide_tooltip();
 }
 
+void Gui::_drop_stale_capture(unsigned buttons) {
+    if (!buttons) return;
+    if (buttons & button_bit(static_cast<int>(MouseButton::LEFT))) _drag_armed = false;
+    _capture_mask &= ~buttons;
+    if (_capture_mask != 0) return;
+    if (Control* cap = _capture.get()) {
+        _capture = {};
+        cap->_on_mouse_capture_lost();
+    }
+}
+
 void Gui::_control_hidden(Control* control) {
     auto inside = [control](Control* c) { return c && (c == control || control->is_ancestor_of(c)); };
     if (inside(_focus.get())) _set_focus(nullptr);
@@ -346,6 +357,10 @@ bool Gui::_mouse_button(InputEvent& event, int button, bool pressed, Vector2 pos
         return true;
     }
 
+    // A press of a button the capture still holds: its release went elsewhere (a drag handled
+    // outside the GUI took it), so the capture is stale and this press is picked afresh.
+    if (pressed && (_capture_mask & button_bit(button))) _drop_stale_capture(_capture_mask);
+
     if (pressed) {
         Control* target = _capture.get();
         if (!target) {
@@ -394,6 +409,9 @@ bool Gui::_mouse_motion(InputEvent& event, Vector2 pos) {
     _mouse_pos = pos;
     if (is_inside_tree())
         if (Viewport* view = Viewport::of_tree(get_tree())) view->set_mouse_position(pos);
+    // A motion without a button the capture holds: that button's release never came here.
+    if (const auto* motion = dynamic_cast<const InputEventMouseMotion*>(&event); motion && _capture_mask)
+        _drop_stale_capture(_capture_mask & ~static_cast<unsigned>(motion->button_mask));
     if (_drag_armed && !_drag_active && (pos - _drag_from).length() >= DRAG_THRESHOLD) _try_begin_drag(pos);
     if (_drag_active) {
         _update_drag(pos);

@@ -18,6 +18,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "engine/input/Key.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/Theme.h"
 
@@ -54,6 +55,9 @@ public:
     [[nodiscard]] Control* get_focus_owner() const { return _focus.get(); }
     [[nodiscard]] Control* get_hovered_control() const { return _hover.get(); }
     [[nodiscard]] Control* get_mouse_capture() const { return _capture.get(); }
+    // A handler ahead of the GUI took the release of `button` (a drag of its own): the capture
+    // that button's press took ends as if the release had come here.
+    void release_taken_elsewhere(MouseButton button) { _drop_stale_capture(_button_bit(button)); }
     [[nodiscard]] Vector2 get_mouse_position() const { return _mouse_pos; }
     // The topmost control under a point of the view that takes the pointer
     // (mouse filter STOP or PASS), popups first; null over no control.
@@ -139,6 +143,12 @@ private:
     [[nodiscard]] Vector2 _to_view(Vector2 window_pos) const;
     void _on_view_resized();
 
+    // Forgets the captured buttons whose release went elsewhere; the capture ends with the last.
+    void _drop_stale_capture(unsigned buttons);
+    [[nodiscard]] static unsigned _button_bit(MouseButton button) {
+        const int b = static_cast<int>(button);
+        return b > 0 && b < 32 ? (1u << (b - 1)) : 0u;
+    }
     void _try_begin_drag(Vector2 pos);
     void _begin_drag(Control* source, Value data);
     void _update_drag(Vector2 pos);

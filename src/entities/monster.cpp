@@ -87,8 +87,10 @@ void Monster::setup_monster(const Value& data) {
     last_sync_time = now_s();
 }
 
+bool Monster::hit_points_silent() const { return now_s() - last_sync_time < SILENT_AFTER_SETUP_S; }
+
 void Monster::update_monster(const Value& data, bool silent_asked) {
-    const bool silent = silent_asked || now_s() - last_sync_time < SILENT_AFTER_SETUP_S;
+    const bool silent = silent_asked || hit_points_silent();
     if (silent_asked) last_sync_time = now_s();
     const Value& type = val::get(data, "monster_id");
     if (type.is_string() && !type.get<std::string>().empty() && type.get<std::string>() != monster_type) {

@@ -43,6 +43,8 @@ public:
     void setup_monster(const Value& data) override;
     void update_monster(const Value& data) override { update_monster(data, false); }
     void update_monster(const Value& data, bool silent);
+    // True in the first second after the set-up: hit-point changes then are not shown as hits.
+    [[nodiscard]] bool hit_points_silent() const;
     void move_remote(engine::Vector2 world_pos, int duration_ms) override;
     void reset_position(engine::Vector2 world_pos) override;
     [[nodiscard]] bool is_regular_locomotion_active() const override { return _steps.remote_is_animating(); }

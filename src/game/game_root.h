@@ -312,7 +312,9 @@ public:
                                                  const std::string& profession, bool position_2d);
     void _look_at_npc(const NPCEntity* npc);
     // The terrain's name key of a ground cell by tileset source and atlas coordinates.
-    [[nodiscard]] static std::string_view terrain_name_key(int source_id, engine::Vector2i atlas);
+    // "TERRAIN_" and the master tileset's category of the tile, upper case, when that text is
+    // translated; else "LOOK_TERRAIN_DEFAULT".
+    [[nodiscard]] static std::string terrain_name_key(int source_id, engine::Vector2i atlas);
 
     void _ready() override;
     void _exit_tree() override;

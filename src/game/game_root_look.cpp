@@ -4,10 +4,12 @@
 // names, coordinates and identifiers. Names are placed literally. A ground item
 // is not described here: the server is asked about it instead.
 
-#include <array>
-#include <initializer_list>
+#include <cctype>
+#include <memory>
 
 #include "engine/i18n/TranslationServer.h"
+#include "engine/tile/TileSet.h"
+#include "engine/tile/TileSetAtlasSource.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
@@ -22,6 +24,7 @@
 #include "src/ui/hud/hud_game_log.h"
 #include "src/systems/entity_manager.h"
 #include "src/world/sprite_object_db.h"
+#include "src/world/tileset_utils.h"
 
 namespace game {
 
@@ -37,22 +40,6 @@ constexpr float LOOK_REACH_PX = 32.0f;
 
 Value run(std::string_view kind, const std::string& text) { return {{"kind", kind}, {"text", text}}; }
 
-struct TerrainRow {
-    int source;
-    std::initializer_list<std::array<int, 2>> atlas;
-    std::string_view key;
-};
-
-const TerrainRow TERRAIN[] = {
-    {0, {{0, 0}}, "TERRAIN_GRASS"},
-    {0, {{1, 0}, {1, 1}, {1, 2}, {1, 4}, {2, 0}, {2, 3}, {2, 4}}, "TERRAIN_DIRT"},
-    {0, {{3, 0}}, "TERRAIN_SAND"},
-    {0, {{4, 0}, {4, 2}}, "TERRAIN_DARK_DIRT"},
-    {1,
-     {{0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 3}, {3, 1}, {3, 2},
-      {3, 4}, {4, 1}, {4, 2}, {5, 1}, {5, 3}, {5, 4}, {5, 5}, {6, 1}, {6, 2}, {6, 3}},
-     "TERRAIN_WATER"},
-};
 
 std::string profession_name(const Value& record) {
     const std::string id = val::get_string(record, "profession", "novice");
@@ -79,13 +66,16 @@ const T* first_made(const Registry& registry, Pass pass) {
 
 }  // namespace
 
-std::string_view GameRoot::terrain_name_key(int source_id, Vector2i atlas) {
-    for (const TerrainRow& row : TERRAIN) {
-        if (row.source != source_id) continue;
-        for (const auto& cell : row.atlas)
-            if (cell[0] == atlas.x && cell[1] == atlas.y) return row.key;
-    }
-    return "LOOK_TERRAIN_DEFAULT";
+std::string GameRoot::terrain_name_key(int source_id, Vector2i atlas) {
+    // The master tileset names every tile's kind: the look says what the map draws.
+    const std::shared_ptr<engine::TileSet> tiles = TilesetUtils::get_master_tileset();
+    const engine::TileSetAtlasSource* source = tiles ? tiles->get_atlas_source(source_id) : nullptr;
+    const engine::TileData* tile = source && source->has_tile(atlas) ? source->get_tile_data(atlas, 0) : nullptr;
+    std::string key = "TERRAIN_";
+    for (const char c : TilesetUtils::get_tile_category(tile))
+        key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!tile || key.size() == 8 || !engine::TranslationServer::get().has_translation(key)) return "LOOK_TERRAIN_DEFAULT";
+    return key;
 }
 
 Value GameRoot::compose_look_runs(const std::string& template_key, const std::string& subject, int grid_x, int grid_y,

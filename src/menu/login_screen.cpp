@@ -223,8 +223,14 @@ std::string LoginScreen::server_status_text(const Value& entry) const {
             const Value& channels = engine::val::get_array(world, "channels");
             std::int64_t players = 0;
             for (const Value& channel : channels) players += engine::val::get_int(channel, "players");
+            // Counted words take the language's plural form ("1 channel", "5 kanałów").
+            const auto counted = [](std::string_view key, std::int64_t n) {
+                return engine::TextFormat::format(engine::TranslationServer::get().tr_plural(key, n), Value::array({n}));
+            };
+            const auto channel_count = static_cast<std::int64_t>(channels.size());
             return format("LOGIN_SERVER_STATUS_ONLINE", Value::array({name})) +
-                   format("LOGIN_SERVER_LOAD", Value::array({channels.size(), players}));
+                   format("LOGIN_SERVER_LOAD", Value::array({counted("LOGIN_SERVER_CHANNELS", channel_count),
+                                                             counted("LOGIN_SERVER_PLAYERS", players)}));
         }
         case ServerProbe::Status::OFFLINE: return format("LOGIN_SERVER_STATUS_OFFLINE", Value::array({name}));
         case ServerProbe::Status::CHECKING: break;

@@ -130,7 +130,9 @@ void PlayerSelect::_ready() {
         view->size_changed.connect(this, &PlayerSelect::_fit_central_panel);
     AuthService* auth = AuthService::get();
     if (!auth || !auth->is_logged_in()) {
-        _return_to_login_later();
+        // Nothing to show or say without a login: straight to the login screen.
+        _returning_to_login = true;
+        if (engine::SceneTree* tree = get_tree()) tree->change_scene_to_file(LOGIN_SCENE);
         return;
     }
     _account_title->set_text(auth->get_username());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/Label.h"
+#include "src/entities/entity_ui_record.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
@@ -35,17 +37,25 @@ void EntityManager::_drop_display(Entity* entity) {
 void EntityManager::_present_monster(Monster* monster, const Value& entry) {
     WorldUI* ui = overlay();
     if (!ui || !monster) return;
-    if (!ui->record_of(monster)) {
+    const bool fresh = !ui->record_of(monster);
+    if (fresh) {
         _show_display(monster, monster->plate_name, monster->max_hp, "monster", monster->current_hp, "", monster->behavior);
         // A fresh display shows the level even when this entry does not repeat it.
         if (const std::int64_t level = val::get_int(entry, "level"); level > 0)
             ui->set_entity_level(monster, static_cast<int>(std::min<std::int64_t>(level, 100000)));
     }
-    if (val::has(entry, "hp") || val::has(entry, "max_hp")) ui->update_entity_hp(monster, monster->current_hp, monster->max_hp);
+    // The first second's changes are the snapshot catching up: no damage ghost for them.
+    if (val::has(entry, "hp") || val::has(entry, "max_hp"))
+        ui->update_entity_hp(monster, monster->current_hp, monster->max_hp, monster->hit_points_silent());
     if (val::has(entry, "behavior")) ui->set_entity_behavior(monster, monster->behavior);
     if (val::has(entry, "level"))
         ui->set_entity_level(monster, static_cast<int>(std::clamp<std::int64_t>(val::get_int(entry, "level"), 0, 100000)));
-    if (val::has(entry, "classification")) ui->set_entity_boss(monster, val::get_string(entry, "classification") == "boss");
+    // The class as the monster normalised it ("Boss " is a boss), for the frame and the name's colour.
+    if (fresh || val::has(entry, "classification")) {
+        ui->set_entity_boss(monster, monster->is_boss());
+        if (EntityUIRecord* record = ui->record_of(monster))
+            Monster::apply_classification_name_style(record->name.get(), monster->classification);
+    }
 }
 
 void EntityManager::_present_player_titles(Entity* entity, const Value& entry) {

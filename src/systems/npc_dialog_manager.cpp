@@ -47,7 +47,7 @@ bool NPCDialogManager::in_range(const NPCEntity* npc) const {
 void NPCDialogManager::approach_notice() const {
     engine::Node* layer = ui_layer.get();
     if (auto* hud = dynamic_cast<HudLinks*>(layer ? layer->get_node("HUD") : nullptr))
-        hud->add_game_log(engine::tr(APPROACH_KEY));
+        hud->add_game_log_line(engine::tr(APPROACH_KEY), "warning");
 }
 
 void NPCDialogManager::forget_wait() {

@@ -12,6 +12,7 @@
 #include "engine/platform/WindowControl.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Viewport.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
 #include "src/ui/drag_drop_links.h"
@@ -154,13 +155,19 @@ void DragManager::_input(engine::InputEvent& event) {
     if (const auto* motion = dynamic_cast<const engine::InputEventMouseMotion*>(&event)) {
         event.set_handled(true);
         // A motion without the left button held means its release never reached the window.
-        if ((motion->button_mask & LEFT_BIT) == 0) return stop_drag();
+        if ((motion->button_mask & LEFT_BIT) == 0) {
+            if (engine::Gui* gui = engine::Gui::find(get_tree())) gui->release_taken_elsewhere(engine::MouseButton::LEFT);
+            return stop_drag();
+        }
         _place_preview(motion->position);
         return;
     }
     const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
     if (!button || button->button != engine::MouseButton::LEFT || button->pressed) return;
     event.set_handled(true);
+    // The GUI never sees this release: the capture its press took there ends now, or the next
+    // click on a window would still go to the control the drag began over.
+    if (engine::Gui* gui = engine::Gui::find(get_tree())) gui->release_taken_elsewhere(engine::MouseButton::LEFT);
     if (_inside_window(button->position)) _drop(button->position);
     stop_drag();
 }

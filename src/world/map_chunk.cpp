@@ -234,9 +234,12 @@ RegionIndex MapChunk::read_region_index(const std::string& region_path) {
         const std::uint8_t* r = records->data() + std::size_t{i} * INDEX_RECORD_BYTES;
         const ChunkCoord coord{le_i32_at(r), le_i32_at(r + 4), le_i32_at(r + 8)};
         const RecordSpan span{le_i32_at(r + 12), le_i32_at(r + 16)};
-        // A record must lie after the index and inside the file.
-        if (span.offset < static_cast<std::int64_t>(REGION_HEADER_BYTES + index_bytes) || span.length <= 0 ||
-            static_cast<std::uint64_t>(span.offset) + static_cast<std::uint64_t>(span.length) > *file_size) {
+        // A record must lie after the index and inside the file; one of length 0 has no bytes to
+        // place and stands for an empty object (the server-side region files use it so).
+        const bool empty_record = span.length == 0 && span.offset >= 0;
+        if (!empty_record &&
+            (span.offset < static_cast<std::int64_t>(REGION_HEADER_BYTES + index_bytes) || span.length < 0 ||
+             static_cast<std::uint64_t>(span.offset) + static_cast<std::uint64_t>(span.length) > *file_size)) {
             warn_damage(region_path, static_cast<std::int64_t>(REGION_HEADER_BYTES + std::uint64_t{i} * INDEX_RECORD_BYTES),
                         "record of chunk " + coord.key() + " lies outside the file");
             continue;
@@ -258,6 +261,7 @@ MapIndex MapChunk::map_index(const std::string& map_folder) {
     for (const std::string& name : names) {
         const std::string path = (fs::path(map_folder) / name).string();
         for (const auto& [coord, span] : read_region_index(path)) {
+            if (span.length == 0) continue;  // no chunk record: an empty object holds no tiles
             index[coord] = ChunkRecordRef{path, span.offset, span.length};
         }
     }

@@ -367,6 +367,40 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     testfixture::close_user_folder(dir);
 }
 
+// Walks `player` from `from` onto `to` at the world's pace, one step nearer each time; a step
+// refused (a wandering monster on the cell) tries the other way nearer, then waits a
+// monster's step. The update that confirms the step onto `to`, or nothing.
+std::optional<Value> walk_onto(WorldBot& player, std::int64_t id, lw::Cell from, lw::Cell to) {
+    std::int64_t seq = 0;
+    lw::Cell at = from;
+    for (int attempt = 0; attempt < 80 && at != to; ++attempt) {
+        std::vector<const char*> nearer;
+        if (at.x != to.x) nearer.push_back(at.x < to.x ? "E" : "W");
+        if (at.y != to.y) nearer.push_back(at.y < to.y ? "S" : "N");
+        const lw::Cell before = at;
+        for (const char* direction : nearer) {
+            if (!player.send("move", {{"direction", direction}, {"seq", ++seq}})) return std::nullopt;
+            std::optional<Value> update;
+            const bool confirmed = player.wait_for("aoi_update", 3000, [&](const Value& u) {
+                for (const Value& p : val::get_array(u, "players"))
+                    if (val::get_int(p, "id") == id && val::get_int(p, "last_processed_seq") >= seq) {
+                        update = u;
+                        return true;
+                    }
+                return false;
+            }).has_value();
+            if (!confirmed) return std::nullopt;
+            for (const Value& p : val::get_array(*update, "players"))
+                if (val::get_int(p, "id") == id && val::has(p, "position")) at = cell_of(val::get_object(p, "position"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
+            if (update->contains("map")) return update;
+            if (at != before) break;
+        }
+        if (at == before) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    return std::nullopt;
+}
+
 // The portal of the sample content and a respawn reach the player as a change of map:
 // the update names the map and the cell, and the own entry says it lives.
 TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
@@ -380,39 +414,20 @@ TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
     const std::optional<Value> spawned = player.enter(id);
     ASSERT_TRUE(spawned);
     ASSERT_TRUE(player.confirmation(id, 0));
-    // Seven steps east and six south, at the world's pace, end on the portal. The slimes
-    // wander there: a step onto one is refused, and taken again once it has moved on.
-    std::int64_t seq = 0;
-    std::optional<Value> moved;
-    const auto map_in = [&](const Value& update) { return update.contains("map"); };
-    lw::Cell at = cell_of(val::get_object(*spawned, "position"));
-    const char* const path[] = {"E", "E", "E", "E", "E", "E", "E", "S", "S", "S", "S", "S", "S"};
-    for (std::size_t i = 0; i < std::size(path); ++i) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            ASSERT_TRUE(player.send("move", {{"direction", path[i]}, {"seq", ++seq}}));
-            if (i + 1 == std::size(path)) {
-                moved = player.wait_for("aoi_update", 3000, map_in);
-                if (moved) break;
-                continue;
-            }
-            const std::optional<Value> own = player.confirmation(id, seq);
-            ASSERT_TRUE(own) << seq;
-            std::this_thread::sleep_for(std::chrono::milliseconds(lw::WorldSim::MOVE_DURATION_MS));
-            const lw::Cell now = cell_of(val::get_object(*own, "position"));
-            if (now != at) {
-                at = now;
-                break;
-            }
-        }
-    }
+    // The portal lies seven cells east and six south of the spawn, among the slimes' cells:
+    // a slime in the way refuses a step, so the walk goes round it or waits for it to move on.
+    const lw::Cell spawn_cell = cell_of(val::get_object(*spawned, "position"));
+    const lw::Cell portal{spawn_cell.x + 7, spawn_cell.y + 6, spawn_cell.z};
+    std::optional<Value> moved = walk_onto(player, id, spawn_cell, portal);
     ASSERT_TRUE(moved) << "no change of map after the portal";
     const Value& map = val::get_object(*moved, "map");
     EXPECT_EQ(val::get_string(map, "name"), "radezedore");
-    const lw::Cell spawn = cell_of(val::get_object(*spawned, "position"));
+    const lw::Cell spawn = spawn_cell;
     EXPECT_NE(lw::Cell({static_cast<int>(val::get_int(map, "x")), static_cast<int>(val::get_int(map, "y")), 0}), spawn);
 
     ASSERT_TRUE(player.send("respawn", {{"option", "town"}}));
-    const auto back = player.wait_for("aoi_update", 3000, map_in);
+    const auto back =
+        player.wait_for("aoi_update", 3000, [](const Value& update) { return update.contains("map"); });
     ASSERT_TRUE(back);
     EXPECT_EQ(val::get_int(val::get_object(*back, "map"), "x"), spawn.x);
     bool alive = false;

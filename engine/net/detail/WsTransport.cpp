@@ -239,7 +239,10 @@ private:
 
     void read() {
         auto s = shared();
-        if (!s || _ended) return;
+        // Once our close is under way the close itself reads up to the server's answer: a second
+        // read beside it could hold the read side while the close holds the write side, and
+        // neither would ever finish.
+        if (!s || _ended || _close_started) return;
         if (s->inbox_full()) {
             _reading = false;  // resumed when the owner takes frames
             return;
@@ -299,6 +302,7 @@ private:
             return;
         }
         if (item.kind == Kind::CLOSE) {
+            _close_started = true;
             websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
             _ws.async_close(reason, [self](beast::error_code) {
                 self->_writing = false;
@@ -375,6 +379,7 @@ private:
     Clock::time_point _connect_deadline;
     std::optional<Clock::time_point> _closing_since;
     bool _read_side_shut = false;
+    bool _close_started = false;
     bool _close_timed_out = false;
     bool _idle_timed_out = false;
     bool _ping_out = false;

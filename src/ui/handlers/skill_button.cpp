@@ -32,6 +32,9 @@ SkillButton::SkillButton(std::string name, int slot_index) : Button(std::move(na
     key->set_offset(engine::SIDE_TOP, 1.0f);
     key->set_offset(engine::SIDE_BOTTOM, 17.0f);
     key->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
+    // A long key name ("Shift+Ctrl+Alt+Kp Multiply") is cut to the slot with an ellipsis.
+    key->set_clip_text(true);
+    key->set_text_overrun_behavior(engine::Label::OverrunBehavior::TRIM_ELLIPSIS);
     key->set_mouse_filter(MouseFilter::STOP);
     key->add_theme_font_size_override("font_size", 10);
     _hotkey = key;

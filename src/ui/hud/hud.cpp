@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FlowContainer.h"
 #include "engine/ui/HBoxContainer.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/HFlowContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MarginContainer.h"
@@ -36,6 +37,7 @@
 #include "src/ui/components/window_docking.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/hud/hud_chat.h"
+#include "src/ui/hud/hud_chat_input.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_game_log.h"
 #include "src/ui/hud/equipment_panel.h"
@@ -292,6 +294,7 @@ void HUD::_on_latency_update(std::int64_t latency_ms) {
 
 void HUD::_on_language_changed(const std::string& /*locale*/) {
     _hotbar->_on_language_changed();
+    _chat->retext();
     _render_experience(BASE_EXP_LABEL, "Control/ExpBarsContainer/LevelBar/LevelBg/LevelProgress",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/LevelLabel",
                        "Control/ExpBarsContainer/ExperienceReadouts/BaseReadout/Content/NameLabel", base_snapshot);
@@ -332,12 +335,23 @@ std::string HUD::hotkey_listening_action() const { return _hotbar ? _hotbar->_ho
 
 bool HUD::is_chat_panel_shown() const { return _chat && _chat->panel_shown(); }
 
+bool HUD::close_chat_panel() {
+    if (!is_chat_panel_shown()) return false;
+    if (engine::LineEdit* input = _chat->chat_input()) input->release_focus();
+    _chat->input()._dismiss_chat_panel();
+    return true;
+}
+
 void HUD::add_game_log_kind(const std::string& line, std::string_view kind, const Value& runs) {
     _chat->game_log().add_game_log(line, kind, true, runs);
     // The lines as given, before the Log tab folds repeats into counts: checks that count
     // what was said read them here.
-    if (game_log.size() >= LOG_LINES) game_log.erase(game_log.begin());
+    if (game_log.size() >= LOG_LINES) {
+        game_log.erase(game_log.begin());
+        game_log_kinds.erase(game_log_kinds.begin());
+    }
     game_log.push_back(line);
+    game_log_kinds.emplace_back(kind);
 }
 
 Control* HUD::_add_overlay(std::unique_ptr<Control> window, bool under_control, bool themed) {

@@ -126,6 +126,8 @@ public:
     void consume_ap(int cost) override;
     [[nodiscard]] std::string hotkey_listening_action() const override;
     [[nodiscard]] bool is_chat_panel_shown() const override;
+    // Hides the chat panel (and its input's focus) when it is shown; true when it was.
+    bool close_chat_panel();
 
     void open_private_chat_tab(const std::string& target_name);
     [[nodiscard]] HudChat& chat() const { return *_chat; }
@@ -205,6 +207,7 @@ public:
     int action_points = START_ACTION_POINTS;
     int max_action_points = START_ACTION_POINTS;
     std::vector<std::string> game_log;
+    std::vector<std::string> game_log_kinds;  // the kind of each line of `game_log`
     std::vector<Value> shown_locations;
     bool _combat_in_progress = false;
     bool _pvp_locked = false;

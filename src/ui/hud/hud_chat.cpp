@@ -66,6 +66,12 @@ HudChat::HudChat(Control& hud)
 
 HudChat::~HudChat() = default;
 
+void HudChat::retext() {
+    _input_node->set_placeholder(engine::tr("CHAT_INPUT_PLACEHOLDER"));
+    _emoji_button->set_tooltip_text(engine::tr("CHAT_EMOJI_TOOLTIP"));
+    _send_button->set_text(engine::tr("CHAT_SEND"));
+}
+
 void HudChat::_build_nodes() {
     auto* control = dynamic_cast<Control*>(_hud.get_node("Control"));
     if (!control) control = _hud.add_new<Control>("Control");
@@ -95,14 +101,12 @@ void HudChat::_build_nodes() {
     _input_node = row->add_new<engine::LineEdit>("ChatInput");
     _input_node->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     _input_node->set_max_length(HudChatInput::MAX_INPUT_CHARS);
-    _input_node->set_placeholder(engine::tr("CHAT_INPUT_PLACEHOLDER"));
     _emoji_button = row->add_new<engine::Button>("EmojiButton");
     _emoji_button->set_text("\U0001F600");
-    _emoji_button->set_tooltip_text(engine::tr("CHAT_EMOJI_TOOLTIP"));
     _emoji_button->set_focus_mode(Control::FocusMode::NONE);
     _send_button = row->add_new<engine::Button>("SendButton");
-    _send_button->set_text(engine::tr("CHAT_SEND"));
     _send_button->set_focus_mode(Control::FocusMode::NONE);
+    retext();
     _panel->hide();
 
     _emoji_picker = control->add_new<EmojiPicker>();

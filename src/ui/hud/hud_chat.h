@@ -54,6 +54,8 @@ public:
     void process();
     // The chat key (`toggle_chat`) while the input has no focus, the peek key; true when used.
     bool handle_key(engine::InputEvent& event);
+    // The panel's own words again, in the language now chosen.
+    void retext();
     // A left press outside the shown panel dismisses it.
     void handle_pointer_press(engine::InputEvent& event);
 

@@ -6,6 +6,7 @@
 #include "engine/i18n/TextFormat.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Control.h"
+#include "src/entities/hud_links.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/friends_state.h"
@@ -60,6 +61,15 @@ void HudChatIncoming::connect_to(ChatWebSocketService* chat_socket, WebSocketSer
     }
     if (game_socket) {
         HudGameLog& log = _chat.game_log();
+        // Every refusal the game server answers with reaches the player: its own text when the
+        // code has one, else the server's words, shown as they stand.
+        game_socket->error_received.connect(hud, [hud](const std::string& code, const std::string& message) {
+            const std::string key = "SERVER_ERR_" + store_text::upper(code);
+            const std::string line = engine::TranslationServer::get().has_translation(key)
+                                         ? engine::tr(key)
+                                         : translated_with("SERVER_ERROR_LINE", Value::array({message}));
+            if (auto* links = dynamic_cast<HudLinks*>(hud)) links->add_game_log_line(line, "error");
+        });
         game_socket->guild_error_received.connect(hud, [&log](const std::string& code) {
             if (!code.empty()) log.add_game_log(engine::tr("GUILD_ERR_" + store_text::upper(code)), "error");
         });

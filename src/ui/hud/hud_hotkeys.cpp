@@ -144,6 +144,11 @@ bool HudHotkeys::handle_cancel(engine::InputEvent& event) {
     if (engine::SceneTree* tree = _hud.get_tree())
         if (const GameRootLinks* root = GameRootLinks::of_tree(tree); root && root->is_paused)
             return false;
+    // The chat being typed in is the nearest thing to close: it goes first, alone.
+    if (_hud.close_chat_panel()) {
+        event.set_handled();
+        return true;
+    }
     bool closed = false;
     // Closed at once, all together: no motion queues behind another.
     for (const char* path : {"Control/LibraryPanel", "Control/CommunityPanel", "Control/PremiumPanel", "Control/QuestTracker"}) {

@@ -58,6 +58,32 @@ TEST_F(TranslationTest, LocaleColumnsAndFallbackToTheKey) {
     EXPECT_EQ(server.get_loaded_locales(), (std::vector<std::string>{"en", "pl"}));
 }
 
+TEST_F(TranslationTest, PluralFormsFollowTheLanguagesRule) {
+    server.load_csv_text("key,pl,en\n"
+                         "APPLES_ONE,jabłko,apple\n"
+                         "APPLES_FEW,jabłka,apples\n"
+                         "APPLES_MANY,jabłek,apples\n"
+                         "PEARS_MANY,gruszek,pears\n");
+    struct Case {
+        const char* locale;
+        std::int64_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"pl", 1, "jabłko"},  {"pl", 2, "jabłka"},  {"pl", 4, "jabłka"},  {"pl", 5, "jabłek"},
+        {"pl", 0, "jabłek"},  {"pl", 12, "jabłek"}, {"pl", 14, "jabłek"}, {"pl", 22, "jabłka"},
+        {"pl", 25, "jabłek"}, {"pl", 112, "jabłek"}, {"en", 1, "apple"},  {"en", 0, "apples"},
+        {"en", 2, "apples"},  {"en", 22, "apples"},
+    };
+    for (const Case& c : cases) {
+        server.set_locale(c.locale);
+        EXPECT_EQ(server.tr_plural("APPLES", c.count), c.text) << c.locale << " " << c.count;
+    }
+    server.set_locale("pl");
+    EXPECT_EQ(server.tr_plural("PEARS", 3), "gruszek");  // a missing form takes the many form
+    EXPECT_EQ(server.tr_plural("PLUMS", 3), "PLUMS");    // no form at all: the key
+}
+
 TEST_F(TranslationTest, LocaleChangedFiresOncePerRealChange) {
     std::vector<std::string> seen;
     auto id = server.locale_changed.connect([&](const std::string& l) { seen.push_back(l); });

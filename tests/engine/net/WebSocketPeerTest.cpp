@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "engine/net/NetworkLoop.h"
 #include "engine/net/Uri.h"
@@ -186,6 +188,32 @@ TEST(WebSocketPeer, ClientCloseRunsTheHandshakeWithCodeAndReason) {
     EXPECT_EQ(log.close_reason, "switching channel");
     EXPECT_EQ(log.frames, (std::vector<Frame>{{"before close", true}}));
     EXPECT_EQ(server.received().back().header("x-client-version"), "2.0");
+}
+
+// The server's answer to a frame, read in the same turn of the loop as the client's close
+// goes out, is taken by the close itself: the handshake still ends with the client's code.
+TEST(WebSocketPeer, AnAnswerReadWhileTheClientClosesDoesNotStallTheHandshake) {
+    testnet::LoopbackServer server;
+    ServerLog log;
+    server.websocket("/ws", log.echo_endpoint());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        WebSocketPeer peer;
+        ASSERT_TRUE(open_peer(peer, server.ws_url("/ws")));
+        ASSERT_EQ(peer.send_text("answer me"), NetError::OK);
+        // The frame goes out and its echo comes back while the client's loop is not run.
+        ASSERT_TRUE(testnet::wait_until([&] {
+            std::lock_guard lock(log.mutex);
+            return log.frames.size() == 1;
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        peer.close(4002, "leaving");
+        ASSERT_TRUE(testnet::pump_until([&] { return peer.get_ready_state() == State::CLOSED; }));
+        ASSERT_TRUE(testnet::wait_until([&] { return log.close_code != 0; }));
+        EXPECT_EQ(log.close_code.exchange(0), 4002);
+        std::lock_guard lock(log.mutex);
+        log.frames.clear();
+    }
 }
 
 TEST(WebSocketPeer, FullQueuePausesReadingWithoutLosingFrames) {

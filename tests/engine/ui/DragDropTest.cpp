@@ -139,3 +139,36 @@ TEST_F(DragDrop, ForcedDragDropsOnTheNextRelease) {
     ASSERT_EQ(dropped_on_slot.size(), 1u);
     EXPECT_EQ(dropped_on_slot[0]["item"], 3);
 }
+
+// A release that never reaches the GUI (a drag handled outside it took the release) leaves
+// no pointer capture behind: the next motion without the button, or the next press, ends it,
+// and the click goes to the control under the pointer.
+TEST_F(DragDrop, AReleaseTakenElsewhereLeavesNoCaptureBehind) {
+    auto* other = zone->add_new<Button>("Other", "Window");
+    other->set_rect({400, 10, 60, 40});
+    flush();
+    int other_presses = 0, source_presses = 0;
+    other->pressed.connect([&] { ++other_presses; });
+    source->pressed.connect([&] { ++source_presses; });
+    struct Case {
+        const char* what;
+        bool motion_after;  // a motion with no button held comes before the next press
+    };
+    for (const Case& c : {Case{"the next press", false}, Case{"a motion with the button up", true}}) {
+        SCOPED_TRACE(c.what);
+        move({20, 20});
+        press({20, 20});
+        ASSERT_EQ(gui->get_mouse_capture(), source);
+        // The release goes to whatever handled the drag; the GUI never sees it.
+        if (c.motion_after) {
+            move({420, 25});
+            EXPECT_EQ(gui->get_mouse_capture(), nullptr);
+        }
+        const int before = other_presses;
+        press({420, 25});
+        release({420, 25});
+        EXPECT_EQ(other_presses, before + 1);
+        EXPECT_EQ(gui->get_mouse_capture(), nullptr);
+    }
+    EXPECT_EQ(source_presses, 0);
+}

@@ -1,10 +1,17 @@
 // Look lines in the real game scene: what a look at a point names, in its order,
 // the ground's terrain by its tile, and the typed runs the log styles.
 
+#include <cctype>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputEventMouseButton.h"
+#include "engine/io/Paths.h"
 #include "engine/tile/TileMapLayer.h"
 #include "src/map/game_map.h"
 #include "src/ui/hud/hud_game_log.h"
@@ -78,24 +85,36 @@ TEST_F(GameRootLook, TheLookNamesWhatStandsThereInItsOrder) {
 }
 
 TEST_F(GameRootLook, TheGroundIsNamedByItsTile) {
-    struct Case {
-        int source;
-        Vector2i atlas;
-        std::string_view key;
-    };
-    const Case table[] = {{0, {0, 0}, "TERRAIN_GRASS"},        {0, {2, 4}, "TERRAIN_DIRT"},
-                          {0, {3, 0}, "TERRAIN_SAND"},         {0, {4, 2}, "TERRAIN_DARK_DIRT"},
-                          {1, {6, 3}, "TERRAIN_WATER"},        {1, {0, 1}, "LOOK_TERRAIN_DEFAULT"},
-                          {2, {0, 0}, "LOOK_TERRAIN_DEFAULT"}, {-1, {-1, -1}, "LOOK_TERRAIN_DEFAULT"}};
-    for (const Case& c : table) EXPECT_EQ(game::GameRoot::terrain_name_key(c.source, c.atlas), c.key);
+    // Every tile of the packaged master tileset is named by the kind it lists there.
+    std::ifstream file(engine::Paths::data_root() / "tilesets" / "global.json");
+    const Value tileset = engine::val::parse(std::string(std::istreambuf_iterator<char>(file), {}));
+    std::size_t named = 0;
+    for (const Value& source : engine::val::get_array(tileset, "sources"))
+        for (const Value& tile : engine::val::get_array(source, "tiles")) {
+            const Value& atlas = engine::val::get_array(tile, "atlas");
+            std::string expected = "TERRAIN_";
+            for (const char c : engine::val::get_string(engine::val::get_object(tile, "custom_data"), "category"))
+                expected += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!engine::TranslationServer::get().has_translation(expected)) expected = "LOOK_TERRAIN_DEFAULT";
+            named += expected != "LOOK_TERRAIN_DEFAULT";
+            EXPECT_EQ(game::GameRoot::terrain_name_key(static_cast<int>(engine::val::get_int(source, "id")),
+                                                       {atlas[0].get<int>(), atlas[1].get<int>()}),
+                      expected)
+                << atlas.dump();
+        }
+    // Grass, dirt, sand, stone, water, lava, walls, floors, stairs and roofs at least have their names.
+    EXPECT_GE(named, 30u);
+    EXPECT_EQ(game::GameRoot::terrain_name_key(0, {1, 0}), "TERRAIN_GRASS");  // a meadow, not dirt
+    for (const auto& [source, atlas] : std::initializer_list<std::pair<int, Vector2i>>{{9, {0, 0}}, {-1, {-1, -1}}, {0, {40, 40}}})
+        EXPECT_EQ(game::GameRoot::terrain_name_key(source, atlas), "LOOK_TERRAIN_DEFAULT");
 
     const Vector2i cell = SPAWN + Vector2i{-4, 4};
     engine::TileMapLayer* ground = ground_layer(cell);
     ASSERT_NE(ground, nullptr);
     const Vector2i local{cell.x % 32, cell.y % 32};
-    ground->set_cell(local, 1, {2, 1});
+    ground->set_cell(local, 0, {4, 4});
     std::string line = look(centre(cell));
-    EXPECT_EQ(line, "You see water at " + cell_text(cell).substr(0) + " [tile_1_2_1].");
+    EXPECT_EQ(line, "You see water at " + cell_text(cell).substr(0) + " [tile_0_4_4].");
     ground->erase_cell(local);
     line = look(centre(cell));
     EXPECT_EQ(line, "You see the ground at " + cell_text(cell) + " [tile_-1_-1_-1].");

@@ -220,6 +220,14 @@ TEST_F(OtherCharacters, AGreetingOpensTheDialogOnlyInTimeForTheNpcAwaitedAndInRa
         }
     }
     EXPECT_EQ(log_lines(engine::tr("NPC_DIALOG_APPROACH_CLOSER")), 1u);  // the one who walked away
+    {
+        // A warning, not an information line.
+        const auto* hud = dynamic_cast<game::HUD*>(scene->ui_layer()->get_node("HUD"));
+        ASSERT_NE(hud, nullptr);
+        const auto line = std::find(hud->game_log.rbegin(), hud->game_log.rend(), engine::tr("NPC_DIALOG_APPROACH_CLOSER"));
+        ASSERT_NE(line, hud->game_log.rend());
+        EXPECT_EQ(hud->game_log_kinds.at(static_cast<std::size_t>(hud->game_log.rend() - line) - 1), "warning");
+    }
 
     // A then B before A answers: A's answer is ignored and B's opens the window for B.
     dialog()->close();

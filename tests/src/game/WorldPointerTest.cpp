@@ -13,6 +13,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/entities/world_item.h"
 #include "src/map/sprite_object_layer.h"
+#include "engine/ui/Gui.h"
 #include "src/ui/drag_manager.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/equipment_panel.h"
@@ -145,6 +146,31 @@ TEST_F(WorldPointer, ShortTravelWalksAndLongerTravelDragsWithoutWalking) {
     EXPECT_EQ(sent("move_ground_item")[0], (Value{{"item_id", 80}, {"x", target.x}, {"y", target.y}}));
     const Vector2i at = me->get_current_grid();
     EXPECT_LE(std::max(std::abs(at.x - cell.x), std::abs(at.y - cell.y)), 1);
+}
+
+// The drop's release is the drag's own; the GUI keeps no capture from the press, so the next
+// click on a window reaches the window, whether the release came or only a motion without it.
+TEST_F(WorldPointer, AfterAGroundItemDragTheNextClickGoesToTheWindow) {
+    const Vector2i cell = SPAWN + Vector2i{3, 1};
+    show_panel();
+    const engine::Gui* gui = engine::Gui::find(tree.get());
+    ASSERT_NE(gui, nullptr);
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "release lost");
+        ASSERT_TRUE(item(released ? 82 : 83, cell));
+        button(MouseButton::LEFT, true, screen(cell));
+        motion(screen(centre(cell) + Vector2{7.0f, 0.0f}));
+        ASSERT_TRUE(drags->is_dragging());
+        if (released) button(MouseButton::LEFT, false, screen(cell + Vector2i{1, 1}));
+        else motion(screen(cell + Vector2i{1, 1}), 0);
+        EXPECT_FALSE(drags->is_dragging());
+        EXPECT_EQ(gui->get_mouse_capture(), nullptr);
+        button(MouseButton::LEFT, true, slot_point(panel->backpack_slot(0)));
+        ASSERT_NE(gui->get_mouse_capture(), nullptr);
+        EXPECT_TRUE(panel->is_ancestor_of(gui->get_mouse_capture()));
+        button(MouseButton::LEFT, false, slot_point(panel->backpack_slot(0)));
+        fresh();
+    }
 }
 
 TEST_F(WorldPointer, AnItemKeptForAnotherKeepsItsTintWhileItTravelsAndAfter) {

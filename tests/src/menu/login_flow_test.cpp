@@ -67,9 +67,7 @@ protected:
 
 TEST_F(LoginFlowTest, TheServerItemShowsItsWorldChannelsAndPlayersInTheLanguage) {
     ASSERT_NE(open_login(), nullptr);
-    EXPECT_EQ(screen->server_selector()->get_item_text(0),
-              tr_with("LOGIN_SERVER_STATUS_ONLINE", Value::array({"Ashvale"})) +
-                  tr_with("LOGIN_SERVER_LOAD", Value::array({2, 7})));
+    EXPECT_EQ(screen->server_selector()->get_item_text(0), "Ashvale – online (2 channels, 7 players)");
     EXPECT_EQ(status(), tr("LOGIN_READY"));
     EXPECT_EQ(state(), StatusState::SUCCESS);
     EXPECT_EQ(screen->language_option()->get_item_text(screen->language_option()->get_selected()), "LANG: EN");
@@ -77,9 +75,7 @@ TEST_F(LoginFlowTest, TheServerItemShowsItsWorldChannelsAndPlayersInTheLanguage)
 
     global->change_language("pl");
     EXPECT_EQ(screen->language_option()->get_item_text(screen->language_option()->get_selected()), "JĘZYK: PL");
-    EXPECT_EQ(screen->server_selector()->get_item_text(0),
-              tr_with("LOGIN_SERVER_STATUS_ONLINE", Value::array({"Ashvale"})) +
-                  tr_with("LOGIN_SERVER_LOAD", Value::array({2, 7})));
+    EXPECT_EQ(screen->server_selector()->get_item_text(0), "Ashvale – dostępny (2 kanały, 7 graczy)");
     global->change_language("en");
 }
 

@@ -96,6 +96,12 @@ protected:
     engine::ObjectRef<PlayerSelect> screen;
 };
 
+TEST_F(PlayerSelectTest, WithoutALoginItGoesToTheLoginScreenAtOnce) {
+    ASSERT_NE(open<PlayerSelect>(PlayerSelect::SCENE), nullptr);
+    step();  // the next frame, on a standing clock
+    EXPECT_EQ(current_scene_name(), "LoginScreen");
+}
+
 TEST_F(PlayerSelectTest, TheListShowsAfterTheServersAnswerRefreshedInPlace) {
     lobby_world->hold(8, {});
     open_behind_login();

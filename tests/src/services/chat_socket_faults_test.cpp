@@ -7,6 +7,7 @@
 #include "engine/core/Timer.h"
 #include "engine/net/WebSocketPeer.h"
 #include "tests/src/services/lobby_test_kit.h"
+#include "tests/support/fixtures/busy_wait.h"
 #include "tests/support/net/ProbeServer.h"
 
 namespace lobbytest {
@@ -101,6 +102,10 @@ TEST_F(ChatSocketFaults, HeldTrafficPastTheCapIsDroppedWithOneWarning) {
 TEST_F(ChatSocketFaults, ABurstIsReadOverSeveralFramesInOrder) {
     std::size_t reads = 0;
     chat->note_frame_cost = [&](const std::string& kind, double) { reads += kind == "chat read"; };
+    // Each message costs its listener a known 20 µs: the burst needs many read budgets
+    // however fast the build and the machine handle the rest.
+    chat->chat_message_received.connect([](std::int64_t, const std::string&, std::int64_t, const std::string&,
+                                           const std::string&, std::int64_t, bool) { testfixture::spin_for_usec(20); });
     chat->connect_to_chat(config->chat_ws_url, 7, "Ann", 1);
     ASSERT_TRUE(pump_until([&] { return chat->is_connected; }));
     constexpr std::int64_t BURST = 3000;

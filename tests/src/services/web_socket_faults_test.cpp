@@ -10,6 +10,7 @@
 
 #include "engine/net/NetworkLoop.h"
 #include "engine/net/WebSocketPeer.h"
+#include "tests/support/fixtures/busy_wait.h"
 #include "tests/support/game/server_wire.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/ProbeServer.h"
@@ -113,7 +114,12 @@ TEST_F(GameSocketFaults, ABurstIsReadOverSeveralFramesInOrderWithinTheReadBudget
         if (kind == "net read") read_costs.push_back(usec);
     };
     std::vector<std::int64_t> order;
-    ws->channel_selected_response.connect([&](const Value& data) { order.push_back(engine::val::get_int(data, "id")); });
+    // Each message costs its listener a known 20 µs: the burst needs many read budgets
+    // however fast the build and the machine handle the rest.
+    ws->channel_selected_response.connect([&](const Value& data) {
+        order.push_back(engine::val::get_int(data, "id"));
+        testfixture::spin_for_usec(20);
+    });
     ASSERT_TRUE(connect());
     constexpr int BURST = 3000;
     for (int i = 0; i < BURST; ++i) ASSERT_TRUE(server->send({{"channel_selected", {{"id", i}, {"name", "c"}}}}));

@@ -175,4 +175,18 @@ TEST_F(CombatFeedbackTest, TheOwnShieldShowsItsGhostOnlyWhenAHitLanded) {
     EXPECT_DOUBLE_EQ(*r->ghost_value, 120.0);
 }
 
+// A monster's hit points lost in its first second on screen are the snapshot catching up,
+// not a hit: no damage ghost then; later losses show it.
+TEST_F(CombatFeedbackTest, AMonstersFirstSecondShowsNoDamageGhost) {
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 62}, {"monster_id", "wolf"}, {"position", pos(13, 12)},
+                                                         {"hp", 50}, {"max_hp", 50}}})}}));
+    game::EntityUIRecord* r = record(monster(62));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 62}, {"hp", 40}}})}}));
+    EXPECT_FALSE(r->ghost_active);
+    frames(1.1);
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 62}, {"hp", 30}}})}}));
+    EXPECT_TRUE(r->ghost_active);
+}
+
 }  // namespace

@@ -21,6 +21,38 @@ using engine::Vector2;
 
 class WorldUITest : public testfixture::WorldUIFixture {};
 
+// A monster's class, as the server words it, colours its name and picks its frame; a later
+// update that changes the class restyles both.
+TEST_F(WorldUITest, BossAndEventMonstersGetTheirNameColourAndFrame) {
+    struct Case {
+        const char* classification;
+        bool coloured;
+        engine::Color colour;
+        const char* badge;
+    };
+    const Case cases[] = {
+        {"boss", true, game::Monster::CLASSIFICATION_BOSS_COLOR, "BadgeBossAggressive.png"},
+        {" Boss ", true, game::Monster::CLASSIFICATION_BOSS_COLOR, "BadgeBossAggressive.png"},
+        {"EVENT", true, game::Monster::CLASSIFICATION_EVENT_COLOR, "BadgeMonsterAggressive.png"},
+        {"normal", false, {}, "BadgeMonsterAggressive.png"},
+    };
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", pos(11, 12)},
+                                                         {"behavior", "aggressive"}}})}}));
+    game::Monster* wolf = monster(60);
+    ASSERT_NE(wolf, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classification);
+        ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"classification", c.classification}}})}}));
+        engine::Label* name = record(wolf)->name.get();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->has_theme_color_override("font_color"), c.coloured);
+        if (c.coloured) {
+            EXPECT_EQ(name->get_theme_color("font_color"), c.colour);
+        }
+        EXPECT_EQ(record(wolf)->badge->get_texture(), bar(c.badge));
+    }
+}
+
 TEST_F(WorldUITest, EveryCharacterTheRegistrySpawnsGetsADisplayAndLosesItWithTheNode) {
     ASSERT_TRUE(send_update(
         {{"players", Value::array({{{"id", 21}, {"name", "Bo"}, {"position", pos(9, 12)}, {"hp", 30}, {"max_hp", 60},

@@ -50,6 +50,9 @@ TEST(MapChunkRegion, IndexesEveryRegionFileLaterFileWins) {
     content::write_file(dir.file("other.qmap"), RegionFileWriter().add({5, 5, 5}, small_record(4)).build());
     content::write_file(dir.file("region_c.qsrv"), RegionFileWriter().add({6, 6, 6}, small_record(4)).build());
 
+    // A chunk map's empty record holds no chunk.
+    content::write_file(dir.file("region_d.qmap"), RegionFileWriter().add({7, 7, 7}, {}).build());
+
     const auto index = MapChunk::map_index(dir.path());
     ASSERT_EQ(index.size(), 2u);
     EXPECT_EQ(index.at({0, 0, 0}).path, dir.file("region_a.qmap"));
@@ -132,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"count_past_end", [] { return with_count(two_chunks(), 1000); }, 0, "offset=16 "},
         // One record placed past the file's end: that record is refused, the other kept.
         RegionCase{"record_past_end", [] { return with_u32(two_chunks(), 20 + 12, 0x7fff0000u); }, 1, "offset=20 "},
-        RegionCase{"record_inside_index", [] { return with_u32(two_chunks(), 40 + 12, 24); }, 1, "offset=40 "}),
+        RegionCase{"record_inside_index", [] { return with_u32(two_chunks(), 40 + 12, 24); }, 1, "offset=40 "},
+        // A record of length 0 stands for an empty object (the server-side files), wherever it points.
+        RegionCase{"empty_record_kept",
+                   [] { return RegionFileWriter().add({0, 0, 0}, {}).add({0, 0, 1}, small_record(2)).build(); }, 2},
+        RegionCase{"empty_record_at_offset_zero",
+                   [] { return with_u32(RegionFileWriter().add({0, 0, 0}, {}).build(), 20 + 12, 0); }, 1},
+        RegionCase{"negative_length", [] { return with_u32(two_chunks(), 20 + 16, 0xffffffffu); }, 1, "offset=20 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapChunkRegion, RefusesRecordRangesOutsideTheFile) {

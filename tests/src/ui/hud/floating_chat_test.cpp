@@ -6,6 +6,7 @@
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputMap.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/LineEdit.h"
 #include "src/ui/components/floating_chat_line.h"
@@ -98,6 +99,18 @@ TEST_F(FloatingChatTest, CopyAndLanguageChange) {
     global->change_language("pl");
     EXPECT_EQ(line->message_text(), "Ann: quest [Pierwsze kroki]");
     EXPECT_EQ(newest()->message_text(), "Ann: quest [Pierwsze kroki]");
+}
+
+// The panel's own words follow a language switched while it runs.
+TEST_F(FloatingChatTest, ThePanelsWordsFollowALanguageSwitch) {
+    for (const char* locale : {"en", "pl", "en"}) {
+        SCOPED_TRACE(locale);
+        global->change_language(locale);
+        EXPECT_EQ(chat().send_button()->get_text(), engine::tr("CHAT_SEND"));
+        EXPECT_EQ(chat().chat_input()->get_placeholder(), engine::tr("CHAT_INPUT_PLACEHOLDER"));
+        EXPECT_EQ(chat().emoji_button()->get_tooltip_text(), engine::tr("CHAT_EMOJI_TOOLTIP"));
+    }
+    EXPECT_EQ(chat().send_button()->get_text(), "Send");
 }
 
 }  // namespace

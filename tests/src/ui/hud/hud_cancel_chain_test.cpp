@@ -69,6 +69,20 @@ TEST_F(CancelChain, EscapeClosesTheOpenWindowsAtOnceAndPausesOnlyWhenNoneWasOpen
     EXPECT_TRUE(library->is_visible());
 }
 
+TEST_F(CancelChain, EscapeWhileTypingClosesTheChatFirst) {
+    library->show();
+    key(engine::Key::ENTER);
+    ASSERT_TRUE(hud->is_chat_panel_shown());
+    key(engine::Key::ESCAPE);
+    EXPECT_FALSE(hud->is_chat_panel_shown());
+    EXPECT_FALSE(scene->is_paused) << "the chat took this Escape";
+    EXPECT_TRUE(library->is_visible()) << "alone";
+    key(engine::Key::ESCAPE);
+    EXPECT_FALSE(library->is_visible());
+    key(engine::Key::ESCAPE);
+    EXPECT_TRUE(scene->is_paused);
+}
+
 TEST_F(CancelChain, TheInventoryKeyOpensAndClosesTheEquipmentWindow) {
     auto* panel = hud->get_node_as<engine::Control>("Control/EquipmentPanel");
     ASSERT_NE(panel, nullptr);

@@ -125,3 +125,30 @@ TEST_F(HudHotkeysTest, ThePeekEndsOnItsReleaseAndAClickOutsideTheChatDismissesIt
 }
 
 }  // namespace
+
+namespace {
+
+// A long key name (three modifiers and a keypad key) stays inside its slot, cut with an
+// ellipsis, on the twelve slots and the larger profession slot alike.
+TEST_F(HudHotkeysTest, ALongKeyLabelStaysInsideItsSlot) {
+    const std::uint8_t all = engine::MOD_SHIFT | engine::MOD_CTRL | engine::MOD_ALT;
+    for (const char* action : {"action_slot_1", game::HudHotbar::PROFESSION_SKILL_ACTION}) {
+        SCOPED_TRACE(action);
+        engine::InputMap::get().action_erase_events(action);
+        engine::InputMap::get().action_add_event(action, engine::InputEventKey(Key::KP_MULTIPLY, true, all));
+        engine::Control* slot = std::string_view(action) == "action_slot_1" ? hud->hotbar().slot_button(0)
+                                                                            : hud->hotbar().profession_button();
+        ASSERT_NE(slot, nullptr);
+        engine::Label* label = slot->get_node_as<engine::Label>("HotkeyLabel");
+        hud->hotbar()._refresh_hotkey_label(action, label);
+        step();
+        step();
+        EXPECT_GT(label->get_text().size(), 12u) << label->get_text();
+        const engine::Rect2 inside = slot->get_global_rect();
+        const engine::Rect2 drawn = label->get_global_rect();
+        EXPECT_GE(drawn.position.x, inside.position.x) << label->get_text();
+        EXPECT_LE(drawn.position.x + drawn.size.x, inside.position.x + inside.size.x) << label->get_text();
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Clock.h"
+#include "engine/i18n/TextFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/VBoxContainer.h"
@@ -116,6 +117,28 @@ TEST_F(PartyWiring, AnErrorIsThePendingRequestsOnlyWithinItsWindowAndUntilASnaps
     EXPECT_EQ(servers[0]->count("party_create"), 4u);
     EXPECT_EQ(servers[0]->last("party_invite_request")->value("target_name", ""), "Bob");
     EXPECT_EQ(servers[0]->count("party_leave"), 2u);
+}
+
+// Every error answer is a line of the game log: the code's own text when it has one, else the
+// server's words as they stand (never read as markup or a pattern).
+TEST_F(PartyWiring, EveryErrorAnswerIsAnErrorLineInTheGameLog) {
+    struct Case {
+        const char* code;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"NOT_SUPPORTED", engine::tr("SERVER_ERR_NOT_SUPPORTED")},
+        {"target_refused", engine::TextFormat::format(engine::tr("SERVER_ERROR_LINE"),
+                                                      Value::array({"<b>raw server text</b>"}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(server_error(c.code));
+        ASSERT_FALSE(hud->game_log.empty());
+        EXPECT_EQ(hud->game_log.back(), c.line);
+        EXPECT_EQ(hud->game_log_kinds.back(), "error");
+    }
+    EXPECT_NE(engine::tr("SERVER_ERR_NOT_SUPPORTED"), "SERVER_ERR_NOT_SUPPORTED");
 }
 
 TEST_F(PartyWiring, SnapshotsFillTheWindowAndAMemberOutOfViewCannotBeTheSupportTarget) {

@@ -66,7 +66,10 @@ protected:
         press.position = at;
         press.pressed = true;
         tree->push_input(press);
-        engine::InputEventMouseButton release = press;
+        // A fresh event: a copy of the press would carry its handled mark and reach nobody.
+        engine::InputEventMouseButton release;
+        release.button = engine::MouseButton::LEFT;
+        release.position = at;
         release.pressed = false;
         tree->push_input(release);
         step();
