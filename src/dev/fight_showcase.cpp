@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "src/entities/local_player.h"
+#include "server/world/world_sim.h"
 #include "src/entities/monster.h"
+#include "src/entities/world_item.h"
 #include "src/game/game_root.h"
 #include "src/systems/entity_manager.h"
 
@@ -59,6 +61,14 @@ void FightShowcase::stand_beside_nearest(GameRoot& root, std::string_view kind) 
     LocalPlayer* local = registry ? registry->local_player() : nullptr;
     if (!local || local->is_dead()) return;
     if (const Monster* prey = nearest_live(*registry, *local, kind)) walk_beside(root, *local, *prey);
+}
+
+bool FightShowcase::loot_lies(GameRoot& root) {
+    const EntityManager* registry = root.entity_manager();
+    if (!registry) return false;
+    for (const auto& [id, ref] : registry->world_items)
+        if (ref.get() && id > lw::WorldSim::DROPPED_ITEM_BASE_ID) return true;
+    return false;
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@ public:
     static void fight_nearest(GameRoot& root, std::string_view kind);
     // Beside it without a blow: the monster picks its own prey, and the companion stays out of it.
     static void stand_beside_nearest(GameRoot& root, std::string_view kind);
+    // Whether an item the world laid while it ran (a kill's loot) lies in the scene.
+    [[nodiscard]] static bool loot_lies(GameRoot& root);
 };
 
 }  // namespace game

@@ -141,6 +141,18 @@ constexpr RootCall ROOT_CALLS[] = {
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
+    // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a
+    // capture holds that moment whatever the fight's pace was.
+    {"end_run_on_loot",
+     [](GameRoot& root) {
+         if (FightShowcase::loot_lies(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"end_run_on_condition",
+     [](GameRoot& root) {
+         if (last_condition_icon(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},

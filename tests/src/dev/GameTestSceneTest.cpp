@@ -87,6 +87,8 @@ TEST(ScenarioReader, RefusesWhatItCannotPlayAndNamesTheStep) {
         {R"({"spawn": [1, 2]})", "\"spawn\" must be three whole numbers"},
         {R"({"map": "../../etc"})", "\"map\" must be a plain name"},
         {R"({"spwan": [1, 2, 3]})", "unknown field \"spwan\""},
+        {R"({"hp": 0})", "\"hp\" must be a whole number from 1 to 100000"},
+        {R"({"hp": "low"})", "\"hp\" must be a whole number"},
         {R"([1, 2])", "not a JSON object"},
     };
     for (const Case& c : cases) {
