@@ -3,7 +3,7 @@
 // world brings its own monsters and NPCs, and a timeline of steps counted from the
 // moment the world entry finished. Read from data/dev_scenarios/<name>.json:
 //
-//   {"map": "radezedore", "spawn": [40, 22, 0], "character": "Scout", "populate": false, "view": [1100, 720],
+//   {"map": "radezedore", "spawn": [40, 22, 0], "character": "Scout", "populate": false, "hp": 20, "view": [1100, 720],
 //    "steps": [{"at_ms": 200, "do": "send", "message": "aoi_update", "body": {...}},
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
@@ -37,6 +37,7 @@ public:
     // Below the local world's frame limit, so a message is never cut by the socket.
     static constexpr std::size_t MAX_MESSAGE_BYTES = 48 * 1024;
     static constexpr std::size_t MAX_NAME_CHARS = 64;
+    static constexpr int MAX_HP = 100'000;
     static constexpr std::array<int, 2> MIN_VIEW{320, 240};
     static constexpr std::array<int, 2> MAX_VIEW{3840, 2160};
 
@@ -52,6 +53,8 @@ public:
     std::optional<std::array<int, 3>> spawn;
     std::string character = "Scout";
     bool populate = false;
+    // The own character's stored hp when it enters (a character wounded before), when set.
+    std::optional<int> hp;
     // The size of the picture drawn off-screen, when the scenario sets one.
     std::optional<std::array<int, 2>> view;
     std::vector<Step> steps;  // in time order; steps at one time keep their file order

@@ -17,6 +17,7 @@
 #include "engine/render/Viewport.h"
 #include "server/auth/credentials.h"
 #include "server/local_world.h"
+#include "server/store/world_database.h"
 #include "server/wire/server_wire.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
@@ -25,6 +26,7 @@
 #include "src/dev/combine_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/effect_kit_showcase.h"
+#include "src/dev/fight_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/stall_showcase.h"
@@ -135,6 +137,22 @@ constexpr RootCall ROOT_CALLS[] = {
     {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
+    // The fight scenarios: beside the nearest slime or wolf and attacking it.
+    {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
+    {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
+    {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
+    // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a
+    // capture holds that moment whatever the fight's pace was.
+    {"end_run_on_loot",
+     [](GameRoot& root) {
+         if (FightShowcase::loot_lies(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"end_run_on_condition",
+     [](GameRoot& root) {
+         if (last_condition_icon(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
@@ -346,6 +364,10 @@ bool ScenarioRunner::start_world() {
         fail("the scenario's account could not be made");
         return false;
     }
+    if (_scenario.hp && !store_wounds(*_scenario.hp)) {
+        fail("the scenario's character could not be stored wounded");
+        return false;
+    }
     ConfigService* config = ConfigService::get();
     WebSocketServiceNew* socket = WebSocketServiceNew::get();
     if (!config || !socket) {
@@ -359,6 +381,23 @@ bool ScenarioRunner::start_world() {
     socket->GAME_SERVER_URL = config->ws_url_new + "/ws";
     if (ApiService* api = ApiService::get()) api->update_base_url();
     return true;
+}
+
+// The character enters with this hp, as one stored after an earlier fight would: the world
+// reads it from its own store, so the fight goes on from there by the world's rules.
+bool ScenarioRunner::store_wounds(int hp) {
+    lw::WorldDatabase& store = _world->database();
+    const std::optional<lw::AccountRow> account = store.account_by_name(ACCOUNT);
+    if (!account || !store.ensure_progress_tables()) return false;
+    std::vector<lw::ProgressRow> rows;
+    for (const lw::CharacterRow& character : store.characters_of(account->id)) {
+        lw::ProgressRow row;
+        row.character_id = character.id;
+        row.hp = hp;
+        row.mana = WOUNDED_MANA;
+        rows.push_back(std::move(row));
+    }
+    return !rows.empty() && store.save_batch(rows, {});
 }
 
 void ScenarioRunner::_ready() {

@@ -29,6 +29,7 @@ public:
     // Each frame before the timeline ends waits this long for socket work, so a run on
     // a fixed frame step gives the servers' threads their time.
     static constexpr int NETWORK_WAIT_MS = 15;
+    static constexpr int WOUNDED_MANA = 90;  // a wounded character still has its mana to spend
 
     ScenarioRunner(Scenario scenario, std::string scenario_name);
     ~ScenarioRunner() override;
@@ -51,6 +52,7 @@ public:
 private:
     void fail(const std::string& reason);
     bool start_world();
+    bool store_wounds(int hp);
     void enter_game();
     void play_step(const Scenario::Step& step);
     [[nodiscard]] GameRoot* game_root() const;

@@ -1,0 +1,74 @@
+#include "src/dev/fight_showcase.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "src/entities/local_player.h"
+#include "server/world/world_sim.h"
+#include "src/entities/monster.h"
+#include "src/entities/world_item.h"
+#include "src/game/game_root.h"
+#include "src/systems/entity_manager.h"
+
+namespace game {
+
+using engine::Vector2i;
+
+namespace {
+
+int cells_apart(Vector2i a, Vector2i b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+Monster* nearest_live(EntityManager& registry, const LocalPlayer& local, std::string_view kind) {
+    Monster* nearest = nullptr;
+    int best = std::numeric_limits<int>::max();
+    for (auto& [id, ref] : registry.monsters) {
+        Monster* m = ref.get();
+        if (!m || m->monster_type != kind || m->current_hp <= 0 || m->current_z != local.current_z) continue;
+        if (const int d = cells_apart(m->get_current_grid(), local.authoritative_grid); d < best) best = d, nearest = m;
+    }
+    return nearest;
+}
+
+// The world swings only while the two stand side by side: to the prey's cell on the own side.
+void walk_beside(GameRoot& root, const LocalPlayer& local, const Monster& prey) {
+    const Vector2i from = local.authoritative_grid;
+    const Vector2i at = prey.get_current_grid();
+    if (cells_apart(at, from) <= 1) return;
+    root.walk_to_cell(at + Vector2i{sign(from.x - at.x), sign(from.y - at.y)});
+}
+
+}  // namespace
+
+void FightShowcase::fight_nearest(GameRoot& root, std::string_view kind) {
+    EntityManager* registry = root.entity_manager();
+    LocalPlayer* local = registry ? registry->local_player() : nullptr;
+    if (!local) return;
+    // The prey held already stays the prey while it lives.
+    auto* prey = dynamic_cast<Monster*>(root.current_target());
+    if (!prey || prey->monster_type != kind || prey->current_hp <= 0) {
+        prey = nearest_live(*registry, *local, kind);
+        if (!prey) return;
+        root._on_monster_clicked(prey->monster_id, "left");
+    }
+    walk_beside(root, *local, *prey);
+}
+
+void FightShowcase::stand_beside_nearest(GameRoot& root, std::string_view kind) {
+    EntityManager* registry = root.entity_manager();
+    LocalPlayer* local = registry ? registry->local_player() : nullptr;
+    if (!local || local->is_dead()) return;
+    if (const Monster* prey = nearest_live(*registry, *local, kind)) walk_beside(root, *local, *prey);
+}
+
+bool FightShowcase::loot_lies(GameRoot& root) {
+    const EntityManager* registry = root.entity_manager();
+    if (!registry) return false;
+    for (const auto& [id, ref] : registry->world_items)
+        if (ref.get() && id > lw::WorldSim::DROPPED_ITEM_BASE_ID) return true;
+    return false;
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// Root calls of the fight scenarios: the own character walks beside the nearest live
+// monster of a kind and attacks it, as a click on the monster would, or only stands there. A call again later
+// walks it back beside its prey when the prey wandered off.
+
+#include <string_view>
+
+namespace game {
+
+class GameRoot;
+
+class FightShowcase {
+public:
+    static void fight_nearest(GameRoot& root, std::string_view kind);
+    // Beside it without a blow: the monster picks its own prey, and the companion stays out of it.
+    static void stand_beside_nearest(GameRoot& root, std::string_view kind);
+    // Whether an item the world laid while it ran (a kill's loot) lies in the scene.
+    [[nodiscard]] static bool loot_lies(GameRoot& root);
+};
+
+}  // namespace game
