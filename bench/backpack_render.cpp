@@ -42,7 +42,6 @@ Value full_backpack() {
 }
 
 void BM_BackpackRender(benchmark::State& state) {
-    engine::Paths::set_data_root(SOURCE_ROOT);
     engine::Clock::set_manual(true);
     auto& texts = engine::TranslationServer::get();
     if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");

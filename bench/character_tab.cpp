@@ -27,7 +27,6 @@ int count_nodes(const engine::Node* node) {
 }
 
 void BM_CharacterTabRender(benchmark::State& state) {
-    engine::Paths::set_data_root(SOURCE_ROOT);
     auto& texts = engine::TranslationServer::get();
     if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
     engine::SceneTree tree;
