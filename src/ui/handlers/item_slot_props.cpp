@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TextureRect.h"
 #include "src/services/local_player_flags.h"
 #include "src/services/web_socket_service_new.h"
@@ -137,6 +138,22 @@ void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::
         }
     }
     socket->send_drop_item(from.to_value(), cell.x, cell.y);
+}
+
+engine::Label* corner_label(engine::Control* slot, const char* name, engine::HorizontalAlignment h,
+                            engine::VerticalAlignment v) {
+    constexpr int SMALL_FONT = 10;
+    auto* label = slot->add_new<engine::Label>(name);
+    label->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT, true);
+    label->set_offset(engine::SIDE_LEFT, 2.0f);
+    label->set_offset(engine::SIDE_RIGHT, -2.0f);
+    label->set_horizontal_alignment(h);
+    label->set_vertical_alignment(v);
+    label->add_theme_font_size_override("font_size", SMALL_FONT);
+    label->add_theme_color_override("font_outline_color", engine::Color{0, 0, 0, 1});
+    label->add_theme_constant_override("outline_size", 3);
+    label->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    return label;
 }
 
 }  // namespace game::item_slot_props

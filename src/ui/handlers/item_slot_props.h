@@ -15,10 +15,13 @@
 
 #include "engine/core/Value.h"
 #include "engine/core/Vector2i.h"
+#include "engine/render/Font.h"
+#include "engine/ui/UiTypes.h"
 #include "src/ui/handlers/item_drag_payload.h"
 
 namespace engine {
 class Control;
+class Label;
 class Node;
 }  // namespace engine
 
@@ -71,6 +74,10 @@ void drop_on_cell(const engine::Node& from_node, const ItemLocation& from, std::
 // True while the backpack or doll place still holds the item a chooser was opened for (the same
 // instance id when `iid` is not 0) with at least `quantity`; places of other stores are the server's to judge.
 [[nodiscard]] bool still_holds(const ItemLocation& from, std::int64_t iid, std::int64_t quantity);
+// A small outlined label over the whole slot, pushed into one corner by its alignment (a count, a price,
+// the sockets); it takes no pointer input.
+engine::Label* corner_label(engine::Control* slot, const char* name, engine::HorizontalAlignment h,
+                            engine::VerticalAlignment v);
 
 }  // namespace item_slot_props
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/item_drag_payload.h"
+#include "src/ui/handlers/item_slot_props.h"
 #include "src/ui/handlers/item_tooltip_button.h"
 #include "src/ui/overlays/trade_window.h"
 
@@ -18,22 +19,6 @@ constexpr engine::Color FILL{0.06f, 0.045f, 0.03f, 0.92f};
 constexpr engine::Color CHANGED_FILL{0.32f, 0.22f, 0.04f, 0.95f};
 constexpr engine::Color CHANGED_BORDER{1.0f, 0.82f, 0.3f, 1.0f};
 constexpr engine::Color SOCKET_BLUE{0.46f, 0.78f, 0.94f};
-constexpr int SMALL_FONT = 10;
-
-engine::Label* corner_label(engine::Control* slot, const char* name, engine::HorizontalAlignment h,
-                            engine::VerticalAlignment v) {
-    auto* label = slot->add_new<engine::Label>(name);
-    label->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT, true);
-    label->set_offset(engine::SIDE_LEFT, 2.0f);
-    label->set_offset(engine::SIDE_RIGHT, -2.0f);
-    label->set_horizontal_alignment(h);
-    label->set_vertical_alignment(v);
-    label->add_theme_font_size_override("font_size", SMALL_FONT);
-    label->add_theme_color_override("font_outline_color", engine::Color{0, 0, 0, 1});
-    label->add_theme_constant_override("outline_size", 3);
-    label->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
-    return label;
-}
 
 }  // namespace
 
@@ -52,8 +37,10 @@ TradeOfferSlot::TradeOfferSlot(std::string name) : engine::Panel(std::move(name)
     icon->set_mouse_filter(MouseFilter::IGNORE);
     _icon = icon;
 
-    _count = corner_label(this, "Count", engine::HorizontalAlignment::RIGHT, engine::VerticalAlignment::BOTTOM);
-    engine::Label* sockets = corner_label(this, "Sockets", engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+    _count = item_slot_props::corner_label(this, "Count",
+                                           engine::HorizontalAlignment::RIGHT, engine::VerticalAlignment::BOTTOM);
+    engine::Label* sockets = item_slot_props::corner_label(this, "Sockets",
+                                                           engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
     sockets->add_theme_color_override("font_color", SOCKET_BLUE);
     _sockets = sockets;
 }
