@@ -126,10 +126,11 @@ TEST_F(LocalPlayerEntry, ControlReturnsOnlyWhenEveryBlockerHasLetGo) {
 
     // Through the world: a trade or the own stall freezes, their end frees.
     me->_on_move_intent("");
+    // The step asked above is answered with an update of its own, which may come first: wait for the state.
     ASSERT_TRUE(send({{"trade_opened", {{"partner_id", 21}}}, {"aoi_update", {{"players", Value::array()}}}}));
-    EXPECT_TRUE(me->has_input_block("busy"));
+    EXPECT_TRUE(pump_until([&] { return me->has_input_block("busy"); }));
     ASSERT_TRUE(send({{"trade_closed", Value::object()}, {"aoi_update", {{"players", Value::array()}}}}));
-    EXPECT_TRUE(me->input_enabled());
+    EXPECT_TRUE(pump_until([&] { return me->input_enabled(); }));
 }
 
 TEST_F(LocalPlayerEntry, SetUpTakesLevelFacingAndTimingAndStartsNumberingAtOne) {
