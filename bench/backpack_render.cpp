@@ -78,4 +78,3 @@ void BM_BackpackRender(benchmark::State& state) {
 
 // Modes: 0 slot order, 1 consumables, 2 weapons, 3 gear, 4 other first.
 BENCHMARK(BM_BackpackRender)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
