@@ -240,6 +240,7 @@ private:
     [[nodiscard]] ItemFacts item_facts(const std::string& def);
     // The doll (local_world_backpack.cpp), read from the store on first use like the backpack.
     EquipmentDoll& doll_of(std::int64_t character_id);
+    BackpackItem item_from_row(const ItemRow& row);
     void save_doll(std::int64_t character_id);
     // What the backpack and the doll weigh, in the statistics' whole units.
     [[nodiscard]] std::int64_t carried_weight(std::int64_t character_id);

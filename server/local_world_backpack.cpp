@@ -12,18 +12,23 @@ namespace lw {
 
 namespace val = engine::val;
 
+BackpackItem LocalWorld::item_from_row(const ItemRow& row) {
+    // A stored row is read within the bounds the world keeps, with a fresh instance id.
+    BackpackItem item;
+    item.iid = new_iid();
+    item.def = row.def;
+    item.count = std::clamp<std::int64_t>(row.count, 1, Backpack::MAX_STACK);
+    item.quality = row.quality.empty() ? "common" : row.quality;
+    item.sockets = std::clamp<std::int64_t>(row.sockets, 0, 6);
+    return item;
+}
+
 Backpack& LocalWorld::backpack_of(std::int64_t character_id) {
     if (auto it = _backpacks.find(character_id); it != _backpacks.end()) return it->second;
     Backpack& bag = _backpacks[character_id];
     for (const ItemRow& row : _db.inventory(character_id)) {
         if (!Backpack::valid_slot(row.slot) || row.def.empty()) continue;
-        BackpackItem item;
-        item.iid = new_iid();
-        item.def = row.def;
-        item.count = std::clamp<std::int64_t>(row.count, 1, Backpack::MAX_STACK);
-        item.quality = row.quality.empty() ? "common" : row.quality;
-        item.sockets = std::clamp<std::int64_t>(row.sockets, 0, 6);
-        (void)bag.put(static_cast<int>(row.slot), std::move(item));
+        (void)bag.put(static_cast<int>(row.slot), item_from_row(row));
     }
     return bag;
 }
@@ -59,12 +64,7 @@ EquipmentDoll& LocalWorld::doll_of(std::int64_t character_id) {
     EquipmentDoll& doll = _dolls[character_id];
     for (const EquipmentRow& row : _db.equipment(character_id)) {
         if (!EquipmentDoll::valid_slot(row.slot) || row.def.empty()) continue;
-        BackpackItem item;
-        item.iid = new_iid();
-        item.def = row.def;
-        item.count = std::clamp<std::int64_t>(row.count, 1, Backpack::MAX_STACK);
-        item.quality = row.quality.empty() ? "common" : row.quality;
-        item.sockets = std::clamp<std::int64_t>(row.sockets, 0, 6);
+        BackpackItem item = item_from_row(row);
         for (const std::string& upgrade : row.socketed)
             if (static_cast<std::int64_t>(item.socketed.size()) < item.sockets) item.socketed.push_back(upgrade);
         (void)doll.put(static_cast<int>(row.slot), std::move(item));

@@ -114,17 +114,13 @@ public:
     bool save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions);
     [[nodiscard]] std::string hotkeys(std::int64_t account_id);  // empty: none stored
     bool set_hotkeys(std::int64_t account_id, const std::string& json);
-    // State kept with a character (its hotbar, ...), as JSON text under a key; it goes when the
-    // character is deleted, and a character made later never has the id of one deleted.
-    void set_character_state(std::int64_t character_id, const std::string& key, const std::string& value);
-    [[nodiscard]] std::optional<std::string> character_state(std::int64_t character_id, const std::string& key);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
     // A new file with the whole layout, or why it could not be made.
     [[nodiscard]] static std::optional<std::string> create_file(const std::filesystem::path& path);
-    // Per-character state and character ids that are never given twice (character_state.cpp);
-    // brings an older file to them. False leaves the file as it was.
+    // Character ids that are never given twice (character_ids.cpp): brings an older file to
+    // them. False leaves the file as it was.
     bool ensure_character_tables();
     bool exec(const char* sql);
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.

@@ -1,8 +1,6 @@
 #include "src/core/toast_links.h"
 #include "src/core/autoload.h"
 
-#include "engine/core/SceneTree.h"
-
 namespace game {
 
 ToastLinks* ToastLinks::get() { return autoload_as<ToastLinks>(SERVICE_NAME); }

@@ -1,8 +1,6 @@
 #include "src/entities/drag_state_links.h"
 #include "src/core/autoload.h"
 
-#include "engine/core/SceneTree.h"
-
 namespace game {
 
 const DragStateLinks* DragStateLinks::get() { return autoload_as<const DragStateLinks>(NODE_NAME); }

@@ -1,8 +1,6 @@
 #include "src/services/dungeon_flags.h"
 #include "src/core/autoload.h"
 
-#include "engine/core/SceneTree.h"
-
 namespace game {
 
 const DungeonFlags* DungeonFlags::get() { return autoload_as<const DungeonFlags>(NODE_NAME); }

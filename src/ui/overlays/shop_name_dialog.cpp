@@ -12,6 +12,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/core/store_text.h"
+#include "src/ui/components/modal_dialog_frame.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/shop_window.h"
@@ -19,21 +20,11 @@
 namespace game {
 
 ShopNameDialog::ShopNameDialog() : engine::Control(std::string(NODE_NAME)) {
-    set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_process_input(true);
-    auto* backdrop = add_new<engine::ColorRect>("Backdrop", engine::Color{0.0f, 0.0f, 0.0f, 0.5f});
-    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    backdrop->set_mouse_filter(MouseFilter::STOP);
-
-    auto* panel = add_new<engine::PanelContainer>("Panel");
-    WindowSkin::solid(panel);
-    panel->set_custom_minimum_size({PANEL_WIDTH, 0.0f});
-    _panel = panel;
-    auto* column = panel->add_new<engine::VBoxContainer>("Rows");
-    column->add_theme_constant_override("separation", 8);
-    auto* title = column->add_new<PanelTitleBar>("TitleBar");
-    title->set_title_text(engine::tr("SHOP_NAME_PROMPT"));
+    const modal_dialog_frame::Parts frame = modal_dialog_frame::build(*this, PANEL_WIDTH, engine::tr("SHOP_NAME_PROMPT"));
+    _panel = frame.panel;
+    engine::VBoxContainer* column = frame.rows;
+    PanelTitleBar* title = frame.title;
     title->close_requested.connect(this, [this] { cancel(); });
     title->drag_input.connect(this, [this](engine::InputEvent* event) { _drag.bar_input(event); });
     _title = title;
