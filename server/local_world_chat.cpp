@@ -1,8 +1,7 @@
 // The chat socket: "/ws?ticket=&player_id=&channel_id=" opens for the character of the
 // ticket's account (a one-time ticket of "POST /ws-ticket" on the chat server, so the
-// access token stays out of request lines; "token=" with the access token, the public
-// servers' form, is still admitted for clients that send it); "chat_ready" lists the
-// rooms "global", "trade" and the channel's.
+// access token stays out of request lines and server logs; the access token itself in
+// the address is refused); "chat_ready" lists the rooms "global", "trade" and the channel's.
 // Messages go to the members of their room as data (never read as markup); private
 // messages go to the named character and are acknowledged "delivered" or "offline".
 
@@ -41,11 +40,7 @@ void LocalWorld::mount_chat() {
 }
 
 bool LocalWorld::admit_chat(const lwnet::HttpExchange& request) {
-    std::int64_t account_id = 0;
-    if (!request.query_param("ticket").empty())
-        account_id = spend_chat_ticket(request.query_param("ticket"));
-    else if (_credentials->check(request.query_param("token"), "access", &account_id) != Credentials::Check::LIVE)
-        return false;
+    const std::int64_t account_id = spend_chat_ticket(request.query_param("ticket"));
     if (account_id == 0) return false;
     const std::optional<CharacterRow> row = _db.character(parse_id(request.query_param("player_id")));
     return row && row->account_id == account_id;

@@ -9,6 +9,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/net/Uri.h"
 #include "engine/net/WebSocketPeer.h"
 #include "engine/text/Utf8.h"
@@ -76,10 +77,22 @@ void ChatWebSocketService::connect_to_socket(WebSocketServiceNew* socket) {
 
 void ChatWebSocketService::_exit_tree() { disconnect_chat(true); }
 
-std::string ChatWebSocketService::chat_url(const std::string& base_url, const std::string& token, std::int64_t player_id,
+std::string ChatWebSocketService::chat_url(const std::string& base_url, const std::string& credential,
+                                           const std::string& value, std::int64_t player_id,
                                            const std::string& player_name, std::int64_t channel_id) {
-    return base_url + "/ws?token=" + engine::Uri::encode_component(token) + "&player_id=" + std::to_string(player_id) +
-           "&player_name=" + engine::Uri::encode_component(player_name) + "&channel_id=" + std::to_string(channel_id);
+    return base_url + "/ws?" + credential + "=" + engine::Uri::encode_component(value) +
+           "&player_id=" + std::to_string(player_id) + "&player_name=" + engine::Uri::encode_component(player_name) +
+           "&channel_id=" + std::to_string(channel_id);
+}
+
+std::string ChatWebSocketService::ticket_url(const std::string& base_url) {
+    // Only the leading scheme changes; the same letters inside the address stay.
+    std::string url = base_url;
+    if (url.rfind("wss://", 0) == 0)
+        url.replace(0, 6, "https://");
+    else if (url.rfind("ws://", 0) == 0)
+        url.replace(0, 5, "http://");
+    return url + "/ws-ticket";
 }
 
 double ChatWebSocketService::reconnect_delay(int attempts_so_far, double jitter_fraction) {
@@ -135,17 +148,86 @@ void ChatWebSocketService::connect_to_chat(const std::string& base_url, std::int
 ChatWebSocketService::Open ChatWebSocketService::_open_socket(const std::string& token) {
     _opened = false;
     if (!GameSocketTransport::is_trusted_base(_last_base_url)) {
-        // The token is in the address: never over plain text to another machine.
+        // The token goes with the ticket request: never over plain text to another machine.
         if (Log* l = log()) l->warn("chat_ws_connect_failed", {{"error", "insecure address"}});
         return Open::REFUSED_ADDRESS;
     }
+    _cancel_ticket();
+    auto* request = add_new<engine::HttpRequest>("ChatTicketRequest");
+    request->set_timeout(connect_timeout_s);
+    request->set_body_size_limit(TICKET_ANSWER_BYTES);
+    if (!trusted_certificates.empty()) request->set_trusted_certificates(trusted_certificates);
+    const std::uint64_t epoch = _epoch;
+    request->request_completed.connect(
+        this, [this, epoch, request](engine::HttpRequest::Result result, int status, const std::vector<std::string>&,
+                                     const std::string& body) {
+            _on_ticket_answer(epoch, static_cast<int>(result), status, body, static_cast<int>(request->get_tls_failure()));
+        });
+    if (request->request(ticket_url(_last_base_url), {"Authorization: Bearer " + token},
+                         engine::HttpRequest::Method::POST) != engine::NetError::OK) {
+        request->queue_free();
+        if (Log* l = log()) l->warn("chat_ws_connect_failed", {{"error", "ticket request refused"}});
+        return Open::FAILED;
+    }
+    _ticket_request = request;
+    _ticket_token = token;
+    return Open::STARTED;
+}
+
+void ChatWebSocketService::_cancel_ticket() {
+    if (_ticket_request) {
+        _ticket_request->cancel_request();
+        _ticket_request->queue_free();
+    }
+    _ticket_request = nullptr;
+    _ticket_token.clear();
+}
+
+void ChatWebSocketService::_on_ticket_answer(std::uint64_t epoch, int result, int status, const std::string& body,
+                                             int tls_failure) {
+    using Result = engine::HttpRequest::Result;
+    using TlsFailure = engine::HttpRequest::TlsFailure;
+    const std::string token = _ticket_token;
+    _cancel_ticket();
+    if (epoch != _epoch || !is_connecting || _peer) return;  // given up or replaced meanwhile
+    const bool answered = result == static_cast<int>(Result::SUCCESS);
+    std::string url;
+    if (answered && status == 200) {
+        const std::string ticket = val::get_string(val::parse(body), "ticket");
+        if (!ticket.empty() && ticket.size() <= 512)
+            url = chat_url(_last_base_url, "ticket", ticket, _last_player_id, _last_player_name, _last_channel_id);
+    } else if (answered && status == 404) {
+        // A server that hands out no tickets takes the token in the address.
+        url = chat_url(_last_base_url, "token", token, _last_player_id, _last_player_name, _last_channel_id);
+    }
+    if (!url.empty() && _connect_peer(url) == Open::STARTED) return;
+    is_connecting = false;
+    if (url.empty()) {
+        std::string cause;
+        if (result == static_cast<int>(Result::TIMEOUT)) cause = "timed_out";
+        if (tls_failure == static_cast<int>(TlsFailure::CERTIFICATE_REFUSED)) cause = "certificate_refused";
+        if (tls_failure == static_cast<int>(TlsFailure::HOST_NAME_MISMATCH)) cause = "host_name_mismatch";
+        Value fields{{"result", result}, {"http", status}};
+        if (!cause.empty()) fields["cause"] = cause;
+        if (Log* l = log()) l->warn("chat_ws_ticket_failed", fields);
+    }
+    if (answered && status == 401) {
+        // A refused token does not become good by waiting.
+        chat_connection_failed.emit("MISSING_AUTH");
+        return;
+    }
+    chat_disconnected.emit();
+    if (epoch != _epoch || is_connecting || _peer) return;  // a listener connected again or disconnected
+    if (!_intentional_disconnect && !_replaced) _schedule_reconnect();
+}
+
+ChatWebSocketService::Open ChatWebSocketService::_connect_peer(const std::string& url) {
     _peer = std::make_unique<Peer>();
     _peer->set_inbound_buffer_size(INBOUND_FRAME_BYTES);
     _peer->set_connect_timeout(connect_timeout_s);
     _peer->set_idle_timeout(idle_timeout_s);
     if (!trusted_certificates.empty()) _peer->set_trusted_certificates(trusted_certificates);
-    const engine::NetError error =
-        _peer->connect_to_url(chat_url(_last_base_url, token, _last_player_id, _last_player_name, _last_channel_id));
+    const engine::NetError error = _peer->connect_to_url(url);
     if (error != engine::NetError::OK) {
         _peer.reset();
         if (Log* l = log()) l->warn("chat_ws_connect_failed", {{"error", static_cast<int>(error)}});
@@ -167,6 +249,7 @@ void ChatWebSocketService::disconnect_chat(bool quiet) {
     if (_reconnect_timer) _reconnect_timer->stop();
     ++_epoch;
     // Dropped at once: its close is never seen by the poll, so no second signal and no reconnect.
+    _cancel_ticket();
     _drop_socket();
     is_connected = false;
     is_connecting = false;

@@ -4,8 +4,11 @@
 // as JSON text frames. Chat traffic that arrives before the server's
 // "chat_ready" is held back and handed on right after `chat_connected`; after
 // an unplanned loss the socket reconnects with exponential back-off and random
-// jitter, up to ten attempts. The access token travels in the address only,
-// never in a log line.
+// jitter, up to ten attempts. Each connection first asks "POST /ws-ticket"
+// (access token in the Authorization header) for a one-time ticket that goes in
+// the address, so the token itself stays out of request lines; a server that
+// answers 404 there gets the token in the address as before. Neither reaches
+// a log line.
 
 #include <cstdint>
 #include <deque>
@@ -21,6 +24,7 @@
 #include "engine/core/Value.h"
 
 namespace engine {
+class HttpRequest;
 class Timer;
 class WebSocketPeer;
 }  // namespace engine
@@ -47,6 +51,7 @@ public:
     // The opening (TCP, TLS, upgrade) and an open connection's silence, in seconds; the
     // socket pings at half the idle time, so a live server is never silent that long.
     static constexpr double CONNECT_TIMEOUT_S = 30.0;
+    static constexpr std::int64_t TICKET_ANSWER_BYTES = 64 * 1024;
     static constexpr double IDLE_TIMEOUT_S = 30.0;
     // What a received frame may carry: a character name of the game's length, and the
     // content of a channel's message; longer ones are cut on receipt.
@@ -77,10 +82,14 @@ public:
     void send_pong();
     void flush_pending();
 
-    // The address of a connection (the token percent-encoded like every other part).
-    [[nodiscard]] static std::string chat_url(const std::string& base_url, const std::string& token,
-                                              std::int64_t player_id, const std::string& player_name,
-                                              std::int64_t channel_id);
+    // The address of a connection. `credential` is "ticket" (a one-time ticket, the usual form)
+    // or "token" (the access token, for a server that hands out no tickets), percent-encoded
+    // like every other part.
+    [[nodiscard]] static std::string chat_url(const std::string& base_url, const std::string& credential,
+                                              const std::string& value, std::int64_t player_id,
+                                              const std::string& player_name, std::int64_t channel_id);
+    // Where a one-time ticket is asked for: the chat base with its web scheme, plus "/ws-ticket".
+    [[nodiscard]] static std::string ticket_url(const std::string& base_url);
     // The wait before the attempt after `attempts_so_far` scheduled ones, for a
     // jitter fraction in [0, 1): min(1 s * 2^n, 30 s) plus up to half of that.
     [[nodiscard]] static double reconnect_delay(int attempts_so_far, double jitter_fraction);
@@ -134,9 +143,14 @@ private:
     };
 
     enum class Open { STARTED, FAILED, REFUSED_ADDRESS };
-    // Creates the socket and starts connecting. FAILED (socket dropped, warning written) when the
-    // socket refuses; REFUSED_ADDRESS when the base address may not carry the token at all.
+    // Asks for a one-time ticket, then connects with it. FAILED (warning written) when the request
+    // cannot start; REFUSED_ADDRESS when the base address may not carry the token at all.
     Open _open_socket(const std::string& token);
+    // A failed ticket request is lost like a socket that never opened (same signal, same
+    // back-off); a refused token ends the attempt.
+    void _on_ticket_answer(std::uint64_t epoch, int result, int status, const std::string& body, int tls_failure);
+    Open _connect_peer(const std::string& url);
+    void _cancel_ticket();
     void _drop_socket();
     void _poll();
     void _on_closed();
@@ -154,6 +168,8 @@ private:
     [[nodiscard]] double _next_jitter();
 
     std::unique_ptr<engine::WebSocketPeer> _peer;
+    engine::HttpRequest* _ticket_request = nullptr;  // a child while a ticket is asked for
+    std::string _ticket_token;  // the token of that request, for a server without tickets
     bool _opened = false;  // the socket opened but "chat_ready" has not come
     std::vector<Pending> _pending_emits;
     std::size_t _pending_dropped = 0;

@@ -628,6 +628,8 @@ TEST_F(LocalWorldTest, ChatRoomsAndPrivateMessagesCarryTextAsData) {
     ASSERT_TRUE(ann_chat.connect(world->chat_ws(), ann->token, ann_id));
     ASSERT_TRUE(bo_chat.connect(world->chat_ws(), bo->token, bo_id));
     EXPECT_FALSE(intruder.connect(world->chat_ws(), ann->token, bo_id)) << "a token speaks only for its own characters";
+    EXPECT_FALSE(intruder.connect_with(world->chat_ws(), "token=" + ann->token, ann_id))
+        << "the access token itself never opens the chat: it would stand in request lines and logs";
     const auto ready = ann_chat.wait_for("chat_ready");
     ASSERT_TRUE(ready);
     EXPECT_EQ(val::get_string(*ready, "player_name"), "Ann Chat") << "the stored name, not the query's";

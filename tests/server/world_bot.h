@@ -193,11 +193,17 @@ private:
 class ChatBot {
 public:
     bool connect(const std::string& chat_ws, const std::string& token, std::int64_t player_id) {
+        const HttpAnswer ticket = http_call(port_of(chat_ws), http::verb::post, "/ws-ticket", Value::object(), token);
+        if (ticket.status != 200) return false;
+        return connect_with(chat_ws, "ticket=" + engine::val::get_string(ticket.body, "ticket"), player_id);
+    }
+    // `credential`: "ticket=..." or "token=..." as it goes in the address.
+    bool connect_with(const std::string& chat_ws, const std::string& credential, std::int64_t player_id) {
         _ws = std::make_unique<websocket::stream<tcp::socket>>(_io);
         tcp::resolver resolver(_io);
         boost::asio::connect(_ws->next_layer(), resolver.resolve("127.0.0.1", port_of(chat_ws)));
         beast::error_code ec;
-        _ws->handshake("127.0.0.1", "/ws?token=" + token + "&player_id=" + std::to_string(player_id) +
+        _ws->handshake("127.0.0.1", "/ws?" + credential + "&player_id=" + std::to_string(player_id) +
                                         "&player_name=Someone+Else&channel_id=1", ec);
         return !ec;
     }

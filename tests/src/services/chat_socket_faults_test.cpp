@@ -28,6 +28,8 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;
             engine::NetworkLoop::main().wait(5);
+            // Request deadlines read the clock; the game's timers wait for frame time, which stays still.
+            engine::Clock::advance_usec(5000);
             tree->step(0.0);
         }
         return done();

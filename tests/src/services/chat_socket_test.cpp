@@ -90,9 +90,10 @@ TEST_F(ChatSocket, ConnectsWithItsIdentityAndHandsHeldTrafficOnAfterReady) {
     EXPECT_EQ(chat->my_player_name, "Ann Żółw");
     EXPECT_EQ(chat->subscribed_channels, (std::vector<std::string>{"global", "trade", "channel.1"}));
 
-    // The address: the token and the name percent-encoded; neither the token nor the address reaches the log.
+    // The address: a one-time ticket instead of the token, the name percent-encoded; neither the
+    // token nor the address reaches the log.
     const testnet::HttpExchange handshake = chat_server->handshakes().back();
-    EXPECT_EQ(handshake.target, "/ws?token=tok%2F%2B%3D%20en&player_id=7&player_name=" +
+    EXPECT_EQ(handshake.target, "/ws?ticket=ticket-1&player_id=7&player_name=" +
                                     engine::Uri::encode_component("Ann Żółw") + "&channel_id=1");
     EXPECT_EQ(handshake.query_param("player_name"), "Ann Żółw");
     EXPECT_FALSE(logged_anywhere("tok/+= en"));
@@ -106,6 +107,53 @@ TEST_F(ChatSocket, ConnectsWithItsIdentityAndHandsHeldTrafficOnAfterReady) {
     ASSERT_TRUE(pump_until([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, std::vector<std::string>{"msg:9:trade:0::wts"});
     ASSERT_TRUE(pump_until([&] { return chat_server->count("pong") == 1; }));
+}
+
+// Every connection asks for a ticket of its own with the token in a header; a server without
+// tickets gets the token in the address; a refused token ends the attempt without retries.
+TEST_F(ChatSocket, ConnectsWithAOneTimeTicketWhereTheServerHandsThemOut) {
+    ASSERT_TRUE(connect_chat());
+    EXPECT_EQ(chat_server->handshakes().back().query_param("ticket"), "ticket-1");
+    EXPECT_EQ(chat_server->handshakes().back().target.find("token="), std::string::npos);
+    // A reconnect after a loss spends a new ticket: the first one opens nothing any more.
+    chat_server->drop_all();
+    ASSERT_TRUE(pump_until([&] { return chat->reconnect_timer() && !chat->reconnect_timer()->is_stopped(); }));
+    step(chat->reconnect_timer()->get_wait_time() + 0.1);
+    ASSERT_TRUE(pump_until([&] { return chat->is_connected; }));
+    EXPECT_EQ(chat_server->handshakes().back().query_param("ticket"), "ticket-2");
+    engine::WebSocketPeer reuse;
+    ASSERT_EQ(reuse.connect_to_url(chat_server->base_url() + "/ws?ticket=ticket-1&player_id=8&player_name=Bo"),
+              engine::NetError::OK);
+    ASSERT_TRUE(pump_until([&] {
+        reuse.poll();
+        return reuse.get_ready_state() == engine::WebSocketPeer::State::CLOSED;
+    }));
+
+    // An older server without the ticket route.
+    testchat::StandInChatServer::Options plain;
+    plain.tokens = {TOKEN};
+    plain.tickets = false;
+    chat->disconnect_chat(true);
+    restart_chat_server(plain);
+    ASSERT_TRUE(connect_chat());
+    EXPECT_EQ(chat_server->handshakes().back().query_param("token"), TOKEN);
+
+    // A token the ticket route refuses.
+    chat->disconnect_chat(true);
+    testchat::StandInChatServer::Options ticketed;
+    ticketed.tokens = {TOKEN};
+    restart_chat_server(ticketed);
+    seen.clear();
+    auth->access_token = "stale";
+    chat->connect_to_chat(config->chat_ws_url, 7, "Ann", 1);
+    ASSERT_TRUE(pump_until([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<std::string>{"failed:MISSING_AUTH"});
+    EXPECT_EQ(chat_server->tickets_refused(), 1u);
+    step(60.0);
+    settle(5);
+    EXPECT_EQ(handshakes(), 0u);
+    EXPECT_FALSE(chat->is_connecting || chat->has_socket());
+    EXPECT_FALSE(logged_anywhere("stale"));
 }
 
 TEST_F(ChatSocket, SendsChannelAndPrivateMessages) {

@@ -42,6 +42,36 @@ StandInChatServer::StandInChatServer(Options options) : _options(std::move(optio
     };
     endpoint.on_close = [this](const testnet::WsSessionPtr& session, int, const std::string&) { on_close(session); };
     _server.websocket("/ws", endpoint);
+    if (_options.tickets)
+        _server.route("POST", "/ws-ticket", [this](const testnet::HttpExchange& request) { return ticket_request(request); });
+}
+
+bool StandInChatServer::known_token(const std::string& token) const {
+    return _options.tokens.empty() ? !token.empty() : _options.tokens.contains(token);
+}
+
+testnet::HttpReply StandInChatServer::ticket_request(const testnet::HttpExchange& request) {
+    const std::string authorization = request.header("Authorization");
+    const std::string prefix = "Bearer ";
+    const std::string token = authorization.rfind(prefix, 0) == 0 ? authorization.substr(prefix.size()) : std::string();
+    std::lock_guard lock(_mutex);
+    if (!known_token(token)) {
+        ++_tickets_refused;
+        return testnet::HttpReply::json(401, R"({"error":"unauthorized"})");
+    }
+    const std::string ticket = "ticket-" + std::to_string(++_tickets_issued);
+    _unspent_tickets.insert(ticket);
+    return testnet::HttpReply::json(200, Value{{"ticket", ticket}}.dump());
+}
+
+std::size_t StandInChatServer::tickets_issued() const {
+    std::lock_guard lock(_mutex);
+    return _tickets_issued;
+}
+
+std::size_t StandInChatServer::tickets_refused() const {
+    std::lock_guard lock(_mutex);
+    return _tickets_refused;
 }
 
 void StandInChatServer::send_to(const testnet::WsSessionPtr& session, const Value& frame) {
@@ -51,8 +81,9 @@ void StandInChatServer::send_to(const testnet::WsSessionPtr& session, const Valu
 bool StandInChatServer::admit(const testnet::HttpExchange& request) {
     std::lock_guard lock(_mutex);
     _handshakes.push_back(request);
-    const std::string token = request.query_param("token");
-    const bool known = _options.tokens.empty() ? !token.empty() : _options.tokens.contains(token);
+    const std::string ticket = request.query_param("ticket");
+    // A ticket opens once; the token form stays for peers that connect with it directly.
+    const bool known = !ticket.empty() ? _unspent_tickets.erase(ticket) == 1 : known_token(request.query_param("token"));
     return !_refusing && known &&
            parse_id(request.query_param("player_id")) > 0 && !request.query_param("player_name").empty();
 }

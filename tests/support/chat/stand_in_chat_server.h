@@ -1,6 +1,9 @@
 #pragma once
 // A stand-in chat service on 127.0.0.1 speaking the chat socket's JSON frames:
-//   GET /ws?token=&player_id=&player_name=&channel_id=  opens for a known token,
+//   POST /ws-ticket (Authorization: Bearer <known token>) -> {"ticket": "..."}, a
+//       one-time ticket (401 for an unknown token; 404 while `tickets` is off);
+//   GET /ws?ticket=|token=&player_id=&player_name=&channel_id=  opens for an
+//       unspent ticket or a known token,
 //       a player id above 0 and a name (403 otherwise, or while refusing); on
 //       open it sends the scripted early frames and then "chat_ready" with the
 //       channels "global", "trade" and "channel.<channel_id>";
@@ -33,6 +36,7 @@ public:
         std::set<std::string> tokens{"chat-token"};  // access tokens the socket accepts; empty: any
         bool auto_ready = true;                    // send "chat_ready" on open
         std::vector<engine::Value> before_ready;   // frames sent on open ahead of "chat_ready"
+        bool tickets = true;                       // serve "/ws-ticket" (off: a server without tickets)
     };
 
     StandInChatServer();
@@ -56,6 +60,9 @@ public:
     // Every frame the clients sent, with "_from" (the sender's player id) added.
     [[nodiscard]] std::vector<engine::Value> received() const;
     [[nodiscard]] std::size_t count(const std::string& type) const;
+    // Tickets handed out, and ticket requests refused.
+    [[nodiscard]] std::size_t tickets_issued() const;
+    [[nodiscard]] std::size_t tickets_refused() const;
     // Every upgrade request, admitted or not.
     [[nodiscard]] std::vector<testnet::HttpExchange> handshakes() const;
     [[nodiscard]] std::size_t open_sessions() const { return _server.open_websocket_count(); }
@@ -63,6 +70,8 @@ public:
 private:
 
     bool admit(const testnet::HttpExchange& request);
+    [[nodiscard]] bool known_token(const std::string& token) const;  // under _mutex
+    testnet::HttpReply ticket_request(const testnet::HttpExchange& request);
     void on_open(const testnet::WsSessionPtr& session);
     void on_message(const testnet::WsSessionPtr& session, const std::string& data);
     void on_close(const testnet::WsSessionPtr& session);
@@ -72,6 +81,9 @@ private:
     Options _options;
     mutable std::mutex _mutex;
     bool _refusing = false;
+    std::set<std::string> _unspent_tickets;
+    std::size_t _tickets_issued = 0;
+    std::size_t _tickets_refused = 0;
     std::vector<testnet::HttpExchange> _handshakes;
     std::vector<engine::Value> _received;
     lw::ChatRooms _rooms;  // the local world's chat protocol, in its lenient form
