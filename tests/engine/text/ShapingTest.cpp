@@ -64,3 +64,35 @@ TEST_F(ShapingTest, MalformedAndControlTextShapesWithoutFailing) {
     }
     EXPECT_EQ(font->shape("", 14)->width, 0.0f);
 }
+
+// A letter and its marks shape as one cluster from one face: the interface face lacks the combining
+// diaeresis, so "x" and the mark move to a face that has both; a mark no face has leaves its letter
+// alone rather than drawing a box on it.
+TEST_F(ShapingTest, ALetterAndItsMarksComeFromOneFaceAndAMissingMarkDrawsNoBox) {
+    auto font = ui_font();
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t glyphs;
+    };
+    const Case cases[] = {
+        {"a mark the interface face has", "e\xCC\x81", 1},            // e + acute: composed or stacked, never a box
+        {"a mark only a fallback face has", "x\xCC\x88", 2},          // x + combining diaeresis
+        {"a mark no face has", "x\xE1\xB7\xBA", 1},                   // x + U+1DFA
+        {"two marks, one missing", "x\xCC\x88\xE1\xB7\xBA", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = font->shape(c.text, 16);
+        ASSERT_FALSE(run->glyphs.empty());
+        EXPECT_LE(run->glyphs.size(), c.glyphs);
+        for (const ShapedGlyph& g : run->glyphs) {
+            EXPECT_NE(g.glyph, 0u) << "a box";
+            EXPECT_EQ(g.face_index, run->glyphs.front().face_index) << "the letter and its marks from one face";
+        }
+        ASSERT_EQ(run->clusters.size(), 1u);
+        EXPECT_EQ(run->clusters.front().end, c.text.size());
+    }
+    // The letter alone in front of the dropped mark measures as the letter.
+    EXPECT_NEAR(font->shape("x\xE1\xB7\xBA", 16)->width, font->shape("x", 16)->width, 0.01f);
+}
