@@ -14,6 +14,7 @@ public:
     std::optional<AuthApi::Account> find_account(std::string_view username) override;
     std::optional<AuthApi::Account> find_account(std::int64_t id) override;
     bool password_matches(std::int64_t account_id, std::string_view password) override;
+    void check_without_account(std::string_view password) override;
     std::optional<std::int64_t> add_account(const std::string& username, const std::string& email,
                                             const std::string& password) override;
     engine::Value players_of(std::int64_t account_id) override;

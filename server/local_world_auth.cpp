@@ -42,6 +42,10 @@ bool LocalWorld::Accounts::password_matches(std::int64_t account_id, std::string
     return row && Credentials::verify_password(row->password_hash, password);
 }
 
+void LocalWorld::Accounts::check_without_account(std::string_view password) {
+    (void)Credentials::verify_password(_world._credentials->stand_in_hash(), password);
+}
+
 std::optional<std::int64_t> LocalWorld::Accounts::add_account(const std::string& username, const std::string& email,
                                                   const std::string& password) {
     const std::string hash = _world._credentials->hash_password(password);

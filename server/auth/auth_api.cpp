@@ -119,12 +119,13 @@ HttpReply AuthApi::login(const Value& body, const std::string& source) {
     const HttpReply wrong =
         json_reply(401, {{"error", "invalid_credentials"}, {"status", 401}, {"message", "Wrong user name or password."}});
     const std::optional<Account> account = _store.find_account(std::string_view(username));
+    // Only a check that reaches the hash spends the shared budget; an unknown name hashes too.
+    if (limiter && !limiter->may_hash(now)) return wait_reply("login_busy", 1);
     if (!account) {
+        _store.check_without_account(password);
         if (limiter) limiter->failed(source, username, now);
         return wrong;
     }
-    // Only a check that reaches the hash spends the shared budget.
-    if (limiter && !limiter->may_hash(now)) return wait_reply("login_busy", 1);
     if (!_store.password_matches(account->id, password)) {
         if (limiter) limiter->failed(source, username, now);
         return wrong;

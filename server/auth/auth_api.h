@@ -38,6 +38,9 @@ public:
         [[nodiscard]] virtual std::optional<Account> find_account(std::string_view username) = 0;
         [[nodiscard]] virtual std::optional<Account> find_account(std::int64_t id) = 0;
         [[nodiscard]] virtual bool password_matches(std::int64_t account_id, std::string_view password) = 0;
+        // The same work as a password check, for a name that has no account: the answer to an
+        // unknown name takes as long as a wrong password's, so timing tells no names apart.
+        virtual void check_without_account(std::string_view /*password*/) {}
         // The new account's id; nullopt when the name is taken, 0 when the store cannot take it now.
         virtual std::optional<std::int64_t> add_account(const std::string& username, const std::string& email,
                                                         const std::string& password) = 0;

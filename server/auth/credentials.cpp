@@ -22,6 +22,7 @@ Credentials::Credentials(WorldDatabase& db, Cost cost) : _db(db), _cost(cost) {
     if (sodium_init() < 0) std::abort();  // no randomness: nothing here may run
     _cost.ops = std::max<unsigned long long>(_cost.ops, crypto_pwhash_OPSLIMIT_MIN);
     _cost.mem_bytes = std::max<std::size_t>(_cost.mem_bytes, crypto_pwhash_MEMLIMIT_MIN);
+    _stand_in_hash = hash_password(random_text(16));
 }
 
 std::string Credentials::hash_password(std::string_view password) const {

@@ -24,6 +24,9 @@ public:
 
     // Empty when hashing failed (out of memory).
     [[nodiscard]] std::string hash_password(std::string_view password) const;
+    // A hash at this cost of a password nobody has, made once: checking against it costs what
+    // checking a real account's does.
+    [[nodiscard]] const std::string& stand_in_hash() const { return _stand_in_hash; }
     [[nodiscard]] static bool verify_password(const std::string& hash, std::string_view password);
 
     // A new random token of that kind ("access", "refresh") for the account.
@@ -41,6 +44,7 @@ public:
 private:
     WorldDatabase& _db;
     Cost _cost;
+    std::string _stand_in_hash;
 };
 
 }  // namespace lw
