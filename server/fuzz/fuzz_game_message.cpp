@@ -1,12 +1,14 @@
 // Fuzz target of the local world's game socket: one player in the world sends each input as
-// its messages. An input whose first byte is odd goes as one raw frame (text or binary by the
-// second bit), so the frame reader and the codec's refusals are tried; otherwise the rest is
-// "type NUL data", encoded with the client's own codec (data read as JSON, else sent as a
-// string), so the handlers behind the codec see well-formed messages of any type and shape.
+// up to 12 messages, each a record of a mode byte, a 16-bit length and its bytes. A record
+// whose mode is odd goes as one raw frame (text or binary by the second bit), so the frame
+// reader and the codec's refusals are tried; otherwise its bytes are "type NUL data", encoded
+// with the client's own codec (data read as JSON, else sent as a string), so the handlers
+// behind the codec see well-formed messages of any type and shape.
 // After each input a ping must still be answered, or the socket must have been closed; then a
 // new connection enters again. A crash, a leak or a world that stops answering is a finding.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ struct Player {
     std::int64_t pings = 0;
 };
 
-bool enter(Player& p) {
+bool enter_once(Player& p) {
     lw::LocalWorld& world = fuzzworld::world();
     p.bot = std::make_unique<worldtest::WorldBot>(world.auth_url(), world.game_ws());
     static bool registered = false;
@@ -38,6 +40,30 @@ bool enter(Player& p) {
     return p.bot->connect() && p.bot->enter(p.character).has_value();
 }
 
+// The fuzzer's own timer signal may cut a blocking call short: that is tried again.
+bool enter(Player& p) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            if (enter_once(p)) return true;
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+void send_record(Player& p, std::uint8_t mode, const std::string& bytes) {
+    if (mode & 1) {
+        p.bot->send_raw(bytes, (mode & 2) != 0);
+        return;
+    }
+    const auto nul = bytes.find('\0');
+    const std::string type = bytes.substr(0, nul);
+    const std::string text = nul == std::string::npos ? std::string() : bytes.substr(nul + 1);
+    bool ok = false;
+    Value parsed = engine::val::parse(text, &ok);
+    p.bot->send(type, ok ? parsed : Value(text));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,16 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (data[0] & 1) {
-        player.bot->send_raw(rest, (data[0] & 2) != 0);
-    } else {
-        const auto nul = rest.find('\0');
-        const std::string type = rest.substr(0, nul);
-        const std::string text = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
-        bool ok = false;
-        Value parsed = engine::val::parse(text, &ok);
-        player.bot->send(type, ok ? parsed : Value(text));
+    for (std::size_t at = 0, records = 0; at < size && records < 12 && !player.bot->closed(); ++records) {
+        const std::uint8_t mode = data[at++];
+        std::size_t length = 0;
+        if (at + 2 <= size) length = data[at] | (static_cast<std::size_t>(data[at + 1]) << 8);
+        at = std::min(size, at + 2);
+        length = std::min(length, size - at);
+        send_record(player, mode, std::string(reinterpret_cast<const char*>(data) + at, length));
+        at += length;
     }
     const std::int64_t stamp = ++player.pings;
     if (!player.bot->closed() && player.bot->send("ping", {{"timestamp", stamp}})) {

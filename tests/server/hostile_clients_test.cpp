@@ -256,9 +256,11 @@ TEST(HostileClients, TheLoopbackServerHoldsAndKeepsServing) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
 #if defined(__SANITIZE_ADDRESS__)
-        // Under the sanitizers, running the whole process out of descriptors makes the
-        // undefined-behaviour check report the io_context's reactor (an unexplained report, kept
-        // open); the row runs in the Release build.
+        // The sanitizers' own runtime needs descriptors: the type check probes memory through a
+        // pipe, and without one it reports the io_context's reactor as "invalid vptr, memory
+        // cannot be printed"; its suppressions cannot match either (they symbolize through a
+        // pipe too). A process with no descriptor left is outside what it can check, so the row
+        // runs in the Release build.
         if (std::string_view(c.what).find("file descriptors") != std::string_view::npos) continue;
 #endif
         Served served;
