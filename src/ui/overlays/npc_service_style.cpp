@@ -103,6 +103,9 @@ std::unique_ptr<NpcSlotFrame> NpcServiceStyle::slot_frame(std::unique_ptr<engine
         if ((source = dynamic_cast<engine::TextureButton*>(child.get()))) break;
     if (!source) return frame;
     frame->set_source(source);
+    // The pointer is the frame's: its presses reach the button's listeners through it.
+    source->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    held->set_mouse_filter(engine::Control::MouseFilter::PASS);
     auto* outline = held->add_new<engine::Panel>("HoverOutline");
     outline->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT, true);
     outline->set_mouse_filter(engine::Control::MouseFilter::IGNORE);

@@ -17,6 +17,8 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/LineEdit.h"
 #include "src/core/global.h"
+#include "src/entities/local_player.h"
+#include "src/entities/npc_entity.h"
 #include "src/stores/equipment_manager.h"
 #include "src/stores/items_db.h"
 #include "src/systems/npc_dialog_manager.h"
@@ -67,9 +69,9 @@ protected:
     }
     // Greets the merchant and answers with `data`; the window, once open.
     NPCDialog* greet(const Value& data) {
-        auto* talk = scene->npc_dialog_manager();
-        talk->open_npc_dialog(npc);
-        if (!arrived("npc_talk_request", ++talk_requests)) return nullptr;
+        const std::size_t before = sent("npc_talk_request").size();
+        scene->npc_dialog_manager()->open_npc_dialog(npc);
+        if (!arrived("npc_talk_request", before + 1)) return nullptr;
         answer("npc_talk_response", data);
         return window();
     }
@@ -81,11 +83,13 @@ protected:
         ASSERT_TRUE(servers[0]->send({{name, data}}));
         settle(4);
     }
-    // A key as the player presses it; whether something took it.
-    bool key(Key code, bool pressed = true, bool echo = false) {
-        engine::InputEventKey event(code, pressed);
+    // A key pressed (or repeated) and let go, as the player does it; whether something took the press.
+    bool key(Key code, bool echo = false) {
+        engine::InputEventKey event(code, true);
         event.echo = echo;
         tree->push_input(event);
+        engine::InputEventKey release(code, false);
+        tree->push_input(release);
         step();
         return event.is_handled();
     }
@@ -125,6 +129,14 @@ protected:
         for (const auto& child : grid->children()) n += !child->is_queued_for_deletion();
         return n;
     }
+    void click(engine::Control* control) {
+        const engine::Vector2 at = control->get_screen_rect().center();
+        engine::InputEventMouseButton down(engine::MouseButton::LEFT, true, at);
+        tree->push_input(down);
+        engine::InputEventMouseButton up(engine::MouseButton::LEFT, false, at);
+        tree->push_input(up);
+        settle(4);
+    }
     void double_click(engine::Control* control) {
         const engine::Vector2 at = control->get_screen_rect().center();
         for (bool twice : {false, true}) {
@@ -140,7 +152,6 @@ protected:
     game::GameRoot* scene = nullptr;
     game::NPCEntity* npc = nullptr;
     game::HUD* hud = nullptr;
-    std::size_t talk_requests = 0;
 };
 
 TEST_F(NpcWindow, TalkRepliesShowTheirTopicsAndTheServicePagesTheyOffer) {
@@ -155,7 +166,6 @@ TEST_F(NpcWindow, TalkRepliesShowTheirTopicsAndTheServicePagesTheyOffer) {
         {"no services, no topics", reply(MERCHANT, 0), 0, false, false, false},
         {"trade and three topics", reply(MERCHANT, 3, true), 3, true, true, false},
         {"dungeons the entity does not say", reply(MERCHANT, 1, false, true), 1, true, false, true},
-        {"id 0 means the NPC shown", reply(0, 2, true), 2, true, true, false},
     };
     for (const Case& c : cases) {
         NPCDialog* w = greet(reply(MERCHANT, 0));
@@ -174,9 +184,11 @@ TEST_F(NpcWindow, TalkRepliesShowTheirTopicsAndTheServicePagesTheyOffer) {
         w->close();
     }
 
-    // Topics are numbered from "01"; a reply for another NPC changes nothing.
-    NPCDialog* w = greet(reply(MERCHANT, 12));
+    // Topics are numbered from "01"; a reply for another NPC changes nothing; id 0 means the NPC shown.
+    NPCDialog* w = greet(reply(MERCHANT, 0));
     ASSERT_NE(w, nullptr);
+    w->apply_talk_response(reply(0, 12, true));
+    settle(2);
     const auto buttons = w->topic_buttons();
     ASSERT_EQ(buttons.size(), 12u);
     EXPECT_EQ(buttons[0]->get_node_as<engine::Label>("ContentMargin/Content/Number")->get_text(), "01");
@@ -221,7 +233,7 @@ TEST_F(NpcWindow, KeysChooseTopicsCloseAndActivateWithoutTakingTyping) {
         engine::Button* topic = w->topic_buttons()[2];
         topic->set_disabled(c.disabled);
         topic->grab_focus();
-        EXPECT_TRUE(key(Key::ENTER, true, c.echo)) << c.what << ": always taken";
+        EXPECT_TRUE(key(Key::ENTER, c.echo)) << c.what << ": always taken";
         settle(4);
         EXPECT_EQ(sent("npc_talk_request").size(), at + c.sends) << c.what;
         topic->set_disabled(false);
@@ -231,14 +243,16 @@ TEST_F(NpcWindow, KeysChooseTopicsCloseAndActivateWithoutTakingTyping) {
     auto* field = w->speech()->get_parent()->add_new<engine::LineEdit>("Field");
     field->grab_focus();
     const std::size_t typed = sent("npc_talk_request").size();
-    EXPECT_FALSE(key(Key::KEY_1));
+    key(Key::KEY_1);
     settle(4);
+    EXPECT_EQ(focus(), field);
     EXPECT_EQ(sent("npc_talk_request").size(), typed);
     EXPECT_TRUE(key(Key::ESCAPE));
     EXPECT_FALSE(w->is_dialog_shown());
 
     // With the buy dialog open the window takes no key, Esc included.
     w = greet(reply(MERCHANT, 5, true));
+    ASSERT_NE(w, nullptr);
     open_shop(250, Value::array({{{"item_id", "torch"}, {"price", 100}}}));
     w->_on_buy_slot_pressed("torch", 100);
     ASSERT_TRUE(w->buy_dialog()->is_visible());
@@ -305,7 +319,7 @@ TEST_F(NpcWindow, TheQuantityDialogIsBoundByTheGoldAndSendsTheQuantityChosen) {
         open_shop(c.gold, Value::array({{{"item_id", "torch"}, {"price", c.price}}}));
         const auto offers = frames(w->buy_grid.get());
         ASSERT_EQ(offers.size(), 1u);
-        double_click(offers[0]);  // a press on the frame reaches the offer
+        click(offers[0]);
         ASSERT_TRUE(w->buy_dialog()->is_visible()) << c.gold;
         EXPECT_EQ(w->buy_slider()->get_max(), c.slider_max) << c.gold;
         EXPECT_EQ(w->buy_accept()->is_disabled(), !c.accept) << c.gold;
@@ -433,7 +447,9 @@ TEST(NpcSpeech, PlaceholdersAreFilledOnlyWhenTheParametersFitInNumberAndKind) {
     for (const Case& c : cases) {
         std::string out;
         EXPECT_EQ(NPCDialog::fill_placeholders(c.pattern, c.params, out), c.fits) << c.pattern;
-        if (c.fits) EXPECT_EQ(out, c.out) << c.pattern;
+        if (c.fits) {
+            EXPECT_EQ(out, c.out) << c.pattern;
+        }
     }
 }
 
