@@ -256,8 +256,9 @@ std::unique_ptr<engine::Control> NPCDialog::_make_slot(const std::string& def, c
         badge->add_theme_font_size_override("font_size", 12);
         badge->add_theme_constant_override("outline_size", 4);
         badge->add_theme_color_override("font_outline_color", {0, 0, 0, 1});
-        badge->set_anchors_preset(LayoutPreset::BOTTOM_RIGHT, true);
+        badge->set_anchors_preset(LayoutPreset::FULL_RECT, true);
         badge->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
+        badge->set_vertical_alignment(engine::VerticalAlignment::BOTTOM);
         badge->set_mouse_filter(MouseFilter::IGNORE);
     }
     return slot;
