@@ -259,6 +259,11 @@ private:
     engine::Value own_stall_record(std::int64_t character_id);
     // The character's stall ends (closing, leaving the world).
     void end_stall(std::int64_t character_id);
+    // NPC shops (local_world_npc_shop.cpp): an NPC's goods and buying prices, purchases, sales
+    // and selling everything it buys. Empty when `name` is no shop request.
+    std::optional<Messages> npc_shop_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // The server/data record of an NPC of the world by its id; null for an unknown one.
+    [[nodiscard]] const engine::Value* npc_content(std::int64_t npc_id) const;
     // Trades between players (local_world_trade.cpp). Empty when `name` is no trade request.
     std::optional<Messages> trade_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // Ends the character's trade (a cancel, a logout, walking apart): `trade_closed` to both sides.

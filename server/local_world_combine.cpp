@@ -40,6 +40,7 @@ ItemFacts LocalWorld::item_facts(const std::string& def) {
         facts.type = val::get_string(parsed, "type");
         facts.hands = static_cast<int>(std::clamp<std::int64_t>(val::get_int(parsed, "hands", 1), 1, 2));
         facts.weight = std::max(0.0, val::get_float(parsed, "weight", 0.0));
+        facts.max_stack = std::clamp<std::int64_t>(val::get_int(parsed, "max_stack", 1), 1, Backpack::MAX_STACK);
     }
     if (_item_types.size() < MAX_ITEM_TYPES) _item_types[def] = facts;
     return facts;

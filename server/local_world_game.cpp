@@ -180,6 +180,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
     if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
+    if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
@@ -201,10 +202,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "npc_talk_request") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const std::int64_t npc_id = val::get_int(data, "npc_id");
-        const std::string kind = _sim->npc_kind(npc_id);
-        const Value* npc = nullptr;
-        for (const Value& entry : val::get_array(_content, "npcs"))
-            if (!kind.empty() && val::get_string(entry, "npc_id") == kind) npc = &entry;
+        const Value* npc = npc_content(npc_id);
         if (!npc) return {{"error", error("NOT_FOUND", "no such NPC")}};
         const std::string topic = val::get_string(data, "topic_id");
         const Value& answers = val::get_object(*npc, "answers");
@@ -216,9 +214,9 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
                   {"text_key", text_key},
                   {"params", Value::array()},
                   {"has_trade", val::get_bool(*npc, "has_trade")},
-                  {"has_travel", false},
-                  {"has_bank", false},
-                  {"has_dungeons", false},
+                  {"has_travel", val::get_bool(*npc, "has_travel")},
+                  {"has_bank", val::get_bool(*npc, "has_bank")},
+                  {"has_dungeons", val::get_bool(*npc, "has_dungeons")},
                   {"topics", val::get_array(*npc, "topics")}}}};
     }
     if (name == "push_player" || name == "push_monster") {
@@ -229,19 +227,12 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             note(name + " target=" + std::to_string(target));
         return {};  // the push shows in the next world update
     }
-    // NPC services answered from server/data: the goods with their prices, the destinations with their fares.
-    if (name == "npc_trade_request" || name == "npc_travel_request") {
-        const bool trade = name == "npc_trade_request";
+    // The destinations an NPC offers with their fares, from server/data.
+    if (name == "npc_travel_request") {
         Value listed = Value::array();
-        for (const Value& entry : val::get_array(_content, trade ? "shop" : "travel")) {
-            const std::string id = val::get_string(entry, "id");
-            const std::int64_t price = val::get_int(entry, "amount");
-            listed.push_back(trade ? Value{{"item_id", id}, {"price", price}} : Value{{"id", id}, {"price", price}});
-        }
+        for (const Value& entry : val::get_array(_content, "travel"))
+            listed.push_back(Value{{"id", val::get_string(entry, "id")}, {"price", val::get_int(entry, "amount")}});
         const std::int64_t gold = session.selected != 0 ? gold_of(session.selected) : 0;
-        if (trade)
-            return {{"npc_trade_response",
-                     {{"npc_id", val::get_int(data, "npc_id")}, {"sells", listed}, {"buys", Value::array()}, {"gold", gold}}}};
         return {{"npc_travel_response", {{"npc_id", val::get_int(data, "npc_id")}, {"destinations", listed}, {"gold", gold}}}};
     }
     if (name == "update_hotbar") {

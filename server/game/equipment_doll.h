@@ -29,6 +29,7 @@ struct ItemFacts {
     std::string type;  // empty: no such definition
     int hands = 1;
     double weight = 0.0;
+    std::int64_t max_stack = 1;  // how many one backpack slot holds
 };
 using FactsOf = std::function<ItemFacts(const std::string& def)>;
 

@@ -523,6 +523,12 @@ std::string WorldSim::npc_kind(std::int64_t npc_id) const {
     return {};
 }
 
+std::optional<Cell> WorldSim::npc_cell(std::int64_t npc_id) const {
+    for (const Entity& e : _others)
+        if (e.kind == Kind::NPC && e.id == npc_id) return e.cell;
+    return std::nullopt;
+}
+
 Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     Value entry = {{"id", e.id}};
     if (full) entry.update(e.full);

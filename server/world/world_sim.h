@@ -160,6 +160,8 @@ public:
     static constexpr std::int64_t CHARGE_PAUSE_MS = 8000;
     // The kind of an NPC in the world ("elder"), empty for an unknown id.
     [[nodiscard]] std::string npc_kind(std::int64_t npc_id) const;
+    // The cell an NPC stands on; none for an unknown id.
+    [[nodiscard]] std::optional<Cell> npc_cell(std::int64_t npc_id) const;
     static constexpr std::int64_t NPC_STEP_MS = 1000;
     // A player's attack on a monster: it swings at its attack interval while beside it
     // until either dies or another target is chosen. Target 0 stops. False when refused.

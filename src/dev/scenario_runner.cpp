@@ -29,6 +29,7 @@
 #include "src/dev/fight_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/dev/npc_showcase.h"
 #include "src/dev/stall_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/inventory_showcase.h"
@@ -172,6 +173,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"stall_click_first_listing", [](GameRoot& root) { StallShowcase::click_first_listing(root); }},
     {"stall_click_nearest_sign", [](GameRoot& root) { StallShowcase::click_nearest_sign(root); }},
     {"stall_hover_first_offer", [](GameRoot& root) { StallShowcase::hover_first_offer(root); }},
+    {"npc_greet_merchant", [](GameRoot& root) { NpcShowcase::greet_merchant(root); }},
+    {"npc_click_trade_page", [](GameRoot& root) { NpcShowcase::click_trade_page(root); }},
+    {"npc_click_torch_offer", [](GameRoot& root) { NpcShowcase::click_torch_offer(root); }},
+    {"npc_sell_first_potion", [](GameRoot& root) { NpcShowcase::sell_first_potion(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

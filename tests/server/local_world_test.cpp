@@ -331,16 +331,22 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
         EXPECT_EQ(val::get_int(*said, "npc_id"), elder);
         EXPECT_EQ(val::get_array(*said, "topics").size(), 3u);
     }
+    // The elder keeps no shop; the merchant's goods come with its prices and the carried gold.
     ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", elder}}));
+    const auto refused = player.wait_for("npc_trade_result");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "reason"), "not_trading");
+    const std::int64_t merchant = val::get_int(val::get_array(*first, "npcs")[1], "id");
+    ASSERT_TRUE(player.send("npc_trade_request", {{"npc_id", merchant}}));
     const auto shop = player.wait_for("npc_trade_response");
     ASSERT_TRUE(shop);
-    // The shop's own fields: the goods with their prices and the carried gold.
     const Value& sells = val::get_array(*shop, "sells");
-    ASSERT_EQ(sells.size(), 2u);
+    ASSERT_EQ(sells.size(), 5u);
     EXPECT_EQ(val::get_string(sells[0], "item_id"), "health_potion");
     EXPECT_EQ(val::get_int(sells[0], "price"), 25);
+    EXPECT_EQ(val::get_array(*shop, "buys").size(), 5u);
     EXPECT_EQ(val::get_int(*shop, "gold"), 500);
-    EXPECT_EQ(val::get_int(*shop, "npc_id"), elder);
+    EXPECT_EQ(val::get_int(*shop, "npc_id"), merchant);
 
     // A stall keeper stands with an open stall, and its stall is served to whoever browses it.
     std::int64_t keeper = 0;

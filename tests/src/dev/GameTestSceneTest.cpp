@@ -31,6 +31,8 @@
 #include "src/stores/team_pings.h"
 #include "src/game/team_ping_controller.h"
 #include "src/ui/overlays/team_ping_wheel.h"
+#include "src/systems/npc_dialog_manager.h"
+#include "src/ui/overlays/npc_dialog.h"
 #include "src/entities/entity.h"
 #include "src/entities/local_player.h"
 #include "src/entities/monster.h"
@@ -434,6 +436,33 @@ TEST_F(ShowcaseRun, StallBrowseShowsTheKeepersWaresAfterASignClick) {
     const auto buys = window->buy_buttons();
     ASSERT_EQ(buys.size(), 2u);
     for (engine::Button* buy : buys) EXPECT_FALSE(buy->is_disabled());
+}
+
+// The merchant of the local world: greeted, its trade page chosen, the carried potions sold
+// by a double click and the torch offer clicked; accepting its quantity dialog buys one.
+TEST_F(ShowcaseRun, NpcShopSellsThePotionsAndBuysATorchFromTheLocalWorldsMerchant) {
+    game::GameRoot* root = play_timeline("npc_shop");
+    ASSERT_NE(root, nullptr);
+    auto* dialog = dynamic_cast<game::NPCDialog*>(root->npc_dialog_manager()->npc_dialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->is_dialog_shown());
+    EXPECT_EQ(dialog->shown_page(), game::NPCDialog::TRADE);
+    EXPECT_EQ(dialog->sells.size(), 5u);
+    const auto count_of = [](const std::string& def) {
+        std::int64_t n = 0;
+        for (const engine::Value& item : game::NPCDialog::carried_items())
+            if (engine::val::get_string(item, "def") == def) n += engine::val::get_int(item, "count", 1);
+        return n;
+    };
+    EXPECT_EQ(count_of("health_potion"), 0) << "the three potions went for 12 each";
+    EXPECT_EQ(dialog->trade_available_gold, 536);
+    ASSERT_TRUE(dialog->buy_dialog()->is_visible());
+    EXPECT_EQ(dialog->pending_buy_item(), "torch");
+    const std::int64_t torches = count_of("torch");
+    dialog->buy_accept()->pressed.emit();
+    for (int i = 0; i < 600 && count_of("torch") == torches; ++i) frame();
+    EXPECT_EQ(count_of("torch"), torches + 1);
+    EXPECT_EQ(dialog->trade_available_gold, 526);
 }
 
 // A trade with a scripted partner through the local world's own messages: both offers,

@@ -1,0 +1,126 @@
+#include "src/ui/overlays/npc_service_style.h"
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/GridContainer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/PanelContainer.h"
+#include "engine/ui/StyleBoxFlat.h"
+#include "engine/ui/StyleBoxTexture.h"
+#include "engine/ui/TextureButton.h"
+#include "src/core/ui_fonts.h"
+#include "src/core/ui_texture.h"
+#include "src/ui/components/window_skin.h"
+#include "src/ui/overlays/npc_dialog.h"
+#include "src/ui/overlays/npc_dialog_style.h"
+#include "src/ui/overlays/npc_slot_frame.h"
+
+namespace game {
+
+using Style = NpcDialogStyle;
+
+std::string NpcServiceStyle::amount(std::int64_t value) {
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so the smallest value has its digits too.
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+void NpcServiceStyle::heading(engine::Label* label, int size) {
+    if (!label) return;
+    if (auto font = UiFonts::get(UiFonts::BOLD)) label->add_theme_font_override("font", font);
+    label->add_theme_font_size_override("font_size", size);
+    label->add_theme_color_override("font_color", Style::INK);
+}
+
+void NpcServiceStyle::caption(engine::Label* label) {
+    if (!label) return;
+    if (auto font = UiFonts::get(UiFonts::REGULAR)) label->add_theme_font_override("font", font);
+    label->add_theme_font_size_override("font_size", 12);
+    label->add_theme_color_override("font_color", Style::MUTED);
+}
+
+void NpcServiceStyle::primary(engine::Button* button) {
+    if (!button) return;
+    const engine::Color border = Style::darkened(Style::GOLD, 0.35f);
+    const auto box = [&](const engine::Color& fill) {
+        auto made = Style::surface(fill, border, 10.0f);
+        made->set_content_margin(engine::SIDE_LEFT, 14.0f);
+        made->set_content_margin(engine::SIDE_RIGHT, 14.0f);
+        return made;
+    };
+    button->add_theme_stylebox_override("normal", box(WindowSkin::SELECTED_BG));
+    for (const char* state : {"hover", "pressed", "hover_pressed"})
+        button->add_theme_stylebox_override(state, box(WindowSkin::BUTTON_HOVER_BG));
+    const engine::Color text{0xf0 / 255.0f, 0xdf / 255.0f, 0xb7 / 255.0f};
+    for (const char* state : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
+        button->add_theme_color_override(state, text);
+    button->set_default_cursor_shape(engine::CursorShape::POINTING_HAND);
+}
+
+void NpcServiceStyle::apply(NPCDialog& dialog) {
+    heading(dialog.offer_title.get());
+    heading(dialog.inventory_title.get());
+    for (engine::Label* title : {dialog.offer_title.get(), dialog.inventory_title.get()})
+        if (title) title->set_vertical_alignment(engine::VerticalAlignment::CENTER);
+    for (engine::GridContainer* grid : {dialog.buy_grid.get(), dialog.sell_grid.get()}) {
+        if (!grid) continue;
+        grid->set_columns(5);
+        grid->add_theme_constant_override("h_separation", 4);
+        grid->add_theme_constant_override("v_separation", 4);
+    }
+    if (engine::Label* gold = dialog.trade_gold.get()) gold->add_theme_color_override("font_color", Style::GOLD);
+    if (engine::Button* sell_all = dialog.sell_all_button.get()) sell_all->add_theme_font_size_override("font_size", 12);
+    primary(dialog.buy_accept());
+    if (engine::PanelContainer* panel = dialog.buy_panel.get())
+        panel->add_theme_stylebox_override("panel", Style::surface({0.11f, 0.085f, 0.06f, 0.98f}, Style::BORDER, 12.0f));
+    if (engine::Label* name = dialog.buy_item_line.get()) {
+        heading(name, 16);
+        name->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
+    }
+    if (engine::Label* total = dialog.buy_total_line()) total->add_theme_color_override("font_color", Style::GOLD);
+}
+
+std::shared_ptr<engine::StyleBox> NpcServiceStyle::slot_style(bool filled) {
+    return std::make_shared<engine::StyleBoxTexture>(UiTexture::get(filled ? SLOT_FILLED_TEXTURE : SLOT_EMPTY_TEXTURE));
+}
+
+std::unique_ptr<NpcSlotFrame> NpcServiceStyle::slot_frame(std::unique_ptr<engine::Control> slot) {
+    auto frame = std::make_unique<NpcSlotFrame>();
+    frame->add_theme_stylebox_override("panel", std::make_shared<engine::StyleBoxFlat>(engine::Color{0, 0, 0, 0}));
+    engine::Control* held = slot.get();
+    frame->add_child(std::move(slot));
+    engine::TextureButton* source = nullptr;
+    for (const auto& child : held->children())
+        if ((source = dynamic_cast<engine::TextureButton*>(child.get()))) break;
+    if (!source) return frame;
+    frame->set_source(source);
+    // The pointer is the frame's: its presses reach the button's listeners through it.
+    source->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    held->set_mouse_filter(engine::Control::MouseFilter::PASS);
+    auto* outline = held->add_new<engine::Panel>("HoverOutline");
+    outline->set_anchors_preset(engine::Control::LayoutPreset::FULL_RECT, true);
+    outline->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    outline->add_theme_stylebox_override("panel", Style::surface({0, 0, 0, 0}, Style::GOLD));
+    outline->hide();
+    frame->set_outline(outline);
+    return frame;
+}
+
+std::unique_ptr<engine::Control> NpcServiceStyle::empty_slot() {
+    auto slot = std::make_unique<engine::Panel>("EmptySlot");
+    slot->set_custom_minimum_size({NPCDialog::SLOT_SIZE, NPCDialog::SLOT_SIZE});
+    slot->add_theme_stylebox_override("panel", slot_style(false));
+    slot->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
+    return slot;
+}
+
+}  // namespace game

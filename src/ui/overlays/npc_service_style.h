@@ -1,0 +1,40 @@
+#pragma once
+// The look of the NPC window's service pages: grouped amounts, headings, captions and
+// primary buttons, the fields and lists, the item slots with their frames, the trade
+// page's scene controls and the buy dialog. Stateless.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Button;
+class Control;
+class Label;
+class StyleBox;
+}  // namespace engine
+
+namespace game {
+
+class NPCDialog;
+class NpcSlotFrame;
+
+class NpcServiceStyle {
+public:
+    static constexpr const char* SLOT_FILLED_TEXTURE = "assets/images/skills/slotbg.png";
+    static constexpr const char* SLOT_EMPTY_TEXTURE = "assets/images/sloty/slotbg.png";
+
+    // The digits grouped by threes with a space, counted from the right; a minus stays in front.
+    [[nodiscard]] static std::string amount(std::int64_t value);
+    static void heading(engine::Label* label, int size = 14);
+    static void caption(engine::Label* label);
+    static void primary(engine::Button* button);
+    // The scene controls of the trade page and the buy dialog.
+    static void apply(NPCDialog& dialog);
+    [[nodiscard]] static std::shared_ptr<engine::StyleBox> slot_style(bool filled);
+    // The slot in a frame whose source is its first picture button, with a hover outline.
+    [[nodiscard]] static std::unique_ptr<NpcSlotFrame> slot_frame(std::unique_ptr<engine::Control> slot);
+    [[nodiscard]] static std::unique_ptr<engine::Control> empty_slot();
+};
+
+}  // namespace game
