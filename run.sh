@@ -8,12 +8,14 @@
 # the background (with the demo account "demo" made on first run), the client opens on
 # the loopback server set, and the server stops when the client exits (Ctrl-C too).
 # --server public (or any other set) starts only the client, on that set.
+# --bots N has the local world add N scripted characters who wander about the market and chat.
 # JOBS=N builds with N parallel compiles (default: one per core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 
 # --- which servers: the local world unless a set is named ---
 server=local
+bots=0
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,6 +26,12 @@ while [ $# -gt 0 ]; do
       fi
       server=$2; shift 2 ;;
     --server=*) server=${1#--server=}; shift ;;
+    --bots)
+      if [ $# -lt 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
+        echo "run.sh: --bots needs a number of wandering characters (0 to 1000)" >&2
+        exit 2
+      fi
+      bots=$2; shift 2 ;;
     *) client_args+=("$1"); shift ;;
   esac
 done
@@ -51,7 +59,7 @@ fi
 
 # --- the local world ---
 PORT_BASE=${LOCAL_WORLD_PORT_BASE:-}
-server_args=(--demo-account)
+server_args=(--demo-account --bots "$bots")
 client_local=(--server Localhost)
 auth_port=8391
 if [ -n "$PORT_BASE" ]; then

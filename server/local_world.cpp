@@ -77,6 +77,7 @@ std::optional<std::string> LocalWorld::start() {
     if (_options.populate) {
         _sim->populate(_content, _spawn);
         add_companions();
+        add_bots();
     }
     if (_options.before_listening) _options.before_listening(*this);
 
@@ -171,6 +172,8 @@ void LocalWorld::tick_now() {
     std::unique_lock lock(_mutex);
     if (!_sim) return;
     play_companions(sim_now());
+    std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
+    _companion_lines.clear();
     _sim->tick(sim_now());
     check_trades();
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
@@ -215,6 +218,7 @@ void LocalWorld::tick_now() {
         if (frame.second) socket->send_binary(frame.first);
         else socket->send_text(frame.first);
     }
+    if (!lines.empty()) say_companion_lines(std::move(lines));
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {

@@ -74,6 +74,7 @@ public:
         int port_base = -1;                   // -1: the loopback set's own ports; 0: ephemeral
         bool json_wire = false;               // the hello's format when the client asks for none
         bool populate = true;                 // monsters, NPCs and ground items from server/data
+        int bots = 0;                         // a wandering crowd about the market (at most 1000)
         int tick_hz = 10;
         std::int64_t access_lifetime_s = 900;
         std::int64_t refresh_lifetime_s = 30 * 86400;
@@ -192,6 +193,10 @@ private:
     // Companions (local_world_companions.cpp): made and entered at start, played at every tick.
     void add_companions();
     void play_companions(std::int64_t now_ms);
+    // The crowd of `bots` (local_world_bots.cpp), made and entered after the companions.
+    void add_bots();
+    // What wanderers said this tick, to the chat once the world's lock is given up.
+    void say_companion_lines(std::vector<std::pair<std::int64_t, std::string>> lines);
     // A character leaves the world: its stall ends, and what it had not stored is returned to be written.
     Saves leaving(std::int64_t character_id);
     // Counts `messages` more in the second's window; true past the limit.
@@ -326,6 +331,8 @@ private:
     std::map<std::int64_t, engine::Value> _hotbars;
     std::set<std::int64_t> _hotbar_dirty;
     std::vector<std::unique_ptr<Companion>> _companions;
+    std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick
+    std::int64_t _companion_line_id = 0;
     std::set<std::int64_t> _companion_ids;  // characters whose bar changed since the last store write
     std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;

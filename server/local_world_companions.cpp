@@ -52,7 +52,11 @@ void LocalWorld::add_companions() {
         if (offset.size() == 2 && offset[0].is_number_integer() && offset[1].is_number_integer())
             home = {_spawn.x + offset[0].get<int>(), _spawn.y + offset[1].get<int>(), _spawn.z};
         home = _map.nearest_walkable(home, 12).value_or(_spawn);
-        CompanionProfile profile{name, val::get_string(entry, "profession", "novice"), val::get_object(entry, "outfit"), home, {}};
+        CompanionProfile profile;
+        profile.name = name;
+        profile.profession = val::get_string(entry, "profession", "novice");
+        profile.outfit = val::get_object(entry, "outfit");
+        profile.home = home;
         for (const Value& skill_id : val::get_array(entry, "rota"))
             for (const Value& skill : val::get_array(_content, "skills"))
                 if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())
@@ -67,7 +71,10 @@ void LocalWorld::add_companions() {
 }
 
 void LocalWorld::play_companions(std::int64_t now_ms) {
-    for (const std::unique_ptr<Companion>& companion : _companions) companion->tick(*_sim, now_ms, _companion_ids);
+    for (const std::unique_ptr<Companion>& companion : _companions) {
+        companion->tick(*_sim, now_ms, _companion_ids);
+        if (std::optional<std::string> line = companion->take_line()) _companion_lines.emplace_back(companion->id(), *line);
+    }
 }
 
 }  // namespace lw

@@ -49,11 +49,12 @@ constexpr const char* USAGE =
     "usage: local-world [options]\n"
     "  --port-base N     serve authentication, game and chat on N, N+1, N+2 (1..65533;\n"
     "                    default 8391, 8081, 8082)\n"
-    "  --map NAME        the map to serve (default radezedore)\n"
+    "  --map NAME        the map to serve (default quelmark-world)\n"
     "  --spawn X,Y,Z     the cell new characters enter on\n"
     "  --db FILE         the store (default local-world.db in the user data folder)\n"
     "  --data-root DIR   the folder holding data/ and server/data/\n"
     "  --json-wire       greet clients that ask for no format in JSON\n"
+    "  --bots N          N scripted characters wander about the market and chat (0..1000)\n"
     "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
     "  --help            print this and exit\n";
 
@@ -120,6 +121,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port_base = static_cast<int>(*base);
+        } else if (arg == "--bots" && has_value) {
+            const std::optional<long> bots = parse_number(argv[++i], 0, 1000);
+            if (!bots) {
+                std::fprintf(stderr, "local-world: --bots must be a number from 0 to 1000, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            options.bots = static_cast<int>(*bots);
         } else if (arg == "--map" && has_value) options.map = argv[++i];
         else if (arg == "--db" && has_value) options.database = argv[++i];
         else if (arg == "--data-root" && has_value) ++i;  // read by Paths

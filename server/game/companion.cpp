@@ -32,6 +32,10 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         }
         return;
     }
+    if (_profile.wanders) {
+        wander(sim, self->cell, now_ms);
+        return;
+    }
     // The nearest player within reach leads; none: back home.
     _leader = 0;
     std::int64_t best = FOLLOW_CELLS + 1;

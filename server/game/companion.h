@@ -6,6 +6,7 @@
 // and shows it to others as any player.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct CompanionProfile {
     engine::Value outfit = engine::Value::object();
     Cell home;
     std::vector<engine::Value> rota;  // the catalog entries of its skills, in the order it uses them
+    // A wanderer (the crowd of --bots) ignores players: it strolls within WANDER_CELLS of home
+    // and now and then says one of its lines.
+    bool wanders = false;
+    std::vector<std::string> lines;
 };
 
 class Companion {
@@ -31,6 +36,9 @@ public:
     static constexpr std::int64_t ROTA_MS = 3000;
     static constexpr std::int64_t RISE_MS = 5000;
     static constexpr int KEEP_CELLS = 2;  // how close it keeps to the one it follows
+    static constexpr int WANDER_CELLS = 6;
+    static constexpr std::int64_t LINE_MIN_MS = 20'000;  // a wanderer's lines come 20 to 90 s apart
+    static constexpr std::int64_t LINE_MAX_MS = 90'000;
 
     Companion(CompanionProfile profile, std::int64_t id) : _profile(std::move(profile)), _id(id) {}
 
@@ -41,9 +49,12 @@ public:
 
     // One decision at the world's tick; `others` are the ids it never follows (other companions).
     void tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others);
+    // The line it said since the last call, if any (a wanderer's chat).
+    [[nodiscard]] std::optional<std::string> take_line();
 
 private:
     void walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms);
+    void wander(WorldSim& sim, Cell at, std::int64_t now_ms);
 
     CompanionProfile _profile;
     std::int64_t _id;
@@ -53,6 +64,11 @@ private:
     std::int64_t _died_ms = 0;
     std::size_t _next_rota = 0;
     std::int64_t _seq = 0;
+    // A wanderer's stroll and chat, drawn from its own id so every start is the same.
+    std::optional<Cell> _stroll_to;
+    std::int64_t _next_line_ms = -1;
+    std::optional<std::string> _said;
+    std::uint64_t _draws = 0;
 };
 
 }  // namespace lw

@@ -463,6 +463,8 @@ TEST(HostileClients, LocalWorldChecksItsOptions) {
         {"--port-base 0", 2, "--port-base must be a number"},
         {"--port-base 70000", 2, "--port-base must be a number"},
         {"--port-base 12x", 2, "--port-base must be a number"},
+        {"--bots abc", 2, "--bots must be a number"},
+        {"--bots 1001", 2, "--bots must be a number"},
         {"--help", 0, "--port-base N"},
         {"--no-such-option", 2, "unknown option"},
     };
