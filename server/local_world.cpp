@@ -171,6 +171,7 @@ void LocalWorld::tick_now() {
     std::unique_lock lock(_mutex);
     if (!_sim) return;
     play_companions(sim_now());
+    play_companion_trades(sim_now());
     _sim->tick(sim_now());
     check_trades();
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();

@@ -52,7 +52,8 @@ void LocalWorld::add_companions() {
         if (offset.size() == 2 && offset[0].is_number_integer() && offset[1].is_number_integer())
             home = {_spawn.x + offset[0].get<int>(), _spawn.y + offset[1].get<int>(), _spawn.z};
         home = _map.nearest_walkable(home, 12).value_or(_spawn);
-        CompanionProfile profile{name, val::get_string(entry, "profession", "novice"), val::get_object(entry, "outfit"), home, {}};
+        CompanionProfile profile{name,           val::get_string(entry, "profession", "novice"),
+                                 val::get_object(entry, "outfit"), home, {}, val::get_object(entry, "trade_offer")};
         for (const Value& skill_id : val::get_array(entry, "rota"))
             for (const Value& skill : val::get_array(_content, "skills"))
                 if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())

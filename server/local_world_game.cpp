@@ -106,6 +106,7 @@ LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     _hotbar_dirty.erase(character_id);
     end_stall(character_id);  // a stall lasts while its keeper is here
     end_trade(character_id, "partner_left");
+    for (const std::unique_ptr<Companion>& companion : _companions) companion->trader().forget(character_id);
     if (_sim) _sim->remove_player(character_id);
     return saves;
 }
