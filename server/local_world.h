@@ -186,6 +186,12 @@ private:
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
+    // A stored attributes record read within bounds.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::int64_t>> stored_attributes(const std::string& json);
+    // A new character's progress row: its profession's attributes and the starter skills.
+    void store_starting_progress(std::int64_t character_id, const std::string& profession);
+    // Job experience for a job's work, with the `exp_reward` that tells the player; the statistics follow with the tick.
+    void reward_job_experience(GameSession& session, std::int64_t gained, Messages& messages);
     Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
     // Called without the world's lock: the store has its own.
     void write_saves(const Saves& saves);
