@@ -184,6 +184,7 @@ std::vector<std::pair<std::string, std::int64_t>> LocalWorld::stored_attributes(
 
 void LocalWorld::store_starting_progress(std::int64_t character_id, const std::string& profession) {
     // Its own row from the first moment: the profession's attributes, the starter skills, whole at level 1.
+    if (!_sim) return;  // before the world runs there are no rules: the world's defaults apply at entry
     const GameRules& rules = _sim->rules();
     const ProfessionRules& base = rules.profession(profession);
     const DerivedStats d = derive_stats(base, rules, 1, base.attributes);
