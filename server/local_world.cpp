@@ -172,6 +172,7 @@ void LocalWorld::tick_now() {
     std::unique_lock lock(_mutex);
     if (!_sim) return;
     play_companions(sim_now());
+    play_companion_trades(sim_now());
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());
@@ -273,8 +274,11 @@ bool LocalWorld::ensure_account(const std::string& username, const std::string& 
     row.name = character;
     row.outfit_json = Value({{"outfit_id", "Knight_Male"}, {"body", "#3366cc"}}).dump();
     const std::optional<std::int64_t> character_id = _db.add_character(row);
-    if (character_id) give_starter_items(*character_id);
-    return character_id.has_value();
+    if (!character_id) return false;
+    give_starter_items(*character_id);
+    std::lock_guard lock(_mutex);
+    store_starting_progress(*character_id, "novice");
+    return true;
 }
 
 void LocalWorld::give_starter_items(std::int64_t character_id) {

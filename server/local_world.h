@@ -187,6 +187,12 @@ private:
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
+    // A stored attributes record read within bounds.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::int64_t>> stored_attributes(const std::string& json);
+    // A new character's progress row: its profession's attributes and the starter skills.
+    void store_starting_progress(std::int64_t character_id, const std::string& profession);
+    // Job experience for a job's work, with the `exp_reward` that tells the player; the statistics follow with the tick.
+    void reward_job_experience(GameSession& session, std::int64_t gained, Messages& messages);
     Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
     // Called without the world's lock: the store has its own.
     void write_saves(const Saves& saves);
@@ -279,6 +285,14 @@ private:
     void push_trade_updates(std::int64_t character_id);
     // Both confirmed: the items and gold change hands; the refusal's reason when they cannot.
     std::string trade_exchange(std::int64_t a, std::int64_t b);
+    // The side's confirmation, and the exchange once both confirmed; the refusal's reason, else empty.
+    std::string confirm_trade(std::int64_t character_id);
+    // The companions' trading (local_world_companion_trade.cpp), played at every tick: what
+    // their scripts decide is done as a player's requests would do it.
+    void play_companion_trades(std::int64_t now_ms);
+    void open_trade_with(std::int64_t invited, std::int64_t inviter);
+    void companion_offers(Companion& companion, std::int64_t partner, bool swap);
+    [[nodiscard]] bool is_companion(std::int64_t character_id) const { return _companion_ids.contains(character_id); }
     [[nodiscard]] std::string character_name(std::int64_t character_id);
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
@@ -333,7 +347,7 @@ private:
     std::vector<std::unique_ptr<Companion>> _companions;
     std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick
     std::int64_t _companion_line_id = 0;
-    std::set<std::int64_t> _companion_ids;  // characters whose bar changed since the last store write
+    std::set<std::int64_t> _companion_ids;  // the companions' characters
     std::atomic<std::uint64_t> _store_writes{0};
     std::int64_t _next_ping_id = 0;
     std::map<std::int64_t, Backpack> _backpacks;  // character id -> backpack, as read from the store

@@ -57,8 +57,10 @@ LocalWorld::Messages LocalWorld::combine_items(GameSession& session, const Value
     if (!outcome.ok) return {{"combine_result", {{"ok", false}, {"reason", outcome.reason}}}};
     save_backpack(session.selected);
     note("combined id=" + std::to_string(session.selected) + " quality=" + outcome.quality);
-    return {{"inventory_update", inventory_update(session.selected, outcome.touched)},
-            {"combine_result", {{"ok", true}, {"quality", outcome.quality}}}};
+    Messages messages = {{"inventory_update", inventory_update(session.selected, outcome.touched)},
+                         {"combine_result", {{"ok", true}, {"quality", outcome.quality}}}};
+    reward_job_experience(session, _sim ? _sim->rules().job_experience_combine : 0, messages);
+    return messages;
 }
 
 }  // namespace lw

@@ -57,6 +57,7 @@ void LocalWorld::add_companions() {
         profile.profession = val::get_string(entry, "profession", "novice");
         profile.outfit = val::get_object(entry, "outfit");
         profile.home = home;
+        profile.trade_offer = val::get_object(entry, "trade_offer");
         for (const Value& skill_id : val::get_array(entry, "rota"))
             for (const Value& skill : val::get_array(_content, "skills"))
                 if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())

@@ -106,6 +106,7 @@ LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     _hotbar_dirty.erase(character_id);
     end_stall(character_id);  // a stall lasts while its keeper is here
     end_trade(character_id, "partner_left");
+    for (const std::unique_ptr<Companion>& companion : _companions) companion->trader().forget(character_id);
     if (_sim) _sim->remove_player(character_id);
     return saves;
 }
@@ -281,7 +282,14 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         note("action " + std::to_string(action));
         return {};
     }
-    if (name == "minigame_hit") return session.minigame.strike(data, sim_now());
+    if (name == "minigame_hit") {
+        Messages messages = session.minigame.strike(data, sim_now());
+        // A round struck in time is the job's work done.
+        for (const auto& [type, body] : Messages(messages))
+            if (type == "minigame_closed" && val::get_string(body, "result") == "completed")
+                reward_job_experience(session, _sim ? _sim->rules().job_experience_minigame : 0, messages);
+        return messages;
+    }
     if (name == "combine_items") return combine_items(session, data);
     if (name == "use_item" && val::get_int(data, "ground_id") > 0) {
         // A torch or bonfire on the ground: lit or put out; the next world update shows it.

@@ -66,6 +66,10 @@ public:
         const std::optional<std::int64_t> id = _world._db.add_character(row);
         if (!id) return std::nullopt;
         _world.give_starter_items(*id);
+        {
+            std::lock_guard lock(_world._mutex);
+            _world.store_starting_progress(*id, "novice");
+        }
         const std::optional<CharacterRow> stored = _world._db.character(*id);
         return _world.player_record(stored.value_or(row));
     }
@@ -90,7 +94,9 @@ Value LocalWorld::player_record(const CharacterRow& row) {
     // What it has earned, as stored; a character that never entered is whole at its level.
     const GameRules& rules = _sim->rules();
     const std::optional<ProgressRow> progress = _db.progress(row.id);
-    const DerivedStats stats = derive_stats(rules.profession("novice"), rules, row.level, {});
+    const ProfessionRules& profession = rules.profession("novice");
+    const DerivedStats stats = derive_stats(profession, rules, row.level,
+                                            progress ? stored_attributes(progress->attributes_json) : profession.attributes);
     Value record = {{"id", row.id},
             {"name", row.name},
             {"level", row.level},

@@ -63,7 +63,8 @@ WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arriv
     if (const std::optional<ProgressRow> stored = _db.progress(row.id)) {
         info.hp = stored->hp;
         info.mana = stored->mana;
-        info.progress = {stored->level, stored->experience, stored->stat_points, stored->skill_points};
+        info.progress = {stored->level,     stored->experience,     stored->stat_points, stored->skill_points,
+                         stored->job_level, stored->job_experience, stored->job_points};
         info.attributes = attributes_of(val::parse(stored->attributes_json));
         if (const Value skills = val::parse(stored->skills_json); skills.is_object() && !skills.empty()) info.skills = skills;
     }
@@ -78,14 +79,19 @@ Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
     const std::int64_t span = s->progress.level >= rules.max_level()
                                   ? 1
                                   : rules.experience_for(s->progress.level + 1) - floor;
-    // The bar shows the way through the current level.
+    const std::int64_t job_floor = rules.job_experience_for(s->progress.job_level);
+    const std::int64_t job_span = s->progress.job_level >= rules.max_job_level()
+                                      ? 1
+                                      : rules.job_experience_for(s->progress.job_level + 1) - job_floor;
+    // The bars show the way through the current level.
     Value stats = {{"max_hp", s->derived.max_hp}, {"max_mana", s->derived.max_mana},
                    {"experience", s->progress.experience - floor}, {"max_exp", span},
                    {"total_experience", s->progress.experience},
                    {"stat_points", s->progress.stat_points}, {"skill_points", s->progress.skill_points},
                    {"attack", s->derived.attack}, {"defence", s->derived.defence},
                    {"in_combat", s->in_combat ? 1 : 0}, {"is_dead", s->dead ? 1 : 0},
-                   {"job_level", 1}, {"job_experience", 0}, {"max_job_exp", 100},
+                   {"job_level", s->progress.job_level}, {"job_experience", s->progress.job_experience - job_floor},
+                   {"max_job_exp", job_span}, {"job_points", s->progress.job_points},
                    {"carry_capacity", 400}, {"current_weight", carried_weight(character_id)}};
     for (const auto& [name, points] : s->attributes) stats[name] = points;
     if (with_gold) stats["gold"] = gold_of(character_id);  // read from the store: only when it changed
@@ -157,8 +163,44 @@ LocalWorld::Messages LocalWorld::update_hotkeys(GameSession& session, const Valu
 
 ProgressRow LocalWorld::progress_row(std::int64_t id, const WorldSim::PlayerState& s) const {
     const auto bar = _hotbars.find(id);
-    return {id, s.hp, s.mana, s.progress.experience, s.progress.level, s.progress.stat_points, s.progress.skill_points,
-            attributes_value(s.attributes).dump(), s.skills.dump(), bar != _hotbars.end() ? bar->second.dump() : ""};
+    return {id,
+            s.hp,
+            s.mana,
+            s.progress.experience,
+            s.progress.level,
+            s.progress.stat_points,
+            s.progress.skill_points,
+            attributes_value(s.attributes).dump(),
+            s.skills.dump(),
+            bar != _hotbars.end() ? bar->second.dump() : "",
+            s.progress.job_level,
+            s.progress.job_experience,
+            s.progress.job_points};
+}
+
+std::vector<std::pair<std::string, std::int64_t>> LocalWorld::stored_attributes(const std::string& json) {
+    return attributes_of(val::parse(json));
+}
+
+void LocalWorld::store_starting_progress(std::int64_t character_id, const std::string& profession) {
+    // Its own row from the first moment: the profession's attributes, the starter skills, whole at level 1.
+    if (!_sim) return;  // before the world runs there are no rules: the world's defaults apply at entry
+    const GameRules& rules = _sim->rules();
+    const ProfessionRules& base = rules.profession(profession);
+    const DerivedStats d = derive_stats(base, rules, 1, base.attributes);
+    ProgressRow row;
+    row.character_id = character_id;
+    row.hp = d.max_hp;
+    row.mana = d.max_mana;
+    row.attributes_json = attributes_value(base.attributes).dump();
+    row.skills_json = val::get_object(_content, "starter_skills").dump();
+    (void)_db.save_batch({row}, {});
+}
+
+void LocalWorld::reward_job_experience(GameSession& session, std::int64_t gained, Messages& messages) {
+    if (!_sim || gained <= 0) return;
+    (void)_sim->add_job_experience(session.selected, gained);
+    messages.emplace_back("exp_reward", Value{{"base_exp", 0}, {"job_exp", gained}});
 }
 
 LocalWorld::Saves LocalWorld::collect_saves(const std::vector<WorldSim::PlayerChange>& changes) {

@@ -113,6 +113,32 @@ std::string LocalWorld::trade_exchange(std::int64_t a, std::int64_t b) {
     return {};
 }
 
+void LocalWorld::open_trade_with(std::int64_t invited, std::int64_t inviter) {
+    _sim->set_player_held(invited, true);
+    _sim->set_player_held(inviter, true);
+    for (const auto& [side, partner] : {std::pair{inviter, invited}, std::pair{invited, inviter}})
+        if (GameSession* session = in_world_session(side))
+            send_game(*session, {{"trade_opened", {{"partner_id", partner}, {"partner_name", character_name(partner)}}}});
+    note("trade_opened a=" + std::to_string(inviter) + " b=" + std::to_string(invited));
+}
+
+std::string LocalWorld::confirm_trade(std::int64_t character_id) {
+    bool both = false;
+    if (std::string reason = _trades.confirm(character_id, both); !reason.empty()) return reason;
+    if (!both) {
+        push_trade_updates(character_id);
+        return {};
+    }
+    const std::int64_t partner = *_trades.partner_of(character_id);
+    const std::string failed = trade_exchange(character_id, partner);
+    if (failed.empty()) return {};
+    // Nothing moved: both see the offers again, unconfirmed, and why.
+    _trades.withdraw(character_id);
+    if (GameSession* other = in_world_session(partner)) send_game(*other, refused(failed));
+    push_trade_updates(character_id);
+    return failed;
+}
+
 std::optional<LocalWorld::Messages> LocalWorld::trade_answer(GameSession& session, const std::string& name,
                                                               const Value& data) {
     static constexpr const char* REQUESTS[] = {"trade_request",  "trade_respond", "trade_offer_item", "trade_remove_item",
@@ -123,13 +149,14 @@ std::optional<LocalWorld::Messages> LocalWorld::trade_answer(GameSession& sessio
 
     if (name == "trade_request") {
         const std::int64_t target = val::get_int(data, "target_id");
+        // A companion has no socket: its script sees the invitation and answers it.
         GameSession* other = target == self ? nullptr : in_world_session(target);
         const std::optional<Cell> here = _sim->player_cell(self), there = _sim->player_cell(target);
-        if (!other || !here || !there) return refused("not_found");
+        if ((!other && !is_companion(target)) || !here || !there) return refused("not_found");
         if (!Trades::within_reach(here->x, here->y, here->z, there->x, there->y, there->z)) return refused("too_far");
         if (_sim->has_open_shop(self) || _sim->has_open_shop(target)) return refused("busy");
         if (std::string reason = _trades.invite(self, target, now_ms()); !reason.empty()) return refused(reason);
-        send_game(*other, {{"trade_invite", {{"from_id", self}, {"from_name", character_name(self)}}}});
+        if (other) send_game(*other, {{"trade_invite", {{"from_id", self}, {"from_name", character_name(self)}}}});
         return Messages{};
     }
     if (name == "trade_respond") {
@@ -137,7 +164,7 @@ std::optional<LocalWorld::Messages> LocalWorld::trade_answer(GameSession& sessio
         const bool accept = val::get_bool(data, "accept");
         GameSession* inviter = in_world_session(from);
         const std::optional<Cell> here = _sim->player_cell(self), there = _sim->player_cell(from);
-        if (accept && (!inviter || !here || !there)) {
+        if (accept && ((!inviter && !is_companion(from)) || !here || !there)) {
             (void)_trades.respond(self, from, false, now_ms());
             return refused("not_found");
         }
@@ -150,11 +177,8 @@ std::optional<LocalWorld::Messages> LocalWorld::trade_answer(GameSession& sessio
             if (inviter) send_game(*inviter, refused("declined"));
             return Messages{};
         }
-        _sim->set_player_held(self, true);
-        _sim->set_player_held(from, true);
-        send_game(*inviter, {{"trade_opened", {{"partner_id", self}, {"partner_name", character_name(self)}}}});
-        note("trade_opened a=" + std::to_string(from) + " b=" + std::to_string(self));
-        return Messages{{"trade_opened", {{"partner_id", from}, {"partner_name", character_name(from)}}}};
+        open_trade_with(self, from);
+        return Messages{};
     }
     if (name == "trade_cancel") {
         if (!_trades.partner_of(self)) return refused("not_trading");
@@ -169,18 +193,8 @@ std::optional<LocalWorld::Messages> LocalWorld::trade_answer(GameSession& sessio
     } else if (name == "trade_set_gold") {
         reason = _trades.set_gold(self, val::get_int(data, "amount", -1), gold_of(self));
     } else {
-        bool both = false;
-        reason = _trades.confirm(self, both);
-        if (reason.empty() && both) {
-            const std::int64_t partner = *_trades.partner_of(self);
-            const std::string failed = trade_exchange(self, partner);
-            if (failed.empty()) return Messages{};
-            // Nothing moved: both see the offers again, unconfirmed, and why.
-            _trades.withdraw(self);
-            if (GameSession* other = in_world_session(partner)) send_game(*other, refused(failed));
-            push_trade_updates(self);
-            return refused(failed);
-        }
+        reason = confirm_trade(self);
+        return reason.empty() ? Messages{} : refused(reason);
     }
     if (!reason.empty()) return refused(reason);
     push_trade_updates(self);

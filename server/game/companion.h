@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/game/companion_trader.h"
 #include "server/world/world_map.h"
 
 namespace lw {
@@ -24,6 +25,8 @@ struct CompanionProfile {
     engine::Value outfit = engine::Value::object();
     Cell home;
     std::vector<engine::Value> rota;  // the catalog entries of its skills, in the order it uses them
+    // What it trades: {"gold", "items": [{"def", "count", "sockets"}], "swap": the item it changes one for}.
+    engine::Value trade_offer = engine::Value::object();
     // A wanderer (the crowd of --bots) ignores players: it strolls within WANDER_CELLS of home
     // and now and then says one of its lines.
     bool wanders = false;
@@ -46,6 +49,7 @@ public:
     [[nodiscard]] const CompanionProfile& profile() const { return _profile; }
     // The player it follows now, 0 for none.
     [[nodiscard]] std::int64_t leader() const { return _leader; }
+    [[nodiscard]] CompanionTrader& trader() { return _trader; }
 
     // One decision at the world's tick; `others` are the ids it never follows (other companions).
     void tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others);
@@ -58,6 +62,7 @@ private:
 
     CompanionProfile _profile;
     std::int64_t _id;
+    CompanionTrader _trader;
     std::int64_t _leader = 0;
     std::int64_t _next_step_ms = 0;
     std::int64_t _next_skill_ms = 0;

@@ -18,6 +18,18 @@ std::int64_t gain_experience(const GameRules& rules, Progress& p, std::int64_t g
     return levels;
 }
 
+std::int64_t gain_job_experience(const GameRules& rules, Progress& p, std::int64_t gained) {
+    const std::int64_t top = rules.job_experience_for(rules.max_job_level());
+    p.job_experience = std::clamp<std::int64_t>(p.job_experience + std::max<std::int64_t>(0, gained), 0, top);
+    std::int64_t levels = 0;
+    while (p.job_level < rules.max_job_level() && p.job_experience >= rules.job_experience_for(p.job_level + 1)) {
+        ++p.job_level;
+        ++levels;
+        p.job_points += rules.job_points_per_level;
+    }
+    return levels;
+}
+
 std::int64_t experience_after_death(const GameRules& rules, std::int64_t level, std::int64_t experience) {
     const std::int64_t floor = rules.experience_for(level);
     const std::int64_t span = level < rules.max_level() ? rules.experience_for(level + 1) - floor : 0;

@@ -17,6 +17,9 @@ struct Progress {
     std::int64_t experience = 0;  // the total, from the first level on
     std::int64_t stat_points = 0;
     std::int64_t skill_points = 0;
+    std::int64_t job_level = 1;
+    std::int64_t job_experience = 0;  // the total, like `experience`
+    std::int64_t job_points = 0;
 };
 
 struct DerivedStats {
@@ -29,6 +32,8 @@ struct DerivedStats {
 
 // Adds `gained` (negative: none); every level reached grants its points. The levels gained.
 std::int64_t gain_experience(const GameRules& rules, Progress& progress, std::int64_t gained);
+// The same for job experience: every job level reached grants its job points.
+std::int64_t gain_job_experience(const GameRules& rules, Progress& progress, std::int64_t gained);
 // The experience left after a death: a share of the current level's span is lost,
 // never below the level's own start (no one loses a level by dying).
 [[nodiscard]] std::int64_t experience_after_death(const GameRules& rules, std::int64_t level, std::int64_t experience);

@@ -28,6 +28,18 @@ std::pair<std::int64_t, std::int64_t> range_of(const Value& v, const char* key) 
     return {lo, std::clamp<std::int64_t>(r[1].get<std::int64_t>(), lo, BIG)};
 }
 
+// The experience at which each level begins, from the second entry on; empty when the data has none.
+std::vector<std::int64_t> level_table(const Value& data, const char* key) {
+    std::vector<std::int64_t> levels;
+    for (const Value& total : val::get_array(data, key)) {
+        if (levels.size() >= static_cast<std::size_t>(GameRules::MAX_LEVEL) || !total.is_number_integer()) break;
+        // Never falling: a table that dips would give a level back for experience gained.
+        const std::int64_t at = std::clamp<std::int64_t>(total.get<std::int64_t>(), 0, BIG * 100);
+        levels.push_back(levels.empty() ? 0 : std::max(levels.back() + 1, at));
+    }
+    return levels;
+}
+
 ProfessionRules profession_from(const Value& p) {
     ProfessionRules r;
     r.id = val::get_string(p, "id", "novice");
@@ -40,7 +52,7 @@ ProfessionRules profession_from(const Value& p) {
     r.defence = clamped(p, "defence", r.defence, 0, BIG);
     r.defence_per_level = clamped(p, "defence_per_level", r.defence_per_level, 0, BIG);
     r.attack_interval_ms = clamped(p, "attack_interval_ms", r.attack_interval_ms, 200, 60000);
-    for (const char* name : {"strength", "agility", "vitality", "intelligence"})
+    for (const char* name : {"strength", "agility", "vitality", "intelligence", "dexterity", "luck"})
         r.attributes.emplace_back(name, clamped(p, name, 0, 0, BIG));
     return r;
 }
@@ -72,21 +84,21 @@ MonsterKind monster_from(const Value& m) {
 
 }  // namespace
 
-GameRules::GameRules() : _levels{0}, _professions{ProfessionRules{}} {}
+GameRules::GameRules() : _levels{0}, _job_levels{0}, _professions{ProfessionRules{}} {}
 
 GameRules GameRules::from(const Value& data) {
     GameRules rules;
-    std::vector<std::int64_t> levels;
-    for (const Value& total : val::get_array(data, "experience_for_level")) {
-        if (levels.size() >= static_cast<std::size_t>(MAX_LEVEL) || !total.is_number_integer()) break;
-        // Never falling: a table that dips would give a level back for experience gained.
-        const std::int64_t at = std::clamp<std::int64_t>(total.get<std::int64_t>(), 0, BIG * 100);
-        levels.push_back(levels.empty() ? 0 : std::max(levels.back() + 1, at));
-    }
-    if (!levels.empty()) rules._levels = std::move(levels);
+    if (std::vector<std::int64_t> levels = level_table(data, "experience_for_level"); !levels.empty())
+        rules._levels = std::move(levels);
+    if (std::vector<std::int64_t> levels = level_table(data, "job_experience_for_level"); !levels.empty())
+        rules._job_levels = std::move(levels);
     const Value& points = val::get_object(data, "points_per_level");
     rules.stat_points_per_level = clamped(points, "stat_points", rules.stat_points_per_level, 0, 100);
     rules.skill_points_per_level = clamped(points, "skill_points", rules.skill_points_per_level, 0, 100);
+    rules.job_points_per_level = clamped(points, "job_points", rules.job_points_per_level, 0, 100);
+    const Value& job = val::get_object(data, "job_experience");
+    rules.job_experience_minigame = clamped(job, "minigame_success", rules.job_experience_minigame, 0, BIG);
+    rules.job_experience_combine = clamped(job, "combine", rules.job_experience_combine, 0, BIG);
     rules.death_experience_loss = fraction(data, "death_experience_loss", rules.death_experience_loss);
     const Value& c = val::get_object(data, "combat");
     CombatTuning& t = rules.combat;
@@ -132,6 +144,12 @@ GameRules GameRules::from(const Value& data) {
         rules._attributes.emplace_back(name, std::move(adds));
     }
     return rules;
+}
+
+std::int64_t GameRules::job_experience_for(std::int64_t level) const {
+    if (level <= 1) return 0;
+    const std::size_t i = static_cast<std::size_t>(std::min(level, max_job_level()) - 1);
+    return _job_levels[i];
 }
 
 std::int64_t GameRules::experience_for(std::int64_t level) const {

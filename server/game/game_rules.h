@@ -92,6 +92,9 @@ public:
     // The total experience at which `level` begins (level 1 begins at 0).
     [[nodiscard]] std::int64_t experience_for(std::int64_t level) const;
     [[nodiscard]] std::int64_t max_level() const { return static_cast<std::int64_t>(_levels.size()); }
+    // The same for job levels, earned by the work of the jobs (timing minigames, combining).
+    [[nodiscard]] std::int64_t job_experience_for(std::int64_t level) const;
+    [[nodiscard]] std::int64_t max_job_level() const { return static_cast<std::int64_t>(_job_levels.size()); }
     // The profession's rules; an unknown one plays as the first listed (the novice).
     [[nodiscard]] const ProfessionRules& profession(std::string_view id) const;
     [[nodiscard]] const MonsterKind* monster(std::string_view id) const;
@@ -107,9 +110,14 @@ public:
     double death_experience_loss = 0.1;  // of the current level's span
     std::int64_t stat_points_per_level = 3;
     std::int64_t skill_points_per_level = 1;
+    std::int64_t job_points_per_level = 1;
+    // Job experience for a timing round struck in time and for items combined.
+    std::int64_t job_experience_minigame = 0;
+    std::int64_t job_experience_combine = 0;
 
 private:
     std::vector<std::int64_t> _levels;  // _levels[i]: the experience at which level i + 1 begins
+    std::vector<std::int64_t> _job_levels;
     std::vector<ProfessionRules> _professions;
     std::vector<MonsterKind> _monsters;
     std::vector<ConditionRules> _conditions;

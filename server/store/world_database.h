@@ -48,6 +48,7 @@ struct ProgressRow {
     std::int64_t character_id = 0;
     std::int64_t hp = 0, mana = 0, experience = 0, level = 1, stat_points = 0, skill_points = 0;
     std::string attributes_json, skills_json, hotbar_json;
+    std::int64_t job_level = 1, job_experience = 0, job_points = 0;
 };
 
 struct PositionRow {

@@ -185,7 +185,11 @@ public:
     [[nodiscard]] std::vector<std::pair<std::int64_t, Cell>> players_near(Cell at, int radius) const;
     // Spends a point: "" when done, else the refusal ("no_points", "unknown_stat", "unknown_skill", "max_level").
     std::string upgrade_stat(std::int64_t player_id, const std::string& stat);
+    // A skill whose id begins with "job_" spends a job point and may be learnt from level 0
+    // when `max_level` (the catalog's) says it exists; any other must be known already.
     std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);
+    // Job experience earned by a job's work; the job levels it gained (each grants job points).
+    std::int64_t add_job_experience(std::int64_t player_id, std::int64_t gained);
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
     [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
 

@@ -306,14 +306,24 @@ std::string WorldSim::upgrade_stat(std::int64_t player_id, const std::string& st
 std::string WorldSim::upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level) {
     Entity* p = find(Kind::PLAYER, player_id);
     if (!p) return "no_player";
-    if (!p->skills.is_object() || !p->skills.contains(skill_id)) return "unknown_skill";
+    const bool job = skill_id.starts_with("job_");
+    if (!p->skills.is_object()) p->skills = Value::object();
+    if (job ? max_level <= 0 : !p->skills.contains(skill_id)) return "unknown_skill";
     const std::int64_t level = val::get_int(p->skills, skill_id);
     if (max_level > 0 && level >= max_level) return "max_level";
-    if (p->progress.skill_points <= 0) return "no_points";
-    --p->progress.skill_points;
+    std::int64_t& pool = job ? p->progress.job_points : p->progress.skill_points;
+    if (pool <= 0) return "no_points";
+    --pool;
     p->skills[skill_id] = level + 1;
     p->stats_dirty = true;
     return {};
+}
+
+std::int64_t WorldSim::add_job_experience(std::int64_t player_id, std::int64_t gained) {
+    Entity* p = find(Kind::PLAYER, player_id);
+    if (!p || gained <= 0) return 0;
+    p->stats_dirty = true;
+    return gain_job_experience(_rules, p->progress, gained);
 }
 
 void WorldSim::place(Entity& player, Cell cell) {

@@ -31,6 +31,7 @@
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/npc_showcase.h"
 #include "src/dev/stall_showcase.h"
+#include "src/dev/trade_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/inventory_showcase.h"
 #include "src/dev/menu_showcase.h"
@@ -167,6 +168,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"equip_torch", [](GameRoot& root) { InventoryShowcase::equip_torch(root); }},
     {"sort_weapons_first", [](GameRoot& root) { InventoryShowcase::sort_weapons_first(root); }},
     {"move_first_stack_to_empty_slot", [](GameRoot& root) { InventoryShowcase::move_first_stack_to_empty_slot(root); }},
+    {"trade_with_lyra", [](GameRoot& root) { TradeShowcase::trade_with_lyra(root); }},
+    {"trade_offer_first_item", [](GameRoot& root) { TradeShowcase::offer_first_backpack_item(root); }},
     {"stall_press_job", [](GameRoot& root) { StallShowcase::press_job_and_type(root); }},
     {"stall_open_own", [](GameRoot& root) { StallShowcase::open_own_stall(root); }},
     {"stall_list_backpack", [](GameRoot& root) { StallShowcase::list_backpack(root); }},

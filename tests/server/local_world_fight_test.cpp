@@ -7,53 +7,15 @@
 
 #include <atomic>
 
-#include "tests/server/local_world_fixture.h"
+#include "tests/server/manual_world_fixture.h"
 
 namespace {
 
 using engine::Value;
 using worldtest::cell_of;
+using worldtest::ManualWorldTest;
 using worldtest::WorldBot;
 namespace val = engine::val;
-
-class ManualWorldTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = testfixture::open_user_folder("local_world_fight");
-        lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
-        o.tick_hz = 0;
-        o.seed = 5;
-        o.clock = [this] { return clock_ms.load(); };
-        world = std::make_unique<lw::LocalWorld>(o);
-        ASSERT_EQ(world->start(), std::nullopt);
-    }
-    void TearDown() override {
-        world.reset();
-        testfixture::close_user_folder(dir);
-    }
-    // Time passes in ticks of 100 ms.
-    void advance(std::int64_t ms) {
-        for (std::int64_t t = 0; t < ms; t += 100) {
-            clock_ms += 100;
-            world->tick_now();
-        }
-    }
-    // Into the world, with its first view once the world has it.
-    std::optional<Value> enter(WorldBot& bot, std::int64_t id, std::size_t already = 0) {
-        if (!bot.enter(id) || !worldtest::pump_until([&] { return world->players_in_world() > already; })) return std::nullopt;
-        advance(100);
-        return bot.wait_for("aoi_update");
-    }
-    static const Value* own_entry(const Value& update, std::int64_t id) {
-        for (const Value& p : val::get_array(update, "players"))
-            if (val::get_int(p, "id") == id) return &p;
-        return nullptr;
-    }
-
-    std::filesystem::path dir;
-    std::atomic<std::int64_t> clock_ms{1'000'000};
-    std::unique_ptr<lw::LocalWorld> world;
-};
 
 TEST_F(ManualWorldTest, AWolfKillsACharacterWhoRespawnsWholeAtTheSpawn) {
     std::int64_t id = 0;

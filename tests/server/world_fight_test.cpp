@@ -149,7 +149,7 @@ TEST(WorldFight, PointsAreSpentOnceEach) {
     const std::int64_t attack = f.sim.player_state(1)->derived.attack;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.sim.upgrade_stat(1, "strength"), "");
     EXPECT_EQ(f.sim.upgrade_stat(1, "strength"), "no_points");
-    EXPECT_EQ(f.sim.upgrade_stat(1, "luck"), "unknown_stat");
+    EXPECT_EQ(f.sim.upgrade_stat(1, "wisdom"), "unknown_stat");
     EXPECT_EQ(f.sim.player_state(1)->derived.attack, attack + 6);
     EXPECT_EQ(f.sim.upgrade_skill(1, "slash", 5), "");
     EXPECT_EQ(f.sim.upgrade_skill(1, "slash", 5), "no_points");

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/ui/BoxContainer.h"
+#include "engine/ui/CenterContainer.h"
 #include "engine/ui/GridContainer.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
@@ -155,6 +156,15 @@ void EquipmentPanel::_configure_slot(engine::Button& slot) {
     slot.add_theme_stylebox_override("hover", slot_style(SLOT_HOVER_BORDER, 1));
     slot.add_theme_stylebox_override("pressed", slot_style(SLOT_PRESSED_BORDER, 1));
     slot.add_theme_stylebox_override("disabled", slot_style(SLOT_COLOUR, 0));
+    // The empty slot's frame, beneath its picture; an item covers it.
+    auto* frame_art = slot.add_new<engine::TextureRect>("SlotFrame");
+    frame_art->set_anchors_preset(LayoutPreset::FULL_RECT);
+    for (const engine::Side side : {engine::SIDE_LEFT, engine::SIDE_TOP, engine::SIDE_RIGHT, engine::SIDE_BOTTOM})
+        frame_art->set_offset(side, 0.0f);  // the whole slot, whatever size it was made at
+    frame_art->set_expand_mode(engine::TextureRect::ExpandMode::IGNORE_SIZE);
+    frame_art->set_stretch_mode(engine::TextureRect::StretchMode::SCALE);
+    frame_art->set_mouse_filter(MouseFilter::IGNORE);
+    frame_art->hide();
     auto* icon = slot.add_new<engine::TextureRect>("ItemIcon");
     icon->set_anchors_preset(LayoutPreset::FULL_RECT);
     icon->set_offset(engine::SIDE_LEFT, 1.0f);
@@ -209,7 +219,9 @@ void EquipmentPanel::_build_backpack(engine::Control& parent) {
     scroll->set_meta(compact_density::IGNORE_META, true);
     _scroll = scroll;
     _backpack_parts.emplace_back(scroll);
-    auto* grid = scroll->add_new<engine::GridContainer>("ContainerGrid");
+    // The grid keeps its width and stands in the middle of the scroll area, however wide the window.
+    auto* centre = scroll->add_new<engine::CenterContainer>("InventoryCentre");
+    auto* grid = centre->add_new<engine::GridContainer>("ContainerGrid");
     grid->set_columns(COLUMNS);
     _container_grid = grid;
     for (int i = 0; i < EquipmentManager::BASE_SLOTS; ++i) _add_backpack_button();
@@ -260,10 +272,14 @@ void EquipmentPanel::_connect_services() {
 // --- rendering ---
 
 void EquipmentPanel::_render_slot(engine::Button& slot, const Value& item, const std::optional<ItemLocation>& loc,
-                                  const engine::TextureRef& empty_picture) {
+                                  const engine::TextureRef& frame, const engine::TextureRef& empty_picture) {
     props::write_location(slot, props::ITEM_LOC, loc);
     props::write_item(slot, item);
     const bool filled = item.is_object() && !item.empty();
+    if (auto* art = slot.get_node_as<engine::TextureRect>("SlotFrame")) {
+        if (art->get_texture() != frame) art->set_texture(frame);
+        art->set_visible(!filled && frame);
+    }
     const std::int64_t count = filled ? val::get_int(item, "count", 1) : 0;
     if (auto* label = slot.get_node_as<engine::Label>("CountLabel"))
         label->set_text(count > 1 ? std::to_string(count) : "");
@@ -279,6 +295,15 @@ void EquipmentPanel::_render_slot(engine::Button& slot, const Value& item, const
 void EquipmentPanel::render_doll() {
     for (int slot = 0; slot < EquipmentManager::EQUIP_SLOT_COUNT; ++slot) render_doll_slot(slot);
     update_two_handed_lock();
+}
+
+const engine::TextureRef& EquipmentPanel::_slot_frame(SlotFrame which) {
+    FrameArt& art = which == SlotFrame::doll ? _doll_frame : _backpack_frame;
+    if (!art.tried) {
+        art.tried = true;  // looked for once: without it the slot keeps its plain look
+        art.texture = PackagedAsset::load_texture(which == SlotFrame::doll ? DOLL_FRAME_ART : BACKPACK_FRAME_ART);
+    }
+    return art.texture;
 }
 
 engine::TextureRef EquipmentPanel::_empty_picture(int slot) {
@@ -365,7 +390,7 @@ void EquipmentPanel::render_doll_slot(int slot) {
     if (!button) return;
     const EquipmentManager* store = EquipmentManager::get();
     _render_slot(*button, store ? store->get_equipped_item(slot) : Value::object(), ItemLocation::equip(slot),
-                 _empty_picture(slot));
+                 _slot_frame(SlotFrame::doll), _empty_picture(slot));
 }
 
 void EquipmentPanel::render_backpack() {

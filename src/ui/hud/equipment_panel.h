@@ -2,7 +2,7 @@
 // The equipment and backpack window (HUD/Control/EquipmentPanel), shown and hidden
 // with "toggle_inventory" (through the HUD's keys and menu bar): the doll of thirteen
 // equipment slots (EquipmentGrid/<column>/Slot1 .. Slot13) and the backpack grid
-// (InventoryScroll/ContainerGrid/ContSlot<n>, one button per usable backpack slot of
+// (InventoryScroll/InventoryCentre/ContainerGrid/ContSlot<n>, one button per usable backpack slot of
 // the four tabs, at least ten). It renders only what EquipmentManager holds and
 // re-renders on its signals; every slot drags and takes drops (the doll's rules are
 // here, the backpack's in ContainerSlotHandler), and a drop only sends a request.
@@ -54,6 +54,9 @@ public:
     static constexpr float INVENTORY_SCROLL_HEIGHT = 140.0f;
     static constexpr double HOVER_FETCH_DELAY = 0.15;
     static constexpr const char* SLOT_NAME_PREFIX = "ContSlot";  // then the index from 0
+    // The frames an empty slot shows under its picture.
+    static constexpr const char* DOLL_FRAME_ART = "assets/images/skills/slotbg.png";
+    static constexpr const char* BACKPACK_FRAME_ART = "assets/images/sloty/slotbg.png";
 
     EquipmentPanel();
     ~EquipmentPanel() override;
@@ -166,8 +169,11 @@ private:
     [[nodiscard]] engine::TextureRef _empty_picture(int slot);
     ContainerSlotHandler* _add_backpack_button();
     void _configure_slot(engine::Button& slot);
+    // The frame under an empty slot: the doll's plate, or the backpack's.
+    enum class SlotFrame { doll, backpack };
+    [[nodiscard]] const engine::TextureRef& _slot_frame(SlotFrame which);
     void _render_slot(engine::Button& slot, const engine::Value& item, const std::optional<ItemLocation>& loc,
-                      const engine::TextureRef& empty_picture = nullptr);
+                      const engine::TextureRef& frame, const engine::TextureRef& empty_picture = nullptr);
     void _on_slot_entered(engine::Control* slot);
     void _on_slot_exited(engine::Control* slot);
     void _on_hover_timeout();
@@ -198,10 +204,13 @@ private:
     engine::ObjectRef<engine::Label> _backpack_heading;
     engine::ObjectRef<engine::Label> _gold_label;
     engine::ObjectRef<engine::Label> _capacity_label;
+    struct FrameArt {
+        engine::TextureRef texture;
+        bool tried = false;
+    };
+    FrameArt _doll_frame, _backpack_frame;  // loaded on first use
     std::vector<engine::TextureRef> _empty_pictures;  // per doll slot, loaded on first use
     std::vector<bool> _empty_tried;
-    engine::TextureRef _slot_frame;
-    engine::TextureRef _backpack_empty;
     std::int64_t _buttons_created = 0;
     // The window.
     std::unique_ptr<DockableWindowContract> _contract;

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/StyleBoxFlat.h"
 #include "src/stores/equipment_manager.h"
 #include "src/stores/items_db.h"
 #include "src/ui/components/window_skin.h"
@@ -41,6 +42,18 @@ constexpr std::array<SortButton, 4> SORT_BUTTONS{{
 }};
 constexpr engine::Vector2 SORT_BUTTON_SIZE{22.0f, 20.0f};
 constexpr int SORT_FONT_SIZE = 10;
+// The chosen order stands out from the others at a glance: a lit plate with a gold rim and a dark glyph.
+constexpr engine::Color SORT_CHOSEN_FILL{0.86f, 0.66f, 0.3f, 1.0f};
+constexpr engine::Color SORT_CHOSEN_RIM{1.0f, 0.93f, 0.7f, 1.0f};
+constexpr engine::Color SORT_CHOSEN_GLYPH{0.16f, 0.1f, 0.04f, 1.0f};
+
+engine::StyleBoxRef chosen_sort_plate() {
+    auto plate = std::make_shared<engine::StyleBoxFlat>(SORT_CHOSEN_FILL);
+    plate->set_border_width_all(1);
+    plate->set_border_color(SORT_CHOSEN_RIM);
+    plate->set_corner_radius_all(2);
+    return plate;
+}
 constexpr int COUNT_FONT_SIZE = 11;
 
 }  // namespace
@@ -64,6 +77,11 @@ void EquipmentPanel::_build_toolbar(engine::Control& parent) {
         button->set_focus_mode(FocusMode::NONE);
         button->set_custom_minimum_size(SORT_BUTTON_SIZE);
         WindowSkin::style_header_button(button);
+        const engine::StyleBoxRef chosen = chosen_sort_plate();
+        button->add_theme_stylebox_override("pressed", chosen);
+        button->add_theme_stylebox_override("hover_pressed", chosen);
+        button->add_theme_color_override("font_pressed_color", SORT_CHOSEN_GLYPH);
+        button->add_theme_color_override("font_hover_pressed_color", SORT_CHOSEN_GLYPH);
         if (fonts && fonts->solid) button->add_theme_font_override("font", fonts->solid);
         button->add_theme_font_size_override("font_size", SORT_FONT_SIZE);
         button->set_text(fonts ? fonts->glyph(entry.icon) : std::string());
@@ -127,7 +145,7 @@ void EquipmentPanel::render_backpack_view() {
         props::write_location(*button, props::SLOT_LOC, entry.loc);
         button->set_disabled(false);
         button->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
-        _render_slot(*button, entry.item, entry.loc);
+        _render_slot(*button, entry.item, entry.loc, _slot_frame(SlotFrame::backpack));
     }
     // Buttons past the usable slots show an empty place that takes nothing.
     for (std::size_t i = bound; i < _backpack.size(); ++i) {
@@ -136,7 +154,7 @@ void EquipmentPanel::render_backpack_view() {
         props::write_location(*button, props::SLOT_LOC, std::nullopt);
         button->set_disabled(true);
         button->set_modulate({1.0f, 1.0f, 1.0f, 0.5f});
-        _render_slot(*button, Value::object(), std::nullopt);
+        _render_slot(*button, Value::object(), std::nullopt, _slot_frame(SlotFrame::backpack));
     }
     if (engine::Label* count = _slot_count.get())
         count->set_text(engine::TextFormat::format(

@@ -22,6 +22,7 @@
 #include "src/stores/equipment_manager.h"
 #include "src/core/global.h"
 #include "src/stores/items_db.h"
+#include "src/ui/components/exchange_text.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/core/ui_texture.h"
 #include "src/ui/components/window_bounds.h"
@@ -38,6 +39,9 @@ namespace val = engine::val;
 namespace {
 
 constexpr float CONTENT_MARGIN = 12.0f;
+// A refusal reads COMBINE_ERR_<REASON>; an unknown reason reads the generic line.
+constexpr std::string_view REASON_PREFIX = "COMBINE_ERR_";
+constexpr std::string_view GENERIC_REASON = "invalid";
 constexpr float TITLE_HEIGHT = 22.0f;
 
 std::string quality_of(const Value& item) { return val::has(item, "quality") ? val::get_string(item, "quality") : "common"; }
@@ -312,7 +316,13 @@ void CombineItemsWindow::apply_result(const Value& data) {
         for (auto& entry : _selection) entry.reset();
     _refresh();
     if (ok) _set_status("COMBINE_ITEMS_SUCCESS", capitalised(val::get_string(data, "quality")));
-    else _set_status("COMBINE_ITEMS_ERROR", shown_code(val::get_string(data, "reason", "invalid_selection")));
+    else {
+        // The reason names a translated line; a code that is no plain key shows the generic one.
+        const std::string reason = val::get_string(data, "reason", "invalid_selection");
+        _set_status("COMBINE_ITEMS_ERROR", exchange_text::plain_reason(reason) ? reason : std::string(GENERIC_REASON));
+        _status_value_is_reason = true;
+        _show_status();
+    }
 }
 
 void CombineItemsWindow::apply_inventory_change() {
@@ -376,14 +386,18 @@ void CombineItemsWindow::_refresh_slot(int index) {
 void CombineItemsWindow::_set_status(const char* key, std::optional<std::string> value) {
     _status_key = key;
     _status_value = std::move(value);
+    _status_value_is_reason = false;
     _show_status();
 }
 
 void CombineItemsWindow::_show_status() {
     engine::Label* status = _status.get();
     if (!status) return;
-    status->set_text(_status_value ? engine::TextFormat::format(engine::tr(_status_key), Value::array({*_status_value}))
-                                   : engine::tr(_status_key));
+    if (!_status_value) return status->set_text(engine::tr(_status_key));
+    const std::string value = _status_value_is_reason
+                                  ? exchange_text::reason_line(REASON_PREFIX, *_status_value, GENERIC_REASON)
+                                  : *_status_value;
+    status->set_text(engine::TextFormat::format(engine::tr(_status_key), Value::array({value})));
 }
 
 std::string CombineItemsWindow::status_text() const {

@@ -129,6 +129,7 @@ private:
     bool _services_connected = false;
     const char* _status_key = "COMBINE_ITEMS_DROP_BASE";
     std::optional<std::string> _status_value;
+    bool _status_value_is_reason = false;  // the value is the server's reason code, shown as its translated line
 
     engine::ObjectRef<engine::Panel> _panel;
     engine::ObjectRef<PanelTitleBar> _title;

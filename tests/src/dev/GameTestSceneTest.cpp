@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -467,8 +469,8 @@ TEST_F(ShowcaseRun, NpcShopSellsThePotionsAndBuysATorchFromTheLocalWorldsMerchan
 
 // A trade with a scripted partner through the local world's own messages: both offers,
 // the partner's confirmation waiting for the own one, and its latest change lit up.
-TEST_F(ShowcaseRun, TradeShowsBothOffersWaitingForTheOwnAcceptWithTheChangeLitUp) {
-    game::GameRoot* root = play_timeline("trade");
+TEST_F(ShowcaseRun, TradeWaitingShowsBothOffersWaitingForTheOwnAcceptWithTheChangeLitUp) {
+    game::GameRoot* root = play_timeline("trade_waiting");
     ASSERT_NE(root, nullptr);
     auto* window = dynamic_cast<game::TradeWindow*>(root->get_node("UI/HUD/TradeWindow"));
     ASSERT_NE(window, nullptr);
@@ -481,6 +483,29 @@ TEST_F(ShowcaseRun, TradeShowsBothOffersWaitingForTheOwnAcceptWithTheChangeLitUp
     EXPECT_EQ(window->status()->get_text(),
               engine::TextFormat::format(engine::tr("TRADE_STATUS_WAITING_YOU"), Value::array({"Rowan"})));
     EXPECT_TRUE(window->accept_button()->is_disabled()) << "locked right after the change";
+    EXPECT_TRUE(root->local_player()->has_input_block("busy")) << "held while trading";
+}
+
+// A trade with the world's companion, chosen from her menu: she answers on the world's own
+// clock, so the frames go on until her stock shows (or a generous real-time bound passes).
+TEST_F(ShowcaseRun, TradeOpensWithLyraThroughHerMenuAndShowsHerStock) {
+    game::GameRoot* root = play_timeline("trade");
+    ASSERT_NE(root, nullptr);
+    auto* window = dynamic_cast<game::TradeWindow*>(root->get_node("UI/HUD/TradeWindow"));
+    ASSERT_NE(window, nullptr);
+    const auto offered = [&] {
+        return window->is_visible() && window->their_slot(0)->has_meta("item_def") &&
+               window->their_slot(0)->get_meta("item_def") == "mana_potion";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!offered() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(offered());
+    EXPECT_NE(window->their_header()->get_text().find("Lyra"), std::string::npos);
+    EXPECT_EQ(window->their_slot(1)->get_meta("item_def"), "silver_ring");
+    EXPECT_EQ(window->their_gold()->get_text(), "40");
     EXPECT_TRUE(root->local_player()->has_input_block("busy")) << "held while trading";
 }
 

@@ -11,13 +11,19 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "src/core/packaged_asset.h"
 #include "src/services/game_session_service_new.h"
 #include "src/stores/equipment_manager.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEventKey.h"
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/HSlider.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/SpinBox.h"
+#include "engine/ui/TextureRect.h"
+#include "src/ui/components/panel_title_bar.h"
 #include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/overlays/radial_menu.h"
 #include "src/ui/handlers/item_slot_props.h"
@@ -31,6 +37,12 @@ using game::ItemLocation;
 namespace props = game::item_slot_props;
 
 std::int64_t val_of(const Value& v, const char* key) { return engine::val::get_int(v, key); }
+
+engine::InputEventMouseMotion motion_to(engine::Vector2 at) {
+    engine::InputEventMouseMotion motion;
+    motion.position = at;
+    return motion;
+}
 
 Value item(std::int64_t iid, const char* def, std::int64_t count = 1) {
     return {{"iid", iid}, {"def", def}, {"count", count}, {"quality", "common"}};
@@ -61,6 +73,36 @@ protected:
     }
     std::string label(const char* path) const { return panel->get_node_as<engine::Label>(path)->get_text(); }
 };
+
+TEST_F(EquipmentWindow, EmptySlotsShowTheirFrameUnderThePictureAndAnItemCoversIt) {
+    const auto frame_of = [](engine::Control* slot) { return slot->get_node_as<engine::TextureRect>("SlotFrame"); };
+    engine::Control* main_hand = panel->get_node_as<engine::Control>("Margin/Content/EquipmentGrid/LeftColumn/Slot4");
+    ASSERT_NE(main_hand, nullptr);
+    const struct {
+        const char* what;
+        engine::Control* slot;
+        const char* art;  // the frame's picture, or null when an item covers it
+    } slots[] = {
+        {"an empty doll slot", main_hand, game::EquipmentPanel::DOLL_FRAME_ART},
+        {"an empty backpack slot", panel->backpack_slot(1), game::EquipmentPanel::BACKPACK_FRAME_ART},
+        {"a filled backpack slot", panel->backpack_slot(0), nullptr},
+    };
+    for (const auto& s : slots) {
+        engine::TextureRect* frame = frame_of(s.slot);
+        ASSERT_NE(frame, nullptr) << s.what;
+        EXPECT_EQ(frame->is_visible(), s.art != nullptr) << s.what;
+        if (s.art) {
+            ASSERT_NE(frame->get_texture(), nullptr) << s.what;
+            EXPECT_EQ(frame->get_texture()->get_size(), game::PackagedAsset::load_texture(s.art)->get_size()) << s.what;
+        }
+    }
+    // Equipped, the doll slot's item hides the frame; taken off, it shows again.
+    for (const bool worn : {true, false}) {
+        store().apply_inventory_delta(
+            {{"equipment", {worn ? Value{{"slot", 3}, {"item", item(10, "iron_sword")}} : Value{{"slot", 3}}}}});
+        EXPECT_EQ(frame_of(main_hand)->is_visible(), !worn);
+    }
+}
 
 TEST_F(EquipmentWindow, ATwoHandedWeaponDimsTheOtherHandUntilItIsRemoved) {
     struct Step {
@@ -287,6 +329,53 @@ TEST_F(EquipmentWindow, TheChooserSitsBesideThePointerInsideTheScreen) {
     EXPECT_EQ(dialog->panel()->get_position(), (engine::Vector2{112.0f, 52.0f}));
     dialog->place_at(view);
     EXPECT_EQ(dialog->panel()->get_position(), (engine::Vector2{std::floor(view.x - size.x), std::floor(view.y - size.y)}));
+    dialog->close();
+}
+
+TEST_F(EquipmentWindow, TheChooserIsDraggedByItsTitleBarAndKeepsTheBarOnScreen) {
+    dialog->open(5, [](std::int64_t) {});
+    dialog->place_at({100.0f, 100.0f});
+    auto* bar = dynamic_cast<game::PanelTitleBar*>(dialog->find_child("TitleBar"));
+    ASSERT_NE(bar, nullptr);
+    const engine::Vector2 view = panel->get_viewport_rect().size;
+    const engine::Vector2 size = dialog->panel()->get_size();
+    const float bar_height = bar->get_size().y;
+    ASSERT_GT(bar_height, 0.0f);
+    // The pointer takes the bar 10 px into the panel and moves; the panel follows, the grip kept.
+    const auto drag = [&](engine::Vector2 to, bool release) {
+        const engine::Vector2 grip = dialog->panel()->get_position() + engine::Vector2{10.0f, 5.0f};
+        engine::Input::get().parse_input_event(motion_to(grip));
+        engine::InputEventMouseButton press(engine::MouseButton::LEFT, true, grip);
+        bar->drag_input.emit(&press);
+        engine::InputEventMouseMotion motion = motion_to(to);
+        engine::Input::get().parse_input_event(motion);
+        dialog->_input(motion);
+        if (release) {
+            engine::InputEventMouseButton up(engine::MouseButton::LEFT, false, to);
+            dialog->_input(up);
+        }
+    };
+    const struct {
+        const char* what;
+        engine::Vector2 to;
+        engine::Vector2 at;
+    } moves[] = {
+        {"within the screen", {300.0f, 200.0f}, {290.0f, 195.0f}},
+        {"past the top left: clamped at the corner", {-500.0f, -500.0f}, {0.0f, 0.0f}},
+        {"past the right: the whole panel stays", {view.x + 500.0f, 300.0f}, {view.x - size.x, 295.0f}},
+        {"past the bottom: only the title bar stays", {200.0f, view.y + 500.0f}, {190.0f, view.y - bar_height}},
+    };
+    for (const auto& m : moves) {
+        dialog->place_at({100.0f, 100.0f});
+        drag(m.to, true);
+        EXPECT_EQ(dialog->panel()->get_position(), m.at) << m.what;
+    }
+    // Released, the pointer's motion leaves it where it is.
+    const engine::Vector2 left = dialog->panel()->get_position();
+    engine::InputEventMouseMotion later = motion_to({50.0f, 50.0f});
+    engine::Input::get().parse_input_event(later);
+    dialog->_input(later);
+    EXPECT_EQ(dialog->panel()->get_position(), left);
     dialog->close();
 }
 

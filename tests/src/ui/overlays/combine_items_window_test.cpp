@@ -249,21 +249,32 @@ TEST_F(CombineScene, TheRequestItsBusyButtonAndTheServersAnswers) {
                                          ItemLocation::inv(0, 6).to_value()});
     EXPECT_EQ((*servers[0]->last("combine_items"))["items"], expected) << "base first, then the copies in slot order";
 
-    // Refused: the choice stays, the button is usable again and the raw reason is shown.
+    // Refused: the choice stays, the button is usable again and the reason's own line is shown.
     ASSERT_TRUE(servers[0]->send({{"combine_result", {{"ok", false}, {"reason", "not_identical"}}}}));
     ASSERT_TRUE(pump_until([&] { return !window->is_busy(); }));
-    EXPECT_EQ(window->status_text(), "The items could not be combined (not_identical).");
+    EXPECT_EQ(window->status_text(), "The items could not be combined (the copies are not identical to the base item).");
     EXPECT_EQ(iids(), (std::vector<std::int64_t>{4, 1, 2, 3, 5}));
     EXPECT_FALSE(window->combine_button()->is_disabled());
-    window->apply_result(Value::object());
-    EXPECT_EQ(window->status_text(), "The items could not be combined (invalid_selection).") << "no reason";
-    window->apply_result({{"ok", false}, {"reason", "%s\n" + std::string(300, 'x')}});
-    EXPECT_EQ(window->status_text(), "The items could not be combined (%s" + std::string(62, 'x') + ").")
-        << "outside text is shown as it came, without control characters, cut at 64 bytes";
-    // A language change redraws what the line last said, the code as it came.
+    // A reason is never shown as it came: an unknown or malformed one reads the generic line.
+    const struct {
+        Value result;
+        const char* shown;
+    } reasons[] = {
+        {Value::object(), "five places in the backpack must be chosen"},
+        {{{"ok", false}, {"reason", "max_quality"}}, "the item already has the highest quality"},
+        {{{"ok", false}, {"reason", "no_such_reason"}}, "the server refused the choice"},
+        {{{"ok", false}, {"reason", "NOT_IDENTICAL"}}, "the server refused the choice"},
+        {{{"ok", false}, {"reason", std::string(65, 'a')}}, "the server refused the choice"},
+        {{{"ok", false}, {"reason", "%s\n" + std::string(300, 'x')}}, "the server refused the choice"},
+    };
+    for (const auto& r : reasons) {
+        window->apply_result(r.result);
+        EXPECT_EQ(window->status_text(), "The items could not be combined (" + std::string(r.shown) + ").") << r.result.dump();
+    }
+    // A language change redraws what the line last said, in the new language.
     engine::TranslationServer::get().set_locale("pl");
     global->language_changed.emit("pl");
-    EXPECT_EQ(window->status_text(), "Nie udało się połączyć (%s" + std::string(62, 'x') + ").");
+    EXPECT_EQ(window->status_text(), "Nie udało się połączyć (serwer odrzucił wybór).");
     EXPECT_EQ(window->combine_button()->get_text(), "Połącz");
     engine::TranslationServer::get().set_locale("en");
     global->language_changed.emit("en");
@@ -387,7 +398,11 @@ TEST(CombineTexts, EveryKeyInPolishAndEnglishWithItsPlaceholder) {
         {"COMBINE_ITEMS_NOT_ENOUGH", false},   {"COMBINE_ITEMS_ADD_COPIES", false},
         {"COMBINE_ITEMS_READY", true},         {"COMBINE_ITEMS_WORKING", false},
         {"COMBINE_ITEMS_SUCCESS", true},       {"COMBINE_ITEMS_ERROR", true},
-        {"SKILL_JOB_TRANSMUTATION_COMBINE_NAME", false}, {"SKILL_JOB_TRANSMUTATION_COMBINE_DESC", false}};
+        {"SKILL_JOB_TRANSMUTATION_COMBINE_NAME", false}, {"SKILL_JOB_TRANSMUTATION_COMBINE_DESC", false},
+        {"COMBINE_ERR_INVALID", false},        {"COMBINE_ERR_INVALID_SELECTION", false},
+        {"COMBINE_ERR_DUPLICATE_PLACE", false}, {"COMBINE_ERR_EMPTY_PLACE", false},
+        {"COMBINE_ERR_INVALID_BASE", false},   {"COMBINE_ERR_NOT_IDENTICAL", false},
+        {"COMBINE_ERR_MAX_QUALITY", false},    {"COMBINE_ERR_NOT_IN_WORLD", false}};
     for (const char* locale : {"pl", "en"}) {
         texts.set_locale(locale);
         for (const auto& [key, placeholder] : keys) {
