@@ -185,6 +185,8 @@ private:
     engine::Value own_stats(std::int64_t character_id, bool with_gold = false);
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
+    // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.
+    Messages move_object(GameSession& session, const engine::Value& data);
     [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
     Saves collect_saves(const std::vector<WorldSim::PlayerChange>& changes);
     // Called without the world's lock: the store has its own.
