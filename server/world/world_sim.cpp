@@ -237,6 +237,7 @@ void WorldSim::add_player(const PlayerInfo& info) {
 }
 
 void WorldSim::remove_player(std::int64_t id) {
+    _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
     _players.erase(id);
     _known.erase(id);
     _casts.erase(id);
@@ -488,6 +489,7 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
+    _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();
@@ -584,7 +586,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         it->second.round = round;
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
-        lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
+        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
@@ -641,6 +643,15 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     update["removals"] = std::move(removals);
     if (!events.empty()) update["events"] = std::move(events);
     return update;
+}
+
+const Value& WorldSim::shared_delta(const Entity& e) {
+    auto& [version, entry] = _deltas[key_of(e.kind, e.id)];
+    if (version != e.version || entry.is_null()) {
+        version = e.version;
+        entry = entry_for(e, false, false);
+    }
+    return entry;
 }
 
 Value WorldSim::piles_at(const std::vector<Cell>& cells) const {

@@ -296,6 +296,9 @@ private:
     [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
     [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    // What a change of `e` tells every other viewer: the same for all of them, so built once a version.
+    const engine::Value& shared_delta(const Entity& e);
+    std::unordered_map<Key, std::pair<std::uint64_t, engine::Value>> _deltas;
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
