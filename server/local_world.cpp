@@ -166,11 +166,16 @@ void LocalWorld::tick_loop() {
     }
 }
 
-void LocalWorld::tick_now() {
+std::vector<WorldSim::MonsterInfo> LocalWorld::monsters() const {
+    std::lock_guard lock(_mutex);
+    return _sim ? _sim->monsters() : std::vector<WorldSim::MonsterInfo>{};
+}
+
+std::size_t LocalWorld::tick_now() {
     Saves saves;
-    std::vector<std::pair<GameSession*, Messages>> updates;
+    std::size_t sent = 0;
     std::unique_lock lock(_mutex);
-    if (!_sim) return;
+    if (!_sim) return 0;
     play_companions(sim_now());
     play_companion_trades(sim_now());
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
@@ -189,11 +194,11 @@ void LocalWorld::tick_now() {
         }
         if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
         if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
-        send_game(*session, messages);
+        sent += send_game(*session, messages) ? 1 : 0;
     }
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)
-        if (session.minigame.running()) send_game(session, session.minigame.expire(sim_now()));
+        if (session.minigame.running()) sent += send_game(session, session.minigame.expire(sim_now())) ? 1 : 0;
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
     for (auto& [id, session] : _game) {
         if (!session.in_world) continue;
@@ -220,6 +225,7 @@ void LocalWorld::tick_now() {
         else socket->send_text(frame.first);
     }
     if (!lines.empty()) say_companion_lines(std::move(lines));
+    return sent + frames.size();
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {

@@ -122,8 +122,11 @@ public:
 
     // Creates the account with one character when it does not exist; true when it was created.
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
-    // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0).
-    void tick_now();
+    // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0); the
+    // number of frames it handed to the game sockets.
+    std::size_t tick_now();
+    // The monsters of the world as they stand (benchmarks place their fighters by them).
+    [[nodiscard]] std::vector<WorldSim::MonsterInfo> monsters() const;
     // Characters that connections play (no companions, no stall keepers).
     [[nodiscard]] std::size_t players_in_world() const;
     // The companion of that name, if it is in the world: its character id and the player it follows.
@@ -186,6 +189,8 @@ private:
     engine::Value own_stats(std::int64_t character_id, bool with_gold = false);
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
+    // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.
+    Messages move_object(GameSession& session, const engine::Value& data);
     [[nodiscard]] ProgressRow progress_row(std::int64_t id, const WorldSim::PlayerState& state) const;
     // A stored attributes record read within bounds.
     [[nodiscard]] static std::vector<std::pair<std::string, std::int64_t>> stored_attributes(const std::string& json);

@@ -299,8 +299,12 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (std::optional<Messages> items = item_answer(session, name, data)) return *items;
+    if (name == "move_object") return move_object(session, data);
     if (name == "respawn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+        // Only the dead rise: a living character's respawn would be a free trip to town.
+        const std::optional<WorldSim::PlayerState> state = _sim->player_state(session.selected);
+        if (!state || !state->dead) return {{"error", error("NOT_DEAD", "only the dead respawn")}};
         _sim->respawn(session.selected, _spawn);
         note("respawn id=" + std::to_string(session.selected) + " option=" + val::get_string(data, "option"));
         return {};
@@ -313,6 +317,26 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};
+}
+
+LocalWorld::Messages LocalWorld::move_object(GameSession& session, const Value& data) {
+    if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+    static constexpr std::pair<const char*, const char*> REFUSALS[] = {
+        {"dead", "DEAD"}, {"not_found", "NOT_FOUND"}, {"fixed", "NOT_MOVABLE"},
+        {"too_far", "OUT_OF_RANGE"}, {"blocked", "BLOCKED"}, {"tile_full", "TILE_FULL"}};
+    const auto coordinate = [&](const char* field) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(val::get_int(data, field), INT32_MIN, INT32_MAX));
+    };
+    const Cell from{coordinate("x"), coordinate("y"), coordinate("z")};
+    const Cell to{coordinate("to_x"), coordinate("to_y"), from.z};
+    const std::string refused = _sim->move_object(session.selected, coordinate("object_id"), from, to);
+    if (refused.empty()) {
+        note("move_object id=" + std::to_string(session.selected) + " object=" + std::to_string(coordinate("object_id")));
+        return {};  // both piles go out with the next world update
+    }
+    for (const auto& [reason, code] : REFUSALS)
+        if (refused == reason) return {{"error", error(code, refused)}};
+    return {{"error", error("INVALID_REQUEST", refused)}};
 }
 
 LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& data) {

@@ -38,7 +38,8 @@ std::vector<std::pair<std::string, std::int64_t>> attributes_of(const Value& sto
 std::int64_t LocalWorld::sim_now() const { return _options.clock ? _options.clock() : now_ms(); }
 
 Cell LocalWorld::arrival_cell(const CharacterRow& row) const {
-    if (row.placed && _map.walkable({row.x, row.y, row.z})) return {row.x, row.y, row.z};
+    const Cell stored{row.x, row.y, row.z};
+    if (row.placed && (_sim ? _sim->walkable(stored) : _map.walkable(stored))) return stored;
     if (_options.spawn || !_sim) return _spawn;
     // Newcomers spread over the free cells around the spawn instead of standing on one another.
     for (int r = 0; r <= 8; ++r)

@@ -30,13 +30,26 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
                                           const std::filesystem::path& objects_dir) {
     _name = name;
     _chunks.clear();
+    _ground.clear();
+    _terrain.clear();
+    _painted.clear();
     _transitions.clear();
     _objects.clear();
+    _kinds.clear();
+    _footprint_reach = 0;
     const std::string folder = game::MapChunk::map_folder(maps_root.string(), name);
     if (folder.empty()) return "no map named \"" + name + "\" under " + maps_root.string();
     game::SpriteObjectDB objects;
     objects.set_log_sink([](auto, std::string_view, const engine::Value&) {});
     objects.start(objects_dir.string());
+    for (const std::int32_t id : objects.ids()) {
+        ObjectKind kind;
+        kind.footprint.clear();
+        for (const game::OccupancyCell& cell : objects.occupancy(id))
+            kind.footprint.push_back({cell.offset.x, cell.offset.y, cell.blocks});
+        kind.move_range = std::max(0, objects.move_range(id));
+        set_object_kind(id, std::move(kind));
+    }
     for (const auto& [coord, ref] : game::MapChunk::map_index(folder)) {
         const std::optional<game::DecodedChunk> record = game::MapChunk::read(ref);
         if (!record) continue;
@@ -51,6 +64,8 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
             for (int i = 0; i < SIZE * SIZE; ++i)
                 set_bit(blocked, i, ((*record->collision)[static_cast<std::size_t>(i >> 3)] >> (i & 7)) & 1u);
         }
+        _ground[coord] = ground;
+        _terrain[coord] = blocked;
         // On an object's cells the objects decide, as they do in the client.
         if (record->objects) {
             const auto& placed = *record->objects;
@@ -73,6 +88,7 @@ std::optional<std::string> WorldMap::load(const std::filesystem::path& maps_root
             for (std::size_t i = 0; i + 2 < painted.size(); i += 3) {
                 if (painted[i] < 0 || painted[i] >= SIZE || painted[i + 1] < 0 || painted[i + 1] >= SIZE) continue;
                 set_bit(blocked, painted[i + 1] * SIZE + painted[i], painted[i + 2] == 1);
+                _painted[coord][painted[i + 1] * SIZE + painted[i]] = painted[i + 2] == 1;
             }
         }
         Bits walkable{};
@@ -107,8 +123,55 @@ bool WorldMap::walkable(Cell cell) const {
 
 void WorldMap::set_walkable(Cell cell, bool walkable) {
     const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
-    Bits& bits = _chunks[coord];
-    set_bit(bits, (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE), walkable);
+    const int index = (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE);
+    set_bit(_chunks[coord], index, walkable);
+    // Ground that the terrain blocks or not, so a moved object's cells are judged the same way.
+    set_bit(_ground[coord], index, true);
+    set_bit(_terrain[coord], index, !walkable);
+}
+
+namespace {
+
+template <typename Map>
+const typename Map::mapped_type* chunk_of(const Map& map, Cell cell, int& index) {
+    const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
+    index = (cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE);
+    const auto it = map.find(coord);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool WorldMap::has_ground(Cell cell) const {
+    int index = 0;
+    const Bits* bits = chunk_of(_ground, cell, index);
+    return bits && bit(*bits, index);
+}
+
+bool WorldMap::terrain_blocks(Cell cell) const {
+    int index = 0;
+    const Bits* bits = chunk_of(_terrain, cell, index);
+    return bits && bit(*bits, index);
+}
+
+std::optional<bool> WorldMap::painted_blocks(Cell cell) const {
+    int index = 0;
+    const auto* painted = chunk_of(_painted, cell, index);
+    if (!painted) return std::nullopt;
+    const auto it = painted->find(index);
+    return it == painted->end() ? std::nullopt : std::optional<bool>(it->second);
+}
+
+const WorldMap::ObjectKind& WorldMap::object_kind(std::int32_t object_id) const {
+    static const ObjectKind unknown;
+    const auto it = _kinds.find(object_id);
+    return it == _kinds.end() ? unknown : it->second;
+}
+
+void WorldMap::set_object_kind(std::int32_t object_id, ObjectKind kind) {
+    if (kind.footprint.empty()) kind.footprint.push_back({});  // an object always covers its anchor
+    for (const Footprint& f : kind.footprint) _footprint_reach = std::max({_footprint_reach, std::abs(f.dx), std::abs(f.dy)});
+    _kinds[object_id] = std::move(kind);
 }
 
 int WorldMap::transition_at(Cell cell) const {
@@ -137,6 +200,12 @@ std::vector<std::int32_t> WorldMap::objects_at(Cell cell) const {
 void WorldMap::add_object(Cell cell, std::int32_t object_id) {
     const game::ChunkCoord coord = game::ChunkCoord::of_cell(cell.x, cell.y, cell.z);
     _objects[coord][(cell.y - coord.y * SIZE) * SIZE + (cell.x - coord.x * SIZE)].push_back(object_id);
+    // Its blocking cells of this chunk close, as a map's record would have them.
+    for (const Footprint& f : object_kind(object_id).footprint) {
+        const Cell covered{cell.x + f.dx, cell.y + f.dy, cell.z};
+        if (!f.blocks || !(game::ChunkCoord::of_cell(covered.x, covered.y, covered.z) == coord)) continue;
+        set_bit(_chunks[coord], (covered.y - coord.y * SIZE) * SIZE + (covered.x - coord.x * SIZE), false);
+    }
 }
 
 const std::string& WorldMap::zone_at(Cell cell) const {

@@ -237,6 +237,7 @@ void WorldSim::add_player(const PlayerInfo& info) {
 }
 
 void WorldSim::remove_player(std::int64_t id) {
+    _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
     _players.erase(id);
     _known.erase(id);
     _casts.erase(id);
@@ -277,7 +278,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     const Cell to{p.cell.x + offset->first, p.cell.y + offset->second, p.cell.z};
     p.facing = four_way_facing(offset->first, offset->second);
     p.last_step_ms = 0;
-    if (p.step_budget < 1.0 || !_map.walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
+    if (p.step_budget < 1.0 || !walkable(to) || occupied_by_blocker(to)) return {false, p.cell};
     p.step_budget -= 1.0;
     // Walking away ends a channelled action still under way.
     if (auto action = _actions.find(id); action != _actions.end()) {
@@ -289,7 +290,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
     if (const int way = _map.transition_at(to); way != 0) {
         const Cell landing{to.x, to.y, to.z + (way > 0 ? 1 : -1)};
-        if (_map.walkable(landing) && !occupied_by_blocker(landing)) place(p, landing);
+        if (walkable(landing) && !occupied_by_blocker(landing)) place(p, landing);
     }
     for (const Portal& portal : _portals)
         if (portal.at == p.cell) {
@@ -346,7 +347,7 @@ std::string WorldSim::drop_refusal(std::int64_t player_id, Cell cell) const {
     if (!player || cell.z != player->cell.z ||
         cell_distance(cell, player->cell) > DROP_REACH)
         return "too_far";
-    if (!_map.walkable(cell)) return "drop_blocked";
+    if (!walkable(cell)) return "drop_blocked";
     std::size_t here = 0, dropped = 0;
     for (const Entity& e : _others) {
         if (e.kind != Kind::ITEM) continue;
@@ -458,7 +459,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     const Cell to{m.cell.x + dx, m.cell.y + dy, m.cell.z};
     // A monster keeps out of town: the chase ends at its edge.
-    if ((dx == 0 && dy == 0) || !_map.walkable(to) || occupied_by_blocker(to) || (safe(to) && !safe(m.cell))) return;
+    if ((dx == 0 && dy == 0) || !walkable(to) || occupied_by_blocker(to) || (safe(to) && !safe(m.cell))) return;
     for (const auto& [id, p] : _players)
         if (p.cell == to) return;
     m.cell = to;
@@ -467,7 +468,7 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
 }
 
 bool WorldSim::free_for_step(Cell to) const {
-    if (!_map.walkable(to) || occupied_by_blocker(to)) return false;
+    if (!walkable(to) || occupied_by_blocker(to)) return false;
     for (const auto& [id, p] : _players)
         if (p.cell == to) return false;
     return true;
@@ -488,6 +489,7 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
+    _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();
@@ -590,7 +592,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         it->second.round = round;
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
-        lists[static_cast<int>(e.kind)].push_back(entry_for(e, added, own));
+        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
@@ -598,6 +600,19 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     for (const auto& [id, p] : _players)
         if (id != viewer_id) consider(p);
     for (const Entity& e : _others) consider(e);
+    // Piles of map objects changed by shoves: told when they come into view and at every change.
+    const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
+    for (std::size_t i = 0; i < changed_piles.size(); ++i) {
+        const Cell& at = changed_piles[i].cell;
+        if (at.z != viewer.cell.z || std::abs(at.x - viewer.cell.x) > VIEW_RADIUS_X ||
+            std::abs(at.y - viewer.cell.y) > VIEW_RADIUS_Y)
+            continue;
+        Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
+        seen.round = round;
+        if (seen.version == changed_piles[i].version) continue;
+        seen.version = changed_piles[i].version;
+        if (std::find(pile_cells.begin(), pile_cells.end(), at) == pile_cells.end()) pile_cells.push_back(at);
+    }
     Value removals = Value::array();
     for (auto it = known.seen.begin(); it != known.seen.end();) {
         if (it->second.round == round) {
@@ -606,6 +621,10 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         }
         const std::int64_t id = it->first & ((std::int64_t{1} << 56) - 1);
         const int kind = static_cast<int>(it->first >> 56);
+        if (kind == static_cast<int>(Kind::PILE)) {  // the client keeps a pile it was told of
+            it = known.seen.erase(it);
+            continue;
+        }
         const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
         removals.push_back({{"id", id}, {"type", type_name(kind)},
                             {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
@@ -617,7 +636,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
             std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
             events.push_back(event);
     const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
-                       removals.empty() && events.empty();
+                       removals.empty() && events.empty() && pile_cells.empty();
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
@@ -632,12 +651,21 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     return update;
 }
 
+const Value& WorldSim::shared_delta(const Entity& e) {
+    auto& [version, entry] = _deltas[key_of(e.kind, e.id)];
+    if (version != e.version || entry.is_null()) {
+        version = e.version;
+        entry = entry_for(e, false, false);
+    }
+    return entry;
+}
+
 Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
     Value tiles = Value::array();
     for (const Cell& cell : cells) {
         // The whole pile, bottom first: the map's objects anchored there, then the items as they were laid.
         Value stack = Value::array();
-        for (const std::int32_t object_id : _map.objects_at(cell)) stack.push_back({{"o", object_id}});
+        for (const std::int32_t object_id : _objects_now.objects_at(cell)) stack.push_back({{"o", object_id}});
         for (const Entity& e : _others)
             if (e.kind == Kind::ITEM && e.cell == cell) stack.push_back({{"i", e.id}});
         tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});

@@ -20,6 +20,7 @@
 #include "server/game/combat_rules.h"
 #include "server/game/experience_rules.h"
 #include "server/game/game_rules.h"
+#include "server/world/map_objects.h"
 #include "server/world/world_map.h"
 
 namespace lw {
@@ -90,6 +91,16 @@ public:
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
     // Walkable and nobody stands there.
     [[nodiscard]] bool cell_free(Cell cell) const { return free_for_step(cell); }
+    // The map's collision with the objects as they stand now.
+    [[nodiscard]] bool walkable(Cell cell) const { return _objects_now.walkable(cell); }
+    [[nodiscard]] std::vector<std::int32_t> objects_at(Cell cell) const { return _objects_now.objects_at(cell); }
+    // A player's shove of the map object `object_id` anchored on `from` onto `to`, on the
+    // same floor: the object must be movable (its catalog's move range, which is also how
+    // far one shove carries it), one of its cells beside the player, and each of its cells
+    // at the target walkable once it is lifted, with no one standing on a cell it blocks.
+    // Empty when done (viewers hear of both piles with their next update), else the refusal:
+    // "dead", "not_found", "fixed", "too_far", "blocked" or "tile_full".
+    std::string move_object(std::int64_t player_id, std::int32_t object_id, Cell from, Cell to);
     // Connected players only: stall keepers stand in the world but are nobody's session.
     [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
@@ -196,7 +207,8 @@ public:
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
 
 private:
-    enum class Kind { PLAYER, MONSTER, NPC, ITEM };
+    // PILE is no entity: a changed pile of map objects, keyed by its place in MapObjects::changed().
+    enum class Kind { PLAYER, MONSTER, NPC, ITEM, PILE };
     struct Entity {
         Kind kind = Kind::PLAYER;
         std::int64_t id = 0;
@@ -290,6 +302,9 @@ private:
     [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
     [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    // What a change of `e` tells every other viewer: the same for all of them, so built once a version.
+    const engine::Value& shared_delta(const Entity& e);
+    std::unordered_map<Key, std::pair<std::uint64_t, engine::Value>> _deltas;
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
@@ -328,6 +343,7 @@ private:
     std::int64_t _next_cast_id = 1;
 
     const WorldMap& _map;
+    MapObjects _objects_now{_map};
     std::mt19937_64 _random;
     GameRules _rules;
     std::deque<MonsterKind> _scaled_kinds;  // the kinds of monsters living far from town (stable addresses)

@@ -8,7 +8,10 @@
 #include "src/entities/local_player.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
 #include "src/systems/entity_manager.h"
+#include "src/world/sprite_object_db.h"
 
 namespace game {
 
@@ -51,6 +54,24 @@ void PointerShowcase::drag_nearest_item(GameRoot& root) {
     // Held, and carried a cell and a half up and right: the drag runs while the capture is taken.
     point_at(root, from + engine::Vector2{24.0f, -24.0f}, 1u);
     point_at(root, from + engine::Vector2{48.0f, -40.0f}, 1u);
+}
+
+void PointerShowcase::shove_nearest_object(GameRoot& root) {
+    const LocalPlayer* local = root.local_player();
+    const GameMap* map = root.game_map();
+    SpriteObjectDB* db = root.sprite_objects() ? root.sprite_objects()->object_db() : nullptr;
+    if (!local || !map || !db) return;
+    const engine::Vector2i here = local->get_current_grid();
+    // The nearest movable object beside the character, shoved one cell straight away from it.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const SpriteObjectHit hit = map->find_sprite_object_at(Entity::cell_centre(here + engine::Vector2i{dx, dy}),
+                                                                   local->current_z);
+            if (hit.empty() || db->move_range(hit.id) <= 0) continue;
+            const engine::Vector2i away{hit.cell.x + (hit.cell.x > here.x) - (hit.cell.x < here.x),
+                                        hit.cell.y + (hit.cell.y > here.y) - (hit.cell.y < here.y)};
+            return root.request_object_move(hit.id, hit.cell, hit.floor, away);
+        }
 }
 
 void PointerShowcase::pick_area(GameRoot& root) {

@@ -199,6 +199,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
     {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
+    {"shove_nearest_object", [](GameRoot& root) { PointerShowcase::shove_nearest_object(root); }},
     {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},
     {"pick_field", [](GameRoot& root) { PointerShowcase::pick_field(root); }},
     {"pick_single_out_of_range", [](GameRoot& root) { PointerShowcase::pick_single_out_of_range(root); }},

@@ -1,5 +1,6 @@
-// Positions and the key layout against kills of the program: a dash and a respawn move
-// the character as a step does, and each is stored by the time the client hears of it.
+// Positions and the key layout against kills of the program: a dash and a respawn after a
+// wolf's kill move the character as a step does, and each is stored by the time the client
+// hears of it.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace val = engine::val;
 
 // A dash and a respawn move the character as a step does, and a key layout is kept for the
 // account: each is stored by the time the client hears of it, so a kill just after loses none.
+// Only the dead respawn: the character comes back wounded beside a wolf of the sample to die.
 TEST_F(LocalWorldTest, ADashARespawnAndTheKeyLayoutSurviveAKill) {
     world.reset();
     const int base = unclaimed_port_base();
@@ -33,7 +35,7 @@ TEST_F(LocalWorldTest, ADashARespawnAndTheKeyLayoutSurviveAKill) {
         return nullptr;
     };
     std::int64_t id = 0;
-    lw::Cell spawn, dashed;
+    lw::Cell spawn, dashed, wolf;
     {
         LocalWorldProgram program(db, base);
         ASSERT_TRUE(program.healthy());
@@ -44,7 +46,11 @@ TEST_F(LocalWorldTest, ADashARespawnAndTheKeyLayoutSurviveAKill) {
         const std::optional<Value> entered = player.enter(id);
         ASSERT_TRUE(entered);
         spawn = cell_of(val::get_object(*entered, "position"));
-        ASSERT_TRUE(player.wait_for("aoi_update"));
+        const auto first = player.wait_for("aoi_update");
+        ASSERT_TRUE(first);
+        for (const Value& m : val::get_array(*first, "monsters"))
+            if (val::get_string(m, "monster_id") == "wolf") wolf = cell_of(val::get_object(m, "position"));
+        ASSERT_NE(wolf, lw::Cell{}) << "the sample has wolves near the spawn";
         ASSERT_TRUE(player.send("update_hotkeys", layout));
         // Faced where two cells are free, the dash carries it two cells.
         lw::WorldMap map;
@@ -75,9 +81,36 @@ TEST_F(LocalWorldTest, ADashARespawnAndTheKeyLayoutSurviveAKill) {
         EXPECT_EQ(cell_of(val::get_object(*entered, "position")), dashed);
         EXPECT_EQ(val::get_object(val::get_object(*entered, "player"), "hotkeys"), layout);
         ASSERT_TRUE(player.wait_for("aoi_update"));
+        again.kill();
+    }
+    {
+        // Stored as an earlier fight would leave it: 1 hp, two cells from the wolf.
+        lw::WorldDatabase store;
+        ASSERT_EQ(store.open(db), std::nullopt);
+        std::optional<lw::ProgressRow> progress = store.progress(id);
+        ASSERT_TRUE(progress);
+        progress->hp = 1;
+        lw::WorldMap map;
+        ASSERT_EQ(map.load(std::filesystem::path(SOURCE_ROOT) / "data" / "maps", "radezedore",
+                           std::filesystem::path(SOURCE_ROOT) / "data" / "sprite_objects"), std::nullopt);
+        const std::optional<lw::Cell> near = map.nearest_walkable({wolf.x + 2, wolf.y, wolf.z}, 3);
+        ASSERT_TRUE(near);
+        ASSERT_TRUE(store.save_batch({*progress}, {{id, near->x, near->y, near->z}}));
+    }
+    {
+        LocalWorldProgram third(db, base);
+        ASSERT_TRUE(third.healthy());
+        WorldBot player(third.auth_url(), third.game_ws());
+        ASSERT_TRUE(player.sign_in("dasher", "long enough 1", false));
+        ASSERT_TRUE(player.connect());
+        ASSERT_TRUE(player.enter(id));
+        ASSERT_TRUE(player.wait_for("aoi_update", 30000, [&](const Value& u) {
+            const Value* own = own_in(u, id);
+            return own && val::get_bool(*own, "is_dead");
+        })) << "the wolf never bit";
         ASSERT_TRUE(player.send("respawn", {{"option", "town"}}));
         ASSERT_TRUE(player.wait_for("aoi_update", 3000, [](const Value& u) { return u.contains("map"); }));
-        again.kill();
+        third.kill();
     }
     LocalWorldProgram last(db, base);
     ASSERT_TRUE(last.healthy());

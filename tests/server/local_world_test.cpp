@@ -407,9 +407,9 @@ std::optional<Value> walk_onto(WorldBot& player, std::int64_t id, lw::Cell from,
     return std::nullopt;
 }
 
-// The portal of the sample content and a respawn reach the player as a change of map:
-// the update names the map and the cell, and the own entry says it lives.
-TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
+// The portal of the sample content reaches the player as a change of map: the update names
+// the map and the cell. A respawn is no way back for the living: it is refused and nothing moves.
+TEST(LocalWorldContent, ThePortalIsAnnouncedAsAChangeOfMapAndALivingRespawnIsRefused) {
     const auto dir = testfixture::open_user_folder("local_world_portal");
     lw::LocalWorld world(world_options(dir / "w.db", true));
     ASSERT_EQ(world.start(), std::nullopt);
@@ -432,14 +432,13 @@ TEST(LocalWorldContent, ThePortalAndARespawnAreAnnouncedAsAChangeOfMap) {
     EXPECT_NE(lw::Cell({static_cast<int>(val::get_int(map, "x")), static_cast<int>(val::get_int(map, "y")), 0}), spawn);
 
     ASSERT_TRUE(player.send("respawn", {{"option", "town"}}));
-    const auto back =
-        player.wait_for("aoi_update", 3000, [](const Value& update) { return update.contains("map"); });
-    ASSERT_TRUE(back);
-    EXPECT_EQ(val::get_int(val::get_object(*back, "map"), "x"), spawn.x);
-    bool alive = false;
-    for (const Value& p : val::get_array(*back, "players"))
-        alive = alive || (val::get_int(p, "id") == id && val::get(p, "is_dead") == false);
-    EXPECT_TRUE(alive);
+    const auto refused = player.wait_for("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "NOT_DEAD");
+    EXPECT_FALSE(player.wait_for("aoi_update", 500, [](const Value& update) { return update.contains("map"); }));
+    const std::optional<lw::WorldSim::PlayerState> state = world.player_state(id);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->cell, (lw::Cell{static_cast<int>(val::get_int(map, "x")), static_cast<int>(val::get_int(map, "y")), 0}));
     world.stop();
     testfixture::close_user_folder(dir);
 }

@@ -41,6 +41,7 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/entities/world_item.h"
+#include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
 #include "src/stores/items_db.h"
@@ -551,6 +552,18 @@ TEST_F(GameTestSceneRun, DragEndsHoldingTheNearestItemUnderThePointer) {
     ASSERT_NE(drags->drag_preview(), nullptr);
     EXPECT_NE(drags->drag_preview()->get_texture(), nullptr) << "the kind's icon";
     engine::Input::get().reset();
+}
+
+// The crate beside the character is shoved a cell away through the world: the map shows it
+// on its new cell and nothing on the old one.
+TEST_F(GameTestSceneRun, ShoveMovesTheCrateBesideTheCharacterACellAway) {
+    game::GameRoot* root = play_timeline("shove");
+    ASSERT_NE(root, nullptr);
+    const game::GameMap* map = root->game_map();
+    ASSERT_NE(map, nullptr);
+    const auto object_at = [&](engine::Vector2i cell) { return map->find_sprite_object_at(game::Entity::cell_centre(cell), 0).id; };
+    EXPECT_EQ(object_at({44, 10}), 0) << "the cell it left";
+    EXPECT_EQ(object_at({45, 10}), 23) << "the cell it was shoved onto";
 }
 
 TEST_F(GameTestSceneRun, TargetingEndsWithTheAreaOnTheCellUnderThePointer) {
