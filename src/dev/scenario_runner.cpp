@@ -21,6 +21,7 @@
 #include "server/wire/server_wire.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
+#include "src/dev/area_effects_showcase.h"
 #include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
@@ -121,6 +122,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
+    {"open_area_effects", [](GameRoot& root) { AreaEffectsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
