@@ -143,11 +143,16 @@ constexpr RootCall ROOT_CALLS[] = {
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
-    // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a
-    // capture holds that moment whatever the fight's pace was.
+    // Ends the run on the frame a kill's loot lies on the ground, an area picture is under way
+    // or a condition shows, so a capture holds that moment whatever the fight's pace was.
     {"end_run_on_loot",
      [](GameRoot& root) {
          if (FightShowcase::loot_lies(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"end_run_on_area_picture",
+     [](GameRoot& root) {
+         if (FightShowcase::area_picture_shows(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
     {"end_run_on_condition",
