@@ -9,13 +9,20 @@
 // radius 2, held at 0.45 of their lives:
 // each redraws from its clock. Counters: primitives_per_frame (recorded commands)
 // and draw_calls (pictures that drew).
+//
+// BM_AreaReport_AllRequests: one area report ("frost_nova", radius 1) through every
+// area request in the router's order (cleric, mage, knight, archer; no flash for a
+// skill with its own picture), on a host in a running scene; the picture is cleared
+// between reports outside the timing. Counter: nodes_created (at most 1).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/core/SceneTree.h"
 #include "src/effects/archer_skill_vfx.h"
+#include "src/effects/transient_vfx_host.h"
 #include "src/effects/knight_skill_vfx.h"
 #include "src/effects/mage_spell_vfx.h"
 
@@ -91,5 +98,26 @@ void BM_ClassSkillDraw_FullBudget(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(BM_ClassSkillDraw_FullBudget)->Unit(benchmark::kMicrosecond);
+
+void BM_AreaReport_AllRequests(benchmark::State& state) {
+    engine::SceneTree tree;
+    auto* host = tree.get_root()->add_new<game::TransientVFXHost>();
+    const std::string skill = "frost_nova";
+    const game::WireCell centre{5, 5, 0};
+    int created = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host->spawn_cleric_area_vfx(7, skill, 1, centre));
+        benchmark::DoNotOptimize(host->spawn_mage_area_vfx(7, skill, 1, centre));
+        benchmark::DoNotOptimize(host->spawn_knight_area_vfx(7, skill, 1, centre, nullptr));
+        benchmark::DoNotOptimize(host->spawn_archer_area_vfx(7, skill, 1, centre));
+        state.PauseTiming();
+        created = host->active_effect_count();
+        host->clear_transients();
+        host->calls.clear();
+        state.ResumeTiming();
+    }
+    state.counters["nodes_created"] = static_cast<double>(created);
+}
+BENCHMARK(BM_AreaReport_AllRequests)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -60,8 +60,12 @@ void LocalWorld::add_companions() {
         profile.trade_offer = val::get_object(entry, "trade_offer");
         for (const Value& skill_id : val::get_array(entry, "rota"))
             for (const Value& skill : val::get_array(_content, "skills"))
-                if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>())
-                    profile.rota.push_back(skill);
+                if (skill_id.is_string() && val::get_string(skill, "id") == skill_id.get<std::string>()) {
+                    // Its script pays no mana: in a long fight it would run dry and show nothing.
+                    Value free_use = skill;
+                    free_use["mana_cost"] = 0;
+                    profile.rota.push_back(std::move(free_use));
+                }
         WorldSim::PlayerInfo info = player_info(*row, row->placed ? arrival_cell(*row) : home);
         info.profession = profile.profession;
         _sim->add_player(info);

@@ -63,10 +63,17 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     if (!_profile.rota.empty() && now_ms >= _next_skill_ms) {
         // The next skill of the rota once its target is in its reach; a skill for no one is used at once.
         const engine::Value& skill = _profile.rota[_next_rota % _profile.rota.size()];
-        const bool aimed = engine::val::get_string(skill, "target_type") == "entity";
+        const std::string target_type = engine::val::get_string(skill, "target_type");
+        const bool aimed = target_type == "entity";
         const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(skill, "range", 1));
+        // An area lands on the prey's cell, or on the leader's for one that helps allies; an aimed
+        // skill with an area (a volley) strikes around its target too.
+        std::optional<Cell> tile;
+        const bool area = engine::val::get_int(skill, "effect_radius") > 0;
+        if (target_type == "tile" || (aimed && area))
+            tile = engine::val::get_string(skill, "effect_scope") == "area_allies" ? leader_cell : *prey;
         if (!aimed || cell_distance(*prey, self->cell) <= reach) {
-            sim.use_skill(_id, skill, aimed ? target : 0, std::nullopt, now_ms);
+            sim.use_skill(_id, skill, aimed ? target : 0, tile, now_ms);
             _next_skill_ms = now_ms + ROTA_MS;
             ++_next_rota;
         }

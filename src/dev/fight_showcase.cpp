@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/class_skill_vfx.h"
+#include "src/effects/cleric_area_vfx.h"
+#include "src/effects/flame_wave_vfx.h"
 #include "src/entities/local_player.h"
 #include "server/world/world_sim.h"
 #include "src/entities/monster.h"
@@ -68,6 +72,22 @@ bool FightShowcase::loot_lies(GameRoot& root) {
     if (!registry) return false;
     for (const auto& [id, ref] : registry->world_items)
         if (ref.get() && id > lw::WorldSim::DROPPED_ITEM_BASE_ID) return true;
+    return false;
+}
+
+bool FightShowcase::area_picture_shows(GameRoot& root) {
+    const engine::Node* host = root.get_node("World/Effects");
+    if (!host) return false;
+    for (const auto& child : host->children()) {
+        const auto* fx = dynamic_cast<const EffectNode*>(child.get());
+        if (!fx || !fx->is_configured() || fx->is_queued_for_deletion()) continue;
+        const auto* class_picture = dynamic_cast<const ClassSkillVFX*>(fx);
+        const auto* footprint = dynamic_cast<const AoEIndicatorVFX*>(fx);
+        const bool ground = (class_picture && class_picture->effect_radius > 0) ||
+                            dynamic_cast<const ClericAreaVFX*>(fx) || dynamic_cast<const FlameWaveVFX*>(fx) ||
+                            (footprint && !footprint->is_cast_countdown && !footprint->is_aim_preview);
+        if (ground && fx->progress() >= 0.35) return true;
+    }
     return false;
 }
 

@@ -16,6 +16,9 @@ public:
     static void stand_beside_nearest(GameRoot& root, std::string_view kind);
     // Whether an item the world laid while it ran (a kill's loot) lies in the scene.
     [[nodiscard]] static bool loot_lies(GameRoot& root);
+    // Whether a class skill's area picture (or an area flash) stands in the world past a
+    // third of its life, so a capture shows it well under way.
+    [[nodiscard]] static bool area_picture_shows(GameRoot& root);
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "server/wire/server_wire.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
+#include "src/dev/area_effects_showcase.h"
 #include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
@@ -123,6 +124,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
+    {"open_area_effects", [](GameRoot& root) { AreaEffectsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
@@ -143,11 +145,16 @@ constexpr RootCall ROOT_CALLS[] = {
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
-    // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a
-    // capture holds that moment whatever the fight's pace was.
+    // Ends the run on the frame a kill's loot lies on the ground, an area picture is under way
+    // or a condition shows, so a capture holds that moment whatever the fight's pace was.
     {"end_run_on_loot",
      [](GameRoot& root) {
          if (FightShowcase::loot_lies(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"end_run_on_area_picture",
+     [](GameRoot& root) {
+         if (FightShowcase::area_picture_shows(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
     {"end_run_on_condition",

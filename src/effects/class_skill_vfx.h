@@ -35,10 +35,6 @@ public:
     // An area wider than this is refused: no server sends one, and its picture would cover the screen.
     static constexpr int MAX_AREA_RADIUS = 64;
 
-    [[nodiscard]] static constexpr engine::Color rgb(std::uint32_t hex) {
-        return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
-                static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
-    }
     // (x·32 + 16, y·32 + 16); the floor is ignored.
     [[nodiscard]] static engine::Vector2 tile_center(WireCell tile);
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
 #include "src/services/web_socket_service_links.h"
@@ -87,6 +88,11 @@ public:
     };
     [[nodiscard]] static CastClock cast_clock(std::int64_t duration_ms, std::int64_t remaining_ms);
 
+    // A colour written as six hex digits, opaque.
+    [[nodiscard]] static constexpr engine::Color rgb(std::uint32_t hex) {
+        return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+                static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
+    }
     [[nodiscard]] static int floor_z(int floor, int offset) { return floor * FLOOR_Z_BAND + offset; }
     [[nodiscard]] static bool read_reduced_motion();
     // A node name: the prefix and each part joined by "_", integers in decimal, texts reduced

@@ -25,33 +25,7 @@ std::string joined(std::initializer_list<std::string> parts) {
 std::string n(std::int64_t value) { return std::to_string(value); }
 std::string cell(WireCell c) { return n(c.x) + "," + n(c.y) + "," + n(c.z); }
 
-bool member(std::string_view skill, std::initializer_list<std::string_view> family) {
-    return std::find(family.begin(), family.end(), skill) != family.end();
-}
-
 }  // namespace
-
-bool TransientVFXHost::spawn_mage_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
-                                             engine::Node*, engine::Node*) {
-    if (!member(skill, {"arcane_bolt", "rune_of_ruin", "arcane_word"})) return false;
-    calls.add("spawn_mage_target_vfx", joined({n(source), n(target), skill}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_knight_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
-                                               engine::Node*, engine::Node*) {
-    if (!member(skill, {"shield_bash", "guard_ally", "heavy_strike", "challenge"})) return false;
-    calls.add("spawn_knight_target_vfx", joined({n(source), n(target), skill}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_archer_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
-                                               engine::Node*, engine::Node*) {
-    if (!member(skill, {"power_shot", "mending_arrow", "double_strafe", "piercing_volley", "mark_target", "rescue_bolt"}))
-        return false;
-    calls.add("spawn_archer_target_vfx", joined({n(source), n(target), skill}));
-    return true;
-}
 
 void TransientVFXHost::spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count,
                                          engine::Node*) {
@@ -76,52 +50,13 @@ bool TransientVFXHost::spawn_chain_spark(std::int64_t source, engine::Vector2i f
     return true;
 }
 
-bool TransientVFXHost::spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
-    if (!member(skill, {"healing_circle", "sanctuary", "aegis_script"})) return false;
-    calls.add("spawn_cleric_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_flame_wave_vfx(std::int64_t source, int radius, WireCell center) {
-    calls.add("spawn_flame_wave_vfx", joined({n(source), n(radius), cell(center)}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_mage_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
-    if (skill != "frost_nova") return false;
-    calls.add("spawn_mage_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_knight_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center,
-                                             engine::Node*) {
-    if (!member(skill, {"cleave", "shield_wall", "rallying_banner"})) return false;
-    calls.add("spawn_knight_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_archer_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
-    if (!member(skill, {"rain_of_arrows", "wind_ward", "piercing_volley"})) return false;
-    calls.add("spawn_archer_area_vfx", joined({n(source), skill, n(radius), cell(center)}));
-    return true;
-}
-
-bool TransientVFXHost::spawn_aoe_indicator(std::int64_t source, const std::string& skill, const std::string& scope,
-                                           int radius, int max_targets, WireCell center) {
-    if (radius <= 0) return false;
-    calls.add("spawn_aoe_indicator", joined({n(source), skill, scope, n(radius), n(max_targets), cell(center)}));
-    // The one-shot flash is skipped off screen; a cast's area never is.
-    const float half = (static_cast<float>(radius) + 0.5f) * AoEIndicatorVFX::CELL;
-    const engine::Vector2 at = EffectAnchoring::_aoe_center_world(center);
-    if (!world_bounds_visible({at - engine::Vector2{half, half}, engine::Vector2{half, half} * 2.0f})) return true;
-    _draw_area(0, 0, skill, scope, radius, max_targets, center, AREA_INDICATOR_SECONDS);
-    return true;
-}
-
 void TransientVFXHost::_draw_area(std::int64_t source, std::int64_t cast, const std::string& skill,
                                   const std::string& scope, int radius, int max_targets, WireCell center,
-                                  double seconds) {
-    if (seconds <= 0.0) return;
+                                  std::int64_t duration_ms, std::int64_t remaining_ms) {
+    // Shown until the cast lands: what is left of it, else its whole time.
+    const std::int64_t left_ms = remaining_ms >= 0 ? std::min(remaining_ms, duration_ms) : duration_ms;
+    if (left_ms <= 0) return;
+    const double seconds = static_cast<double>(left_ms) / 1000.0;
     std::erase_if(_areas, [](const Area& area) { return !area.node.get(); });
     // Past the cap the oldest drawn area goes first.
     if (_areas.size() >= MAX_TELEGRAPHS) {
@@ -130,9 +65,9 @@ void TransientVFXHost::_draw_area(std::int64_t source, std::int64_t cast, const 
     }
     auto marker = std::make_unique<AoEIndicatorVFX>();
     const engine::Vector2 at = EffectAnchoring::_aoe_center_world(center);
-    if (!marker->configure_aim_preview(skill, at, static_cast<int>(center.z), scope, radius, max_targets)) return;
-    marker->is_cast_countdown = source != 0;
-    marker->cast_id = cast;
+    if (!marker->configure_cast_countdown(source, cast, skill, at, static_cast<int>(center.z), scope, radius,
+                                          max_targets, duration_ms, remaining_ms))
+        return;
     AoEIndicatorVFX* drawn = _admit_built(std::move(marker));
     if (!drawn) return;  // only telegraphs hold the budget and this is none of them
     _areas.push_back({drawn, seconds, source, cast});
@@ -217,11 +152,13 @@ void TransientVFXHost::spawn_aoe_cast_telegraph(std::int64_t source, std::int64_
     if (!_set_telegraph(source, cast, "spawn_aoe_cast_telegraph",
                         joined({n(source), n(cast), skill, scope, n(radius), n(max_targets), cell(center), n(duration_ms),
                                 n(remaining_ms)}),
-                        remaining_ms))
+                        remaining_ms)) {
+        // The live countdown of this cast follows the server's clock.
+        if (remaining_ms >= 0)
+            if (auto* area = dynamic_cast<AoEIndicatorVFX*>(telegraph_area(source))) area->sync_cast_timing(duration_ms, remaining_ms);
         return;
-    // Shown until the cast lands: what is left of it, else its whole time.
-    const std::int64_t left_ms = remaining_ms >= 0 ? remaining_ms : duration_ms;
-    _draw_area(source, cast, skill, scope, radius, max_targets, center, static_cast<double>(left_ms) / 1000.0);
+    }
+    _draw_area(source, cast, skill, scope, radius, max_targets, center, duration_ms, remaining_ms);
 }
 
 void TransientVFXHost::spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,

@@ -8,10 +8,11 @@
 // managers' tracks (the managers stay). Nodes that others hang under the host
 // (the router's projectiles, the aim preview) are outside the budget.
 //
-// Area telegraphs and area indicators are drawn as the cells they cover; the
-// other requests only record what they are asked to do until their effects land,
-// so the scene's wiring can be seen and tested. Each call's argument is its ids
-// and sizes joined by ":", in the order of its parameters.
+// The class skill requests build their pictures (transient_vfx_host_skills.cpp);
+// an area cast's countdown is drawn as its footprint; the requests whose effects
+// have not landed yet only record what they are asked to do. Every request that a
+// class accepts is also written to `calls` (its ids and sizes joined by ":", in the
+// order of its parameters), so the scene's wiring can be seen and tested.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +38,12 @@ namespace game {
 
 class SwiftFootTrailLink;
 class EntityConditionLink;
+class MageSpellVFX;
+class KnightSkillVFX;
+class ArcherSkillVFX;
+class ClericAreaVFX;
+class FlameWaveVFX;
+class AoEIndicatorVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -44,9 +51,6 @@ public:
     static constexpr std::string_view NODE_NAME = "Effects";
     // Telegraphs are one per source; sources that never end theirs are dropped past this.
     static constexpr std::size_t MAX_TELEGRAPHS = 4096;
-
-    // How long an area use's indicator stays on the ground.
-    static constexpr double AREA_INDICATOR_SECONDS = 0.6;
 
     static constexpr int DEFAULT_MAX_ACTIVE_EFFECTS = 24;
     static constexpr float SCREEN_BOUNDS_PAD = EffectAnchoring::SCREEN_BOUNDS_PAD;
@@ -128,12 +132,13 @@ public:
     void spawn_monster_death(engine::Node* monster) { calls.add("spawn_monster_death", monster ? monster->get_name() : ""); }
 
     // --- skill visuals (each family draws only its own skills) ---
-    bool spawn_mage_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill, engine::Node*,
-                               engine::Node*);
-    bool spawn_knight_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill, engine::Node*,
-                                 engine::Node*);
-    bool spawn_archer_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill, engine::Node*,
-                                 engine::Node*);
+    // Each returns the picture it made, the live duplicate it found, or null when it refuses.
+    MageSpellVFX* spawn_mage_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                        engine::Node* source_node, engine::Node* target_node);
+    KnightSkillVFX* spawn_knight_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                            engine::Node* source_node, engine::Node* target_node);
+    ArcherSkillVFX* spawn_archer_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
+                                            engine::Node* source_node, engine::Node* target_node);
     void spawn_swift_foot(std::int64_t source, engine::Node*) { calls.add("spawn_swift_foot", std::to_string(source)); }
     void spawn_renewal(std::int64_t source, engine::Node*) { calls.add("spawn_renewal", std::to_string(source)); }
     void spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count, engine::Node*);
@@ -146,13 +151,24 @@ public:
     void spawn_cooldown_fail(std::int64_t source, engine::Node*) { calls.add("spawn_cooldown_fail", std::to_string(source)); }
 
     // --- area uses ---
-    bool spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
-    bool spawn_flame_wave_vfx(std::int64_t source, int radius, WireCell center);
-    bool spawn_mage_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
-    bool spawn_knight_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center, engine::Node*);
-    bool spawn_archer_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
-    bool spawn_aoe_indicator(std::int64_t source, const std::string& skill, const std::string& scope, int radius,
-                             int max_targets, WireCell center);
+    // Area requests cull before they look for a duplicate: an off-screen repeat makes nothing.
+    // A radius outside 1..MAX_AREA_RADIUS is refused before any geometry is sized.
+    static constexpr int MAX_AREA_RADIUS = 64;
+    ClericAreaVFX* spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
+    FlameWaveVFX* spawn_flame_wave_vfx(std::int64_t source, int radius, WireCell center);
+    MageSpellVFX* spawn_mage_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
+    KnightSkillVFX* spawn_knight_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center,
+                                          engine::Node* source_node = nullptr);
+    ArcherSkillVFX* spawn_archer_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
+    // The one-shot flash of an area that has no picture of its own: every use flashes.
+    AoEIndicatorVFX* spawn_aoe_indicator(std::int64_t source, const std::string& skill, const std::string& scope,
+                                         int radius, int max_targets, WireCell center);
+    // The first live admitted effect of exactly class T with this source, skill and centre
+    // (an empty skill matches any).
+    template <class T>
+    T* _find_skill_effect(std::int64_t source, std::string_view skill, WireCell center);
+    template <class T>
+    T* _find_target_effect(std::int64_t source, std::int64_t target, std::string_view skill);
 
     // --- casts ---
     void spawn_support_cast(std::int64_t source, std::int64_t cast, const std::string& skill, std::int64_t target,
@@ -207,8 +223,12 @@ private:
     // True when a new telegraph was set (false: the live one of that cast, only resynced).
     bool _set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
                         std::int64_t remaining_ms);
+    // The countdown of an area cast, kept until the cast lands or ends (seconds_left of Area).
     void _draw_area(std::int64_t source, std::int64_t cast, const std::string& skill, const std::string& scope,
-                    int radius, int max_targets, WireCell center, double seconds);
+                    int radius, int max_targets, WireCell center, std::int64_t duration_ms, std::int64_t remaining_ms);
+    // The last steps of every request: configured and admitted, else freed at once.
+    template <class T, class Configure>
+    T* _build(Configure&& configure);
     void _drop_area_of(std::int64_t source);
     void _clear_areas();
     std::map<std::int64_t, std::int64_t> _telegraphs;  // source id -> cast id of its telegraph

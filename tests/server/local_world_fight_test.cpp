@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <atomic>
 
 #include "tests/server/manual_world_fixture.h"
@@ -171,6 +174,55 @@ TEST_F(ManualWorldTest, LyraFollowsFightsBesideThePlayerAndIsStored) {
     const auto row = world->database().character(lyra_id);
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->placed);
+}
+
+// Beside a fighting player Lyra goes through her rota every few seconds: an aimed skill
+// names its target (a ranged one also looses its missile), an area one carries its centre,
+// so every class picture can be watched in the world.
+TEST_F(ManualWorldTest, LyraUsesHerRotaAimedAtThePreyAndAreasOnItsCell) {
+    const auto lyra = world->companion("Lyra");
+    ASSERT_TRUE(lyra);
+    const std::int64_t lyra_id = lyra->first;
+    WorldBot player(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(player.sign_in("watcher", "long enough 1", true));
+    const std::int64_t id = player.create_character("Watcher");
+    ASSERT_TRUE(player.connect());
+    const auto first = enter(player, id);
+    ASSERT_TRUE(first);
+    // The slimes in view, one after the other: she fells each in a few blows.
+    std::vector<std::int64_t> slimes;
+    for (const Value& m : val::get_array(*first, "monsters"))
+        if (val::get_string(m, "monster_id") == "slime") slimes.push_back(val::get_int(m, "id"));
+    ASSERT_GE(slimes.size(), 3u);
+    advance(1000);
+    std::size_t prey = 0;
+    ASSERT_TRUE(player.send("attack", {{"target_id", slimes[prey]}, {"target_type", "monster"}}));
+    std::vector<std::string> used;
+    bool aimed_at_prey = false, area_centre = false, missile = false;
+    for (int second = 0; second < 30 && used.size() < 4; ++second) {
+        advance(1000);
+        while (const auto u = player.wait_for("aoi_update", 20)) {
+            for (const Value& e : val::get_array(*u, "events")) {
+                const std::string type = val::get_string(e, "type");
+                if (type == "death" && prey < slimes.size() && val::get_int(e, "target_id") == slimes[prey] &&
+                    ++prey < slimes.size())
+                    player.send("attack", {{"target_id", slimes[prey]}, {"target_type", "monster"}});
+                if (val::get_int(e, "source_id") != lyra_id) continue;
+                const Value& data = val::get(e, "data");
+                if (type == "projectile") missile = true;
+                if (type != "skill_use") continue;
+                used.push_back(val::get_string(data, "skill_id"));
+                for (const std::int64_t slime : slimes) aimed_at_prey = aimed_at_prey || val::get_int(data, "target_id") == slime;
+                area_centre = area_centre || val::get(data, "aoe_center").is_object();
+            }
+        }
+    }
+    ASSERT_GE(used.size(), 2u) << "one skill every 3 s while she fights";
+    EXPECT_EQ(used[0], "power_shot");
+    EXPECT_EQ(used[1], "frost_nova");
+    EXPECT_TRUE(aimed_at_prey);
+    EXPECT_TRUE(area_centre) << "the area lands on the prey's cell";
+    EXPECT_TRUE(missile) << "the shot flies";
 }
 
 }  // namespace

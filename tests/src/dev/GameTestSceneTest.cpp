@@ -28,6 +28,8 @@
 #include "engine/ui/TextureRect.h"
 #include "src/ui/drag_manager.h"
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/cleric_area_vfx.h"
+#include "src/effects/flame_wave_vfx.h"
 #include "src/effects/class_skill_vfx.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/team_pings.h"
@@ -637,6 +639,43 @@ TEST_F(GameTestSceneRun, FxClassSkillsHoldsEveryClassPictureAtFiveMomentsAndStil
     EXPECT_EQ(patterns.size(), 13u + 7u * 2u);
     // The rain's arrows have all landed by 0.85 of its life, at both radii.
     EXPECT_EQ(drawn, pictures - 2u);
+}
+
+TEST_F(GameTestSceneRun, FxAreaHoldsTheClericPicturesTheFlameWaveAndEveryFootprintMode) {
+    game::GameRoot* root = play_timeline("fx_area");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxArea/FxAreaBoard");
+    ASSERT_NE(board, nullptr);
+    std::size_t cleric = 0, waves = 0, still = 0, drawn = 0;
+    std::size_t flashes = 0, countdowns = 0, aims = 0, invalid_aims = 0;
+    for (const auto& child : board->children()) {
+        if (auto* area = dynamic_cast<game::AoEIndicatorVFX*>(child.get())) {
+            EXPECT_TRUE(area->is_configured());
+            ASSERT_NE(area->shader_material(), nullptr);
+            countdowns += area->is_cast_countdown;
+            aims += area->is_aim_preview;
+            invalid_aims += area->is_aim_preview && !area->aim_valid();
+            flashes += !area->is_cast_countdown && !area->is_aim_preview;
+            continue;
+        }
+        auto* fx = dynamic_cast<game::EffectNode*>(child.get());
+        if (!fx) continue;
+        EXPECT_TRUE(fx->is_configured());
+        cleric += dynamic_cast<game::ClericAreaVFX*>(fx) != nullptr;
+        waves += dynamic_cast<game::FlameWaveVFX*>(fx) != nullptr;
+        if (fx->reduced_motion) ++still;
+        fx->queue_redraw();
+        fx->update_draw();
+        if (!fx->get_draw_commands().empty()) ++drawn;
+    }
+    EXPECT_EQ(cleric, 3u * 6u) << "three patterns at five moments and still";
+    EXPECT_EQ(waves, 6u);
+    EXPECT_EQ(still, 4u);
+    EXPECT_EQ(drawn, cleric + waves) << "every held moment shows something";
+    EXPECT_EQ(flashes, 6u + 3u) << "the flash's moments and one per scope";
+    EXPECT_EQ(countdowns, 4u);
+    EXPECT_EQ(aims, 2u);
+    EXPECT_EQ(invalid_aims, 1u);
 }
 
 TEST_F(GameTestSceneRun, FxKitLaysTheDrawingKitOverTheGameAtEveryWidthWithAndWithoutAntialiasing) {

@@ -177,7 +177,7 @@ TEST_F(EffectHostBudget, AnEvictedTelegraphLeavesTheTelegraphRegistry) {
     EXPECT_EQ(host->telegraph_cast(6), 10);
     EXPECT_EQ(host->aoe_indicator_count(), 1);
     // An area use's flash is ordinary: with only telegraphs holding the budget it is not drawn.
-    EXPECT_TRUE(host->spawn_aoe_indicator(7, "frost_nova", "area_enemies", 1, 0, {3, 3, 0}));
+    EXPECT_EQ(host->spawn_aoe_indicator(7, "frost_nova", "area_enemies", 1, 0, {3, 3, 0}), nullptr);
     EXPECT_EQ(host->aoe_indicator_count(), 1);
     EXPECT_EQ(host->telegraph_cast(6), 10);
 }

@@ -1,6 +1,6 @@
-// Area telegraphs and area indicators drawn by the effect host: the cells a cast will
+// Area telegraphs and area flashes drawn by the effect host: the cells a cast will
 // strike stay marked until it lands, follow a resync, and go with a cancel or a newer
-// cast; an area use's indicator stays a moment.
+// cast; an area use's flash is an ordinary effect that ends by its own clock.
 
 #include <gtest/gtest.h>
 
@@ -55,12 +55,15 @@ TEST_F(EffectHostAreas, ACastsAreaIsMarkedUntilItLandsAndGoesWithACancelOrANewer
     EXPECT_EQ(host->drawn_areas(), 0u);
 }
 
-TEST_F(EffectHostAreas, AnAreaUsesIndicatorStaysAMoment) {
-    EXPECT_TRUE(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 2, 0, {3, 3, 1}));
-    EXPECT_EQ(host->drawn_areas(), 1u);
-    EXPECT_FALSE(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 0, 0, {3, 3, 1}));
-    run(TransientVFXHost::AREA_INDICATOR_SECONDS + 0.1);
-    EXPECT_EQ(host->drawn_areas(), 0u);
+TEST_F(EffectHostAreas, AnAreaUsesFlashStaysItsTimeAndIsNoCastsArea) {
+    const AoEIndicatorVFX* flash = host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 2, 0, {3, 3, 1});
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->is_cast_countdown);
+    EXPECT_EQ(host->aoe_indicator_count(), 1);
+    EXPECT_EQ(host->drawn_areas(), 0u) << "no cast holds it";
+    EXPECT_EQ(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 0, 0, {3, 3, 1}), nullptr);
+    run(AoEIndicatorVFX::DEFAULT_DURATION + 0.1);
+    EXPECT_EQ(host->aoe_indicator_count(), 0);
 }
 
 }  // namespace
