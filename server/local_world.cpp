@@ -1,5 +1,6 @@
 #include "server/local_world.h"
 
+#include <ctime>
 #include <chrono>
 #include <climits>
 #include <fstream>
@@ -62,6 +63,8 @@ std::optional<std::string> LocalWorld::start() {
         if (!part.is_object()) return "cannot read server/data/" + std::string(file);
         _content.update(part);
     }
+    _clock_sent_unix = static_cast<std::int64_t>(std::time(nullptr));
+    _clock = WorldClockPlan(val::get_object(_content, "world_clock"), _options.sky, _clock_sent_unix);
     // The spawn: the option, else the map's entry in the world's data, else the middle of floor 0.
     Cell wanted = _map.centre(0);
     const Value& listed = val::get_array(val::get_object(_content, "spawns"), _options.map);
@@ -186,6 +189,11 @@ void LocalWorld::tick_now() {
         if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
         if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
         send_game(*session, messages);
+    }
+    if (const auto now = static_cast<std::int64_t>(std::time(nullptr)); now - _clock_sent_unix >= CLOCK_RESTATE_S) {
+        _clock_sent_unix = now;
+        for (auto& [id, session] : _game)
+            if (session.in_world) send_game(session, {{"world_clock_update", _clock.update(now)}});
     }
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)
