@@ -8,6 +8,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "src/effects/world_lighting.h"
 #include "src/map/light_carrier.h"
+#include "src/map/tile_light.h"
 #include "src/map/world_weather.h"
 #include "src/stores/world_clock.h"
 
@@ -109,9 +110,37 @@ void DayNightCycle::update_lights() {
     const double multiplier = _current ? _current->light_multiplier : get_light_multiplier();
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
-    for (const std::string_view group : LIGHT_GROUPS)
+    for (const std::string_view group : LIGHT_GROUPS) {
+        if (group == TileLight::GROUP) {
+            // The many tile lights come from the cycle's own list: ordering the group by the tree
+            // every frame would cost far more than the push.
+            for (TileLight* light : _tile_lights) light->update_light_energy(multiplier);
+            continue;
+        }
         for (engine::Node* node : tree->get_nodes_in_group(group))
             if (auto* carrier = dynamic_cast<LightCarrier*>(node)) carrier->update_light_energy(multiplier);
+    }
+}
+
+void DayNightCycle::_track_tile_lights(engine::SceneTree& tree) {
+    _tile_lights.clear();
+    for (engine::Node* node : tree.get_nodes_in_group(TileLight::GROUP))
+        if (auto* light = dynamic_cast<TileLight*>(node)) _tile_lights.insert(light);
+    // A node is announced before it enters, so a light is known by its kind, not yet by its group.
+    _added = tree.node_added.connect(this, [this](engine::Node* node) {
+        if (auto* light = dynamic_cast<TileLight*>(node)) _tile_lights.insert(light);
+    });
+    _removed = tree.node_removed.connect(this, [this](engine::Node* node) {
+        if (auto* light = dynamic_cast<TileLight*>(node)) _tile_lights.erase(light);
+    });
+}
+
+void DayNightCycle::_exit_tree() {
+    if (engine::SceneTree* tree = get_tree()) {
+        tree->node_added.disconnect(_added);
+        tree->node_removed.disconnect(_removed);
+    }
+    _tile_lights.clear();
 }
 
 void DayNightCycle::_enter_tree() {
@@ -130,6 +159,7 @@ void DayNightCycle::_enter_tree() {
                 into->add_child(std::move(lighting));
             });
     }
+    if (engine::SceneTree* tree = get_tree()) _track_tile_lights(*tree);
     set_process(true);
     update_lighting();
     update_lights();

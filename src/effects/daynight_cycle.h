@@ -11,18 +11,22 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/core/Color.h"
 #include "engine/core/Node.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Signal.h"
 #include "src/map/daynight_sample.h"
 
 namespace engine {
 class CanvasModulate;
+class SceneTree;
 }
 
 namespace game {
 
+class TileLight;
 class WorldClock;
 
 class DayNightCycle : public engine::Node {
@@ -57,6 +61,7 @@ public:
     [[nodiscard]] const std::optional<DayNightSample>& current() const { return _current; }
 
     void _enter_tree() override;
+    void _exit_tree() override;
     void _process(double delta) override;
 
 protected:
@@ -66,6 +71,7 @@ protected:
 
 private:
     void _connect_clock();
+    void _track_tile_lights(engine::SceneTree& tree);
 
     engine::ObjectRef<engine::CanvasModulate> _canvas_modulate;
     engine::ObjectRef<WorldClock> _clock;
@@ -74,6 +80,9 @@ private:
     std::int64_t _sample_frame = -1;
     DayNightSample _sample_cache;
     engine::ObjectRef<WorldClock> _clock_connected;
+    std::unordered_set<TileLight*> _tile_lights;  // the tile lights in the tree, kept as they enter and leave
+    engine::ConnectionId _added = 0;
+    engine::ConnectionId _removed = 0;
 };
 
 }  // namespace game

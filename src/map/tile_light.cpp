@@ -68,8 +68,18 @@ int TileLight::floor() const {
     return _resolved_floor != NO_FLOOR ? _resolved_floor : derived_floor(get_parent());
 }
 
+int TileLight::_hung_floor() const {
+    if (!is_inside_tree()) return derived_floor(get_parent());
+    long long sum = 0;
+    for (const engine::CanvasItem* item : _ancestors) {
+        sum += item->get_z_index();
+        if (!item->is_z_relative()) break;
+    }
+    return static_cast<int>(floor_div(sum + 5, FLOOR_BAND));
+}
+
 void TileLight::_sync_floor() {
-    const int floor_z = _floor_override != NO_FLOOR ? _floor_override : derived_floor(get_parent());
+    const int floor_z = _floor_override != NO_FLOOR ? _floor_override : _hung_floor();
     if (floor_z == _resolved_floor) return;
     _resolved_floor = floor_z;
     configure_floor(*this, floor_z);
@@ -83,8 +93,16 @@ void TileLight::set_floor(int floor_z) {
 void TileLight::_enter_tree() {
     engine::PointLight2D::_enter_tree();
     add_to_group(GROUP);
+    _ancestors.clear();
+    for (const engine::Node* node = get_parent(); node; node = node->get_parent())
+        if (const auto* item = dynamic_cast<const engine::CanvasItem*>(node)) _ancestors.push_back(item);
     _sync_floor();
     _sync_processing();
+}
+
+void TileLight::_exit_tree() {
+    _ancestors.clear();
+    engine::PointLight2D::_exit_tree();
 }
 
 void TileLight::configure(const engine::Color& color, double energy, double scale, bool flicker) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
@@ -61,6 +62,7 @@ public:
 
 protected:
     void _enter_tree() override;
+    void _exit_tree() override;
     void _process(double delta) override;
 
 private:
@@ -68,6 +70,7 @@ private:
     static constexpr double FALLOFF_PAD = 1.25;
 
     void _sync_floor();
+    [[nodiscard]] int _hung_floor() const;
     [[nodiscard]] bool _lit() const { return _base_energy > 0.0 && _day_weight > 0.001; }
     void _write_enabled();
 
@@ -81,6 +84,9 @@ private:
     std::uint64_t _flicker_started_usec = 0;
     int _floor_override = NO_FLOOR;
     int _resolved_floor = NO_FLOOR;
+    // The drawn ancestors while in the tree: the floor is summed from them every push, and
+    // they change only by leaving and entering the tree again.
+    std::vector<const engine::CanvasItem*> _ancestors;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,17 +203,46 @@ TEST_F(DayNightCycleTest, ADerivedSamplerReachesTheTintAndTheLights) {
 
 TEST_F(DayNightCycleTest, LightsArePushedToPlayersThenNpcsThenTileLightsSkippingOthers) {
     std::vector<std::string> calls;
-    const std::pair<const char*, const char*> members[] = {
-        {"lamp", "tile_light"}, {"guard", "npc"}, {"hero", "player"}, {"rival", "player"}};
-    for (const auto& [name, group] : members) scene->add_new<Carrier>(name, &calls)->add_to_group(group);
+    game::TileLight* lamp = nullptr;
+    // Each character notes whether the lamp had been told already when its own turn came.
+    const auto lamp_told = [&] { return lamp && lamp->day_multiplier() != 1.0 ? "+lamp" : ""; };
+    class Watcher : public Carrier {
+    public:
+        Watcher(std::string name, std::vector<std::string>* calls, std::function<std::string()> told)
+            : Carrier(std::move(name), calls), _told(std::move(told)), _calls(calls) {}
+        void update_light_energy(double multiplier) override {
+            Carrier::update_light_energy(multiplier);
+            _calls->back() += _told();
+        }
+
+    private:
+        std::function<std::string()> _told;
+        std::vector<std::string>* _calls;
+    };
+    lamp = scene->add_new<game::TileLight>();
+    lamp->configure({1, 1, 1}, 1.0, 1.0, false);
+    const std::pair<const char*, const char*> members[] = {{"guard", "npc"}, {"hero", "player"}, {"rival", "player"}};
+    for (const auto& [name, group] : members) scene->add_new<Watcher>(name, &calls, lamp_told)->add_to_group(group);
     scene->add_new<engine::Node2D>("Statue")->add_to_group("npc");  // no light: skipped
     set_time(23.0, 0.0);
     auto* cycle = make_cycle();
-    EXPECT_EQ(calls, (std::vector<std::string>{"hero@1.50", "rival@1.50", "guard@1.50", "lamp@1.50"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hero@1.50", "rival@1.50", "guard@1.50"}));
+    EXPECT_EQ(lamp->day_multiplier(), 1.5) << "the lamp last";
+    EXPECT_TRUE(lamp->is_enabled());
+
+    // Lights that enter later, and lights that leave, are followed.
+    auto* late = scene->add_new<game::TileLight>();
+    late->configure({1, 1, 1}, 1.0, 1.0, false);
+    lamp->free();
+    lamp = nullptr;
     calls.clear();
     set_time(12.0, 0.0);
     cycle->update_lights();  // no tint taken since the resync: the multiplier is sampled afresh
-    EXPECT_EQ(calls, (std::vector<std::string>{"hero@1.00", "rival@1.00", "guard@1.00", "lamp@1.00"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hero@1.00", "rival@1.00", "guard@1.00"}));
+    set_time(23.0, 0.0);
+    cycle->update_lights();
+    EXPECT_EQ(late->day_multiplier(), 1.5);
+    EXPECT_TRUE(late->is_enabled());
 }
 
 TEST_F(DayNightCycleTest, EnteringMakesTheWorldsLightingOnceAtTheEndOfTheFrame) {
