@@ -63,8 +63,9 @@ std::optional<std::string> LocalWorld::start() {
         if (!part.is_object()) return "cannot read server/data/" + std::string(file);
         _content.update(part);
     }
-    _clock_sent_unix = static_cast<std::int64_t>(std::time(nullptr));
-    _clock = WorldClockPlan(val::get_object(_content, "world_clock"), _options.sky, _clock_sent_unix);
+    _clock = WorldClockPlan(val::get_object(_content, "world_clock"), _options.sky,
+                            static_cast<std::int64_t>(std::time(nullptr)));
+    _clock_sent_ms = sim_now();
     // The spawn: the option, else the map's entry in the world's data, else the middle of floor 0.
     Cell wanted = _map.centre(0);
     const Value& listed = val::get_array(val::get_object(_content, "spawns"), _options.map);
@@ -190,10 +191,11 @@ void LocalWorld::tick_now() {
         if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
         send_game(*session, messages);
     }
-    if (const auto now = static_cast<std::int64_t>(std::time(nullptr)); now - _clock_sent_unix >= CLOCK_RESTATE_S) {
-        _clock_sent_unix = now;
+    if (sim_now() - _clock_sent_ms >= CLOCK_RESTATE_S * 1000) {
+        _clock_sent_ms = sim_now();
+        const Value update = _clock.update(static_cast<std::int64_t>(std::time(nullptr)));
         for (auto& [id, session] : _game)
-            if (session.in_world) send_game(session, {{"world_clock_update", _clock.update(now)}});
+            if (session.in_world) send_game(session, {{"world_clock_update", update}});
     }
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)

@@ -316,7 +316,7 @@ private:
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
     WorldClockPlan _clock;
-    std::int64_t _clock_sent_unix = 0;  // when the clock was last restated to everyone in the world
+    std::int64_t _clock_sent_ms = 0;  // when the clock was last restated to everyone in the world (world ms)
 
     mutable std::mutex _mutex;  // the world, the sessions and the tickets
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _tickets;  // digest -> (account, expires_ms)

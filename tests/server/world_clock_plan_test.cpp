@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 
@@ -95,6 +96,37 @@ TEST_F(LocalWorldSky, TheSpawnCarriesTheSkysClockAndTheTimeOnItsDay) {
     const std::int64_t now = val::get_int(*spawned, "server_unix_now");
     EXPECT_GE(now, 84 * 3600);
     EXPECT_LT(now, 84 * 3600 + 60);
+}
+
+// Every five minutes of the world's time the clock is restated to everyone in the world.
+TEST(LocalWorldClock, TheClockIsRestatedToEveryoneInTheWorldEveryFiveMinutes) {
+    const auto dir = testfixture::open_user_folder("local_world_clock");
+    std::atomic<std::int64_t> clock_ms{1'000'000};
+    auto options = worldtest::world_options(dir / "local-world.db");
+    options.tick_hz = 0;
+    options.clock = [&clock_ms] { return clock_ms.load(); };
+    {
+        lw::LocalWorld world(options);
+        ASSERT_EQ(world.start(), std::nullopt);
+        worldtest::WorldBot player(world.auth_url(), world.game_ws());
+        ASSERT_TRUE(player.sign_in("timekeeper", "long enough 1", true));
+        const std::int64_t id = player.create_character("Time Keeper");
+        ASSERT_TRUE(player.connect());
+        const std::optional<Value> spawned = player.enter(id);
+        ASSERT_TRUE(spawned);
+        ASSERT_TRUE(worldtest::pump_until([&] { return world.players_in_world() == 1; }));
+        clock_ms += lw::LocalWorld::CLOCK_RESTATE_S * 1000 - 1;
+        world.tick_now();
+        EXPECT_FALSE(player.wait_for("world_clock_update", 300)) << "not yet";
+        clock_ms += 1;
+        world.tick_now();
+        const std::optional<Value> update = player.wait_for("world_clock_update");
+        ASSERT_TRUE(update);
+        EXPECT_EQ(val::get(*update, "world_clock"), val::get(*spawned, "world_clock"));
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        EXPECT_NEAR(static_cast<double>(val::get_int(*update, "server_unix_now")), static_cast<double>(now), 5.0);
+    }
+    testfixture::close_user_folder(dir);
 }
 
 }  // namespace
