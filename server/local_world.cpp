@@ -1,5 +1,6 @@
 #include "server/local_world.h"
 
+#include <ctime>
 #include <chrono>
 #include <climits>
 #include <fstream>
@@ -62,6 +63,9 @@ std::optional<std::string> LocalWorld::start() {
         if (!part.is_object()) return "cannot read server/data/" + std::string(file);
         _content.update(part);
     }
+    _clock = WorldClockPlan(val::get_object(_content, "world_clock"), _options.sky,
+                            static_cast<std::int64_t>(std::time(nullptr)));
+    _clock_sent_ms = sim_now();
     // The spawn: the option, else the map's entry in the world's data, else the middle of floor 0.
     Cell wanted = _map.centre(0);
     const Value& listed = val::get_array(val::get_object(_content, "spawns"), _options.map);
@@ -195,6 +199,12 @@ std::size_t LocalWorld::tick_now() {
         if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
         if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
         sent += send_game(*session, messages) ? 1 : 0;
+    }
+    if (sim_now() - _clock_sent_ms >= CLOCK_RESTATE_S * 1000) {
+        _clock_sent_ms = sim_now();
+        const Value update = _clock.update(static_cast<std::int64_t>(std::time(nullptr)));
+        for (auto& [id, session] : _game)
+            if (session.in_world) send_game(session, {{"world_clock_update", update}});
     }
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)

@@ -42,6 +42,7 @@
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
+#include "server/game/world_clock_plan.h"
 #include "server/game/trades.h"
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
@@ -101,6 +102,8 @@ public:
         // Runs once the store, the map and the content are loaded, before any port answers:
         // what it sets up (a demo account) is there by the first health check.
         std::function<void(LocalWorld&)> before_listening;
+        // The hour and calendar day the world's clock starts at (LOCAL_WORLD_SKY); none: the content's hour today.
+        std::optional<WorldClockPlan::Sky> sky;
     };
 
     explicit LocalWorld(Options options);
@@ -137,6 +140,9 @@ public:
     [[nodiscard]] std::optional<WorldSim::PlayerState> player_state(std::int64_t character_id) const;
     // The cell characters enter on when they have none of their own.
     [[nodiscard]] Cell spawn_cell() const { return _spawn; }
+    [[nodiscard]] const WorldClockPlan& clock_plan() const { return _clock; }
+    // How often the clock is restated to everyone in the world, so drift never builds up.
+    static constexpr std::int64_t CLOCK_RESTATE_S = 300;
     // Sends one message to every character in the world, as the game server would push it
     // (scripted scenes play their timeline with it). The number of sockets it went to; a
     // message the schema cannot carry goes to none.
@@ -338,6 +344,8 @@ private:
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
+    WorldClockPlan _clock;
+    std::int64_t _clock_sent_ms = 0;  // when the clock was last restated to everyone in the world (world ms)
 
     mutable std::mutex _mutex;  // the world, the sessions and the tickets
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> _tickets;  // digest -> (account, expires_ms)

@@ -56,7 +56,9 @@ constexpr const char* USAGE =
     "  --json-wire       greet clients that ask for no format in JSON\n"
     "  --bots N          N scripted characters wander about the market and chat (0..1000)\n"
     "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
-    "  --help            print this and exit\n";
+    "  --help            print this and exit\n"
+    "The environment's LOCAL_WORLD_SKY=HOUR[@DAY] starts the world's clock at that hour of that\n"
+    "calendar day (the day picks the moon and weather; 23@84 is a copper night, 16@5.875 a storm).\n";
 
 // Writes the demo password where only this user can read it; false when that fails.
 bool write_private(const std::filesystem::path& path, const std::string& text) {
@@ -142,6 +144,14 @@ int main(int argc, char** argv) {
             options.spawn = cell;
         } else {
             std::fprintf(stderr, "local-world: unknown option %s\n%s", argv[i], USAGE);
+            return 2;
+        }
+    }
+    if (const char* sky = std::getenv("LOCAL_WORLD_SKY"); sky && *sky) {
+        std::string problem;
+        options.sky = lw::WorldClockPlan::parse_sky(sky, &problem);
+        if (!options.sky) {
+            std::fprintf(stderr, "local-world: LOCAL_WORLD_SKY: %s\n", problem.c_str());
             return 2;
         }
     }

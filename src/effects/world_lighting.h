@@ -1,9 +1,11 @@
 #pragma once
-// The world's lighting (`World/Lighting`, group "world_lighting"). Until the
-// lighting lands, only its shadows switch.
+// The world's lighting (`World/Lighting`, group "world_lighting"), made by the
+// day and night cycle when it enters the tree. Until the shadows land, only their
+// switch is kept.
 
 #include <string>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/render/Node2D.h"
 
 namespace game {
@@ -22,6 +24,7 @@ public:
     void set_shadows_enabled(bool enabled) { shadows_enabled = enabled; }
 
     bool shadows_enabled = true;
+    engine::ObjectRef<engine::Node> cycle;  // the day and night cycle whose samples it follows
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "engine/render/Sprite2D.h"
 #include "src/effects/effect_target.h"
 #include "src/map/sprite_object_actor.h"
+#include "src/map/light_carrier.h"
 
 namespace engine {
 class Tween;
@@ -37,7 +38,7 @@ namespace game {
 struct EntityUIRecord;
 class TileLight;
 
-class Entity : public engine::CharacterBody2D, public SpriteObjectActor, public EffectTarget {
+class Entity : public engine::CharacterBody2D, public SpriteObjectActor, public EffectTarget, public LightCarrier {
 public:
     using Value = engine::Value;
 
@@ -194,7 +195,7 @@ public:
     virtual void settle_authoritative_death_position() {}
     virtual void prepare_authoritative_mobility(engine::Vector2i /*cell*/) {}
     [[nodiscard]] virtual bool is_regular_locomotion_active() const { return false; }
-    virtual void update_light_energy(double /*multiplier*/) {}
+    void update_light_energy(double /*multiplier*/) override {}
     virtual void set_selected(bool /*selected*/) {}
     virtual void set_targeted(bool active);
     virtual void _update_sprite_animation() {}

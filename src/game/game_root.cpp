@@ -9,7 +9,8 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/CanvasLayer.h"
 #include "src/effects/transient_vfx_host.h"
-#include "src/effects/world_lighting.h"
+#include "src/effects/daynight_cycle.h"
+#include "engine/render/CanvasModulate.h"
 #include "src/entities/entity_scenes.h"
 #include "src/entities/local_player.h"
 #include "src/map/game_camera.h"
@@ -77,7 +78,9 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     _monsters = entities->add_new<Node2D>("Monsters");
     _world_items = entities->add_new<Node2D>("WorldItems");
     world->add_new<TransientVFXHost>();
-    world->add_new<WorldLighting>();
+    // The tint of the hour, and the cycle that sets it and makes World/Lighting on entering.
+    add_new<engine::CanvasModulate>(std::string(DayNightCycle::MODULATE_NAME));
+    add_new<DayNightCycle>();
     add_new<WorldUI>()->is_dragging = world_drag_running;  // no label is picked while something is dragged
     auto* ui = add_new<engine::CanvasLayer>("UI");
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));

@@ -3,11 +3,16 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
 #include "src/core/global.h"
+#include "src/map/tile_light.h"
 
 namespace game::scene_lights {
 
 void apply_to(engine::Node* node, bool enabled) {
-    if (auto* light = dynamic_cast<engine::PointLight2D*>(node)) light->set_enabled(enabled);
+    // A world light also follows the hour: switched on, it still waits for the dark.
+    if (auto* tile_light = dynamic_cast<TileLight*>(node))
+        tile_light->set_lights_switch(enabled);
+    else if (auto* light = dynamic_cast<engine::PointLight2D*>(node))
+        light->set_enabled(enabled);
     if (auto* modulate = dynamic_cast<engine::CanvasModulate*>(node)) modulate->set_visible(enabled);
 }
 

@@ -88,7 +88,7 @@ TEST_F(ClientScenesTest, HelpListsEveryOptionAndEveryRegisteredSceneWithItsArgum
                   std::string::npos)
             << path;
     }
-    EXPECT_NE(help.find("scenes/test/MapTest <map> <x> <y> [<floor>] [night|close]"), std::string::npos);
+    EXPECT_NE(help.find("scenes/test/MapTest <map> <x> <y> [<floor>] [night|close|hour=H|day=D]..."), std::string::npos);
     EXPECT_NE(help.find("scenes/test/GameTest <scenario>"), std::string::npos);
 }
 
@@ -109,12 +109,21 @@ TEST_F(ClientScenesTest, SceneArgumentsAreCheckedBeforeAnythingStarts) {
         {"scenes/test/MapTest", {"radezedore", "4o", "20"}, "scenes/test/MapTest: x is not a whole number: 4o"},
         {"scenes/test/MapTest", {"radezedore", "40", "20", "top"}, "scenes/test/MapTest: floor is not a whole number: top"},
         {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "noon"},
-         "scenes/test/MapTest: the last argument is \"night\", \"close\" or nothing, not noon"},
+         "scenes/test/MapTest: unknown word noon; the words after the floor are night, close, hour=H and day=D"},
+        {"scenes/test/MapTest", {"quelmark-world", "300", "250", "0", "close", "hour=18.5", "day=84"}, ""},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "hour=24"},
+         "scenes/test/MapTest: the hour is a number from 0 to below 24, not 24"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "hour=nan"},
+         "scenes/test/MapTest: the hour is a number from 0 to below 24, not nan"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "day=-1"},
+         "scenes/test/MapTest: the day is a number from 0 to 1000000, not -1"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "day=6x"},
+         "scenes/test/MapTest: the day is a number from 0 to 1000000, not 6x"},
         {"scenes/test/GameTest", {"crowd"}, ""},
         {"scenes/test/GameTest", {}, "scenes/test/GameTest takes one argument: <scenario>"},
         {"scenes/test/GameTest", {"../crowd"}, "scenes/test/GameTest: a scenario name is letters, digits, '_' and '-'"},
-        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "night", "more"},
-         "scenes/test/MapTest: too many arguments (more); it takes <map> <x> <y> [<floor>] [night|close]"},
+        {"scenes/test/MapTest", {"radezedore", "40", "20", "0", "night", "close", "hour=1", "day=2", "more"},
+         "scenes/test/MapTest: too many arguments (more); it takes <map> <x> <y> [<floor>] [night|close|hour=H|day=D]..."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tree.check_scene_arguments(c.scene, c.args), c.fault) << c.scene << " " << c.args.size();

@@ -34,6 +34,7 @@
 #include "src/services/player_service_new.h"
 #include "src/services/service_text.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/stores/world_clock.h"
 #include "src/core/global.h"
 #include "src/core/log.h"
 #include "tests/server/local_world_fixture.h"
@@ -110,6 +111,7 @@ protected:
         ws = tree.add_autoload_new<game::WebSocketServiceNew>("WebSocketServiceNew");
         ws->GAME_SERVER_URL = world->game_ws() + "/ws";
         lobby = tree.add_autoload_new<game::PlayerServiceNew>("PlayerServiceNew");
+        clock = tree.add_autoload_new<game::WorldClock>("WorldClock");
         tree.register_scene(std::string(game::WebSocketServiceNew::LOGIN_SCENE),
                             [] { return std::make_unique<engine::Node>("LoginScreen"); });
         ws->world_update_received.connect([this](const Value& u) { updates.push_back(u); });
@@ -142,6 +144,7 @@ protected:
     game::PlayerService* characters = nullptr;
     game::WebSocketServiceNew* ws = nullptr;
     game::PlayerServiceNew* lobby = nullptr;
+    game::WorldClock* clock = nullptr;
     std::vector<Value> updates;
 };
 
@@ -187,6 +190,10 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
     ASSERT_TRUE(lobby->spawn_player());
     ASSERT_TRUE(pump([&] { return spawn.is_object(); }));
     EXPECT_EQ(val::get_string(spawn, "map_name"), "radezedore");
+    // The client's clock follows the world's: the content's day length and its starting hour.
+    ASSERT_TRUE(clock->is_initialized());
+    EXPECT_EQ(clock->real_day_duration_seconds(), 3600);
+    EXPECT_NEAR(clock->get_game_hour(), 7.2, 0.2);  // an hour is 150 real seconds here
     Value stats;
     ws->player_stats_updated.connect([&](std::int64_t, const Value& s) {
         if (val::has(s, "stats")) stats = s;

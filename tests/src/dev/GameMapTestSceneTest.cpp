@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/SceneTree.h"
 #include "src/map/game_map.h"
 #include "src/entities/remote_player.h"
+#include "src/effects/daynight_cycle.h"
+#include "src/map/tile_light.h"
 #include "src/stores/collision_service.h"
+#include "src/stores/world_clock.h"
 
 namespace {
 
@@ -64,6 +69,43 @@ TEST(GameMapTestScene, StandInCharactersStartAndStayOnWalkableCells) {
             }
             for (int step = 0; step < 20; ++step) tree.step(0.25);
         }
+    }
+}
+
+// The words after the floor hold the world clock at a moment: noon of day 0 by default,
+// "night" 23:00 of day 0, "hour=" and "day=" any other, with that day's moon.
+TEST(GameMapTestScene, TheWordsSetTheClocksHourAndCalendarDay) {
+    const struct {
+        std::vector<std::string> words;
+        double hour, day;
+        bool lamps_lit;
+    } cases[] = {
+        {{}, 12.0, 0.0, false},
+        {{"night"}, 23.0, 0.0, true},
+        {{"close", "hour=18.5"}, 18.5, 0.0, true},  // dusk: the lamps are already on
+        {{"hour=23", "day=84"}, 23.0, 84.0, true},
+        {{"night", "hour=6", "day=9"}, 6.0, 9.0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"radezedore", "40", "20", "0"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        engine::SceneTree tree;
+        game::GameMapTestScene::register_scene(tree, args);
+        engine::Node* scene = tree.get_root()->add_child(tree.instantiate(game::GameMapTestScene::PATH));
+        tree.step(0.016);
+        const game::WorldClock* clock = game::WorldClock::get();
+        ASSERT_NE(clock, nullptr);
+        EXPECT_NEAR(clock->get_game_hour(), c.hour, 1e-6);
+        auto* cycle = dynamic_cast<game::DayNightCycle*>(scene->get_node("DayNightCycle"));
+        ASSERT_NE(cycle, nullptr);
+        const game::DayNightSample sample = cycle->sample_current();
+        EXPECT_NEAR(sample.moon_phase, std::fmod(c.day / 12.0, 1.0), 1e-3);
+        EXPECT_NEAR(sample.light_multiplier, game::DayNightCycle::sample_at_hour(c.hour).light_multiplier, 1e-9);
+        int lit = 0;
+        for (engine::Node* node : tree.get_nodes_in_group(game::TileLight::GROUP))
+            if (auto* light = dynamic_cast<game::TileLight*>(node); light && light->is_enabled()) ++lit;
+        EXPECT_EQ(lit > 0, c.lamps_lit) << lit << " lights on";
     }
 }
 

@@ -46,6 +46,8 @@
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
+#include "src/effects/daynight_cycle.h"
+#include "src/stores/world_clock.h"
 #include "src/stores/items_db.h"
 #include "engine/render/ShaderMaterial.h"
 #include "src/game/autoloads.h"
@@ -379,6 +381,25 @@ TEST_F(GameTestSceneRun, ItemsShowsTheSevenBubblesTheTorchesAnAmuletOnTheTableAn
     EXPECT_EQ(item(9113)->sprite()->get_position().y, static_cast<float>(pad - 14));
     EXPECT_TRUE(root->sprite_objects()->is_ancestor_of(item(9113)));
     EXPECT_EQ(item(9114)->get_modulate(), game::WorldItem::RESERVED_TINT);
+}
+
+TEST_F(GameTestSceneRun, NightMarketTurnsTheClockToTheCopperNightAndLightsTheLamps) {
+    ASSERT_NE(play("night_market"), nullptr);
+    auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
+    ASSERT_NE(root, nullptr);
+    const game::WorldClock* clock = game::WorldClock::get();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_NEAR(clock->get_game_hour(), 23.0, 0.05);
+    auto* cycle = dynamic_cast<game::DayNightCycle*>(root->get_node("DayNightCycle"));
+    ASSERT_NE(cycle, nullptr);
+    const engine::Color ambient = cycle->sample_current().ambient;
+    EXPECT_NEAR(ambient.r, 0.15825, 0.002);
+    EXPECT_NEAR(ambient.g, 0.109, 0.002);
+    EXPECT_NEAR(ambient.b, 0.13525, 0.002);
+    int lit = 0;
+    for (engine::Node* node : tree->get_nodes_in_group(game::TileLight::GROUP))
+        if (auto* light = dynamic_cast<game::TileLight*>(node); light && light->is_enabled()) ++lit;
+    EXPECT_GT(lit, 0) << "the market's lanterns and the wayside fires";
 }
 
 // The stall and pings scenarios, as the client plays them: held keys and the pointer's place follow the input.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/CanvasModulate.h"
+#include "src/effects/daynight_cycle.h"
+#include "src/effects/world_lighting.h"
+#include "src/map/scene_lights.h"
 #include "src/services/local_player_flags.h"
 #include "src/world/world_assets.h"
 #include "tests/support/fixtures/game_root_fixture.h"
@@ -37,6 +41,27 @@ TEST(GameRootWiring, TheGameSceneIsRegisteredWhereTheWorldAssetsLookForIt) {
     EXPECT_EQ(GameRoot::SCENE, game::WorldAssets::GAME_SCENE);
     ASSERT_TRUE(tree.has_scene(game::WorldAssets::GAME_SCENE));
     EXPECT_NE(dynamic_cast<GameRoot*>(tree.instantiate(game::WorldAssets::GAME_SCENE).get()), nullptr);
+}
+
+TEST_F(GameRootTest, TheHoursTintAndItsCycleStandBesideTheWorldAndTheCycleMakesTheLighting) {
+    auto* modulate = dynamic_cast<engine::CanvasModulate*>(root->get_node("CanvasModulate"));
+    auto* cycle = dynamic_cast<game::DayNightCycle*>(root->get_node("DayNightCycle"));
+    ASSERT_NE(modulate, nullptr);
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->canvas_modulate(), modulate);
+    frame();
+    auto* lighting = dynamic_cast<game::WorldLighting*>(root->get_node("World/Lighting"));
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(lighting->cycle.get(), cycle);
+    EXPECT_EQ(tree.get_nodes_in_group(game::WorldLighting::GROUP).size(), 1u) << "the root makes none of its own";
+    EXPECT_EQ(modulate->get_color(), cycle->sample_current().ambient);
+    // The lights switch hides the tint; the cycle keeps setting its colour but never shows it.
+    game::scene_lights::apply(root, false);
+    frame();
+    frame();
+    EXPECT_FALSE(modulate->is_visible());
+    root->toggle_shadows(false);
+    EXPECT_FALSE(lighting->shadows_enabled);
 }
 
 TEST_F(GameRootTest, PlayersAndMonstersAreTheLayersSourcesAndGroundItemsAreNot) {

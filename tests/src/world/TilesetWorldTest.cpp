@@ -61,6 +61,12 @@ TEST(TilesetWorld, MasterTilesetLoadsOnceAndAlreadyDeclaresTheSchema) {
     EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_scale(magma), 1.5f);
     EXPECT_TRUE(TilesetUtils::get_tile_light_flicker(magma));
     EXPECT_EQ(TilesetUtils::get_tile_category(magma), "magma");
+    // The review tools stand this lamp in the world as their light source.
+    ASSERT_TRUE(master->has_source(6));
+    TileData* lamp = master->get_atlas_source(6)->get_tile_data({0, 0}, 0);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_GT(TilesetUtils::get_tile_light_energy(lamp), 0.0f);
+    EXPECT_GT(TilesetUtils::get_tile_light_scale(lamp), 0.0f);
 }
 
 TEST(TilesetWorld, SchemaIsAddedAroundLayersATilesetAlreadyHas) {

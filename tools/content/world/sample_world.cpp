@@ -58,6 +58,7 @@ ContentFiles generate_sample_world() {
     files["tilesets/global/terrain.png"] = terrain.save_png_to_memory();
     files["tilesets/global/edges.png"] = TerrainEdges::picture(terrain).save_png_to_memory();
     files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
+    files["tilesets/global/lamps.png"] = TerrainTiles::lamp_picture().save_png_to_memory();
     for (const SampleMap& map : sample_maps()) {
         for (auto& [name, bytes] : map.builder.region_files()) files["data/maps/" + map.name + "/" + name] = bytes;
     }

@@ -363,6 +363,13 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             TileInfo* o = ground(overlay(static_cast<Overlay>(i)), i < 4 ? "grass" : "detail", overlay_names[i]);
             o->layer = "overlay";
         }
+        {
+            TileInfo* lamp = ground({LAMP_SOURCE, 0, 0}, "light", "lamp");
+            lamp->layer = "overlay";
+            lamp->light_energy = 1.0;
+            lamp->light_color = 0xffc27a;
+            lamp->light_scale = 1.5;
+        }
         TerrainEdges::add_infos(s);
         return s;
     }();
@@ -468,6 +475,20 @@ engine::Image TerrainTiles::overlay_picture() {
     return img;
 }
 
+engine::Image TerrainTiles::lamp_picture() {
+    // A lantern on a short post: a dark iron frame round a warm glass.
+    engine::Image img(T, T);
+    fill_rect(img, 15, 18, 3, 12, rgb(0x3a3430));
+    fill_rect(img, 11, 29, 11, 2, rgb(0x2a2522));
+    fill_rect(img, 11, 6, 11, 13, rgb(0x2e2a28));
+    fill_rect(img, 12, 7, 9, 11, rgb(0xffb14a));
+    fill_ellipse(img, 16.5, 12.5, 3.2, 4.0, rgb(0xffe7a8));
+    fill_rect(img, 16, 7, 1, 11, rgb(0x2e2a28));
+    fill_rect(img, 10, 4, 13, 2, rgb(0x24201e));
+    fill_rect(img, 14, 2, 5, 2, rgb(0x24201e));
+    return img;
+}
+
 engine::Value TerrainTiles::description() {
     using engine::Value;
     Value layers = Value::array();
@@ -480,7 +501,7 @@ engine::Value TerrainTiles::description() {
 
     Value sources = Value::array();
     const std::pair<int, const char*> pictures[] = {
-        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}};
+        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
         for (const TileInfo& s : infos()) {

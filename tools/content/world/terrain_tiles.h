@@ -47,6 +47,8 @@ public:
     static constexpr int TERRAIN_SOURCE = 0;
     static constexpr int OVERLAY_SOURCE = 1;
     static constexpr int EDGE_SOURCE = 2;
+    // A lit lamp at cell (0, 0): the light source the review tools stand in the world.
+    static constexpr int LAMP_SOURCE = 6;
     static constexpr int VARIANTS = 4;  // look variants of the plain grounds
 
     // A variant (0..3) of a terrain kind; kinds without variants ignore it.
@@ -57,6 +59,7 @@ public:
 
     [[nodiscard]] static engine::Image terrain_picture();
     [[nodiscard]] static engine::Image overlay_picture();
+    [[nodiscard]] static engine::Image lamp_picture();
     // The tileset description read by the engine's tile sets ("tilesets/global.json").
     [[nodiscard]] static engine::Value description();
 };
