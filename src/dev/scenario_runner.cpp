@@ -365,6 +365,8 @@ bool ScenarioRunner::start_world() {
     options.map = _scenario.map;
     if (_scenario.spawn) options.spawn = lw::Cell{(*_scenario.spawn)[0], (*_scenario.spawn)[1], (*_scenario.spawn)[2]};
     options.populate = _scenario.populate;
+    // Noon of day 0: a scenario's picture does not change with the hour it is run at.
+    options.sky = lw::WorldClockPlan::Sky{12.0, 0.0};
     options.port_base = 0;
     options.hash_cost = {1, 8192};  // a throwaway account on loopback
     options.log = [](const std::string& line) {
