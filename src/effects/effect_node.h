@@ -17,6 +17,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
 #include "src/services/web_socket_service_links.h"
@@ -60,6 +61,12 @@ public:
     static constexpr std::size_t NAME_SKILL_CHARS = 48;
 
     explicit EffectNode(std::string name = "Effect");
+
+    // An opaque colour from 0xrrggbb.
+    [[nodiscard]] static constexpr engine::Color hex_rgb(std::uint32_t hex) {
+        return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+                static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
+    }
 
     // --- identity, read back by the host ---
     std::int64_t source_id = 0;

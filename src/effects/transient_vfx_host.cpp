@@ -53,29 +53,6 @@ bool TransientVFXHost::spawn_archer_target_vfx(std::int64_t source, std::int64_t
     return true;
 }
 
-void TransientVFXHost::spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count,
-                                         engine::Node*) {
-    calls.add("spawn_blade_whirl", joined({n(source), n(target), n(std::clamp(hit_count, 1, 32))}));
-}
-
-void TransientVFXHost::spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
-                                              const std::string& weapon_family, const std::string&,
-                                              const std::string& hand_skill_id, std::int64_t tile_z,
-                                              engine::Vector2 source_px, engine::Node* source_node, engine::Node*) {
-    calls.add("spawn_melee_attack_vfx",
-              joined({n(source), n(target), attack_kind, weapon_family, hand_skill_id, n(tile_z),
-                      source_node ? "node" : n(static_cast<std::int64_t>(source_px.x)) + "," +
-                                                 n(static_cast<std::int64_t>(source_px.y))}));
-}
-
-bool TransientVFXHost::spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to,
-                                         std::int64_t tile_z, std::int64_t duration_ms) {
-    if (from == to || duration_ms <= 0) return false;
-    calls.add("spawn_chain_spark", joined({n(source), cell({from.x, from.y, tile_z}), cell({to.x, to.y, tile_z}),
-                                           n(duration_ms)}));
-    return true;
-}
-
 bool TransientVFXHost::spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center) {
     if (!member(skill, {"healing_circle", "sanctuary", "aegis_script"})) return false;
     calls.add("spawn_cleric_area_vfx", joined({n(source), skill, n(radius), cell(center)}));

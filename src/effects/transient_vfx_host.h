@@ -8,9 +8,11 @@
 // managers' tracks (the managers stay). Nodes that others hang under the host
 // (the router's projectiles, the aim preview) are outside the budget.
 //
-// Area telegraphs and area indicators are drawn as the cells they cover; the
-// other requests only record what they are asked to do until their effects land,
-// so the scene's wiring can be seen and tested. Each call's argument is its ids
+// Area telegraphs and area indicators are drawn as the cells they cover, and the
+// combat feedback (swings, whirls, cooldown puffs, death dissolves, chain sparks)
+// is made and admitted; the other requests only record what they are asked to do
+// until their effects land, so the scene's wiring can be seen and tested. Every
+// request is logged in `calls` as it comes, whether it is served or refused. Each call's argument is its ids
 // and sizes joined by ":", in the order of its parameters.
 
 #include <algorithm>
@@ -37,6 +39,11 @@ namespace game {
 
 class SwiftFootTrailLink;
 class EntityConditionLink;
+class BladeWhirlVFX;
+class ChainSparkVFX;
+class CooldownFailVFX;
+class MeleeAttackVFX;
+class MonsterDeathVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -124,8 +131,10 @@ public:
     [[nodiscard]] engine::Node* telegraph_area(std::int64_t source) const;
     [[nodiscard]] std::size_t drawn_areas() const { return _areas.size(); }
 
-    // The dissolve of a dying monster's last frame.
-    void spawn_monster_death(engine::Node* monster) { calls.add("spawn_monster_death", monster ? monster->get_name() : ""); }
+    // --- combat feedback: each answers the effect it made (or found), null when it refused ---
+    // The dissolve of a dying monster's last frame: refused for a missing, freed, hidden or
+    // frameless monster, one without a server id, or one off screen.
+    MonsterDeathVFX* spawn_monster_death(engine::Node* monster);
 
     // --- skill visuals (each family draws only its own skills) ---
     bool spawn_mage_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill, engine::Node*,
@@ -136,14 +145,21 @@ public:
                                  engine::Node*);
     void spawn_swift_foot(std::int64_t source, engine::Node*) { calls.add("spawn_swift_foot", std::to_string(source)); }
     void spawn_renewal(std::int64_t source, engine::Node*) { calls.add("spawn_renewal", std::to_string(source)); }
-    void spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count, engine::Node*);
-    void spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
-                                const std::string& weapon_family, const std::string& weapon_def_id,
-                                const std::string& hand_skill_id, std::int64_t tile_z, engine::Vector2 source_px,
-                                engine::Node* source_node, engine::Node* target_node);
-    bool spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to, std::int64_t tile_z,
-                           std::int64_t duration_ms);
-    void spawn_cooldown_fail(std::int64_t source, engine::Node*) { calls.add("spawn_cooldown_fail", std::to_string(source)); }
+    // On the target, turned from the attacker (or from the target's own drawn point without one).
+    BladeWhirlVFX* spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node* target_node,
+                                     int hit_count = 8, engine::Node* source_node = nullptr);
+    // A swing on the target from the attacker's live node, else from the wire's cell centre
+    // (`source_px`, which must be finite); no duplicate rule.
+    MeleeAttackVFX* spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
+                                           const std::string& weapon_family, const std::string& weapon_def_id,
+                                           const std::string& hand_skill_id, std::int64_t tile_z,
+                                           engine::Vector2 source_px, engine::Node* source_node,
+                                           engine::Node* target_node);
+    // Never culled, never deduplicated: every jump of a chain is its own effect.
+    ChainSparkVFX* spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to,
+                                     std::int64_t tile_z, std::int64_t duration_ms);
+    // One live puff per caster: a second report answers the running one unchanged.
+    CooldownFailVFX* spawn_cooldown_fail(std::int64_t source, engine::Node* source_node);
 
     // --- area uses ---
     bool spawn_cleric_area_vfx(std::int64_t source, const std::string& skill, int radius, WireCell center);
