@@ -29,6 +29,7 @@ struct ItemFacts {
     std::string type;  // empty: no such definition
     int hands = 1;
     double weight = 0.0;
+    std::string family;  // a weapon's family ("sword", "dagger", ...): the shape of its swing
 };
 using FactsOf = std::function<ItemFacts(const std::string& def)>;
 

@@ -25,6 +25,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
 #include "src/dev/class_skills_showcase.h"
+#include "src/dev/combat_feedback_showcase.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
 #include "src/dev/navigation_showcase.h"
@@ -121,6 +122,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
+    {"open_melee_swings", [](GameRoot& root) { CombatFeedbackShowcase::open_melee_board(root); }},
+    {"open_combat_feedback", [](GameRoot& root) { CombatFeedbackShowcase::open_combat_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
