@@ -26,6 +26,7 @@
 #include "src/dev/combine_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/combat_feedback_showcase.h"
+#include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
 #include "src/dev/navigation_showcase.h"
@@ -142,6 +143,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
+    {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
     // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a
