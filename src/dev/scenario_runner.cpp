@@ -146,6 +146,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},
     {"press_guardian_strike", [](GameRoot& root) { CombatPictureHold::press_skill(root, "guardian_strike"); }},
     {"press_chain_spark", [](GameRoot& root) { CombatPictureHold::press_skill(root, "chain_spark"); }},
+    {"press_heal", [](GameRoot& root) { CombatPictureHold::press_skill(root, "heal"); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
     // Ends the run on the frame a kill's loot lies on the ground or a condition shows, so a

@@ -16,6 +16,12 @@ using engine::Vector2;
 
 int BladeWhirlVFX::clamped_hits(int requested) { return std::clamp(requested, 1, MAX_PRESENTATION_HIT_COUNT); }
 
+BladeWhirlVFX::Preset BladeWhirlVFX::preset(int requested_hit_count) {
+    const double sequence = total_duration_for(requested_hit_count);
+    return {clamped_hits(requested_hit_count), HIT_INTERVAL, PULSE_DURATION, START_DELAY, sequence,
+            START_DELAY + sequence, true};
+}
+
 double BladeWhirlVFX::total_duration_for(int requested_hit_count) {
     return (clamped_hits(requested_hit_count) - 1) * HIT_INTERVAL + PULSE_DURATION;
 }

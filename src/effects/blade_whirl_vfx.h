@@ -45,6 +45,13 @@ public:
     BladeWhirlVFX() : EffectNode("BladeWhirlVFX") {}
 
     [[nodiscard]] static int clamped_hits(int requested);
+    // The timing of a train of the count (clamped), for a board that sets the clock itself.
+    struct Preset {
+        int hit_count;
+        double hit_interval, pulse_duration, start_delay, sequence_duration, total_duration;
+        bool target_centered;
+    };
+    [[nodiscard]] static Preset preset(int requested_hit_count = DEFAULT_HIT_COUNT);
     // (n − 1) × HIT_INTERVAL + PULSE_DURATION: the train without the pause.
     [[nodiscard]] static double total_duration_for(int requested_hit_count);
     [[nodiscard]] static double hit_start_time(int hit_index, int requested_hit_count = DEFAULT_HIT_COUNT);

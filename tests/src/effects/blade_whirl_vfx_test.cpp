@@ -53,6 +53,8 @@ TEST_F(BladeWhirl, ATrainLivesThePauseAndItsSlashesAndCountsItsHitsWithinOneTo32
         ASSERT_NE(fx, nullptr);
         EXPECT_EQ(fx->hit_count, c.hits);
         EXPECT_NEAR(fx->duration, c.life, 1e-9);
+        EXPECT_EQ(BladeWhirlVFX::preset(c.requested).hit_count, c.hits);
+        EXPECT_NEAR(BladeWhirlVFX::preset(c.requested).total_duration, c.life, 1e-9);
         EXPECT_NEAR(life_of(fx), c.life, 0.006);
     }
     EXPECT_DOUBLE_EQ(BladeWhirlVFX::TOTAL_DURATION, 0.635);
