@@ -4,7 +4,7 @@
 // anchors the effect, culls it when off screen (the chain spark never), configures
 // it and has it admitted; a refused configure or admission frees it at once.
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
 #include "src/effects/blade_whirl_vfx.h"
