@@ -258,8 +258,11 @@ private:
     Messages combine_items(GameSession& session, const engine::Value& data);
     // The `type` of a packaged item definition (data/items/<def>.json), "" when there is none.
     [[nodiscard]] std::string item_type(const std::string& def);
-    // Its type, hands and weight; an unknown definition has an empty type.
+    // Its type, hands, weight and weapon family; an unknown definition has an empty type.
     [[nodiscard]] ItemFacts item_facts(const std::string& def);
+    static constexpr std::size_t MAX_FAMILY_BYTES = 64;
+    // Tells the world what the character wields, for the look of its swings.
+    void sync_weapons(std::int64_t character_id);
     // The doll (local_world_backpack.cpp), read from the store on first use like the backpack.
     EquipmentDoll& doll_of(std::int64_t character_id);
     BackpackItem item_from_row(const ItemRow& row);

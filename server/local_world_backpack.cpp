@@ -85,6 +85,23 @@ void LocalWorld::save_doll(std::int64_t character_id) {
     _db.set_equipment(character_id, rows);
 }
 
+void LocalWorld::sync_weapons(std::int64_t character_id) {
+    if (!_sim) return;
+    EquipmentDoll& doll = doll_of(character_id);
+    lw::WorldSim::Wielded wielded;
+    const auto held = [&](int slot, std::string& def, std::string& family) {
+        const BackpackItem* item = doll.at(slot);
+        if (!item) return;
+        const ItemFacts facts = item_facts(item->def);
+        if (facts.type != "weapon") return;  // a shield or a torch strikes bare-handed
+        def = item->def;
+        family = facts.family;
+    };
+    held(EquipmentDoll::MAIN_HAND, wielded.main_def, wielded.main_family);
+    held(EquipmentDoll::OFF_HAND, wielded.off_def, wielded.off_family);
+    _sim->set_player_weapons(character_id, std::move(wielded));
+}
+
 std::int64_t LocalWorld::carried_weight(std::int64_t character_id) {
     const FactsOf facts = [this](const std::string& def) { return item_facts(def); };
     double weight = doll_of(character_id).weight(facts);

@@ -41,6 +41,9 @@ ItemFacts LocalWorld::item_facts(const std::string& def) {
         facts.hands = static_cast<int>(std::clamp<std::int64_t>(val::get_int(parsed, "hands", 1), 1, 2));
         facts.weight = std::max(0.0, val::get_float(parsed, "weight", 0.0));
         facts.max_stack = std::clamp<std::int64_t>(val::get_int(parsed, "max_stack", 1), 1, Backpack::MAX_STACK);
+        // Shown as a swing's shape only; anything but a short plain word counts as none.
+        const std::string family = val::get_string(parsed, "family");
+        if (family.size() <= MAX_FAMILY_BYTES && plain_name(family)) facts.family = family;
     }
     if (_item_types.size() < MAX_ITEM_TYPES) _item_types[def] = facts;
     return facts;

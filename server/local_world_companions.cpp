@@ -69,6 +69,7 @@ void LocalWorld::add_companions() {
         WorldSim::PlayerInfo info = player_info(*row, row->placed ? arrival_cell(*row) : home);
         info.profession = profile.profession;
         _sim->add_player(info);
+        sync_weapons(row->id);
         _companion_ids.insert(row->id);
         _companions.push_back(std::make_unique<Companion>(std::move(profile), row->id));
         note("companion_entered name=" + name + " id=" + std::to_string(row->id));

@@ -188,6 +188,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         const std::optional<CharacterRow> row = _db.character(session.selected);
         if (!row) return {{"error", error("NOT_FOUND", "no such character")}};
         _sim->add_player(player_info(*row, session.arrival));
+        sync_weapons(row->id);
         session.in_world = true;
         note("player_entered id=" + std::to_string(row->id));
         return {{"player_stats_update", own_stats(row->id, true)}};

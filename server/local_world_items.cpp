@@ -216,6 +216,7 @@ LocalWorld::Messages LocalWorld::doll_answer(std::int64_t id, const std::string&
     if (!change.error.empty()) return refusal(change.error);
     save_backpack(id);
     save_doll(id);
+    sync_weapons(id);
     note(name + " id=" + std::to_string(id) + " doll slots=" + std::to_string(change.doll.size()));
     return Messages{{"inventory_update", Value{{"inv", bag.delta(change.bag)}, {"equipment", doll.delta(change.doll)}}}};
 }

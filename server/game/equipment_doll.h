@@ -30,6 +30,7 @@ struct ItemFacts {
     int hands = 1;
     double weight = 0.0;
     std::int64_t max_stack = 1;  // how many one backpack slot holds
+    std::string family;  // a weapon's family ("sword", "dagger", ...): the shape of its swing
 };
 using FactsOf = std::function<ItemFacts(const std::string& def)>;
 

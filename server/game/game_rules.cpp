@@ -132,6 +132,9 @@ GameRules GameRules::from(const Value& data) {
         if (rules._skills.size() >= MAX_KINDS) break;
         SkillEffect e{val::get_string(k, "id"), clamped(k, "damage", 0, 0, BIG), fraction(k, "power", 0.0, 0.0, 100.0),
                       clamped(k, "heal", 0, 0, BIG), {}};
+        e.hit_count = static_cast<int>(clamped(k, "hit_count", 1, 1, 32));
+        e.chain_targets = static_cast<int>(clamped(k, "chain_targets", 0, 0, 8));
+        e.chain_radius = static_cast<int>(clamped(k, "chain_radius", 0, 0, 8));
         if (const Value& c = val::get_object(k, "condition"); !c.empty())
             e.condition = {val::get_string(c, "id"), 1.0, clamped(c, "duration_ms", 0, 0, 600'000), clamped(c, "value", 0, 0, BIG)};
         rules._skills.push_back(std::move(e));

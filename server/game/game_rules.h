@@ -65,6 +65,9 @@ struct SkillEffect {
     double power = 0.0;
     std::int64_t heal = 0;
     ConditionChance condition;  // chance 1 when given
+    int hit_count = 1;          // a multi-hit strike lands this many blows, shown one by one
+    int chain_targets = 0;      // a chain jumps on through up to this many monsters...
+    int chain_radius = 0;       // ...each within this many cells of the one before
 };
 
 struct CombatTuning {

@@ -213,6 +213,10 @@ void WorldSim::set_player_held(std::int64_t player_id, bool held) {
     else _held.erase(player_id);
 }
 
+void WorldSim::set_player_weapons(std::int64_t player_id, Wielded wielded) {
+    if (auto it = _players.find(player_id); it != _players.end()) it->second.wielded = std::move(wielded);
+}
+
 void WorldSim::add_player(const PlayerInfo& info) {
     Entity e;
     e.kind = Kind::PLAYER;

@@ -147,6 +147,12 @@ public:
     [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
     // A player held where it stands (while it trades): it takes no step until let go.
     void set_player_held(std::int64_t player_id, bool held);
+    // What a player wields, as its swings report it: the definition and family of the
+    // weapon in each hand (empty: bare). With weapons in both hands the swings alternate.
+    struct Wielded {
+        std::string main_def, main_family, off_def, off_family;
+    };
+    void set_player_weapons(std::int64_t player_id, Wielded wielded);
     // A player's use of a skill of the catalog (`skill` is its entry): a skill with a cast
     // time starts a cast and lands when it ends; a ranged or magic skill aimed at a
     // character fires a missile at it; a mobility skill carries the player along its
@@ -163,6 +169,7 @@ public:
     // Events that wait for the next tick, and casts under way, are kept up to these.
     static constexpr std::size_t MAX_QUEUED_EVENTS = 512;
     static constexpr std::int64_t MISSILE_MS_PER_CELL = 70;
+    static constexpr std::int64_t CHAIN_JUMP_MS = 180;  // how long one jump of a chain shows
     // How far a mobility skill carries its user.
     static constexpr int DASH_CELLS = 2;
     // An aggressive monster two to four cells from its prey in a straight line winds up a
@@ -249,6 +256,7 @@ private:
         bool stats_dirty = false, position_dirty = false, was_in_combat = false;
         std::int64_t gold_earned = 0, experience_gained = 0;
         std::map<std::string, std::int64_t> cooldowns;  // skill -> when it may be used again
+        Wielded wielded;
         // both kinds: what afflicts it
         struct Affliction {
             const ConditionRules* rules = nullptr;
@@ -328,6 +336,10 @@ private:
     void queue_event(Cell at, engine::Value event);
     // An event of the fight: with this tick's updates while the tick runs, else with the next.
     void emit(Cell at, engine::Value event);
+    // The data of a melee_attack event: the floor, the attack kind and the striking hand's weapon.
+    engine::Value swing_data(Entity& attacker);
+    // Extends a chain skill's list of the struck from its first target and sends its jumps.
+    void chain_on(const Entity& caster, std::vector<std::int64_t>& struck, const SkillEffect& effect);
     bool _in_tick = false;
     void land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile, std::int64_t target_id,
                     std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id, int radius = 0);
@@ -341,6 +353,7 @@ private:
     std::map<std::int64_t, PendingCast> _casts;  // by player or monster (their ids never meet)
     std::map<std::int64_t, std::int64_t> _actions;  // player -> when its channelled action ends
     std::int64_t _next_cast_id = 1;
+    std::int64_t _next_sequence_id = 1;  // multi-hit strikes
 
     const WorldMap& _map;
     MapObjects _objects_now{_map};

@@ -67,6 +67,19 @@ bool WorldSim::attack(std::int64_t player_id, std::int64_t monster_id) {
     return true;
 }
 
+Value WorldSim::swing_data(Entity& attacker) {
+    const Wielded& w = attacker.wielded;
+    // Weapons in both hands take turns; a bare off hand leaves every swing to the main one.
+    const bool off_turn = !w.off_def.empty() && (attacker.swings++ % 2) == 1;
+    const std::string& def = off_turn ? w.off_def : w.main_def;
+    const std::string& family = off_turn ? w.off_family : w.main_family;
+    return {{"z", attacker.cell.z},
+            {"attack_kind", def.empty() ? "unarmed_attack" : "melee_attack"},
+            {"weapon_family", family},
+            {"weapon_def_id", def},
+            {"hand_skill_id", off_turn ? "left_hand" : "right_hand"}};
+}
+
 void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
     if (safe(attacker.cell) || safe(defender.cell)) return;  // no one fights in town
     SwingResult r = resolve_swing(_rules.combat, fighter(attacker), fighter(defender), roll());
@@ -75,16 +88,13 @@ void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
     if (r.missed) data["is_missed"] = true;
     if (r.blocked) data["is_blocked"] = true;
     if (r.critical) data["is_crit"] = true;
-    if (attacker.kind == Kind::PLAYER)
-        emit(attacker.cell,
-                                  Value{{"type", "melee_attack"}, {"source_id", attacker.id}, {"target_id", defender.id},
-                                        {"x", attacker.cell.x}, {"y", attacker.cell.y},
-                                        {"data", {{"z", attacker.cell.z}, {"hand_skill_id", "right_hand"},
-                                                  {"attack_kind", "melee_attack"}}}});
-    else
+    if (attacker.kind == Kind::MONSTER)
         emit(attacker.cell, Value{{"type", "monster_attack"}, {"source_id", attacker.id},
                                                        {"x", attacker.cell.x}, {"y", attacker.cell.y},
                                                        {"data", {{"to", {{"x", defender.cell.x}, {"y", defender.cell.y}}}}}});
+    // Every swing shows on the one struck, drawn by what the striking hand holds.
+    emit(attacker.cell, Value{{"type", "melee_attack"}, {"source_id", attacker.id}, {"target_id", defender.id},
+                              {"x", attacker.cell.x}, {"y", attacker.cell.y}, {"data", swing_data(attacker)}});
     emit(attacker.cell, Value{{"type", "damage"}, {"source_id", attacker.id},
                                                    {"target_id", defender.id}, {"data", std::move(data)}});
     // Swinging and being swung at both keep a character in combat.

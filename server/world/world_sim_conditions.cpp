@@ -86,6 +86,35 @@ std::string WorldSim::skill_refusal(const Entity& player, const Value& skill, st
     return {};
 }
 
+void WorldSim::chain_on(const Entity& caster, std::vector<std::int64_t>& struck, const SkillEffect& effect) {
+    // From the caster to the first one struck, then on to the nearest living monster not yet
+    // struck within the radius of the last, each jump its own event.
+    const Entity* last = character(struck.front());
+    if (!last || last->kind != Kind::MONSTER || last->dead || last->cell.z != caster.cell.z) {
+        struck.clear();
+        return;
+    }
+    const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
+    Cell from = caster.cell;
+    while (last) {
+        emit(caster.cell, Value{{"type", "skill_chain_jump"}, {"source_id", caster.id},
+                                {"data", {{"skill_id", effect.id}, {"from", point(from)}, {"to", point(last->cell)},
+                                          {"z", last->cell.z}, {"duration_ms", CHAIN_JUMP_MS}}}});
+        if (static_cast<int>(struck.size()) >= effect.chain_targets) break;
+        from = last->cell;
+        const Entity* next = nullptr;
+        for (const Entity& e : _others) {
+            if (e.kind != Kind::MONSTER || e.dead || e.hidden || e.cell.z != from.z || e.cell == from ||
+                cell_distance(e.cell, from) > effect.chain_radius ||
+                std::find(struck.begin(), struck.end(), e.id) != struck.end())
+                continue;
+            if (!next || cell_distance(e.cell, from) < cell_distance(next->cell, from)) next = &e;
+        }
+        if (next) struck.push_back(next->id);
+        last = next;
+    }
+}
+
 void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
                              int radius, std::int64_t now_ms) {
     const SkillEffect* effect = _rules.skill(skill_id);
@@ -108,6 +137,7 @@ void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::i
                 struck.push_back(e.id);
     } else if (target_id != 0) {
         struck.push_back(target_id);
+        if (effect->chain_targets > 0) chain_on(caster, struck, *effect);
     }
     caster.combat_until_ms = now_ms + _rules.combat.in_combat_ms;
     for (const std::int64_t id : struck) {

@@ -16,8 +16,9 @@ namespace {
 
 Value cell_record(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
 
-// The missile each kind of skill looses at a character, if any.
+// The missile each kind of skill looses at a character, if any (a chain shows its own jumps).
 std::string missile_of(const Value& skill) {
+    if (val::get_string(skill, "effect_scope") == "chain_enemies") return "";
     const std::string kind = val::get_string(skill, "kind");
     if (kind == "ranged") return "arrow";
     if (kind == "magic") return "fire_bolt";
@@ -184,6 +185,11 @@ void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, c
     Value data = {{"skill_id", skill_id}, {"target_id", target_id}, {"cooldown_ms", cooldown_ms}};
     if (cast_id > 0) data["cast_id"] = cast_id;
     if (tile) data["aoe_center"] = cell_record(*tile);
+    // A multi-hit strike names its sequence and how many blows it resolved to.
+    if (const SkillEffect* effect = _rules.skill(skill_id); effect && effect->hit_count > 1 && target_id != 0) {
+        data["sequence_id"] = _next_sequence_id++;
+        data["resolved_hit_count"] = effect->hit_count;
+    }
     queue_event(at, {{"type", "skill_use"}, {"source_id", player_id}, {"data", std::move(data)}});
     resolve_skill(player->second, skill_id, target_id, tile, radius, _now_ms);
     const Entity* target = target_id != 0 ? character(target_id) : nullptr;

@@ -26,6 +26,8 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
 #include "src/dev/class_skills_showcase.h"
+#include "src/dev/combat_feedback_showcase.h"
+#include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
 #include "src/dev/navigation_showcase.h"
@@ -125,6 +127,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
     {"open_area_effects", [](GameRoot& root) { AreaEffectsShowcase::open_board(root); }},
+    {"open_melee_swings", [](GameRoot& root) { CombatFeedbackShowcase::open_melee_board(root); }},
+    {"open_combat_feedback", [](GameRoot& root) { CombatFeedbackShowcase::open_combat_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},
@@ -143,6 +147,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
+    {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},
+    {"press_guardian_strike", [](GameRoot& root) { CombatPictureHold::press_skill(root, "guardian_strike"); }},
+    {"press_chain_spark", [](GameRoot& root) { CombatPictureHold::press_skill(root, "chain_spark"); }},
+    {"press_heal", [](GameRoot& root) { CombatPictureHold::press_skill(root, "heal"); }},
     {"fight_nearest_wolf", [](GameRoot& root) { FightShowcase::fight_nearest(root, "wolf"); }},
     {"stand_beside_nearest_wolf", [](GameRoot& root) { FightShowcase::stand_beside_nearest(root, "wolf"); }},
     // Ends the run on the frame a kill's loot lies on the ground, an area picture is under way

@@ -62,6 +62,12 @@ public:
 
     explicit EffectNode(std::string name = "Effect");
 
+    // An opaque colour from 0xrrggbb.
+    [[nodiscard]] static constexpr engine::Color hex_rgb(std::uint32_t hex) {
+        return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+                static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
+    }
+
     // --- identity, read back by the host ---
     std::int64_t source_id = 0;
     std::int64_t target_id = 0;

@@ -27,29 +27,6 @@ std::string cell(WireCell c) { return n(c.x) + "," + n(c.y) + "," + n(c.z); }
 
 }  // namespace
 
-void TransientVFXHost::spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count,
-                                         engine::Node*) {
-    calls.add("spawn_blade_whirl", joined({n(source), n(target), n(std::clamp(hit_count, 1, 32))}));
-}
-
-void TransientVFXHost::spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
-                                              const std::string& weapon_family, const std::string&,
-                                              const std::string& hand_skill_id, std::int64_t tile_z,
-                                              engine::Vector2 source_px, engine::Node* source_node, engine::Node*) {
-    calls.add("spawn_melee_attack_vfx",
-              joined({n(source), n(target), attack_kind, weapon_family, hand_skill_id, n(tile_z),
-                      source_node ? "node" : n(static_cast<std::int64_t>(source_px.x)) + "," +
-                                                 n(static_cast<std::int64_t>(source_px.y))}));
-}
-
-bool TransientVFXHost::spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to,
-                                         std::int64_t tile_z, std::int64_t duration_ms) {
-    if (from == to || duration_ms <= 0) return false;
-    calls.add("spawn_chain_spark", joined({n(source), cell({from.x, from.y, tile_z}), cell({to.x, to.y, tile_z}),
-                                           n(duration_ms)}));
-    return true;
-}
-
 void TransientVFXHost::_draw_area(std::int64_t source, std::int64_t cast, const std::string& skill,
                                   const std::string& scope, int radius, int max_targets, WireCell center,
                                   std::int64_t duration_ms, std::int64_t remaining_ms) {

@@ -8,11 +8,13 @@
 // managers' tracks (the managers stay). Nodes that others hang under the host
 // (the router's projectiles, the aim preview) are outside the budget.
 //
-// The class skill requests build their pictures (transient_vfx_host_skills.cpp);
-// an area cast's countdown is drawn as its footprint; the requests whose effects
-// have not landed yet only record what they are asked to do. Every request that a
-// class accepts is also written to `calls` (its ids and sizes joined by ":", in the
-// order of its parameters), so the scene's wiring can be seen and tested.
+// The class skill requests build their pictures (transient_vfx_host_skills.cpp)
+// and the combat feedback (swings, whirls, cooldown puffs, death dissolves, chain
+// sparks) is made and admitted (transient_vfx_host_combat.cpp); an area cast's
+// countdown is drawn as its footprint; the requests whose effects have not landed
+// yet only record what they are asked to do. Every request is also written to
+// `calls` (its ids and sizes joined by ":", in the order of its parameters), so
+// the scene's wiring can be seen and tested.
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +46,11 @@ class ArcherSkillVFX;
 class ClericAreaVFX;
 class FlameWaveVFX;
 class AoEIndicatorVFX;
+class BladeWhirlVFX;
+class ChainSparkVFX;
+class CooldownFailVFX;
+class MeleeAttackVFX;
+class MonsterDeathVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -128,8 +135,10 @@ public:
     [[nodiscard]] engine::Node* telegraph_area(std::int64_t source) const;
     [[nodiscard]] std::size_t drawn_areas() const { return _areas.size(); }
 
-    // The dissolve of a dying monster's last frame.
-    void spawn_monster_death(engine::Node* monster) { calls.add("spawn_monster_death", monster ? monster->get_name() : ""); }
+    // --- combat feedback: each answers the effect it made (or found), null when it refused ---
+    // The dissolve of a dying monster's last frame: refused for a missing, freed, hidden or
+    // frameless monster, one without a server id, or one off screen.
+    MonsterDeathVFX* spawn_monster_death(engine::Node* monster);
 
     // --- skill visuals (each family draws only its own skills) ---
     // Each returns the picture it made, the live duplicate it found, or null when it refuses.
@@ -141,14 +150,21 @@ public:
                                             engine::Node* source_node, engine::Node* target_node);
     void spawn_swift_foot(std::int64_t source, engine::Node*) { calls.add("spawn_swift_foot", std::to_string(source)); }
     void spawn_renewal(std::int64_t source, engine::Node*) { calls.add("spawn_renewal", std::to_string(source)); }
-    void spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node*, int hit_count, engine::Node*);
-    void spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
-                                const std::string& weapon_family, const std::string& weapon_def_id,
-                                const std::string& hand_skill_id, std::int64_t tile_z, engine::Vector2 source_px,
-                                engine::Node* source_node, engine::Node* target_node);
-    bool spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to, std::int64_t tile_z,
-                           std::int64_t duration_ms);
-    void spawn_cooldown_fail(std::int64_t source, engine::Node*) { calls.add("spawn_cooldown_fail", std::to_string(source)); }
+    // On the target, turned from the attacker (or from the target's own drawn point without one).
+    BladeWhirlVFX* spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node* target_node,
+                                     int hit_count = 8, engine::Node* source_node = nullptr);
+    // A swing on the target from the attacker's live node, else from the wire's cell centre
+    // (`source_px`, which must be finite); no duplicate rule.
+    MeleeAttackVFX* spawn_melee_attack_vfx(std::int64_t source, std::int64_t target, const std::string& attack_kind,
+                                           const std::string& weapon_family, const std::string& weapon_def_id,
+                                           const std::string& hand_skill_id, std::int64_t tile_z,
+                                           engine::Vector2 source_px, engine::Node* source_node,
+                                           engine::Node* target_node);
+    // Never culled, never deduplicated: every jump of a chain is its own effect.
+    ChainSparkVFX* spawn_chain_spark(std::int64_t source, engine::Vector2i from, engine::Vector2i to,
+                                     std::int64_t tile_z, std::int64_t duration_ms);
+    // One live puff per caster: a second report answers the running one unchanged.
+    CooldownFailVFX* spawn_cooldown_fail(std::int64_t source, engine::Node* source_node);
 
     // --- area uses ---
     // Area requests cull before they look for a duplicate: an off-screen repeat makes nothing.

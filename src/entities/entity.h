@@ -26,6 +26,7 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
 #include "src/effects/effect_target.h"
+#include "src/effects/entity_sprite_snapshot.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/light_carrier.h"
 
@@ -47,6 +48,7 @@ public:
     static constexpr float PUSH_DRAG_MIN_PX = 12.0f;
     // The body picture is the child of this name.
     static constexpr std::string_view ANIM_NODE = "anim";
+    static_assert(ANIM_NODE == EntitySpriteSnapshot::BODY_SPRITE_NODE, "effects find the body picture by this name");
     // How fast the picture follows a change of the pile under it, pixels per second and axis.
     static constexpr float ELEVATION_SPEED = 160.0f;
     // Selection rings: where they sit from the origin, and their radii in px.

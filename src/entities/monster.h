@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/effects/effect_monster.h"
 #include "src/entities/entity.h"
 #include "src/entities/push_gesture.h"
 #include "src/entities/remote_step_queue.h"
@@ -19,7 +20,7 @@ class Label;
 
 namespace game {
 
-class Monster : public Entity {
+class Monster : public Entity, public EffectMonster {
 public:
     static constexpr std::string_view SCENE = "scenes/entities/Monster";
     static constexpr int DEFAULT_MOVE_MS = 400;
@@ -80,6 +81,7 @@ public:
     void apply_overhead_presentation();
 
     std::int64_t monster_id = 0;   // the server's id of this monster
+    [[nodiscard]] std::int64_t effect_monster_id() const override { return monster_id; }
     std::string monster_type;      // its kind ("wolf")
     std::string monster_name;      // the base name the registry gives
     std::string classification = "normal";

@@ -130,7 +130,7 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     std::vector<std::string> swings;
     std::int64_t wounds = 0, hp = 0, full_hp = 0;
     if (const Value* own = entry(*first, "players", 1)) full_hp = hp = val::get_int(*own, "hp");
-    std::size_t poses = 0;
+    std::size_t poses = 0, shown = 0;
     std::vector<std::string> charge;
     for (std::int64_t t = 1; t <= 40; ++t) {
         sim.tick(t * 1000);
@@ -153,6 +153,13 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
                     const Value& to = val::get_object(val::get_object(e, "data"), "to");
                     EXPECT_EQ(std::make_pair(val::get_int(to, "x"), val::get_int(to, "y")), std::make_pair(std::int64_t{2}, std::int64_t{5}));
                     ++poses;
+                    continue;
+                }
+                if (type == "melee_attack") {
+                    // And every swing is shown on its prey, bare-handed.
+                    EXPECT_EQ(val::get_int(e, "target_id"), 1);
+                    EXPECT_EQ(val::get_string(val::get_object(e, "data"), "attack_kind"), "unarmed_attack");
+                    ++shown;
                     continue;
                 }
                 EXPECT_EQ(val::get_int(e, "target_id"), 1);
@@ -183,6 +190,7 @@ TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
     EXPECT_LT(hp, full_hp);
     EXPECT_GE(hp, full_hp - wounds);
     EXPECT_EQ(poses, swings.size());
+    EXPECT_EQ(shown, swings.size());
     // Four cells off in a row, it first winds up a charge and lands beside its prey.
     ASSERT_GE(charge.size(), 2u);
     EXPECT_EQ(charge[0], "skill_cast_started");

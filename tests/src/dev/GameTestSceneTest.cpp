@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -30,6 +31,11 @@
 #include "src/effects/aoe_indicator_vfx.h"
 #include "src/effects/cleric_area_vfx.h"
 #include "src/effects/flame_wave_vfx.h"
+#include "src/effects/blade_whirl_vfx.h"
+#include "src/effects/chain_spark_vfx.h"
+#include "src/effects/cooldown_fail_vfx.h"
+#include "src/effects/melee_attack_vfx.h"
+#include "src/effects/monster_death_vfx.h"
 #include "src/effects/class_skill_vfx.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/team_pings.h"
@@ -716,6 +722,51 @@ TEST_F(GameTestSceneRun, FxKitLaysTheDrawingKitOverTheGameAtEveryWidthWithAndWit
                                                        {2.0f, false}}))
         << "the line row at each width both ways, and the swing's chord ring";
     EXPECT_EQ(ribbons, 12u) << "three ribbons for each of the four reveals";
+}
+
+TEST_F(GameTestSceneRun, FxMeleeHoldsEverySwingFamilyBothHandsEightWaysAtFourMoments) {
+    game::GameRoot* root = play_timeline("fx_melee");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxMelee/FxMeleeBoard");
+    ASSERT_NE(board, nullptr);
+    std::set<std::string> looks;  // family, hand and direction
+    std::size_t swings = 0, drawn = 0;
+    for (const auto& child : board->children()) {
+        auto* fx = dynamic_cast<game::MeleeAttackVFX*>(child.get());
+        if (!fx) continue;
+        ++swings;
+        const engine::Vector2 d = fx->attack_direction();
+        looks.insert(fx->pattern() + ":" + fx->hand_skill_id + ":" + std::to_string(std::lround(d.x * 10)) + "," +
+                     std::to_string(std::lround(d.y * 10)));
+        fx->update_draw();
+        if (!fx->get_draw_commands().empty()) ++drawn;
+    }
+    EXPECT_EQ(swings, 7u * 2u * 8u * 4u);
+    EXPECT_EQ(looks.size(), 7u * 2u * 8u);
+    EXPECT_EQ(drawn, swings) << "every held moment lies inside the fades";
+}
+
+TEST_F(GameTestSceneRun, FxCombatHoldsTheWhirlPuffDissolveAndBothSparkShapes) {
+    game::GameRoot* root = play_timeline("fx_combat");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxCombat/FxCombatBoard");
+    ASSERT_NE(board, nullptr);
+    std::size_t whirls = 0, puffs = 0, dissolves = 0, shaded = 0;
+    std::multiset<int> spark_shapes;
+    for (const auto& child : board->children()) {
+        if (dynamic_cast<game::BladeWhirlVFX*>(child.get())) ++whirls;
+        if (dynamic_cast<game::CooldownFailVFX*>(child.get())) ++puffs;
+        if (auto* fx = dynamic_cast<game::MonsterDeathVFX*>(child.get())) {
+            ++dissolves;
+            if (fx->dissolve_material()) ++shaded;
+        }
+        if (auto* fx = dynamic_cast<game::ChainSparkVFX*>(child.get())) spark_shapes.insert(fx->variant());
+    }
+    EXPECT_EQ(whirls, 4u);
+    EXPECT_EQ(puffs, 4u);
+    EXPECT_EQ(dissolves, 4u) << "the own character's frame";
+    EXPECT_EQ(shaded, 4u);
+    EXPECT_EQ(spark_shapes, (std::multiset<int>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
 }  // namespace

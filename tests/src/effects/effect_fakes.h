@@ -1,13 +1,14 @@
 #pragma once
 // Stand-ins the effect tests share: a one-shot effect on the standard clock, a
 // trail manager whose stamps share the budget, a condition manager, and a
-// character that effects read through their interface.
+// character and a monster that effects read through their interfaces.
 
 #include <string>
 
 #include "engine/core/Signal.h"
 #include "engine/render/Node2D.h"
 #include "src/effects/effect_node.h"
+#include "src/effects/effect_monster.h"
 #include "src/effects/effect_target.h"
 #include "src/effects/entity_condition_link.h"
 #include "src/effects/swift_foot_trail_link.h"
@@ -81,6 +82,14 @@ public:
     std::string facing = "down";
     int floor = 0;
     bool dead = false;
+};
+
+// A monster as the death dissolve reads it: a character with a server id (its body
+// sprite is added by the test).
+class FakeMonster : public FakeCharacter, public game::EffectMonster {
+public:
+    [[nodiscard]] std::int64_t effect_monster_id() const override { return monster_id; }
+    std::int64_t monster_id = 0;
 };
 
 }  // namespace effect_fakes

@@ -42,26 +42,27 @@ std::vector<SampleItem> sample_items() {
         items.push_back({std::move(d), pl, en, std::move(paint), frames});
     };
 
-    // Weapons, one of them two-handed, and every grade between them.
-    add(def("rusty_dagger", "weapon", {{"quality", "poor"}, {"rarity", "poor"}, {"attack", 2}, {"value", 3},
+    // Weapons, one of them two-handed, and every grade between them; the family is the
+    // shape of a swing with it.
+    add(def("rusty_dagger", "weapon", {{"family", "dagger"}, {"quality", "poor"}, {"rarity", "poor"}, {"attack", 2}, {"value", 3},
                                        {"weight", 0.8}}),
         "Zardzewiały sztylet", "Rusty dagger", [=](Pixels& p) { sword(p, rust, hex(0x6a5a4a), 9); });
-    add(def("iron_sword", "weapon", {{"rarity", "uncommon"}, {"attack", 7}, {"attack_range", 1}, {"crit_chance", 2.0},
+    add(def("iron_sword", "weapon", {{"family", "sword"}, {"rarity", "uncommon"}, {"attack", 7}, {"attack_range", 1}, {"crit_chance", 2.0},
                                      {"attack_speed", 0.05}, {"max_sockets", 2}, {"value", 120}, {"weight", 3.5}}),
         "Żelazny miecz", "Iron sword", [=](Pixels& p) { sword(p, steel, gold, 15); });
-    add(def("war_axe", "weapon", {{"item_type", "two_handed_axe"}, {"quality", "uncommon"}, {"rarity", "rare"},
+    add(def("war_axe", "weapon", {{"family", "axe"}, {"item_type", "two_handed_axe"}, {"quality", "uncommon"}, {"rarity", "rare"},
                                   {"hands", 2}, {"attack", 14}, {"crit_damage", 12.5}, {"movement_speed", -5.0},
                                   {"max_sockets", 3}, {"value", 340}, {"weight", 7}}),
         "Topór wojenny", "War axe", great_axe);
-    add(def("ember_staff", "weapon", {{"quality", "rare"}, {"rarity", "epic"}, {"hands", 2}, {"attack", 3},
+    add(def("ember_staff", "weapon", {{"family", "staff"}, {"quality", "rare"}, {"rarity", "epic"}, {"hands", 2}, {"attack", 3},
                                       {"magic_power", 9}, {"mana_cost", 4}, {"hit_chance", 4.0},
                                       {"cooldown_reduction", 3.0}, {"max_sockets", 2}, {"value", 560}, {"weight", 2.5}}),
         "Kostur żaru", "Ember staff", [=](Pixels& p) { staff(p, ember); });
-    add(def("dawn_blade", "weapon", {{"quality", "legendary"}, {"rarity", "mythic"}, {"attack", 21},
+    add(def("dawn_blade", "weapon", {{"family", "sword"}, {"quality", "legendary"}, {"rarity", "mythic"}, {"attack", 21},
                                      {"crit_chance", 6.5}, {"double_hit_chance", 4.0}, {"max_hp", 25},
                                      {"max_sockets", 4}, {"value", 4800}, {"weight", 3}}),
         "Ostrze świtu", "Dawn blade", [=](Pixels& p) { sword(p, hex(0xfff0b0), hex(0xe05a6a), 17); });
-    add(def("sun_saber", "weapon", {{"quality", "epic"}, {"rarity", "legendary"}, {"attack", 18}, {"crit_chance", 5.0},
+    add(def("sun_saber", "weapon", {{"family", "sword"}, {"quality", "epic"}, {"rarity", "legendary"}, {"attack", 18}, {"crit_chance", 5.0},
                                     {"max_sockets", 3}, {"value", 2600}, {"weight", 3}}),
         "Szabla słońca", "Sun saber", [=](Pixels& p) { sword(p, hex(0xffd36a), hex(0xc2762a), 16); });
 
