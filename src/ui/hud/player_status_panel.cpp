@@ -25,6 +25,7 @@
 #include "src/core/global.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/stores/outfit_db.h"
+#include "src/ui/components/compact_density.h"
 #include "src/ui/components/party_status_visuals.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
@@ -95,6 +96,8 @@ PlayerStatusPanel::PlayerStatusPanel() : engine::PanelContainer("PlayerStatusPan
     _avatar_frame = row->add_new<engine::Button>("AvatarFrame");
     _avatar_frame->set_custom_minimum_size({AVATAR_SIZE, AVATAR_SIZE});
     _avatar_frame->set_v_size_flags(SIZE_SHRINK_BEGIN);
+    // The picture keeps its square through the HUD's compact pass.
+    _avatar_frame->set_meta(compact_density::IGNORE_META, true);
     for (const char* state : {"normal", "hover", "pressed", "focus"})
         _avatar_frame->add_theme_stylebox_override(state, PartyStatusVisuals::avatar_style(6, state));
     auto* frame_texture = _avatar_frame->add_new<engine::TextureRect>("FrameTexture");

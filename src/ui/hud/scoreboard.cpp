@@ -222,7 +222,7 @@ void Scoreboard::update_party(const Value& party_data) {
 void Scoreboard::_on_game_event(const Value& event) {
     if (!event.is_object()) return;
     GameSessionServiceNew* session = GameSessionServiceNew::get();
-    const std::int64_t own = session ? val::get_int(session->get_player_data(), "id") : 0;
+    const std::int64_t own = session ? session->get_player_id() : 0;
     if (own == 0) return;
     const std::string type = val::get_string(event, "type");
     const std::int64_t source = val::get_int(event, "source_id");
