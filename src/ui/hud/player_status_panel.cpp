@@ -142,7 +142,9 @@ void PlayerStatusPanel::_ready() {
         sig->connect(this, [this] { _tint_frame(); });
     for (Control* track : {_hp_track, _mana_track})
         track->gui_input.connect(this, [this](engine::InputEvent* event) {
-            if (event && _on_track_input(*event)) accept_event();
+            // The interface has moved the viewport's pointer to this event already.
+            const engine::Viewport* view = get_viewport();
+            if (event && _on_track_input(*event, view ? view->get_mouse_position() : engine::Vector2{})) accept_event();
         });
     visibility_changed.connect(this, [this] {
         if (!is_visible()) _end_drag();
@@ -262,9 +264,7 @@ void PlayerStatusPanel::_end_drag() {
     set_process_input(false);
 }
 
-bool PlayerStatusPanel::_on_track_input(engine::InputEvent& event) {
-    const engine::Viewport* view = get_viewport();
-    const engine::Vector2 pointer = view ? view->get_mouse_position() : engine::Vector2{};
+bool PlayerStatusPanel::_on_track_input(engine::InputEvent& event, engine::Vector2 pointer) {
     if (auto* button = dynamic_cast<engine::InputEventMouseButton*>(&event)) {
         if (button->button != engine::MouseButton::LEFT) return false;
         if (button->pressed) {
@@ -303,7 +303,11 @@ void PlayerStatusPanel::_input(engine::InputEvent& event) {
     const bool motion = dynamic_cast<engine::InputEventMouseMotion*>(&event) != nullptr;
     auto* button = dynamic_cast<engine::InputEventMouseButton*>(&event);
     if (!motion && !(button && button->button == engine::MouseButton::LEFT && !button->pressed)) return;
-    if (_on_track_input(event)) event.set_handled(true);
+    // This runs before the interface sees the event: the pointer is the event's own, in view coordinates.
+    const engine::Vector2 window_pos = motion ? static_cast<engine::InputEventMouseMotion&>(event).position : button->position;
+    const engine::Viewport* view = get_viewport();
+    const engine::Vector2 pointer = view ? view->get_final_transform().affine_inverse().xform(window_pos) : window_pos;
+    if (_on_track_input(event, pointer)) event.set_handled(true);
 }
 
 }  // namespace game

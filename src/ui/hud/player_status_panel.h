@@ -68,7 +68,7 @@ public:
     engine::Signal<> outfit_requested;
 
     // A bar's input (press, motion, release); also what the panel takes first while the pointer is down.
-    bool _on_track_input(engine::InputEvent& event);
+    bool _on_track_input(engine::InputEvent& event, engine::Vector2 pointer);
     void _update_height();
 
     void _ready() override;
