@@ -80,8 +80,9 @@ Control* make_track(Control* parent, const char* name, const engine::Color& fill
 
 PlayerStatusPanel::PlayerStatusPanel() : engine::PanelContainer("PlayerStatusPanel") {
     WindowSkin::dock(this);
-    // The card moves by its bars; elsewhere the pointer passes to what lies beneath.
-    set_mouse_filter(MouseFilter::IGNORE);
+    // The card moves only by its bars, but it keeps every press on it: a click on a shown
+    // window never walks or pings in the world behind it.
+    set_mouse_filter(MouseFilter::STOP);
     set_custom_minimum_size(ART_SIZE);
     set_position({8.0f, 50.0f});
     auto* margin = add_new<engine::MarginContainer>("Margin");
