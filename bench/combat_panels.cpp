@@ -32,7 +32,7 @@ std::atomic<std::size_t> allocations{0};
 class BenchRoot : public engine::Node2D, public game::CombatViewLinks {
 public:
     BenchRoot() : engine::Node2D("Game") { local = add_new<game::LocalPlayer>(); }
-    // N monsters over a 40 x 40 cell square around the character, one in a hundred a boss.
+    // N monsters over a 40 x 40 cell square around the character, one in twenty a boss.
     void populate(int count) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> cell(-20.0f, 20.0f);
@@ -41,7 +41,7 @@ public:
             m->monster_id = i;
             m->monster_name = i % 2 ? "Wolf " + std::to_string(i) : "Slime";
             m->level = i % 13;
-            m->classification = i % 100 == 0 ? "boss" : "normal";
+            m->classification = i % 20 == 0 ? "boss" : "normal";
             m->max_hp = 100;
             m->current_hp = static_cast<double>(i % 100);
             m->set_position(local->get_position() + engine::Vector2{cell(random) * 32.0f, cell(random) * 32.0f});
