@@ -124,6 +124,8 @@ void BattleListPanel::_ready() {
     });
     _scroll->hide();
     set_size(DEFAULT_PANEL_SIZE);
+    // Before the window system's own close: the place and size are kept while still open.
+    _title_bar->close_requested.connect(this, [this] { _remember_place(); });
     DockableWindowContract::Parts parts;
     parts.window = this;
     parts.content = body;
@@ -252,11 +254,16 @@ bool BattleListPanel::_on_open_pressed() {
     return true;
 }
 
-bool BattleListPanel::_on_close_pressed() {
-    if (!_contract.is_open()) return true;
+void BattleListPanel::_remember_place() {
+    if (!_contract.is_open()) return;
     _last_position = get_position();
     if (!is_collapsed()) _last_size = {std::max(DEFAULT_PANEL_SIZE.x, get_size().x), std::max(MIN_PANEL_HEIGHT, get_size().y)};
     _bg_dragging = false;
+}
+
+bool BattleListPanel::_on_close_pressed() {
+    if (!_contract.is_open()) return true;
+    _remember_place();
     _contract.set_open(false);
     return true;
 }

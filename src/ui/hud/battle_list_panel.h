@@ -150,6 +150,7 @@ private:
     void _on_monster_entry_pressed(std::int64_t id, const engine::ObjectRef<Monster>& node);
 
     void _apply_texts();
+    void _remember_place();
     void _rebuild_sort_menu();
     void _connect_game(CombatViewLinks* game);
     [[nodiscard]] CombatViewLinks* _game() const;

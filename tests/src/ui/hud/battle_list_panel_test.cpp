@@ -171,6 +171,19 @@ TEST_F(BattleList, ATargetChangeOrANewMonsterRebuildsAndARowPressClicksTheMonste
     EXPECT_EQ(row_ids(), (std::vector<std::int64_t>{1, 2}));
 }
 
+TEST_F(BattleList, ItOpensTopRightFirstThenWhereItWasClosed) {
+    open_panel();
+    EXPECT_EQ(panel->get_position(), (engine::Vector2{800.0f - 200.0f - 8.0f, 50.0f}));
+    EXPECT_EQ(panel->get_size(), (engine::Vector2{200.0f, 194.0f}));
+    panel->set_position({300.0f, 200.0f});
+    panel->get_node_as<engine::Button>("Main/TitleBar/Bar/Row/CloseButton")->pressed.emit();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_FALSE(panel->body()->is_visible_in_tree());
+    panel->_on_open_pressed();
+    frame();
+    EXPECT_EQ(panel->get_position(), (engine::Vector2{300.0f, 200.0f}));
+}
+
 TEST_F(BattleList, NoMonstersShowTheEmptyText) {
     open_panel();
     EXPECT_TRUE(panel->empty_label()->is_visible());
