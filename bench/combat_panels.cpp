@@ -119,10 +119,15 @@ BENCHMARK(BM_BossBarFindNearest)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Counts every allocation of this program; the pair hands out and takes back malloc's blocks.
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    // Through a volatile pointer: the compiler cannot pair this free with the new above and warn.
+    void* volatile block = p;
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
