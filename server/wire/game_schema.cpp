@@ -169,7 +169,7 @@ ServerSchema build() {
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     // One member of the own party, as the party window lists it.
-    s.record("PartyMember", "player_id:int name:str level:int online:bool hp:int max_hp:int mana:int max_mana:int "
+    s.record("PartyMember", "player_id:int name:str level:int class:str online:bool hp:int max_hp:int mana:int max_mana:int "
                             "active_conditions:list<StatusCondition>");
     s.record("KeyBinding", "keycode:int physical_keycode:int shift:bool ctrl:bool alt:bool meta:bool location:int");
     s.record("Binding", "action:str keys:list<KeyBinding>");

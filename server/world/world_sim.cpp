@@ -87,12 +87,17 @@ void WorldSim::populate(const Value& content, Cell around) {
         e.kind = Kind::MONSTER;
         e.id = ++next_monster;
         e.cell = e.home = cell;
-        e.monster_kind = scaled_kind(_rules.monster(val::get_string(kind, "monster_id")), cell_distance(cell, around));
+        // An entry may take its rules from another kind than its looks ("kind"): a boss that wears a wolf.
+        const std::string look = val::get_string(kind, "monster_id");
+        e.monster_kind = scaled_kind(_rules.monster(val::get_string(kind, "kind", look)), cell_distance(cell, around));
         const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : val::get_int(kind, "hp", 30);
         e.hp = e.max_hp = hp;
-        e.full = {{"monster_id", val::get_string(kind, "monster_id")}, {"name", val::get_string(kind, "name")},
+        const std::string behavior = val::get_string(kind, "behavior", "passive");
+        e.full = {{"monster_id", look}, {"name", val::get_string(kind, "name")},
                   {"hp", hp}, {"max_hp", hp}, {"level", e.monster_kind ? e.monster_kind->level : 1},
-                  {"behavior", val::get_string(kind, "behavior", "passive")},
+                  {"behavior", behavior},
+                  {"classification", val::get_string(kind, "classification", "normal")},
+                  {"disposition", val::get_string(kind, "disposition", behavior == "aggressive" ? "aggressive" : "passive")},
                   {"move_duration_ms", MONSTER_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
         _others.push_back(std::move(e));
     };

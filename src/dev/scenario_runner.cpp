@@ -10,6 +10,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputEventAction.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
@@ -19,6 +20,7 @@
 #include "server/local_world.h"
 #include "server/store/world_database.h"
 #include "server/wire/server_wire.h"
+#include "src/dev/combat_panels_showcase.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
 #include "src/dev/area_effects_showcase.h"
@@ -96,14 +98,25 @@ const engine::Control* last_condition_icon(const GameRoot& root) {
 // Own entries of a world update may name the character as "self": the runner knows its id.
 Value with_own_id(const std::string& message, Value body) {
     const GameSessionServiceNew* session = GameSessionServiceNew::get();
-    if (message != "aoi_update" || !session || !body.is_object()) return body;
+    if (!session || !body.is_object()) return body;
+    const auto own = [session](Value& record, const char* key) {
+        if (record.is_object() && val::get_string(record, key) == "self") record[key] = session->get_player_id();
+    };
+    // A party of the own character: its leader and its own member row.
+    if (message == "party_update_event") {
+        own(body, "leader_id");
+        if (body.contains("members") && body["members"].is_array())
+            for (Value& member : body["members"]) own(member, "player_id");
+        return body;
+    }
+    if (message != "aoi_update") return body;
     if (Value& players = body["players"]; players.is_array())
         for (Value& entry : players)
             if (entry.is_object() && val::get_string(entry, "id") == "self") entry["id"] = session->get_player_id();
     // Events the own character caused name it as "self" too.
     if (body.contains("events") && body["events"].is_array())
         for (Value& entry : body["events"])
-            if (entry.is_object() && val::get_string(entry, "source_id") == "self") entry["source_id"] = session->get_player_id();
+            for (const char* key : {"source_id", "target_id"}) own(entry, key);
     return body;
 }
 
@@ -170,6 +183,9 @@ constexpr RootCall ROOT_CALLS[] = {
          if (last_condition_icon(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
+    {"open_battle_list", [](GameRoot& root) { CombatPanelsShowcase::open_battle_list(root); }},
+    {"battle_list_press_second_row", [](GameRoot& root) { CombatPanelsShowcase::press_second_row(root); }},
+    {"show_status_panel", [](GameRoot& root) { CombatPanelsShowcase::show_status_panel(root); }},
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
@@ -235,6 +251,14 @@ constexpr RootCall ROOT_CALLS[] = {
          tree->push_input(press);
          engine::InputEventKey release(engine::Key::ESCAPE, false);
          tree->push_input(release);
+     }},
+    // The session key held down through the tree's input path (the scoreboard shows while it is).
+    {"hold_session_info",
+     [](GameRoot& root) {
+         engine::SceneTree* tree = root.get_tree();
+         if (!tree) return;
+         engine::InputEventAction press("session_info", true);
+         tree->push_input(press);
      }},
     // Ends the run here, so a capture shows the scene at this moment of the timeline
     // whatever the servers' pace was before it.

@@ -33,6 +33,7 @@
 #include "engine/render/Node2D.h"
 #include "src/map/staged_entry_scene.h"
 #include "src/ui/drag_drop_links.h"
+#include "src/ui/combat_view_links.h"
 #include "src/ui/game_root_links.h"
 #include "src/entities/game_scene_links.h"
 #include "src/map/tile_stack.h"
@@ -70,6 +71,7 @@ class WorldItem;
 class GameRoot : public engine::Node2D,
                  public GameSceneLinks,
                  public GameRootLinks,
+                 public CombatViewLinks,
                  public StagedEntryScene,
                  public DragDropLinks {
 public:
@@ -111,6 +113,11 @@ public:
     [[nodiscard]] Value& player_data() const;
     [[nodiscard]] Entity* current_target() const override;
     void set_current_target(Entity* target);
+    // --- what the HUD's combat overlays read (CombatViewLinks) ---
+    [[nodiscard]] engine::Node* combat_root_node() override { return this; }
+    [[nodiscard]] Entity* combat_local_player() const override;
+    [[nodiscard]] const MonsterMap* combat_monsters() const override;
+    [[nodiscard]] Entity* combat_target() const override { return current_target(); }
     [[nodiscard]] std::string current_map_name() const;
     [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
     // A minimap that arrives after the HUD was wired (a rebuilt HUD, tests).
@@ -240,9 +247,9 @@ public:
     bool set_support_target(Entity* target);
     bool toggle_support_target_by_id(std::int64_t player_id) override;
     [[nodiscard]] std::int64_t support_target_id() const override;
-    void set_follow_target_enabled(bool enabled);
+    void set_follow_target_enabled(bool enabled) override;
     bool toggle_follow_player_target(Entity* target);
-    [[nodiscard]] bool follow_target_enabled() const { return _follow_target_enabled; }
+    [[nodiscard]] bool follow_target_enabled() const override { return _follow_target_enabled; }
     [[nodiscard]] bool follow_tracks_combat_selection() const { return _follow_target_tracks_combat_selection; }
     [[nodiscard]] Entity* follow_target() const;
     [[nodiscard]] bool _valid_player_selection(const Entity* target) const;
@@ -251,7 +258,6 @@ public:
     void _prune_player_selections();
     // Walks the own character to the cell, follow mode off first.
     void walk_to_cell(engine::Vector2i cell);
-    engine::Signal<bool> follow_target_mode_changed;
     engine::Signal<Entity*, Entity*> follow_player_target_changed;
 
     // --- context menus (game_root_menus.cpp) ---

@@ -167,3 +167,14 @@ void GameRoot::walk_to_cell(engine::Vector2i cell) {
 }
 
 }  // namespace game
+
+namespace game {
+
+Entity* GameRoot::combat_local_player() const { return local_player(); }
+
+const CombatViewLinks::MonsterMap* GameRoot::combat_monsters() const {
+    const EntityManager* registry = entity_manager();
+    return registry ? &registry->monsters : nullptr;
+}
+
+}  // namespace game

@@ -11,7 +11,7 @@
 #include "src/ui/overlays/gm_event_overlay.h"
 #include "src/ui/overlays/invite_notification.h"
 #include "src/ui/overlays/pause_menu.h"
-#include "src/ui/overlays/scoreboard.h"
+#include "src/ui/hud/scoreboard.h"
 #include "src/ui/overlays/settings_menu.h"
 #include "src/ui/overlays/gm_watch_overlay.h"
 #include "src/ui/overlays/interactive_object_tooltip.h"

@@ -56,6 +56,10 @@
 #include "src/ui/hud/hud_party.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/party_panel.h"
+#include "src/ui/hud/battle_list_panel.h"
+#include "src/ui/hud/boss_health_bar.h"
+#include "src/ui/hud/location_banner.h"
+#include "src/ui/hud/player_status_panel.h"
 
 namespace game {
 
@@ -131,20 +135,9 @@ void HUD::_build_tree() {
 
     _build_bars();
 
-    // The own status window's row of status icons (the window itself comes with the party panels).
-    auto* status = root->add_new<engine::PanelContainer>("PlayerStatusPanel");
-    WindowSkin::dock(status);
-    status->set_position({8.0f, 50.0f});
-    status->set_custom_minimum_size({210.0f, 0.0f});
-    auto* margin = status->add_new<engine::MarginContainer>("Margin");
-    auto* content = margin->add_new<engine::VBoxContainer>("Content");
-    auto* row = content->add_new<engine::HBoxContainer>("Row");
-    auto* stats = row->add_new<engine::VBoxContainer>("Stats");
-    stats->set_h_size_flags(SIZE_EXPAND_FILL);
-    auto* name = stats->add_new<Label>("NameLabel");
-    name->add_theme_color_override("font_color", WindowSkin::WARM);
-    auto* icons = stats->add_new<engine::HFlowContainer>("StatusIndicators");
-    icons->set_custom_minimum_size({0.0f, PVP_ZONE_ICON_SIZE});
+    // The own status card; the HUD fills its row of status icons.
+    auto* status = root->add_new<PlayerStatusPanel>();
+    status->outfit_requested.connect(this, [this] { outfit_requested.emit(); });
 
     // The minimap's readouts and map name (the minimap itself comes with the minimap window).
     auto* minimap = root->add_new<MinimapReadouts>();
@@ -159,7 +152,10 @@ void HUD::_build_tree() {
     _party = std::make_unique<HudParty>(*this);
     _hotkeys = std::make_unique<HudHotkeys>(*this, *_menu, *_chat, *_hotbar);
 
-    host(root, "LocationBanner");
+    // The top overlays and the battle list, beside the utility buttons they stack under.
+    root->add_new<LocationBanner>();
+    root->add_new<BossHealthBar>();
+    root->add_new<BattleListPanel>();
     root->add_new<EquipmentPanel>();
     root->add_new<LibraryPanel>();
     add_new<SplitStackDialog>();
@@ -240,6 +236,16 @@ void HUD::_connect_services() {
             const Value& player = engine::val::get(spawn, "player");
             const Value& list = engine::val::get(spawn, "active_conditions");
             _apply_active_conditions(list.is_array() ? list : engine::val::get(player, "active_conditions"));
+        });
+        // The own character wears a new outfit: the card follows once the character has it.
+        ws->player_outfit_updated.connect(this, [this](std::int64_t player_id, const Value&) {
+            const GameSessionServiceNew* session = GameSessionServiceNew::get();
+            engine::SceneTree* tree = get_tree();
+            if (!session || !tree || player_id != session->get_player_id()) return;
+            const engine::ObjectRef<HUD> self(this);
+            tree->call_deferred([self] {
+                if (self) self->_refresh_player_identity(IDENTITY_RETRIES);
+            });
         });
         ws->connection_lost.connect(this, &HUD::_on_game_connection_lost);
         ws->player_stats_updated.connect(this, &HUD::_on_own_stats_delta);
@@ -323,6 +329,7 @@ void HUD::_exit_tree() {
 void HUD::show_location(const Value& location) {
     if (shown_locations.size() >= LOG_LINES) shown_locations.erase(shown_locations.begin());
     shown_locations.push_back(location);
+    if (auto* banner = get_node_as<LocationBanner>("Control/LocationBanner")) banner->show_location(location);
 }
 
 void HUD::add_game_log(const std::string& line) { add_game_log_kind(line, "info"); }

@@ -26,6 +26,7 @@
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/experience_tooltip.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/player_status_panel.h"
 
 namespace game {
 
@@ -271,6 +272,7 @@ void HUD::update_hp(double current, double maximum) {
     if (auto* label = get_node_as<Label>("Control/PlayerStatsContainer/HPContainer/HPBg/HPLabel"))
         label->set_text(engine::TextFormat::format(
             engine::tr("HUD_HP_VALUE"), Value::array({static_cast<std::int64_t>(current), static_cast<std::int64_t>(maximum)})));
+    if (auto* panel = get_node_as<PlayerStatusPanel>("Control/PlayerStatusPanel")) panel->set_hp(current, maximum);
     if (maximum <= 0.0) return;
     const double share = current / maximum;
     if (share >= LOW_HP_REARM_RATIO) {
@@ -289,6 +291,7 @@ void HUD::update_mana(double current, double maximum) {
     if (auto* label = get_node_as<Label>("Control/PlayerStatsContainer/ManaContainer/ManaBg/ManaLabel"))
         label->set_text(engine::TextFormat::format(
             engine::tr("HUD_MANA_VALUE"), Value::array({static_cast<std::int64_t>(current), static_cast<std::int64_t>(maximum)})));
+    if (auto* panel = get_node_as<PlayerStatusPanel>("Control/PlayerStatusPanel")) panel->set_mana(current, maximum);
 }
 
 void HUD::_update_player_stats() {
@@ -302,8 +305,8 @@ void HUD::_update_player_stats() {
 }
 
 void HUD::_refresh_player_identity(int retries_left) {
-    auto* name = get_node_as<Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel");
-    if (!name) return;
+    auto* panel = get_node_as<PlayerStatusPanel>("Control/PlayerStatusPanel");
+    if (!panel) return;
     LocalPlayer* local = local_player_of(get_tree());
     if (!local || !local->player_data.is_object() || local->player_data.empty()) {
         engine::SceneTree* tree = get_tree();
@@ -315,17 +318,14 @@ void HUD::_refresh_player_identity(int retries_left) {
         return;
     }
     _show_identity(val::get_string(local->player_data, "name"), val::get_string(local->player_data, "profession", "novice"));
+    panel->set_outfit(local->outfit_id, local->outfit_colors);
 }
 
 void HUD::_show_identity(std::string name, const std::string& profession) {
-    auto* line = get_node_as<Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel");
-    if (!line) return;
+    auto* panel = get_node_as<PlayerStatusPanel>("Control/PlayerStatusPanel");
+    if (!panel) return;
     if (const Global* global = Global::get(); name.empty() && global) name = global->player_name;
-    std::string key = "PROFESSION_" + profession;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const std::string shown = engine::tr(key);
-    // Shown literally: a character's name is the player's own text.
-    line->set_text(name + "  \xC2\xB7  " + (shown == key ? profession : shown));
+    panel->set_identity(name, profession);
 }
 
 // --- experience ---
@@ -346,7 +346,8 @@ std::string HUD::plain_experience_tooltip(const std::string& label_key, double e
 void HUD::update_level(std::int64_t level, double experience, double max_exp, bool is_max) {
     base_snapshot = {level, experience, max_exp, is_max};
     _render_experience(BASE_EXP_LABEL, BASE_BAR, BASE_VALUE, BASE_NAME, base_snapshot);
-    // The own status panel takes the level with the party panels.
+    if (auto* panel = get_node_as<PlayerStatusPanel>("Control/PlayerStatusPanel"))
+        panel->set_level(level, experience, max_exp, is_max);
     if (_last_base_level && level > *_last_base_level) _notify("level_up", Value::array({level}));
     _last_base_level = level;
 }

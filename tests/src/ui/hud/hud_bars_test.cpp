@@ -152,7 +152,8 @@ namespace {
 using hud_test::HudFixture;
 
 TEST_F(HudFixture, TheIdentityIsRetriedUntilTheOwnCharacterExists) {
-    auto* line = node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel");
+    auto* line = node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/IdentityRow/NameLabel");
+    auto* profession = node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/IdentityRow/ProfessionLabel");
     step(0.2, 5);
     EXPECT_EQ(line->get_text(), "");
     auto local = std::make_unique<game::LocalPlayer>();
@@ -160,9 +161,11 @@ TEST_F(HudFixture, TheIdentityIsRetriedUntilTheOwnCharacterExists) {
     local->add_to_group("local_player");
     tree->get_root()->add_child(std::move(local));
     step(0.2, 2);
-    EXPECT_EQ(line->get_text(), "Ann [b]x[/b]  \xC2\xB7  Mage") << "the name shown literally";
+    EXPECT_EQ(line->get_text(), "Ann [b]x[/b]") << "the name shown literally";
+    EXPECT_EQ(profession->get_text(), "Mage");
     hud->_on_player_stats_updated({{"name", "Bo"}, {"profession", "knight"}});
-    EXPECT_EQ(line->get_text(), "Bo  \xC2\xB7  Knight");
+    EXPECT_EQ(line->get_text(), "Bo");
+    EXPECT_EQ(profession->get_text(), "Knight");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(HudScene, TheSpawnRecordShowsAtStartAndLaterStatisticsFollow) {
     EXPECT_TRUE(hud->base_level_up_btn->is_visible());
     EXPECT_TRUE(hud->_overweight_announced) << "80 free of 100 warns";
     EXPECT_EQ(notices, (std::vector<std::string>{"level_up", "overweight"})) << "6 -> 9 is a level up";
-    EXPECT_EQ(node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/NameLabel")->get_text().rfind("Ann", 0),
+    EXPECT_EQ(node<engine::Label>("Control/PlayerStatusPanel/Margin/Content/Row/Stats/IdentityRow/NameLabel")->get_text().rfind("Ann", 0),
               0u) << "the identity of the spawned character";
 }
 
