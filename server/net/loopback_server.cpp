@@ -334,8 +334,8 @@ private:
         if (item.kind == Kind::CLOSE) {
             websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
             _ws.async_close(reason, [self](beast::error_code) {
-                self->clear_out();
                 self->_writing = false;
+                self->clear_out();
             });
             return;
         }
@@ -353,16 +353,19 @@ private:
     }
 
     void unqueue(std::size_t bytes) { _handle->_queued -= std::min(bytes, _handle->_queued.load()); }
+    // Everything not yet on its way. A write in flight still reads the front item's bytes: that
+    // item stays until its handler runs (freeing it under the write was a use after free).
     void clear_out() {
-        for (const Out& item : _out)
-            if (item.kind != Kind::CLOSE) unqueue(item.data.size());
-        _out.clear();
+        const std::size_t keep = _writing && !_out.empty() ? 1 : 0;
+        for (std::size_t i = keep; i < _out.size(); ++i)
+            if (_out[i].kind != Kind::CLOSE) unqueue(_out[i].data.size());
+        _out.erase(_out.begin() + static_cast<std::ptrdiff_t>(keep), _out.end());
     }
 
     void finish(int code, const std::string& reason) {
         if (_finished) return;
         _finished = true;
-        if (!_writing) clear_out();  // a write in flight still holds its buffer
+        clear_out();
         bool was_open = _handle->_open.exchange(false);
         {
             std::lock_guard lock(_core->mutex);
