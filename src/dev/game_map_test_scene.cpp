@@ -123,22 +123,20 @@ private:
         std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) {
             return std::tie(a.first, a.second.y, a.second.x) < std::tie(b.first, b.second.y, b.second.x);
         });
-        std::optional<engine::Vector2i> best;
-        int best_steps = 0;
+        // Of cells as near, the one a ring walk meets first (top row first, then left first).
+        std::optional<std::tuple<int, int, int>> best;  // steps, dy, dx
         for (const auto& [steps, chunk] : chunks) {
-            if (best && steps > best_steps) break;
+            if (best && steps > std::get<0>(*best)) break;
             if (!_map->loaded_chunk_scenes.contains(chunk.key())) _map->_load_chunk(chunk.x, chunk.y, chunk.z);
             for (int y = 0; y < SIZE; ++y)
                 for (int x = 0; x < SIZE; ++x) {
-                    const engine::Vector2i at{chunk.x * SIZE + x, chunk.y * SIZE + y};
-                    const int d = std::max(std::abs(at.x - cell.x), std::abs(at.y - cell.y));
-                    if ((!best || d < best_steps) && _walkable(at, _floor)) {
-                        best = at;
-                        best_steps = d;
-                    }
+                    const int dx = chunk.x * SIZE + x - cell.x, dy = chunk.y * SIZE + y - cell.y;
+                    const std::tuple<int, int, int> rank{std::max(std::abs(dx), std::abs(dy)), dy, dx};
+                    if ((!best || rank < *best) && _walkable(cell + engine::Vector2i{dx, dy}, _floor)) best = rank;
                 }
         }
-        return best;
+        if (!best) return std::nullopt;
+        return cell + engine::Vector2i{std::get<2>(*best), std::get<1>(*best)};
     }
     void _place_walkers() {
         for (std::size_t i = 0; i < _walkers.size(); ++i) {
