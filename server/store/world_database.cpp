@@ -348,7 +348,10 @@ void WorldDatabase::drop_expired_tokens(std::int64_t now) {
 std::optional<std::int64_t> WorldDatabase::add_character(const CharacterRow& row) {
     std::lock_guard lock(_mutex);
     Transaction t(_db);
-    Statement s(_db, "INSERT INTO characters (account_id, name, gender, outfit, level) VALUES (?, ?, ?, ?, ?)");
+    // The moment of creation in Unix seconds: the column's own default keeps only the day
+    // (and older files keep that default).
+    Statement s(_db, "INSERT INTO characters (account_id, name, gender, outfit, level, created_at) "
+                     "VALUES (?, ?, ?, ?, ?, CAST(strftime('%s','now') AS TEXT))");
     if (!s.bind(1, row.account_id).bind(2, row.name).bind(3, row.gender).bind(4, row.outfit_json).bind(5, row.level).run())
         return std::nullopt;
     const std::int64_t id = sqlite3_last_insert_rowid(_db);

@@ -14,7 +14,7 @@ namespace game {
 class TooltipFrameStyle : public engine::StyleBox {
 public:
     static constexpr float FILL_INSET = 3.0f;
-    static constexpr engine::Color DEFAULT_BG{0.008f, 0.014f, 0.012f, 0.7f};
+    static constexpr engine::Color DEFAULT_BG{0.008f, 0.014f, 0.012f, 0.94f};
 
     TooltipFrameStyle();
 

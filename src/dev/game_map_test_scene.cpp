@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <filesystem>
+#include <optional>
+#include <tuple>
 #include <system_error>
 
 #include "engine/core/ObjectRef.h"
@@ -22,6 +24,7 @@
 #include "src/stores/world_clock.h"
 #include "src/core/log.h"
 #include "src/map/tile_stack.h"
+#include "src/world/map_chunk.h"
 #include "src/world/sprite_object_db.h"
 
 namespace game {
@@ -164,21 +167,48 @@ private:
         return _map->_floor_covers_cell(cell.x, cell.y, floor_z) &&
                !(collision && collision->has_collision(cell.x, cell.y, floor_z));
     }
-    // The nearest walkable cell, ring by ring; the cell itself when none is near.
-    [[nodiscard]] engine::Vector2i _nearest_walkable(engine::Vector2i cell) const {
-        for (int r = 0; r <= 12; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if (std::max(std::abs(dx), std::abs(dy)) == r && _walkable(cell + engine::Vector2i{dx, dy}, _floor))
-                        return cell + engine::Vector2i{dx, dy};
-        return cell;
+    // The nearest walkable cell of the floor, however far: the floor's chunks are read nearest
+    // first until none can hold a nearer cell. Nothing when the whole floor has none.
+    [[nodiscard]] std::optional<engine::Vector2i> _nearest_walkable(engine::Vector2i cell) {
+        constexpr int SIZE = ChunkCoord::CHUNK_SIZE;
+        // Steps from the cell to the nearest cell of a chunk, diagonals counting one.
+        auto reach = [&](const ChunkCoord& chunk) {
+            const int dx = std::max({chunk.x * SIZE - cell.x, cell.x - (chunk.x * SIZE + SIZE - 1), 0});
+            const int dy = std::max({chunk.y * SIZE - cell.y, cell.y - (chunk.y * SIZE + SIZE - 1), 0});
+            return std::max(dx, dy);
+        };
+        std::vector<std::pair<int, ChunkCoord>> chunks;
+        for (const auto& entry : MapChunk::map_index(MapChunk::map_folder(_map->maps_root, _map->current_map_dir)))
+            if (entry.first.z == _floor) chunks.emplace_back(reach(entry.first), entry.first);
+        std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.first, a.second.y, a.second.x) < std::tie(b.first, b.second.y, b.second.x);
+        });
+        // Of cells as near, the one a ring walk meets first (top row first, then left first).
+        std::optional<std::tuple<int, int, int>> best;  // steps, dy, dx
+        for (const auto& [steps, chunk] : chunks) {
+            if (best && steps > std::get<0>(*best)) break;
+            if (!_map->loaded_chunk_scenes.contains(chunk.key())) _map->_load_chunk(chunk.x, chunk.y, chunk.z);
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) {
+                    const int dx = chunk.x * SIZE + x - cell.x, dy = chunk.y * SIZE + y - cell.y;
+                    const std::tuple<int, int, int> rank{std::max(std::abs(dx), std::abs(dy)), dy, dx};
+                    if ((!best || rank < *best) && _walkable(cell + engine::Vector2i{dx, dy}, _floor)) best = rank;
+                }
+        }
+        if (!best) return std::nullopt;
+        return cell + engine::Vector2i{std::get<2>(*best), std::get<1>(*best)};
     }
     void _place_walkers() {
         for (std::size_t i = 0; i < _walkers.size(); ++i) {
             RouteWalker* walker = _walkers[i].get();
             if (!walker) continue;
             walker->can_enter = [this](engine::Vector2i cell, int floor_z) { return _walkable(cell, floor_z); };
-            walker->set_route(_nearest_walkable(_cell + ROUTES[i][0]), _nearest_walkable(_cell + ROUTES[i][1]));
+            const auto from = _nearest_walkable(_cell + ROUTES[i][0]);
+            const auto to = _nearest_walkable(_cell + ROUTES[i][1]);
+            // A floor with no ground to stand on shows no one rather than someone in the sea.
+            if (auto* player = dynamic_cast<engine::CanvasItem*>(walker->get_parent())) player->set_visible(from && to);
+            walker->set_process(from && to);
+            if (from && to) walker->set_route(*from, *to);
         }
     }
 

@@ -11,6 +11,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
+#include "engine/input/InputEventMouseButton.h"
+#include "engine/input/InputEventScreenTouch.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/WebSocketPeer.h"
@@ -49,6 +51,15 @@ void WebSocketServiceNew::_ready() {
     _ping_timer = add_new<engine::Timer>("PingTimer");
     _ping_timer->set_wait_time(PING_INTERVAL);
     _ping_timer->timeout.connect(this, &WebSocketServiceNew::_send_ping);
+    // Input reaches the tree between frames, one event at a time: a request sent before the
+    // next event or the next frame was sent by that event's handlers.
+    if (engine::SceneTree* tree = get_tree()) {
+        tree->input_event_received.connect(this, [this](engine::InputEvent* event) {
+            _handling_click = dynamic_cast<engine::InputEventMouseButton*>(event) != nullptr ||
+                              dynamic_cast<engine::InputEventScreenTouch*>(event) != nullptr;
+        });
+        tree->poll_network.connect(this, [this] { _handling_click = false; });
+    }
     if (Global* global = Global::get()) {
         global->send_update_hotkeys = [this](const Value& hotkeys) { return send_update_hotkeys(hotkeys); };
     }
@@ -364,7 +375,18 @@ bool WebSocketServiceNew::send_message(const std::string& type, const Value& dat
         if (Log* l = log()) l->warn("game_ws_send_failed", {{"error", static_cast<int>(error)}});
         return false;
     }
+    if (const engine::SceneTree* tree = get_tree(); _handling_click && tree && !tree->is_stepping()) {
+        _clicked_request = type;
+        _clicked_request_at_msec = engine::Clock::ticks_msec();
+    }
     return true;
+}
+
+std::string WebSocketServiceNew::take_clicked_request(std::uint64_t window_msec) {
+    std::string type = std::move(_clicked_request);
+    _clicked_request.clear();
+    if (type.empty() || engine::Clock::ticks_msec() > _clicked_request_at_msec + window_msec) return {};
+    return type;
 }
 
 }  // namespace game

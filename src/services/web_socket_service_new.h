@@ -95,6 +95,11 @@ public:
 
     // --- requests ---
     bool send_message(const std::string& type, const Value& data = nullptr);
+    // The type of the last request sent while a click or a touch was being handled, when it
+    // went out within `window_msec`; forgotten once asked, so one error answer claims it.
+    // Empty for a request from a key, a timer or the frame's own work.
+    [[nodiscard]] std::string take_clicked_request(std::uint64_t window_msec);
+    static constexpr std::uint64_t CLICKED_REQUEST_WINDOW_MSEC = 5000;
     // Lobby and connection
     bool request_players_list();
     bool select_player(std::int64_t player_id);
@@ -415,6 +420,10 @@ private:
     engine::Timer* _connection_timer = nullptr;
     engine::Timer* _ping_timer = nullptr;
     Value _pending_notices = Value::array();
+    // Whether the input event being handled (outside a frame's step) is a click or a touch.
+    bool _handling_click = false;
+    std::string _clicked_request;
+    std::uint64_t _clicked_request_at_msec = 0;
 };
 
 }  // namespace game

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "engine/io/Json.h"
+#include "engine/io/Paths.h"
 #include "server/game/timing_rounds.h"
+#include "src/stores/skill_catalog.h"
 #include "tests/server/local_world_fixture.h"
 
 namespace {
@@ -14,6 +20,26 @@ using worldtest::LocalWorldTest;
 using worldtest::pump_until;
 using worldtest::WorldBot;
 namespace val = engine::val;
+
+// Every skill of the starter hotbar the local world hands out is drawn with a picture of its
+// own: the shared "?" is for a skill the client has never heard of. A skill the catalog lists
+// is drawn by its icon key, one it does not list (play dead) by its id.
+TEST(LocalWorldCatalogs, EveryStarterHotbarSkillHasAPictureOfItsOwn) {
+    const std::optional<Value> catalogs = engine::Json::read_file(engine::Paths::data_root() / "server/data/catalogs.json");
+    ASSERT_TRUE(catalogs && catalogs->is_object());
+    std::map<std::string, std::string> icon_keys;
+    for (const Value& skill : val::get_array(*catalogs, "skills"))
+        icon_keys[val::get_string(skill, "id")] = val::get_string(skill, "icon_key", val::get_string(skill, "id"));
+    const Value& hotbar = val::get_array(*catalogs, "starter_hotbar");
+    ASSERT_FALSE(hotbar.empty());
+    for (const Value& entry : hotbar) {
+        const std::string id = entry.is_string() ? entry.get<std::string>() : "";
+        if (id == "empty" || id.starts_with("item_")) continue;
+        const auto listed = icon_keys.find(id);
+        const std::string key = listed != icon_keys.end() ? listed->second : id;
+        EXPECT_NE(game::SkillCatalog::icon_path(key), game::SkillCatalog::FALLBACK_ICON) << id << " drawn as " << key;
+    }
+}
 
 TEST_F(LocalWorldTest, ATeamPingReachesThePlayersNearItsTileAndAFloodIsRefused) {
     auto pinger = bot(), near = bot();

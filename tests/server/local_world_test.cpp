@@ -160,14 +160,19 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
 
     Value created;
     characters->character_created.connect([&](const Value& record) { created = record; });
+    const std::int64_t asked_at = static_cast<std::int64_t>(std::time(nullptr));
     characters->create_character("Ann Walker");
     ASSERT_TRUE(pump([&] { return created.is_object(); }));
+    const std::int64_t answered_at = static_cast<std::int64_t>(std::time(nullptr));
     const std::int64_t self = val::get_int(created, "id");
     ASSERT_GT(self, 0);
     EXPECT_EQ(val::get_string(created, "name"), "Ann Walker");
     // Unix seconds, as the character card reads them: today, to the day.
     ASSERT_TRUE(created["created_at"].is_number_integer()) << created.dump();
     EXPECT_NEAR(static_cast<double>(val::get_int(created, "created_at")), static_cast<double>(std::time(nullptr)), 86400.0);
+    // ... and to the second: a character made at 02:35 is not shown as made at midnight.
+    EXPECT_GE(val::get_int(created, "created_at"), asked_at);
+    EXPECT_LE(val::get_int(created, "created_at"), answered_at);
 
     bool connected = false;
     ws->connected_successfully.connect([&] { connected = true; });

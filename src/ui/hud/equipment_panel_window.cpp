@@ -39,7 +39,8 @@ void EquipmentPanel::_attach_window() {
     parts.height_source = _title_bar.get();
     parts.title_bar = _title_bar.get();
     parts.motion_target = _main.get();
-    parts.skin = DockableWindowContract::Skin::DOCK;
+    // Solid, not the docked windows' veil: the slots and their counts are read over any ground.
+    parts.skin = DockableWindowContract::Skin::SOLID;
     parts.starts_closed = true;
     _contract->attach(parts);
     _contract->collapse().collapsed_changed.connect(this, [this](bool) { _resizing = false; });

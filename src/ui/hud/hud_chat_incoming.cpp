@@ -10,6 +10,7 @@
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/friends_state.h"
+#include "src/ui/toast.h"
 #include "src/stores/guild_state.h"
 #include "src/core/store_text.h"
 #include "src/ui/hud/hud_chat.h"
@@ -62,13 +63,17 @@ void HudChatIncoming::connect_to(ChatWebSocketService* chat_socket, WebSocketSer
     if (game_socket) {
         HudGameLog& log = _chat.game_log();
         // Every refusal the game server answers with reaches the player: its own text when the
-        // code has one, else the server's words, shown as they stand.
-        game_socket->error_received.connect(hud, [hud](const std::string& code, const std::string& message) {
+        // code has one, else the server's words, shown as they stand. A refused click also
+        // answers where the player is looking, as a toast; party requests toast their own.
+        game_socket->error_received.connect(hud, [hud, game_socket](const std::string& code, const std::string& message) {
             const std::string key = "SERVER_ERR_" + store_text::upper(code);
             const std::string line = engine::TranslationServer::get().has_translation(key)
                                          ? engine::tr(key)
                                          : translated_with("SERVER_ERROR_LINE", Value::array({message}));
             if (auto* links = dynamic_cast<HudLinks*>(hud)) links->add_game_log_line(line, "error");
+            const std::string clicked = game_socket->take_clicked_request(WebSocketServiceNew::CLICKED_REQUEST_WINDOW_MSEC);
+            if (!clicked.empty() && !clicked.starts_with("party_"))
+                if (Toast* toast = Toast::get()) toast->error(line);
         });
         game_socket->guild_error_received.connect(hud, [&log](const std::string& code) {
             if (!code.empty()) log.add_game_log(engine::tr("GUILD_ERR_" + store_text::upper(code)), "error");

@@ -427,7 +427,9 @@ void HudHotbar::assign_skill_to_slot(int slot_index, const std::string& raw_id, 
         if (!available_skills.contains(id)) {
             HotbarEntryInfo info;
             info.name = val::get_string(skill_info, "name", "Unknown Skill");
-            info.icon = fallback_icon();
+            // Drawn by its id's picture when there is one, else the shared "?".
+            if (SkillCatalog* catalog = SkillCatalog::get()) info.icon = catalog->icon_for(id);
+            if (!info.icon) info.icon = fallback_icon();
             info.cooldown = 1.0;
             info.type = id.starts_with("job_") ? "job_skill" : "skill";
             available_skills[id] = std::move(info);

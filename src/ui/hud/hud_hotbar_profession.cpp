@@ -140,6 +140,8 @@ void HudHotbar::_refresh_profession_skill_button() {
     SkillCatalog* catalog = SkillCatalog::get();
     const bool listed = catalog && catalog->has(id);
     engine::TextureRef icon = listed ? catalog->get_icon(id) : nullptr;
+    // A skill the catalog does not list is drawn by its own name's picture when there is one.
+    if (!icon && catalog && !id.empty()) icon = catalog->icon_for(id);
     if (!icon) icon = PackagedAsset::load_texture(FALLBACK_ICON);
     button->set_button_icon(icon);
     std::string name;

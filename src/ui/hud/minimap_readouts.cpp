@@ -6,10 +6,15 @@ namespace game {
 
 namespace {
 
+constexpr int OUTLINE_SIZE = 3;
+
 engine::Label* readout(engine::Control* parent, const char* name) {
     auto* label = parent->add_new<engine::Label>(name);
     label->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
     label->set_horizontal_alignment(engine::HorizontalAlignment::RIGHT);
+    // A dark rim keeps the coloured readouts legible on any ground, green ping on grass too.
+    label->add_theme_constant_override("outline_size", OUTLINE_SIZE);
+    label->add_theme_color_override("font_outline_color", engine::Color{0.0f, 0.0f, 0.0f, 0.9f});
     return label;
 }
 

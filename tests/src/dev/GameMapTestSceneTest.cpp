@@ -45,11 +45,13 @@ TEST(GameMapTestScene, StreamsTheSampleHouseWithItsFloors) {
 }
 
 // The stand-in characters start where a character can stand: ground of their own floor
-// and no collision, on a small roof terrace and beside the main map's river alike; and
-// walking keeps them there.
+// and no collision, on a small roof terrace and beside the main map's river alike, and on
+// the nearest ground of the floor when the asked cell lies far out in the sea or deep in
+// rock; and walking keeps them there.
 TEST(GameMapTestScene, StandInCharactersStartAndStayOnWalkableCells) {
     const std::vector<std::vector<std::string>> spots = {
-        {"radezedore", "39", "11", "2"}, {"quelmark-world", "141", "230", "0"}, {"quelmark-world", "249", "216", "1"}};
+        {"radezedore", "39", "11", "2"},    {"quelmark-world", "141", "230", "0"}, {"quelmark-world", "249", "216", "1"},
+        {"quelmark-world", "40", "40", "0"}, {"quelmark-world", "445", "180", "-2"}};
     for (const auto& args : spots) {
         SCOPED_TRACE(args[0] + " " + args[1] + "," + args[2] + " floor " + args[3]);
         engine::SceneTree tree;
@@ -63,6 +65,7 @@ TEST(GameMapTestScene, StandInCharactersStartAndStayOnWalkableCells) {
             for (int i = 0; i < 4; ++i) {
                 const auto* walker = dynamic_cast<game::RemotePlayer*>(scene->find_child("Walker" + std::to_string(i)));
                 ASSERT_NE(walker, nullptr);
+                EXPECT_TRUE(walker->is_visible()) << "walker " << i;
                 const engine::Vector2i c = walker->target_grid;  // the step it shows now
                 EXPECT_TRUE(map->_floor_covers_cell(c.x, c.y, walker->current_z)) << "walker " << i << " in mid-air at " << c.x << "," << c.y << " frame " << frame;
                 EXPECT_FALSE(collision->has_collision(c.x, c.y, walker->current_z)) << "walker " << i << " in a wall";

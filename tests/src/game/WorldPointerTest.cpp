@@ -10,7 +10,10 @@
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/platform/FakeWindowControl.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
+#include "engine/i18n/TranslationServer.h"
 #include "src/entities/world_item.h"
 #include "src/map/sprite_object_layer.h"
 #include "engine/ui/Gui.h"
@@ -20,6 +23,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/hud/split_stack_dialog.h"
+#include "src/ui/toast.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 #include "tests/support/fixtures/sprite_object_priming.h"
 
@@ -170,6 +174,65 @@ TEST_F(WorldPointer, AfterAGroundItemDragTheNextClickGoesToTheWindow) {
         EXPECT_TRUE(panel->is_ancestor_of(gui->get_mouse_capture()));
         button(MouseButton::LEFT, false, slot_point(panel->backpack_slot(0)));
         fresh();
+    }
+}
+
+// A refused request answers in the game log; one a click sent also answers as a toast, once,
+// while the answer can still be the click's.
+TEST_F(WorldPointer, ARefusedClickIsAToastBesideItsLogLine) {
+    tree->add_autoload_new<game::Toast>(std::string(game::Toast::SERVICE_NAME));
+    const Vector2i cell = SPAWN + Vector2i{2, 0};
+    ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", at(cell)}}})}}));
+    step();
+    int errors = 0;
+    ws->error_received.connect([&](const std::string&, const std::string&) { ++errors; });
+    auto refuse = [&] {
+        const int before = errors;
+        return servers[0]->send({{"error", {{"code", "NOT_SUPPORTED"}, {"message", "no"}}}}) &&
+               pump_until([&] { return errors > before; });
+    };
+    auto toasts = [] {
+        std::vector<std::string> out;
+        const game::Toast* toast = game::Toast::get();
+        for (int i = 0; toast && toast->column() && i < toast->column()->get_child_count(); ++i)
+            if (auto* text = toast->column()->get_child(i)->get_node_as<engine::Label>("Text"))
+                out.push_back(text->get_text());
+        return out;
+    };
+    const std::string refused = engine::tr("SERVER_ERR_NOT_SUPPORTED");
+    struct Case {
+        const char* what;
+        bool clicked;
+        double answer_after_s;
+        int answers;
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {"a click on a monster", true, 0.0, 1, {refused}},
+        {"two answers to one click: one toast", true, 0.0, 2, {refused}},
+        {"the same request sent by no click", false, 0.0, 1, {}},
+        {"the answer after the click's window", true, 5.1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (game::Toast* toast = game::Toast::get())
+            while (toast->column()->get_child_count() > 0) toast->column()->remove_child(toast->column()->get_child(0));
+        const std::size_t attacks = sent("attack").size();
+        if (c.clicked) {
+            button(MouseButton::LEFT, true, screen(cell));
+            button(MouseButton::LEFT, false, screen(cell));
+        } else {
+            step();
+            ws->send_attack(60, "monster");
+        }
+        ASSERT_TRUE(pump_until([&] { return sent("attack").size() > attacks; }));
+        engine::Clock::advance_seconds(c.answer_after_s);
+        const std::size_t lines = hud->game_log.size();
+        for (int i = 0; i < c.answers; ++i) ASSERT_TRUE(refuse());
+        step();
+        EXPECT_EQ(hud->game_log.size(), lines + static_cast<std::size_t>(c.answers));
+        EXPECT_EQ(hud->game_log.back(), refused);
+        EXPECT_EQ(toasts(), c.toasts);
     }
 }
 

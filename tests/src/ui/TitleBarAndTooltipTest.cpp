@@ -3,8 +3,10 @@
 // plain tooltip and one on a custom one, drawn from the packaged nine-slice.
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/render/RecordingCanvas.h"
 #include "engine/ui/Button.h"
@@ -219,6 +221,35 @@ TEST_F(TooltipFrameTest, PlainAndCustomTooltipsEachShowExactlyOneFrame) {
         EXPECT_EQ(frames_on_hover(), prepared ? 1 : 2);
         EXPECT_EQ(gui->get_control_at({130, 130}), target);  // the card never catches the pointer
         move({400, 400});
+    }
+}
+
+// A tooltip is read over the world: its fill hides whatever lies under it, grass or a white
+// wall alike, instead of letting it show through the text.
+TEST_F(TooltipFrameTest, TheWorldDoesNotShowThroughATooltip) {
+    engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    EXPECT_EQ(frames_on_hover(), 1);
+    const Control* popup = gui->get_tooltip_popup();
+    ASSERT_NE(popup, nullptr);
+    // Inside the frame's border: mostly fill, a few letters.
+    const engine::Rect2 inner = popup->get_global_rect().grow(-11.0f);
+    ASSERT_GT(inner.size.x, 4.0f);
+    ASSERT_GT(inner.size.y, 4.0f);
+    const engine::Color grounds[] = {{1, 1, 1, 1}, {0.35f, 0.75f, 0.3f, 1}, {0.9f, 0.85f, 0.5f, 1}};
+    for (const engine::Color& ground : grounds) {
+        SCOPED_TRACE(ground.to_html());
+        engine::Viewport::of_tree(&tree)->set_clear_color(ground);
+        gl.renderer->draw_frame(tree);
+        const engine::Image picture = gl.renderer->capture_frame();
+        std::vector<float> brightness;
+        for (int y = static_cast<int>(inner.position.y); y < static_cast<int>(inner.end().y); ++y)
+            for (int x = static_cast<int>(inner.position.x); x < static_cast<int>(inner.end().x); ++x) {
+                const engine::Color seen = picture.get_pixel(x, y);
+                brightness.push_back(std::max({seen.r, seen.g, seen.b}));
+            }
+        std::nth_element(brightness.begin(), brightness.begin() + brightness.size() / 2, brightness.end());
+        EXPECT_LT(brightness[brightness.size() / 2], 0.12f) << "the fill's median brightness";
     }
 }
 

@@ -36,7 +36,7 @@ engine::Image outfit_sheet(int profession, bool female) {
 
 engine::Image skill_icon(int index) {
     static constexpr Rgb BACKS[] = {hex(0x7a2e2e), hex(0x2e5a2e), hex(0x8a3a10), hex(0x2e4a7a), hex(0x5a4a3a),
-                                    hex(0x3a3a3a), hex(0x4a3a5a), hex(0x2e5a5a)};
+                                    hex(0x3a3a3a), hex(0x4a3a5a), hex(0x2e5a5a), hex(0x5a5a2e), hex(0x3a4a3a)};
     LooksCanvas c(32);
     c.rect(1, 1, 30, 30, BACKS[index]);
     c.rect(1, 1, 30, 2, shaded(BACKS[index], 40));
@@ -77,6 +77,24 @@ engine::Image skill_icon(int index) {
             c.ellipse(16, 22, 7, 5, hex(0xd09850));
             c.rect(10, 22, 13, 2, hex(0x7a4a20));
             c.put(13, 19, hex(0xfff0c0));
+            break;
+        case 8:  // dash: a boot leaving three speed streaks behind
+            for (int i = 0; i < 3; ++i) c.rect(4, 9 + i * 5, 8 - i * 2, 2, hex(0xe0e0c0));
+            c.rect(15, 7, 6, 13, hex(0x8a5a2b));
+            c.rect(15, 18, 12, 5, hex(0x8a5a2b));
+            c.rect(15, 23, 13, 2, hex(0x402810));
+            c.rect(15, 7, 6, 2, hex(0xb07a40));
+            break;
+        case 9:  // play dead: a figure lying on its back, eyes crossed out
+            c.ellipse(8, 19, 4, 4, hex(0xe0c0a0));
+            c.rect(12, 17, 15, 5, hex(0x6a7a9a));
+            c.rect(26, 15, 2, 3, hex(0x402810));
+            c.rect(26, 21, 2, 3, hex(0x402810));
+            c.put(6, 17, hex(0x101010));
+            c.put(7, 18, hex(0x101010));
+            c.put(7, 17, hex(0x101010));
+            c.put(6, 18, hex(0x101010));
+            c.rect(4, 25, 24, 1, hex(0x2a3a2a));
             break;
         default:  // noneicon: a question mark
             c.rect(12, 7, 8, 3, hex(0xc0c0c0));

@@ -20,7 +20,7 @@ using ContentFiles = std::map<std::string, std::vector<std::uint8_t>>;
 inline constexpr int OUTFIT_FRAME = 48;
 inline constexpr const char* PROFESSIONS[] = {"Knight", "Archer", "Mage", "Cleric"};
 inline constexpr const char* SKILL_ICONS[] = {"cleave", "power_shot", "fireball", "heal", "mining", "noneicon",
-                                             "job_trading_stall", "job_transmutation_combine"};
+                                             "job_trading_stall", "job_transmutation_combine", "dash", "playdead"};
 // The two job skills' own packaged pictures, as the skill bar names them (the same art as their skill icons).
 inline constexpr std::pair<const char*, int> JOB_ICON_FILES[] = {{"assets/straganskillicon.png", 6},
                                                                  {"assets/laczenieprzedmiotow.png", 7}};

@@ -28,6 +28,9 @@
 #include "src/ui/overlays/radial_menu.h"
 #include "src/ui/handlers/item_slot_props.h"
 #include "tests/src/ui/hud/equipment_window_fixture.h"
+#include "tests/src/ui/look_test_kit.h"
+#include "engine/render/Node2D.h"
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +105,24 @@ TEST_F(EquipmentWindow, EmptySlotsShowTheirFrameUnderThePictureAndAnItemCoversIt
             {{"equipment", {worn ? Value{{"slot", 3}, {"item", item(10, "iron_sword")}} : Value{{"slot", 3}}}}});
         EXPECT_EQ(frame_of(main_hand)->is_visible(), !worn);
     }
+}
+
+// The window is read slot by slot: its body hides the world under it, drawn as its style draws.
+TEST_F(EquipmentWindow, ItsBodyHidesTheWorldUnderIt) {
+    const engine::StyleBoxRef style = panel->get_theme_stylebox("panel");
+    ASSERT_NE(style, nullptr);
+    engine::Node2D canvas("Canvas");
+    const engine::Rect2 body{0, 0, 300, 400};
+    style->draw(canvas, body);
+    const engine::Vector2 middle = engine::Vector2{150, 260};
+    float through = 1.0f;  // how much of the world a point of the body lets through
+    for (const look_test::Shape& shape : look_test::shapes_of(canvas)) {
+        if ((shape.kind != "rect" && shape.kind != "gradient") || !shape.rect.has_point(middle)) continue;
+        float alpha = 1.0f;
+        for (const engine::Color& c : shape.colors) alpha = std::min(alpha, c.a);
+        through *= 1.0f - alpha;
+    }
+    EXPECT_LE(through, 0.12f);
 }
 
 TEST_F(EquipmentWindow, ATwoHandedWeaponDimsTheOtherHandUntilItIsRemoved) {

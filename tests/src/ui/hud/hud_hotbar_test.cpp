@@ -455,6 +455,24 @@ TEST_F(HotbarScene, DropsSwapAssignAndClear) {
     EXPECT_TRUE(profession->_can_drop_data({}, {{"type", "skill"}, {"skill_id", "playdead"}}));
 }
 
+// The profession slot draws its skill's own picture, also for a skill the skill catalog does
+// not list: the shared "?" only when the skill has no picture at all.
+TEST_F(HotbarScene, TheProfessionSlotDrawsItsSkillsOwnPicture) {
+    start({{"profession", "novice"}, {"skills", {{"playdead", 1}}}});
+    const struct {
+        const char* profession;
+        const char* skill;
+    } cases[] = {{"novice", "playdead"}, {"knight", "dash"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        bar->_sync_profession_skill_from_stats({{"profession", c.profession}});
+        ASSERT_EQ(bar->profession_skill_id, c.skill);
+        ASSERT_FALSE(skills->has(c.skill));
+        ASSERT_NE(game::SkillCatalog::icon_path(c.skill), game::SkillCatalog::FALLBACK_ICON) << "packaged";
+        EXPECT_EQ(bar->profession_button()->get_button_icon(), skills->icon_for(c.skill));
+    }
+}
+
 TEST_F(HotbarScene, TheRichTooltipShowsChipsAndTheLevels) {
     const Value record = {{"name", "Slash"},       {"type", "Active"},   {"description", "A cut."},
                           {"mana_cost", 4},        {"cooldown", 1.5},    {"cast_time_ms", 500},
