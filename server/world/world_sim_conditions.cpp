@@ -73,6 +73,8 @@ double WorldSim::pace_factor(const Entity& e) const {
 std::string WorldSim::skill_refusal(const Entity& player, const Value& skill, std::int64_t target_id,
                                     std::optional<Cell> tile, std::int64_t now_ms) const {
     const std::string id = val::get_string(skill, "id");
+    // Only a skill the character has learned (its starter skills and what it spent points on).
+    if (val::get_int(player.skills, id, 0) < 1) return "unknown";
     if (const auto ready = player.cooldowns.find(id); ready != player.cooldowns.end() && ready->second > now_ms)
         return "cooldown";
     if (val::get_int(skill, "mana_cost") > player.mana) return "mana";

@@ -47,6 +47,7 @@ struct Field {
         lw::WorldSim::PlayerInfo p;
         p.id = 1;
         p.cell = {5, 5, 0};
+        p.skills = {{"guardian_strike", 1}, {"chain_spark", 1}, {"slash", 1}};
         sim.add_player(p);
         run(100);
     }

@@ -201,7 +201,9 @@ TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
     const lw::WorldMap map = field();
     lw::WorldSim sim(map, 3);
     sim.populate({{"monsters", {{{"monster_id", "slime"}, {"behavior", "passive"}, {"offset", {4, 0}}}}}}, {2, 5, 0});
-    sim.add_player(player(1, {2, 5, 0}));
+    lw::WorldSim::PlayerInfo archer = player(1, {2, 5, 0});
+    archer.skills = {{"power_shot", 1}, {"fireball", 1}, {"heal", 1}, {"dash", 1}};
+    sim.add_player(archer);
     const auto first = sim.view_update(1);
     ASSERT_TRUE(first);
     const std::int64_t slime = val::get_int(val::get_array(*first, "monsters")[0], "id");
@@ -254,7 +256,9 @@ TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
     EXPECT_EQ(val::get_string(seen[0], "type"), "action_started");
     EXPECT_EQ(val::get_int(seen[0]["data"], "duration_ms"), lw::WorldSim::ACTION_MS);
     EXPECT_EQ(val::get_string(seen[1], "type"), "action_cancelled");
-    sim.add_player(player(2, {9, 5, 0}));
+    lw::WorldSim::PlayerInfo runner = player(2, {9, 5, 0});
+    runner.skills = {{"dash", 1}};
+    sim.add_player(runner);
     ASSERT_TRUE(sim.turn(2, "E"));
     ASSERT_TRUE(sim.use_skill(2, dash, 0, std::nullopt, 1000));
     sim.tick(1000);
@@ -458,3 +462,34 @@ TEST(WorldSim, TheMapsWaysBetweenFloorsAreReadFromItsFiles) {
 }
 
 }  // namespace
+
+// A skill is used only by one who has learned it: a skill at level 0 or not known at all is
+// refused as "unknown" (the client's own bar can send any id it likes).
+TEST(WorldSim, OnlyALearnedSkillIsUsed) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map, 3);
+    sim.populate({{"monsters", {{{"monster_id", "slime"}, {"behavior", "passive"}, {"offset", {2, 0}}}}}}, {2, 5, 0});
+    lw::WorldSim::PlayerInfo novice = player(1, {2, 5, 0});
+    novice.skills = {{"slash", 1}, {"fireball", 0}};
+    sim.add_player(novice);
+    const auto first = sim.view_update(1);
+    ASSERT_TRUE(first);
+    const std::int64_t slime = val::get_int(val::get_array(*first, "monsters")[0], "id");
+    struct Case {
+        const char* skill;
+        bool used;
+    };
+    std::int64_t now = 100;
+    for (const Case& c : {Case{"slash", true}, Case{"fireball", false}, Case{"power_shot", false}}) {
+        SCOPED_TRACE(c.skill);
+        const Value skill = {{"id", c.skill}, {"kind", "melee"}, {"range", 8}, {"target_type", "entity"}};
+        EXPECT_EQ(sim.use_skill(1, skill, slime, std::nullopt, now), c.used);
+        sim.tick(now += 100);
+        const auto update = sim.view_update(1);
+        std::string reason;
+        for (const Value& e : update ? val::get_array(*update, "events") : Value::array())
+            if (val::get_string(e, "type") == "skill_result")
+                reason = val::get_string(val::get_object(e, "data"), "reason");
+        EXPECT_EQ(reason, c.used ? "" : "unknown");
+    }
+}
