@@ -20,6 +20,7 @@
 #include "src/core/log.h"
 #include "src/core/web_platform.h"
 #include "src/menu/login_screen.h"
+#include "src/menu/pregame_look.h"
 #include "src/services/update_archive.h"
 #include "src/services/update_fetch.h"
 #include "src/services/update_installer.h"
@@ -67,6 +68,8 @@ fs::path own_executable() {
 
 Updater::Updater() : engine::Control("Updater") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
+    PregameLook::add_background(*this);
+    PregameLook::add_version_label(*this);
     _footer = add_new<PregameFooter>();
     _retry = add_new<engine::Button>("RetryButton");
     _retry->hide();
