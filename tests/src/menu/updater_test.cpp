@@ -7,7 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "tests/src/menu/menu_test_kit.h"
+#include "src/services/update_fetch.h"
 #include "src/services/update_installer.h"
+#include "tests/support/net/NetPump.h"
 #include "tests/src/services/update_test_kit.h"
 
 namespace menutest {
@@ -164,6 +166,23 @@ TEST_F(UpdaterTest, FailuresShowTheirKeyThenLeadToLoginWithTheClientUnchanged) {
         EXPECT_FALSE(fs::exists(user / Updater::TEMP_ARCHIVE)) << c.what;
     }
     EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(UpdaterTest, AStalledDownloadTimesOutAndLeavesNothing) {
+    const std::string archive = zip_of({{"data/VERSION", NEW}});
+    serve_archive(HttpReply::cut_off(200, archive, 10, true));
+    ASSERT_NE(open_updater(), nullptr);
+    ASSERT_TRUE(pump_until([&] { return server.received().size() == 3; }));
+    testnet::pump_for(50);
+    EXPECT_EQ(current_scene_name(), "Updater");
+    const std::string failed = tr_with("UPDATER_DOWNLOAD_FAILED", Value::array({0}));
+    double waited = 0.0;
+    for (; waited < game::UpdateFetch::TIMEOUT_S + 2.0 && status_text() != failed; waited += 0.5) step(0.5);
+    EXPECT_EQ(status_text(), failed);
+    EXPECT_GE(waited, game::UpdateFetch::TIMEOUT_S - 0.5);
+    EXPECT_EQ(update_kit::read_text(install / "data/VERSION"), OLD);
+    EXPECT_FALSE(fs::exists(user / Updater::TEMP_ARCHIVE));
+    EXPECT_FALSE(fs::exists(user / Updater::TEMP_DIR / "data/VERSION"));
 }
 
 TEST_F(UpdaterTest, AForcedVisitWaitsAndRetries) {
