@@ -9,6 +9,7 @@
 # the loopback server set, and the server stops when the client exits (Ctrl-C too).
 # --server public (or any other set) starts only the client, on that set.
 # --bots N has the local world add N scripted characters who wander about the market and chat.
+# --offer-update vX has the local world offer client version vX (its one file is data/VERSION).
 # JOBS=N builds with N parallel compiles (default: one per core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,7 @@ ROOT=$(cd "$(dirname "$0")" && pwd)
 # --- which servers: the local world unless a set is named ---
 server=local
 bots=0
+offer_update=
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -32,6 +34,12 @@ while [ $# -gt 0 ]; do
         exit 2
       fi
       bots=$2; shift 2 ;;
+    --offer-update)
+      if [ $# -lt 2 ] || ! [[ "$2" =~ ^v?[0-9][0-9.]*$ ]]; then
+        echo "run.sh: --offer-update needs a version such as v1.2.3" >&2
+        exit 2
+      fi
+      offer_update=$2; shift 2 ;;
     *) client_args+=("$1"); shift ;;
   esac
 done
@@ -60,6 +68,7 @@ fi
 # --- the local world ---
 PORT_BASE=${LOCAL_WORLD_PORT_BASE:-}
 server_args=(--demo-account --bots "$bots")
+[ -n "$offer_update" ] && server_args+=(--offer-update "$offer_update")
 client_local=(--server Localhost)
 auth_port=8391
 if [ -n "$PORT_BASE" ]; then

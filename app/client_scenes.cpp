@@ -6,12 +6,14 @@
 #include "src/game/game_root.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"
+#include "src/menu/updater.h"
 #include "src/ui/components/ui_scenes.h"
 #include "src/ui/game_interface_scenes.h"
 
 namespace client {
 
 static_assert(game::LoginScreen::SCENE == DEFAULT_SCENE);
+static_assert(game::Updater::SCENE == START_SCENE);
 
 void register_client_scenes(engine::SceneTree& tree, const Display* display, std::vector<std::string> scene_args) {
     register_reference_scene(tree, display);

@@ -14,6 +14,8 @@ namespace client {
 class Display;
 
 inline constexpr const char* DEFAULT_SCENE = "scenes/menu/LoginScreen";
+// A player's plain start goes through the updater, which leads on to the login screen.
+inline constexpr const char* START_SCENE = "scenes/menu/Updater";
 
 // `scene_args` are the words after --scene PATH; `display` may be null when nothing will be drawn
 // (listing the scenes for --help).

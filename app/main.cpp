@@ -47,10 +47,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n", missing.c_str());
         return 1;
     }
-    // A plain start opens the login screen; a capture with no scene shows the reference scene.
-    // A demo run plays from the login screen in the window's size, capture or not.
-    if (options.scene.empty())
-        options.scene = options.capture.empty() || options.play_demo ? client::DEFAULT_SCENE : client::REFERENCE_SCENE;
+    // A plain start opens the updater (then the login screen); a capture with no scene shows the
+    // reference scene. A demo run plays from the login screen in the window's size, capture or not.
+    if (options.scene.empty()) {
+        options.scene = options.play_demo        ? client::DEFAULT_SCENE
+                        : options.capture.empty() ? client::START_SCENE
+                                                  : client::REFERENCE_SCENE;
+    }
     {
         engine::SceneTree registry;
         client::register_client_scenes(registry, nullptr, {});

@@ -36,6 +36,7 @@ void choose_server(const ClientOptions& options) {
             entry["api"] = entry["api_new"] = "http://127.0.0.1:" + port(0) + "/auth/";
             entry["ws"] = entry["ws_new"] = "ws://127.0.0.1:" + port(1);
             entry["chat_ws"] = "ws://127.0.0.1:" + port(2);
+            entry["downloads"] = "http://127.0.0.1:" + port(0) + "/downloads";
         }
         config->use_servers(std::move(list));
     }

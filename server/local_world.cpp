@@ -111,6 +111,7 @@ std::optional<std::string> LocalWorld::start() {
     // Two hashes at a time beside the servers' threads; a longer wait is answered "busy".
     _hash_workers = std::make_unique<lwnet::WorkQueue>(2, 32);
     mount_auth();
+    mount_downloads();
     mount_players();
     mount_game_socket();
     mount_chat();

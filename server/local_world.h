@@ -104,6 +104,12 @@ public:
         std::function<void(LocalWorld&)> before_listening;
         // The hour and calendar day the world's clock starts at (LOCAL_WORLD_SKY); none: the content's hour today.
         std::optional<WorldClockPlan::Sky> sky;
+        // Client updates served under "/downloads/" of the authentication port: the version
+        // offered (empty: the running one, so the updater finds nothing to do) and the folder
+        // that keeps the signing key (0600) and publishes its public half; empty: a key
+        // made for this run only.
+        std::string offer_update;
+        std::filesystem::path update_key_dir;
     };
 
     explicit LocalWorld(Options options);
@@ -119,6 +125,11 @@ public:
     [[nodiscard]] std::string game_ws() const;
     [[nodiscard]] std::string game_http() const;
     [[nodiscard]] std::string chat_ws() const;
+    // The client update routes' base and the public key (hex) that signs their manifest.
+    [[nodiscard]] std::string downloads_url() const;
+    [[nodiscard]] const std::string& update_public_key() const { return _update_public_key; }
+    static constexpr const char* UPDATE_KEY_FILE = "local_world_update.key";
+    static constexpr const char* UPDATE_PUBLIC_KEY_FILE = "local_world_update_key.pub";
     [[nodiscard]] const WorldMap& map() const { return _map; }
     [[nodiscard]] WorldDatabase& database() { return _db; }
     [[nodiscard]] const std::filesystem::path& database_path() const { return _options.database; }
@@ -226,6 +237,9 @@ private:
     class Lobby;       // the characters and channels the lobby's answers read (local_world_game.cpp)
     class Characters;  // the characters the "/players" routes read and write (local_world_players.cpp)
     void mount_auth();
+    // Client updates (local_world_downloads.cpp): manifest, its signature and the archives.
+    void mount_downloads();
+    std::string _update_public_key;
     // Sessions (local_world_sessions.cpp): the character leaves the world (its stall and its
     // party end); an account's tickets and sockets end at its logout. The world's lock held
     // for leave_world, not for the others; what leave_world returns is written without it.

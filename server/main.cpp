@@ -55,6 +55,7 @@ constexpr const char* USAGE =
     "  --data-root DIR   the folder holding data/ and server/data/\n"
     "  --json-wire       greet clients that ask for no format in JSON\n"
     "  --bots N          N scripted characters wander about the market and chat (0..1000)\n"
+    "  --offer-update V  serve a client update to version V under /downloads/\n"
     "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
     "  --help            print this and exit\n"
     "The environment's LOCAL_WORLD_SKY=HOUR[@DAY] starts the world's clock at that hour of that\n"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     options.map = "quelmark-world";  // the main map; --map radezedore plays the small sample
     options.data_root = engine::Paths::data_root();
     options.database = engine::Paths::user_data_dir() / lw::LocalWorld::DB_FILE;
+    options.update_key_dir = engine::Paths::user_data_dir();
     options.log = [](const std::string& line) { std::fprintf(stderr, "local-world: %s\n", line.c_str()); };
     bool demo = false;
     for (int i = 1; i < argc; ++i) {
@@ -134,6 +136,17 @@ int main(int argc, char** argv) {
         else if (arg == "--db" && has_value) options.database = argv[++i];
         else if (arg == "--data-root" && has_value) ++i;  // read by Paths
         else if (arg == "--json-wire") options.json_wire = true;
+        else if (arg == "--offer-update" && has_value) {
+            const std::string_view version = argv[++i];
+            // A version text only: it goes into the served manifest and the archive.
+            const bool plain = !version.empty() && version.size() <= 32 &&
+                               version.find_first_not_of("v0123456789.") == std::string_view::npos;
+            if (!plain) {
+                std::fprintf(stderr, "local-world: --offer-update wants a version such as v1.2.3\n");
+                return 2;
+            }
+            options.offer_update = std::string(version);
+        }
         else if (arg == "--demo-account") demo = true;
         else if (arg == "--spawn" && has_value) {
             lw::Cell cell;

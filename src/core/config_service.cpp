@@ -41,6 +41,7 @@ Value make_servers() {
         {"ws", "ws://127.0.0.1:8081"},
         {"ws_new", "ws://127.0.0.1:8081"},
         {"chat_ws", ConfigService::LOCAL_CHAT_WS},
+        {"downloads", "http://127.0.0.1:8391/downloads"},
     };
     return Value::array({std::move(vps), std::move(local)});
 }
@@ -105,13 +106,14 @@ void ConfigService::set_server_type(std::string_view id) {
     ws_url = get_string(entry, "ws");
     ws_url_new = get_string(entry, "ws_new", ws_url);
     chat_ws_url = get_string(entry, "chat_ws", LOCAL_CHAT_WS);
+    downloads_base = get_string(entry, "downloads");
     selected_server = std::string(id);
     if (Log* log = Log::get()) log->info("server_selected", {{"server", std::string(id)}});
 }
 
 std::string ConfigService::downloads_url() const {
     if (has_web_server()) return engine::val::get_string(_web_server, "downloads", update_server_url());
-    return update_server_url();
+    return downloads_base.empty() ? update_server_url() : downloads_base;
 }
 
 std::string ConfigService::game_http_url(std::string_view ws_base) const {

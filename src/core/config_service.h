@@ -65,6 +65,7 @@ public:
     std::string ws_url;
     std::string ws_url_new;
     std::string chat_ws_url;
+    std::string downloads_base;  // the chosen set's "downloads"; empty: the public one
     std::string site_url;
     std::string game_version{DEFAULT_VERSION};
 

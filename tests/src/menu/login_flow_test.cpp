@@ -161,8 +161,11 @@ TEST_F(LoginFlowTest, AnOutdatedClientIsSentToTheUpdater) {
     accounts.refuse("login", 426, {{"error", "client_outdated"}, {"required_version", "v9.9.9"}});
     press_login(USER, PASSWORD);
     ASSERT_TRUE(pump_until([&] { return dynamic_cast<Updater*>(tree->get_current_scene()) != nullptr; }));
-    EXPECT_TRUE(global->force_update);
-    EXPECT_NE(global->pending_login_message.find("v9.9.9"), std::string::npos);
+    // The updater takes the demand and its reason over: it waits for an update and shows why.
+    const auto* updater = dynamic_cast<Updater*>(tree->get_current_scene());
+    EXPECT_TRUE(updater->forced());
+    EXPECT_FALSE(global->force_update);
+    EXPECT_NE(updater->reason().find("v9.9.9"), std::string::npos);
 }
 
 TEST_F(LoginFlowTest, SuccessStoresTheWorldWithOnlyTrustedChannels) {
@@ -366,6 +369,7 @@ TEST_F(HandOverTest, LoginStaysUnderTheShieldUntilSelectPresents) {
 TEST_F(HandOverTest, SelectFreesItselfWhenLoginIsReplacedFirst) {
     log_in();
     ASSERT_NE(hidden_select(), nullptr);
+    global->force_update = true;  // a forced visit stays on the updater
     tree->change_scene_to_file(Updater::SCENE);
     step();
     step();

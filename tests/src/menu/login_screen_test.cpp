@@ -39,10 +39,11 @@ TEST_F(LoginScreenTest, ForcedUpdateGoesToTheUpdaterAtOnceWithTheReason) {
     step();  // the change asked for while opening happens at the end of this frame
     auto* updater = dynamic_cast<Updater*>(tree->get_current_scene());
     ASSERT_NE(updater, nullptr) << current_scene_name();
-    EXPECT_EQ(updater->footer()->status_text(), "Update to <v2.0> now");
-    // The login screen did not take the reason: the updater reads it, and the demand stays.
-    EXPECT_EQ(global->pending_login_message, "Update to <v2.0> now");
-    EXPECT_TRUE(global->force_update);
+    // The login screen did not take the reason: the updater took it over, as it stands, with the demand.
+    EXPECT_EQ(updater->reason(), "Update to <v2.0> now");
+    EXPECT_TRUE(updater->forced());
+    EXPECT_EQ(global->pending_login_message, "");
+    EXPECT_FALSE(global->force_update);
 }
 
 TEST_F(LoginScreenTest, PickingAServerPointsTheEndpointsAndTheGameSocketAtIt) {
