@@ -1,0 +1,26 @@
+#include "tools/dev/tool_registry.h"
+
+#include "tools/dev/sprite_object_heights_tool.h"
+
+namespace tools {
+
+ToolRegistry ToolRegistry::standard() {
+    ToolRegistry registry;
+    registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
+    return registry;
+}
+
+void ToolRegistry::add(const std::string& name, Factory factory) { _factories[name] = std::move(factory); }
+
+std::unique_ptr<DevTool> ToolRegistry::make(const std::string& name) const {
+    const auto found = _factories.find(name);
+    return found == _factories.end() ? nullptr : found->second();
+}
+
+std::vector<std::string> ToolRegistry::names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : _factories) names.push_back(name);
+    return names;
+}
+
+}  // namespace tools
