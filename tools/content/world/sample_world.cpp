@@ -66,6 +66,7 @@ ContentFiles generate_sample_world() {
     const std::string folder = "data/maps/" + std::string(MainMap::NAME) + "/";
     for (auto& [name, bytes] : main.builder.region_files()) files[folder + name] = bytes;
     files[folder + "map_info.json"] = text_bytes(main.info.dump(1) + "\n");
+    files[folder + "review_spots.json"] = text_bytes(main.review_spots.dump(1) + "\n");
     std::string csv = "key,pl,en\n";
     for (const auto& row : main.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
     files["translations/world.csv"] = text_bytes(csv);
