@@ -18,6 +18,8 @@ namespace tools {
 inline constexpr int TOOL_DONE = 0;
 inline constexpr int TOOL_FAILED = 1;
 inline constexpr int TOOL_USAGE = 2;
+// From `run`: not done yet; `resume` is called every frame until it gives a status.
+inline constexpr int TOOL_PENDING = -1;
 
 struct ToolRun {
     engine::SceneTree& tree;
@@ -35,6 +37,8 @@ public:
     virtual ~DevTool() = default;
     // The tool's body, run once at the first idle frame after every service has started.
     [[nodiscard]] virtual int run(ToolRun& run) = 0;
+    // A tool that waits for frames continues here, once a frame, after `run` gave TOOL_PENDING.
+    [[nodiscard]] virtual int resume(ToolRun& /*run*/, double /*delta*/) { return TOOL_DONE; }
 };
 
 }  // namespace tools

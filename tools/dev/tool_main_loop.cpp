@@ -37,8 +37,13 @@ void ToolMainLoop::_ready() {
     set_process(true);
 }
 
-void ToolMainLoop::_process(double) {
-    if (_ran) return;
+void ToolMainLoop::_process(double delta) {
+    if (_ran) {
+        if (_status != TOOL_PENDING || !_run) return;
+        _status = _tool->resume(*_run, delta);
+        if (_status != TOOL_PENDING) get_tree()->quit(_status);
+        return;
+    }
     _ran = true;
     engine::SceneTree* tree = get_tree();
     engine::Node* root = tree->get_root();
@@ -46,7 +51,7 @@ void ToolMainLoop::_process(double) {
         engine::Node* child = root->get_child(i);
         if (child != this) disable(*child);
     }
-    ToolRun run{*tree, _args,
+    _run = std::make_unique<ToolRun>(ToolRun{*tree, _args,
                 [](std::string_view line) {
                     std::fwrite(line.data(), 1, line.size(), stdout);
                     std::fputc('\n', stdout);
@@ -55,9 +60,9 @@ void ToolMainLoop::_process(double) {
                 [](std::string_view line) {
                     std::fwrite(line.data(), 1, line.size(), stderr);
                     std::fputc('\n', stderr);
-                }};
-    _status = _tool ? _tool->run(run) : TOOL_USAGE;
-    tree->quit(_status);
+                }});
+    _status = _tool ? _tool->run(*_run) : TOOL_USAGE;
+    if (_status != TOOL_PENDING) tree->quit(_status);
 }
 
 }  // namespace tools

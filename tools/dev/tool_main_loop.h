@@ -27,6 +27,7 @@ public:
 private:
     std::unique_ptr<DevTool> _tool;
     std::vector<std::string> _args;
+    std::unique_ptr<ToolRun> _run;
     bool _ran = false;
     int _status = TOOL_DONE;
 };

@@ -1,12 +1,14 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/sprite_object_heights_tool.h"
+#include "tools/dev/world_lighting_capture.h"
 
 namespace tools {
 
 ToolRegistry ToolRegistry::standard() {
     ToolRegistry registry;
     registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
+    registry.add("world_lighting_capture", [] { return std::make_unique<WorldLightingCapture>(); });
     return registry;
 }
 
