@@ -1,5 +1,6 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/world_lighting_capture.h"
 
@@ -9,6 +10,7 @@ ToolRegistry ToolRegistry::standard() {
     ToolRegistry registry;
     registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
     registry.add("world_lighting_capture", [] { return std::make_unique<WorldLightingCapture>(); });
+    registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
     return registry;
 }
 
