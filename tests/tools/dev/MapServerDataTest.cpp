@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Paths.h"
 #include "tools/content/world/chunk_record_writer.h"
+#include "tools/dev/map_fingerprint.h"
 
 namespace {
 
@@ -90,6 +92,34 @@ TEST_F(MapServerDataTest, NoFolderOrNoRegionFileGivesNothing) {
     EXPECT_TRUE(data.entries("isle").empty());
     content::write_file((root / "isle" / "region_0_0.qsrv").string(), deflated("not a region file"));
     EXPECT_TRUE(data.entries("isle").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped maps: the generator writes the local world's data of each, and the tools can
+// fingerprint every one and read where its stairs are.
+TEST(ShippedServerDataTest, EveryShippedMapHasServerDataAFingerprintAndItsStairs) {
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    const tools::MapServerData data = tools::MapServerData::standard();
+    for (const char* map : {"radezedore", "olimp", "bigdungeon", "quelmark-world"}) {
+        SCOPED_TRACE(map);
+        EXPECT_EQ(data.directory(map), (fs::path(SOURCE_ROOT) / "server" / "data" / "maps" / map).lexically_normal().string());
+        EXPECT_EQ(tools::MapFingerprint::for_map(data, SOURCE_ROOT, map).size(), 64u);
+        const tools::ServerChunkEntries entries = data.entries(map);
+        ASSERT_FALSE(entries.empty());
+        std::size_t blocked = 0;
+        for (const auto& [chunk, entry] : entries) blocked += entry.value("blocked", engine::Value::array()).size();
+        EXPECT_GT(blocked, 0u);
+    }
+    // The cave's way down on floor 0 of the main map is a stair to floor -1.
+    bool down = false;
+    for (const auto& [chunk, entry] : data.entries("quelmark-world"))
+        for (const engine::Value& step : entry.value("transitions", engine::Value::array()))
+            down = down || (chunk.z == 0 && step["move"] == engine::Value::parse("[0,0,-1]") && step["stair"] == true);
+    EXPECT_TRUE(down);
+    engine::Paths::set_data_root({});
 }
 
 }  // namespace
