@@ -1,5 +1,6 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/world_lighting_capture.h"
@@ -11,6 +12,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
     registry.add("world_lighting_capture", [] { return std::make_unique<WorldLightingCapture>(); });
     registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
+    registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
     return registry;
 }
 
