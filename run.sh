@@ -40,6 +40,7 @@ while [ $# -gt 0 ]; do
         exit 2
       fi
       offer_update=$2; shift 2 ;;
+    --) client_args+=("$@"); break ;;  # a tool's own arguments, taken as they stand
     *) client_args+=("$1"); shift ;;
   esac
 done

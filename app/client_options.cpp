@@ -73,6 +73,12 @@ constexpr OptionEntry OPTIONS[] = {
      [](ClientOptions& o, std::string_view) { o.play_demo = true; return std::string(); }},
     {"--layout-dump", "FILE", "(for window tests) keep FILE filled with where the login, card and Select controls are",
      [](ClientOptions& o, std::string_view v) { return set_path(o.layout_dump, "--layout-dump", v); }},
+    {"--tool", "NAME [-- ARGS...]", "run a developer tool instead of the first screen; the words after -- are its arguments",
+     [](ClientOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--tool needs a tool name");
+         o.tool = std::string(v);
+         return std::string();
+     }},
     {"--version", "", "print the version and exit",
      [](ClientOptions& o, std::string_view) { o.version = true; return std::string(); }},
     {"--help", "", "print this help and exit",
@@ -94,6 +100,12 @@ std::string parse_client_options(int argc, const char* const* argv, ClientOption
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view word = words[i] ? words[i] : "";
         if (word == "-h") word = "--help";
+        if (word == "--") {
+            // Everything after the separator belongs to the tool, options or not.
+            if (options.tool.empty()) return "-- passes arguments to a tool: give --tool NAME first";
+            options.tool_args.assign(words.begin() + static_cast<std::ptrdiff_t>(i + 1), words.end());
+            break;
+        }
         if (!is_option(word)) return "unexpected argument: " + std::string(word) + " (see --help)";
         // "--name=value" and "--name value" alike.
         std::string_view name = word;
@@ -116,12 +128,13 @@ std::string parse_client_options(int argc, const char* const* argv, ClientOption
         if (name == "--scene")
             while (i + 1 < words.size() && !is_option(words[i + 1])) options.scene_args.emplace_back(words[++i]);
     }
+    if (!options.tool.empty() && !options.scene.empty()) return "--tool runs in place of a scene: drop --scene";
     if (!options.capture.empty() && options.mode == DisplayMode::LOGIC_ONLY)
         return "--capture needs a renderer: use --headless-render";
     return {};
 }
 
-std::string client_help(const engine::SceneTree& tree) {
+std::string client_help(const engine::SceneTree& tree, const std::vector<std::string>& tools) {
     std::string text = "usage: client [OPTIONS]\n\noptions:\n";
     for (const OptionEntry& entry : OPTIONS) {
         std::string left = "  " + std::string(entry.name);
@@ -136,6 +149,10 @@ std::string client_help(const engine::SceneTree& tree) {
         text += "  " + path;
         if (arguments && !arguments->usage.empty()) text += " " + arguments->usage;
         text += "\n";
+    }
+    if (!tools.empty()) {
+        text += "\ntools (--tool NAME -- ARGS...):\n";
+        for (const std::string& name : tools) text += "  " + name + "\n";
     }
     return text;
 }

@@ -28,14 +28,18 @@ struct ClientOptions {
     std::string server;
     long local_port_base = 0;  // 0: the loopback set's usual ports
     bool play_demo = false;
+    // A developer tool run in place of the first screen, with the words after "--".
+    std::string tool;
+    std::vector<std::string> tool_args;
     std::string layout_dump;  // empty: none (a developer's option for window tests)
 };
 
 // Reads argv[1..argc) into `options`; returns the fault as one line, empty when all is well.
 [[nodiscard]] std::string parse_client_options(int argc, const char* const* argv, ClientOptions& options);
 
-// The --help text: every option of the table and every scene of the tree's registry with its arguments.
-[[nodiscard]] std::string client_help(const engine::SceneTree& tree);
+// The --help text: every option of the table, every scene of the tree's registry with its arguments.
+// The developer tools by name follow when given.
+[[nodiscard]] std::string client_help(const engine::SceneTree& tree, const std::vector<std::string>& tools = {});
 
 // The packaged version (data/VERSION, first line), or empty when it cannot be read.
 [[nodiscard]] std::string packaged_version();

@@ -20,6 +20,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
+#include "tools/dev/tool_main_loop.h"
+#include "tools/dev/tool_registry.h"
 
 int main(int argc, char** argv) {
     client::ClientOptions options;
@@ -40,12 +42,18 @@ int main(int argc, char** argv) {
     if (options.help) {
         engine::SceneTree listing;
         client::register_client_scenes(listing, nullptr, {});
-        std::fputs(client::client_help(listing).c_str(), stdout);
+        std::fputs(client::client_help(listing, tools::ToolRegistry::standard().names()).c_str(), stdout);
         return 0;
     }
     if (const std::string missing = engine::Paths::missing_content(); !missing.empty()) {
         std::fprintf(stderr, "client: %s\n", missing.c_str());
         return 1;
+    }
+    const tools::ToolRegistry tool_registry = tools::ToolRegistry::standard();
+    if (!options.tool.empty() && !tool_registry.has(options.tool)) {
+        std::fprintf(stderr, "client: unknown tool: %s (see --help)
+", options.tool.c_str());
+        return client::USAGE_ERROR;
     }
     // A plain start opens the updater (then the login screen); a capture with no scene shows the
     // reference scene. A demo run plays from the login screen in the window's size, capture or not.
@@ -86,11 +94,16 @@ int main(int argc, char** argv) {
     if (options.play_demo) tree.get_root()->add_child(std::make_unique<client::DemoPlay>());
     if (!options.layout_dump.empty()) tree.get_root()->add_child(std::make_unique<client::LayoutDump>(options.layout_dump));
     client::register_client_scenes(tree, display.get(), options.scene_args);
-    if (!tree.change_scene_to_file(options.scene)) {
+    if (!options.tool.empty()) {
+        // The tool ends the run itself, with its own status.
+        tree.get_root()->add_child(
+            std::make_unique<tools::ToolMainLoop>(tool_registry.make(options.tool), options.tool_args));
+        options.frames = -1;
+    } else if (!tree.change_scene_to_file(options.scene)) {
         std::fprintf(stderr, "client: unknown scene: %s\n", options.scene.c_str());
         return client::USAGE_ERROR;
     }
-    if (options.frames < 0 && !display->has_window()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
+    if (options.frames < 0 && !display->has_window() && options.tool.empty()) options.frames = options.mode == client::DisplayMode::LOGIC_ONLY ? -1 : 1;
 
     // A window runs on real time; off-screen and logic-only runs step a fixed 1/60 s so captures repeat.
     const bool real_time = display->has_window();

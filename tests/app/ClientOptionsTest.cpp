@@ -40,6 +40,16 @@ TEST(ClientOptionsTest, GoodLinesLandInTheOptions) {
     ASSERT_EQ(parse({"-h", "--version"}, asks), "");
     EXPECT_TRUE(asks.help);
     EXPECT_TRUE(asks.version);
+
+    // Words after "--" are the tool's, even ones that look like options.
+    ClientOptions tool;
+    ASSERT_EQ(parse({"--headless-render", "--tool", "world_lighting_capture", "--", "/abs/out", "--frames"}, tool), "");
+    EXPECT_EQ(tool.tool, "world_lighting_capture");
+    EXPECT_EQ(tool.tool_args, (std::vector<std::string>{"/abs/out", "--frames"}));
+    EXPECT_EQ(tool.frames, -1);
+    ClientOptions bare_tool;
+    ASSERT_EQ(parse({"--tool=bake_tileset_atlas"}, bare_tool), "");
+    EXPECT_TRUE(bare_tool.tool_args.empty());
 }
 
 TEST(ClientOptionsTest, BadLinesAreRefusedNamingTheFault) {
@@ -57,6 +67,10 @@ TEST(ClientOptionsTest, BadLinesAreRefusedNamingTheFault) {
         {{"stray"}, "unexpected argument: stray (see --help)"},
         {{"--scene="}, "--scene needs a scene path"},
         {{"--headless", "--capture", "x.png"}, "--capture needs a renderer: use --headless-render"},
+        {{"--", "/abs/out"}, "-- passes arguments to a tool: give --tool NAME first"},
+        {{"--tool"}, "--tool needs a value: NAME [-- ARGS...]"},
+        {{"--tool="}, "--tool needs a tool name"},
+        {{"--scene", "scenes/test/MapTest", "--tool", "x"}, "--tool runs in place of a scene: drop --scene"},
     };
     for (const auto& c : cases) {
         ClientOptions options;

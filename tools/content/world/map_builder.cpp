@@ -124,4 +124,41 @@ std::map<std::string, std::vector<std::uint8_t>> MapBuilder::region_files() cons
     return out;
 }
 
+std::map<std::string, std::vector<std::uint8_t>> MapBuilder::server_files(const std::string& name, int map_id) const {
+    std::map<std::string, RegionFileWriter> regions;
+    for (const auto& [coord, data] : gather()) {
+        engine::Value blocked = engine::Value::array();
+        std::vector<std::pair<int, int>> cells;
+        for (const std::string& layer : _layer_order) {
+            const auto found = data.layers.find(layer);
+            if (found == data.layers.end() || layer == MANUAL_FOG) continue;
+            for (const auto& [xy, t] : found->second) {
+                const TileInfo* info = TerrainTiles::info_at(t);
+                if (info && info->collision) cells.push_back(xy);
+            }
+        }
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second < b.second : a.first < b.first;
+        });
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        for (const auto& [x, y] : cells) blocked.push_back({x, y, coord.z});
+        engine::Value transitions = engine::Value::array();
+        for (std::size_t i = 0; i + 2 < data.transitions.size(); i += 3)
+            transitions.push_back({{"x", data.transitions[i]},
+                                   {"y", data.transitions[i + 1]},
+                                   {"z", coord.z},
+                                   {"stair", true},
+                                   {"move", {0, 0, data.transitions[i + 2]}}});
+        const std::string text = engine::Value{{"blocked", blocked}, {"transitions", transitions}}.dump();
+        const std::string file = "region_f" + std::to_string(coord.z) + "_x" + std::to_string(coord.x) + ".qsrv";
+        regions[file].add(coord, zlib_compress(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+    }
+    std::map<std::string, std::vector<std::uint8_t>> out;
+    for (const auto& [file, writer] : regions) out[file] = writer.build();
+    const std::string index =
+        engine::Value{{"name", name}, {"map_id", map_id}, {"chunk_size", game::ChunkCoord::CHUNK_SIZE}}.dump(1) + "\n";
+    out["index.json"] = std::vector<std::uint8_t>(index.begin(), index.end());
+    return out;
+}
+
 }  // namespace content

@@ -44,6 +44,10 @@ public:
     // Region file name (without folder) to its bytes: one region per floor and column of
     // chunks, so every map has several.
     [[nodiscard]] std::map<std::string, std::vector<std::uint8_t>> region_files() const;
+    // The local world's own data of the map, by file name: "index.json" and one
+    // "region_f<floor>_x<column>.qsrv" per region file, whose records are deflated JSON
+    // objects with the chunk's "blocked" cells and floor "transitions".
+    [[nodiscard]] std::map<std::string, std::vector<std::uint8_t>> server_files(const std::string& name, int map_id) const;
 
 private:
     using Cell = std::tuple<int, int, int>;  // floor, x, y

@@ -146,6 +146,38 @@ struct Painter {
     }
 
     // Hills in the east: stony ground, outcrops of rock, pines.
+    // Where the river meets the southern sea: the last land cell down its course.
+    [[nodiscard]] engine::Vector2i river_mouth() const {
+        for (int y = SIZE - 1; y > SIZE / 2; --y) {
+            const int x = static_cast<int>(river_x(y));
+            if (inland(x, y) > 0.0) return {x, y - 2};
+        }
+        return {static_cast<int>(river_x(SIZE / 2)), SIZE / 2};
+    }
+    [[nodiscard]] engine::Value review_spots(const main_map_parts::Cave& cave) const {
+        const engine::Vector2i mouth = river_mouth();
+        const int lake_x = static_cast<int>(river_x(80));
+        auto spot = [](const char* name, int x, int y, int z) {
+            return engine::Value{{"name", name}, {"x", x}, {"y", y}, {"z", z}};
+        };
+        engine::Value spots = engine::Value::array();
+        spots.push_back(spot("harbour", mouth.x, mouth.y, 0));
+        spots.push_back(spot("town", 300, 250, 0));
+        // The first house of the north side and the square before its door.
+        engine::Value inside = spot("house-inside", 249, 216, 0);
+        inside["inside"] = {249, 216};
+        spots.push_back(inside);
+        engine::Value outside = spot("house-outside", 249, 226, 0);
+        outside["inside"] = {249, 216};
+        spots.push_back(outside);
+        spots.push_back(spot("river", 141, 230, 0));
+        spots.push_back(spot("hills-rain", 440, 180, 0));
+        spots.push_back(spot("lake-falls", lake_x, 68, 0));
+        spots.push_back(spot("lake", lake_x, 80, 0));
+        spots.push_back(spot("cave-magma", cave.magma_x, cave.magma_y, -1));
+        return {{"map", MainMap::NAME}, {"spots", spots}};
+    }
+
     void hills() {
         for (int y = 70; y < 230; ++y) {
             for (int x = 380; x < SIZE; ++x) {
@@ -349,6 +381,7 @@ MainMap main_map(std::uint32_t seed) {
                 {"spawn", {{"x", MainMap::SPAWN_X}, {"y", MainMap::SPAWN_Y}, {"z", MainMap::SPAWN_Z}}},
                 {"ground_items", p.ground_items(cave)}};
     map.texts = ZONE_TEXTS;
+    map.review_spots = p.review_spots(cave);
     return map;
 }
 

@@ -25,6 +25,9 @@ struct MainMap {
     // "map_info.json" beside the region files: number, spawn and the ground items the
     // world server lays out at start.
     engine::Value info;
+    // "review_spots.json" beside it: named places the developer tools build the world
+    // around ({"name", "x", "y", "z"}, and "inside" for a spot that looks into a house).
+    engine::Value review_spots;
     // Zone names and descriptions are translation keys: key, Polish, English.
     std::vector<std::vector<std::string>> texts;
 };

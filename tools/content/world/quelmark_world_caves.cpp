@@ -126,6 +126,8 @@ Cave paint_caves(MapBuilder& b, std::uint32_t seed) {
         for (int oy = -1; oy <= 1; ++oy)
             for (int ox = -1; ox <= 1; ++ox)
                 b.tile(G, -1, HALL_X0 + cell.first + ox, HALL_Y0 + cell.second + oy, TerrainTiles::tile(Terrain::MAGMA));
+        cave.magma_x = HALL_X0 + cell.first;
+        cave.magma_y = HALL_Y0 + cell.second;
         break;
     }
     stairs(b, 0, cave.entrance_x, cave.entrance_y, -1);

@@ -33,6 +33,7 @@ private:
 
 struct Cave {
     int entrance_x = 0, entrance_y = 0;  // the way down from floor 0
+    int magma_x = 0, magma_y = 0;        // the middle of the magma pool on floor -1
 };
 
 // The caves on floors -1 and -2 under the eastern hills; the entrance's stairs on

@@ -48,7 +48,8 @@ void add_objects(ContentFiles& files) {
 
 std::vector<std::string> sample_world_folders() {
     return {"tilesets/global",    "data/maps/radezedore", "data/maps/olimp",      "data/maps/bigdungeon",
-            "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects"};
+            "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects",
+            "server/data/maps"};
 }
 
 ContentFiles generate_sample_world() {
@@ -59,13 +60,21 @@ ContentFiles generate_sample_world() {
     files["tilesets/global/edges.png"] = TerrainEdges::picture(terrain).save_png_to_memory();
     files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
     files["tilesets/global/lamps.png"] = TerrainTiles::lamp_picture().save_png_to_memory();
+    // The sample maps' numbers, as the client knows them.
+    const std::map<std::string, int> sample_ids{{"radezedore", 1}, {"olimp", 2}, {"bigdungeon", 3}};
     for (const SampleMap& map : sample_maps()) {
         for (auto& [name, bytes] : map.builder.region_files()) files["data/maps/" + map.name + "/" + name] = bytes;
+        const auto id = sample_ids.find(map.name);
+        for (auto& [name, bytes] : map.builder.server_files(map.name, id == sample_ids.end() ? 0 : id->second))
+            files["server/data/maps/" + map.name + "/" + name] = bytes;
     }
     const MainMap main = main_map();
     const std::string folder = "data/maps/" + std::string(MainMap::NAME) + "/";
     for (auto& [name, bytes] : main.builder.region_files()) files[folder + name] = bytes;
     files[folder + "map_info.json"] = text_bytes(main.info.dump(1) + "\n");
+    for (auto& [name, bytes] : main.builder.server_files(MainMap::NAME, MainMap::MAP_ID))
+        files["server/data/maps/" + std::string(MainMap::NAME) + "/" + name] = bytes;
+    files[folder + "review_spots.json"] = text_bytes(main.review_spots.dump(1) + "\n");
     std::string csv = "key,pl,en\n";
     for (const auto& row : main.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
     files["translations/world.csv"] = text_bytes(csv);

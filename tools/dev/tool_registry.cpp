@@ -1,0 +1,32 @@
+#include "tools/dev/tool_registry.h"
+
+#include "tools/dev/minimap_overviews_tool.h"
+#include "tools/dev/point_light_capture.h"
+#include "tools/dev/sprite_object_heights_tool.h"
+#include "tools/dev/world_lighting_capture.h"
+
+namespace tools {
+
+ToolRegistry ToolRegistry::standard() {
+    ToolRegistry registry;
+    registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
+    registry.add("world_lighting_capture", [] { return std::make_unique<WorldLightingCapture>(); });
+    registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
+    registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
+    return registry;
+}
+
+void ToolRegistry::add(const std::string& name, Factory factory) { _factories[name] = std::move(factory); }
+
+std::unique_ptr<DevTool> ToolRegistry::make(const std::string& name) const {
+    const auto found = _factories.find(name);
+    return found == _factories.end() ? nullptr : found->second();
+}
+
+std::vector<std::string> ToolRegistry::names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : _factories) names.push_back(name);
+    return names;
+}
+
+}  // namespace tools
