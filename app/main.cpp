@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     }
     const tools::ToolRegistry tool_registry = tools::ToolRegistry::standard();
     if (!options.tool.empty() && !tool_registry.has(options.tool)) {
-        std::fprintf(stderr, "client: unknown tool: %s (see --help)
-", options.tool.c_str());
+        std::fprintf(stderr, "client: unknown tool: %s (see --help)\n", options.tool.c_str());
         return client::USAGE_ERROR;
     }
     // A plain start opens the updater (then the login screen); a capture with no scene shows the
