@@ -53,6 +53,7 @@ std::optional<std::string> LocalWorld::start() {
     if (_running) return std::nullopt;
     if (auto problem = _db.open(_options.database)) return problem;
     if (!_db.ensure_progress_tables()) return "cannot add the progress tables to " + _options.database.string();
+    if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
@@ -171,6 +172,7 @@ void LocalWorld::tick_now() {
     std::unique_lock lock(_mutex);
     if (!_sim) return;
     play_companions(sim_now());
+    play_companion_answers(sim_now());
     _sim->tick(sim_now());
     check_trades();
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
