@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Signal.h"
@@ -48,6 +50,8 @@ public:
     [[nodiscard]] bool has_party() const;
     [[nodiscard]] engine::VBoxContainer* members() const { return _members; }
     [[nodiscard]] engine::LineEdit* name_input() const { return _name_input; }
+    // Times the member rows were built again (a value-only update builds none).
+    [[nodiscard]] std::size_t rows_rebuilt() const { return _rows_rebuilt; }
 
     // --- HudWindow ---
     bool set_open(bool open, bool instant = false) override;
@@ -70,6 +74,11 @@ private:
     void _apply_texts();
     [[nodiscard]] std::string _typed_name() const;
 
+    // The leader, then each shown member's id, name and level: a change rebuilds the rows.
+    using MemberKey = std::tuple<std::int64_t, std::string, std::int64_t>;
+    std::int64_t _rows_leader = -1;
+    std::vector<MemberKey> _rows_signature;
+    std::size_t _rows_rebuilt = 0;
     Value _party = Value::object();
     std::int64_t _support_target_id = 0;
     PanelTitleBar* _title_bar = nullptr;

@@ -48,7 +48,7 @@ protected:
     }
     bool friend_list(const Value& rows) {
         int seen = 0;
-        auto link = friends->friends_changed.connect([&] { ++seen; });
+        [[maybe_unused]] auto link = friends->friends_changed.connect([&] { ++seen; });
         const bool ok = servers[0]->send({{"friend_list_response", {{"friends", rows}, {"requests", Value::array()}}}}) &&
                         pump_until([&] { return seen > 0; });
         return ok;
@@ -149,7 +149,7 @@ TEST_F(CommunityWindow, ARankingReplyIsShownOnlyForTheCurrentMode) {
     for (const Reply& reply : replies) {
         SCOPED_TRACE(reply.mode);
         int seen = 0;
-        auto link = ws->ranking_received.connect([&](const std::string&, const Value&) { ++seen; });
+        [[maybe_unused]] auto link = ws->ranking_received.connect([&](const std::string&, const Value&) { ++seen; });
         ASSERT_TRUE(servers[0]->send({{"ranking_response", {{"mode", reply.mode}, {"players", reply.players}}}}));
         ASSERT_TRUE(pump_until([&] { return seen > 0; }));
         EXPECT_EQ(panel->ranking_list()->get_child_count(), reply.rows);
@@ -186,7 +186,7 @@ TEST_F(CommunityWindow, RowButtonsSendTheirRequestAndChangeNoList) {
     ASSERT_TRUE(friend_list(Value::array({row(5, "Bob", "pending_received"), row(6, "Cy", "pending_sent"),
                                           row(7, "Dee", "accepted", true)})));
     std::vector<std::string> chats;
-    auto link = panel->open_private_chat_requested.connect([&](const std::string& name) { chats.push_back(name); });
+    [[maybe_unused]] auto link = panel->open_private_chat_requested.connect([&](const std::string& name) { chats.push_back(name); });
     struct Press {
         int list;
         const char* button;
@@ -262,7 +262,7 @@ protected:
     }
     bool reply(const Value& players) {
         int seen = 0;
-        auto link = ws->player_search_results.connect([&](const Value&) { ++seen; });
+        [[maybe_unused]] auto link = ws->player_search_results.connect([&](const Value&) { ++seen; });
         return servers[0]->send({{"player_search_results", {{"players", players}}}}) && pump_until([&] { return seen > 0; });
     }
     static Value hits(const std::string& name) { return Value::array({{{"name", name}, {"level", 7}, {"id", 70}}, {{"level", 1}}}); }
@@ -321,7 +321,7 @@ TEST_F(SearchFields, AReplyShowsOnlyInTheFieldThatAskedWhileItStillAsks) {
 
     // A pick fills the field and asks nothing more.
     std::vector<std::string> picked;
-    auto link = b.search->player_picked.connect([&](const std::string& name, std::int64_t id, std::int64_t level) {
+    [[maybe_unused]] auto link = b.search->player_picked.connect([&](const std::string& name, std::int64_t id, std::int64_t level) {
         picked.push_back(name + "/" + std::to_string(id) + "/" + std::to_string(level));
     });
     b.list->item_selected.emit(0);
