@@ -8,12 +8,14 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
+#include "engine/ui/ItemList.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/core/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/player_search_field.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/hud/party_member_row.h"
 
@@ -51,6 +53,11 @@ void PartyPanel::_ready() {
     _empty_state = empty;
     _name_input = body->add_new<engine::LineEdit>("NameInput");
     _name_input->set_max_length(32);
+    // Typing a player's name looks it up; a pick fills the field for the invitation.
+    auto* results = body->add_new<engine::ItemList>("NameResults");
+    results->set_custom_minimum_size({0.0f, 72.0f});
+    _search = add_new<PlayerSearchField>();
+    _search->attach(_name_input, results);
     auto* actions = body->add_new<engine::HBoxContainer>("Actions");
     actions->add_theme_constant_override("separation", 4);
     _create = actions->add_new<engine::Button>("CreatePartyButton");
@@ -71,7 +78,7 @@ void PartyPanel::_ready() {
     });
     _invite->pressed.connect(this, [this] {
         if (const std::string name = _typed_name(); !name.empty()) {
-            _name_input->clear();
+            _search->clear();
             invite_party_requested.emit(name);
         }
     });

@@ -7,7 +7,7 @@
 // requests, which the HUD sends.
 //   PartyPanel
 //     Column: PanelTitleBar, Content/Body: PartyName, Members, EmptyState (EmptyLabel),
-//             NameInput, Actions (CreatePartyButton, InviteButton, LeaveButton)
+//             NameInput, NameResults (the name search's hits), Actions (CreatePartyButton, InviteButton, LeaveButton)
 
 #include <cstdint>
 #include <string>
@@ -31,6 +31,7 @@ class VBoxContainer;
 namespace game {
 
 class PanelTitleBar;
+class PlayerSearchField;
 
 class PartyPanel : public engine::PanelContainer, public HudWindow {
 public:
@@ -87,6 +88,7 @@ private:
     engine::VBoxContainer* _members = nullptr;
     engine::Control* _empty_state = nullptr;
     engine::LineEdit* _name_input = nullptr;
+    PlayerSearchField* _search = nullptr;
     engine::Button* _create = nullptr;
     engine::Button* _invite = nullptr;
     engine::Button* _leave = nullptr;
