@@ -54,6 +54,7 @@ std::optional<std::string> LocalWorld::start() {
     if (_running) return std::nullopt;
     if (auto problem = _db.open(_options.database)) return problem;
     if (!_db.ensure_progress_tables()) return "cannot add the progress tables to " + _options.database.string();
+    if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
@@ -183,6 +184,7 @@ std::size_t LocalWorld::tick_now() {
     if (!_sim) return 0;
     play_companions(sim_now());
     play_companion_trades(sim_now());
+    play_companion_answers(sim_now());
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());

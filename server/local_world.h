@@ -343,6 +343,24 @@ private:
     void send_party_snapshot(std::int64_t party_id);
     void party_member_gone(std::int64_t character_id);
     GameSession* in_world_session(std::int64_t character_id);
+    // A companion invited to a party joins it; it follows the party's leader from then on.
+    void companion_join_party(std::int64_t companion_id, std::int64_t party_id);
+    // The party's companions follow its leader now; a party of companions alone breaks up.
+    void companions_follow(std::int64_t party_id);
+    // Friends, ranking and search (local_world_social.cpp). Empty when `name` is none of them.
+    std::optional<Messages> social_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    engine::Value friend_list(std::int64_t account_id);
+    void send_friend_lists(std::int64_t account_id);
+    void send_to_account(std::int64_t account_id, const Messages& messages);
+    void request_friend(std::int64_t from_account, std::int64_t to_account);
+    // The account's character that others see: the one in the world, else its first.
+    std::optional<CharacterRow> face_of(std::int64_t account_id);
+    bool account_online(std::int64_t account_id);
+    std::optional<std::int64_t> companion_account(std::int64_t account_id);
+    // A character entered the world (its friends are told; a first entry gets the companions' requests).
+    void social_entered(GameSession& session, bool first_entry);
+    void social_left(std::int64_t account_id);
+    void play_companion_answers(std::int64_t now_ms);
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);
@@ -392,6 +410,17 @@ private:
     std::map<std::int64_t, std::int64_t> _party_of;      // character id -> party id
     std::map<std::int64_t, std::int64_t> _party_invite;  // character id -> the party that invited it
     std::int64_t _next_party_id = 1;
+    // What a companion answers after COMPANION_ANSWER_MS: a friend request (party 0) or a party invitation.
+    static constexpr std::int64_t COMPANION_ANSWER_MS = 1000;
+    struct CompanionAnswer {
+        std::int64_t due_ms = 0;
+        std::int64_t companion_account = 0;
+        std::int64_t other_account = 0;
+        std::int64_t party_id = 0;
+        std::int64_t companion_character = 0;
+    };
+    std::vector<CompanionAnswer> _companion_answers;
+    std::map<std::int64_t, std::int64_t> _last_seen;  // account -> when it last left the world, Unix seconds
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;
     std::map<std::string, Ticket> _chat_tickets;  // digest -> ticket

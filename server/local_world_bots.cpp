@@ -1,6 +1,7 @@
-// The crowd of `--bots N`: wandering companions on the companions' account, made once by
-// name and kept in the store like every character, entered around the spawn at start. Their
-// lines go to the global chat room as any member's message would.
+// The crowd of `--bots N`: wandering companions on an account of their own (apart from the
+// companions', whose characters stand for it in friend lists), made once by name and kept in
+// the store like every character, entered around the spawn at start. Their lines go to the
+// global chat room as any member's message would.
 
 #include "server/game/crowd_bots.h"
 #include "server/local_world.h"
@@ -12,7 +13,7 @@ namespace val = engine::val;
 
 namespace {
 
-constexpr const char* COMPANION_ACCOUNT = "~companions";
+constexpr const char* CROWD_ACCOUNT = "~crowd";
 constexpr const char* NO_PASSWORD = "!";
 // Chat ids of the crowd's lines stay clear of the rooms' own.
 constexpr std::int64_t LINE_ID_BASE = 1'000'000'000;
@@ -21,10 +22,10 @@ constexpr std::int64_t LINE_ID_BASE = 1'000'000'000;
 
 void LocalWorld::add_bots() {
     if (_options.bots <= 0) return;
-    std::optional<AccountRow> account = _db.account_by_name(COMPANION_ACCOUNT);
+    std::optional<AccountRow> account = _db.account_by_name(CROWD_ACCOUNT);
     if (!account) {
-        if (!_db.add_account(COMPANION_ACCOUNT, "", NO_PASSWORD)) return;
-        account = _db.account_by_name(COMPANION_ACCOUNT);
+        if (!_db.add_account(CROWD_ACCOUNT, "", NO_PASSWORD)) return;
+        account = _db.account_by_name(CROWD_ACCOUNT);
         if (!account) return;
     }
     std::vector<std::string> outfits;

@@ -182,6 +182,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
+    if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
@@ -190,6 +191,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         _sim->add_player(player_info(*row, session.arrival));
         sync_weapons(row->id);
         session.in_world = true;
+        social_entered(session, !row->placed);
         note("player_entered id=" + std::to_string(row->id));
         return {{"player_stats_update", own_stats(row->id, true)}};
     }

@@ -39,16 +39,25 @@ Value LocalWorld::party_snapshot(std::int64_t party_id) {
     Value members = Value::array();
     for (std::int64_t member : party->second.members) {
         const std::optional<CharacterRow> row = _db.character(member);
+        const bool online = in_world_session(member) != nullptr || _companion_ids.contains(member);
+        // The world's own figures while the member is in it; a member away shows none.
+        const std::optional<WorldSim::PlayerState> state = online ? _sim->player_state(member) : std::nullopt;
         members.push_back({{"player_id", member},
                            {"name", row ? row->name : "?"},
-                           {"level", row ? row->level : 1},
-                           {"online", in_world_session(member) != nullptr},
-                           {"hp", 100},
-                           {"max_hp", 100},
-                           {"mana", 50},
-                           {"max_mana", 50}});
+                           {"level", state ? state->progress.level : row ? row->level : 1},
+                           {"class", state ? state->profession : "novice"},
+                           {"online", online},
+                           {"hp", state ? state->hp : 0},
+                           {"max_hp", state ? state->derived.max_hp : 1},
+                           {"mana", state ? state->mana : 0},
+                           {"max_mana", state ? state->derived.max_mana : 1},
+                           {"active_conditions", state ? state->conditions : Value::array()}});
     }
-    return {{"id", party_id}, {"name", party->second.name}, {"leader_id", party->second.leader}, {"members", members}};
+    return {{"id", party_id},
+            {"name", party->second.name},
+            {"leader_id", party->second.leader},
+            {"members", members},
+            {"settings", {{"xp_share", "shared"}, {"loot_share", "free"}}}};
 }
 
 void LocalWorld::send_party_snapshot(std::int64_t party_id) {
@@ -96,7 +105,18 @@ std::optional<LocalWorld::Messages> LocalWorld::party_answer(GameSession& sessio
         for (auto& [id, other] : _game)
             if (other.in_world && other.selected != 0)
                 if (const auto row = _db.character(other.selected); row && row->name == target_name) target = &other;
-        if (!target) return Messages{{"error", error("NOT_FOUND", "no such player in the world")}};
+        if (!target) {
+            // A companion answers a moment later, as a player would.
+            for (std::int64_t id : _companion_ids) {
+                const std::optional<CharacterRow> row = _db.character(id);
+                if (!row || row->name != target_name) continue;
+                if (_party_of.contains(id)) return Messages{{"error", error("PARTY_BUSY", "the player has a party")}};
+                if (party.members.size() >= PARTY_SIZE) return Messages{{"error", error("PARTY_FULL", "the party is full")}};
+                _companion_answers.push_back({sim_now() + COMPANION_ANSWER_MS, row->account_id, 0, own->second, id});
+                return Messages{};
+            }
+            return Messages{{"error", error("NOT_FOUND", "no such player in the world")}};
+        }
         if (target->selected == self) return Messages{{"error", error("INVALID_REQUEST", "you are in the party")}};
         if (_party_of.contains(target->selected)) return Messages{{"error", error("PARTY_BUSY", "the player has a party")}};
         if (party.members.size() >= PARTY_SIZE) return Messages{{"error", error("PARTY_FULL", "the party is full")}};
@@ -131,8 +151,32 @@ std::optional<LocalWorld::Messages> LocalWorld::party_answer(GameSession& sessio
     } else {
         if (party.leader == self) party.leader = party.members.front();
         send_party_snapshot(party_id);
+        companions_follow(party_id);
     }
     return Messages{{"party_update_event", {{"id", 0}}}};
+}
+
+void LocalWorld::companion_join_party(std::int64_t companion_id, std::int64_t party_id) {
+    const auto party = _parties.find(party_id);
+    if (party == _parties.end() || _party_of.contains(companion_id) || party->second.members.size() >= PARTY_SIZE) return;
+    party->second.members.push_back(companion_id);
+    _party_of[companion_id] = party_id;
+    note("companion_joined party=" + std::to_string(party_id));
+    send_party_snapshot(party_id);
+    companions_follow(party_id);
+}
+
+void LocalWorld::companions_follow(std::int64_t party_id) {
+    const auto party = _parties.find(party_id);
+    if (party == _parties.end()) return;
+    const bool only_companions = std::all_of(party->second.members.begin(), party->second.members.end(),
+                                             [this](std::int64_t id) { return _companion_ids.contains(id); });
+    for (const std::unique_ptr<Companion>& companion : _companions) {
+        if (!std::count(party->second.members.begin(), party->second.members.end(), companion->id())) continue;
+        companion->set_party_leader(only_companions ? 0 : party->second.leader);
+        if (only_companions) _party_of.erase(companion->id());
+    }
+    if (only_companions) _parties.erase(party);
 }
 
 }  // namespace lw

@@ -25,6 +25,7 @@ LocalWorld::Saves LocalWorld::leave_world(GameSession& session) {
     Saves saves = leaving(character);  // its stall and trade end, what it had not stored comes back
     session.in_world = false;
     party_member_gone(character);
+    social_left(session.account_id);
     return saves;
 }
 

@@ -45,6 +45,12 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         const std::int64_t d = cell_distance(cell, self->cell);
         if (d < best) best = d, _leader = id, leader_cell = cell;
     }
+    if (_party_leader != 0)
+        if (const std::optional<WorldSim::PlayerState> lead = sim.player_state(_party_leader); lead && !lead->dead) {
+            _leader = _party_leader;
+            leader_cell = lead->cell;
+            best = cell_distance(leader_cell, self->cell);
+        }
     if (_leader == 0) {
         sim.attack(_id, 0);
         if (cell_distance(self->cell, _profile.home) > 0 || self->cell.z != _profile.home.z) walk_towards(sim, self->cell, _profile.home, now_ms);

@@ -51,6 +51,10 @@ public:
     [[nodiscard]] std::int64_t leader() const { return _leader; }
     [[nodiscard]] CompanionTrader& trader() { return _trader; }
 
+    // The party leader it follows wherever it goes (0: the nearest player, as before).
+    void set_party_leader(std::int64_t id) { _party_leader = id; }
+    [[nodiscard]] std::int64_t party_leader() const { return _party_leader; }
+
     // One decision at the world's tick; `others` are the ids it never follows (other companions).
     void tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others);
     // The line it said since the last call, if any (a wanderer's chat).
@@ -64,6 +68,7 @@ private:
     std::int64_t _id;
     CompanionTrader _trader;
     std::int64_t _leader = 0;
+    std::int64_t _party_leader = 0;
     std::int64_t _next_step_ms = 0;
     std::int64_t _next_skill_ms = 0;
     std::int64_t _died_ms = 0;

@@ -43,6 +43,13 @@ struct ItemRow {
     std::int64_t sockets = 0;
 };
 
+// One friendship or request as one side sees it.
+struct FriendLink {
+    std::int64_t other_account = 0;
+    bool asked_by_me = false;  // this side sent the request
+    bool accepted = false;
+};
+
 // What a character has earned, as the store keeps it (the JSON texts are the world's own).
 struct ProgressRow {
     std::int64_t character_id = 0;
@@ -114,6 +121,20 @@ public:
     // One transaction for a tick's worth of changes: all of them are stored, or none.
     bool save_batch(const std::vector<ProgressRow>& progress, const std::vector<PositionRow>& positions);
     [[nodiscard]] std::string hotkeys(std::int64_t account_id);  // empty: none stored
+    // Friendships between accounts and the characters' ranking and name search
+    // (world_database_social.cpp); the table is made on first use.
+    bool ensure_friend_table();
+    [[nodiscard]] std::vector<FriendLink> friend_links(std::int64_t account_id, std::size_t limit);
+    // A request from one account to another; false when a link of the two exists already.
+    bool add_friend_request(std::int64_t from_account, std::int64_t to_account);
+    // The other's request to `account_id` becomes a friendship; false when there was none.
+    bool accept_friend(std::int64_t account_id, std::int64_t other_account);
+    // Any link of the two, either way; false when there was none.
+    bool remove_friend(std::int64_t account_id, std::int64_t other_account);
+    // Characters by level, best first (equal levels by name).
+    [[nodiscard]] std::vector<CharacterRow> characters_by_level(std::size_t limit);
+    // Characters whose name starts with `prefix`, any case, by name.
+    [[nodiscard]] std::vector<CharacterRow> characters_named(const std::string& prefix, std::size_t limit);
     bool set_hotkeys(std::int64_t account_id, const std::string& json);
 
 private:

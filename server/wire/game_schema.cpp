@@ -164,7 +164,8 @@ ServerSchema build() {
                                  "healing_field_activated", "entity_speech"});
     s.record(PAYLOAD, "id:int name:str kind:str state:str reason:str code:str amount:int level:int "
                       "success:bool text:str entries:list<str> values:map<str,int> guild_id:int invited_by:str guild_name:str "
-                      "from_account_id:int from_name:str");
+                      "from_account_id:int from_name:str account_id:int status:str is_online:bool channel_id:int "
+                      "last_seen:int job_level:int");
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");

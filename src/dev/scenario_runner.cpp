@@ -39,6 +39,7 @@
 #include "src/dev/trade_showcase.h"
 #include "src/dev/hover_showcase.h"
 #include "src/dev/inventory_showcase.h"
+#include "src/dev/community_showcase.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
@@ -227,6 +228,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_ping_wheel_on_assist", [](GameRoot& root) { PingsShowcase::open_wheel_on_assist(root); }},
     {"open_menu", [](GameRoot& root) { MenuShowcase::open_menu(root); }},
     {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
+    {"community_open", [](GameRoot& root) { CommunityShowcase::open_community(root); }},
+    {"community_accept_first_request", [](GameRoot& root) { CommunityShowcase::accept_first_request(root); }},
+    {"community_show_ranking", [](GameRoot& root) { CommunityShowcase::show_ranking(root); }},
+    {"party_create_wolves", [](GameRoot& root) { CommunityShowcase::create_party(root); }},
+    {"party_invite_lyra", [](GameRoot& root) { CommunityShowcase::invite_lyra(root); }},
+    {"party_show_five", [](GameRoot& root) { CommunityShowcase::show_party_of_five(root); }},
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
     {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},

@@ -18,6 +18,8 @@
 //     TeamPingController                         (last, so it sees input first)
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,8 @@ class Texture2D;
 }
 
 namespace game {
+
+class InviteNotificationLinks;
 
 class Entity;
 class EntityManager;
@@ -146,8 +150,10 @@ public:
     [[nodiscard]] engine::Signal<>& entry_finished_signal() override { return entry_finished; }
 
     // --- handlers the services and the interface reach (game_root_handlers.cpp) ---
-    // Most invite popups on screen at once; one per kind and sender.
-    static constexpr std::size_t MAX_INVITE_POPUPS = 5;
+    // Invite cards on screen at once; one per kind and sender, a newer one replacing it.
+    // The rest wait, oldest first, and show as cards are answered.
+    static constexpr std::size_t MAX_INVITE_POPUPS = 3;
+    static constexpr std::size_t MAX_WAITING_INVITES = 32;
     void _on_tile_stacks(const Value& update) override;
     bool toggle_support_target(Entity* player) override;
     void _on_party_invite_received(const std::string& sender_name, const std::string& party_name);
@@ -161,6 +167,7 @@ public:
     void _apply_stored_lights();
     [[nodiscard]] engine::Node* debug_grid() const { return _debug_grid.get(); }
     [[nodiscard]] std::vector<engine::Node*> invite_popups() const;
+    [[nodiscard]] std::size_t waiting_invites() const { return _waiting_invites.size(); }
     // A respawn not granted by then (no own entry that clears death) shows the death screen again.
     static constexpr double RESPAWN_ANSWER_WAIT_S = 5.0;
     void _on_death_screen_respawn_requested(const std::string& option) override;
@@ -366,7 +373,11 @@ private:
     void _set_follow_player_target(Entity* target);
     void _sync_follow_target(Entity* target);
     // A popup for this kind and sender, or null when one is open already or the screen is full.
-    [[nodiscard]] engine::Node* _open_invite(const std::string& kind, const std::string& sender);
+    // Fills a new card and wires its answers.
+    using InviteFill = std::function<void(engine::Node& card, InviteNotificationLinks& links)>;
+    void _open_invite(const std::string& kind, const std::string& sender, InviteFill fill);
+    void _show_invite(const std::string& key, const InviteFill& fill, std::size_t slot);
+    void _show_waiting_invites();
 
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::Node2D> _map;
@@ -416,6 +427,7 @@ private:
     Value _pending_entity_skill = Value::object();
     engine::ObjectRef<engine::Node> _team_pings;
     std::vector<std::pair<std::string, engine::ObjectRef<engine::Node>>> _invites;  // kind|sender -> popup
+    std::deque<std::pair<std::string, InviteFill>> _waiting_invites;               // kind|sender -> its filling
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;
     bool _waiting_for_view = false;

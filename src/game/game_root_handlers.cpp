@@ -15,6 +15,7 @@
 #include "src/map/game_map.h"
 #include "src/game/game_root.h"
 #include "src/ui/invite_notification_links.h"
+#include "engine/core/CallQueue.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/core/global.h"
@@ -59,78 +60,121 @@ std::vector<engine::Node*> GameRoot::invite_popups() const {
     return open;
 }
 
-engine::Node* GameRoot::_open_invite(const std::string& kind, const std::string& sender) {
+void GameRoot::_open_invite(const std::string& kind, const std::string& sender, InviteFill fill) {
     std::erase_if(_invites, [](const auto& entry) {
         const engine::Node* node = entry.second.get();
         return !node || node->is_queued_for_deletion();
     });
     const std::string key = kind + "|" + sender;
-    const bool open = std::any_of(_invites.begin(), _invites.end(), [&](const auto& e) { return e.first == key; });
-    if (open || _invites.size() >= MAX_INVITE_POPUPS) {
-        if (Log* l = log())
-            l->debug("ui", "invite_ignored", {{"kind", kind}, {"reason", open ? "already_open" : "too_many"}});
-        return nullptr;
+    // The newer invitation of the same sender replaces the card, or its place in the queue.
+    for (std::size_t slot = 0; slot < _invites.size(); ++slot) {
+        if (_invites[slot].first != key) continue;
+        if (engine::Node* old = _invites[slot].second.get()) old->queue_free();
+        _show_invite(key, fill, slot);
+        return;
     }
+    for (auto& waiting : _waiting_invites)
+        if (waiting.first == key) {
+            waiting.second = std::move(fill);
+            return;
+        }
+    if (_invites.size() < MAX_INVITE_POPUPS) {
+        _show_invite(key, fill, _invites.size());
+        return;
+    }
+    if (_waiting_invites.size() >= MAX_WAITING_INVITES) {
+        if (Log* l = log()) l->debug("ui", "invite_ignored", {{"kind", kind}, {"reason", "too_many"}});
+        return;
+    }
+    _waiting_invites.emplace_back(key, std::move(fill));
+}
+
+void GameRoot::_show_invite(const std::string& key, const InviteFill& fill, std::size_t slot) {
     engine::SceneTree* tree = get_tree();
     std::unique_ptr<engine::Node> made = tree ? tree->instantiate(InviteNotificationLinks::SCENE) : nullptr;
     engine::Node* ui = get_node("UI");
     if (!made || !dynamic_cast<InviteNotificationLinks*>(made.get()) || !ui) {
         if (Log* l = log()) l->warn("ui_node_missing", {{"node", "invite_notification"}});
-        return nullptr;
+        return;
     }
     engine::Node* popup = ui->add_child(std::move(made));
-    // Stacked down the right side, newest lowest.
+    // Stacked down the right side in their slots.
     if (auto* control = dynamic_cast<engine::Control*>(popup)) {
         const float right = control->get_viewport_rect().size.x;
-        control->set_position({std::max(0.0f, right - 280.0f), 80.0f + 96.0f * static_cast<float>(_invites.size())});
+        control->set_position({std::max(0.0f, right - 280.0f), 80.0f + 96.0f * static_cast<float>(slot)});
     }
-    _invites.emplace_back(key, popup);
-    return popup;
+    if (slot < _invites.size()) _invites[slot] = {key, popup};
+    else _invites.emplace_back(key, popup);
+    auto* links = dynamic_cast<InviteNotificationLinks*>(popup);
+    fill(*popup, *links);
+    // An answered card frees itself at the end of the frame; the next waiting one shows then.
+    engine::ObjectRef<GameRoot> self(this);
+    const auto next = [self] {
+        engine::CallQueue::main().push([self] {
+            if (GameRoot* root = self.get()) root->_show_waiting_invites();
+        });
+    };
+    links->accepted.connect(popup, next);
+    links->declined.connect(popup, next);
+}
+
+void GameRoot::_show_waiting_invites() {
+    std::erase_if(_invites, [](const auto& entry) {
+        const engine::Node* node = entry.second.get();
+        return !node || node->is_queued_for_deletion();
+    });
+    // The cards left close up, then the waiting ones fill the free slots.
+    for (std::size_t slot = 0; slot < _invites.size(); ++slot)
+        if (auto* control = dynamic_cast<engine::Control*>(_invites[slot].second.get()))
+            control->set_position({control->get_position().x, 80.0f + 96.0f * static_cast<float>(slot)});
+    while (_invites.size() < MAX_INVITE_POPUPS && !_waiting_invites.empty()) {
+        auto [key, fill] = std::move(_waiting_invites.front());
+        _waiting_invites.pop_front();
+        _show_invite(key, fill, _invites.size());
+    }
 }
 
 void GameRoot::_on_party_invite_received(const std::string& sender_name, const std::string& party_name) {
-    engine::Node* node = _open_invite("party", sender_name);
-    if (!node) return;
-    auto* popup = dynamic_cast<InviteNotificationLinks*>(node);
-    popup->setup(EntityText::plain(sender_name), EntityText::plain(party_name));
-    // The server's own spelling of the name goes back, not the cleaned one shown.
-    popup->accepted.connect(node, [sender_name] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_party_accept(sender_name);
-    });
-    popup->declined.connect(node, [sender_name] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_party_decline(sender_name);
+    _open_invite("party", sender_name, [sender_name, party_name](engine::Node& card, InviteNotificationLinks& popup) {
+        popup.setup(EntityText::plain(sender_name), EntityText::plain(party_name));
+        // The server's own spelling of the name goes back, not the cleaned one shown.
+        popup.accepted.connect(&card, [sender_name] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_party_accept(sender_name);
+        });
+        popup.declined.connect(&card, [sender_name] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_party_decline(sender_name);
+        });
     });
 }
 
 void GameRoot::_on_guild_invite_received(const Value& invite) {
     const std::int64_t guild_id = val::get_int(invite, "guild_id");
     if (guild_id == 0) return;
-    engine::Node* node = _open_invite("guild", std::to_string(guild_id));
-    if (!node) return;
-    auto* popup = dynamic_cast<InviteNotificationLinks*>(node);
-    popup->setup_guild(EntityText::plain(val::get_string(invite, "invited_by")),
-                       EntityText::plain(val::get_string(invite, "guild_name")));
-    popup->accepted.connect(node, [guild_id] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_guild_invite_accept(guild_id);
-    });
-    popup->declined.connect(node, [guild_id] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_guild_invite_decline(guild_id);
+    const std::string by = val::get_string(invite, "invited_by"), guild = val::get_string(invite, "guild_name");
+    _open_invite("guild", std::to_string(guild_id), [guild_id, by, guild](engine::Node& card, InviteNotificationLinks& popup) {
+        popup.setup_guild(EntityText::plain(by), EntityText::plain(guild));
+        popup.accepted.connect(&card, [guild_id] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_guild_invite_accept(guild_id);
+        });
+        popup.declined.connect(&card, [guild_id] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_guild_invite_decline(guild_id);
+        });
     });
 }
 
 void GameRoot::_on_friend_request_received(const Value& invite) {
     const std::int64_t account_id = val::get_int(invite, "from_account_id");
     if (account_id == 0) return;
-    engine::Node* node = _open_invite("friend", std::to_string(account_id));
-    if (!node) return;
-    auto* popup = dynamic_cast<InviteNotificationLinks*>(node);
-    popup->setup_friend(EntityText::plain(val::get_string(invite, "from_name")));
-    popup->accepted.connect(node, [account_id] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_friend_accept(account_id);
-    });
-    // Declining a friend request is a removal.
-    popup->declined.connect(node, [account_id] {
-        if (WebSocketServiceNew* ws = socket()) ws->send_friend_remove(account_id);
+    const std::string from = val::get_string(invite, "from_name");
+    _open_invite("friend", std::to_string(account_id), [account_id, from](engine::Node& card, InviteNotificationLinks& popup) {
+        popup.setup_friend(EntityText::plain(from));
+        popup.accepted.connect(&card, [account_id] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_friend_accept(account_id);
+        });
+        // Declining a friend request is a removal.
+        popup.declined.connect(&card, [account_id] {
+            if (WebSocketServiceNew* ws = socket()) ws->send_friend_remove(account_id);
+        });
     });
 }
 

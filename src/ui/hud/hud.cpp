@@ -54,6 +54,7 @@
 #include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_party.h"
+#include "src/ui/hud/community_panel.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/party_panel.h"
 #include "src/ui/hud/battle_list_panel.h"
@@ -158,6 +159,8 @@ void HUD::_build_tree() {
     root->add_new<BattleListPanel>();
     root->add_new<EquipmentPanel>();
     root->add_new<LibraryPanel>();
+    auto* community = root->add_new<CommunityPanel>();
+    community->open_private_chat_requested.connect(this, [this](const std::string& name) { open_private_chat_tab(name); });
     add_new<SplitStackDialog>();
 }
 

@@ -8,22 +8,22 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HBoxContainer.h"
+#include "engine/ui/ItemList.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/core/store_text.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/player_search_field.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/hud/party_member_row.h"
 
 namespace game {
 
 namespace val = engine::val;
 
 namespace {
-
-constexpr const char* PLAYER_ID_META = "player_id";
-constexpr const char* SELECTABLE_META = "selectable";
 
 std::int64_t own_id() {
     const Global* global = Global::get();
@@ -53,6 +53,11 @@ void PartyPanel::_ready() {
     _empty_state = empty;
     _name_input = body->add_new<engine::LineEdit>("NameInput");
     _name_input->set_max_length(32);
+    // Typing a player's name looks it up; a pick fills the field for the invitation.
+    auto* results = body->add_new<engine::ItemList>("NameResults");
+    results->set_custom_minimum_size({0.0f, 72.0f});
+    _search = add_new<PlayerSearchField>();
+    _search->attach(_name_input, results);
     auto* actions = body->add_new<engine::HBoxContainer>("Actions");
     actions->add_theme_constant_override("separation", 4);
     _create = actions->add_new<engine::Button>("CreatePartyButton");
@@ -73,13 +78,17 @@ void PartyPanel::_ready() {
     });
     _invite->pressed.connect(this, [this] {
         if (const std::string name = _typed_name(); !name.empty()) {
-            _name_input->clear();
+            _search->clear();
             invite_party_requested.emit(name);
         }
     });
     _leave->pressed.connect(this, [this] { leave_party_requested.emit(); });
     if (Global* global = Global::get())
-        global->language_changed.connect(this, [this](const std::string&) { _apply_texts(); _render(); });
+        global->language_changed.connect(this, [this](const std::string&) {
+            _apply_texts();
+            _rows_leader = -1;  // every row again, in the new language
+            _render();
+        });
     set_custom_minimum_size({WIDTH, 0.0f});
     set_position({8.0f, 190.0f});
     DockableWindowContract::Parts parts;
@@ -139,46 +148,36 @@ void PartyPanel::_render() {
     // The party's name is shown literally, as the server sent it.
     _party_name->set_visible(party);
     _party_name->set_text(party ? val::get_string(_party, "name", engine::tr("HUD_TOOLTIP_PARTY")) : "");
-    // Destroyed at once, so the window measures only the new rows.
-    std::vector<engine::Node*> old;
-    for (int i = 0; i < _members->get_child_count(); ++i) old.push_back(_members->get_child(i));
-    for (engine::Node* row : old) _members->remove_child(row);
-    if (!party) return;
-    std::size_t listed = 0;
+    std::vector<const Value*> shown;
     for (const Value& member : val::get_array(_party, "members")) {
-        if (++listed > MAX_MEMBERS) break;
-        const std::int64_t id = val::get_int(member, "player_id");
-        const bool online = val::get_bool(member, "online", true);
-        const std::string level = online ? engine::tr("HUD_LEVEL_SHORT") + " " + std::to_string(val::get_int(member, "level", 1))
-                                         : engine::tr("PARTY_MEMBER_OFFLINE");
-        auto* row = _members->add_new<engine::Button>("MemberRow");
-        row->set_text((leader != 0 && leader == id ? "★ " : "") + val::get_string(member, "name", "?") + "  ·  " + level);
-        row->set_text_alignment(engine::HorizontalAlignment::LEFT);
-        WindowSkin::style_button(row);
-        const bool selectable = online && id != 0 && id != own_id();
-        row->set_meta(PLAYER_ID_META, id);
-        row->set_meta(SELECTABLE_META, selectable);
-        row->set_disabled(!selectable);
-        row->set_modulate({1.0f, 1.0f, 1.0f, online ? 1.0f : 0.45f});
-        if (selectable) {
-            row->set_tooltip_text("PARTY_SUPPORT_TARGET_HINT");
-            row->pressed.connect(this, [this, id] { member_support_target_requested.emit(id); });
+        if (!party || shown.size() >= MAX_MEMBERS) break;
+        shown.push_back(&member);
+    }
+    std::vector<MemberKey> signature;
+    for (const Value* member : shown)
+        signature.emplace_back(val::get_int(*member, "player_id"), val::get_string(*member, "name", "?"),
+                               val::get_int(*member, "level", 1));
+    if (signature != _rows_signature || leader != _rows_leader || _members->get_child_count() != static_cast<int>(shown.size())) {
+        _rows_signature = std::move(signature);
+        _rows_leader = leader;
+        ++_rows_rebuilt;
+        // Destroyed at once, so the window measures only the new rows.
+        while (_members->get_child_count() > 0) _members->remove_child(_members->get_child(0));
+        for (const Value* member : shown) {
+            auto* row = _members->add_new<PartyMemberRow>(val::get_int(*member, "player_id"));
+            row->activated.connect(this, [this](std::int64_t id) { member_support_target_requested.emit(id); });
         }
     }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (auto* row = dynamic_cast<PartyMemberRow*>(_members->get_child(static_cast<int>(i))))
+            row->update(*shown[i], leader, own_id());
     _style_rows();
 }
 
 void PartyPanel::_style_rows() {
     if (!_members) return;
-    for (int i = 0; i < _members->get_child_count(); ++i) {
-        auto* row = dynamic_cast<engine::Button*>(_members->get_child(i));
-        if (!row) continue;
-        const bool selected = row->get_meta(SELECTABLE_META) == Value(true) && _support_target_id != 0 &&
-                              row->get_meta(PLAYER_ID_META) == Value(_support_target_id);
-        const engine::Color colour = selected ? SUPPORT_BLUE : NAME_COLOR;
-        for (const char* name : {"font_color", "font_hover_color", "font_disabled_color"})
-            row->add_theme_color_override(name, colour);
-    }
+    for (int i = 0; i < _members->get_child_count(); ++i)
+        if (auto* row = dynamic_cast<PartyMemberRow*>(_members->get_child(i))) row->set_support_target(_support_target_id);
 }
 
 }  // namespace game

@@ -7,10 +7,12 @@
 // requests, which the HUD sends.
 //   PartyPanel
 //     Column: PanelTitleBar, Content/Body: PartyName, Members, EmptyState (EmptyLabel),
-//             NameInput, Actions (CreatePartyButton, InviteButton, LeaveButton)
+//             NameInput, NameResults (the name search's hits), Actions (CreatePartyButton, InviteButton, LeaveButton)
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Signal.h"
@@ -29,6 +31,7 @@ class VBoxContainer;
 namespace game {
 
 class PanelTitleBar;
+class PlayerSearchField;
 
 class PartyPanel : public engine::PanelContainer, public HudWindow {
 public:
@@ -48,6 +51,8 @@ public:
     [[nodiscard]] bool has_party() const;
     [[nodiscard]] engine::VBoxContainer* members() const { return _members; }
     [[nodiscard]] engine::LineEdit* name_input() const { return _name_input; }
+    // Times the member rows were built again (a value-only update builds none).
+    [[nodiscard]] std::size_t rows_rebuilt() const { return _rows_rebuilt; }
 
     // --- HudWindow ---
     bool set_open(bool open, bool instant = false) override;
@@ -70,6 +75,11 @@ private:
     void _apply_texts();
     [[nodiscard]] std::string _typed_name() const;
 
+    // The leader, then each shown member's id, name and level: a change rebuilds the rows.
+    using MemberKey = std::tuple<std::int64_t, std::string, std::int64_t>;
+    std::int64_t _rows_leader = -1;
+    std::vector<MemberKey> _rows_signature;
+    std::size_t _rows_rebuilt = 0;
     Value _party = Value::object();
     std::int64_t _support_target_id = 0;
     PanelTitleBar* _title_bar = nullptr;
@@ -78,6 +88,7 @@ private:
     engine::VBoxContainer* _members = nullptr;
     engine::Control* _empty_state = nullptr;
     engine::LineEdit* _name_input = nullptr;
+    PlayerSearchField* _search = nullptr;
     engine::Button* _create = nullptr;
     engine::Button* _invite = nullptr;
     engine::Button* _leave = nullptr;

@@ -46,15 +46,25 @@ TEST_F(GameRootHandlers, InvitesOpenOnePopupEachAndTheButtonsAnswerTheServer) {
     ASSERT_EQ(scene->invite_popups().size(), 1u) << "the other popup stays";
     EXPECT_EQ(popup(0)->message_text(), "Cy invites you to the party Owls.");
 
-    // One popup per kind and sender, five on screen at most.
+    // One card per kind and sender, the newer replacing it; three on screen, the rest waiting in turn.
     std::vector<std::pair<std::string, Value>> flood;
-    for (const char* name : {"Cy", "Di", "Ed", "Fa", "Gu", "Ha"})
-        flood.emplace_back("party_invite_event", Value{{"sender_name", name}, {"party_name", "P"}});
-    ASSERT_TRUE(push(flood, [&] { return scene->invite_popups().size() == 5; }));
+    for (const char* name : {"Cy", "Di", "Ed", "Fa", "Gu", "Ha", "Fa"})
+        flood.emplace_back("party_invite_event", Value{{"sender_name", name}, {"party_name", name == std::string("Fa") ? "Q" : "P"}});
+    ASSERT_TRUE(push(flood, [&] { return scene->invite_popups().size() == 3 && scene->waiting_invites() == 3; }));
     settle(4);
-    EXPECT_EQ(scene->invite_popups().size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) popup(0)->decline_button()->pressed.emit(), settle(1);
+    EXPECT_EQ(popup(0)->message_text(), "Cy invites you to the party P.") << "the newer card of Cy in its place";
+    EXPECT_EQ(popup(2)->message_text(), "Ed invites you to the party P.");
+    std::vector<std::string> answered;
+    for (std::size_t i = 0; i < 6; ++i) {
+        ASSERT_NE(popup(0), nullptr) << i;
+        answered.push_back(popup(0)->message_text());
+        popup(0)->decline_button()->pressed.emit();
+        settle(2);
+    }
+    EXPECT_EQ(answered.back(), "Ha invites you to the party P.");
+    EXPECT_EQ(answered[3], "Fa invites you to the party Q.") << "a waiting card is replaced in its turn";
     EXPECT_TRUE(scene->invite_popups().empty());
+    EXPECT_TRUE(pump_until([&] { return servers[0]->count("party_decline") == 6; }));
 
     // A guild invite without a guild is nothing; with one, declining names it.
     ASSERT_TRUE(push({{"guild_invite_event", {{"guild_id", 0}, {"invited_by", "Bo"}, {"guild_name", "Nobody"}}},

@@ -7,12 +7,15 @@
 
 #include "engine/core/Clock.h"
 #include "engine/i18n/TextFormat.h"
+#include "engine/input/InputEventMouseButton.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ColorRect.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/toast.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_party.h"
+#include "src/ui/hud/party_member_row.h"
 #include "src/ui/hud/party_panel.h"
 #include "tests/src/ui/hud/hud_test_kit.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
@@ -145,12 +148,17 @@ TEST_F(PartyWiring, SnapshotsFillTheWindowAndAMemberOutOfViewCannotBeTheSupportT
     ASSERT_TRUE(snapshot(party_of(3)));
     EXPECT_TRUE(panel->has_party());
     ASSERT_EQ(panel->members()->get_child_count(), 2);
-    auto* own_row = dynamic_cast<engine::Button*>(panel->members()->get_child(0));
-    auto* bob_row = dynamic_cast<engine::Button*>(panel->members()->get_child(1));
-    EXPECT_TRUE(own_row->is_disabled()) << "the own row cannot be chosen";
-    EXPECT_FALSE(bob_row->is_disabled());
+    const auto row = [this](int i) { return dynamic_cast<game::PartyMemberRow*>(panel->members()->get_child(i)); };
+    const auto click = [&](int i) {
+        engine::InputEventMouseButton press(engine::MouseButton::LEFT, true);
+        row(i)->_gui_input(press);
+    };
+    ASSERT_NE(row(0), nullptr);
+    ASSERT_NE(row(1), nullptr);
+    EXPECT_FALSE(row(0)->selectable()) << "the own row cannot be chosen";
+    EXPECT_TRUE(row(1)->selectable());
     clear_toasts();
-    bob_row->pressed.emit();
+    click(1);
     EXPECT_EQ(toast_texts(), (std::vector<std::string>{engine::tr("PARTY_SUPPORT_TARGET_UNAVAILABLE")}));
     EXPECT_EQ(panel->support_target_id(), 0);
 
@@ -158,13 +166,14 @@ TEST_F(PartyWiring, SnapshotsFillTheWindowAndAMemberOutOfViewCannotBeTheSupportT
     ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 41}, {"name", "Bob"},
                                                          {"position", {{"x", SPAWN_X + 1}, {"y", SPAWN_Y}, {"z", SPAWN_Z}}}}})}}));
     clear_toasts();
-    dynamic_cast<engine::Button*>(panel->members()->get_child(1))->pressed.emit();
+    click(1);
     EXPECT_EQ(scene->support_target_id(), 41);
     EXPECT_EQ(panel->support_target_id(), 41);
-    EXPECT_EQ(dynamic_cast<engine::Button*>(panel->members()->get_child(1))->get_theme_color("font_color"),
-              game::PartyPanel::SUPPORT_BLUE);
-    dynamic_cast<engine::Button*>(panel->members()->get_child(1))->pressed.emit();
+    EXPECT_TRUE(row(1)->selected());
+    EXPECT_EQ(row(1)->get_node_as<engine::ColorRect>("SupportSelection")->get_color(), game::PartyPanel::SUPPORT_BLUE);
+    click(1);
     EXPECT_EQ(panel->support_target_id(), 0) << "chosen again, the target is cleared";
+    EXPECT_FALSE(row(1)->selected());
     EXPECT_TRUE(toast_texts().empty());
 
     ASSERT_TRUE(snapshot({{"id", 0}}));

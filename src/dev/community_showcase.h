@@ -1,0 +1,21 @@
+#pragma once
+// Root calls of the scenario scene that show the community and party windows against the
+// local world: the community window opened from the menu bar, the first friend request
+// accepted, the ranking tab shown, a party made whose name field then invites Lyra, and a
+// party of five (Lyra the support target, one member away, one under seven conditions).
+
+namespace game {
+
+class GameRoot;
+
+class CommunityShowcase {
+public:
+    static void open_community(GameRoot& root);
+    static void accept_first_request(GameRoot& root);
+    static void show_ranking(GameRoot& root);
+    static void create_party(GameRoot& root);
+    static void invite_lyra(GameRoot& root);
+    static void show_party_of_five(GameRoot& root);
+};
+
+}  // namespace game
