@@ -1,9 +1,11 @@
 // The authentication service under "/auth/" over the local world's database: accounts
 // with Argon2id password hashes, random tokens kept as digests, one world with its one
-// channel, and a premium listing from server/data (the local world sells nothing).
+// channel, and a premium shop over per-account ledgers kept in the same store.
 
 #include "server/local_world_accounts.h"
 #include "server/net/work_queue.h"
+
+#include <chrono>
 
 namespace lw {
 
@@ -25,7 +27,14 @@ AuthApi::Check to_api(Credentials::Check check) {
 
 AuthApi::Account account_of(const AccountRow& row) { return {row.id, row.username, row.email}; }
 
+// History dates and premium time are calendar time, unlike the world's steady clock.
+std::int64_t unix_now_s() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+LocalWorld::Accounts::Accounts(LocalWorld& world) : _world(world), _ledger(val::get_object(world._content, "premium")) {}
 
 std::optional<AuthApi::Account> LocalWorld::Accounts::find_account(std::string_view username) {
     const std::optional<AccountRow> row = _world._db.account_by_name(std::string(username));
@@ -83,17 +92,30 @@ Value LocalWorld::Accounts::worlds() {
 
 void LocalWorld::Accounts::signed_out(std::int64_t account_id) { _world.end_account_sessions(account_id); }
 
-HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t, const Value&) {
-    const Value& offers = val::get_object(_world._content, "premium");
-    if (path == "premium")
-        return AuthApi::json_reply(200, {{"premium_seconds_left", 0},
-                                         {"coins", 0},
-                                         {"premium_offers", val::get_array(offers, "premium_offers")},
-                                         {"outfit_offers", val::get_array(offers, "outfit_offers")},
-                                         {"owned_outfits", Value::array()}});
-    if (path == "premium/history") return AuthApi::json_reply(200, {{"entries", Value::array()}});
-    // The local world sells nothing: every account has no coins.
-    return AuthApi::refusal(402, "insufficient_coins");
+PremiumLedger::Account LocalWorld::Accounts::ledger_of(std::int64_t account_id, std::int64_t now_s) {
+    PremiumLedger::Account account;
+    if (PremiumLedger::parse(_world._db.premium_ledger(account_id), account)) return account;
+    account = _ledger.opened(now_s);
+    _world._db.set_premium_ledger(account_id, PremiumLedger::stored(account));
+    return account;
+}
+
+// Answered on the auth server's one thread, so a purchase's read, check and write of the
+// ledger are never interleaved with another's.
+HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t account_id, const Value& body) {
+    const std::int64_t now_s = unix_now_s();
+    PremiumLedger::Account account = ledger_of(account_id, now_s);
+    if (path == "premium") return AuthApi::json_reply(200, _ledger.status(account, now_s));
+    if (path == "premium/history") return AuthApi::json_reply(200, PremiumLedger::history(account));
+    const bool outfit = path == "premium/outfits/purchase";
+    if (!outfit && path != "premium/purchase") return AuthApi::refusal(404, "not_found");
+    const PremiumLedger::Outcome outcome =
+        outfit ? _ledger.buy_outfit(account, body, now_s) : _ledger.buy_premium(account, body, now_s);
+    if (!outcome.error.empty()) return AuthApi::refusal(outcome.status, outcome.error);
+    if (!_world._db.set_premium_ledger(account_id, PremiumLedger::stored(account)))
+        return AuthApi::refusal(503, "store_failed");  // nothing was charged
+    _world.note("premium purchase by account " + std::to_string(account_id));
+    return AuthApi::json_reply(200, PremiumLedger::balance(account, now_s));
 }
 
 void LocalWorld::mount_auth() {

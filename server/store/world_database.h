@@ -116,6 +116,11 @@ public:
     [[nodiscard]] std::string hotkeys(std::int64_t account_id);  // empty: none stored
     bool set_hotkeys(std::int64_t account_id, const std::string& json);
 
+    // The account's premium ledger as stored text (world_database_premium.cpp); empty: none yet.
+    bool ensure_premium_table();
+    [[nodiscard]] std::string premium_ledger(std::int64_t account_id);
+    bool set_premium_ledger(std::int64_t account_id, const std::string& json);
+
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
     // A new file with the whole layout, or why it could not be made.
