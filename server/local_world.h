@@ -78,6 +78,7 @@ public:
         int bots = 0;                         // a wandering crowd about the market (at most 1000)
         int tick_hz = 10;
         std::int64_t access_lifetime_s = 900;
+        int premium_delay_ms = 0;             // the premium shop's answers held back this long (to show a time-out)
         std::int64_t refresh_lifetime_s = 30 * 86400;
         Credentials::Cost hash_cost;
         // Per connection: the largest frame, messages a second (however many frames carry

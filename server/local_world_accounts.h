@@ -4,6 +4,8 @@
 
 #include "server/auth/auth_api.h"
 #include "server/game/premium_ledger.h"
+
+#include <mutex>
 #include "server/local_world.h"
 
 namespace lw {
@@ -32,6 +34,7 @@ private:
 
     LocalWorld& _world;
     PremiumLedger _ledger;
+    std::mutex _premium_mutex;  // one purchase's read, check and write at a time
 };
 
 }  // namespace lw

@@ -6,6 +6,7 @@
 #include "server/net/work_queue.h"
 
 #include <chrono>
+#include <thread>
 
 namespace lw {
 
@@ -100,9 +101,9 @@ PremiumLedger::Account LocalWorld::Accounts::ledger_of(std::int64_t account_id, 
     return account;
 }
 
-// Answered on the auth server's one thread, so a purchase's read, check and write of the
-// ledger are never interleaved with another's.
 HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t account_id, const Value& body) {
+    // Held-back answers run on the workers: purchases must not interleave.
+    std::lock_guard lock(_premium_mutex);
     const std::int64_t now_s = unix_now_s();
     PremiumLedger::Account account = ledger_of(account_id, now_s);
     if (path == "premium") return AuthApi::json_reply(200, _ledger.status(account, now_s));
@@ -130,6 +131,20 @@ void LocalWorld::mount_auth() {
     _auth_api = std::make_unique<AuthApi>(*_accounts, std::move(options));
     for (const auto& [method, path] : AuthApi::ROUTES) {
         std::string name(path);
+        const bool held_back = _options.premium_delay_ms > 0 && name.rfind("premium", 0) == 0;
+        if (held_back) {
+            // Slept on a worker, so the server's thread keeps answering everything else.
+            _auth_server->route_async(method, "/auth/" + name, [this, name](const HttpExchange& ex, lwnet::HttpResponder respond) {
+                const int delay_ms = _options.premium_delay_ms;
+                if (_hash_workers->post([this, name, ex, respond, delay_ms] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+                        respond(_auth_api->answer(name, ex));
+                    }))
+                    return;
+                respond(AuthApi::refusal(503, "busy"));
+            });
+            continue;
+        }
         if (name != "login" && name != "register") {
             _auth_server->route(method, "/auth/" + name, [this, name](const HttpExchange& ex) { return _auth_api->answer(name, ex); });
             continue;

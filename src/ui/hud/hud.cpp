@@ -56,6 +56,7 @@
 #include "src/ui/hud/hud_party.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/party_panel.h"
+#include "src/ui/hud/premium_panel.h"
 
 namespace game {
 
@@ -162,6 +163,7 @@ void HUD::_build_tree() {
     host(root, "LocationBanner");
     root->add_new<EquipmentPanel>();
     root->add_new<LibraryPanel>();
+    root->add_new<PremiumPanel>();
     add_new<SplitStackDialog>();
 }
 
