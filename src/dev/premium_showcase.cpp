@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ConfirmationDialog.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/game/game_root.h"
 #include "src/ui/hud/hud.h"
@@ -43,7 +44,9 @@ void PremiumShowcase::buy_first_offer(GameRoot& root) {
         auto* buy = panel->offer_list()->get_child(i)->get_node_as<engine::Button>("Buy");
         if (!buy) continue;
         buy->pressed.emit();
-        panel->confirm_purchase();
+        // The dialog's confirm button, as the player presses it.
+        panel->confirm_dialog()->confirmed.emit();
+        panel->confirm_dialog()->hide();
         return;
     }
 }

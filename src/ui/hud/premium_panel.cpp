@@ -159,7 +159,6 @@ bool PremiumPanel::set_open(bool open, bool instant) {
     _set_message("", MESSAGE_OK);
     _premium_offers.reset();
     _failed = false;
-    if (_category[0]) _category[0]->set_pressed_no_signal(true);
     show_page(Page::PREMIUM);
     _refresh();
     _contract.set_open(true, instant);
@@ -197,6 +196,7 @@ void PremiumPanel::_on_status(std::uint64_t request, bool ok, const Value& data)
 
 void PremiumPanel::show_page(Page page) {
     _page = page;
+    if (engine::Button* button = _category[static_cast<int>(page)]) button->set_pressed_no_signal(true);
     ++_history_showing;
     _offer_scroll->set_visible(false);
     _history_scroll->set_visible(false);
