@@ -316,6 +316,7 @@ private:
     Messages spawn(GameSession& session);
     // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
     [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
+    Messages set_outfit(GameSession& session, const engine::Value& data);
     // A team ping: checked, then sent to the sender and every character near its tile on its floor.
     Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).

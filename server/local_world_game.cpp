@@ -310,6 +310,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (name == "team_ping") return team_ping(session, data);
+    if (name == "set_outfit") return set_outfit(session, data);
     if (name == "refresh_outfit_access") return {{"outfit_access", outfit_access(session.account_id)}};
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")

@@ -99,6 +99,7 @@ public:
     [[nodiscard]] bool character_name_taken(const std::string& name);
     bool delete_character(std::int64_t account_id, std::int64_t id);
     void save_position(std::int64_t id, std::int32_t x, std::int32_t y, std::int32_t z);
+    bool set_outfit(std::int64_t id, const std::string& outfit_json);  // the look as the wire carries it
 
     [[nodiscard]] std::vector<ItemRow> inventory(std::int64_t character_id);
     void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);

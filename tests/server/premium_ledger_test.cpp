@@ -1,6 +1,6 @@
 // The premium ledger decides every purchase itself: the offer as it stands, the price the
 // player was shown, the balance and what is owned. Then the same over the local world's
-// account routes, with the ledger kept in its store.
+// account routes, with the ledger kept in its store, and the looks an account may wear.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,48 @@ TEST_F(LocalWorldTest, PremiumRoutesSellFromTheAccountsStoredLedger) {
     EXPECT_EQ(val::get_string(entries.at(0), "outfit"), "noble");
     EXPECT_EQ(val::get_string(entries.at(2), "kind"), "grant");
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, "").status, 401);
+}
+
+TEST_F(LocalWorldTest, ANewLookReachesEveryViewerAndIsStoredWithTheCharacter) {
+    auto wearer = bot(), viewer = bot();
+    ASSERT_TRUE(wearer->sign_in("wearer", "long enough 1", true));
+    ASSERT_TRUE(viewer->sign_in("viewer", "long enough 2", true));
+    const std::int64_t wearer_id = wearer->create_character("Wearer");
+    const std::int64_t viewer_id = viewer->create_character("Viewer");
+    ASSERT_TRUE(wearer->connect() && viewer->connect());
+    ASSERT_TRUE(wearer->enter(wearer_id));
+    const auto access = wearer->wait_for("outfit_access");
+    ASSERT_TRUE(access) << "the account learns what it may not wear on entering";
+    EXPECT_EQ(val::get_array(*access, "denied"), Value::array()) << "the content sells no catalog outfit yet";
+    ASSERT_TRUE(viewer->enter(viewer_id));
+    ASSERT_TRUE(wearer->wait_for("aoi_update") && viewer->wait_for("aoi_update"));
+
+    ASSERT_TRUE(wearer->send("set_outfit", {{"outfit_id", "Nobody_Male"}, {"head", "#000000"}, {"body", "#000000"},
+                                            {"legs", "#000000"}, {"feet", "#000000"}}));
+    const auto refused = wearer->wait_for("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "UNKNOWN_OUTFIT");
+
+    const Value look = {{"outfit_id", "Mage_Male"}, {"head", "#000000"}, {"body", "#ff8800"},
+                        {"legs", "#00ff00"}, {"feet", "#0000ff"}};
+    ASSERT_TRUE(wearer->send("set_outfit", look));
+    bool seen = false;
+    viewer->wait_for("aoi_update", 5000, [&](const Value& update) {
+        for (const Value& p : val::get_array(update, "players"))
+            if (val::get_int(p, "id") == wearer_id && val::get_string(val::get(p, "outfit"), "outfit_id") == "Mage_Male") {
+                EXPECT_EQ(val::get_string(val::get(p, "outfit"), "head"), "#000000") << "black is sent as black";
+                seen = true;
+            }
+        return seen;
+    });
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(wearer->send("refresh_outfit_access"));
+    EXPECT_TRUE(wearer->wait_for("outfit_access"));
+
+    auto again = bot();
+    ASSERT_TRUE(again->sign_in("wearer", "long enough 1", false));
+    ASSERT_EQ(again->players.size(), 1u);
+    EXPECT_EQ(val::get_string(val::get(again->players.at(0), "outfit"), "outfit_id"), "Mage_Male");
 }
 
 }  // namespace
