@@ -78,6 +78,7 @@ public:
         int bots = 0;                         // a wandering crowd about the market (at most 1000)
         int tick_hz = 10;
         std::int64_t access_lifetime_s = 900;
+        int premium_delay_ms = 0;             // the premium shop's answers held back this long (to show a time-out)
         std::int64_t refresh_lifetime_s = 30 * 86400;
         Credentials::Cost hash_cost;
         // Per connection: the largest frame, messages a second (however many frames carry
@@ -330,6 +331,9 @@ private:
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages spawn(GameSession& session);
+    // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
+    [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
+    Messages set_outfit(GameSession& session, const engine::Value& data);
     // A team ping: checked, then sent to the sender and every character near its tile on its floor.
     Messages team_ping(GameSession& session, const engine::Value& data);
     // False when the schema cannot carry the messages (noted, nothing sent).

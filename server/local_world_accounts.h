@@ -1,15 +1,18 @@
 #pragma once
 // The accounts and tokens the local world's authentication routes read: its database,
-// its credentials, its one world and the premium listing of server/data.
+// its credentials, its one world and the accounts' premium ledgers.
 
 #include "server/auth/auth_api.h"
+#include "server/game/premium_ledger.h"
+
+#include <mutex>
 #include "server/local_world.h"
 
 namespace lw {
 
 class LocalWorld::Accounts : public AuthApi::Store {
 public:
-    explicit Accounts(LocalWorld& world) : _world(world) {}
+    explicit Accounts(LocalWorld& world);
 
     std::optional<AuthApi::Account> find_account(std::string_view username) override;
     std::optional<AuthApi::Account> find_account(std::int64_t id) override;
@@ -26,7 +29,12 @@ public:
     void signed_out(std::int64_t account_id) override;
 
 private:
+    // The account's ledger as stored, or a newly opened one.
+    PremiumLedger::Account ledger_of(std::int64_t account_id, std::int64_t now_s);
+
     LocalWorld& _world;
+    PremiumLedger _ledger;
+    std::mutex _premium_mutex;  // one purchase's read, check and write at a time
 };
 
 }  // namespace lw

@@ -1,9 +1,12 @@
 // The authentication service under "/auth/" over the local world's database: accounts
 // with Argon2id password hashes, random tokens kept as digests, one world with its one
-// channel, and a premium listing from server/data (the local world sells nothing).
+// channel, and a premium shop over per-account ledgers kept in the same store.
 
 #include "server/local_world_accounts.h"
 #include "server/net/work_queue.h"
+
+#include <chrono>
+#include <thread>
 
 namespace lw {
 
@@ -25,7 +28,14 @@ AuthApi::Check to_api(Credentials::Check check) {
 
 AuthApi::Account account_of(const AccountRow& row) { return {row.id, row.username, row.email}; }
 
+// History dates and premium time are calendar time, unlike the world's steady clock.
+std::int64_t unix_now_s() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+LocalWorld::Accounts::Accounts(LocalWorld& world) : _world(world), _ledger(val::get_object(world._content, "premium")) {}
 
 std::optional<AuthApi::Account> LocalWorld::Accounts::find_account(std::string_view username) {
     const std::optional<AccountRow> row = _world._db.account_by_name(std::string(username));
@@ -83,17 +93,30 @@ Value LocalWorld::Accounts::worlds() {
 
 void LocalWorld::Accounts::signed_out(std::int64_t account_id) { _world.end_account_sessions(account_id); }
 
-HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t, const Value&) {
-    const Value& offers = val::get_object(_world._content, "premium");
-    if (path == "premium")
-        return AuthApi::json_reply(200, {{"premium_seconds_left", 0},
-                                         {"coins", 0},
-                                         {"premium_offers", val::get_array(offers, "premium_offers")},
-                                         {"outfit_offers", val::get_array(offers, "outfit_offers")},
-                                         {"owned_outfits", Value::array()}});
-    if (path == "premium/history") return AuthApi::json_reply(200, {{"entries", Value::array()}});
-    // The local world sells nothing: every account has no coins.
-    return AuthApi::refusal(402, "insufficient_coins");
+PremiumLedger::Account LocalWorld::Accounts::ledger_of(std::int64_t account_id, std::int64_t now_s) {
+    PremiumLedger::Account account;
+    if (PremiumLedger::parse(_world._db.premium_ledger(account_id), account)) return account;
+    account = _ledger.opened(now_s);
+    _world._db.set_premium_ledger(account_id, PremiumLedger::stored(account));
+    return account;
+}
+
+HttpReply LocalWorld::Accounts::premium(const std::string& path, std::int64_t account_id, const Value& body) {
+    // Held-back answers run on the workers: purchases must not interleave.
+    std::lock_guard lock(_premium_mutex);
+    const std::int64_t now_s = unix_now_s();
+    PremiumLedger::Account account = ledger_of(account_id, now_s);
+    if (path == "premium") return AuthApi::json_reply(200, _ledger.status(account, now_s));
+    if (path == "premium/history") return AuthApi::json_reply(200, PremiumLedger::history(account));
+    const bool outfit = path == "premium/outfits/purchase";
+    if (!outfit && path != "premium/purchase") return AuthApi::refusal(404, "not_found");
+    const PremiumLedger::Outcome outcome =
+        outfit ? _ledger.buy_outfit(account, body, now_s) : _ledger.buy_premium(account, body, now_s);
+    if (!outcome.error.empty()) return AuthApi::refusal(outcome.status, outcome.error);
+    if (!_world._db.set_premium_ledger(account_id, PremiumLedger::stored(account)))
+        return AuthApi::refusal(503, "store_failed");  // nothing was charged
+    _world.note("premium purchase by account " + std::to_string(account_id));
+    return AuthApi::json_reply(200, PremiumLedger::balance(account, now_s));
 }
 
 void LocalWorld::mount_auth() {
@@ -108,6 +131,20 @@ void LocalWorld::mount_auth() {
     _auth_api = std::make_unique<AuthApi>(*_accounts, std::move(options));
     for (const auto& [method, path] : AuthApi::ROUTES) {
         std::string name(path);
+        const bool held_back = _options.premium_delay_ms > 0 && name.rfind("premium", 0) == 0;
+        if (held_back) {
+            // Slept on a worker, so the server's thread keeps answering everything else.
+            _auth_server->route_async(method, "/auth/" + name, [this, name](const HttpExchange& ex, lwnet::HttpResponder respond) {
+                const int delay_ms = _options.premium_delay_ms;
+                if (_hash_workers->post([this, name, ex, respond, delay_ms] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+                        respond(_auth_api->answer(name, ex));
+                    }))
+                    return;
+                respond(AuthApi::refusal(503, "busy"));
+            });
+            continue;
+        }
         if (name != "login" && name != "register") {
             _auth_server->route(method, "/auth/" + name, [this, name](const HttpExchange& ex) { return _auth_api->answer(name, ex); });
             continue;

@@ -313,6 +313,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         return {};
     }
     if (name == "team_ping") return team_ping(session, data);
+    if (name == "set_outfit") return set_outfit(session, data);
+    if (name == "refresh_outfit_access") return {{"outfit_access", outfit_access(session.account_id)}};
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
     if (name == "npc_bank_request")
         return {{"npc_bank_result", {{"ok", true}, {"op", "open"}, {"bank", 0},
@@ -422,6 +424,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     Value quests = Value::array();
     for (const Value& quest : val::get_array(_content, "quests")) quests.push_back(val::get_string(quest, "id"));
     out.emplace_back("quest_log", Value{{"kind", "quests"}, {"entries", quests}});
+    out.emplace_back("outfit_access", outfit_access(session.account_id));
     return out;
 }
 

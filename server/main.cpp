@@ -2,7 +2,7 @@
 // without the public servers.
 //
 //   local-world [--port-base N] [--map NAME] [--spawn X,Y,Z] [--db FILE] [--data-root DIR]
-//               [--json-wire] [--demo-account]
+//               [--json-wire] [--demo-account] [--premium-delay-ms N]
 //
 // Ports: authentication 8391, game 8081, chat 8082; --port-base N serves them on N, N+1,
 // N+2. The store is local-world.db in the user data folder. --demo-account creates the
@@ -57,6 +57,7 @@ constexpr const char* USAGE =
     "  --bots N          N scripted characters wander about the market and chat (0..1000)\n"
     "  --offer-update V  serve a client update to version V under /downloads/\n"
     "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
+    "  --premium-delay-ms N  answer the premium shop's requests N ms late (0..60000), to see a time-out\n"
     "  --help            print this and exit\n"
     "The environment's LOCAL_WORLD_SKY=HOUR[@DAY] starts the world's clock at that hour of that\n"
     "calendar day (the day picks the moon and weather; 23@84 is a copper night, 16@5.875 a storm).\n";
@@ -125,6 +126,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port_base = static_cast<int>(*base);
+        } else if (arg == "--premium-delay-ms" && has_value) {
+            const std::optional<long> delay = parse_number(argv[++i], 0, 60000);
+            if (!delay) {
+                std::fprintf(stderr, "local-world: --premium-delay-ms must be a number from 0 to 60000, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            options.premium_delay_ms = static_cast<int>(*delay);
         } else if (arg == "--bots" && has_value) {
             const std::optional<long> bots = parse_number(argv[++i], 0, 1000);
             if (!bots) {

@@ -106,6 +106,7 @@ public:
     [[nodiscard]] bool character_name_taken(const std::string& name);
     bool delete_character(std::int64_t account_id, std::int64_t id);
     void save_position(std::int64_t id, std::int32_t x, std::int32_t y, std::int32_t z);
+    bool set_outfit(std::int64_t id, const std::string& outfit_json);  // the look as the wire carries it
 
     [[nodiscard]] std::vector<ItemRow> inventory(std::int64_t character_id);
     void set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
@@ -136,6 +137,11 @@ public:
     // Characters whose name starts with `prefix`, any case, by name.
     [[nodiscard]] std::vector<CharacterRow> characters_named(const std::string& prefix, std::size_t limit);
     bool set_hotkeys(std::int64_t account_id, const std::string& json);
+
+    // The account's premium ledger as stored text (world_database_premium.cpp); empty: none yet.
+    bool ensure_premium_table();
+    [[nodiscard]] std::string premium_ledger(std::int64_t account_id);
+    bool set_premium_ledger(std::int64_t account_id, const std::string& json);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

@@ -208,6 +208,15 @@ bool WorldSim::set_player_shop(std::int64_t player_id, bool open, const std::str
     return true;
 }
 
+bool WorldSim::set_player_outfit(std::int64_t player_id, const Value& outfit) {
+    const auto it = _players.find(player_id);
+    if (it == _players.end()) return false;
+    it->second.full["outfit"] = outfit;
+    it->second.outfit_changed = true;
+    ++it->second.version;
+    return true;
+}
+
 bool WorldSim::has_open_shop(std::int64_t player_id) const {
     const auto it = _players.find(player_id);
     return it != _players.end() && val::get_bool(val::get(it->second.full, "shop"), "open");
@@ -548,6 +557,8 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
     // A stall that opened or closed since the first sight.
     if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
+    // Only a look changed in the world rides on later entries; the first sight carries it anyway.
+    if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry["outfit"] = e.full["outfit"];
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;

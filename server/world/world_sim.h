@@ -143,6 +143,8 @@ public:
                                                                                 std::int64_t slot) const;
     // A player's own stall opened (with its name) or closed; its entries carry it from now on,
     // and it takes no step while open. False for an unknown player or a keeper.
+    // A new look for the player; viewers who saw the old one get it with their next update.
+    bool set_player_outfit(std::int64_t player_id, const engine::Value& outfit);
     bool set_player_shop(std::int64_t player_id, bool open, const std::string& name);
     [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
     // A player held where it stands (while it trades): it takes no step until let go.
@@ -222,6 +224,7 @@ private:
         Cell cell;
         std::string facing = "S";
         std::uint64_t version = 1;  // bumped on every change a viewer must hear of
+        bool outfit_changed = false;  // the look was changed since it entered
         engine::Value full;         // the first snapshot a viewer gets, less position and facing
         // players
         std::int64_t last_seq = 0;

@@ -41,6 +41,7 @@
 #include "src/dev/inventory_showcase.h"
 #include "src/dev/community_showcase.h"
 #include "src/dev/menu_showcase.h"
+#include "src/dev/premium_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/overlay_showcase.h"
@@ -236,6 +237,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"party_show_five", [](GameRoot& root) { CommunityShowcase::show_party_of_five(root); }},
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
+    {"open_premium_shop", [](GameRoot& root) { PremiumShowcase::open_shop(root); }},
+    {"premium_show_outfits", [](GameRoot& root) { PremiumShowcase::show_outfits(root); }},
+    {"premium_buy_first_offer", [](GameRoot& root) { PremiumShowcase::buy_first_offer(root); }},
+    {"premium_show_history", [](GameRoot& root) { PremiumShowcase::show_history(root); }},
     {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
     {"shove_nearest_object", [](GameRoot& root) { PointerShowcase::shove_nearest_object(root); }},
     {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},

@@ -31,6 +31,7 @@
 #include "src/ui/components/pregame_footer.h"
 #include "src/ui/components/window_frame.h"
 #include "src/ui/hud/player_panel.h"
+#include "src/ui/hud/premium_text.h"
 #include "src/world/world_assets.h"
 
 namespace game {
@@ -41,11 +42,6 @@ using engine::val::get_string;
 namespace {
 std::string format(const char* key, const engine::Value& args) {
     return engine::TextFormat::format(engine::tr(key), args);
-}
-// The least account line: whole days of premium left, or none.
-std::string account_status(std::int64_t premium_seconds_left) {
-    if (premium_seconds_left <= 0) return engine::tr("PS_ACCOUNT_FREE");
-    return format("PS_ACCOUNT_PREMIUM", engine::Value::array({(premium_seconds_left + 86399) / 86400}));
 }
 }  // namespace
 
@@ -166,7 +162,7 @@ void PlayerSelect::_fit_central_panel() {
 
 void PlayerSelect::_on_premium(bool ok, const Value& answer) {
     if (!ok) return;
-    _premium_label->set_text(account_status(get_int(answer, "premium_seconds_left")));
+    _premium_label->set_text(PremiumText::account_status(get_int(answer, "premium_seconds_left")));
     _account_title->set_visible(true);
     _premium_label->set_visible(true);
 }

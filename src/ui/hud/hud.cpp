@@ -61,6 +61,7 @@
 #include "src/ui/hud/boss_health_bar.h"
 #include "src/ui/hud/location_banner.h"
 #include "src/ui/hud/player_status_panel.h"
+#include "src/ui/hud/premium_panel.h"
 
 namespace game {
 
@@ -161,6 +162,7 @@ void HUD::_build_tree() {
     root->add_new<LibraryPanel>();
     auto* community = root->add_new<CommunityPanel>();
     community->open_private_chat_requested.connect(this, [this](const std::string& name) { open_private_chat_tab(name); });
+    root->add_new<PremiumPanel>();
     add_new<SplitStackDialog>();
 }
 

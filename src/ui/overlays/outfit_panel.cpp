@@ -40,7 +40,9 @@ bool OutfitPanel::choose(const std::string& outfit_id) {
     const OutfitDB* outfits = OutfitDB::get();
     WebSocketServiceNew* ws = WebSocketServiceNew::get();
     if (outfit_id.empty() || (outfits && !outfits->has_outfit(outfit_id)) || !ws) return false;
-    return ws->send_set_outfit(outfit_id, engine::Value::object());
+    // The colours the character wears stay: only the outfit changes.
+    const Entity* character = _character.get();
+    return ws->send_set_outfit(outfit_id, character ? character->outfit_colors : engine::Value::object());
 }
 
 void OutfitPanel::_rebuild() {
