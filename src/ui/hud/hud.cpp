@@ -55,6 +55,7 @@
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_party.h"
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/quest_tracker.h"
 #include "src/ui/hud/party_panel.h"
 
 namespace game {
@@ -162,6 +163,7 @@ void HUD::_build_tree() {
     host(root, "LocationBanner");
     root->add_new<EquipmentPanel>();
     root->add_new<LibraryPanel>();
+    root->add_new<QuestTracker>();
     add_new<SplitStackDialog>();
 }
 
