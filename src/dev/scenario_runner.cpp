@@ -141,6 +141,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
     {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},
     {"quests_show_journal", [](GameRoot& root) { QuestShowcase::show_journal(root); }},
+    {"bestiary_open_slime", [](GameRoot& root) { QuestShowcase::show_bestiary(root, "slime"); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
