@@ -276,6 +276,7 @@ engine::PanelContainer* BestiaryTab::_build_card(const std::string& id, int inde
     toggle_button->set_flat(true);
     toggle_button->set_h_size_flags(SIZE_EXPAND_FILL);
     toggle_button->set_clip_text(true);
+    toggle_button->set_text_alignment(engine::HorizontalAlignment::LEFT);
     if (discovered) {
         toggle_button->set_text(fmt("%s  %s", Value::array({_expanded == id ? "\u25BE" : "\u25B8", monster_name(id)})));
         toggle_button->set_tooltip_text(engine::tr("BESTIARY_EXPAND_HINT"));

@@ -123,7 +123,7 @@ void QuestTracker::_ready() {
     parts.height_source = get_node_as<engine::Control>("Column/TitleBarGroup");
     parts.title_bar = _title_bar;
     parts.grip = _grip;
-    parts.starts_closed = !is_visible();
+    parts.starts_closed = true;  // the menu bar's tracker button opens it
     _contract.attach(parts);
     _title_bar->set_title(engine::tr("QUEST_TRACKER_TITLE"));
     _title_bar->close_requested.connect(this, [this] { set_open(false); });
