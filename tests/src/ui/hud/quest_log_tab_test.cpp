@@ -138,7 +138,9 @@ TEST_F(QuestJournal, StageLineObjectiveAndStageRowsAtTheEdges) {
         EXPECT_EQ(tab->text_of("QuestStageMeta"), c.meta) << c.what;
         EXPECT_EQ(tab->is_shown("CurrentObjectivePanel"), c.objective) << c.what;
         EXPECT_EQ(tab->text_of("ObjectiveProgress"), c.objective_progress) << c.what;
-        if (c.objective && c.objective_progress != "Under way") EXPECT_DOUBLE_EQ(tab->objective_ratio(), c.ratio) << c.what;
+        if (c.objective && c.objective_progress != "Under way") {
+            EXPECT_DOUBLE_EQ(tab->objective_ratio(), c.ratio) << c.what;
+        }
         EXPECT_EQ(tab->is_shown("ObjectiveBar"), c.objective && c.objective_progress != "Under way") << c.what;
         EXPECT_EQ(tab->stage_texts(), c.stage_rows) << c.what;
     }
