@@ -80,6 +80,8 @@ std::optional<std::string> LocalWorld::start() {
     const Value rules = read_json(root / "server" / "data" / "game_rules.json");
     if (!rules.is_object()) return "cannot read server/data/game_rules.json";
     _sim = std::make_unique<WorldSim>(_map, _options.seed, GameRules::from(rules));
+    _quest_book = std::make_unique<QuestBook>(val::get_array(_content, "quests"));
+    _bestiary = std::make_unique<BestiaryBook>(val::get_array(_content, "monsters"), val::get_array(rules, "monster_kinds"));
     if (_options.populate) {
         _sim->populate(_content, _spawn);
         add_companions();
@@ -190,6 +192,7 @@ std::size_t LocalWorld::tick_now() {
     _companion_lines.clear();
     _sim->tick(sim_now());
     check_trades();
+    count_kills(_sim->take_kills());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     saves = collect_saves(changes);
     for (const WorldSim::PlayerChange& c : changes) {

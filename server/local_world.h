@@ -47,6 +47,8 @@
 #include "server/net/loopback_server.h"
 #include "server/store/world_database.h"
 #include "server/world/world_map.h"
+#include "server/game/bestiary_book.h"
+#include "server/game/quest_book.h"
 #include "server/world/world_sim.h"
 
 namespace lwwire {
@@ -206,6 +208,12 @@ private:
     Cell arrival_cell(const CharacterRow& row) const;
     engine::Value own_stats(std::int64_t character_id, bool with_gold = false);
     std::optional<Messages> progress_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Quests and the bestiary (local_world_quests.cpp): what a character hears of them on
+    // entering, its requests on them, and what the tick's kills and a talk move on.
+    Messages quest_spawn_messages(const GameSession& session);
+    std::optional<Messages> quest_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    void count_kills(const std::vector<WorldSim::Kill>& kills);
+    void quest_changes(std::int64_t character, const std::vector<QuestBook::Change>& changes, Messages& out);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.
     Messages move_object(GameSession& session, const engine::Value& data);
@@ -378,6 +386,8 @@ private:
     LoginLimiter _login_limiter;
     WorldMap _map;
     std::unique_ptr<WorldSim> _sim;
+    std::unique_ptr<QuestBook> _quest_book;      // each character's quests, while the world runs
+    std::unique_ptr<BestiaryBook> _bestiary;     // each character's kills by monster kind
     PlayerStalls _player_stalls;
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs

@@ -181,6 +181,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
     if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
+    if (std::optional<Messages> quests = quest_answer(session, name, data)) return *quests;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (name == "client_ready") {
@@ -212,7 +213,9 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         const Value& answers = val::get_object(*npc, "answers");
         const std::string text_key = topic.empty() ? val::get_string(*npc, "greeting") : val::get_string(answers, topic);
         if (text_key.empty()) return {{"error", error("UNKNOWN_TOPIC", "no such topic")}};
-        return {{"npc_talk_response",
+        Messages talked;
+        if (_quest_book) quest_changes(session.selected, _quest_book->talked(session.selected, val::get_string(*npc, "npc_id")), talked);
+        Messages answer{{"npc_talk_response",
                  {{"npc_id", npc_id},
                   {"name_key", val::get_string(*npc, "name_key")},
                   {"text_key", text_key},
@@ -222,6 +225,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
                   {"has_bank", val::get_bool(*npc, "has_bank")},
                   {"has_dungeons", val::get_bool(*npc, "has_dungeons")},
                   {"topics", val::get_array(*npc, "topics")}}}};
+        for (auto& message : talked) answer.push_back(std::move(message));
+        return answer;
     }
     if (name == "push_player" || name == "push_monster") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
@@ -421,9 +426,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
         const std::string field = std::string(message) == "monster_catalog" ? "monsters" : key;
         out.emplace_back(message, Value{{field, val::get_array(_content, key)}});
     }
-    Value quests = Value::array();
-    for (const Value& quest : val::get_array(_content, "quests")) quests.push_back(val::get_string(quest, "id"));
-    out.emplace_back("quest_log", Value{{"kind", "quests"}, {"entries", quests}});
+    for (auto& message : quest_spawn_messages(session)) out.push_back(std::move(message));
     out.emplace_back("outfit_access", outfit_access(session.account_id));
     return out;
 }

@@ -21,7 +21,7 @@ const char* const PASSED_ON[] = {
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
-    "gm_event_announce", "depot_update", "quest_log", "quest_update", "bestiary", "bestiary_update",
+    "gm_event_announce", "depot_update",
     "guild_update_event", "guild_stash_update"};
 
 // Client requests, "name" then its fields ("-" for none).
@@ -245,6 +245,21 @@ ServerSchema build() {
     s.record("ParamN", "n!:int");
     s.record("ParamS", "s!:str");
     s.union_of("Param", {"ParamN", "ParamS"});
+    // The quest log and the bestiary, whole records as their stores keep them.
+    s.record("QuestStageRecord", "desc_key:str count:int type:str");
+    s.record("RewardItem", "item:str count:int");
+    s.record("QuestRewards", "gold:int exp:int job_exp:int items:list<RewardItem>");
+    s.record("QuestRecord", "id:int state:str name_key:str desc_key:str stage:int progress:int "
+                            "stages:list<QuestStageRecord> rewards:QuestRewards untracked:bool");
+    s.record("BestiaryStats", "level:int max_hp:int base_exp:int base_job_exp:int damage:int attack_range:int "
+                              "attack_interval:f64 hit_chance:f64 crit_chance:f64 crit_damage:f64 defense:int "
+                              "dodge_chance:f64 speed:f64 aggro_range:int behavior:str classification:str "
+                              "projectile:str skills:list<str>");
+    s.record("BestiaryEntry", "id:str description_key:str loot:list<str> stats:BestiaryStats");
+    s.to_client("quest_log", "quests:list<QuestRecord> completed_quests:list<QuestRecord>");
+    s.to_client("quest_update", "quest:QuestRecord rewards:QuestRewards");
+    s.to_client("bestiary", "catalog:list<str> kills:map<str,int> entries:map<str,BestiaryEntry>");
+    s.to_client("bestiary_update", "monster_id:str kills:int entry:BestiaryEntry");
     for (const auto& [name, fields] : ANSWERS) s.to_client(name, fields);
     for (const char* name : PASSED_ON) s.message(name, 1, PAYLOAD);
     for (const auto& [name, fields] : REQUESTS) s.from_client(name, fields);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -189,6 +190,13 @@ public:
     [[nodiscard]] std::optional<PlayerState> player_state(std::int64_t id) const;
     // Drains what changed for each player since the last call (one entry per changed player).
     [[nodiscard]] std::vector<PlayerChange> take_changes();
+    // A monster's death, once for each player who wounded it: what its quests and bestiary count.
+    struct Kill {
+        std::int64_t player_id = 0;
+        std::string monster;  // the kind's id
+    };
+    static constexpr std::size_t MAX_PENDING_KILLS = 4096;
+    [[nodiscard]] std::vector<Kill> take_kills() { return std::exchange(_kills, {}); }
     struct MonsterInfo {
         std::int64_t id = 0;
         std::string kind;
@@ -210,6 +218,8 @@ public:
     std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);
     // Job experience earned by a job's work; the job levels it gained (each grants job points).
     std::int64_t add_job_experience(std::int64_t player_id, std::int64_t gained);
+    // Base experience from outside a fight (a quest's reward); the levels it gained.
+    std::int64_t add_experience(std::int64_t player_id, std::int64_t gained);
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
     [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
 
@@ -366,6 +376,7 @@ private:
     static constexpr std::int64_t SCALE_CELLS = 50;
     const MonsterKind* scaled_kind(const MonsterKind* base, std::int64_t distance);
     std::map<std::int64_t, Entity> _players;
+    std::vector<Kill> _kills;
     // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
     std::map<std::int64_t, engine::Value> _stalls;
     std::vector<Entity> _others;  // monsters, NPCs and items

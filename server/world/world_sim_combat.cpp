@@ -146,6 +146,9 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
         kind && kind->gold_max > 0
             ? std::uniform_int_distribution<std::int64_t>(kind->gold_min, kind->gold_max)(_random)
             : 0;
+    if (kind)
+        for (const auto& [id, damage] : m.damage_by)
+            if (damage > 0 && find(Kind::PLAYER, id) && _kills.size() < MAX_PENDING_KILLS) _kills.push_back({id, kind->id});
     const auto experience = share_experience(kind ? kind->experience : 0, m.damage_by);
     const auto coins = share_experience(gold, m.damage_by);
     for (std::size_t i = 0; i < experience.size(); ++i) {
@@ -327,6 +330,20 @@ std::string WorldSim::upgrade_skill(std::int64_t player_id, const std::string& s
     p->skills[skill_id] = level + 1;
     p->stats_dirty = true;
     return {};
+}
+
+std::int64_t WorldSim::add_experience(std::int64_t player_id, std::int64_t gained) {
+    Entity* p = find(Kind::PLAYER, player_id);
+    if (!p || gained <= 0) return 0;
+    p->stats_dirty = true;
+    const std::int64_t levels = gain_experience(_rules, p->progress, gained);
+    if (levels > 0) {
+        const DerivedStats d = derived(*p);
+        p->hp = d.max_hp;
+        p->mana = d.max_mana;
+        ++p->version;
+    }
+    return levels;
 }
 
 std::int64_t WorldSim::add_job_experience(std::int64_t player_id, std::int64_t gained) {

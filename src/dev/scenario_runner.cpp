@@ -32,6 +32,7 @@
 #include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
+#include "src/dev/quest_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
 #include "src/dev/npc_showcase.h"
@@ -158,6 +159,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
     {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
     {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},
+    {"quests_show_journal", [](GameRoot& root) { QuestShowcase::show_journal(root); }},
+    {"bestiary_open_slime", [](GameRoot& root) { QuestShowcase::show_bestiary(root, "slime"); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.

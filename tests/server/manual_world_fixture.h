@@ -15,6 +15,7 @@ protected:
         lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
         o.tick_hz = 0;
         o.seed = 5;
+        o.log = [](const std::string& l) { fprintf(stderr, "NOTE %s\n", l.c_str()); };
         o.clock = [this] { return clock_ms.load(); };
         world = std::make_unique<lw::LocalWorld>(o);
         ASSERT_EQ(world->start(), std::nullopt);

@@ -56,6 +56,7 @@
 #include "src/ui/hud/hud_party.h"
 #include "src/ui/hud/community_panel.h"
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/quest_tracker.h"
 #include "src/ui/hud/party_panel.h"
 #include "src/ui/hud/battle_list_panel.h"
 #include "src/ui/hud/boss_health_bar.h"
@@ -163,6 +164,7 @@ void HUD::_build_tree() {
     auto* community = root->add_new<CommunityPanel>();
     community->open_private_chat_requested.connect(this, [this](const std::string& name) { open_private_chat_tab(name); });
     root->add_new<PremiumPanel>();
+    root->add_new<QuestTracker>();
     add_new<SplitStackDialog>();
 }
 

@@ -2,6 +2,7 @@
 // hamburger's motion.
 
 #include "src/ui/hud/hud_menu_bar.h"
+#include "src/ui/hud/quest_tracker.h"
 
 #include <functional>
 
@@ -93,6 +94,8 @@ void HudMenuBar::build() {
 }
 
 void HudMenuBar::start() {
+    if (auto* tracker = dynamic_cast<QuestTracker*>(window("Control/QuestTracker")))
+        tracker->quest_open_requested.connect(tracker, [this](const std::string& id) { _on_quest_tracker_open_requested(id); });
     _style_menu_bar();
     _wire_buttons();
     _on_gm_player_spawned(engine::Value::object());

@@ -216,13 +216,13 @@ void HudMenuBar::_on_quest_tracker_open_requested(const std::string& quest_id) {
     if (!quests) return;
     const engine::Value& quest = quests->get_quest(quest_id);
     if (quest.empty()) return;
-    if (QuestState::is_profession_choice_quest(quest)) {
-        HudWindow* chooser = offered(PROFESSION_CHOOSER);
-        if (!chooser) return;
-        _close_all_panels();
-        chooser->open_for_quest(quest_id);
-        return;
-    }
+    if (QuestState::is_profession_choice_quest(quest))
+        if (HudWindow* chooser = offered(PROFESSION_CHOOSER)) {
+            _close_all_panels();
+            chooser->open_for_quest(quest_id);
+            return;
+        }
+    // Without a chooser in this HUD the journal shows the quest instead.
     HudWindow* library = offered(LIBRARY);
     if (!library || !library->offers_open_to_quest()) return;
     _close_all_panels();

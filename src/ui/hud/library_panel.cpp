@@ -2,6 +2,7 @@
 // of its pages, and the attribute page driven by the allocation state.
 
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/quest_log_tab.h"
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/Timer.h"
@@ -202,9 +203,12 @@ bool LibraryPanel::offers_open_to_quest() const {
     return page && page->get_node("QuestLogTab");
 }
 
-bool LibraryPanel::open_to_quest(const std::string&) {
-    // The journal is not part of the page yet: nothing can be selected in it.
-    return false;
+bool LibraryPanel::open_to_quest(const std::string& quest_id) {
+    engine::Control* page = _tabs ? _tabs->get_node_as<engine::Control>("Quests") : nullptr;
+    auto* journal = page ? dynamic_cast<QuestLogTab*>(page->get_node("QuestLogTab")) : nullptr;
+    // The page is shown only for a quest the journal could select.
+    if (!journal || !journal->select_quest(quest_id)) return false;
+    return open_to_tab(QUESTS_TAB);
 }
 
 // --- the Character page ---

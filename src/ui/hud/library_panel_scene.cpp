@@ -12,7 +12,9 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/bestiary_tab.h"
 #include "src/ui/hud/library_skill_card.h"
+#include "src/ui/hud/quest_log_tab.h"
 
 namespace game {
 
@@ -118,8 +120,8 @@ void LibraryPanel::_build_scene() {
     }
     actions_row(jobs, "JobActions");
 
-    _tabs->add_new<engine::VBoxContainer>("Bestiary")->add_new<engine::Label>("Placeholder")->set_meta(I18N_META, "LIBRARY_BESTIARY_EMPTY");
-    _tabs->add_new<engine::VBoxContainer>("Quests")->add_new<engine::Label>("Placeholder")->set_meta(I18N_META, "LIBRARY_QUESTS_EMPTY");
+    _tabs->add_new<engine::VBoxContainer>("Bestiary")->add_new<BestiaryTab>();
+    _tabs->add_new<engine::VBoxContainer>("Quests")->add_new<QuestLogTab>()->set_v_size_flags(Control::SIZE_EXPAND_FILL);
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(hud, nullptr);
         engine::Node* control = hud->get_node("Control");
         library = hud_test::stand_in(control, "LibraryPanel");
-        tracker = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("QuestTracker")));
+        tracker = hud_test::stand_in(control, "QuestTracker");
         staff = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("GMAdminPanel")));
     }
     void key(engine::Key code) {

@@ -293,3 +293,17 @@ TEST_F(MenuBar, AQuestTrackerEntryOpensItsQuestOrTheProfessionChooserAndClosesTh
 }
 
 }  // namespace
+
+namespace {
+
+// Until this HUD has a profession chooser, a profession-choice quest opens in the journal.
+TEST_F(MenuBar, WithoutAChooserAProfessionQuestOpensInTheJournal) {
+    FakeWindow* library = add_window("LibraryPanel");
+    if (engine::Node* chooser = node("Control")->get_node("ProfessionChooser")) (void)node("Control")->remove_child(chooser);
+    quests->apply_quest_update({{"quest", {{"id", 12}, {"state", "active"}, {"stage", 0},
+                                           {"stages", Value::array({{{"type", "choose_profession"}}})}}}});
+    menu()._on_quest_tracker_open_requested("12");
+    EXPECT_EQ(library->quests_opened, (std::vector<std::string>{"12"}));
+}
+
+}  // namespace
