@@ -68,6 +68,8 @@ TEST_F(BotsWorldTest, TheCrowdWandersNearItsHomesIsSeenAndChatsTheSameEveryStart
     const std::int64_t me = player.create_character("Watcher");
     ASSERT_TRUE(player.connect());
     ASSERT_TRUE(player.enter(me));
+    // In the world once its socket's "client_ready" is served: only then do ticks bring it views.
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 1; }));
     worldtest::ChatBot ear;
     ASSERT_TRUE(ear.connect(world->chat_ws(), player.token, me));
     ASSERT_TRUE(ear.wait_for("chat_ready"));

@@ -71,8 +71,11 @@ protected:
         auto* login = tree->get_root()->add_new<engine::Control>("LoginScreen");
         tree->set_current_scene(login);
         screen = engine::ObjectRef<PlayerSelect>(PlayerSelect::open_behind(login));
+        // Before any frame: a real socket on loopback may be through its connection by the next.
+        status_at_open = status();
         step();
     }
+    std::string status_at_open;
     PlayerSelect* select() { return screen.get(); }
     [[nodiscard]] std::string status() { return screen.get()->footer()->status_text(); }
     [[nodiscard]] std::vector<std::string> card_names() {
@@ -390,7 +393,7 @@ TEST_F(PlayerSelectTest, AHiddenScreenGoesUnseenWhenTheLoginScreenLeavesFirst) {
 TEST_F(PlayerSelectTest, AResumedSessionLoadsTheListOverTheSocket) {
     lobby_world->hold(8, {});
     open_behind_login(Value::array());
-    EXPECT_EQ(status(), tr("PS_CONNECTING_SERVER"));
+    EXPECT_EQ(status_at_open, tr("PS_CONNECTING_SERVER"));
     ASSERT_TRUE(wait_revealed());
     EXPECT_EQ(card_names().size(), 3u);
     const auto tickets = game_server->ticket_requests();

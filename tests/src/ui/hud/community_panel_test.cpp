@@ -46,6 +46,18 @@ protected:
     bool flushed(const std::string& name, std::size_t count) {
         return pump_until([&] { return servers[0]->count(name) >= count; }, 400) && servers[0]->count(name) == count;
     }
+    // The count once what was sent before has arrived: the requests of a case before are still on
+    // their way to the stand-in (the clock is the game's, the socket's is real time).
+    std::size_t settled_count(const std::string& name) {
+        std::size_t seen = servers[0]->count(name);
+        for (int quiet = 0; quiet < 3;) {
+            pump_until([] { return false; }, 40);
+            const std::size_t now = servers[0]->count(name);
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+        }
+        return seen;
+    }
     bool friend_list(const Value& rows) {
         int seen = 0;
         [[maybe_unused]] auto link = friends->friends_changed.connect([&] { ++seen; });
@@ -111,7 +123,7 @@ TEST_F(CommunityWindow, RankingRefreshesWithinTheWaitFoldIntoOneTrailingRequestF
         panel->tab_container()->set_current_tab(game::CommunityPanel::TAB_FRIENDS);
         if (panel->current_ranking_mode() != "level") panel->_on_ranking_mode("level");
         wait_ms(3000);
-        base = servers[0]->count("ranking_request");
+        base = settled_count("ranking_request");
         panel->tab_container()->set_current_tab(game::CommunityPanel::TAB_RANKING);
         ASSERT_TRUE(flushed("ranking_request", base + 1)) << "the first goes at once";
         wait_ms(200);
