@@ -56,6 +56,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_progress_tables()) return "cannot add the progress tables to " + _options.database.string();
     if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
+    if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))

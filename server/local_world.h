@@ -213,6 +213,7 @@ private:
     Messages quest_spawn_messages(const GameSession& session);
     std::optional<Messages> quest_answer(GameSession& session, const std::string& name, const engine::Value& data);
     void count_kills(const std::vector<WorldSim::Kill>& kills);
+    void store_journal(std::int64_t character);  // the character's quests and kills, into the store
     void quest_changes(std::int64_t character, const std::vector<QuestBook::Change>& changes, Messages& out);
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.

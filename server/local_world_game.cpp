@@ -215,6 +215,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (text_key.empty()) return {{"error", error("UNKNOWN_TOPIC", "no such topic")}};
         Messages talked;
         if (_quest_book) quest_changes(session.selected, _quest_book->talked(session.selected, val::get_string(*npc, "npc_id")), talked);
+        if (!talked.empty()) store_journal(session.selected);
         Messages answer{{"npc_talk_response",
                  {{"npc_id", npc_id},
                   {"name_key", val::get_string(*npc, "name_key")},

@@ -1,7 +1,8 @@
 // Quests and the bestiary of the local world: the whole quest log and the bestiary when a
 // character enters, a quest_update for each quest a kill or a talk moves on (the rewards paid
 // when it completes), a bestiary_update for each kill, giving a quest up and following it in
-// the tracker. The standing is kept per character while the world runs.
+// the tracker. Each character's standing is stored with it after every change and read back
+// when it first enters a world that has not held it yet.
 
 #include <algorithm>
 
@@ -22,12 +23,19 @@ constexpr auto error = &LobbyRules::error;
 LocalWorld::Messages LocalWorld::quest_spawn_messages(const GameSession& session) {
     if (!_quest_book || !_bestiary) return {};
     const std::int64_t character = session.selected;
+    if (!_quest_book->holds(character) || !_bestiary->has_kills(character))
+        if (const std::optional<JournalRow> stored = _db.journal(character)) {
+            // A damaged text reads as null, which puts nothing back.
+            if (!_quest_book->holds(character)) _quest_book->restore(character, val::parse(stored->quests_json));
+            if (!_bestiary->has_kills(character)) _bestiary->restore(character, val::parse(stored->bestiary_json));
+        }
     // Until the notice board hands quests out, every character starts with the catalog's.
     _quest_book->start_all(character);
     if (!_bestiary->has_kills(character)) {
         const std::optional<AccountRow> demo = _db.account_by_name("demo");
         _bestiary->set_kills(character, "slime", demo && demo->id == session.account_id ? DEMO_SLIME_KILLS : 0);
     }
+    store_journal(character);
     return {{"quest_log", _quest_book->log(character)}, {"bestiary", _bestiary->snapshot(character)}};
 }
 
@@ -44,6 +52,7 @@ std::optional<LocalWorld::Messages> LocalWorld::quest_answer(GameSession& sessio
     }
     if (name == "quest_abandon") {
         if (std::optional<Value> gone = _quest_book->abandon(session.selected, id)) {
+            store_journal(session.selected);
             note("quest_abandoned id=" + std::to_string(id));
             return Messages{{"quest_update", Value{{"quest", *gone}}}};
         }
@@ -51,8 +60,9 @@ std::optional<LocalWorld::Messages> LocalWorld::quest_answer(GameSession& sessio
     }
     // Other page and panel events mean nothing to the local world.
     const std::string event = val::get_string(data, "event");
-    if (event == "quest.tracked" || event == "quest.untracked")
-        (void)_quest_book->set_tracked(session.selected, id, event == "quest.tracked");
+    if ((event == "quest.tracked" || event == "quest.untracked") &&
+        _quest_book->set_tracked(session.selected, id, event == "quest.tracked"))
+        store_journal(session.selected);
     return Messages{};
 }
 
@@ -89,6 +99,11 @@ void LocalWorld::quest_changes(std::int64_t character, const std::vector<QuestBo
     }
 }
 
+void LocalWorld::store_journal(std::int64_t character) {
+    if (!_db.set_journal(character, {_quest_book->standing(character).dump(), _bestiary->stored_kills(character).dump()}))
+        note("journal_not_stored character=" + std::to_string(character));
+}
+
 void LocalWorld::count_kills(const std::vector<WorldSim::Kill>& kills) {
     if (!_quest_book || !_bestiary) return;
     for (const WorldSim::Kill& kill : kills) {
@@ -97,6 +112,8 @@ void LocalWorld::count_kills(const std::vector<WorldSim::Kill>& kills) {
         if (Value update = _bestiary->killed(kill.player_id, kill.monster); !update.is_null())
             out.emplace_back("bestiary_update", std::move(update));
         quest_changes(kill.player_id, _quest_book->killed(kill.player_id, kill.monster), out);
+        // Companions and crowd bots hunt too, but only characters have a row to keep.
+        if (session && !out.empty()) store_journal(kill.player_id);
         if (session && !out.empty()) (void)send_game(*session, out);
     }
 }

@@ -83,4 +83,18 @@ std::int64_t BestiaryBook::kills(std::int64_t character, std::string_view monste
     return k == held->second.end() ? 0 : k->second;
 }
 
+Value BestiaryBook::stored_kills(std::int64_t character) const {
+    Value out = Value::object();
+    if (const auto held = _kills.find(character); held != _kills.end())
+        for (const auto& [kind, count] : held->second) out[kind] = count;
+    return out;
+}
+
+void BestiaryBook::restore(std::int64_t character, const Value& stored) {
+    _kills[character];  // held from now on, even with nothing killed yet
+    if (!stored.is_object()) return;
+    for (const auto& item : stored.items())
+        if (item.value().is_number_integer()) set_kills(character, item.key(), item.value().get<std::int64_t>());
+}
+
 }  // namespace lw

@@ -30,6 +30,10 @@ public:
     [[nodiscard]] Value killed(std::int64_t character, std::string_view monster);
     void set_kills(std::int64_t character, std::string_view monster, std::int64_t kills);
     [[nodiscard]] std::int64_t kills(std::int64_t character, std::string_view monster) const;
+    // The character's kills as the store keeps them ({kind: kills}), and putting them back:
+    // kinds the bestiary does not hold are left out, counts are brought in range.
+    [[nodiscard]] Value stored_kills(std::int64_t character) const;
+    void restore(std::int64_t character, const Value& stored);
     [[nodiscard]] bool has_kills(std::int64_t character) const { return _kills.contains(character); }
 
 private:

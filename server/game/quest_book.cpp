@@ -123,4 +123,33 @@ bool QuestBook::set_tracked(std::int64_t character, std::int64_t quest_id, bool 
     return true;
 }
 
+Value QuestBook::standing(std::int64_t character) const {
+    Value out = Value::array();
+    const auto held = _held.find(character);
+    if (held == _held.end()) return out;
+    for (const auto& [id, s] : held->second)
+        out.push_back({{"id", id}, {"state", s.state}, {"stage", s.stage}, {"progress", s.progress}, {"tracked", s.tracked}});
+    return out;
+}
+
+void QuestBook::restore(std::int64_t character, const Value& stored) {
+    std::map<std::int64_t, Standing>& held = _held[character];
+    if (!stored.is_array()) return;
+    for (const Value& entry : stored) {
+        if (!entry.is_object() || !val::get(entry, "id").is_number_integer()) continue;
+        const std::int64_t id = val::get_int(entry, "id");
+        const auto quest = std::find_if(_quests.begin(), _quests.end(), [&](const Value& q) { return id_of(q) == id; });
+        const std::string state = val::get_string(entry, "state");
+        if (quest == _quests.end() || (state != "active" && state != "completed" && state != "abandoned")) continue;
+        Standing s;
+        s.state = state;
+        // A quest under way stands on one of its stages, or it could never complete.
+        const std::int64_t last = std::max<std::int64_t>(stage_count(*quest) - 1, 0);
+        s.stage = state == "completed" ? stage_count(*quest) : std::clamp<std::int64_t>(val::get_int(entry, "stage", 0), 0, last);
+        s.progress = state == "completed" ? 0 : std::clamp<std::int64_t>(val::get_int(entry, "progress", 0), 0, MAX_COUNT);
+        s.tracked = val::get_bool(entry, "tracked", true);
+        held.insert_or_assign(id, s);
+    }
+}
+
 }  // namespace lw

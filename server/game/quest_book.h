@@ -43,6 +43,13 @@ public:
     // false when the quest is not under way for the character.
     bool set_tracked(std::int64_t character, std::int64_t quest_id, bool tracked);
 
+    // The character's standing as the store keeps it: [{id, state, stage, progress, tracked}].
+    [[nodiscard]] Value standing(std::int64_t character) const;
+    // Puts a stored standing back. A stored text is outside input: quests the catalog no longer
+    // has, unknown states and anything not an array are left out, numbers are brought in range.
+    void restore(std::int64_t character, const Value& stored);
+    [[nodiscard]] bool holds(std::int64_t character) const { return _held.contains(character); }
+
     [[nodiscard]] std::size_t quest_count() const { return _quests.size(); }
 
 private:

@@ -68,6 +68,11 @@ struct EquipmentRow : ItemRow {
     std::vector<std::string> socketed;
 };
 
+// A character's quests and bestiary kills, as the world's own JSON texts.
+struct JournalRow {
+    std::string quests_json, bestiary_json;
+};
+
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
@@ -142,6 +147,12 @@ public:
     bool ensure_premium_table();
     [[nodiscard]] std::string premium_ledger(std::int64_t account_id);
     bool set_premium_ledger(std::int64_t account_id, const std::string& json);
+
+    // Quests and bestiary kills (world_database_journal.cpp); the table is made on first use,
+    // so a store from before it opens as it was and gains it.
+    bool ensure_journal_table();
+    [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
+    bool set_journal(std::int64_t character_id, const JournalRow& row);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

@@ -1,10 +1,13 @@
 // Quests and the bestiary over the wire on a manual clock: a new character hears its whole
 // quest log and the bestiary on entering, a slime it kills moves the slime quest and its
-// bestiary count on, and a quest it gives up comes back abandoned.
+// bestiary count on, a quest it gives up comes back abandoned, and all of it is there again
+// after the world restarts.
 
 #include <gtest/gtest.h>
 
+#include "server/store/world_database.h"
 #include "tests/server/manual_world_fixture.h"
+#include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
 
@@ -102,6 +105,72 @@ TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
     }
     ASSERT_TRUE(refused);
     EXPECT_EQ(val::get_string(*refused, "code"), "QUEST_NOT_ACTIVE");
+    // Unfollowed, then a request that is answered, so the world has read both before it stops.
+    ASSERT_TRUE(player.send("quest_event", {{"event", "quest.untracked"}, {"target", "1"}}));
+    ASSERT_TRUE(player.send("quest_abandon", {{"quest_id", 2}}));
+    std::optional<Value> read;
+    for (int tick = 0; tick < 20 && !read; ++tick) {
+        advance(100);
+        read = player.wait_for("error", 50);
+    }
+    ASSERT_TRUE(read);
+
+    // The same character after a restart: the slime it killed, its progress, the quest it gave
+    // up and the one it stopped following are as they were, not started over.
+    restart();
+    WorldBot back(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(back.sign_in("hunter", "long enough 1", false));
+    ASSERT_TRUE(back.connect());
+    ASSERT_TRUE(enter(back, id));
+    std::optional<Value> log_again, bestiary_again;
+    for (const game::WireMessage& m : back.inbox) {
+        if (m.type == "quest_log") log_again = m.data;
+        if (m.type == "bestiary") bestiary_again = m.data;
+    }
+    ASSERT_TRUE(log_again && bestiary_again);
+    EXPECT_EQ(val::get_int(val::get_object(*bestiary_again, "kills"), "slime"), 1);
+    const Value* kept = quest_in(val::get_array(*log_again, "quests"), 1);
+    ASSERT_TRUE(kept) << log_again->dump();
+    EXPECT_EQ(val::get_int(*kept, "progress"), 1);
+    EXPECT_TRUE(val::get_bool(*kept, "untracked"));
+    EXPECT_FALSE(quest_in(val::get_array(*log_again, "quests"), 2)) << "the abandoned quest stays given up";
+}
+
+TEST(JournalStore, AStoreFromBeforeTheJournalKeepsItsCharacterAndGainsTheTable) {
+    const auto dir = testfixture::open_user_folder("local_world_journal_store");
+    const auto path = dir / "older.db";
+    std::int64_t character = 0, account_id = 0;
+    {
+        // A store as a world without the journal left it.
+        lw::WorldDatabase db;
+        ASSERT_EQ(db.open(path), std::nullopt);
+        const std::optional<std::int64_t> account = db.add_account("old", "o@example.org", "hash");
+        ASSERT_TRUE(account);
+        account_id = *account;
+        lw::CharacterRow row;
+        row.account_id = *account;
+        row.name = "Olden";
+        row.outfit_json = "{}";
+        character = db.add_character(row).value_or(0);
+        ASSERT_NE(character, 0);
+    }
+    {
+        lw::WorldDatabase db;
+        ASSERT_EQ(db.open(path), std::nullopt);
+        ASSERT_TRUE(db.ensure_journal_table());
+        EXPECT_TRUE(db.character(character)) << "the character is still there";
+        EXPECT_FALSE(db.journal(character)) << "nothing stored yet";
+        EXPECT_TRUE(db.set_journal(character, {"[]", R"({"slime": 3})"}));
+    }
+    lw::WorldDatabase db;
+    ASSERT_EQ(db.open(path), std::nullopt);
+    ASSERT_TRUE(db.ensure_journal_table()) << "a second time on a store that has it";
+    const std::optional<lw::JournalRow> kept = db.journal(character);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bestiary_json, R"({"slime": 3})");
+    ASSERT_TRUE(db.delete_character(account_id, character));
+    EXPECT_FALSE(db.journal(character)) << "the row goes with its character";
+    testfixture::close_user_folder(dir);
 }
 
 }  // namespace

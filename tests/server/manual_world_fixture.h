@@ -12,12 +12,18 @@ class ManualWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testfixture::open_user_folder("local_world_manual");
-        lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
-        o.tick_hz = 0;
-        o.seed = 5;
-        o.log = [](const std::string& l) { fprintf(stderr, "NOTE %s\n", l.c_str()); };
-        o.clock = [this] { return clock_ms.load(); };
-        world = std::make_unique<lw::LocalWorld>(o);
+        options = worldtest::world_options(dir / "local-world.db", true);
+        options.tick_hz = 0;
+        options.seed = 5;
+        options.log = [](const std::string& l) { fprintf(stderr, "NOTE %s\n", l.c_str()); };
+        options.clock = [this] { return clock_ms.load(); };
+        world = std::make_unique<lw::LocalWorld>(options);
+        ASSERT_EQ(world->start(), std::nullopt);
+    }
+    // The world stopped and started again on the same store, as after a restart of the program.
+    void restart() {
+        world.reset();
+        world = std::make_unique<lw::LocalWorld>(options);
         ASSERT_EQ(world->start(), std::nullopt);
     }
     void TearDown() override {
@@ -44,6 +50,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    lw::LocalWorld::Options options;
     std::atomic<std::int64_t> clock_ms{1'000'000};
     std::unique_ptr<lw::LocalWorld> world;
 };

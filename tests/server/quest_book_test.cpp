@@ -103,4 +103,55 @@ TEST(BestiaryBook, KillsAreCountedPerCharacterAndKindUpToTheCap) {
     EXPECT_EQ(val::get_int(val::get_object(snapshot, "kills"), "slime"), 1);
 }
 
+TEST(QuestBook, AStoredStandingComesBackAndADamagedOneIsKeptInRange) {
+    lw::QuestBook book(CATALOG);
+    book.start_all(HERO);
+    (void)book.killed(HERO, "slime");
+    (void)book.talked(HERO, "elder");
+    EXPECT_TRUE(book.set_tracked(HERO, 2, false));
+    lw::QuestBook again(CATALOG);
+    again.restore(HERO, book.standing(HERO));
+    again.start_all(HERO);
+    EXPECT_EQ(again.log(HERO), book.log(HERO)) << "the stored form holds all of the standing";
+
+    // What a damaged or hand-edited store may hold: "id:state:stage:progress" of the log, or
+    // nothing when the entry is not put back.
+    struct Case {
+        const char* stored;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {R"([{"id": 1, "state": "active", "stage": 1, "progress": 0}])", "1:active:1:0"},
+        {R"([{"id": 1, "state": "active", "stage": 9, "progress": -5}])", "1:active:1:0"},
+        {R"([{"id": 1, "state": "completed", "stage": 0, "progress": 7}])", "1:completed:2:0"},
+        {R"([{"id": 1, "state": "winning", "stage": 0}])", ""},
+        {R"([{"id": 3, "state": "active"}])", ""},  // no longer in the catalog
+        {R"([{"id": "1", "state": "active"}])", ""},
+        {R"({"id": 1})", ""},
+        {"null", ""},
+    };
+    for (const Case& c : cases) {
+        lw::QuestBook restored(CATALOG);
+        restored.restore(HERO, engine::val::parse(c.stored));
+        EXPECT_TRUE(restored.holds(HERO)) << "a character restored from nothing takes no fresh start: " << c.stored;
+        std::string kept;
+        const Value log = restored.log(HERO);
+        for (const char* list : {"quests", "completed_quests"})
+            for (const Value& q : val::get_array(log, list))
+                kept += std::to_string(val::get_int(q, "id")) + ":" + val::get_string(q, "state") + ":" +
+                        std::to_string(val::get_int(q, "stage")) + ":" + std::to_string(val::get_int(q, "progress"));
+        EXPECT_EQ(kept, c.kept) << c.stored;
+    }
+}
+
+TEST(BestiaryBook, StoredKillsComeBackForKnownKindsInRange) {
+    const Value monsters = Value::parse(R"([{"monster_id": "slime"}, {"monster_id": "wolf"}])");
+    lw::BestiaryBook book(monsters, Value::array());
+    book.restore(HERO, Value::parse(R"({"slime": 12, "wolf": 99999999999, "dragon": 4, "bat": "many"})"));
+    EXPECT_EQ(book.stored_kills(HERO), Value::parse(R"({"slime": 12, "wolf": 1000000000})"));
+    book.restore(8, Value());
+    EXPECT_TRUE(book.has_kills(8)) << "held, so the world's starting kills are not given again";
+    EXPECT_EQ(book.stored_kills(8), Value::object());
+}
+
 }  // namespace
