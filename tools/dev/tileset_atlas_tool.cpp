@@ -113,6 +113,9 @@ int bake_pages(const Stage& stage, const fs::path& root) {
         const fs::path file = *folder / page_name(static_cast<int>(i));
         if (const std::error_code ec = engine::Files::write_atomic(file, pages[i].save_png_to_memory()))
             return stage.fail("cannot write " + file.string() + " (" + ec.message() + ")");
+        // Packaged data, read by every user: not the private mode of the atomic writer.
+        std::error_code ec;
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, ec);
     }
     stage.out("pages=" + std::to_string(pages.size()));
     return stage.done();
