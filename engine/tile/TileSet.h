@@ -82,6 +82,8 @@ public:
     [[nodiscard]] const Value& get_meta(std::string_view key) const;  // null when absent
     [[nodiscard]] bool has_meta(std::string_view key) const;
     void remove_meta(std::string_view key);
+    // Every entry (an object, or null when none was set).
+    [[nodiscard]] const Value& get_meta_all() const { return _meta; }
 
     // The clock animated tiles run on, shared by every layer drawing the set so their
     // frames stay in step: each frame's delta counts once, whichever layer reports it.

@@ -171,6 +171,17 @@ std::shared_ptr<TileSet> TileSetDescription::from_value(const Value& d, std::str
     return tile_set;
 }
 
+namespace {
+// Saved metadata: entries whose key starts with "_" are run-time caches and stay out.
+Value saved_meta(const Value& meta, std::string_view skip = {}) {
+    Value out = Value::object();
+    if (!meta.is_object()) return out;
+    for (auto it = meta.begin(); it != meta.end(); ++it)
+        if (!it.key().empty() && it.key()[0] != '_' && it.key() != skip) out[it.key()] = it.value();
+    return out;
+}
+}  // namespace
+
 Value TileSetDescription::to_value(const TileSet& tile_set) {
     Value layers = Value::array();
     for (int i = 0; i < tile_set.get_custom_data_layers_count(); ++i)
@@ -188,6 +199,7 @@ Value TileSetDescription::to_value(const TileSet& tile_set) {
         s["margins"] = vec2i(source->get_margins());
         s["separation"] = vec2i(source->get_separation());
         if (!source->get_use_texture_padding()) s["use_texture_padding"] = false;
+        if (Value meta = saved_meta(source->get_meta_all(), "name"); !meta.empty()) s["meta"] = std::move(meta);
         Value tiles = Value::array();
         for (const Vector2i atlas : source->get_tile_ids()) {
             Value t = {{"atlas", vec2i(atlas)}, {"size_in_atlas", vec2i(source->get_tile_size_in_atlas(atlas))}};
@@ -228,6 +240,7 @@ Value TileSetDescription::to_value(const TileSet& tile_set) {
                  {"tile_size", vec2i(tile_set.get_tile_size())},
                  {"custom_data_layers", std::move(layers)},
                  {"sources", std::move(sources)}};
+    if (Value meta = saved_meta(tile_set.get_meta_all()); !meta.empty()) out["meta"] = std::move(meta);
     return out;
 }
 

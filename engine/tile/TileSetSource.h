@@ -24,6 +24,8 @@ public:
     [[nodiscard]] const Value& get_meta(std::string_view key) const;  // null when absent
     [[nodiscard]] bool has_meta(std::string_view key) const;
     void remove_meta(std::string_view key);
+    // Every entry (an object, or null when none was set).
+    [[nodiscard]] const Value& get_meta_all() const { return _meta; }
 
     // --- for the tileset ---
     virtual void _set_tile_set(TileSet* tile_set) { _tile_set = tile_set; }

@@ -3,6 +3,7 @@
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
+#include "tools/dev/tileset_atlas_tool.h"
 #include "tools/dev/world_lighting_capture.h"
 
 namespace tools {
@@ -12,6 +13,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("generate_sprite_object_heights", [] { return std::make_unique<SpriteObjectHeightsTool>(); });
     registry.add("world_lighting_capture", [] { return std::make_unique<WorldLightingCapture>(); });
     registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
+    registry.add("bake_tileset_atlas", [] { return std::make_unique<TilesetAtlasTool>(); });
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
     return registry;
 }

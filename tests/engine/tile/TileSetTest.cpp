@@ -203,6 +203,29 @@ TEST(TileSetDescription, SaveAndLoadKeepEveryField) {
     EXPECT_FLOAT_EQ(source->get_tile_animation_frame_duration({2, 1}, 1), 0.5f);
 }
 
+TEST(TileSetDescription, MetadataIsSavedButRunTimeCachesAreNot) {
+    Fixture f;
+    f.set->set_meta("atlas_baked", true);
+    f.set->set_meta("_opaque_tiles", Value::array({1, 2}));
+    f.source->set_meta("name", "walls");
+    f.source->set_meta("atlas_source_block", Value::array({0, 0, 34, 34}));
+    f.source->set_meta("_cache", 7);
+
+    const Value saved = TileSetDescription::to_value(*f.set);
+    auto loaded = TileSetDescription::from_value(saved, nullptr, [](const std::string&) { return grid_picture(4, 2, 32); });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_meta("atlas_baked"), Value(true));
+    EXPECT_FALSE(loaded->has_meta("_opaque_tiles"));
+    const TileSetAtlasSource* source = loaded->get_atlas_source(3);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->get_meta("atlas_source_block"), Value::array({0, 0, 34, 34}));
+    EXPECT_EQ(source->get_meta("name"), Value("walls"));
+    EXPECT_FALSE(source->has_meta("_cache"));
+    // A set without metadata writes no "meta" entry, so existing files stay as they are.
+    Fixture plain;
+    EXPECT_FALSE(TileSetDescription::to_value(*plain.set).contains("meta"));
+}
+
 TEST(TileSetDescription, RefusesWhatIsNotATilesetDescription) {
     std::string error;
     EXPECT_EQ(TileSetDescription::from_value(Value::array(), &error), nullptr);
