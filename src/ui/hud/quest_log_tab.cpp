@@ -17,6 +17,7 @@
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/ScrollContainer.h"
+#include "engine/ui/TextUtil.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/core/store_text.h"
@@ -197,7 +198,7 @@ void QuestLogTab::_apply_static_texts() {
     for (const StaticText& t : STATIC_TEXTS)
         if (auto* l = dynamic_cast<engine::Label*>(find_child(t.node))) {
             const std::string text = engine::tr(t.key);
-            l->set_text(t.upper ? store_text::upper(text) : text);
+            l->set_text(t.upper ? engine::ui_text::to_upper(text) : text);  // Polish letters too
         }
     _track->set_text(engine::tr("QUEST_TRACK_IN_TRACKER"));
     _track->set_tooltip_text(engine::tr("QUEST_TRACK_IN_TRACKER_HINT"));

@@ -40,7 +40,8 @@ protected:
                  {"QUEST_A", "Alpha"},
                  {"QUEST_B", "Beta"},
                  {"QUEST_C", "Gamma"},
-                 {"QUEST_5_NAME", "Fifth"}})
+                 {"QUEST_5_NAME", "Fifth"},
+                 {"QUESTS_COMPLETED_TAB", "Ukończone"}})
             tr.add_translation("en", key, text);
         tr.set_locale("en");
         store.send_quest_event = [this](const std::string& event, const std::string& target) {
@@ -88,6 +89,7 @@ TEST_F(QuestJournal, ListsInNumericOrderWithThePlaceholdersAndRepairsTheSelectio
     EXPECT_EQ(rows("QuestList"), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(tab->list_ids(), (std::vector<std::string>{"2", "10", "33"}));
     EXPECT_EQ(rows("CompletedList"), (std::vector<std::string>{"Fifth"})) << "the name key made from the id";
+    EXPECT_EQ(tab->text_of("CompletedHeader"), "UKOŃCZONE") << "headers upper-case Polish letters too";
     EXPECT_EQ(tab->selected_quest_id(), "2") << "the first active quest";
     EXPECT_TRUE(sent.empty()) << "selecting from code is nobody's choice";
 
