@@ -67,6 +67,16 @@ void CommunityShowcase::create_party(GameRoot& root) { party_press(root, "Wolves
 
 void CommunityShowcase::invite_lyra(GameRoot& root) { party_press(root, "Lyra", "InviteButton"); }
 
+void CommunityShowcase::open_invite_dialog(GameRoot& root) {
+    HUD* hud = hud_of(root);
+    auto* panel = hud ? hud->get_node_as<PartyPanel>("Control/PartyPanel") : nullptr;
+    if (!panel) return;
+    if (!panel->is_visible()) panel->set_open(true, true);
+    if (auto* invite = panel->get_node_as<engine::Button>("Column/Content/Body/Actions/InviteButton")) invite->pressed.emit();
+    panel->invite_input()->set_text("Ly");
+    panel->invite_input()->text_changed.emit("Ly");
+}
+
 void CommunityShowcase::show_party_of_five(GameRoot& root) {
     HUD* hud = hud_of(root);
     auto* panel = hud ? hud->get_node_as<PartyPanel>("Control/PartyPanel") : nullptr;
