@@ -28,15 +28,20 @@ CommunityPanel* community(const GameRoot& root) {
     return hud ? hud->get_node_as<CommunityPanel>("Control/CommunityPanel") : nullptr;
 }
 
-// The party window opened, its name field holding `name`, and its button `button` pressed.
+// The party window opened, `button` pressed, `name` typed into the dialog it opens, and confirmed.
 void party_press(const GameRoot& root, const char* name, const char* button) {
     HUD* hud = hud_of(root);
     auto* panel = hud ? hud->get_node_as<PartyPanel>("Control/PartyPanel") : nullptr;
     if (!panel) return;
     if (!panel->is_visible()) panel->set_open(true, true);
-    panel->name_input()->set_text(name);
-    if (auto* pressed = panel->get_node_as<engine::Button>(std::string("Column/Content/Body/Actions/") + button))
-        pressed->pressed.emit();
+    const bool create = std::string(button) == "CreatePartyButton";
+    const std::string path = create ? "Column/Content/Body/EmptyState/" : "Column/Content/Body/Actions/";
+    auto* pressed = panel->get_node_as<engine::Button>(path + button);
+    if (!pressed) return;
+    pressed->pressed.emit();
+    engine::LineEdit* input = create ? panel->create_input() : panel->invite_input();
+    input->set_text(name);
+    input->text_submitted.emit(name);
 }
 
 }  // namespace
@@ -61,6 +66,16 @@ void CommunityShowcase::show_ranking(GameRoot& root) {
 void CommunityShowcase::create_party(GameRoot& root) { party_press(root, "Wolves", "CreatePartyButton"); }
 
 void CommunityShowcase::invite_lyra(GameRoot& root) { party_press(root, "Lyra", "InviteButton"); }
+
+void CommunityShowcase::open_invite_dialog(GameRoot& root) {
+    HUD* hud = hud_of(root);
+    auto* panel = hud ? hud->get_node_as<PartyPanel>("Control/PartyPanel") : nullptr;
+    if (!panel) return;
+    if (!panel->is_visible()) panel->set_open(true, true);
+    if (auto* invite = panel->get_node_as<engine::Button>("Column/Content/Body/Actions/InviteButton")) invite->pressed.emit();
+    panel->invite_input()->set_text("Ly");
+    panel->invite_input()->text_changed.emit("Ly");
+}
 
 void CommunityShowcase::show_party_of_five(GameRoot& root) {
     HUD* hud = hud_of(root);

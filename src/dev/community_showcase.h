@@ -1,8 +1,8 @@
 #pragma once
 // Root calls of the scenario scene that show the community and party windows against the
 // local world: the community window opened from the menu bar, the first friend request
-// accepted, the ranking tab shown, a party made whose name field then invites Lyra, and a
-// party of five (Lyra the support target, one member away, one under seven conditions).
+// accepted, the ranking tab shown, a party made that then invites Lyra, the invite dialog
+// searching a name, and a party of five (Lyra the support target, one member away, one under seven conditions).
 
 namespace game {
 
@@ -15,6 +15,8 @@ public:
     static void show_ranking(GameRoot& root);
     static void create_party(GameRoot& root);
     static void invite_lyra(GameRoot& root);
+    // The invite dialog open with "Ly" typed, so the search lists who matches.
+    static void open_invite_dialog(GameRoot& root);
     static void show_party_of_five(GameRoot& root);
 };
 

@@ -237,6 +237,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"community_show_ranking", [](GameRoot& root) { CommunityShowcase::show_ranking(root); }},
     {"party_create_wolves", [](GameRoot& root) { CommunityShowcase::create_party(root); }},
     {"party_invite_lyra", [](GameRoot& root) { CommunityShowcase::invite_lyra(root); }},
+    {"party_open_invite_dialog", [](GameRoot& root) { CommunityShowcase::open_invite_dialog(root); }},
     {"party_show_five", [](GameRoot& root) { CommunityShowcase::show_party_of_five(root); }},
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},

@@ -1,15 +1,19 @@
 #pragma once
 // The party window (node Control/PartyPanel, a dockable HUD window): the own party's
-// members with their level and online state, a name field with the create and invite
-// buttons, and leave. A click on an online member other than oneself asks to make
+// members with their level and online state, create and invite dialogs, and leave. A click on an online member other than oneself asks to make
 // them the support target (or to clear it); the row of the current target is drawn
 // blue. It never talks to the server: it shows the records it is given and emits
 // requests, which the HUD sends.
 //   PartyPanel
-//     Column: PanelTitleBar, Content/Body: PartyName, Members, EmptyState (EmptyLabel),
-//             NameInput, NameResults (the name search's hits), Actions (CreatePartyButton, InviteButton, LeaveButton)
+//     Column: PanelTitleBar, Content/Body: PartyName, RosterScroll/Members,
+//             EmptyState (EmptyLabel, CreatePartyButton), Actions (InviteButton, LeaveButton)
+//     CreatePartyDialog (NameInput), InviteDialog (NameInput, NameResults: the name search's hits)
+// The roster grows with its rows up to the tallest the window may be on this screen,
+// then scrolls. Embedded in another panel it has no frame or title-bar gestures,
+// leaves out the own row, and tells its holder after every fit (layout_changed).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,8 +27,11 @@
 
 namespace engine {
 class Button;
+class ConfirmationDialog;
+class ItemList;
 class Label;
 class LineEdit;
+class ScrollContainer;
 class VBoxContainer;
 }  // namespace engine
 
@@ -41,8 +48,15 @@ public:
     // A party record is outside input: past this, members are not listed.
     static constexpr std::size_t MAX_MEMBERS = 32;
     static constexpr float WIDTH = 230.0f;
+    static constexpr float MEMBER_ROW_HEIGHT = 76.0f;
+    static constexpr float MAX_PANEL_HEIGHT = 414.0f;
+    static constexpr float EMBEDDED_CONTENT_WIDTH = 224.0f;
 
-    PartyPanel();
+    // The roster's height: every row while they fit under the window's limit on this
+    // screen, otherwise what is left of the limit after the chrome, but never less than one row.
+    [[nodiscard]] static float roster_height(float members_height, float screen_height, float chrome_height);
+
+    explicit PartyPanel(bool embedded = false);
     ~PartyPanel() override;
 
     void set_party(const Value& snapshot);
@@ -50,21 +64,29 @@ public:
     [[nodiscard]] std::int64_t support_target_id() const { return _support_target_id; }
     [[nodiscard]] bool has_party() const;
     [[nodiscard]] engine::VBoxContainer* members() const { return _members; }
-    [[nodiscard]] engine::LineEdit* name_input() const { return _name_input; }
+    [[nodiscard]] bool is_embedded() const { return _embedded; }
+    [[nodiscard]] engine::ScrollContainer* roster_scroll() const { return _roster_scroll; }
+    [[nodiscard]] engine::ConfirmationDialog* create_dialog() const { return _create_dialog; }
+    [[nodiscard]] engine::ConfirmationDialog* invite_dialog() const { return _invite_dialog; }
+    [[nodiscard]] engine::LineEdit* create_input() const { return _create_input; }
+    [[nodiscard]] engine::LineEdit* invite_input() const { return _invite_input; }
+    // The fit is deferred and runs once per frame however often it is asked for.
+    void request_fit();
     // Times the member rows were built again (a value-only update builds none).
     [[nodiscard]] std::size_t rows_rebuilt() const { return _rows_rebuilt; }
 
     // --- HudWindow ---
     bool set_open(bool open, bool instant = false) override;
-    [[nodiscard]] std::optional<bool> is_open() const override { return _contract.is_open(); }
-    [[nodiscard]] bool is_collapsed() const override { return _contract.is_collapsed(); }
+    [[nodiscard]] std::optional<bool> is_open() const override;
+    [[nodiscard]] bool is_collapsed() const override { return !_embedded && _contract.is_collapsed(); }
     [[nodiscard]] engine::Control* body() const override { return _body; }
-    bool set_collapsed(bool collapsed) { return _contract.set_collapsed(collapsed); }
+    bool set_collapsed(bool collapsed);
 
     engine::Signal<const std::string&> create_party_requested;
     engine::Signal<const std::string&> invite_party_requested;
     engine::Signal<> leave_party_requested;
     engine::Signal<std::int64_t> member_support_target_requested;
+    engine::Signal<> layout_changed;  // embedded only: after each fit
 
     void _ready() override;
     void _gui_input(engine::InputEvent& event) override;
@@ -73,7 +95,15 @@ private:
     void _render();
     void _style_rows();
     void _apply_texts();
-    [[nodiscard]] std::string _typed_name() const;
+    void _apply_title();
+    void _apply_dialog_texts();
+    void _build_dialogs();
+    void _open_create_dialog();
+    void _open_invite_dialog();
+    void _confirm_create();
+    void _confirm_invite();
+    void _fit_content();
+    void _remeasure();
 
     // The leader, then each shown member's id, name and level: a change rebuilds the rows.
     using MemberKey = std::tuple<std::int64_t, std::string, std::int64_t>;
@@ -85,13 +115,23 @@ private:
     PanelTitleBar* _title_bar = nullptr;
     engine::Control* _body = nullptr;
     engine::Label* _party_name = nullptr;
+    engine::ScrollContainer* _roster_scroll = nullptr;
     engine::VBoxContainer* _members = nullptr;
     engine::Control* _empty_state = nullptr;
-    engine::LineEdit* _name_input = nullptr;
+    engine::Control* _actions = nullptr;
+    engine::ConfirmationDialog* _create_dialog = nullptr;
+    engine::LineEdit* _create_input = nullptr;
+    engine::ConfirmationDialog* _invite_dialog = nullptr;
+    engine::LineEdit* _invite_input = nullptr;
+    engine::ItemList* _invite_results = nullptr;
     PlayerSearchField* _search = nullptr;
     engine::Button* _create = nullptr;
     engine::Button* _invite = nullptr;
     engine::Button* _leave = nullptr;
+    const bool _embedded;
+    bool _fit_pending = false;
+    bool _rendered = false;
+    bool _rendered_party = false;
     DockableWindowContract _contract;
 };
 

@@ -207,6 +207,8 @@ TEST(MenuAndPartyTexts, EveryKeyInPolishAndEnglish) {
                                      "PARTY_ERR_INVALID_CREATE", "PARTY_ERR_INVALID_INVITE", "PARTY_ERR_CONNECTION",
                                      "PARTY_SUPPORT_TARGET_UNAVAILABLE", "PARTY_PANEL_EMPTY", "PARTY_CREATE",
                                      "PARTY_INVITE", "PARTY_INVITE_LEADER_ONLY", "PARTY_LEAVE", "PARTY_NAME_PLACEHOLDER",
+                                     "PARTY_CREATE_TITLE", "PARTY_CREATE_PROMPT", "PARTY_INVITE_TITLE",
+                                     "PARTY_INVITE_PROMPT", "PARTY_INVITE_PLACEHOLDER", "PARTY_DIALOG_CANCEL",
                                      "PARTY_MEMBER_OFFLINE", "PARTY_SUPPORT_TARGET_HINT", "HUD_TOOLTIP_MENU",
                                      "HUD_TOOLTIP_PLAYER", "HUD_TOOLTIP_EQUIPMENT", "HUD_TOOLTIP_BATTLE",
                                      "HUD_TOOLTIP_MINIMAP", "HUD_TOOLTIP_COMMUNITY", "HUD_TOOLTIP_PARTY",
