@@ -13,13 +13,21 @@ BackpackItem item(std::int64_t iid, const char* def, std::int64_t sockets = 0) {
     return made;
 }
 
+ItemFacts fact(std::string type, int hands, double weight) {
+    ItemFacts made;
+    made.type = std::move(type);
+    made.hands = hands;
+    made.weight = weight;
+    return made;
+}
+
 ItemFacts facts_of(const std::string& def) {
-    if (def == "axe") return {"weapon", 2, 7.0};
-    if (def == "sword") return {"weapon", 1, 3.5};
-    if (def == "shield") return {"shield", 1, 5.0};
-    if (def == "cap") return {"helmet", 1, 0.5};
-    if (def == "ruby") return {"socket_attack", 1, 0.1};
-    if (def == "opal") return {"socket_defense", 1, 0.1};
+    if (def == "axe") return fact("weapon", 2, 7.0);
+    if (def == "sword") return fact("weapon", 1, 3.5);
+    if (def == "shield") return fact("shield", 1, 5.0);
+    if (def == "cap") return fact("helmet", 1, 0.5);
+    if (def == "ruby") return fact("socket_attack", 1, 0.1);
+    if (def == "opal") return fact("socket_defense", 1, 0.1);
     return {};
 }
 

@@ -290,6 +290,13 @@ TEST(WebSocketPeer, WorksAgainstAPolledServerAndLargeFrames) {
 // closed socket that names its cause, within the deadline that covers it.
 TEST(WebSocketPeer, ServersThatHangAreDroppedWithTheirCause) {
     using Cause = WebSocketPeer::Cause;
+    testnet::ProbeServer::Script silent;  // accepts and never answers
+    silent.upgrade = false;
+    const auto then_raw = [](std::string bytes) {  // upgrades, then sends these bytes as they are
+        testnet::ProbeServer::Script made;
+        made.raw_after = std::move(bytes);
+        return made;
+    };
     struct Case {
         const char* what;
         testnet::ProbeServer::Script script;
@@ -301,13 +308,13 @@ TEST(WebSocketPeer, ServersThatHangAreDroppedWithTheirCause) {
     };
     const std::vector<Case> cases{
         // The library's 1009 close goes unanswered: the close deadline ends it.
-        {"a frame claiming 1 TiB", {.raw_after = testnet::ProbeServer::binary_header(1ULL << 40)}, "ws", 0.0,
+        {"a frame claiming 1 TiB", then_raw(testnet::ProbeServer::binary_header(1ULL << 40)), "ws", 0.0,
          Cause::FRAME_TOO_LARGE, 1009, 3000},
         {"silence after the upgrade", {}, "ws", 1.0, Cause::TIMED_OUT, -1, 2500},
-        {"silence in the middle of a frame", {.raw_after = testnet::ProbeServer::binary_header(100) + "half"}, "ws",
+        {"silence in the middle of a frame", then_raw(testnet::ProbeServer::binary_header(100) + "half"), "ws",
          1.0, Cause::TIMED_OUT, -1, 2500},
-        {"no answer to the upgrade", {.upgrade = false}, "ws", 0.0, Cause::TIMED_OUT, -1, 2500},
-        {"no answer to the TLS handshake", {.upgrade = false}, "wss", 0.0, Cause::TIMED_OUT, -1, 2500},
+        {"no answer to the upgrade", silent, "ws", 0.0, Cause::TIMED_OUT, -1, 2500},
+        {"no answer to the TLS handshake", silent, "wss", 0.0, Cause::TIMED_OUT, -1, 2500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -85,10 +85,12 @@ TEST_F(BattleList, EachModeIsAStrictTotalOrderWithTheLowerIdBreakingTies) {
         // Exactly one of a < b and b < a for distinct records, never a < a: a total order std::sort may rely on.
         for (const auto& a : list) {
             EXPECT_FALSE(BattleListPanel::_monster_info_less(a, a, mode));
-            for (const auto& b : list)
-                if (a.id != b.id)
+            for (const auto& b : list) {
+                if (a.id != b.id) {
                     EXPECT_NE(BattleListPanel::_monster_info_less(a, b, mode), BattleListPanel::_monster_info_less(b, a, mode))
                         << static_cast<int>(mode) << " " << a.id << " " << b.id;
+                }
+            }
         }
     }
     const auto nan_row = std::find_if(list.begin(), list.end(), [](const auto& info) { return info.id == 2; });
