@@ -10,16 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "engine/core/Clock.h"
+#include "bench/ui_bench_tree.h"
 #include "engine/core/SceneTree.h"
-#include "engine/i18n/TranslationServer.h"
-#include "engine/io/Paths.h"
-#include "engine/render/Viewport.h"
-#include "src/core/global.h"
-#include "src/core/log.h"
-#include "src/stores/effects_db.h"
-#include "src/stores/equipment_manager.h"
-#include "src/stores/items_db.h"
 #include "src/ui/hud/equipment_panel.h"
 
 using engine::Value;
@@ -42,17 +34,10 @@ Value full_backpack() {
 }
 
 void BM_BackpackRender(benchmark::State& state) {
-    engine::Clock::set_manual(true);
-    auto& texts = engine::TranslationServer::get();
-    if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
     {
-        engine::SceneTree tree;
-        engine::Viewport::of_tree(&tree)->set_size({1280, 720});
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::Global>("Global");
-        tree.add_autoload_new<game::EffectsDB>("EffectsDB");
-        tree.add_autoload_new<game::ItemsDB>("ItemsDB");
-        auto* store = tree.add_autoload_new<game::EquipmentManager>("EquipmentManager");
+        benchsupport::UiBenchTree bench;
+        engine::SceneTree& tree = *bench.tree;
+        auto* store = bench.add_item_stores();
         auto* panel = static_cast<game::EquipmentPanel*>(tree.get_root()->add_child(std::make_unique<game::EquipmentPanel>()));
         tree.step(0.0);
         store->apply_inventory_snapshot(full_backpack());
@@ -71,7 +56,6 @@ void BM_BackpackRender(benchmark::State& state) {
         state.counters["entries"] = static_cast<double>(panel->backpack_entries().size());
         state.counters["us"] = runs ? total_us / static_cast<double>(runs) : 0.0;
     }
-    engine::Clock::set_manual(false);
 }
 
 }  // namespace

@@ -9,14 +9,9 @@
 #include <chrono>
 #include <string>
 
-#include "engine/core/Clock.h"
+#include "bench/ui_bench_tree.h"
 #include "engine/core/SceneTree.h"
-#include "engine/i18n/TranslationServer.h"
-#include "engine/io/Paths.h"
-#include "engine/render/Viewport.h"
 #include "src/stores/effects_db.h"
-#include "src/core/global.h"
-#include "src/core/log.h"
 #include "src/stores/profession_catalog.h"
 #include "src/stores/skill_catalog.h"
 #include "src/ui/hud/hud.h"
@@ -61,14 +56,9 @@ Value profession_catalog(int professions, int per_profession) {
 }
 
 void BM_HotbarCatalogRefresh(benchmark::State& state) {
-    engine::Clock::set_manual(true);
-    auto& texts = engine::TranslationServer::get();
-    if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
     {
-        engine::SceneTree tree;
-        engine::Viewport::of_tree(&tree)->set_size({1280, 720});
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::Global>("Global");
+        benchsupport::UiBenchTree bench;
+        engine::SceneTree& tree = *bench.tree;
         tree.add_autoload_new<game::EffectsDB>("EffectsDB");
         auto* skills = tree.add_autoload_new<game::SkillCatalog>("SkillCatalog");
         auto* professions = tree.add_autoload_new<game::ProfessionCatalog>("ProfessionCatalog");
@@ -92,7 +82,6 @@ void BM_HotbarCatalogRefresh(benchmark::State& state) {
         state.counters["records"] = static_cast<double>(bar.available_skills.size());
         state.counters["us"] = runs ? total_us / static_cast<double>(runs) : 0.0;
     }
-    engine::Clock::set_manual(false);
 }
 
 }  // namespace

@@ -9,16 +9,8 @@
 #include <new>
 #include <string>
 
-#include "engine/core/Clock.h"
+#include "bench/ui_bench_tree.h"
 #include "engine/core/SceneTree.h"
-#include "engine/i18n/TranslationServer.h"
-#include "engine/io/Paths.h"
-#include "engine/render/Viewport.h"
-#include "src/core/global.h"
-#include "src/core/log.h"
-#include "src/stores/effects_db.h"
-#include "src/stores/equipment_manager.h"
-#include "src/stores/items_db.h"
 #include "src/ui/overlays/npc_dialog.h"
 
 namespace {
@@ -56,17 +48,10 @@ Value backpack_of_forty() {
 }
 
 void BM_NpcShopRebuildGrids(benchmark::State& state) {
-    engine::Clock::set_manual(true);
-    auto& texts = engine::TranslationServer::get();
-    if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
     {
-        engine::SceneTree tree;
-        engine::Viewport::of_tree(&tree)->set_size({1280, 720});
-        tree.add_autoload_new<game::Log>("Log");
-        tree.add_autoload_new<game::Global>("Global");
-        tree.add_autoload_new<game::EffectsDB>("EffectsDB");
-        tree.add_autoload_new<game::ItemsDB>("ItemsDB");
-        auto* store = tree.add_autoload_new<game::EquipmentManager>("EquipmentManager");
+        benchsupport::UiBenchTree bench;
+        engine::SceneTree& tree = *bench.tree;
+        auto* store = bench.add_item_stores();
         auto* dialog = static_cast<game::NPCDialog*>(tree.get_root()->add_child(std::make_unique<game::NPCDialog>()));
         tree.step(0.0);
         store->apply_inventory_snapshot(backpack_of_forty());
@@ -91,7 +76,6 @@ void BM_NpcShopRebuildGrids(benchmark::State& state) {
         state.counters["slots"] = static_cast<double>(cells);
         state.counters["allocs"] = runs ? static_cast<double>(allocations) / static_cast<double>(runs) : 0.0;
     }
-    engine::Clock::set_manual(false);
 }
 
 }  // namespace

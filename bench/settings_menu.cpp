@@ -7,28 +7,20 @@
 
 #include <chrono>
 
-#include "engine/core/Clock.h"
+#include "bench/ui_bench_tree.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/io/Paths.h"
-#include "engine/render/Viewport.h"
-#include "src/core/global.h"
-#include "src/core/log.h"
 #include "src/ui/overlays/settings_hotkeys_page.h"
 #include "src/ui/overlays/settings_menu.h"
 
 namespace {
 
 void BM_SettingsOpen(benchmark::State& state) {
-    engine::Clock::set_manual(true);
-    auto& texts = engine::TranslationServer::get();
-    if (texts.get_loaded_locales().empty()) texts.load_folder(engine::Paths::data_root() / "translations");
     {
-        engine::SceneTree tree;
-        engine::Viewport::of_tree(&tree)->set_size({1280, 720});
-        tree.add_autoload_new<game::Log>("Log");
-        auto* global = tree.add_autoload_new<game::Global>("Global");
-        texts.set_locale("en");
+        benchsupport::UiBenchTree bench;
+        engine::SceneTree& tree = *bench.tree;
+        game::Global* global = bench.global;
+        engine::TranslationServer::get().set_locale("en");
         global->hotkeys_editable = true;
         global->is_gm = true;
         auto* menu = static_cast<game::SettingsMenu*>(tree.get_root()->add_child(std::make_unique<game::SettingsMenu>()));
@@ -51,7 +43,6 @@ void BM_SettingsOpen(benchmark::State& state) {
         state.counters["rows"] = menu->hotkeys_page()->row_count();
         state.counters["nodes_created"] = static_cast<double>(created) / n;
     }
-    engine::Clock::set_manual(false);
 }
 BENCHMARK(BM_SettingsOpen)->Unit(benchmark::kMicrosecond);
 
