@@ -117,7 +117,10 @@ std::string ConfigService::downloads_url() const {
 }
 
 std::string ConfigService::game_http_url(std::string_view ws_base) const {
-    const std::string_view base = ws_base.empty() ? std::string_view(ws_url_new) : ws_base;
+    return http_url_of(ws_base.empty() ? std::string_view(ws_url_new) : ws_base);
+}
+
+std::string ConfigService::http_url_of(std::string_view base) {
     // Only the leading scheme changes; the same letters inside the address stay.
     if (starts_with(base, "wss://")) return replace_scheme(base, "wss://", "https://");
     return replace_scheme(base, "ws://", "http://");

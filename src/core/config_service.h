@@ -39,6 +39,8 @@ public:
     void set_server_type(std::string_view id);
     [[nodiscard]] std::string downloads_url() const;
     [[nodiscard]] std::string game_http_url(std::string_view ws_base = {}) const;
+    // A socket address's web address: "wss://" becomes "https://", "ws://" "http://".
+    [[nodiscard]] static std::string http_url_of(std::string_view ws_base);
     [[nodiscard]] static engine::Value server_from_origin(std::string_view origin);
 
     // The version text of a "VERSION" file: trimmed, a leading "v" added when

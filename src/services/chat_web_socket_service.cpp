@@ -16,6 +16,7 @@
 #include "src/services/auth_service.h"
 #include "src/services/game_socket_transport.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/core/config_service.h"
 #include "src/core/log.h"
 
 namespace game {
@@ -86,13 +87,7 @@ std::string ChatWebSocketService::chat_url(const std::string& base_url, const st
 }
 
 std::string ChatWebSocketService::ticket_url(const std::string& base_url) {
-    // Only the leading scheme changes; the same letters inside the address stay.
-    std::string url = base_url;
-    if (url.rfind("wss://", 0) == 0)
-        url.replace(0, 6, "https://");
-    else if (url.rfind("ws://", 0) == 0)
-        url.replace(0, 5, "http://");
-    return url + "/ws-ticket";
+    return ConfigService::http_url_of(base_url) + "/ws-ticket";
 }
 
 double ChatWebSocketService::reconnect_delay(int attempts_so_far, double jitter_fraction) {
