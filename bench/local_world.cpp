@@ -1,9 +1,9 @@
 // The local world's tick on the main map with 200 players over loopback, half of them
 // walking about the market and half fighting the monsters of the fields: each player is a
-// real client that signed in, entered through the lobby and reads its socket (one thread
-// reads them all, decoding every frame with the client's codec). A tick counts from its
+// real client that signed in, entered through the lobby and reads its socket (four threads
+// read them all, decoding every frame with the client's codec). A tick counts from its
 // start until every frame it sent has been read: steps checked, monsters moved and
-// swinging, swings decided, every player's world update built and encoded, the tick's
+// swinging, swings decided, every player's world update built and encoded (on the world's view threads), the tick's
 // changes (cells, progress) written to the store in one transaction, and the frames
 // written to the sockets and read, as the running server does ten times a second.
 

@@ -1,8 +1,9 @@
 #pragma once
 // Many players of the local world over loopback for its benchmark: each signs in over HTTP,
 // takes a ticket, opens the game socket and enters the world through the lobby (all on the
-// calling thread); then one reader thread reads every socket at once, decoding each frame
-// with the client's codec as the game does, and sends what it is handed.
+// calling thread); then a few reader threads, each owning a share of the sockets, read them
+// all at once, decoding each frame with the client's codec as the game does (each real
+// client reads its own), and send what they are handed.
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -43,8 +44,8 @@ public:
         if (token.empty() || characters.empty()) return 0;
         const std::int64_t id = engine::val::get_int(characters[0], "id");
         const engine::Value ticket = call(_game, "/ws-ticket", engine::Value::object(), token);
-        auto player = std::make_unique<Player>(_io);
-        tcp::resolver resolver(_io);
+        auto player = std::make_unique<Player>(_io[_players.size() % READERS]);
+        tcp::resolver resolver(player->io);
         boost::asio::connect(player->ws.next_layer(), resolver.resolve("127.0.0.1", _game));
         player->ws.handshake("127.0.0.1", "/ws?ticket=" + engine::val::get_string(ticket, "ticket") + "&v=v0.0.1");
         player->ws.read(player->buffer);
@@ -70,28 +71,28 @@ public:
         Player& p = *_players[player];
         p.ws.write(boost::asio::buffer(p.codec->encode(type, data)));
     }
-    // From here on the reader thread owns the sockets.
+    // From here on the reader threads own the sockets.
     void start() {
         for (auto& p : _players) read_next(*p);
-        _reader = std::thread([this] { _io.run(); });
+        for (boost::asio::io_context& io : _io) _readers.emplace_back([&io] { io.run(); });
     }
-    // Queues a message for the reader thread to send.
+    // Queues a message for the player's reader thread to send.
     void send(std::size_t player, const std::string& type, const engine::Value& data) {
-        boost::asio::post(_io, [this, player, type, data] {
+        boost::asio::post(_players[player]->io, [this, player, type, data] {
             Player& p = *_players[player];
             p.outbox.push_back(p.codec->encode(type, data));
             if (!p.writing) write_next(p);
         });
     }
     void stop() {
-        if (!_reader.joinable()) return;
-        boost::asio::post(_io, [this] {
-            for (auto& p : _players) {
+        if (_readers.empty()) return;
+        for (auto& p : _players)
+            boost::asio::post(p->io, [&p] {
                 beast::error_code ignored;
                 p->ws.next_layer().close(ignored);
-            }
-        });
-        _reader.join();
+            });
+        for (std::thread& reader : _readers) reader.join();
+        _readers.clear();
     }
     [[nodiscard]] std::size_t size() const { return _players.size(); }
     // Frames read that the world's tick sent (anything but a lone answer to a refused request), and their bytes.
@@ -100,7 +101,8 @@ public:
 
 private:
     struct Player {
-        explicit Player(boost::asio::io_context& io) : ws(io) {}
+        explicit Player(boost::asio::io_context& context) : io(context), ws(context) {}
+        boost::asio::io_context& io;
         websocket::stream<tcp::socket> ws;
         std::unique_ptr<game::WireSchema> codec;
         beast::flat_buffer buffer;
@@ -155,10 +157,11 @@ private:
         });
     }
 
+    static constexpr std::size_t READERS = 4;
     std::string _auth, _game;
-    boost::asio::io_context _io;
+    boost::asio::io_context _io[READERS];
     std::vector<std::unique_ptr<Player>> _players;
-    std::thread _reader;
+    std::vector<std::thread> _readers;
     std::atomic<std::size_t> _frames{0}, _bytes{0};
 };
 

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <chrono>
 #include <climits>
+#include <latch>
 #include <fstream>
 #include <system_error>
 
@@ -57,6 +58,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
+    if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
@@ -81,6 +83,10 @@ std::optional<std::string> LocalWorld::start() {
     const Value rules = read_json(root / "server" / "data" / "game_rules.json");
     if (!rules.is_object()) return "cannot read server/data/game_rules.json";
     _sim = std::make_unique<WorldSim>(_map, _options.seed, GameRules::from(rules));
+    // Objects shoved before a restart stand where they were left.
+    for (const PileRow& pile : _db.map_piles(_options.map, MapObjects::MAX_CHANGED_CELLS))
+        if (!_sim->restore_pile({pile.x, pile.y, pile.z}, pile.objects))
+            note("map_pile_skipped " + std::to_string(pile.x) + "," + std::to_string(pile.y) + "," + std::to_string(pile.z));
     _quest_book = std::make_unique<QuestBook>(val::get_array(_content, "quests"));
     _bestiary = std::make_unique<BestiaryBook>(val::get_array(_content, "monsters"), val::get_array(rules, "monster_kinds"));
     if (_options.populate) {
@@ -115,6 +121,7 @@ std::optional<std::string> LocalWorld::start() {
     }
     // Two hashes at a time beside the servers' threads; a longer wait is answered "busy".
     _hash_workers = std::make_unique<lwnet::WorkQueue>(2, 32);
+    if (_options.view_threads > 1) _view_workers = std::make_unique<lwnet::WorkQueue>(_options.view_threads - 1, _options.view_threads);
     mount_auth();
     mount_downloads();
     mount_players();
@@ -147,6 +154,7 @@ void LocalWorld::stop() {
     }
     write_saves(saves);
     if (_hash_workers) _hash_workers->stop();
+    if (_view_workers) _view_workers->stop();
     if (was_running) note("local_world_stopped");
 }
 
@@ -217,23 +225,7 @@ std::size_t LocalWorld::tick_now() {
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)
         if (session.minigame.running()) sent += send_game(session, session.minigame.expire(sim_now())) ? 1 : 0;
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
-    for (auto& [id, session] : _game) {
-        if (!session.in_world) continue;
-        // A reader this far behind gets no update this tick: the next one, made when the backlog
-        // has gone, carries the changes too, so what it holds stays bounded. The last frame still
-        // on its way does not count: a skipped update would lose the tick's events.
-        constexpr std::size_t SLOW_READER_BYTES = 64 * 1024;
-        if (session.socket && session.socket->queued_bytes() > SLOW_READER_BYTES) continue;
-        if (std::optional<Value> update = _sim->view_update(session.selected)) {
-            Messages messages;
-            messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
-            if (session.stall_snapshot_due) messages.emplace_back("shop_opened", own_stall_record(session.selected));
-            session.stall_snapshot_due = false;
-            if (std::optional<std::string> frame = encode_game(session, messages))
-                frames.push_back({session.socket, {std::move(*frame), session.wire->binary()}});
-        }
-    }
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames = build_view_frames();
     lock.unlock();
     // The tick's changes are stored before its updates go out: a step a client sees
     // confirmed is on disk. The store has its own lock, so requests go on meanwhile.
@@ -244,6 +236,80 @@ std::size_t LocalWorld::tick_now() {
     }
     if (!lines.empty()) say_companion_lines(std::move(lines));
     return sent + frames.size();
+}
+
+std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalWorld::build_view_frames() {
+    struct View {
+        GameSession* session = nullptr;
+        std::optional<Value> stall;  // the own stall's record, when its snapshot is due
+        std::optional<std::string> frame;
+        std::string error;  // why the update could not be encoded
+    };
+    std::vector<View> views;
+    for (auto& [id, session] : _game) {
+        if (!session.in_world || !session.socket || !session.wire) continue;
+        // A reader this far behind gets no update this tick: the next one, made when the backlog
+        // has gone, carries the changes too, so what it holds stays bounded. The last frame still
+        // on its way does not count: a skipped update would lose the tick's events.
+        constexpr std::size_t SLOW_READER_BYTES = 64 * 1024;
+        if (session.socket->queued_bytes() > SLOW_READER_BYTES) continue;
+        View view;
+        view.session = &session;
+        if (session.stall_snapshot_due) view.stall = own_stall_record(session.selected);
+        views.push_back(std::move(view));
+    }
+    // The deltas every viewer shares are encoded once for the binary wire's viewers.
+    static const lwwire::ServerWire encoder(lwwire::game_schema(), true);
+    static const char* const ENTRY_RECORDS[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot"};
+    const bool any_binary = std::any_of(views.begin(), views.end(), [](const View& v) { return v.session->wire->binary(); });
+    _sim->prepare_views(any_binary ? WorldSim::EntryEncoder([](int list, const Value& entry) -> std::string {
+        try {
+            return encoder.record_bytes(ENTRY_RECORDS[list], entry);
+        } catch (const std::exception&) {
+            return {};  // left as a value: its viewers' frames report what cannot be carried
+        }
+    }) : WorldSim::EntryEncoder());
+    // Each update reads the world and writes only its viewer's record, so shares of the
+    // viewers are built and encoded on the view workers at once while this thread waits.
+    auto build = [this, &views](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            View& view = views[i];
+            std::optional<Value> update = _sim->view_update(view.session->selected, view.session->wire->binary());
+            if (!update) continue;
+            Messages messages;
+            messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
+            if (view.stall) messages.emplace_back("shop_opened", std::move(*view.stall));
+            view.session->stall_snapshot_due = false;
+            try {
+                view.frame = view.session->wire->frame(messages);
+            } catch (const std::exception& e) {
+                view.error = e.what();
+            }
+        }
+    };
+    const std::size_t shares = _view_workers ? std::min(_options.view_threads, views.size() / std::max<std::size_t>(1, _options.min_views_per_thread)) : 0;
+    if (shares < 2) {
+        build(0, views.size());
+    } else {
+        std::latch done(static_cast<std::ptrdiff_t>(shares - 1));
+        const std::size_t per = (views.size() + shares - 1) / shares;
+        for (std::size_t s = 1; s < shares; ++s) {
+            const std::size_t from = std::min(views.size(), s * per), to = std::min(views.size(), from + per);
+            if (!_view_workers->post([&build, &done, from, to] { build(from, to); done.count_down(); })) {
+                build(from, to);  // no room on the workers: this thread builds that share too
+                done.count_down();
+            }
+        }
+        build(0, std::min(views.size(), per));
+        done.wait();
+    }
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
+    for (View& view : views) {
+        // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
+        if (!view.error.empty()) note("game_frame_unencodable aoi_update: " + view.error);
+        if (view.frame) frames.push_back({view.session->socket, {std::move(*view.frame), view.session->wire->binary()}});
+    }
+    return frames;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const std::string& name) const {

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,9 @@ public:
         bool populate = true;                 // monsters, NPCs and ground items from server/data
         int bots = 0;                         // a wandering crowd about the market (at most 1000)
         int tick_hz = 10;
+        // Threads that build the players' world updates of a tick (this one among them); 1: the tick's own.
+        std::size_t view_threads = 4;
+        std::size_t min_views_per_thread = 16;  // fewer players are built on the tick's own thread alone
         std::int64_t access_lifetime_s = 900;
         int premium_delay_ms = 0;             // the premium shop's answers held back this long (to show a time-out)
         std::int64_t refresh_lifetime_s = 30 * 86400;
@@ -202,7 +206,9 @@ private:
     struct Saves {
         std::vector<ProgressRow> progress;
         std::vector<PositionRow> positions;
+        std::vector<PileRow> piles;
     };
+    std::set<std::tuple<int, int, int>> _piles_dirty;  // anchor cells shoved since the last save
     WorldSim::PlayerInfo player_info(const CharacterRow& row, Cell arrival);
     // Where a character enters: its stored cell, else a free cell around the spawn (the option's cell for everyone).
     Cell arrival_cell(const CharacterRow& row) const;
@@ -441,6 +447,9 @@ private:
     std::map<std::string, Ticket> _chat_tickets;  // digest -> ticket
     RegistrationLimiter _registrations;
     std::unique_ptr<lwnet::WorkQueue> _hash_workers;  // the login and registration hashes
+    std::unique_ptr<lwnet::WorkQueue> _view_workers;  // the tick's world updates, beside the tick's thread
+    // Every player's world update of this tick, encoded, in the players' order.
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> build_view_frames();
 
     std::atomic<bool> _running{false};
     std::mutex _tick_mutex;

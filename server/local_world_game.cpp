@@ -342,6 +342,8 @@ LocalWorld::Messages LocalWorld::move_object(GameSession& session, const Value& 
     const Cell to{coordinate("to_x"), coordinate("to_y"), from.z};
     const std::string refused = _sim->move_object(session.selected, coordinate("object_id"), from, to);
     if (refused.empty()) {
+        _piles_dirty.insert({from.x, from.y, from.z});  // both piles are stored with the tick's saves
+        _piles_dirty.insert({to.x, to.y, to.z});
         note("move_object id=" + std::to_string(session.selected) + " object=" + std::to_string(coordinate("object_id")));
         return {};  // both piles go out with the next world update
     }

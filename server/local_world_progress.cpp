@@ -217,10 +217,13 @@ LocalWorld::Saves LocalWorld::collect_saves(const std::vector<WorldSim::PlayerCh
     _hotbar_dirty.clear();
     for (const std::int64_t id : progressed)
         if (const std::optional<WorldSim::PlayerState> s = _sim->player_state(id)) saves.progress.push_back(progress_row(id, *s));
+    for (const auto& [x, y, z] : _piles_dirty) saves.piles.push_back({x, y, z, _sim->objects_at({x, y, z})});
+    _piles_dirty.clear();
     return saves;
 }
 
 void LocalWorld::write_saves(const Saves& saves) {
+    if (!saves.piles.empty() && !_db.set_map_piles(_options.map, saves.piles)) note("store_piles_failed");
     if (saves.progress.empty() && saves.positions.empty()) return;
     if (!_db.save_batch(saves.progress, saves.positions)) note("store_batch_failed");
     _store_writes += 1;

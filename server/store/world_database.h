@@ -63,6 +63,12 @@ struct PositionRow {
     std::int32_t x = 0, y = 0, z = 0;
 };
 
+// The objects anchored on one cell of a map, bottom first, as players left them.
+struct PileRow {
+    std::int32_t x = 0, y = 0, z = 0;
+    std::vector<std::int32_t> objects;
+};
+
 // An item worn on the doll: a backpack row (its slot the doll's) with the upgrades set in it.
 struct EquipmentRow : ItemRow {
     std::vector<std::string> socketed;
@@ -153,6 +159,12 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+
+    // Shoved map objects (world_database_map_piles.cpp): the piles of the cells they changed,
+    // per map, in the order first changed; the table is made on first use.
+    bool ensure_map_pile_table();
+    [[nodiscard]] std::vector<PileRow> map_piles(const std::string& map, std::size_t limit);
+    bool set_map_piles(const std::string& map, const std::vector<PileRow>& piles);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

@@ -168,7 +168,11 @@ private:
                 for (int i = 1; i < 7; i += 2) b.out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
                 break;
             }
-            case 9: record(*_schema.find_record(s.ref), v); break;
+            case 9:
+                // A record encoded once for many frames goes in as its bytes.
+                if (v.is_binary()) b.out.append(v.get_binary().begin(), v.get_binary().end());
+                else record(*_schema.find_record(s.ref), v);
+                break;
             case 10:
                 b.var(v.size());
                 for (const Value& item : v) value(*s.elem, item);
@@ -341,6 +345,14 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
         out += framed(w.b.out);
     }
     return out;
+}
+
+std::string ServerWire::record_bytes(std::string_view record, const Value& data) const {
+    const Record* r = _schema.find_record(record);
+    if (!r) throw std::invalid_argument("the local world has no record " + std::string(record));
+    Writer w(_schema);
+    w.record(*r, data);
+    return w.b.out;
 }
 
 std::vector<std::pair<std::string, Value>> ServerWire::read(const std::string& frame, bool binary_frame) const {

@@ -90,3 +90,24 @@ bool MapObjects::move(std::int32_t object_id, Cell from, Cell to) {
 }
 
 }  // namespace lw
+
+namespace lw {
+
+bool MapObjects::restore(Cell anchor, const std::vector<std::int32_t>& objects) {
+    if (objects.size() > MAX_OBJECTS_PER_CELL) return false;
+    if (!_changed_index.contains(key(anchor)) && _changed.size() >= MAX_CHANGED_CELLS) return false;
+    for (const std::int32_t id : objects)
+        if (!_map.knows_object(id)) return false;
+    // What covered the cells before and what covers them now are both judged again.
+    std::vector<std::pair<Cell, bool>> touched;
+    for (const std::int32_t id : objects_at(anchor))
+        for (const auto& cell : footprint(id, anchor)) touched.push_back(cell);
+    for (const std::int32_t id : objects)
+        for (const auto& cell : footprint(id, anchor)) touched.push_back(cell);
+    _piles[key(anchor)] = objects;
+    for (const auto& [cell, blocks] : touched) _walkable[key(cell)] = judge(cell, std::nullopt);
+    mark_changed(anchor);
+    return true;
+}
+
+}  // namespace lw

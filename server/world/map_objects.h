@@ -41,6 +41,9 @@ public:
     // Moves one `object_id` from `from` to `to` (the caller has judged it); false when it is
     // not on `from` or the change cannot be tracked (a full cell, too many changed cells).
     bool move(std::int32_t object_id, Cell from, Cell to);
+    // Sets a pile as a stored world left it; false (and nothing changes) for more objects than
+    // a cell holds, an object the map does not know, or a change that cannot be tracked.
+    bool restore(Cell anchor, const std::vector<std::int32_t>& objects);
     [[nodiscard]] const std::vector<ChangedCell>& changed() const { return _changed; }
 
 private:

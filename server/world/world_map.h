@@ -67,6 +67,7 @@ public:
     [[nodiscard]] std::optional<bool> painted_blocks(Cell cell) const;
     // An object of the catalog; an unknown id covers its anchor alone, without blocking, and is fixed.
     [[nodiscard]] const ObjectKind& object_kind(std::int32_t object_id) const;
+    [[nodiscard]] bool knows_object(std::int32_t object_id) const { return _kinds.contains(object_id); }
     void set_object_kind(std::int32_t object_id, ObjectKind kind);
     // The farthest any object's footprint reaches from its anchor, along one axis.
     [[nodiscard]] int footprint_reach() const { return _footprint_reach; }

@@ -587,11 +587,13 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     return entry;
 }
 
-std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
+std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded) {
     const auto viewer_it = _players.find(viewer_id);
     if (viewer_it == _players.end()) return std::nullopt;
     const Entity& viewer = viewer_it->second;
-    Known& known = _known[viewer_id];
+    const auto known_it = _known.find(viewer_id);
+    if (known_it == _known.end()) return std::nullopt;
+    Known& known = known_it->second;
     // A change of map empties the client's world: everything in view is told afresh.
     Value map = nullptr;
     if (viewer_it->second.map_changed) {
@@ -612,7 +614,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
         it->second.round = round;
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
-        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e));
+        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e, encoded));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
@@ -671,13 +673,27 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id) {
     return update;
 }
 
-const Value& WorldSim::shared_delta(const Entity& e) {
-    auto& [version, entry] = _deltas[key_of(e.kind, e.id)];
-    if (version != e.version || entry.is_null()) {
-        version = e.version;
-        entry = entry_for(e, false, false);
-    }
-    return entry;
+Value WorldSim::shared_delta(const Entity& e, bool encoded) const {
+    const auto cached = _deltas.find(key_of(e.kind, e.id));
+    if (cached == _deltas.end() || cached->second.version != e.version || cached->second.entry.is_null())
+        return entry_for(e, false, false);
+    return encoded && !cached->second.bytes.is_null() ? cached->second.bytes : cached->second.entry;
+}
+
+void WorldSim::prepare_views(const EntryEncoder& encode) {
+    auto ready = [&](const Entity& e) {
+        if (e.hidden) return;
+        Delta& delta = _deltas[key_of(e.kind, e.id)];
+        if (delta.version == e.version && !delta.entry.is_null()) return;
+        delta.version = e.version;
+        delta.entry = entry_for(e, false, false);
+        delta.bytes = nullptr;
+        if (!encode) return;
+        const std::string bytes = encode(static_cast<int>(e.kind), delta.entry);
+        if (!bytes.empty()) delta.bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    };
+    for (const auto& [id, p] : _players) ready(p);
+    for (const Entity& e : _others) ready(e);
 }
 
 Value WorldSim::piles_at(const std::vector<Cell>& cells) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -102,6 +103,8 @@ public:
     // Empty when done (viewers hear of both piles with their next update), else the refusal:
     // "dead", "not_found", "fixed", "too_far", "blocked" or "tile_full".
     std::string move_object(std::int64_t player_id, std::int32_t object_id, Cell from, Cell to);
+    // A pile as a stored world left it (see MapObjects::restore).
+    bool restore_pile(Cell anchor, const std::vector<std::int32_t>& objects) { return _objects_now.restore(anchor, objects); }
     // Connected players only: stall keepers stand in the world but are nobody's session.
     [[nodiscard]] std::size_t player_count() const { return _players.size() - _stalls.size(); }
 
@@ -221,7 +224,16 @@ public:
     // Base experience from outside a fight (a quest's reward); the levels it gained.
     std::int64_t add_experience(std::int64_t player_id, std::int64_t gained);
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
-    [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id);
+    // After prepare_views(), and until the world next changes, several threads may build the
+    // updates of different viewers at once: each touches only its viewer's own record.
+    // `encoded`: the deltas other viewers share go in as the bytes prepare_views() encoded (for
+    // a binary wire, which splices them in); else as values.
+    [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id, bool encoded = false);
+    // The binary wire's bytes of one entry of an update's list (0 players, 1 monsters, 2 npcs, 3 items).
+    using EntryEncoder = std::function<std::string(int list, const engine::Value& entry)>;
+    // Builds what every viewer's update shares (the deltas of the changed entities) once, and
+    // with an encoder their bytes too, so no viewer copies or encodes them again.
+    void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
 
@@ -323,9 +335,15 @@ private:
     [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
     [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
-    // What a change of `e` tells every other viewer: the same for all of them, so built once a version.
-    const engine::Value& shared_delta(const Entity& e);
-    std::unordered_map<Key, std::pair<std::uint64_t, engine::Value>> _deltas;
+    // What a change of `e` tells every other viewer: the same for all of them, so built once a
+    // version by prepare_views(); one it did not build is made afresh, never cached (no writes here).
+    [[nodiscard]] engine::Value shared_delta(const Entity& e, bool encoded) const;
+    struct Delta {
+        std::uint64_t version = 0;
+        engine::Value entry;
+        engine::Value bytes;  // the entry encoded (a binary value), or null
+    };
+    std::unordered_map<Key, Delta> _deltas;
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);

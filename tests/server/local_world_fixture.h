@@ -28,6 +28,7 @@ inline lw::LocalWorld::Options world_options(const std::filesystem::path& db, bo
     o.port_base = 0;
     o.hash_cost = {1, 8192};
     o.populate = populated;
+    o.min_views_per_thread = 1;  // two players are enough to build their updates on the view threads
     return o;
 }
 

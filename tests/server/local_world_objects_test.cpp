@@ -1,7 +1,11 @@
 // Shoves of the sample map's crate over the wire: the refusals say why, an accepted shove
-// reaches the shover and a later newcomer as the piles of both cells.
+// reaches the shover and a later newcomer as the piles of both cells, and a restarted
+// world keeps it where it was left.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 #include "tests/server/local_world_fixture.h"
 
@@ -90,6 +94,34 @@ TEST(LocalWorldObjects, TheSampleCrateIsShovedOverTheWireAndRefusalsSayWhy) {
     ASSERT_TRUE(first);
     EXPECT_TRUE(holds(*pile_at(*first, onto), object));
     world.stop();
+
+    // A restart sets the crate where it was left; a stored pile the map cannot hold is skipped.
+    {
+        lw::WorldDatabase db;
+        ASSERT_EQ(db.open(dir / "w.db"), std::nullopt);
+        ASSERT_TRUE(db.set_map_piles("radezedore", {{1, 1, 0, {object, -77}}}));
+    }
+    std::vector<std::string> notes;
+    std::mutex notes_mutex;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(notes_mutex);
+        notes.push_back(line);
+    };
+    lw::LocalWorld restarted(options);
+    ASSERT_EQ(restarted.start(), std::nullopt);
+    WorldBot back(restarted.auth_url(), restarted.game_ws());
+    ASSERT_TRUE(back.sign_in("later", "long enough 1", false));
+    ASSERT_TRUE(back.connect() && back.enter(later_id));
+    const auto kept = back.wait_for("aoi_update", 3000, [&](const Value& u) { return pile_at(u, onto) != nullptr; });
+    ASSERT_TRUE(kept) << "the shoved piles are told as soon as they are in view";
+    EXPECT_TRUE(holds(*pile_at(*kept, onto), object));
+    ASSERT_NE(pile_at(*kept, at), nullptr);
+    EXPECT_FALSE(holds(*pile_at(*kept, at), object));
+    restarted.stop();
+    {
+        std::lock_guard lock(notes_mutex);
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "map_pile_skipped 1,1,0"), notes.end());
+    }
     testfixture::close_user_folder(dir);
 }
 

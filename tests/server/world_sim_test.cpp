@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "server/wire/server_wire.h"
 #include "server/world/world_sim.h"
 
 namespace {
@@ -105,6 +107,48 @@ TEST(WorldSim, EachPlayerHearsWhatIsNewChangedOrGoneInItsView) {
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_EQ(val::get_int(removals[0], "id"), 2);
     EXPECT_EQ(val::get_string(removals[0], "type"), "player");
+}
+
+TEST(WorldSim, DeltasEncodedOnceForManyViewersMakeTheSameFramesAsEncodingEachUpdate) {
+    // Two worlds played alike: one encodes every update whole, the other splices in the
+    // deltas it encoded once. Every viewer's frame must come out byte for byte the same.
+    const lw::WorldMap map = field();
+    const lwwire::ServerWire wire(lwwire::game_schema(), true);
+    const char* const records[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot"};
+    int encoded = 0;
+    const lw::WorldSim::EntryEncoder encoder = [&](int list, const Value& entry) {
+        ++encoded;
+        return wire.record_bytes(records[list], entry);
+    };
+    std::unique_ptr<lw::WorldSim> worlds[2];
+    for (auto& sim : worlds) {
+        sim = std::make_unique<lw::WorldSim>(map, 3);
+        sim->populate({{"monsters", {{{"monster_id", "wolf"}, {"behavior", "aggressive"}, {"offset", {3, 0}}}}},
+                       {"items", {{{"item_def_id", "torch"}, {"offset", {1, 0}}}}}},
+                      {4, 4, 0});
+        for (std::int64_t id = 1; id <= 3; ++id) sim->add_player(player(id, {static_cast<int>(2 + id), 4, 0}));
+    }
+    auto frames = [&](lw::WorldSim& sim, bool splice) {
+        if (splice) sim.prepare_views(encoder);
+        std::vector<std::string> out;
+        for (std::int64_t viewer = 1; viewer <= 3; ++viewer)
+            if (auto update = sim.view_update(viewer, splice)) out.push_back(wire.frame({{"aoi_update", std::move(*update)}}));
+            else out.emplace_back();
+        return out;
+    };
+    std::int64_t now = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (auto& sim : worlds) {
+            sim->step(2, round % 2 ? "W" : "E", round + 1, now);
+            sim->tick(now);
+        }
+        now += 10 * lw::WorldSim::MOVE_DURATION_MS;
+        const auto whole = frames(*worlds[0], false), spliced = frames(*worlds[1], true);
+        EXPECT_EQ(whole, spliced);
+        EXPECT_FALSE(whole[0].empty()) << "the viewer beside the walker hears of each step";
+    }
+    EXPECT_GT(encoded, 0);
 }
 
 TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {
