@@ -34,7 +34,11 @@ float drops(vec2 p, float cell, float len, float width, float density, float see
 }
 
 void fragment() {
-    float shelter = texture(shelter_texture, UV).r;
+    // The shelter is read cell by cell (no blending across a roof's edge): nothing at all
+    // falls on a roofed cell.
+    ivec2 cells = textureSize(shelter_texture, 0);
+    ivec2 cell = clamp(ivec2(floor(UV * vec2(cells))), ivec2(0), cells - 1);
+    float shelter = texelFetch(shelter_texture, cell, 0).r;
     float cover = texture(coverage_texture, UV).r;
     if (shelter >= 0.999 || cover <= 0.0) {
         COLOR = vec4(0.0);
@@ -60,14 +64,15 @@ void fragment() {
         a = flakes * 0.9;
         rgb = vec3(0.95, 0.97, 1.0);
     } else {
-        float streaks = drops(p, 24.0, 16.0, 1.4, 0.6, 1.0) + drops(p + vec2(11.0, 0.0), 37.0, 22.0, 1.8, 0.5, 5.0);
-        a = streaks * 0.55;
+        float streaks = drops(p, 28.0, 18.0, 1.5, 0.45, 1.0) + drops(p + vec2(11.0, 0.0), 41.0, 24.0, 1.9, 0.4, 5.0);
+        a = streaks * 0.65;
         rgb = mix(vec3(0.55, 0.62, 0.75), vec3(0.78, 0.84, 0.95), daylight);
         if (weather_kind == 3) a *= 1.25;
     }
-    float veil = weather_kind == 3 ? 0.16 : (weather_kind == 1 ? 0.06 : 0.03);
-    float strength = clamp(intensity, 0.0, 1.0) * cover * (1.0 - shelter);
-    vec3 tint = mix(vec3(0.18, 0.22, 0.3), vec3(0.5, 0.55, 0.62), daylight);
+    float veil = weather_kind == 3 ? 0.18 : (weather_kind == 1 ? 0.08 : 0.03);
+    float strength = clamp(intensity, 0.0, 1.0) * cover;
+    // A grey veil under the drops: the light dims under rain clouds.
+    vec3 tint = mix(vec3(0.1, 0.12, 0.18), vec3(0.3, 0.34, 0.4), daylight);
     vec3 colour = mix(tint, rgb, clamp(a, 0.0, 1.0));
     float alpha = clamp(veil + a, 0.0, 1.0) * strength;
     if (weather_kind == 3 && lightning > 0.0) {

@@ -22,6 +22,8 @@ void fragment() {
     float v = 1.0;
     if (variation_enabled) v = texture(variation_texture, fract((world - drift * 0.6) / 2048.0)).r;
     float banks = smoothstep(0.25, 0.8, n * 0.65 + v * 0.55);
-    float a = fog_color.a * cover * fog_density * (0.35 + 0.9 * banks);
+    // Painted densities are gentle (a river's mist is 0.3): lift them so thin mist still reads.
+    float body = clamp(cover * 2.2, 0.0, 1.0);
+    float a = fog_color.a * body * fog_density * (0.6 + 1.2 * banks);
     COLOR = vec4(fog_color.rgb, clamp(a, 0.0, 1.0));
 }

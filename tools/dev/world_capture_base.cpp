@@ -112,6 +112,8 @@ void WorldCaptureBase::_then(std::function<void()> step) { _steps.push_back({0.0
 
 void WorldCaptureBase::_wait(double seconds) { _steps.push_back({seconds, 0, nullptr}); }
 
+void WorldCaptureBase::_wait_frames(int frames) { _steps.push_back({0.0, frames, nullptr}); }
+
 void WorldCaptureBase::_finish(int status) {
     _then([this, status] { _status = status; });
 }

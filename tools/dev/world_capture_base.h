@@ -63,6 +63,7 @@ protected:
 
     void _then(std::function<void()> step);
     void _wait(double seconds);
+    void _wait_frames(int frames);
     // Ends the run with this status once the steps before it are done.
     void _finish(int status);
     // Ends the run with this status at once, dropping the steps still queued.
