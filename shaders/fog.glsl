@@ -17,7 +17,7 @@ void fragment() {
     vec2 world = region_origin + UV * region_size;
     float t = animation_time >= 0.0 ? animation_time : TIME;
     float cover = coverage_enabled ? texture(coverage_texture, UV).r : 1.0;
-    vec2 drift = vec2(7.0, 3.0) * t;
+    vec2 drift = vec2(16.0, 7.0) * t;
     float n = texture(noise_texture, fract((world + drift) / 1024.0)).r;
     float v = 1.0;
     if (variation_enabled) v = texture(variation_texture, fract((world - drift * 0.6) / 2048.0)).r;

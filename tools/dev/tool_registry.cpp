@@ -1,5 +1,6 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
@@ -17,6 +18,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("bake_tileset_atlas", [] { return std::make_unique<TilesetAtlasTool>(); });
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
     registry.add("weather_motion_check", [] { return std::make_unique<WeatherMotionCheck>(); });
+    registry.add("fog_motion_capture", [] { return std::make_unique<FogMotionCapture>(); });
     return registry;
 }
 
