@@ -1,6 +1,7 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/fog_motion_capture.h"
+#include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
@@ -19,6 +20,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
     registry.add("weather_motion_check", [] { return std::make_unique<WeatherMotionCheck>(); });
     registry.add("fog_motion_capture", [] { return std::make_unique<FogMotionCapture>(); });
+    registry.add("fog_variation_capture", [] { return std::make_unique<FogVariationCapture>(); });
     return registry;
 }
 
