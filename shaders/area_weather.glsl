@@ -73,6 +73,8 @@ void fragment() {
     float strength = clamp(intensity, 0.0, 1.0) * cover;
     // A grey veil under the drops: the light dims under rain clouds.
     vec3 tint = mix(vec3(0.1, 0.12, 0.18), vec3(0.3, 0.34, 0.4), daylight);
+    // Drawn unshaded: the drops take the light of the hour from `daylight` themselves.
+    rgb *= 0.3 + 0.7 * daylight;
     vec3 colour = mix(tint, rgb, clamp(a, 0.0, 1.0));
     float alpha = clamp(veil + a, 0.0, 1.0) * strength;
     if (weather_kind == 3 && lightning > 0.0) {

@@ -333,6 +333,8 @@ AtmosphereRegion* MapAtmosphere::_make_region(engine::Node2D& parent, std::strin
     material->set_shader_parameter("region_origin", region->get_position());
     material->set_shader_parameter("region_size", region->get_size());
     if (weather) {
+        // The shader dims itself by `daylight`; left to the night tint a lightning flash could not light the ground.
+        material->set_light_mode(engine::LightMode::UNSHADED);
         material->set_shader_parameter("weather_kind", kind);
         material->set_shader_parameter(
             "fall_direction", engine::Vector2{static_cast<float>(PRECIPITATION_DIRECTION_X),

@@ -11,6 +11,7 @@
 #include "engine/io/Paths.h"
 #include "engine/render/ShaderMaterial.h"
 #include "src/map/daynight_links.h"
+#include "src/map/game_map.h"
 #include "src/map/map_atmosphere.h"
 
 namespace {
@@ -220,11 +221,15 @@ TEST_F(MapAtmosphereTest, HeldRebuildsRedoOneFloorPerFrameLowestFirst) {
     frame();
     EXPECT_TRUE(atmosphere->floors().empty()) << "nothing painted while held";
     atmosphere->set_rebuild_paused(false);
+    int booked = 0;
+    game::GameMap::frame_cost_observer = [&](std::string_view kind, std::int64_t, bool) { booked += kind == "atmosphere"; };
     for (int frames = 1; frames <= 3; ++frames) {
         frame();
         EXPECT_EQ(atmosphere->floors().size(), static_cast<std::size_t>(frames));
         EXPECT_TRUE(atmosphere->floors().contains(frames - 1));
     }
+    game::GameMap::frame_cost_observer = nullptr;
+    EXPECT_EQ(booked, 3) << "one booked rebuild a frame";
     EXPECT_FALSE(atmosphere->is_rebuild_pending());
     EXPECT_EQ(atmosphere->get_node("AtmosphereZ2") != nullptr, true);
 
