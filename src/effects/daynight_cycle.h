@@ -17,6 +17,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
+#include "src/map/daynight_links.h"
 #include "src/map/daynight_sample.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ namespace game {
 class TileLight;
 class WorldClock;
 
-class DayNightCycle : public engine::Node {
+class DayNightCycle : public engine::Node, public DayNightLinks {
 public:
     static constexpr std::string_view NODE_NAME = "DayNightCycle";
     static constexpr std::string_view MODULATE_NAME = "CanvasModulate";
@@ -49,7 +50,7 @@ public:
     // The hour's tint, daylight, multiplier and sun shadow, without moon or weather.
     [[nodiscard]] static DayNightSample sample_at_hour(double hour);
     // The full sample for the clock now, computed at most once a process frame; a copy.
-    [[nodiscard]] DayNightSample sample_current();
+    [[nodiscard]] DayNightSample sample_current() override;
     void update_lighting();
     void update_lights();
     [[nodiscard]] double get_light_multiplier() { return sample_current().light_multiplier; }

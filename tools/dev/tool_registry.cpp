@@ -1,9 +1,12 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/fog_motion_capture.h"
+#include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tileset_atlas_tool.h"
+#include "tools/dev/weather_motion_check.h"
 #include "tools/dev/world_lighting_capture.h"
 
 namespace tools {
@@ -15,6 +18,9 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
     registry.add("bake_tileset_atlas", [] { return std::make_unique<TilesetAtlasTool>(); });
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
+    registry.add("weather_motion_check", [] { return std::make_unique<WeatherMotionCheck>(); });
+    registry.add("fog_motion_capture", [] { return std::make_unique<FogMotionCapture>(); });
+    registry.add("fog_variation_capture", [] { return std::make_unique<FogVariationCapture>(); });
     return registry;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/dev/world_capture_base.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 
@@ -111,6 +112,8 @@ int WorldCaptureBase::resume(ToolRun& run, double delta) {
 void WorldCaptureBase::_then(std::function<void()> step) { _steps.push_back({0.0, 0, std::move(step)}); }
 
 void WorldCaptureBase::_wait(double seconds) { _steps.push_back({seconds, 0, nullptr}); }
+
+void WorldCaptureBase::_wait_frames(int frames) { _steps.push_back({0.0, frames, nullptr}); }
 
 void WorldCaptureBase::_finish(int status) {
     _then([this, status] { _status = status; });
@@ -228,6 +231,34 @@ void WorldCaptureBase::_paint_cells(std::string_view meta, int y_from, int y_to,
 void WorldCaptureBase::_paint_fog() { _paint_cells("fog_cells", -6, 11, FOG_DENSITY); }
 
 void WorldCaptureBase::_paint_weather(int kind) { _paint_cells("weather_cells", -18, 17, kind); }
+
+void WorldCaptureBase::_preview_weather(double animation_time, double lightning) {
+    game::GameMap* map = _map.get();
+    game::MapAtmosphere* atmosphere = map ? map->atmosphere() : nullptr;
+    if (!atmosphere) return;
+    atmosphere->preview_weather = {
+        {"animation_time", animation_time}, {"lightning", lightning}, {"rain", 1.0}, {"snow", 1.0}, {"storm", 1.0}};
+    atmosphere->_process(0.0);
+}
+
+void WorldCaptureBase::_record_weather(const std::string& directory, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(directory) / (name + "-frames");
+    _then([this, folder] {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) _status = _run_state->fail(_tag(), "cannot make " + folder.string());
+    });
+    for (int frame = 0; frame < 36; ++frame) {
+        _then([this, frame] { _preview_weather(123.0 + frame / 15.0); });
+        _wait_frames(2);  // one frame drawn with the new time
+        _then([this, folder, frame] {
+            char file[32];
+            std::snprintf(file, sizeof file, "frame-%03d.png", frame);
+            const std::string path = (folder / file).string();
+            if (!_viewport || !_viewport->get_image().save_png(path)) _status = _run_state->fail(_tag(), "cannot write " + path);
+        });
+    }
+}
 
 void WorldCaptureBase::_occlude_from(Vector2i cell) {
     if (game::GameMap* map = _map.get()) map->check_chunk_occlusion(cell, 0);

@@ -63,6 +63,7 @@ protected:
 
     void _then(std::function<void()> step);
     void _wait(double seconds);
+    void _wait_frames(int frames);
     // Ends the run with this status once the steps before it are done.
     void _finish(int status);
     // Ends the run with this status at once, dropping the steps still queued.
@@ -79,6 +80,11 @@ protected:
     [[nodiscard]] engine::Vector2i _find_outside() const;
     void _paint_fog();
     void _paint_weather(int kind);
+    // Every kind of weather at full strength with its motion frozen at `animation_time`.
+    void _preview_weather(double animation_time, double lightning = 0.0);
+    // 36 frames of the weather's motion at 15 frames per weather second, from 123 s, into
+    // "<name>-frames/frame-NNN.png" of the folder.
+    void _record_weather(const std::string& directory, const std::string& name);
     // Waits 0.15 s and one drawn frame, then writes "<title>.png" and, with a shadow node,
     // its height and shadow views; a failed write fails the run.
     void _save(const std::string& directory, const std::string& title);

@@ -60,12 +60,19 @@ void WorldLightingCapture::_capture_location(const std::string& name, double zoo
             _then([this, kind] {
                 _set_hour(16.0, 0.0);
                 _paint_weather(kind);
+                _preview_weather(123.0);
                 _occlude_from(_find_outside());
             });
             _save(_out, std::string("weather-") + weather + "-roofs");
             _then([this] { _occlude_from(_cut); });
             _save(_out, std::string("weather-") + weather);
+            _record_weather(_out, weather);
         }
+        _then([this] {
+            _preview_weather(123.0, 1.0);
+            _set_hour(23.0, 0.0);
+        });
+        _save(_out, "weather-storm-flash");
     }
     _then([this] { _free_world(); });
 }

@@ -187,12 +187,23 @@ struct Painter {
                 else if (n > 0.5) ground(x, y, Terrain::DIRT, 13);
                 if (value_noise(seed + 14, x, y, 4) > 0.8 && !reserved.at(x, y)) ground(x, y, Terrain::WALL);
                 b.zone(0, x, y, "LOCATION_GREY_HILLS", "LOCATION_GREY_HILLS_DESC");
-                b.weather(0, x, y, 1);  // rain drifts over the hills
+                b.weather(0, x, y, n > 0.58 ? 2 : 1);  // rain drifts over the hills, snow lies on the stony tops
                 if (x % 4 == 0 && y % 4 == 0 && value_noise(seed + 15, x, y, 11) > 0.55 && is(x, y, "grass") &&
                     !reserved.at(x, y))
                     b.object(0, x + static_cast<int>(hash32(seed + 16, x, y) % 2), y, PINE);
             }
         }
+    }
+
+    // Rain over the town (the roofs keep the houses dry) and storms off the south
+    // coast around the harbour.
+    void town_and_coast_weather() {
+        for (int y = TOWN_Y0; y < TOWN_Y1; ++y)
+            for (int x = TOWN_X0; x < TOWN_X1; ++x) b.weather(0, x, y, 1);
+        const engine::Vector2i mouth = river_mouth();
+        for (int y = mouth.y - 24; y < SIZE; ++y)
+            for (int x = mouth.x - 48; x < mouth.x + 48; ++x)
+                if (x >= 0 && x < SIZE && y >= 0 && inland(x, y) < 10) b.weather(0, x, y, 3);
     }
 
     // A house of brick with its door towards the square, an upper storey reached by
@@ -372,6 +383,7 @@ MainMap main_map(std::uint32_t seed) {
     fill(map.builder, 0, main_map_parts::CAVE_X - 2, main_map_parts::CAVE_Y - 2, main_map_parts::CAVE_X + 3,
          main_map_parts::CAVE_Y + 3, Terrain::STONE, p.seed);
     p.hills();
+    p.town_and_coast_weather();
     const main_map_parts::Cave cave = main_map_parts::paint_caves(map.builder, p.seed);
     p.woods();
     TerrainEdges::paint(map.builder, 0, 0, 0, SIZE, SIZE);
