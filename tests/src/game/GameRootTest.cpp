@@ -61,7 +61,7 @@ TEST_F(GameRootTest, TheHoursTintAndItsCycleStandBesideTheWorldAndTheCycleMakesT
     frame();
     EXPECT_FALSE(modulate->is_visible());
     root->toggle_shadows(false);
-    EXPECT_FALSE(lighting->shadows_enabled);
+    EXPECT_FALSE(lighting->is_enabled());
 }
 
 TEST_F(GameRootTest, PlayersAndMonstersAreTheLayersSourcesAndGroundItemsAreNot) {
