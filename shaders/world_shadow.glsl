@@ -1,0 +1,37 @@
+// Sun shadows from the height picture, at half the screen's resolution. A pixel
+// of height h0 lies in shadow when, walking back against the sun, some pixel
+// stands higher than the ray from it towards the sun. r = shadow strength.
+uniform sampler2D height_tex;
+uniform vec2 view_size = vec2(1.0, 1.0);
+uniform vec2 margin = vec2(192.0, 192.0);
+uniform vec2 height_size = vec2(385.0, 385.0);
+uniform float zoom = 1.0;
+uniform vec2 sun_vector = vec2(0.0, 0.22);
+uniform float sun_opacity = 0.0;
+uniform float sun_softness = 1.0;
+
+float height_at(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 ? h.r * 512.0 : 0.0;
+}
+
+void fragment() {
+    vec2 p = SCREEN_UV * view_size;
+    float h0 = height_at(p);
+    float shade = 0.0;
+    if (sun_opacity > 0.0) {
+        const int STEPS = 40;
+        const float RISE = 5.0;
+        for (int i = 1; i <= STEPS; ++i) {
+            float rise = float(i) * RISE;
+            vec2 q = p - sun_vector * rise * zoom;
+            float over = height_at(q) - (h0 + rise);
+            if (over > 0.0) {
+                // Soft at the tips: a caster only just above the ray shades a little.
+                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+                if (shade >= 1.0) break;
+            }
+        }
+    }
+    COLOR = vec4(shade * sun_opacity, h0 / 512.0, 0.0, 1.0);
+}
