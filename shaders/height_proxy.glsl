@@ -14,8 +14,9 @@ void fragment() {
     if (texture_height) {
         h += px.r * 255.0;
     } else if (receiver == 2) {
-        // A body stands upright: its pixels rise from the foot, 16 pixels above the frame's bottom.
-        h += max((1.0 - REGION_UV.y) * 64.0 - 16.0, 0.0) + 2.0;
+        // A body stands upright: its pixels rise from the foot, 16 pixels above the frame's
+        // bottom, one screen pixel for every 1 / 0.509 units of height (as map objects do).
+        h += max((1.0 - REGION_UV.y) * 64.0 - 16.0, 0.0) / 0.509 + 2.0;
     }
     COLOR = vec4(clamp(h / 512.0, 0.0, 1.0), float(receiver) / 2.0, relief ? 1.0 : 0.0, 1.0);
 }

@@ -1,6 +1,8 @@
-// Sun shadows from the height picture, at half the screen's resolution. A pixel
-// of height h0 lies in shadow when, walking back against the sun, some pixel
-// stands higher than the ray from it towards the sun. r = shadow strength.
+// Sun shadows from the height picture, at half the screen's resolution. A point
+// of height h is drawn h x 0.509 pixels above its ground point, and its shadow
+// falls sun_vector x h from there; so a pixel of height h0 lies in shadow when
+// some pixel (sun_vector + (0, 0.509)) x rise x zoom back stands higher than
+// h0 + rise. r = shadow strength, g = the pixel's own height / 512.
 uniform sampler2D height_tex;
 uniform vec2 view_size = vec2(1.0, 1.0);
 uniform vec2 margin = vec2(192.0, 192.0);
@@ -22,9 +24,10 @@ void fragment() {
     if (sun_opacity > 0.0) {
         const int STEPS = 40;
         const float RISE = 5.0;
+        vec2 back = (sun_vector + vec2(0.0, 0.509)) * zoom;
         for (int i = 1; i <= STEPS; ++i) {
             float rise = float(i) * RISE;
-            vec2 q = p - sun_vector * rise * zoom;
+            vec2 q = p - back * rise;
             float over = height_at(q) - (h0 + rise);
             if (over > 0.0) {
                 // Soft at the tips: a caster only just above the ray shades a little.

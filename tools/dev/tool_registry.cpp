@@ -2,6 +2,7 @@
 
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
+#include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tileset_atlas_tool.h"
 #include "tools/dev/world_lighting_capture.h"
@@ -15,6 +16,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
     registry.add("bake_tileset_atlas", [] { return std::make_unique<TilesetAtlasTool>(); });
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
+    registry.add("shadow_review_capture", [] { return std::make_unique<ShadowReviewCapture>(); });
     return registry;
 }
 
