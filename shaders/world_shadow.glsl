@@ -17,9 +17,16 @@ float height_at(vec2 screen) {
     return h.a > 0.5 ? h.r * 512.0 : 0.0;
 }
 
+bool is_actor(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 && h.g > 0.75;
+}
+
 void fragment() {
     vec2 p = SCREEN_UV * view_size;
     float h0 = height_at(p);
+    // A character is shaded by the ground and by standing things, never by a body.
+    bool actor = is_actor(p);
     float shade = 0.0;
     if (sun_opacity > 0.0) {
         const int STEPS = 40;
@@ -29,7 +36,7 @@ void fragment() {
             float rise = float(i) * RISE;
             vec2 q = p - back * rise;
             float over = height_at(q) - (h0 + rise);
-            if (over > 0.0) {
+            if (over > 0.0 && !(actor && is_actor(q))) {
                 // Soft at the tips: a caster only just above the ray shades a little.
                 shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
                 if (shade >= 1.0) break;
