@@ -50,7 +50,7 @@ public:
         {false, "wolf", {-1, 1}},
         {false, "slime", {1, 1}},
         {true, "Cleric_Male", {3, 1}},
-        {false, "wolf", {5, 1}},
+        {false, "bat", {5, 1}},
     }};
 
     [[nodiscard]] int run(ToolRun& run) override;
