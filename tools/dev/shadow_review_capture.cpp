@@ -66,7 +66,15 @@ void ShadowReviewCapture::_capture(const Location& location) {
         _build_world({MAP, focus, location.zoom, location.name});
         if (location.actors) _spawn_actors(focus);
     });
-    _wait(2.0);
+    // The outfit service is switched off in a tool run: its decoded sheets are taken in here,
+    // and the characters put them on as they arrive.
+    for (int i = 0; i < 10; ++i) {
+        _wait(0.2);
+        if (location.actors)
+            _then([] {
+                if (game::OutfitDB* outfits = game::OutfitDB::get()) outfits->poll_sheets(-1);
+            });
+    }
     for (const auto& [phase, hour] : HOURS) {
         const double at = hour;
         _then([this, at] { _set_hour(at, 0.0); });
