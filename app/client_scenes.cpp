@@ -3,6 +3,7 @@
 #include "app/render_setup.h"
 #include "src/dev/game_test_scene.h"
 #include "src/dev/game_map_test_scene.h"
+#include "src/dev/step_test_scenes.h"
 #include "src/game/game_root.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/menu_scenes.h"
@@ -19,6 +20,7 @@ void register_client_scenes(engine::SceneTree& tree, const Display* display, std
     register_reference_scene(tree, display);
     game::GameMapTestScene::register_scene(tree, scene_args);
     game::GameTestScene::register_scene(tree, scene_args);
+    game::StepTestScenes::register_scenes(tree);
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);

@@ -16,9 +16,11 @@ struct CanvasGeometry::Context {
     Color modulate;
     BatchState base;
     float pixel = 1.0f;  // one view pixel in item units
+    bool snap = false;   // vertices on whole view pixels
 
     [[nodiscard]] CanvasVertex vertex(Vector2 p, Vector2 uv, const Color& c, Vector2 region_uv = {}) const {
-        const Vector2 q = xform.xform(p);
+        Vector2 q = xform.xform(p);
+        if (snap) q = {std::floor(q.x + 0.5f), std::floor(q.y + 0.5f)};
         const Color m = c * modulate;
         return {q.x, q.y, uv.x, uv.y, m.r, m.g, m.b, m.a, region_uv.x, region_uv.y};
     }
@@ -47,6 +49,7 @@ void CanvasGeometry::draw_item(const DrawItem& item) {
     _clip = item.clip;
     if (_clipped && !_clip.has_area()) return;
     Context ctx;
+    ctx.snap = _snap;
     ctx.xform = item.transform;
     ctx.modulate = item.modulate;
     ctx.base.filter = item.filter;

@@ -63,6 +63,8 @@ public:
     explicit CanvasGeometry(GeometrySink& sink) : _sink(sink) {}
 
     void draw_item(const DrawItem& item);
+    // Rounds every vertex to whole view pixels (the view's 2D vertex snapping).
+    void set_snap_vertices(bool snap) { _snap = snap; }
     [[nodiscard]] const GeometryCounts& counts() const { return _counts; }
     void reset_counts() { _counts = {}; }
 
@@ -88,6 +90,7 @@ private:
 
     GeometrySink& _sink;
     GeometryCounts _counts;
+    bool _snap = false;
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<struct GlyphQuad> _glyphs;

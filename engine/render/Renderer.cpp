@@ -100,6 +100,7 @@ struct Renderer::Impl {
     void render_view(Viewport& view, RenderStats& frame, bool root = false) {
         const double start = now_usec();
         list.build(view);
+        geometry.set_snap_vertices(view.is_snap_2d_vertices_to_pixel());
         geometry.reset_counts();
         batcher.reset_counts();
         lights.prepare(view, list.items());
@@ -140,6 +141,7 @@ struct Renderer::Impl {
         }
         const double start = now_usec();
         list.build(view);
+        record_geometry.set_snap_vertices(view.is_snap_2d_vertices_to_pixel());
         record_geometry.reset_counts();
         record_batcher.reset_counts();
         recorder.clear();

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] bool has_transparent_background() const { return _transparent; }
     void set_clear_color(const Color& color) { _clear_color = color; }
     [[nodiscard]] const Color& get_clear_color() const { return _clear_color; }
+    // Every drawn 2D vertex rounded to a whole pixel of this view, so neighbouring tiles
+    // scaled by a fraction meet without seams. Off by default.
+    void set_snap_2d_vertices_to_pixel(bool snap) { _snap_vertices = snap; }
+    [[nodiscard]] bool is_snap_2d_vertices_to_pixel() const { return _snap_vertices; }
     void set_default_texture_filter(TextureFilter filter);
     [[nodiscard]] TextureFilter get_default_texture_filter() const { return _default_filter; }
 
@@ -95,6 +99,7 @@ private:
     Transform2D _final_transform;
     std::uint32_t _cull_mask = 0xFFFFFFFFu;
     bool _transparent = false;
+    bool _snap_vertices = false;
     Color _clear_color{0.3f, 0.3f, 0.3f, 1.0f};
     TextureFilter _default_filter = TextureFilter::LINEAR;
     std::shared_ptr<World2D> _world;

@@ -329,6 +329,8 @@ void TileMapLayer::rebuild_quadrant(Vector2i qc) {
         item->set_z_index(g.z);
         item->set_material(g.material);
         item->set_use_parent_material(!g.material);
+        // Pieces are drawn into the same views as their layer.
+        item->set_visibility_layer(get_visibility_layer());
         item->set_tiles(std::move(g.tiles));
         if (_tile_set) item->set_animation_time(_tile_set->get_animation_time());
     }

@@ -53,6 +53,7 @@
 #include "src/entities/remote_player.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
+#include "src/game/world_smoothing.h"
 #include "src/services/api_service.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/core/config_service.h"
@@ -140,6 +141,14 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
+    // What switching pixel-perfect drawing off does, without writing the player's settings file.
+    {"smooth_pixels",
+     [](GameRoot& root) {
+         if (auto* smoothing = dynamic_cast<WorldSmoothing*>(root.find_child(WorldSmoothing::NODE_NAME, false)))
+             smoothing->apply_setting(false);
+         if (engine::Viewport* view = engine::Viewport::of_tree(root.get_tree()))
+             view->set_default_texture_filter(engine::TextureFilter::LINEAR);
+     }},
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
     {"open_area_effects", [](GameRoot& root) { AreaEffectsShowcase::open_board(root); }},

@@ -1,30 +1,157 @@
 #pragma once
-// The world's lighting (`World/Lighting`, group "world_lighting"), made by the
-// day and night cycle when it enters the tree. Until the shadows land, only their
-// switch is kept.
+// The world's sun and lamp shadows (`World/Lighting`, group "world_lighting"), made
+// by the day and night cycle when it enters the tree. Every caster carries a hidden
+// height twin (`PROXY_NAME`) that only the off-screen height view draws; the shadow
+// view casts the sun from that picture, the resolve view adds the nearest lamps and
+// the ambient colour, and the full-screen layer `WorldShadows/Composite` lays the
+// result over the world. Switched off, nothing is drawn or sampled, but new
+// characters, props and terrain still get their twins.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Transform2D.h"
+#include "engine/core/Vector2i.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/ShaderValue.h"
+
+namespace engine {
+class CanvasLayer;
+class ShaderMaterial;
+class Sprite2D;
+class SubViewport;
+class Viewport;
+}  // namespace engine
 
 namespace game {
+
+class GameMap;
+class ShadowBody;
 
 class WorldLighting : public engine::Node2D {
 public:
     static constexpr std::string_view NODE_NAME = "Lighting";
     static constexpr std::string_view GROUP = "world_lighting";
+    static constexpr std::uint32_t HEIGHT_LAYER = 1u << 19;
+    static constexpr float STOREY = 63.0f;
+    static constexpr int MARGIN = 192;
+    static constexpr float SHADOW_SCALE = 0.5f;
+    static constexpr int MAX_LAMPS = 16;
+    static constexpr float LAMP_HEIGHT = 28.0f;
+    static constexpr float LEAN = 0.509f;
+    static constexpr std::string_view PROXY_NAME = "HeightProxy";
+    static constexpr int RECEIVER_GROUND = 0;
+    static constexpr int RECEIVER_STRUCTURE = 1;
+    static constexpr int RECEIVER_ACTOR = 2;
+    static constexpr engine::Vector2 FOOT{16.0f, 16.0f};
+    static constexpr float LAMP_RADIUS_PX = 128.0f;
+    static constexpr int UNSET_FLOOR = -2147483647 - 1;
+    static constexpr std::string_view SILHOUETTE = "Silhouette";
+    static constexpr std::string_view HEIGHT_VIEW = "HeightView";
+    static constexpr std::string_view SHADOW_VIEW = "ShadowView";
+    static constexpr std::string_view RESOLVE_VIEW = "ResolveView";
+    static constexpr std::string_view LAYER_NAME = "WorldShadows";
+    static constexpr std::string_view COMPOSITE = "Composite";
+    static constexpr std::string_view SMOOTHING_NAME = "WorldSmoothing";
+    // Nodes added in one frame wait here for the end of the frame; a flood past this is dropped.
+    static constexpr std::size_t PENDING_CAP = 65536;
 
-    WorldLighting() : engine::Node2D(std::string(NODE_NAME)) {}
+    // One lamp as the resolve pass gets it.
+    struct Lamp {
+        engine::Vector4f pos;    // screen x, y, screen radius, height (floor × STOREY + flame)
+        engine::Vector4f light;  // colour × energy, stem lean in screen pixels
+        bool operator==(const Lamp&) const = default;
+    };
 
-    void _enter_tree() override {
-        engine::Node2D::_enter_tree();
-        add_to_group(GROUP);
-    }
-    void set_shadows_enabled(bool enabled) { shadows_enabled = enabled; }
+    WorldLighting();
+    ~WorldLighting() override;
 
-    bool shadows_enabled = true;
-    engine::ObjectRef<engine::Node> cycle;  // the day and night cycle whose samples it follows
+    void set_enabled(bool enabled);
+    [[nodiscard]] bool is_enabled() const { return _enabled; }
+    // The silhouette copies the actor's current frame, or hides without one.
+    static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette);
+
+    [[nodiscard]] static engine::Vector2i height_size_for(engine::Vector2 view);
+    [[nodiscard]] static engine::Vector2i shadow_size_for(engine::Vector2 view);
+
+    engine::ObjectRef<engine::Node> cycle;  // a DayNightCycle (or one derived from it)
+
+    // --- the parts, read by the tools and tests ---
+    [[nodiscard]] engine::SubViewport* height_view() const;
+    [[nodiscard]] engine::SubViewport* shadow_view() const;
+    [[nodiscard]] engine::SubViewport* resolve_view() const;
+    [[nodiscard]] engine::CanvasLayer* shadows_layer() const;
+    [[nodiscard]] engine::ShaderMaterial* shadow_material() const { return _shadow_material.get(); }
+    [[nodiscard]] engine::ShaderMaterial* resolve_material() const { return _resolve_material.get(); }
+    [[nodiscard]] engine::ShaderMaterial* composite_material() const { return _composite_material.get(); }
+    // The shared proxy material of one kind, floor and picture, made on first use.
+    [[nodiscard]] std::shared_ptr<engine::ShaderMaterial> proxy_material(int receiver, int floor, bool texture_height,
+                                                                         bool relief);
+    [[nodiscard]] std::size_t material_count() const { return _materials.size(); }
+    [[nodiscard]] std::size_t watched_bodies() const { return _bodies.size(); }
+    [[nodiscard]] const std::vector<Lamp>& lamps() const { return _lamps; }
+    // The lamps the resolve pass would get for this view transform and size.
+    [[nodiscard]] std::vector<Lamp> gather_lamps(const engine::Transform2D& canvas, engine::Vector2 view) const;
+
+    // Examines the nodes added this frame now, instead of at the end of the frame.
+    void flush_watch();
+    void _pre_draw();
+    void _enter_tree() override;
+    void _exit_tree() override;
+    void _process(double delta) override;
+
+private:
+    struct Body {
+        engine::ObjectRef<engine::Node2D> actor;
+        engine::ObjectRef<engine::Node2D> proxy;
+        engine::ObjectRef<engine::Sprite2D> silhouette;
+        int floor = 0;
+    };
+
+    [[nodiscard]] engine::Viewport* _game_view() const;
+    [[nodiscard]] GameMap* _game_map() const;
+    void _mark_layers();
+    void _mark_ancestors(engine::Node* from);
+    void _build_views();
+    void _build_layer();
+    void _watch(engine::Node* node);
+    void _examine(engine::Node* node);
+    void _examine_subtree(engine::Node* node);
+    void _add_terrain_proxy(engine::Node2D& layer, int floor);
+    void _add_body_proxy(engine::Node2D& actor, const ShadowBody& body);
+    void _add_prop_proxy(engine::Node2D& prop);
+    void _follow_bodies();
+    void _send_sun();
+    void _set_views_redraw(bool on);
+    void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
+
+    bool _enabled = true;
+    bool _flush_queued = false;
+    engine::ObjectRef<engine::Node2D> _world;
+    engine::ObjectRef<engine::SubViewport> _height_view;
+    engine::ObjectRef<engine::SubViewport> _shadow_view;
+    engine::ObjectRef<engine::SubViewport> _resolve_view;
+    engine::ObjectRef<engine::CanvasLayer> _layer;
+    engine::ObjectRef<engine::Node> _shadow_rect;
+    engine::ObjectRef<engine::Node> _resolve_rect;
+    engine::ObjectRef<engine::Node> _composite;
+    engine::ObjectRef<engine::Viewport> _hooked_view;
+    engine::ConnectionId _pre_draw_hook = 0;
+    engine::ConnectionId _added_hook = 0;
+    std::shared_ptr<engine::ShaderMaterial> _shadow_material;
+    std::shared_ptr<engine::ShaderMaterial> _resolve_material;
+    std::shared_ptr<engine::ShaderMaterial> _composite_material;
+    std::unordered_map<std::string, std::shared_ptr<engine::ShaderMaterial>> _materials;
+    std::unordered_map<std::uint64_t, Body> _bodies;
+    std::vector<engine::ObjectRef<engine::Node>> _pending;
+    std::vector<Lamp> _lamps;
+    engine::Vector3f _last_sun{-1.0f, -1.0f, -1.0f};
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
 #include "src/effects/effect_target.h"
+#include "src/effects/shadow_body.h"
 #include "src/effects/entity_sprite_snapshot.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/light_carrier.h"
@@ -39,7 +40,11 @@ namespace game {
 struct EntityUIRecord;
 class TileLight;
 
-class Entity : public engine::CharacterBody2D, public SpriteObjectActor, public EffectTarget, public LightCarrier {
+class Entity : public engine::CharacterBody2D,
+               public SpriteObjectActor,
+               public EffectTarget,
+               public LightCarrier,
+               public ShadowBody {
 public:
     using Value = engine::Value;
 
@@ -122,6 +127,10 @@ public:
     // The same value again does nothing.
     void set_playing_dead(bool playing_dead);
     [[nodiscard]] bool is_playing_dead() const { return _is_playing_dead; }
+    // --- what the world's shadows read ---
+    [[nodiscard]] int shadow_floor() const override { return current_z; }
+    [[nodiscard]] const engine::AnimatedSprite2D* shadow_picture() const override { return anim(); }
+    [[nodiscard]] bool shows_body() const override { return !_is_dead && !_is_playing_dead; }
 
     // --- stepping and actions ---
     void _set_walk_frame(const std::string& walk_anim, double progress, bool lead_in, bool lead_out);

@@ -1,4 +1,5 @@
 #include "src/game/game_root.h"
+#include "src/game/world_smoothing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +82,7 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     // The tint of the hour, and the cycle that sets it and makes World/Lighting on entering.
     add_new<engine::CanvasModulate>(std::string(DayNightCycle::MODULATE_NAME));
     add_new<DayNightCycle>();
+    add_new<WorldSmoothing>();  // the world smoothed when pixel-perfect drawing is off; shadows go just before it
     add_new<WorldUI>()->is_dragging = world_drag_running;  // no label is picked while something is dragged
     auto* ui = add_new<engine::CanvasLayer>("UI");
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));

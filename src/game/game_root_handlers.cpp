@@ -233,7 +233,7 @@ void GameRoot::toggle_debug_grid(bool enabled) {
 void GameRoot::toggle_shadows(bool enabled) {
     engine::SceneTree* tree = get_tree();
     auto* lighting = tree ? dynamic_cast<WorldLighting*>(tree->get_first_node_in_group(WorldLighting::GROUP)) : nullptr;
-    if (lighting) lighting->set_shadows_enabled(enabled);
+    if (lighting) lighting->set_enabled(enabled);
 }
 
 }  // namespace game

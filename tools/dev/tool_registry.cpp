@@ -4,6 +4,7 @@
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
+#include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tileset_atlas_tool.h"
 #include "tools/dev/weather_motion_check.h"
@@ -21,6 +22,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("weather_motion_check", [] { return std::make_unique<WeatherMotionCheck>(); });
     registry.add("fog_motion_capture", [] { return std::make_unique<FogMotionCapture>(); });
     registry.add("fog_variation_capture", [] { return std::make_unique<FogVariationCapture>(); });
+    registry.add("shadow_review_capture", [] { return std::make_unique<ShadowReviewCapture>(); });
     return registry;
 }
 

@@ -2,6 +2,7 @@
 // antialiasing fringes, degenerate input and batching by state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/core/SceneTree.h"
@@ -40,13 +41,16 @@ public:
     void _draw() override { paint(*this); }
 };
 
-Collect tessellate(std::function<void(CanvasItem&)> paint) {
+Collect tessellate(std::function<void(CanvasItem&)> paint, float view_scale = 1.0f, bool snap = false) {
     SceneTree tree;
     tree.get_root()->add_new<Painter>(std::move(paint));
+    Viewport* view = Viewport::of_tree(&tree);
+    view->set_canvas_transform(Transform2D::scaling({view_scale, view_scale}));
     CanvasDrawList list;
-    list.build(*Viewport::of_tree(&tree));
+    list.build(*view);
     Collect sink;
     CanvasGeometry geometry(sink);
+    geometry.set_snap_vertices(snap);
     for (const auto& item : list.items()) geometry.draw_item(item);
     return sink;
 }
@@ -167,4 +171,19 @@ TEST(Batcher, FlushesOnlyWhenTheStateChanges) {
     EXPECT_EQ(submitted, (std::vector<std::size_t>{18, 12, 6, 6}));
     EXPECT_EQ(batcher.draw_calls(), 4u);
     EXPECT_EQ(batcher.texture_changes(), 2u);
+}
+
+TEST(Geometry, VertexSnappingPutsEveryCornerOnAWholeViewPixel) {
+    // A 32 px tile at a cell edge, scaled by fractions: without snapping its corners fall
+    // between pixels and neighbouring tiles can leave a seam; with it they meet on a pixel.
+    for (const float scale : {1.5f, 2.25f, 3.4375f}) {
+        for (const bool snap : {false, true}) {
+            const Collect c = tessellate([](CanvasItem& i) { i.draw_rect({{32.3f, 32.3f}, {32, 32}}, Color{}); }, scale, snap);
+            ASSERT_FALSE(c.vertices.empty());
+            bool whole = true;
+            for (const auto& v : c.vertices) whole = whole && v.x == std::floor(v.x) && v.y == std::floor(v.y);
+            EXPECT_EQ(whole, snap) << scale;
+            EXPECT_NEAR(c.bounds().position.x, 32.3f * scale, snap ? 0.5f : 1e-3f) << scale;
+        }
+    }
 }

@@ -149,7 +149,7 @@ TEST_F(GameRootHandlers, TheDebugGridIsMadeOnceAndHiddenNotFreedAndShadowsSwitch
     auto* lighting = dynamic_cast<game::WorldLighting*>(tree->get_first_node_in_group(game::WorldLighting::GROUP));
     ASSERT_NE(lighting, nullptr);
     scene->toggle_shadows(false);
-    EXPECT_FALSE(lighting->shadows_enabled);
+    EXPECT_FALSE(lighting->is_enabled());
     lighting->free();
     scene->toggle_shadows(true);  // no lighting: nothing happens
 }

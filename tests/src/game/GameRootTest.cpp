@@ -54,6 +54,13 @@ TEST_F(GameRootTest, TheHoursTintAndItsCycleStandBesideTheWorldAndTheCycleMakesT
     ASSERT_NE(lighting, nullptr);
     EXPECT_EQ(lighting->cycle.get(), cycle);
     EXPECT_EQ(tree.get_nodes_in_group(game::WorldLighting::GROUP).size(), 1u) << "the root makes none of its own";
+    // The shadows are laid over the world just before the smoothing pass, both beneath the interface.
+    const engine::Node* shadows = root->find_child("WorldShadows", false);
+    const engine::Node* smoothing = root->find_child("WorldSmoothing", false);
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_NE(smoothing, nullptr);
+    EXPECT_EQ(shadows->get_index() + 1, smoothing->get_index());
+    EXPECT_LT(smoothing->get_index(), root->find_child("UI", false)->get_index());
     EXPECT_EQ(modulate->get_color(), cycle->sample_current().ambient);
     // The lights switch hides the tint; the cycle keeps setting its colour but never shows it.
     game::scene_lights::apply(root, false);
@@ -61,7 +68,7 @@ TEST_F(GameRootTest, TheHoursTintAndItsCycleStandBesideTheWorldAndTheCycleMakesT
     frame();
     EXPECT_FALSE(modulate->is_visible());
     root->toggle_shadows(false);
-    EXPECT_FALSE(lighting->shadows_enabled);
+    EXPECT_FALSE(lighting->is_enabled());
 }
 
 TEST_F(GameRootTest, PlayersAndMonstersAreTheLayersSourcesAndGroundItemsAreNot) {

@@ -56,8 +56,8 @@ TEST_F(GameScene, BuildsItsManagersInOrderTakesTheCharacterAndConnectsTheChat) {
     ASSERT_TRUE(spawn());
     game::GameRoot* scene = enter_scene(false);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(names_of(scene), (std::vector<std::string>{"World", "CanvasModulate", "DayNightCycle", "WorldUI", "UI",
-                                                         "OverlayLayer", "EntityManager",
+    EXPECT_EQ(names_of(scene), (std::vector<std::string>{"World", "CanvasModulate", "DayNightCycle", "WorldShadows",
+                                                         "WorldSmoothing", "WorldUI", "UI", "OverlayLayer", "EntityManager",
                                                          "MapManager", "NetworkRouter", "NPCDialogManager",
                                                          "TeamPingController"}));
     EXPECT_TRUE(scene->is_in_group("game"));

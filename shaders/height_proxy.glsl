@@ -1,0 +1,22 @@
+// A shadow caster's twin in the height picture. Writes, where the picture is
+// solid: r = height / 512 (the floor's height, plus the picture's own red height
+// or, for a character, the height of the pixel above its foot), g = receiver
+// kind / 2, b = 1 for objects with relief; alpha marks covered pixels.
+uniform float floor_height = 0.0;
+uniform bool texture_height = false;
+uniform int receiver = 0;
+uniform bool relief = false;
+
+void fragment() {
+    vec4 px = texture(TEXTURE, UV);
+    if (px.a < 0.5) discard;
+    float h = floor_height;
+    if (texture_height) {
+        h += px.r * 255.0;
+    } else if (receiver == 2) {
+        // A body stands upright: its pixels rise from the foot, 16 pixels above the frame's
+        // bottom, one screen pixel for every 1 / 0.509 units of height (as map objects do).
+        h += max((1.0 - REGION_UV.y) * 64.0 - 16.0, 0.0) / 0.509 + 2.0;
+    }
+    COLOR = vec4(clamp(h / 512.0, 0.0, 1.0), float(receiver) / 2.0, relief ? 1.0 : 0.0, 1.0);
+}

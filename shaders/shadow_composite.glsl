@@ -1,0 +1,24 @@
+// Lays the resolved shadow (stretched from half size) over the world: its tint,
+// its strength in alpha.
+uniform sampler2D height_tex;
+uniform vec2 view_size = vec2(1.0, 1.0);
+uniform vec2 margin = vec2(192.0, 192.0);
+uniform vec2 height_size = vec2(385.0, 385.0);
+uniform float zoom = 1.0;
+uniform vec2 sun_vector = vec2(0.0, 0.22);
+uniform float sun_opacity = 0.0;
+
+void fragment() {
+    COLOR = texture(TEXTURE, UV);
+    // The half-size shadow blurs over the edges of characters: on a body keep only the
+    // shade that covers its neighbourhood too, so its own shadow on the ground stays off it.
+    vec2 p = UV * view_size;
+    vec4 here = texture(height_tex, (p + margin) / height_size);
+    if (here.a > 0.5 && here.g > 0.75) {
+        vec2 texel = 2.0 / view_size;
+        float least = COLOR.a;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x) least = min(least, texture(TEXTURE, UV + vec2(x, y) * texel).a);
+        COLOR.a = least;
+    }
+}

@@ -1,0 +1,47 @@
+// Sun shadows from the height picture, at half the screen's resolution. A point
+// of height h is drawn h x 0.509 pixels above its ground point, and its shadow
+// falls sun_vector x h from there; so a pixel of height h0 lies in shadow when
+// some pixel (sun_vector + (0, 0.509)) x rise x zoom back stands higher than
+// h0 + rise. r = shadow strength, g = the pixel's own height / 512.
+uniform sampler2D height_tex;
+uniform vec2 view_size = vec2(1.0, 1.0);
+uniform vec2 margin = vec2(192.0, 192.0);
+uniform vec2 height_size = vec2(385.0, 385.0);
+uniform float zoom = 1.0;
+uniform vec2 sun_vector = vec2(0.0, 0.22);
+uniform float sun_opacity = 0.0;
+uniform float sun_softness = 1.0;
+
+float height_at(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 ? h.r * 512.0 : 0.0;
+}
+
+bool is_actor(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 && h.g > 0.75;
+}
+
+void fragment() {
+    vec2 p = SCREEN_UV * view_size;
+    float h0 = height_at(p);
+    // A character is shaded by the ground and by standing things, never by a body.
+    bool actor = is_actor(p);
+    float shade = 0.0;
+    if (sun_opacity > 0.0) {
+        const int STEPS = 40;
+        const float RISE = 5.0;
+        vec2 back = (sun_vector + vec2(0.0, 0.509)) * zoom;
+        for (int i = 1; i <= STEPS; ++i) {
+            float rise = float(i) * RISE;
+            vec2 q = p - back * rise;
+            float over = height_at(q) - (h0 + rise);
+            if (over > 0.0 && !(actor && is_actor(q))) {
+                // Soft at the tips: a caster only just above the ray shades a little.
+                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+                if (shade >= 1.0) break;
+            }
+        }
+    }
+    COLOR = vec4(shade * sun_opacity, h0 / 512.0, 0.0, 1.0);
+}

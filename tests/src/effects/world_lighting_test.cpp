@@ -1,0 +1,392 @@
+// The world's shadows on a manual clock and a stub cycle, in a 1280 x 720 view:
+// the sizes of the off-screen views, which nodes get height twins, the lamps the
+// resolve pass gets, the sun it is sent, and what switching the pass off keeps.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/CanvasLayer.h"
+#include "engine/render/Image.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Sprite2D.h"
+#include "engine/render/SpriteFrames.h"
+#include "engine/render/SubViewport.h"
+#include "engine/render/Texture.h"
+#include "engine/tile/TileMapLayer.h"
+#include "src/core/log.h"
+#include "src/effects/daynight_cycle.h"
+#include "src/effects/shadow_body.h"
+#include "src/effects/world_lighting.h"
+#include "src/map/game_map.h"
+#include "src/map/sprite_object_layer.h"
+#include "src/map/tile_light.h"
+#include "src/world/sprite_object_db.h"
+#include "src/world/sprite_object_pictures.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector2i;
+using engine::Vector4f;
+using game::WorldLighting;
+
+// Packaged objects: an oak (standing, with a height picture), a lamp post (a light
+// with a height picture, no shadow flag) and a low table lying on the ground (no height picture).
+constexpr std::int32_t OAK = 1;
+constexpr std::int32_t LAMP_POST = 20;
+constexpr std::int32_t LOW_TABLE = 22;
+
+class StubCycle : public game::DayNightCycle {
+public:
+    game::DayNightSample sample = game::DayNightCycle::sample_at_hour(12.0);
+
+protected:
+    game::DayNightSample _sample_current_uncached() override { return sample; }
+};
+
+// A character as the shadows read it: a floor, a body picture, alive or not.
+class Body : public engine::Node2D, public game::ShadowBody {
+public:
+    explicit Body(std::string name) : engine::Node2D(std::move(name)) {
+        auto frames = std::make_shared<engine::SpriteFrames>();
+        frames->add_animation("idle_down");
+        engine::Image image(64, 64);
+        image.fill({1, 1, 1, 1});
+        frames->add_frame("idle_down", engine::Texture::create(image));
+        sprite = add_new<engine::AnimatedSprite2D>("anim");
+        sprite->set_sprite_frames(frames);
+        sprite->play("idle_down");
+        sprite->set_position({0, -16});
+    }
+    [[nodiscard]] int shadow_floor() const override { return floor; }
+    [[nodiscard]] const engine::AnimatedSprite2D* shadow_picture() const override { return sprite; }
+    [[nodiscard]] bool shows_body() const override { return alive; }
+
+    engine::AnimatedSprite2D* sprite = nullptr;
+    int floor = 0;
+    bool alive = true;
+};
+
+float uniform_float(const engine::ShaderMaterial& m, const char* name) {
+    const engine::ShaderValue v = m.get_shader_parameter(name);
+    return std::holds_alternative<float>(v) ? std::get<float>(v) : -999.0f;
+}
+
+class WorldLightingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Clock::set_manual(true);
+        game::GameMap::reset_frame_costs();
+        tree.add_autoload_new<game::Log>("Log");
+        db = tree.add_autoload_new<game::SpriteObjectDB>(std::string(game::SpriteObjectDB::NODE_NAME));
+        db->start();
+        engine::Viewport::of_tree(&tree)->set_size({1280, 720});
+        cycle = tree.get_root()->add_new<StubCycle>();
+        auto* game_root = tree.get_root()->add_new<engine::Node2D>("Game");
+        world = game_root->add_new<engine::Node2D>("World");
+        map = world->add_new<game::GameMap>();
+        map->set_name("GameMap");
+        layer = world->add_new<game::SpriteObjectLayer>();
+        layer->set_object_db(db);
+        map->sprite_objects = layer;
+        chunk = world->add_new<engine::Node2D>("Chunk");
+    }
+    void TearDown() override { engine::Clock::set_manual(false); }
+
+    WorldLighting* start() {
+        auto owned = std::make_unique<WorldLighting>();
+        owned->cycle = cycle;
+        lighting = static_cast<WorldLighting*>(world->add_child(std::move(owned)));
+        frame();
+        return lighting;
+    }
+    void frame() {
+        engine::Clock::advance_usec(16667);
+        tree.step(1.0 / 60.0);
+    }
+    engine::Sprite2D* prop(std::int32_t id, bool shadow, int floor = 0) {
+        auto* sprite = chunk->add_new<engine::Sprite2D>("Prop" + std::to_string(id));
+        sprite->set_centered(false);
+        sprite->set_offset({-32, -96});
+        sprite->add_to_group(game::SpriteObjectLayer::PROP_GROUP);
+        sprite->set_meta("sprite_object_id", id);
+        sprite->set_meta("sprite_object_shadow", shadow);
+        sprite->set_meta("sprite_object_floor", floor);
+        return sprite;
+    }
+    game::TileLight* lamp(Vector2 at, engine::Node* under = nullptr) {
+        auto* light = (under ? under : chunk)->add_new<game::TileLight>("Lamp");
+        light->set_position(at);
+        light->configure({1, 0.5f, 0.25f}, 1.0, 1.0, false);
+        light->set_enabled(true);
+        return light;
+    }
+
+    engine::SceneTree tree;
+    game::SpriteObjectDB* db = nullptr;
+    StubCycle* cycle = nullptr;
+    engine::Node2D* world = nullptr;
+    game::GameMap* map = nullptr;
+    game::SpriteObjectLayer* layer = nullptr;
+    engine::Node2D* chunk = nullptr;
+    WorldLighting* lighting = nullptr;
+};
+
+TEST(WorldLightingSizes, HeightPictureHasTheMarginAndShadowPicturesHalfTheScreen) {
+    const struct {
+        Vector2 view;
+        Vector2i height, shadow;
+    } cases[] = {
+        {{1280, 720}, {1664, 1104}, {640, 360}},
+        {{1, 1}, {385, 385}, {1, 1}},
+        {{1281, 719}, {1665, 1103}, {641, 360}},  // halves rounded up
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WorldLighting::height_size_for(c.view), c.height) << c.view.x;
+        EXPECT_EQ(WorldLighting::shadow_size_for(c.view), c.shadow) << c.view.x;
+    }
+}
+
+TEST_F(WorldLightingTest, StartingBuildsTheViewsTheLayerAndTheMasks) {
+    start();
+    ASSERT_NE(lighting->height_view(), nullptr);
+    EXPECT_EQ(lighting->height_view()->get_name(), "HeightView");
+    EXPECT_EQ(lighting->get_node("ShadowView"), lighting->shadow_view());
+    EXPECT_EQ(lighting->get_node("ResolveView"), lighting->resolve_view());
+    EXPECT_TRUE(lighting->is_in_group(WorldLighting::GROUP));
+    EXPECT_TRUE(lighting->is_enabled());
+    // The game view never draws proxies; the height view draws nothing else.
+    EXPECT_EQ(engine::Viewport::of_tree(&tree)->get_canvas_cull_mask() & WorldLighting::HEIGHT_LAYER, 0u);
+    EXPECT_EQ(lighting->height_view()->get_canvas_cull_mask(), WorldLighting::HEIGHT_LAYER);
+    EXPECT_TRUE(world->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
+    EXPECT_TRUE(world->get_parent_item()->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
+    ASSERT_NE(lighting->shadows_layer(), nullptr);
+    EXPECT_EQ(lighting->shadows_layer()->get_parent(), world->get_parent());
+    EXPECT_EQ(lighting->shadows_layer()->get_layer(), 1);
+    ASSERT_NE(lighting->shadows_layer()->find_child("Composite", false), nullptr);
+
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_canvas_transform(engine::Transform2D::translation({-100, -50}));
+    lighting->_pre_draw();
+    EXPECT_EQ(lighting->height_view()->get_size(), Vector2i(1664, 1104));
+    EXPECT_EQ(lighting->shadow_view()->get_size(), Vector2i(640, 360));
+    EXPECT_EQ(lighting->resolve_view()->get_size(), Vector2i(640, 360));
+    EXPECT_EQ(lighting->height_view()->get_canvas_transform().origin, Vector2(92, 142));
+    EXPECT_EQ(lighting->shadow_material()->get_shader_parameter("height_size"), engine::ShaderValue(Vector2(1664, 1104)));
+    EXPECT_EQ(lighting->resolve_material()->get_shader_parameter("view_size"), engine::ShaderValue(Vector2(1280, 720)));
+
+    // Leaving frees the layer under the game root.
+    engine::ObjectRef<engine::CanvasLayer> shadows(lighting->shadows_layer());
+    lighting->free();
+    frame();
+    EXPECT_EQ(shadows.get(), nullptr);
+}
+
+TEST_F(WorldLightingTest, OnlyFlaggedPropsWithAHeightPictureAndRaisedGroundGetTwins) {
+    engine::Sprite2D* oak = prop(OAK, true, 1);
+    engine::Sprite2D* unflagged_oak = prop(OAK, false);
+    engine::Sprite2D* flat_table = prop(LOW_TABLE, true);
+    auto* ground0 = chunk->add_new<engine::TileMapLayer>("Ground");
+    auto* ground1 = chunk->add_new<engine::TileMapLayer>("Ground_Z1");
+    ground1->set_z_index(100);
+    ground1->set_cell({2, 3}, 0, {1, 1});
+    start();
+
+    auto* twin = dynamic_cast<engine::Sprite2D*>(oak->find_child(WorldLighting::PROXY_NAME, false));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->get_visibility_layer(), WorldLighting::HEIGHT_LAYER);
+    EXPECT_EQ(twin->get_offset(), oak->get_offset());
+    EXPECT_FALSE(twin->is_centered());
+    auto* material = dynamic_cast<engine::ShaderMaterial*>(twin->get_material().get());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, lighting->proxy_material(WorldLighting::RECEIVER_STRUCTURE, 1, true, true).get());
+    EXPECT_EQ(uniform_float(*material, "floor_height"), 63.0f);
+    EXPECT_TRUE(chunk->get_visibility_layer() & WorldLighting::HEIGHT_LAYER) << "ancestors marked";
+
+    EXPECT_EQ(unflagged_oak->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "height picture, no shadow flag";
+    EXPECT_EQ(flat_table->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "shadow flag, no height picture";
+    EXPECT_EQ(ground0->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "floor-0 ground";
+
+    // Raised ground: a twin beside it, marked on it, following its tiles and visibility, gone with it.
+    ASSERT_NE(ground1->find_child(WorldLighting::PROXY_NAME, false), nullptr);
+    engine::TileMapLayer* terrain = nullptr;
+    for (const auto& child : chunk->children())
+        if (auto* t = dynamic_cast<engine::TileMapLayer*>(child.get()); t && t != ground0 && t != ground1) terrain = t;
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->get_z_index(), 100);
+    EXPECT_FALSE(terrain->is_collision_enabled());
+    EXPECT_EQ(terrain->get_cell_atlas_coords({2, 3}), Vector2i(1, 1));
+    ground1->set_cell({4, 4}, 0, {0, 0});
+    EXPECT_TRUE(terrain->has_cell({4, 4}));
+    ground1->set_visible(false);
+    EXPECT_FALSE(terrain->is_visible());
+
+    // A node taken out and put back gets no second twin.
+    std::unique_ptr<engine::Node> taken = chunk->remove_child(oak);
+    chunk->add_child(std::move(taken));
+    frame();
+    int twins = 0;
+    for (const auto& child : oak->children()) twins += child->get_name().starts_with(WorldLighting::PROXY_NAME) ? 1 : 0;
+    EXPECT_EQ(twins, 1);
+
+    engine::ObjectRef<engine::TileMapLayer> terrain_ref(terrain);
+    ground1->queue_free();
+    frame();
+    frame();
+    EXPECT_EQ(terrain_ref.get(), nullptr);
+}
+
+TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFloor) {
+    start();
+    auto* body = chunk->add_new<Body>("Hero");
+    frame();  // examined at the end of the frame
+    auto* silhouette = dynamic_cast<engine::Sprite2D*>(body->get_node("HeightProxy/Silhouette"));
+    ASSERT_NE(silhouette, nullptr);
+    EXPECT_EQ(lighting->watched_bodies(), 1u);
+    EXPECT_TRUE(silhouette->is_visible());
+    // A centred 64 x 64 frame drawn at (0, -16): the origin 16 px in from its bottom-right corner.
+    EXPECT_EQ(silhouette->get_position(), Vector2(16, 0));
+    EXPECT_EQ(silhouette->get_offset(), Vector2(-16, -16));
+    EXPECT_EQ(silhouette->get_texture(), body->sprite->get_sprite_frames()->get_frame_texture("idle_down", 0));
+
+    body->alive = false;
+    frame();
+    EXPECT_FALSE(silhouette->is_visible());
+    body->alive = true;
+    body->floor = 2;
+    frame();
+    EXPECT_TRUE(silhouette->is_visible());
+    auto* material = dynamic_cast<engine::ShaderMaterial*>(silhouette->get_material().get());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(uniform_float(*material, "floor_height"), 126.0f);
+    EXPECT_EQ(material->get_shader_parameter("receiver"), engine::ShaderValue(WorldLighting::RECEIVER_ACTOR));
+
+    body->free();
+    frame();
+    EXPECT_EQ(lighting->watched_bodies(), 0u);
+}
+
+TEST_F(WorldLightingTest, TheSixteenNearestLitVisibleLampsReachTheResolvePass) {
+    start();
+    const engine::Transform2D canvas;
+    const Vector2 view{1280, 720};
+    const Vector2 centre{640, 360};
+    // Twenty lamps in a row from the centre, 20 px apart: the nearest sixteen count.
+    game::TileLight* nearest = lamp(centre);
+    for (int i = 1; i < 20; ++i) lamp(centre + Vector2{20.0f * static_cast<float>(i), 0.0f});
+    lamp(centre)->set_enabled(false);
+    game::TileLight* hidden = lamp(centre);
+    hidden->set_visible(false);
+    std::vector<WorldLighting::Lamp> lamps = lighting->gather_lamps(canvas, view);
+    ASSERT_EQ(lamps.size(), 16u);
+    EXPECT_EQ(lamps.front().pos.x, 640.0f);
+    EXPECT_EQ(lamps.back().pos.x, 640.0f + 20.0f * 15.0f);
+    EXPECT_EQ(lamps.front().pos.z, 128.0f) << "screen radius 128 x scale x zoom";
+    EXPECT_EQ(lamps.front().pos.w, WorldLighting::LAMP_HEIGHT);
+    const engine::Color shining = nearest->get_color();
+    const float energy = nearest->get_energy();
+    EXPECT_EQ(lamps.front().light, (Vector4f{shining.r * energy, shining.g * energy, shining.b * energy, 0}));
+    // Zoomed twice, the radius doubles.
+    EXPECT_EQ(lighting->gather_lamps(engine::Transform2D::scaling({2, 2}), view).front().pos.z, 256.0f);
+
+    // The frame step hands them over as fixed 16-entry lists.
+    frame();
+    const auto& resolve = *lighting->resolve_material();
+    EXPECT_EQ(resolve.get_shader_parameter("lamp_count"), engine::ShaderValue(16));
+    EXPECT_EQ(std::get<std::vector<Vector4f>>(resolve.get_shader_parameter("lamp_pos")).size(), 16u);
+}
+
+TEST_F(WorldLightingTest, LampsJustOffScreenCountWhileTheirLightReachesItAndTiesKeepTheirOrder) {
+    start();
+    const Vector2 view{1280, 720};
+    const struct {
+        Vector2 at;
+        std::size_t counted;
+    } cases[] = {
+        {{-100, 360}, 1},   // its 128 px reach the left edge
+        {{-140, 360}, 0},   // beyond its reach
+        {{1380, 800}, 1},   // below and right, still within reach of the corner's sides
+    };
+    for (const auto& c : cases) {
+        game::TileLight* light = lamp(c.at);
+        EXPECT_EQ(lighting->gather_lamps({}, view).size(), c.counted) << c.at.x << "," << c.at.y;
+        light->free();
+    }
+    // Two lamps at the same distance: the older one first, every time.
+    game::TileLight* left = lamp({540, 360});
+    game::TileLight* right = lamp({740, 360});
+    ASSERT_LT(left->get_instance_id(), right->get_instance_id());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lighting->gather_lamps({}, view).front().pos.x, 540.0f);
+}
+
+TEST_F(WorldLightingTest, ALampOnAPostShinesFromThePostsHead) {
+    start();
+    const auto head = game::SpriteObjectPictures::of(*db).lamp_head(LAMP_POST);
+    ASSERT_TRUE(head.has_value());
+    ASSERT_GE(head->height, 0);
+    engine::Sprite2D* post = prop(LAMP_POST, false);
+    post->set_position({600, 400});
+    lamp({16, 16}, post);
+    const std::vector<WorldLighting::Lamp> lamps = lighting->gather_lamps(engine::Transform2D::scaling({2, 2}), {1280, 720});
+    ASSERT_EQ(lamps.size(), 1u);
+    EXPECT_FLOAT_EQ(lamps[0].pos.x, 2.0f * (600.0f - 32.0f + head->x));
+    EXPECT_FLOAT_EQ(lamps[0].pos.y, 2.0f * (400.0f - 96.0f + head->y));
+    EXPECT_FLOAT_EQ(lamps[0].pos.w, static_cast<float>(head->height) + 2.0f);
+    EXPECT_FLOAT_EQ(lamps[0].light.w, static_cast<float>(head->height) * WorldLighting::LEAN * 2.0f);
+}
+
+TEST_F(WorldLightingTest, TheSunIsSentOnChangeDarkUndergroundAndNotAtAllWhileOff) {
+    start();
+    engine::ShaderMaterial& shadow = *lighting->shadow_material();
+    EXPECT_NEAR(uniform_float(shadow, "sun_opacity"), 0.29f, 1e-6);
+    const std::uint64_t steady = shadow.get_version();
+    frame();
+    EXPECT_EQ(shadow.get_version(), steady) << "an unmoved sun is not sent again";
+
+    const struct {
+        int player_floor;
+        float opacity;
+    } floors[] = {{-1, 0.0f}, {INT_MIN, 0.29f}, {0, 0.29f}, {-3, 0.0f}};
+    for (const auto& f : floors) {
+        map->_player_floor = f.player_floor;
+        frame();
+        EXPECT_NEAR(uniform_float(shadow, "sun_opacity"), f.opacity, 1e-6) << f.player_floor;
+    }
+
+    lighting->set_enabled(false);
+    EXPECT_FALSE(lighting->shadows_layer()->is_visible());
+    EXPECT_EQ(lighting->height_view()->get_update_mode(), engine::SubViewport::UpdateMode::DISABLED);
+    const std::uint64_t off_shadow = shadow.get_version();
+    const std::uint64_t off_resolve = lighting->resolve_material()->get_version();
+    cycle->sample = game::DayNightCycle::sample_at_hour(8.0);
+    engine::Sprite2D* oak = prop(OAK, true);
+    frame();
+    lighting->_pre_draw();
+    EXPECT_EQ(shadow.get_version(), off_shadow);
+    EXPECT_EQ(lighting->resolve_material()->get_version(), off_resolve);
+    EXPECT_NE(oak->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "twins are still made";
+
+    lighting->set_enabled(true);
+    frame();
+    EXPECT_NEAR(std::get<Vector2>(shadow.get_shader_parameter("sun_vector")).x, cycle->sample.shadow_vector.x, 1e-6);
+    EXPECT_EQ(lighting->height_view()->get_update_mode(), engine::SubViewport::UpdateMode::ALWAYS);
+}
+
+TEST_F(WorldLightingTest, ProxyMaterialsAreSharedPerKindFloorAndPicture) {
+    // Without the settings service the default (on) holds; the proxies' materials are shared.
+    start();
+    EXPECT_TRUE(lighting->is_enabled());
+    const auto a = lighting->proxy_material(WorldLighting::RECEIVER_GROUND, 1, false, false);
+    EXPECT_EQ(a, lighting->proxy_material(WorldLighting::RECEIVER_GROUND, 1, false, false));
+    EXPECT_NE(a, lighting->proxy_material(WorldLighting::RECEIVER_GROUND, 2, false, false));
+    EXPECT_NE(a, lighting->proxy_material(WorldLighting::RECEIVER_STRUCTURE, 1, false, false));
+}
+
+}  // namespace
