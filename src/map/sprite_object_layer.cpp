@@ -311,6 +311,10 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
         const auto tiles = TilesetUtils::loaded_master_tileset();
         sprite->set_material(WaterEffects::prop_material(tiles.get(), summary->water, summary->texture, summary->anchor));
         sprite->set_meta("sprite_object_water", summary->water);
+        engine::Value anchor = engine::Value::array();  // where the fall lands, for the foam
+        anchor.push_back(summary->anchor.x);
+        anchor.push_back(summary->anchor.y);
+        sprite->set_meta("sprite_object_anchor", std::move(anchor));
         _falls[chunk].push_back(ObjectFall{sprite, summary->water});
     }
     if (summary->light.exists) {
