@@ -21,8 +21,8 @@ void fragment() {
     vec2 world = impact_rect.xy + m * impact_rect.zw;
     float strength = (m.x < 0.0 || m.y < 0.0 || m.x > 1.0 || m.y > 1.0) ? 0.0 : texture(impact_texture, m).r;
     float n = texture(flow_noise, fract(world / 96.0 + vec2(t * 0.05, -t * 0.21))).r;
-    float froth = smoothstep(0.25, 0.75, n) * 0.6 + 0.4;
-    float a = clamp(strength * froth * 1.25, 0.0, 1.0) * COLOR.a;
+    float froth = smoothstep(0.2, 0.7, n) * 0.5 + 0.5;
+    float a = clamp(strength * froth * 1.6, 0.0, 0.95) * COLOR.a;
     if (shore_reveal_ground) a *= 0.85;
     COLOR = vec4(foam_color.rgb, a);
 }

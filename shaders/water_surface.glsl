@@ -17,11 +17,12 @@ uniform float animation_time = -1.0;
 
 void fragment() {
     float t = animation_time >= 0.0 ? animation_time : TIME;
-    vec2 p = REGION_UV;
+    // The pixel's place in its tile (0..1), from where the tile lies in the drawn texture.
+    vec2 p = (UV / TEXTURE_PIXEL_SIZE - atlas_region.xy) / atlas_region.zw;
     float n1 = texture(flow_noise, fract(p + vec2(t * 0.031, t * 0.017))).r;
     float n2 = texture(flow_noise, fract(p + vec2(0.37 - t * 0.019, 0.61 + t * 0.027))).r;
     // The picture itself ripples by about a pixel, kept inside the tile's region.
-    vec2 px = atlas_region.xy + clamp(REGION_UV * atlas_region.zw + (vec2(n1, n2) - 0.5) * 2.4,
+    vec2 px = atlas_region.xy + clamp(p * atlas_region.zw + (vec2(n1, n2) - 0.5) * 2.4,
                                       vec2(0.5), atlas_region.zw - 0.5);
     vec4 base = texture(TEXTURE, px * TEXTURE_PIXEL_SIZE) * VERTEX_COLOR;
     float lum = dot(base.rgb, vec3(0.2126, 0.7152, 0.0722));
@@ -30,7 +31,7 @@ void fragment() {
     vec3 colour = mix(base.rgb, water * (0.75 + lum * 0.6), 0.45);
     // Glints where both noises crest together.
     colour += vec3(0.10, 0.12, 0.12) * smoothstep(0.72, 0.86, n1 * n2 * 1.6);
-    vec2 mask_uv = (source_region + REGION_UV * atlas_region.zw) / source_size;
+    vec2 mask_uv = (source_region + p * atlas_region.zw) / source_size;
     float shore = texture(shore_texture, mask_uv).r;
     float foam = 0.0;
     if (shore_has_bank) foam = smoothstep(0.45, 0.95, shore) * (0.55 + 0.45 * sin(t * 1.7 + n2 * 6.283));

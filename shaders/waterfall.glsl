@@ -12,7 +12,7 @@ uniform float animation_time = -1.0;
 
 void fragment() {
     float t = animation_time >= 0.0 ? animation_time : TIME;
-    vec2 p = REGION_UV;
+    vec2 p = (UV / TEXTURE_PIXEL_SIZE - atlas_region.xy) / atlas_region.zw;
     vec2 flow = face == 1 ? vec2(-t * 0.45, 0.0) : face == 2 ? vec2(-t * 0.32, -t * 0.32) : vec2(0.0, -t * 0.45);
     vec2 stretch = face == 1 ? vec2(0.35, 1.6) : face == 2 ? vec2(0.8, 0.8) : vec2(1.6, 0.35);
     float n = texture(flow_noise, fract(p * stretch + flow)).r;

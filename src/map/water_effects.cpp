@@ -1,5 +1,6 @@
 #include "src/map/water_effects.h"
 
+#include <functional>
 #include <unordered_map>
 
 #include "engine/io/Paths.h"
@@ -159,7 +160,19 @@ Color WaterEffects::_palette(const engine::TileSetAtlasSource& source) {
     const engine::TextureRef& texture = source.get_texture();
     if (const Color* hit = cached(palettes(), &source, texture)) return *hit;
     const auto& picture = readable(texture);
-    const Color value = picture ? WaterPalette::palette(*picture, grid_of(source)) : WaterPalette::DEFAULT_COLOR;
+    // A source that mixes grounds takes its water colour from its water tiles alone.
+    const engine::TileSet* tile_set = source.get_tile_set();
+    bool any_water = false;
+    for (const Vector2i atlas : source.get_tile_ids())
+        any_water = any_water || kind(tile_set, source.get_tile_data(atlas, 0)) == SURFACE_WATER;
+    std::function<bool(Vector2i)> counts;
+    if (any_water)
+        counts = [&](Vector2i cell) {
+            const Vector2i at = source.get_tile_at_coords(cell);
+            return at != engine::TileSetAtlasSource::INVALID_ATLAS_COORDS &&
+                   kind(tile_set, source.get_tile_data(at, 0)) == SURFACE_WATER;
+        };
+    const Color value = picture ? WaterPalette::palette(*picture, grid_of(source), counts) : WaterPalette::DEFAULT_COLOR;
     palettes()[&source] = {texture, value};
     return value;
 }
@@ -232,6 +245,9 @@ void WaterEffects::apply(engine::TileSet& tile_set, int source_id, Vector2i atla
     } else {
         material = std::make_shared<WaterMaterial>(magma_shader(), SURFACE_MAGMA, earlier);
         material->set_shader_parameter("flow_noise", noise_texture());
+        // The shader finds each pixel's place in its tile from the tile's drawn region.
+        if (const engine::TileSetAtlasSource* source = tile_set.get_atlas_source(source_id))
+            material->set_shader_parameter("atlas_region", rect4(source->get_runtime_tile_texture_region(atlas, 0)));
     }
     tile->set_material(material);
 }

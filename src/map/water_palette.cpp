@@ -5,7 +5,8 @@
 
 namespace game {
 
-engine::Color WaterPalette::palette(const engine::Image& picture, const WaterGrid& grid) {
+engine::Color WaterPalette::palette(const engine::Image& picture, const WaterGrid& grid,
+                                   const std::function<bool(engine::Vector2i)>& counts) {
     if (picture.is_empty() || grid.tile.x <= 0 || grid.tile.y <= 0) return DEFAULT_COLOR;
     const engine::Vector2i stride{grid.tile.x + grid.separation.x, grid.tile.y + grid.separation.y};
     const engine::Vector2i extent{grid.block.size.x / stride.x * grid.tile.x, grid.block.size.y / stride.y * grid.tile.y};
@@ -17,6 +18,7 @@ engine::Color WaterPalette::palette(const engine::Image& picture, const WaterGri
         for (int x = 0; x < extent.x; x += 4) {
             const int px = grid.margins.x + x / grid.tile.x * stride.x + x % grid.tile.x;
             if (px < 0 || px >= picture.get_width()) continue;
+            if (counts && !counts({x / grid.tile.x, y / grid.tile.y})) continue;
             const engine::Color c = picture.get_pixel(px, py);
             if (c.a <= 0.95f) continue;
             if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b >= 0.58f) continue;

@@ -3,6 +3,7 @@
 // of its darker opaque pixels, and how close each pixel of a tile lies to the tile's
 // nearest transparent pixel.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -25,8 +26,10 @@ public:
     static constexpr int SHORE_CAP = 6;
 
     // Mean colour (opaque) of every fourth pixel on both axes whose alpha is above 0.95
-    // and luminance below 0.58; DEFAULT_COLOR when none.
-    [[nodiscard]] static engine::Color palette(const engine::Image& picture, const WaterGrid& grid);
+    // and luminance below 0.58; DEFAULT_COLOR when none. `counts` (grid cell → bool), when
+    // given, keeps only the pixels of the cells it accepts.
+    [[nodiscard]] static engine::Color palette(const engine::Image& picture, const WaterGrid& grid,
+                                               const std::function<bool(engine::Vector2i)>& counts = {});
     // Writes the closeness (255 × (1 − distance / 6), distance in four-neighbour steps
     // inside `region` to its nearest pixel of alpha below 0.1) into the L8 `mask`,
     // at the region's place minus `block_origin`.

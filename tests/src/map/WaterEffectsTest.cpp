@@ -69,9 +69,11 @@ TEST(WaterEffectsTest, OnlyMarksOneAndFourGetAMaterialAndAMarkSetBackToZeroResto
     EXPECT_EQ(waterfix::tile(*tiles, 0, 1)->get_material(), earlier);
 }
 
-TEST(WaterEffectsTest, SurfaceUniformsFollowTheTileAndItsSourcesPalette) {
+TEST(WaterEffectsTest, SurfaceUniformsFollowTheTileAndTheWaterTilesOfItsSource) {
     auto tiles = waterfix::make_tileset();
-    waterfix::add_source(*tiles, 0, waterfix::row_picture(2, WATER), {0, 1});
+    engine::Image picture = waterfix::row_picture(2, WATER);
+    picture.fill_rect({0, 0, T, T}, {0.1f, 0.4f, 0.1f, 1.0f});  // a dark ground beside the water: left out
+    waterfix::add_source(*tiles, 0, picture, {0, 1});
     WaterEffects::prime_source(*tiles, 0);
     const auto* material = dynamic_cast<const engine::ShaderMaterial*>(waterfix::tile(*tiles, 0, 1)->get_material().get());
     ASSERT_NE(material, nullptr);

@@ -7,6 +7,7 @@
 
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/terrain_edges.h"
+#include "tools/content/world/water_tiles.h"
 
 namespace content {
 
@@ -328,11 +329,7 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             TileInfo* m = ground(tile(Terrain::MAGMA), "magma", "lava");
             m->frames = 4;
             m->collision = true;
-            m->water_effect = 4;
-            m->light_energy = 0.8;
-            m->light_color = 0xff8a3c;
-            m->light_scale = 1.5;
-            m->light_flicker = true;
+            m->water_effect = 4;  // lit by the braziers beside a pool: a lit tile never moves
         }
         for (const auto& [kind, sub] : {std::pair{Terrain::WALL, "stone"}, std::pair{Terrain::BRICK, "brick"},
                                         std::pair{Terrain::DARK_WALL, "dungeon"}}) {
@@ -371,6 +368,7 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             lamp->light_scale = 1.5;
         }
         TerrainEdges::add_infos(s);
+        WaterTiles::add_infos(s);
         return s;
     }();
     return all;
@@ -501,7 +499,8 @@ engine::Value TerrainTiles::description() {
 
     Value sources = Value::array();
     const std::pair<int, const char*> pictures[] = {
-        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"}};
+        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"},
+        {WaterTiles::CASCADE_SOURCE, "cascades"}, {WaterTiles::EDGE_SOURCE, "water_edges"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
         for (const TileInfo& s : infos()) {
