@@ -4,6 +4,9 @@
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tileset_atlas_tool.h"
+#include "tools/dev/water_map_capture.h"
+#include "tools/dev/water_motion_capture.h"
+#include "tools/dev/water_splash_capture.h"
 #include "tools/dev/world_lighting_capture.h"
 
 namespace tools {
@@ -15,6 +18,9 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("actual_map_point_light_capture", [] { return std::make_unique<PointLightCapture>(); });
     registry.add("bake_tileset_atlas", [] { return std::make_unique<TilesetAtlasTool>(); });
     registry.add("build_minimap_overviews", [] { return std::make_unique<MinimapOverviewsTool>(); });
+    registry.add("water_map_capture", [] { return std::make_unique<WaterMapCapture>(); });
+    registry.add("water_motion_capture", [] { return std::make_unique<WaterMotionCapture>(); });
+    registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
     return registry;
 }
 
