@@ -6,6 +6,7 @@
 // of a tileset); /warm: cached (every later chunk). Goal: a warm chunk under 0.5 ms.
 // Counters: cells (overlay cells looked at), region_scans (pixel rectangles scanned a pass;
 // 0 warm).
+// BM_WaterApplyLayer: the water stage's step over one primed 32 × 32 layer.
 // BM_FoamRebuild: one registration and its end-of-frame rebuild. Counters: segments
 // (landing lines), patches (foam patch nodes), emitters (droplet emitters).
 
@@ -123,8 +124,26 @@ void BM_FoamRebuild(benchmark::State& state) {
     state.counters["emitters"] = static_cast<double>(emitters);
 }
 
+// The water stage's step for one primed layer of 1024 cells: every tile already done, the
+// layer listed. Counter: layers (listed).
+void BM_WaterApplyLayer(benchmark::State& state) {
+    engine::SceneTree tree;
+    const auto tiles = water_tileset();
+    engine::Node2D* chunk = water_chunk(tree, tiles);
+    auto* ground = chunk->get_node_as<engine::TileMapLayer>("Ground");
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        game::ChunkWater water;
+        game::WaterEffects::apply_layer(ground, water);
+        listed = water.layers.size();
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["layers"] = static_cast<double>(listed);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WaterApplyLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShorelineApplyChunk_cold)->Name("BM_ShorelineApplyChunk/cold")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShorelineApplyChunk_warm)->Name("BM_ShorelineApplyChunk/warm")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoamRebuild)->Unit(benchmark::kMicrosecond);

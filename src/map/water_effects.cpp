@@ -282,6 +282,8 @@ ChunkWater& WaterEffects::apply_layer(engine::TileMapLayer* layer, ChunkWater& i
     if (!tile_set || !tile_set->has_custom_data_layer_by_name(CUSTOM_DATA)) return into;
     bool listed = false;
     for (const auto& held : into.layers) listed = listed || held.get() == layer;
+    // Many cells share a tile: each definition is settled once per layer.
+    std::unordered_map<const engine::TileData*, int> settled;
     for (const Vector2i cell : layer->get_used_cells()) {
         const int source_id = layer->get_cell_source_id(cell);
         if (!tile_set->has_source(source_id)) continue;
@@ -290,6 +292,14 @@ ChunkWater& WaterEffects::apply_layer(engine::TileMapLayer* layer, ChunkWater& i
         if (!source || !source->has_tile(atlas)) continue;
         engine::TileData* data = layer->get_cell_tile_data(cell);
         if (!data) continue;
+        if (const auto done = settled.find(data); done != settled.end()) {
+            if (!listed && done->second == SURFACE_WATER) {
+                into.layers.emplace_back(layer);
+                listed = true;
+            }
+            continue;
+        }
+        const engine::TileData* placed = data;
         if (data->has_meta(TilesetUtils::RUNTIME_SOURCE_ALTERNATIVE)) {
             // A sort variant made at run time draws with its authored tile's material.
             apply(*tile_set, source_id, atlas, TilesetUtils::runtime_source_tile(tile_set, source_id, atlas, data));
@@ -297,7 +307,9 @@ ChunkWater& WaterEffects::apply_layer(engine::TileMapLayer* layer, ChunkWater& i
         } else {
             apply(*tile_set, source_id, atlas, data);
         }
-        if (!listed && kind(tile_set, data) == SURFACE_WATER) {
+        const int effect = kind(tile_set, data);
+        settled.emplace(placed, effect);
+        if (!listed && effect == SURFACE_WATER) {
             into.layers.emplace_back(layer);
             listed = true;
         }
