@@ -13,6 +13,7 @@
 #include "src/map/chunk_water.h"
 #include "src/map/game_map.h"
 #include "src/map/map_atmosphere.h"
+#include "src/map/shore_tile_layer.h"
 #include "src/map/tile_light.h"
 #include "src/map/water_effects.h"
 #include "src/map/water_impact_foam.h"
@@ -286,7 +287,8 @@ std::unique_ptr<ChunkNode> GameMap::_build_chunk(int chunk_x, int chunk_y, int c
     if (record.objects) node->set_meta("sprite_objects", list_value(*record.objects));
 
     for (const DecodedLayer& source : record.layers) {
-        auto layer = std::make_unique<engine::TileMapLayer>(source.name);
+        // Shore layers draw as plain ones until the shoreline pass finds water over a bank.
+        auto layer = std::make_unique<ShoreTileLayer>(source.name);
         layer->set_collision_enabled(false);
         layer->set_tile_set(_tile_set);
         layer->set_tile_map_data_from_array(source.data);
@@ -431,7 +433,13 @@ void GameMap::_register_chunk_water_impacts(const std::string& key, engine::Node
     if (!water.computed) water = WaterEffects::apply_instance(instance);
     MapObjectLayer* layer = _object_layer();
     water.falls = layer ? layer->falls_for_chunk(key) : std::vector<ObjectFall>{};
+    std::vector<std::string> names;
+    for (const auto& held : water.layers) names.push_back(held ? held->get_name() : std::string());
     WaterShoreline::apply(instance);
+    // A plain layer the pass turned into a shore layer is the same layer under its name.
+    for (std::size_t i = 0; i < water.layers.size(); ++i)
+        if (!water.layers[i] && !names[i].empty())
+            water.layers[i] = instance->get_node_as<engine::TileMapLayer>(names[i]);
     WaterImpactFoam* impacts = _water_impacts.get();
     if (!impacts) {
         if (water.layers.empty() && water.falls.empty()) return;

@@ -13,6 +13,8 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
 #include "src/map/chunk_water.h"
+#include "src/map/water_effects.h"
+#include "src/world/tileset_utils.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_floor.h"
 #include "src/map/sprite_object_order.h"
@@ -305,8 +307,14 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
     if (_covered.contains(chunk)) sprite->set_visible(false);
 
     if (summary->water != 0) {
-        // The waterfall material itself belongs to the water effects; the landing is recorded here.
+        // Falls take the colour of the master tileset's water; the landing is recorded here.
+        const auto tiles = TilesetUtils::loaded_master_tileset();
+        sprite->set_material(WaterEffects::prop_material(tiles.get(), summary->water, summary->texture, summary->anchor));
         sprite->set_meta("sprite_object_water", summary->water);
+        engine::Value anchor = engine::Value::array();  // where the fall lands, for the foam
+        anchor.push_back(summary->anchor.x);
+        anchor.push_back(summary->anchor.y);
+        sprite->set_meta("sprite_object_anchor", std::move(anchor));
         _falls[chunk].push_back(ObjectFall{sprite, summary->water});
     }
     if (summary->light.exists) {

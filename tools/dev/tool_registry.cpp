@@ -8,6 +8,9 @@
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tileset_atlas_tool.h"
 #include "tools/dev/weather_motion_check.h"
+#include "tools/dev/water_map_capture.h"
+#include "tools/dev/water_motion_capture.h"
+#include "tools/dev/water_splash_capture.h"
 #include "tools/dev/world_lighting_capture.h"
 
 namespace tools {
@@ -23,6 +26,9 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("fog_motion_capture", [] { return std::make_unique<FogMotionCapture>(); });
     registry.add("fog_variation_capture", [] { return std::make_unique<FogVariationCapture>(); });
     registry.add("shadow_review_capture", [] { return std::make_unique<ShadowReviewCapture>(); });
+    registry.add("water_map_capture", [] { return std::make_unique<WaterMapCapture>(); });
+    registry.add("water_motion_capture", [] { return std::make_unique<WaterMotionCapture>(); });
+    registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
     return registry;
 }
 

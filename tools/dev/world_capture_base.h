@@ -64,6 +64,8 @@ protected:
     void _then(std::function<void()> step);
     void _wait(double seconds);
     void _wait_frames(int frames);
+    // Runs the step after one more drawn frame.
+    void _then_frame(std::function<void()> step) { _steps.push_back({0.0, 1, std::move(step)}); }
     // Ends the run with this status once the steps before it are done.
     void _finish(int status);
     // Ends the run with this status at once, dropping the steps still queued.

@@ -61,22 +61,21 @@ TEST_F(BuildTest, BudgetIsComparedBetweenStepsAndNeverCutsAStep) {
 }
 
 TEST_F(BuildTest, ChunkStagesRunInOrderOneLayerOfWaterPerStep) {
-    game::WaterEffects::log().clear();
     make_map();
     map->load_visible_chunks(CX, CY, 0);
     ASSERT_EQ(map->_pending_order.front(), "0,0,0");
     std::vector<int> stages;
+    std::vector<std::string> layers;  // the layer each water step takes, from the end of the list
     while (!map->_pending_order.empty() && map->_pending_order.front() == "0,0,0") {
-        stages.push_back(map->_pending_chunks.at("0,0,0").stage);
+        const auto& task = map->_pending_chunks.at("0,0,0");
+        stages.push_back(task.stage);
+        if (task.stage == 1 && !task.layers.empty()) layers.push_back(task.layers.back()->get_name());
         ASSERT_TRUE(map->_advance_chunk_step());
     }
     // The read (no worker threads), the node, three layers of water plus the move on,
     // then one step each for the shoreline, lights, atmosphere, objects and attaching.
     const std::vector<int> expected = {0, 0, 1, 1, 1, 1, 2, 3, 4, 5, 6};
     EXPECT_EQ(stages, expected);
-    std::vector<std::string> layers;
-    for (const auto& call : game::WaterEffects::log().calls())
-        if (call.name == "apply_layer") layers.push_back(call.arg);
     EXPECT_EQ(layers, (std::vector<std::string>{"GroundOverlay2", "GroundOverlay", "Ground"}));
     EXPECT_EQ(map->loaded_chunk_scenes.at("0,0,0").node->get_parent(), map->chunks_container());
 }

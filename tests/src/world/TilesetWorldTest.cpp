@@ -55,12 +55,16 @@ TEST(TilesetWorld, MasterTilesetLoadsOnceAndAlreadyDeclaresTheSchema) {
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(TilesetUtils::get_master_tileset(), master);
     EXPECT_FALSE(TilesetUtils::ensure_world_custom_data_schema(*master));
+    TileData* crystal = master->get_atlas_source(0)->get_tile_data({3, 7}, 0);
+    EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_energy(crystal), 0.6f);
+    EXPECT_EQ(TilesetUtils::get_tile_light_color(crystal).to_html(false), "7fe0ff");
+    EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_scale(crystal), 1.0f);
+    EXPECT_FALSE(TilesetUtils::get_tile_light_flicker(crystal));
+    // Magma moves, so it carries no light of its own (braziers beside its pools light it).
     TileData* magma = master->get_atlas_source(0)->get_tile_data({0, 5}, 0);
-    EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_energy(magma), 0.8f);
-    EXPECT_EQ(TilesetUtils::get_tile_light_color(magma).to_html(false), "ff8a3c");
-    EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_scale(magma), 1.5f);
-    EXPECT_TRUE(TilesetUtils::get_tile_light_flicker(magma));
     EXPECT_EQ(TilesetUtils::get_tile_category(magma), "magma");
+    EXPECT_FLOAT_EQ(TilesetUtils::get_tile_light_energy(magma), 0.0f);
+    EXPECT_EQ(magma->get_custom_data("water_effect").get<int>(), 4);
     // The review tools stand this lamp in the world as their light source.
     ASSERT_TRUE(master->has_source(6));
     TileData* lamp = master->get_atlas_source(6)->get_tile_data({0, 0}, 0);

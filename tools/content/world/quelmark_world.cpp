@@ -7,6 +7,7 @@
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/sample_objects.h"
 #include "tools/content/world/terrain_edges.h"
+#include "tools/content/world/water_tiles.h"
 
 namespace content {
 
@@ -146,6 +147,29 @@ struct Painter {
     }
 
     // Hills in the east: stony ground, outcrops of rock, pines.
+    // Falls over a rock ledge at the lake's north shore: a cascade down the ledge and
+    // three falls (straight, sideways and round a corner) landing in the pool below.
+    void lake_falls() {
+        const int lx = static_cast<int>(river_x(80));
+        fill(b, 0, lx - 12, 59, lx + 12, 62, Terrain::WALL, seed);  // the cliff face
+        fill(b, 0, lx - 12, 62, lx + 12, 64, Terrain::STONE, seed);
+        fill(b, 0, lx - 12, 64, lx - 8, 71, Terrain::STONE, seed);
+        for (int y = 64; y < 76; ++y)
+            for (int x = lx - 8; x < lx + 10; ++x)
+                if (!is(x, y, "water")) ground(x, y, Terrain::WATER);
+        ground(lx - 9, 64, Terrain::WATER);
+        for (int y = 59; y < 64; ++y)
+            for (int x = lx; x < lx + 3; ++x) {
+                const WaterTiles::Cascade kind = y == 59 ? WaterTiles::CREST : y == 63 ? WaterTiles::FOOT : WaterTiles::SHEET;
+                b.tile("GroundOverlay3", 0, x, y, WaterTiles::cascade(kind));
+            }
+        b.object(0, lx - 3, 63, WATERFALL);
+        b.object(0, lx + 4, 63, WATERFALL);
+        b.object(0, lx - 9, 68, WATERFALL_SIDE);
+        b.object(0, lx - 9, 63, WATERFALL_CORNER);
+        reserved.mark(lx - 13, 58, lx + 13, 76);
+    }
+
     // Where the river meets the southern sea: the last land cell down its course.
     [[nodiscard]] engine::Vector2i river_mouth() const {
         for (int y = SIZE - 1; y > SIZE / 2; --y) {
@@ -378,6 +402,7 @@ MainMap main_map(std::uint32_t seed) {
     p.roads();
     p.town();
     p.fields();
+    p.lake_falls();  // before the woods, whose trees keep off its reserved ledge
     p.reserved.mark(main_map_parts::CAVE_X - 4, main_map_parts::CAVE_Y - 4, main_map_parts::CAVE_X + 5,
                     main_map_parts::CAVE_Y + 5);
     fill(map.builder, 0, main_map_parts::CAVE_X - 2, main_map_parts::CAVE_Y - 2, main_map_parts::CAVE_X + 3,
@@ -387,6 +412,11 @@ MainMap main_map(std::uint32_t seed) {
     const main_map_parts::Cave cave = main_map_parts::paint_caves(map.builder, p.seed);
     p.woods();
     TerrainEdges::paint(map.builder, 0, 0, 0, SIZE, SIZE);
+    // The river's and the lake's banks: water reaching a few ragged pixels over the sand,
+    // in place of the sand reaching over the water.
+    WaterTiles::paint_edges(map.builder, 0, 0, 40, SIZE, SIZE, [&p](int x, int y) {
+        return std::abs(x - p.river_x(y)) < 30;
+    });
     main_map_parts::close_pockets(map.builder, MainMap::SPAWN_X, MainMap::SPAWN_Y, MainMap::SPAWN_Z);
     map.info = {{"name", MainMap::NAME},
                 {"map_id", MainMap::MAP_ID},

@@ -128,6 +128,9 @@ Cave paint_caves(MapBuilder& b, std::uint32_t seed) {
                 b.tile(G, -1, HALL_X0 + cell.first + ox, HALL_Y0 + cell.second + oy, TerrainTiles::tile(Terrain::MAGMA));
         cave.magma_x = HALL_X0 + cell.first;
         cave.magma_y = HALL_Y0 + cell.second;
+        // The pool's glow comes from braziers beside it: a lit tile would not move.
+        b.object(-1, cave.magma_x - 2, cave.magma_y, CAMPFIRE);
+        b.object(-1, cave.magma_x + 2, cave.magma_y + 1, CAMPFIRE);
         break;
     }
     stairs(b, 0, cave.entrance_x, cave.entrance_y, -1);

@@ -205,6 +205,27 @@ Image waterfall() {
     return img;
 }
 
+// A fall over a ledge toward +x (side) or toward +x and +y at once (corner), 4 frames.
+Image sideways_fall(int w, int h, bool corner) {
+    Image img(4 * w, h);
+    for (int f = 0; f < 4; ++f) {
+        const int ox = f * w;
+        for (int y = 4; y < h - 4; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double along = corner ? (x + y) * 0.7 : x;
+                const double across = corner ? (x - y) : y;
+                if (corner && std::abs(across) > 26) continue;
+                const double streak = std::sin(across * 1.7 + (along - f * 6) * 0.35);
+                Rgba c = streak > 0.6 ? rgb(0xcfe9ff, 235) : (streak > -0.2 ? rgb(0x6fb3e8, 225) : rgb(0x3f86cc, 225));
+                const double lip = corner ? (x + y) / 2.0 : x;
+                if (lip > w - 14) c = mix(c, rgb(0xffffff), (lip - (w - 14)) / 14.0);
+                put(img, ox + x, y, c);
+            }
+        }
+    }
+    return img;
+}
+
 Value names(const char* pl, const char* en) { return {{"pl", pl}, {"en", en}}; }
 
 }  // namespace
@@ -266,6 +287,16 @@ std::vector<SampleObject> sample_objects() {
          {"collision", {{0, 2}, {1, 2}}}, {"frames", 4}, {"fps", 6}, {"shadow", false}, {"water_effect", 2},
          {"names", names("Wodospad", "Waterfall")}},
         waterfall());
+    add(WATERFALL_SIDE,
+        {{"kind", "water"}, {"category", "nature"}, {"size", {3, 2}}, {"anchor", {2, 1}}, {"stands", {{2, 1}}},
+         {"collision", {{2, 1}}}, {"frames", 4}, {"fps", 6}, {"shadow", false}, {"stance", "ground"},
+         {"water_effect", 3}, {"names", names("Boczny wodospad", "Side fall")}},
+        sideways_fall(96, 64, false));
+    add(WATERFALL_CORNER,
+        {{"kind", "water"}, {"category", "nature"}, {"size", {2, 2}}, {"anchor", {1, 1}}, {"stands", {{1, 1}}},
+         {"collision", {{1, 1}}}, {"frames", 4}, {"fps", 6}, {"shadow", false}, {"stance", "ground"},
+         {"water_effect", 5}, {"names", names("Narożny wodospad", "Corner fall")}},
+        sideways_fall(64, 64, true));
     add(BUSH, {{"kind", "plant"}, {"category", "nature"}, {"fade", false}, {"names", names("Krzak", "Bush")}}, bush());
     return objects;
 }

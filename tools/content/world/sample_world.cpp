@@ -9,6 +9,7 @@
 #include "tools/content/world/sample_maps.h"
 #include "tools/content/world/sample_objects.h"
 #include "tools/content/world/terrain_edges.h"
+#include "tools/content/world/water_tiles.h"
 #include "tools/content/world/terrain_tiles.h"
 
 namespace content {
@@ -60,6 +61,8 @@ ContentFiles generate_sample_world() {
     files["tilesets/global/edges.png"] = TerrainEdges::picture(terrain).save_png_to_memory();
     files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
     files["tilesets/global/lamps.png"] = TerrainTiles::lamp_picture().save_png_to_memory();
+    files["tilesets/global/cascades.png"] = WaterTiles::cascade_picture().save_png_to_memory();
+    files["tilesets/global/water_edges.png"] = WaterTiles::edge_picture(terrain).save_png_to_memory();
     // The sample maps' numbers, as the client knows them.
     const std::map<std::string, int> sample_ids{{"radezedore", 1}, {"olimp", 2}, {"bigdungeon", 3}};
     for (const SampleMap& map : sample_maps()) {

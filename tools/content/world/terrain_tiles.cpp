@@ -7,6 +7,7 @@
 
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/terrain_edges.h"
+#include "tools/content/world/water_tiles.h"
 
 namespace content {
 
@@ -146,8 +147,9 @@ void cobble(engine::Image& img, int ox, int oy, std::uint32_t seed) {
 void water(engine::Image& img, int ox, int oy, int frame, bool deep) {
     for (int y = 0; y < T; ++y) {
         for (int x = 0; x < T; ++x) {
+            // Crossing ripples rather than one band a tile: the tile repeats without stripes.
             const double wave = std::sin((x + frame * 8) * 2 * PI / 32 + std::sin(y * 2 * PI / 16) * 1.5) +
-                                std::sin((y - frame * 8) * 2 * PI / 32);
+                                std::sin((x + y - frame * 8) * 2 * PI / 32) * 0.8;
             Rgba c = deep ? rgb(0x1f4d8c) : rgb(0x2f6fb5);
             if (wave > 1.3) c = deep ? rgb(0x3a6fb0) : rgb(0x6fb3e8);
             else if (wave > 0.8) c = deep ? rgb(0x2a5c9e) : rgb(0x4a8fd0);
@@ -319,20 +321,14 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             road->speed_percent = 15;
         }
         for (const auto& [kind, sub] : {std::pair{Terrain::WATER, "shallow"}, std::pair{Terrain::DEEP_WATER, "deep"}}) {
-            TileInfo* w = ground(tile(kind), "water", sub);
-            w->frames = 4;
+            TileInfo* w = ground(tile(kind), "water", sub);  // still: the water shader moves it
             w->collision = true;
             w->water_effect = 1;
         }
         {
-            TileInfo* m = ground(tile(Terrain::MAGMA), "magma", "lava");
-            m->frames = 4;
+            TileInfo* m = ground(tile(Terrain::MAGMA), "magma", "lava");  // still: the magma shader moves it
             m->collision = true;
-            m->water_effect = 4;
-            m->light_energy = 0.8;
-            m->light_color = 0xff8a3c;
-            m->light_scale = 1.5;
-            m->light_flicker = true;
+            m->water_effect = 4;  // lit by the braziers beside a pool: a lit tile never moves
         }
         for (const auto& [kind, sub] : {std::pair{Terrain::WALL, "stone"}, std::pair{Terrain::BRICK, "brick"},
                                         std::pair{Terrain::DARK_WALL, "dungeon"}}) {
@@ -371,6 +367,7 @@ const std::vector<TileInfo>& TerrainTiles::infos() {
             lamp->light_scale = 1.5;
         }
         TerrainEdges::add_infos(s);
+        WaterTiles::add_infos(s);
         return s;
     }();
     return all;
@@ -501,7 +498,8 @@ engine::Value TerrainTiles::description() {
 
     Value sources = Value::array();
     const std::pair<int, const char*> pictures[] = {
-        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"}};
+        {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"},
+        {WaterTiles::CASCADE_SOURCE, "cascades"}, {WaterTiles::EDGE_SOURCE, "water_edges"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
         for (const TileInfo& s : infos()) {
