@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "server/store/guild_rows.h"
+
 struct sqlite3;
 
 namespace lw {
@@ -153,6 +155,15 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+
+    // Guilds and their members (world_database_guilds.cpp); the tables are made on first use.
+    bool ensure_guild_tables();
+    [[nodiscard]] std::vector<GuildRow> guilds();
+    // Stores the guild whole (a new one when its id is 0); its id, 0 when it could not be stored.
+    std::int64_t save_guild(const GuildRow& guild);
+    bool delete_guild(std::int64_t guild_id);
+    // True the first time a seeded guild's name is marked.
+    bool mark_guild_seeded(const std::string& name);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
