@@ -59,7 +59,7 @@ const char* const REQUESTS[][2] = {
     {"guild_transfer", "target_id:int"}, {"guild_disband", "-"}, {"guild_request", "-"},
     {"guild_list_request", "-"}, {"guild_update_profile", "tag:str description:str"},
     {"guild_set_contribution", "contribution_percent!:int"}, {"guild_stash_request", "-"},
-    {"guild_stash_close", "-"}, {"guild_set_stash_permission", "target_id:int allowed!:bool"},
+    {"guild_stash_close", "-"}, {"guild_set_stash_permission", "target_id:int allowed:bool"},
     {"friend_request", "target_name:str"}, {"friend_accept", "account_id:int"}, {"friend_remove", "account_id:int"},
     {"friend_list_request", "-"}, {"ranking_request", "mode:str"}, {"player_search", "query:str"},
     {"shop_open", "name:str"}, {"shop_list_item", "iid:int slot!:int price!:int"}, {"shop_unlist", "slot!:int"},

@@ -137,7 +137,8 @@ TEST_F(GuildTab, TheStashToggleSendsTheOppositeOfTheMembersRight) {
         row_of(40)->get_node_as<engine::Button>("ActionsBox/StashPermissionButton")->pressed.emit();
         ASSERT_TRUE(pump_until([&] { return servers[0]->count("guild_set_stash_permission") > before; }));
         EXPECT_EQ(servers[0]->last("guild_set_stash_permission")->value("target_id", std::int64_t{0}), 40);
-        EXPECT_EQ(servers[0]->last("guild_set_stash_permission")->value("allowed", may_take), !may_take);
+        // A false flag may be left off the wire; the server reads it missing as false.
+        EXPECT_EQ(servers[0]->last("guild_set_stash_permission")->value("allowed", false), !may_take);
     }
 }
 
