@@ -16,6 +16,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/party_panel.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
 
 namespace game {
 
@@ -47,6 +48,13 @@ void party_press(const GameRoot& root, const char* name, const char* button) {
     input->text_submitted.emit(name);
 }
 
+// Lyra's trade invitation, which she sends newcomers, answered no so it does not cover the window.
+void decline_trade_invite(const GameRoot& root) {
+    HUD* hud = hud_of(root);
+    auto* dialog = hud ? dynamic_cast<TradeInviteDialog*>(hud->find_child(TradeInviteDialog::NODE_NAME)) : nullptr;
+    if (dialog && dialog->is_visible()) dialog->decline();
+}
+
 }  // namespace
 
 void CommunityShowcase::open_community(GameRoot& root) {
@@ -67,6 +75,7 @@ void CommunityShowcase::show_ranking(GameRoot& root) {
 }
 
 void CommunityShowcase::show_guild(GameRoot& root) {
+    decline_trade_invite(root);
     if (CommunityPanel* panel = community(root)) panel->tab_container()->set_current_tab(CommunityPanel::TAB_GUILD);
 }
 
@@ -75,6 +84,7 @@ void CommunityShowcase::show_guild_members(GameRoot& root) {
     GuildState* guild = GuildState::get();
     const Global* global = Global::get();
     if (!panel || !guild || !global) return;
+    decline_trade_invite(root);
     using engine::Value;
     const auto member = [](std::int64_t id, const char* name, int level, int rank, bool online, std::int64_t xp,
                            bool stash) {
@@ -103,6 +113,7 @@ void CommunityShowcase::show_guild_members(GameRoot& root) {
 }
 
 void CommunityShowcase::show_party(GameRoot& root) {
+    decline_trade_invite(root);
     if (CommunityPanel* panel = community(root)) panel->tab_container()->set_current_tab(CommunityPanel::TAB_PARTY);
 }
 
