@@ -35,6 +35,9 @@ GuildMemberRow::GuildMemberRow() : engine::HBoxContainer("GuildMemberRow") {
     _contribution->set_mouse_filter(MouseFilter::PASS);
     auto* actions = add_new<engine::HBoxContainer>("ActionsBox");
     actions->add_theme_constant_override("separation", 2);
+    // As wide as four actions on every row, so the columns line up whatever a row offers.
+    actions->set_custom_minimum_size({ACTIONS_WIDTH, 0.0f});
+    actions->set_alignment(engine::BoxContainer::AlignmentMode::END);
     const auto button = [&](const char* node, const char* face, const char* tooltip) {
         auto* b = actions->add_new<engine::Button>(node);
         b->set_text(face);

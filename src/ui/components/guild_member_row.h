@@ -24,6 +24,8 @@ class GuildState;
 
 class GuildMemberRow : public engine::HBoxContainer {
 public:
+    static constexpr float ACTIONS_WIDTH = 136.0f;
+
     GuildMemberRow();
 
     // `guild` answers which actions the player's rank allows on this member.
