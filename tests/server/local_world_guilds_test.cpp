@@ -30,6 +30,7 @@ protected:
         lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
         o.tick_hz = 0;
         o.clock = [this] { return clock_ms.load(); };
+        o.before_listening = before_listening;
         world = std::make_unique<lw::LocalWorld>(o);
         ASSERT_EQ(world->start(), std::nullopt);
     }
@@ -78,6 +79,7 @@ protected:
         return nullptr;
     }
 
+    std::function<void(lw::LocalWorld&)> before_listening;
     std::filesystem::path dir;
     std::atomic<std::int64_t> clock_ms{1'000'000};
     std::unique_ptr<lw::LocalWorld> world;
@@ -240,6 +242,32 @@ TEST_F(GuildWorldTest, ThePartyLeaderRenamesSetsTheSharesPromotesAndKicksByName)
                               [&](const Value& p) { return val::get_int(p, "leader_id") == ids["Bob"]; }));
     ASSERT_TRUE(bob->send("party_kick", {{"target_name", "Ann"}}));
     EXPECT_TRUE(ann->wait_for("party_update_event", 3000, [](const Value& p) { return val::get_int(p, "id") == 0; }));
+}
+
+// The demo account made before the world listens, as ./run.sh has it.
+class DemoGuildWorldTest : public GuildWorldTest {
+protected:
+    void SetUp() override {
+        before_listening = [](lw::LocalWorld& w) { (void)w.ensure_account("demo", "long enough 1", "Demo Walker"); };
+        GuildWorldTest::SetUp();
+    }
+};
+
+TEST_F(DemoGuildWorldTest, TheDemoCharacterStartsInVillageGuardUnderLyraAndMayLeaveIt) {
+    auto demo = std::make_unique<WorldBot>(world->auth_url(), world->game_ws());
+    ASSERT_TRUE(demo->sign_in("demo", "long enough 1", false));
+    ASSERT_FALSE(demo->players.empty());
+    const std::int64_t id = val::get_int(demo->players[0], "id");
+    ASSERT_TRUE(demo->connect() && demo->enter(id));
+    const auto guild = guild_where(*demo, [](const Value& g) { return val::get_int(g, "id") != 0; });
+    ASSERT_TRUE(guild);
+    EXPECT_EQ(val::get_string(*guild, "name"), "Village Guard");
+    EXPECT_EQ(val::get_int(*guild, "my_rank"), 0);
+    ASSERT_NE(member_named(*guild, "Lyra"), nullptr);
+    EXPECT_EQ(val::get_int(*member_named(*guild, "Lyra"), "rank"), 1);
+    const std::size_t start = demo->inbox.size();
+    EXPECT_EQ(answer(*demo, "guild_leave", Value::object(), "guild_update_event"), "");
+    EXPECT_TRUE(got_since(*demo, start, "guild_update_event", [](const Value& g) { return val::get_int(g, "id") == 0; }));
 }
 
 }  // namespace
