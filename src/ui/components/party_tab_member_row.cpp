@@ -56,6 +56,9 @@ PartyTabMemberRow::PartyTabMemberRow() : engine::HBoxContainer("PartyTabMemberRo
     _mana = bar(*stats, "ManaBar", {0.25f, 0.45f, 0.9f});
     auto* actions = add_new<engine::HBoxContainer>("ActionsBox");
     actions->add_theme_constant_override("separation", 2);
+    // As wide with the buttons as without, so the bars line up on every row.
+    actions->set_custom_minimum_size({ACTIONS_WIDTH, 0.0f});
+    actions->set_alignment(engine::BoxContainer::AlignmentMode::END);
     const auto button = [&](const char* node, const char* face, const char* tooltip) {
         auto* b = actions->add_new<engine::Button>(node);
         b->set_text(face);

@@ -24,6 +24,7 @@ namespace game {
 class PartyTabMemberRow : public engine::HBoxContainer {
 public:
     static constexpr float OFFLINE_ALPHA = 0.45f;
+    static constexpr float ACTIONS_WIDTH = 64.0f;
 
     PartyTabMemberRow();
 
