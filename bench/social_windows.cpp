@@ -4,7 +4,8 @@
 // shows and builds nothing (`rows_built`, goal 0 after the first). BM_PartyPanelUpdate:
 // a party of M members under K conditions each whose health, mana and times change on
 // every update; the party window rewrites its rows in place (`rows_rebuilt` and
-// `chips_rebuilt`, goal 0). Both report the time of one update (`us`). Run a Release build.
+// `chips_rebuilt`, goal 0). BM_GuildMembersRender: the same guild of N members again; the
+// guild page builds no member row (`rebuilds`, goal 0). All report the time of one update (`us`). Run a Release build.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/stores/effects_db.h"
 #include "src/stores/friends_state.h"
+#include "src/stores/guild_state.h"
 #include "src/ui/hud/community_panel.h"
 #include "src/ui/hud/party_member_row.h"
 #include "src/ui/hud/party_panel.h"
@@ -60,6 +62,41 @@ void BM_FriendRowsUnchangedReply(benchmark::State& state) {
     engine::Clock::set_manual(false);
 }
 BENCHMARK(BM_FriendRowsUnchangedReply)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The guild store gets the same guild of N members again (every change in the guild sends
+// the whole guild to every member); the guild page compares the rows' signature and builds
+// none (`rebuilds`, goal 0 after the first).
+void BM_GuildMembersRender(benchmark::State& state) {
+    load_texts();
+    engine::Clock::set_manual(true);
+    {
+        engine::SceneTree tree;
+        auto* store = tree.add_autoload_new<game::GuildState>("GuildState");
+        auto* panel = tree.get_root()->add_new<game::CommunityPanel>();
+        Value members = Value::array();
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            members.push_back({{"player_id", 100 + i}, {"name", "Member" + std::to_string(i)}, {"level", 1 + i % 90},
+                               {"rank", i == 0 ? 2 : i % 7 == 0 ? 1 : 0}, {"online", i % 3 == 0},
+                               {"channel_id", i % 3 == 0 ? 1 : 0}, {"contributed_experience", i * 40},
+                               {"can_withdraw_stash", i % 5 == 0}, {"last_seen", 1'700'000'000 + i}});
+        const Value guild{{"id", 1}, {"name", "Wolves"}, {"tag", "WLF"}, {"level", 5}, {"experience", 900},
+                          {"next_level_experience", 5000}, {"capacity", 200}, {"my_rank", 2}, {"members", members}};
+        store->apply_guild_update(guild);
+        const std::size_t built_before = panel->guild_rows_built();
+        double spent_us = 0.0;
+        std::int64_t updates = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            store->apply_guild_update(guild);
+            spent_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            ++updates;
+        }
+        state.counters["rebuilds"] = static_cast<double>(panel->guild_rows_built() - built_before);
+        state.counters["us"] = updates ? spent_us / static_cast<double>(updates) : 0.0;
+    }
+    engine::Clock::set_manual(false);
+}
+BENCHMARK(BM_GuildMembersRender)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_PartyPanelUpdate(benchmark::State& state, std::int64_t members, std::int64_t conditions) {
     load_texts();

@@ -95,6 +95,7 @@ std::optional<std::string> LocalWorld::start() {
         add_bots();
     }
     if (_options.before_listening) _options.before_listening(*this);
+    if (auto problem = load_guilds()) return problem;
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;
@@ -197,6 +198,7 @@ std::size_t LocalWorld::tick_now() {
     play_companions(sim_now());
     play_companion_trades(sim_now());
     play_companion_answers(sim_now());
+    play_companion_guild_joins(sim_now());
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());

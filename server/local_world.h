@@ -358,6 +358,8 @@ private:
     // answered with the party's snapshot to every member or an error code. Empty when
     // `name` is no party request.
     std::optional<Messages> party_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // The leader's rename and sharing, promote and kick by name.
+    std::optional<Messages> party_leader_answer(GameSession& session, const std::string& name, const engine::Value& data);
     engine::Value party_snapshot(std::int64_t party_id);
     void send_party_snapshot(std::int64_t party_id);
     void party_member_gone(std::int64_t character_id);
@@ -380,6 +382,22 @@ private:
     void social_entered(GameSession& session, bool first_entry);
     void social_left(std::int64_t account_id);
     void play_companion_answers(std::int64_t now_ms);
+    // Guilds (local_world_guilds.cpp), kept in the store; answered from social_answer.
+    std::optional<std::string> load_guilds();
+    std::optional<Messages> guild_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    [[nodiscard]] const engine::Value& guild_rules() const;
+    [[nodiscard]] std::int64_t guild_capacity(int level) const;
+    [[nodiscard]] std::int64_t guild_next_experience(int level) const;
+    engine::Value guild_update_for(std::int64_t character_id);
+    engine::Value guild_invites_for(std::int64_t character_id);
+    void send_guild_to(std::int64_t character_id);
+    void save_and_send_guild(std::int64_t guild_id);
+    // The character leaves the guild (an empty guild is gone); it is told, and so are the others.
+    void guild_member_out(std::int64_t guild_id, std::int64_t character_id);
+    // Joins as a member; false when the guild is gone or full or the character is in one.
+    bool guild_join(std::int64_t guild_id, std::int64_t character_id);
+    void guild_entered(GameSession& session);
+    void play_companion_guild_joins(std::int64_t now_ms);
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);
@@ -426,6 +444,8 @@ private:
         std::string name;
         std::int64_t leader = 0;
         std::vector<std::int64_t> members;  // character ids, in joining order
+        std::string xp_share = "shared";
+        std::string loot_share = "round_robin";
     };
     std::map<std::int64_t, Party> _parties;
     std::map<std::int64_t, std::int64_t> _party_of;      // character id -> party id
@@ -441,6 +461,17 @@ private:
         std::int64_t companion_character = 0;
     };
     std::vector<CompanionAnswer> _companion_answers;
+    std::map<std::int64_t, GuildRow> _guilds;                 // guild id -> the guild, as stored
+    std::map<std::int64_t, std::int64_t> _guild_of;           // character id -> guild id
+    // character id -> (guild id, invited by), oldest first
+    std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::string>>> _guild_invites;
+    std::set<std::int64_t> _companion_guild_asked;  // characters a companion has asked into its guild
+    struct CompanionGuildJoin {
+        std::int64_t due_ms = 0;
+        std::int64_t companion = 0;
+        std::int64_t guild_id = 0;
+    };
+    std::vector<CompanionGuildJoin> _companion_guild_joins;
     std::map<std::int64_t, std::int64_t> _last_seen;  // account -> when it last left the world, Unix seconds
     ChatRooms _rooms;
     std::map<std::uint64_t, ChatLink> _chat;

@@ -57,7 +57,7 @@ Value LocalWorld::party_snapshot(std::int64_t party_id) {
             {"name", party->second.name},
             {"leader_id", party->second.leader},
             {"members", members},
-            {"settings", {{"xp_share", "shared"}, {"loot_share", "free"}}}};
+            {"settings", {{"xp_share", party->second.xp_share}, {"loot_share", party->second.loot_share}}}};
 }
 
 void LocalWorld::send_party_snapshot(std::int64_t party_id) {
@@ -77,7 +77,7 @@ void LocalWorld::party_member_gone(std::int64_t character_id) {
 std::optional<LocalWorld::Messages> LocalWorld::party_answer(GameSession& session, const std::string& name,
                                                             const Value& data) {
     static constexpr const char* REQUESTS[] = {"party_create", "party_invite_request", "party_accept", "party_decline",
-                                               "party_leave"};
+                                               "party_leave", "party_update_settings", "party_promote", "party_kick"};
     if (std::find(std::begin(REQUESTS), std::end(REQUESTS), name) == std::end(REQUESTS)) return std::nullopt;
     if (!session.in_world) return Messages{{"error", error("NOT_IN_WORLD", "enter the world first")}};
     const std::int64_t self = session.selected;
@@ -140,6 +140,8 @@ std::optional<LocalWorld::Messages> LocalWorld::party_answer(GameSession& sessio
         send_party_snapshot(party_id);
         return Messages{};
     }
+    if (name == "party_update_settings" || name == "party_promote" || name == "party_kick")
+        return party_leader_answer(session, name, data);
     // party_leave
     if (own == _party_of.end()) return Messages{{"error", error("NO_PARTY", "you are in no party")}};
     const std::int64_t party_id = own->second;
@@ -154,6 +156,56 @@ std::optional<LocalWorld::Messages> LocalWorld::party_answer(GameSession& sessio
         companions_follow(party_id);
     }
     return Messages{{"party_update_event", {{"id", 0}}}};
+}
+
+std::optional<LocalWorld::Messages> LocalWorld::party_leader_answer(GameSession& session, const std::string& name,
+                                                                   const Value& data) {
+    const std::int64_t self = session.selected;
+    const auto own = _party_of.find(self);
+    if (own == _party_of.end()) return Messages{{"error", error("NO_PARTY", "you are in no party")}};
+    const std::int64_t party_id = own->second;
+    Party& party = _parties[party_id];
+    // A refusal also restates the party, so the asker's view goes back to what holds.
+    const auto refuse = [&](const char* code, const char* why) {
+        return Messages{{"error", error(code, why)}, {"party_update_event", party_snapshot(party_id)}};
+    };
+    if (party.leader != self) return refuse("NOT_LEADER", "only the leader changes the party");
+    if (name == "party_update_settings") {
+        static constexpr const char* XP[] = {"shared", "individual"};
+        static constexpr const char* LOOT[] = {"round_robin", "random", "leader"};
+        const std::string party_name = trimmed(val::get_string(data, "name"));
+        const std::string xp = val::get_string(data, "xp_share"), loot = val::get_string(data, "loot_share");
+        if (party_name.empty() || party_name.size() > MAX_PARTY_NAME ||
+            std::find(std::begin(XP), std::end(XP), xp) == std::end(XP) ||
+            std::find(std::begin(LOOT), std::end(LOOT), loot) == std::end(LOOT))
+            return refuse("INVALID_REQUEST", "a party name is 1 to 24 characters and the shares are known ones");
+        party.name = party_name;
+        party.xp_share = xp;
+        party.loot_share = loot;
+        send_party_snapshot(party_id);
+        return Messages{};
+    }
+    const std::string target_name = trimmed(val::get_string(data, "target_name"));
+    std::int64_t target = 0;
+    for (std::int64_t member : party.members)
+        if (member != self)
+            if (const auto row = _db.character(member); row && row->name == target_name) target = member;
+    if (target == 0) return refuse("NOT_FOUND", "no such member");
+    if (name == "party_promote") {
+        party.leader = target;
+        send_party_snapshot(party_id);
+        companions_follow(party_id);
+        return Messages{};
+    }
+    // party_kick
+    std::erase(party.members, target);
+    _party_of.erase(target);
+    if (GameSession* kicked = in_world_session(target)) send_game(*kicked, {{"party_update_event", {{"id", 0}}}});
+    for (const std::unique_ptr<Companion>& companion : _companions)
+        if (companion->id() == target) companion->set_party_leader(0);
+    send_party_snapshot(party_id);
+    companions_follow(party_id);
+    return Messages{};
 }
 
 void LocalWorld::companion_join_party(std::int64_t companion_id, std::int64_t party_id) {

@@ -2,7 +2,7 @@
 // accounts and are kept in the store; a friend's name and level are those of the
 // account's character in the world, else its first one. Every change sends the new
 // lists to both sides that are in the world, and a friend entering or leaving is told
-// to the friends in the world. The companions answer requests as a player would, a
+// to the friends in the world; guild requests go on to local_world_guilds.cpp. The companions answer requests as a player would, a
 // moment later: they accept friend requests and party invitations, and each one asks a
 // player to be friends on the player's first entry.
 
@@ -100,6 +100,7 @@ void LocalWorld::request_friend(std::int64_t from_account, std::int64_t to_accou
 
 std::optional<LocalWorld::Messages> LocalWorld::social_answer(GameSession& session, const std::string& name,
                                                              const Value& data) {
+    if (std::optional<Messages> guild = guild_answer(session, name, data)) return guild;
     static constexpr const char* REQUESTS[] = {"friend_list_request", "friend_request", "friend_accept", "friend_remove",
                                                "ranking_request", "player_search"};
     if (std::find(std::begin(REQUESTS), std::end(REQUESTS), name) == std::end(REQUESTS)) return std::nullopt;
@@ -150,6 +151,7 @@ std::optional<LocalWorld::Messages> LocalWorld::social_answer(GameSession& sessi
 }
 
 void LocalWorld::social_entered(GameSession& session, bool first_entry) {
+    guild_entered(session);
     const std::int64_t me = session.account_id;
     const std::optional<CharacterRow> face = face_of(me);
     for (const FriendLink& link : _db.friend_links(me, MAX_FRIEND_LINKS))

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "server/store/guild_rows.h"
+
 struct sqlite3;
 
 namespace lw {
@@ -165,6 +167,15 @@ public:
     bool ensure_map_pile_table();
     [[nodiscard]] std::vector<PileRow> map_piles(const std::string& map, std::size_t limit);
     bool set_map_piles(const std::string& map, const std::vector<PileRow>& piles);
+
+    // Guilds and their members (world_database_guilds.cpp); the tables are made on first use.
+    bool ensure_guild_tables();
+    [[nodiscard]] std::vector<GuildRow> guilds();
+    // Stores the guild whole (a new one when its id is 0); its id, 0 when it could not be stored.
+    std::int64_t save_guild(const GuildRow& guild);
+    bool delete_guild(std::int64_t guild_id);
+    // True the first time a seeded guild's name is marked.
+    bool mark_guild_seeded(const std::string& name);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

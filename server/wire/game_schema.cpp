@@ -22,7 +22,7 @@ const char* const PASSED_ON[] = {
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
     "gm_event_announce", "depot_update",
-    "guild_update_event", "guild_stash_update"};
+    "guild_stash_update"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -138,7 +138,9 @@ const char* const ANSWERS[][2] = {
     {"friend_request_sent", "target_name:str"}, {"friend_error", "code:str"},
     {"party_invite_event", "sender_name:str party_name:str"},
     {"party_update_event", "id!:int name:str leader_id:int members:list<PartyMember> settings:map<str,str>"},
-    {"guild_invites_event", "invites:list<Payload>"}, {"guild_list_event", "guilds:list<Payload>"},
+    {"guild_invites_event", "invites:list<Payload>"}, {"guild_list_event", "guilds:list<GuildEntry>"},
+    {"guild_update_event", "id!:int name:str tag:str description:str level:int experience:int next_level_experience:int "
+                           "capacity:int my_contribution_percent:int my_rank:int creation_cost:int members:list<GuildMember>"},
     {"guild_error", "code:str"}, {"guild_invite_sent", "target_name:str"}, {"team_ping_rejected", "reason:str"},
     {"team_ping", "id:int kind:str x!:int y!:int z!:int map_id!:int channel_id!:int player_id:int player_name:str "
                   "created_at_ms!:int expires_at_ms!:int"},
@@ -167,6 +169,11 @@ ServerSchema build() {
                       "from_account_id:int from_name:str account_id:int status:str is_online:bool channel_id:int "
                       "last_seen:int job_level:int");
     s.record("ItemLocation", "loc:str tab!:int slot!:int");
+    // The own guild's members and the directory's guilds.
+    s.record("GuildMember", "player_id:int name:str level:int rank:int online:bool channel_id:int contributed_experience:int "
+                            "can_withdraw_stash:bool last_seen:int");
+    s.record("GuildEntry", "name:str tag:str description:str level:int member_count:int capacity:int experience:int "
+                           "next_level_experience:int");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     // One member of the own party, as the party window lists it.

@@ -1,5 +1,7 @@
 #include "src/dev/community_showcase.h"
 
+#include <ctime>
+
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LineEdit.h"
@@ -8,11 +10,13 @@
 #include "src/core/global.h"
 #include "src/game/game_root.h"
 #include "src/entities/remote_player.h"
+#include "src/stores/guild_state.h"
 #include "src/systems/entity_manager.h"
 #include "src/ui/hud/community_panel.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/party_panel.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
 
 namespace game {
 
@@ -44,6 +48,13 @@ void party_press(const GameRoot& root, const char* name, const char* button) {
     input->text_submitted.emit(name);
 }
 
+// Lyra's trade invitation, which she sends newcomers, answered no so it does not cover the window.
+void decline_trade_invite(const GameRoot& root) {
+    HUD* hud = hud_of(root);
+    auto* dialog = hud ? dynamic_cast<TradeInviteDialog*>(hud->find_child(TradeInviteDialog::NODE_NAME)) : nullptr;
+    if (dialog && dialog->is_visible()) dialog->decline();
+}
+
 }  // namespace
 
 void CommunityShowcase::open_community(GameRoot& root) {
@@ -61,6 +72,49 @@ void CommunityShowcase::accept_first_request(GameRoot& root) {
 
 void CommunityShowcase::show_ranking(GameRoot& root) {
     if (CommunityPanel* panel = community(root)) panel->tab_container()->set_current_tab(CommunityPanel::TAB_RANKING);
+}
+
+void CommunityShowcase::show_guild(GameRoot& root) {
+    decline_trade_invite(root);
+    if (CommunityPanel* panel = community(root)) panel->tab_container()->set_current_tab(CommunityPanel::TAB_GUILD);
+}
+
+void CommunityShowcase::show_guild_members(GameRoot& root) {
+    CommunityPanel* panel = community(root);
+    GuildState* guild = GuildState::get();
+    const Global* global = Global::get();
+    if (!panel || !guild || !global) return;
+    decline_trade_invite(root);
+    using engine::Value;
+    const auto member = [](std::int64_t id, const char* name, int level, int rank, bool online, std::int64_t xp,
+                           bool stash) {
+        return Value{{"player_id", id},      {"name", name},   {"level", level},
+                     {"rank", rank},         {"online", online}, {"channel_id", online ? 1 : 0},
+                     {"contributed_experience", xp}, {"can_withdraw_stash", stash},
+                     {"last_seen", online ? 0 : static_cast<std::int64_t>(std::time(nullptr)) - 3 * 3600}};
+    };
+    panel->tab_container()->set_current_tab(CommunityPanel::TAB_GUILD);
+    guild->apply_guild_update(
+        {{"id", 9},
+         {"name", "Wolves of the North"},
+         {"tag", "WOLF"},
+         {"description", "We hunt together."},
+         {"level", 2},
+         {"experience", 6200},
+         {"next_level_experience", 25000},
+         {"capacity", 15},
+         {"my_contribution_percent", 10},
+         {"my_rank", 2},
+         {"members", Value::array({member(global->player_id, "Scout", 4, 2, true, 3100, true),
+                                   member(9101, "Lyra", 6, 1, true, 2400, true),
+                                   member(9102, "Bran", 3, 0, true, 500, false),
+                                   member(9103, "Mira", 5, 0, false, 200, false)})}});
+    panel->_set_guild_view(CommunityPanel::GuildView::MEMBERS);
+}
+
+void CommunityShowcase::show_party(GameRoot& root) {
+    decline_trade_invite(root);
+    if (CommunityPanel* panel = community(root)) panel->tab_container()->set_current_tab(CommunityPanel::TAB_PARTY);
 }
 
 void CommunityShowcase::create_party(GameRoot& root) { party_press(root, "Wolves", "CreatePartyButton"); }

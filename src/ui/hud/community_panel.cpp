@@ -22,6 +22,8 @@
 #include "src/ui/components/player_search_field.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -50,11 +52,8 @@ void CommunityPanel::_build() {
         page->add_theme_constant_override("separation", 4);
     }
     _build_friends_tab(*_tabs->get_node_as<engine::Control>("Znajomi"));
-    for (std::size_t i = 0; i < _stub_notes.size(); ++i) {
-        auto* page = _tabs->get_node_as<engine::Control>(std::string(TAB_NODES[i + 1]));
-        _stub_notes[i] = page->add_new<engine::Label>("Note");
-        _stub_notes[i]->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
-    }
+    _build_guild_tab(*_tabs->get_node_as<engine::Control>("Gildia"));
+    _build_party_tab(*_tabs->get_node_as<engine::Control>("Druzyna"));
     _build_ranking_tab(*_tabs->get_node_as<engine::Control>("Ranking"));
     _ranking_timer = add_new<engine::Timer>("RankingRetryTimer");
     _ranking_timer->set_one_shot(true);
@@ -75,8 +74,13 @@ void CommunityPanel::_ready() {
     parts.title_bar = _title_bar;
     parts.skin = DockableWindowContract::Skin::CENTRAL;
     _contract.attach(parts);
-    _refresh_btn = _title_bar->add_action("\u27F3", "", [this] { _refresh_current_tab(); });
-    if (_refresh_btn) _refresh_btn->set_name("RefreshButton");
+    // The refresh face is the icon font's rotate glyph, not an emoji of the text face.
+    const std::shared_ptr<const NoticeFonts> fonts = SystemNotice::fonts();
+    _refresh_btn = _title_bar->add_action(fonts ? fonts->glyph("arrows-rotate") : "", "", [this] { _refresh_current_tab(); });
+    if (_refresh_btn) {
+        _refresh_btn->set_name("RefreshButton");
+        if (fonts && fonts->solid) _refresh_btn->add_theme_font_override("font", fonts->solid);
+    }
     _apply_static_i18n();
     if (Global* global = Global::get())
         global->language_changed.connect(this, [this](const std::string&) { _on_language_changed(); });
@@ -89,6 +93,7 @@ void CommunityPanel::_ready() {
     _render_friends();
     _friend_search = add_new<PlayerSearchField>();
     _friend_search->attach(_friend_input, _friend_results);
+    _connect_guild_and_party();
     _clamp_at_end_of_frame();
 }
 
@@ -118,8 +123,10 @@ bool CommunityPanel::toggle_visibility() {
 void CommunityPanel::_refresh_current_tab() {
     switch (current_tab()) {
         case TAB_FRIENDS: _refresh_friends(); break;
+        case TAB_GUILD: _refresh_guild(); break;
+        case TAB_PARTY: _refresh_party(); break;
         case TAB_RANKING: _refresh_ranking(); break;
-        default: break;  // the guild and party pages ask nothing yet
+        default: break;
     }
 }
 
@@ -133,12 +140,13 @@ void CommunityPanel::_apply_static_i18n() {
     _add_friend->set_text(engine::tr("COMMUNITY_ADD_FRIEND"));
     _add_dialog->set_title(engine::tr("COMMUNITY_ADD_FRIEND"));
     _friend_input->set_placeholder(engine::tr("COMMUNITY_FRIEND_NAME_PLACEHOLDER"));
-    for (engine::Label* note : _stub_notes) note->set_text(engine::tr("COMMUNITY_TAB_SOON"));
     static constexpr const char* COLUMNS[] = {"RANKING_COL_RANK", "RANKING_COL_NAME", "RANKING_COL_LEVEL",
                                               "RANKING_COL_JOB_LEVEL", "RANKING_COL_STATUS"};
     for (std::size_t i = 0; i < _ranking_columns.size(); ++i) _ranking_columns[i]->set_text(engine::tr(COLUMNS[i]));
     _by_level->set_text(engine::tr("RANKING_MODE_BY_LEVEL"));
     _by_job_level->set_text(engine::tr("RANKING_MODE_BY_JOB_LEVEL"));
+    _apply_guild_i18n();
+    _apply_party_i18n();
 }
 
 void CommunityPanel::_on_language_changed() {
@@ -147,6 +155,8 @@ void CommunityPanel::_on_language_changed() {
     // Every row again, in the new language.
     _friend_rows_built = false;
     _render_friends();
+    _guild_rows_signature.clear();
+    _render_guild();
 }
 
 }  // namespace game

@@ -9,9 +9,19 @@
 //     Column: PanelTitleBar (RefreshButton), ContentContainer/Tabs:
 //       Znajomi: List (InvitesHeader, InvitesContainer, SentHeader, SentContainer,
 //                      FriendsHeader, FriendsContainer), AddFriendButton
-//       Gildia, Druzyna: a note until those pages come
+//       Gildia: GuildNameLabel, ViewButtons (OverviewButton, MembersButton, DirectoryButton),
+//               GuildInfo (StatsLabel, ExperienceBar, ExperienceText, DescriptionInput,
+//                          ProfileRow: TagInput, SaveProfileButton, ContributionLabel,
+//                          ContributionSpin, SaveContributionButton),
+//               GuildActionsRow (LeaveButton, DisbandButton),
+//               MembersPanel (MembersScroll/MembersContainer, InviteRow: InviteInput, InviteButton; InviteResults),
+//               DirectoryPanel (Title, GuildList, Description),
+//               NoGuildBox (InvitesLabel, InvitesContainer, CreateRow: CreateNameInput, CreateTagInput, CreateButton)
+//       Druzyna: Header (PartyNameInput, RenameButton), MembersScroll/MembersContainer,
+//                Footer (InviteRow: InviteInput, InviteButton; SettingsRow: LeaveButton, XPOption, LootOption)
 //       Ranking: Modes (ByLevelButton, ByJobLevelButton), RankingHeader, RankingScroll/RankingList
 //     AddFriendDialog: FriendNameInput, FriendNameResults
+//     ConfirmDialog: the guild's kick, transfer, leave and disband confirmation
 
 #include <array>
 #include <cstdint>
@@ -33,7 +43,11 @@ class ConfirmationDialog;
 class ItemList;
 class Label;
 class LineEdit;
+class OptionButton;
+class ProgressBar;
+class SpinBox;
 class TabContainer;
+class TextEdit;
 class Timer;
 class VBoxContainer;
 }  // namespace engine
@@ -56,6 +70,16 @@ public:
     // Outside input: a longer ranking is cut here.
     static constexpr std::size_t MAX_RANKING_ROWS = 100;
     static constexpr float WIDTH = 520.0f;
+
+    enum class GuildView { OVERVIEW, MEMBERS, DIRECTORY };
+    static constexpr std::int64_t GUILD_MIN_INTERVAL_MSEC = 1000;
+    // Founding names and tags, counted in code points after trimming.
+    static constexpr std::size_t GUILD_NAME_MAX_LENGTH = 24;
+    static constexpr int CONTRIBUTION_MAX = 100;
+    static constexpr std::array<std::string_view, 2> XP_SHARE_MODES{"shared", "individual"};
+    static constexpr std::array<std::string_view, 3> LOOT_SHARE_MODES{"round_robin", "random", "leader"};
+    // A party record is outside input: past this, members are not listed.
+    static constexpr std::size_t MAX_PARTY_ROWS = 32;
 
     // One shown friend row: its list (0 received, 1 sent, 2 friends) and the fields it shows.
     using RowKey = std::tuple<int, std::int64_t, std::string, std::int64_t, std::string, bool, std::int64_t, std::int64_t>;
@@ -92,6 +116,39 @@ public:
     void _on_add_friend_confirmed();
     void _render_friends();
 
+    // --- guild tab ---
+    [[nodiscard]] GuildView guild_view() const { return _guild_view; }
+    [[nodiscard]] engine::Control* guild_page() const { return _guild_page; }
+    [[nodiscard]] engine::VBoxContainer* guild_members() const { return _guild_members; }
+    [[nodiscard]] engine::ConfirmationDialog* guild_confirm_dialog() const { return _confirm; }
+    [[nodiscard]] const std::string& guild_pending_confirm() const { return _guild_pending_confirm; }
+    // Member rows built since the window was made (unchanged members build none).
+    [[nodiscard]] std::size_t guild_rows_built() const { return _guild_rows_built; }
+    void _refresh_guild();
+    void _render_guild();
+    void _render_guild_directory();
+    void _set_guild_view(GuildView view);
+    void _on_guild_create_pressed();
+    void _on_guild_invite_pressed();
+    void _on_guild_save_profile_pressed();
+    void _on_guild_save_contribution_pressed();
+    void _on_guild_directory_selected(int index);
+    void _on_guild_confirm_accepted();
+
+    // --- party tab ---
+    [[nodiscard]] engine::Control* party_page() const { return _party_page; }
+    [[nodiscard]] engine::VBoxContainer* party_members() const { return _party_members; }
+    [[nodiscard]] const std::string& current_party_name() const { return _current_party_name; }
+    [[nodiscard]] const std::string& current_xp_share() const { return _current_xp_share; }
+    [[nodiscard]] const std::string& current_loot_share() const { return _current_loot_share; }
+    [[nodiscard]] bool renaming_party() const { return _renaming_party; }
+    [[nodiscard]] std::size_t party_rows_built() const { return _party_rows_built; }
+    void _on_party_updated(const Value& party_data);
+    void _begin_party_rename();
+    void _on_party_rename();
+    void _on_party_setting_changed(int index, const std::string& which);
+    void _refresh_party();
+
     engine::Signal<const std::string&> open_private_chat_requested;
 
     void _ready() override;
@@ -101,6 +158,18 @@ private:
     void _build();
     void _build_friends_tab(engine::Control& page);
     void _build_ranking_tab(engine::Control& page);
+    void _build_guild_tab(engine::Control& page);
+    void _build_guild_overview(engine::Control& page);
+    void _build_party_tab(engine::Control& page);
+    void _apply_guild_i18n();
+    void _apply_party_i18n();
+    void _connect_guild_and_party();
+    void _render_guild_members();
+    void _render_guild_invites();
+    void _ask_guild_confirm(const std::string& action, std::int64_t target);
+    void _guild_log(const std::string& message, const std::string& level = "error");
+    void update_party_ui(const std::string& party_name, const Value& members, bool i_am_leader);
+    void _select_share(engine::OptionButton* option, const std::string& value);
     void _apply_static_i18n();
     void _on_language_changed();
     void _refresh_friends();
@@ -119,7 +188,6 @@ private:
     engine::LineEdit* _friend_input = nullptr;
     engine::ItemList* _friend_results = nullptr;
     PlayerSearchField* _friend_search = nullptr;
-    std::array<engine::Label*, 2> _stub_notes{};
     engine::Button* _by_level = nullptr;
     engine::Button* _by_job_level = nullptr;
     std::array<engine::Label*, 5> _ranking_columns{};
@@ -134,6 +202,70 @@ private:
     std::int64_t _ranking_sent_msec = -RANKING_MIN_INTERVAL_MSEC;
     bool _ranking_sent_once = false;
     bool _ranking_retry_queued = false;
+    // guild tab
+    engine::Control* _guild_page = nullptr;
+    engine::Label* _guild_name_label = nullptr;
+    engine::Button* _overview_btn = nullptr;
+    engine::Button* _members_btn = nullptr;
+    engine::Button* _directory_btn = nullptr;
+    engine::Control* _guild_info = nullptr;
+    engine::Label* _stats_label = nullptr;
+    engine::ProgressBar* _exp_bar = nullptr;
+    engine::Label* _exp_text = nullptr;
+    engine::TextEdit* _description_input = nullptr;
+    engine::LineEdit* _tag_input = nullptr;
+    engine::Button* _save_profile = nullptr;
+    engine::Label* _contribution_label = nullptr;
+    engine::SpinBox* _contribution_spin = nullptr;
+    engine::Button* _save_contribution = nullptr;
+    engine::Control* _guild_actions = nullptr;
+    engine::Button* _guild_leave = nullptr;
+    engine::Button* _guild_disband = nullptr;
+    engine::Control* _members_panel = nullptr;
+    engine::VBoxContainer* _guild_members = nullptr;
+    engine::LineEdit* _guild_invite_input = nullptr;
+    engine::Button* _guild_invite_btn = nullptr;
+    engine::ItemList* _guild_invite_results = nullptr;
+    engine::Control* _directory_panel = nullptr;
+    engine::Label* _directory_title = nullptr;
+    engine::ItemList* _guild_list = nullptr;
+    engine::Label* _directory_description = nullptr;
+    engine::Control* _no_guild_box = nullptr;
+    engine::Label* _invites_label = nullptr;
+    engine::VBoxContainer* _invites_container = nullptr;
+    engine::LineEdit* _create_name = nullptr;
+    engine::LineEdit* _create_tag = nullptr;
+    engine::Button* _create_btn = nullptr;
+    engine::ConfirmationDialog* _confirm = nullptr;
+    PlayerSearchField* _guild_search = nullptr;
+    GuildView _guild_view = GuildView::OVERVIEW;
+    std::int64_t _guild_request_sent_msec = -1;
+    std::string _guild_rows_signature;
+    std::size_t _guild_rows_built = 0;
+    std::string _guild_pending_confirm;
+    std::int64_t _guild_pending_target = 0;
+    // party tab
+    engine::Control* _party_page = nullptr;
+    engine::LineEdit* _party_name_input = nullptr;
+    engine::Button* _rename_btn = nullptr;
+    engine::VBoxContainer* _party_members = nullptr;
+    engine::LineEdit* _party_invite_input = nullptr;
+    engine::Button* _party_invite_btn = nullptr;
+    engine::Button* _party_leave_btn = nullptr;
+    engine::OptionButton* _xp_option = nullptr;
+    engine::OptionButton* _loot_option = nullptr;
+    std::string _current_party_name;
+    std::string _current_xp_share = "shared";
+    std::string _current_loot_share = "round_robin";
+    bool _renaming_party = false;
+    bool _party_leader = false;
+    // A share change sent and not yet answered; a refusal meanwhile goes back to the received values.
+    bool _share_change_pending = false;
+    std::string _received_xp_share = "shared";
+    std::string _received_loot_share = "round_robin";
+    std::string _member_rows_signature;
+    std::size_t _party_rows_built = 0;
+
     DockableWindowContract _contract;
     std::shared_ptr<CommunityPanel*> _self;
 };
