@@ -121,7 +121,7 @@ public:
     [[nodiscard]] bool is_dead() const override { return _is_dead; }
     // The same value again does nothing.
     void set_playing_dead(bool playing_dead);
-    [[nodiscard]] bool is_playing_dead() const { return _is_playing_dead; }
+    [[nodiscard]] bool is_playing_dead() const override { return _is_playing_dead; }
 
     // --- stepping and actions ---
     void _set_walk_frame(const std::string& walk_anim, double progress, bool lead_in, bool lead_out);
