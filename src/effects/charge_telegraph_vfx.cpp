@@ -81,23 +81,20 @@ void ChargeTelegraphVFX::_draw() {
     const int hot = hot_index();
     const float half = SQUARE_SIZE / 2.0f;
     const Vector2 dir{static_cast<float>(_step.x), static_cast<float>(_step.y)};
-    // Only the run of tiles that meets the view: a long line off screen costs nothing.
+    // Only the run of tiles whose backing meets the view: a long line off screen costs nothing.
     int first = 0, last = tile_count - 1;
     if (view) {
-        const Rect2 seen = view->grow(TILE_SIZE);
-        const auto index_of = [&](float at, float along) { return along == 0.0f ? 0.0f : at / (along * TILE_SIZE); };
-        float lo = 0.0f, hi = static_cast<float>(tile_count - 1);
-        if (dir.x != 0.0f) {
-            const float a = index_of(seen.position.x, dir.x), b = index_of(seen.end().x, dir.x);
-            lo = std::max(lo, std::floor(std::min(a, b)));
-            hi = std::min(hi, std::ceil(std::max(a, b)));
-            if (seen.position.y > half || seen.end().y < -half) return;
-        } else {
-            const float a = index_of(seen.position.y, dir.y), b = index_of(seen.end().y, dir.y);
-            lo = std::max(lo, std::floor(std::min(a, b)));
-            hi = std::min(hi, std::ceil(std::max(a, b)));
-            if (seen.position.x > half || seen.end().x < -half) return;
-        }
+        const float reach = TILE_SIZE / 2.0f;  // the backing's half side
+        const bool along_x = _step.x != 0;
+        const float sign = static_cast<float>(along_x ? _step.x : _step.y);
+        const float lo_edge = along_x ? view->position.x : view->position.y;
+        const float hi_edge = along_x ? view->end().x : view->end().y;
+        const float across_lo = along_x ? view->position.y : view->position.x;
+        const float across_hi = along_x ? view->end().y : view->end().x;
+        if (across_lo > reach || across_hi < -reach) return;
+        const float a = (lo_edge - reach) / (sign * TILE_SIZE), b = (hi_edge + reach) / (sign * TILE_SIZE);
+        const float lo = std::max(0.0f, std::ceil(std::min(a, b)));
+        const float hi = std::min(static_cast<float>(tile_count - 1), std::floor(std::max(a, b)));
         if (lo > hi) return;
         first = static_cast<int>(lo);
         last = static_cast<int>(hi);

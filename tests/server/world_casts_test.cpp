@@ -29,7 +29,8 @@ Value catalog_skill(const std::string& id) {
     std::ifstream in(std::string(SOURCE_ROOT) + "/server/data/catalogs.json");
     std::stringstream text;
     text << in.rdbuf();
-    for (const Value& skill : val::get_array(val::parse(text.str()), "skills"))
+    const Value catalog = val::parse(text.str());
+    for (const Value& skill : val::get_array(catalog, "skills"))
         if (val::get_string(skill, "id") == id) return skill;
     return Value::object();
 }
