@@ -25,6 +25,15 @@ constexpr float LEFT = 170.0f, TOP = 70.0f, CELL = 120.0f;
 class Board : public engine::Node2D {
 public:
     Board() : engine::Node2D("FxCastsBoard") {}
+};
+
+// The board's backdrop, beneath the rings and seals, which draw under their actors (z -1).
+class Backdrop : public engine::Node2D {
+public:
+    Backdrop() : engine::Node2D("Backdrop") {
+        set_z_as_relative(false);
+        set_z_index(-50);
+    }
     void _draw() override { draw_rect({{0, 0}, {2560, 1440}}, {0.09f, 0.1f, 0.12f, 1.0f}); }
 };
 
@@ -146,6 +155,7 @@ void CastEffectsShowcase::open_board(GameRoot& root) {
     auto layer = std::make_unique<engine::CanvasLayer>("FxCasts");
     layer->set_layer(LAYER);
     auto* board = layer->add_new<Board>();
+    board->add_new<Backdrop>();
     // In the tree first: the rings and seals look up their actors as they stand there.
     root.add_child(std::move(layer));
     label(*board, "Cast pictures", {12, 8}, 20);
