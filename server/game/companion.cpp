@@ -111,7 +111,16 @@ bool Companion::resurrect(WorldSim& sim, Cell at, std::int64_t now_ms, const std
 }
 
 void Companion::bless(WorldSim& sim, Cell at, Cell leader_cell, std::int64_t now_ms) {
-    if (_profile.blessings.empty() || now_ms < _next_blessing_ms) return;
+    if (_profile.blessings.empty()) return;
+    if (_leader != _blessed_leader) {
+        // A moment first: one passing by is not blessed on sight.
+        _blessed_leader = _leader;
+        _next_blessing_ms = now_ms + FIRST_BLESS_MS;
+        return;
+    }
+    if (now_ms < _next_blessing_ms) return;
+    // Between fights only: in one the rota has the turn.
+    if (const std::optional<WorldSim::PlayerState> lead = sim.player_state(_leader); !lead || lead->in_combat) return;
     const engine::Value& skill = _profile.blessings[_next_blessing % _profile.blessings.size()];
     const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(skill, "range", 1));
     if (cell_distance(leader_cell, at) > reach) return;

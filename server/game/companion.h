@@ -47,7 +47,8 @@ public:
     static constexpr int WANDER_CELLS = 6;
     static constexpr std::int64_t LINE_MIN_MS = 20'000;  // a wanderer's lines come 20 to 90 s apart
     static constexpr std::int64_t LINE_MAX_MS = 90'000;
-    static constexpr std::int64_t BLESS_MS = 12'000;  // between two blessings of its leader
+    static constexpr std::int64_t BLESS_MS = 12'000;       // between two blessings of its leader
+    static constexpr std::int64_t FIRST_BLESS_MS = 2'000;  // from taking a leader to its first blessing
 
     Companion(CompanionProfile profile, std::int64_t id) : _profile(std::move(profile)), _id(id) {}
 
@@ -84,6 +85,7 @@ private:
     std::size_t _next_rota = 0;
     std::int64_t _next_blessing_ms = 0;
     std::size_t _next_blessing = 0;
+    std::int64_t _blessed_leader = 0;
     std::int64_t _seq = 0;
     // A wanderer's stroll and chat, drawn from its own id so every start is the same.
     std::optional<Cell> _stroll_to;

@@ -88,7 +88,9 @@ TEST(WorldCasts, TheCastersEntryCarriesTheTimeLeftAndAStepCutsTheCastShort) {
     EXPECT_EQ(val::get_string(events[0], "type"), "skill_cast_cancelled");
     EXPECT_EQ(val::get_string(events[0]["data"], "reason"), "moved");
     EXPECT_FALSE(sim.casting(1));
-    if (const Value* caster = entry(*after, 1)) EXPECT_FALSE(val::has(*caster, "active_skill_cast"));
+    if (const Value* caster = entry(*after, 1)) {
+        EXPECT_FALSE(val::has(*caster, "active_skill_cast"));
+    }
 }
 
 TEST(WorldCasts, AResurrectionTakesOnlyADeadPlayerAndRaisesItWhereItLies) {
