@@ -185,6 +185,12 @@ constexpr RootCall ROOT_CALLS[] = {
          if (FightShowcase::area_picture_shows(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
+    {"decline_trade_invite", [](GameRoot& root) { FightShowcase::decline_trade_invite(root); }},
+    {"end_run_on_support_ring",
+     [](GameRoot& root) {
+         if (FightShowcase::support_ring_shows(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
     {"end_run_on_condition",
      [](GameRoot& root) {
          if (last_condition_icon(root))
