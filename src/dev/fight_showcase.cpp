@@ -6,6 +6,7 @@
 
 #include "src/effects/aoe_indicator_vfx.h"
 #include "src/effects/blessing_vfx.h"
+#include "src/effects/resurrection_vfx.h"
 #include "src/effects/class_skill_vfx.h"
 #include "src/effects/cleric_area_vfx.h"
 #include "src/effects/flame_wave_vfx.h"
@@ -99,6 +100,16 @@ bool FightShowcase::support_ring_shows(GameRoot& root) {
     for (const auto& child : host->children()) {
         const auto* ring = dynamic_cast<const BlessingVFX*>(child.get());
         if (ring && ring->is_configured() && !ring->finishing && ring->progress() >= 0.5) return true;
+    }
+    return false;
+}
+
+bool FightShowcase::resurrection_shows(GameRoot& root) {
+    const engine::Node* host = root.get_node("World/Effects");
+    if (!host) return false;
+    for (const auto& child : host->children()) {
+        const auto* seal = dynamic_cast<const ResurrectionVFX*>(child.get());
+        if (seal && seal->is_configured() && !seal->finishing && seal->progress() >= 0.5) return true;
     }
     return false;
 }

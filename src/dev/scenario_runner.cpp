@@ -191,6 +191,11 @@ constexpr RootCall ROOT_CALLS[] = {
          if (FightShowcase::support_ring_shows(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
+    {"end_run_on_resurrection",
+     [](GameRoot& root) {
+         if (FightShowcase::resurrection_shows(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
     {"end_run_on_condition",
      [](GameRoot& root) {
          if (last_condition_icon(root))
