@@ -66,8 +66,24 @@ void LocalWorld::add_companions() {
                     free_use["mana_cost"] = 0;
                     profile.rota.push_back(std::move(free_use));
                 }
+        // Its casts for the one it follows, free of mana as its rota, and known to it.
+        const auto catalog_skill = [&](const std::string& id) {
+            for (const Value& skill : val::get_array(_content, "skills"))
+                if (val::get_string(skill, "id") == id) {
+                    Value free_use = skill;
+                    free_use["mana_cost"] = 0;
+                    return free_use;
+                }
+            return Value::object();
+        };
+        for (const Value& id : val::get_array(entry, "blessings"))
+            if (id.is_string())
+                if (Value skill = catalog_skill(id.get<std::string>()); !skill.empty()) profile.blessings.push_back(std::move(skill));
+        profile.resurrection = catalog_skill(val::get_string(entry, "resurrection"));
         WorldSim::PlayerInfo info = player_info(*row, row->placed ? arrival_cell(*row) : home);
         info.profession = profile.profession;
+        for (const Value& skill : profile.blessings) info.skills[val::get_string(skill, "id")] = 1;
+        if (!profile.resurrection.empty()) info.skills[val::get_string(profile.resurrection, "id")] = 1;
         _sim->add_player(info);
         sync_weapons(row->id);
         _companion_ids.insert(row->id);

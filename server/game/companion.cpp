@@ -36,6 +36,8 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         wander(sim, self->cell, now_ms);
         return;
     }
+    if (sim.casting(_id)) return;  // a step would cut its cast short
+    if (resurrect(sim, self->cell, now_ms, others)) return;
     // The nearest player within reach leads; none: back home.
     _leader = 0;
     std::int64_t best = FOLLOW_CELLS + 1;
@@ -62,6 +64,7 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     if (!prey) {
         sim.attack(_id, 0);
         if (best > KEEP_CELLS) walk_towards(sim, self->cell, leader_cell, now_ms);
+        else bless(sim, self->cell, leader_cell, now_ms);
         return;
     }
     if (sim.target_of(_id) != target) sim.attack(_id, target);
@@ -84,6 +87,45 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
             ++_next_rota;
         }
     }
+}
+
+bool Companion::resurrect(WorldSim& sim, Cell at, std::int64_t now_ms, const std::set<std::int64_t>& others) {
+    const std::string skill_id = engine::val::get_string(_profile.resurrection, "id");
+    if (skill_id.empty()) return false;
+    std::int64_t fallen = 0;
+    Cell fallen_cell;
+    std::int64_t best = FOLLOW_CELLS + 1;
+    for (const auto& [id, cell] : sim.dead_players_near(at, FOLLOW_CELLS)) {
+        if (id == _id || others.contains(id)) continue;
+        if (const std::int64_t d = cell_distance(cell, at); d < best) best = d, fallen = id, fallen_cell = cell;
+    }
+    if (fallen == 0) return false;
+    const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(_profile.resurrection, "range", 1));
+    if (best > reach) {
+        walk_towards(sim, at, fallen_cell, now_ms);
+        return true;
+    }
+    sim.attack(_id, 0);
+    sim.use_skill(_id, _profile.resurrection, fallen, std::nullopt, now_ms);  // refused while it cools down
+    return true;
+}
+
+void Companion::bless(WorldSim& sim, Cell at, Cell leader_cell, std::int64_t now_ms) {
+    if (_profile.blessings.empty()) return;
+    if (_leader != _blessed_leader) {
+        // A moment first: one passing by is not blessed on sight.
+        _blessed_leader = _leader;
+        _next_blessing_ms = now_ms + FIRST_BLESS_MS;
+        return;
+    }
+    if (now_ms < _next_blessing_ms) return;
+    // Between fights only: in one the rota has the turn.
+    if (const std::optional<WorldSim::PlayerState> lead = sim.player_state(_leader); !lead || lead->in_combat) return;
+    const engine::Value& skill = _profile.blessings[_next_blessing % _profile.blessings.size()];
+    const std::int64_t reach = std::max<std::int64_t>(1, engine::val::get_int(skill, "range", 1));
+    if (cell_distance(leader_cell, at) > reach) return;
+    if (sim.use_skill(_id, skill, _leader, std::nullopt, now_ms)) ++_next_blessing;
+    _next_blessing_ms = now_ms + BLESS_MS;
 }
 
 void Companion::walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms) {

@@ -2,7 +2,8 @@
 // A scripted companion: a character of the world that no connection plays. It stands
 // at its home cell until a player comes within FOLLOW_CELLS, then follows the nearest
 // one, fights whatever that player attacks and uses the next skill of its rota every
-// ROTA_MS while it fights. Dead, it rises at home after RISE_MS. The world stores it
+// ROTA_MS while it fights. Between fights it blesses the one it follows; a player
+// lying dead near it is raised first. Dead, it rises at home after RISE_MS. The world stores it
 // and shows it to others as any player.
 
 #include <cstdint>
@@ -31,6 +32,10 @@ struct CompanionProfile {
     // and now and then says one of its lines.
     bool wanders = false;
     std::vector<std::string> lines;
+    // Casts for the one it follows: blessings in turn while no fight is on, and the skill
+    // that raises a player lying dead near it.
+    std::vector<engine::Value> blessings;
+    engine::Value resurrection = engine::Value::object();
 };
 
 class Companion {
@@ -42,6 +47,8 @@ public:
     static constexpr int WANDER_CELLS = 6;
     static constexpr std::int64_t LINE_MIN_MS = 20'000;  // a wanderer's lines come 20 to 90 s apart
     static constexpr std::int64_t LINE_MAX_MS = 90'000;
+    static constexpr std::int64_t BLESS_MS = 12'000;       // between two blessings of its leader
+    static constexpr std::int64_t FIRST_BLESS_MS = 2'000;  // from taking a leader to its first blessing
 
     Companion(CompanionProfile profile, std::int64_t id) : _profile(std::move(profile)), _id(id) {}
 
@@ -63,6 +70,9 @@ public:
 private:
     void walk_towards(WorldSim& sim, Cell from, Cell to, std::int64_t now_ms);
     void wander(WorldSim& sim, Cell at, std::int64_t now_ms);
+    // True when it spent this tick on raising a dead player (casting or walking to one).
+    bool resurrect(WorldSim& sim, Cell at, std::int64_t now_ms, const std::set<std::int64_t>& others);
+    void bless(WorldSim& sim, Cell at, Cell leader_cell, std::int64_t now_ms);
 
     CompanionProfile _profile;
     std::int64_t _id;
@@ -73,6 +83,9 @@ private:
     std::int64_t _next_skill_ms = 0;
     std::int64_t _died_ms = 0;
     std::size_t _next_rota = 0;
+    std::int64_t _next_blessing_ms = 0;
+    std::size_t _next_blessing = 0;
+    std::int64_t _blessed_leader = 0;
     std::int64_t _seq = 0;
     // A wanderer's stroll and chat, drawn from its own id so every start is the same.
     std::optional<Cell> _stroll_to;

@@ -303,6 +303,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
         if (action->second > now_ms) queue_event(p.cell, {{"type", "action_cancelled"}, {"source_id", id}});
         _actions.erase(action);
     }
+    cancel_cast_on_move(p);
     place(p, to);
     p.last_step_ms = duration;
     // A way to another floor takes the character there, onto the same cell, when it can stand there.
@@ -562,6 +563,7 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
     entry["position"] = position_of(e.cell);
     if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
+    if (Value cast = cast_snapshot(e); !cast.is_null()) entry["active_skill_cast"] = std::move(cast);
     // The bars: every entry of a fighter carries its health.
     if (e.kind == Kind::MONSTER) {
         entry["hp"] = e.hp;

@@ -214,6 +214,10 @@ public:
     [[nodiscard]] std::int64_t target_of(std::int64_t player_id) const;
     // Living players (no stall keepers) on the cell's floor within `radius`, with their cells.
     [[nodiscard]] std::vector<std::pair<std::int64_t, Cell>> players_near(Cell at, int radius) const;
+    // The dead ones, the same way (world_sim_skills.cpp).
+    [[nodiscard]] std::vector<std::pair<std::int64_t, Cell>> dead_players_near(Cell at, int radius) const;
+    // A character whose cast is under way (a step cuts a player's short).
+    [[nodiscard]] bool casting(std::int64_t id) const { return _casts.contains(id); }
     // Spends a point: "" when done, else the refusal ("no_points", "unknown_stat", "unknown_skill", "max_level").
     std::string upgrade_stat(std::int64_t player_id, const std::string& stat);
     // A skill whose id begins with "job_" spends a job point and may be learnt from level 0
@@ -363,6 +367,8 @@ private:
         std::optional<Cell> tile;  // the area's centre; a charge's line end
         std::string missile;       // the projectile picture it looses at its target, if any
         int radius = 0;            // an area skill's reach around its tile
+        std::int64_t duration_ms = 0;  // its whole cast time, for the snapshots of the caster's entry
+        bool revives = false;          // it raises its dead target when it lands
     };
     void queue_event(Cell at, engine::Value event);
     // An event of the fight: with this tick's updates while the tick runs, else with the next.
@@ -375,6 +381,12 @@ private:
     void land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile, std::int64_t target_id,
                     std::optional<Cell> tile, std::int64_t cooldown_ms, std::int64_t cast_id, int radius = 0);
     void land_due_casts(std::int64_t now_ms);
+    // The `active_skill_cast` of a caster's entry while its cast runs; null otherwise.
+    [[nodiscard]] engine::Value cast_snapshot(const Entity& e) const;
+    // A step cuts the player's cast short.
+    void cancel_cast_on_move(Entity& player);
+    // A landed resurrection: the dead player stands again where it lies, with half its health.
+    void revive(const Entity& caster, std::int64_t target_id);
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
     // True when the monster started a charge at its prey (it then stands still until it lands).
     bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);

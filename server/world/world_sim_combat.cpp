@@ -199,6 +199,11 @@ void WorldSim::player_dies(Entity& p) {
     p.progress.experience = experience_after_death(_rules, p.progress.level, p.progress.experience);
     p.stats_dirty = true;
     ++p.version;
+    // Its cast dies with it; viewers hear so, as of any cast cut short.
+    if (const auto cast = _casts.find(p.id); cast != _casts.end())
+        emit(p.cell, Value{{"type", "skill_cast_cancelled"}, {"source_id", p.id},
+                           {"data", {{"cast_id", cast->second.cast_id}, {"skill_id", cast->second.skill_id},
+                                     {"reason", "died"}}}});
     _casts.erase(p.id);
     _actions.erase(p.id);
     for (Entity& e : _others)

@@ -84,6 +84,13 @@ std::string WorldSim::skill_refusal(const Entity& player, const Value& skill, st
         if (!target || target->dead || target->hidden) return "dead_target";
         if (range > 0 && (target->cell.z != player.cell.z || cell_distance(target->cell, player.cell) > range)) return "range";
     }
+    if (val::get_string(skill, "target_type") == "dead_player") {
+        // A resurrection: only on a player lying dead within reach.
+        const auto target = _players.find(target_id);
+        if (target == _players.end() || !target->second.dead) return "no_target";
+        if (range > 0 && (target->second.cell.z != player.cell.z || cell_distance(target->second.cell, player.cell) > range))
+            return "range";
+    }
     if (tile && range > 0 && cell_distance(*tile, player.cell) > range) return "range";
     return {};
 }

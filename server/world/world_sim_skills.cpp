@@ -79,7 +79,8 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
                                    {"reason", "interrupted"}}}});
         _casts.erase(older);
     }
-    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile, missile, radius};
+    PendingCast cast{player_id, _next_cast_id++, now_ms + cast_time, target_id, cooldown, skill_id, target_tile, missile, radius,
+                     cast_time, val::get_string(skill, "target_type") == "dead_player"};
     Value data = {{"cast_id", cast.cast_id}, {"skill_id", skill_id}, {"duration_ms", cast_time}, {"target_id", target_id}};
     if (target_tile) data["aoe_center"] = cell_record(*target_tile);
     queue_event(at, {{"type", "skill_cast_started"}, {"source_id", player_id}, {"data", std::move(data)}});
@@ -114,7 +115,7 @@ bool WorldSim::start_charge(Entity& m, const Entity& prey, int distance, std::in
     const bool in_line = m.cell.x == prey.cell.x || m.cell.y == prey.cell.y;
     if (distance < 2 || distance > 4 || !in_line || now_ms < m.next_charge_ms) return false;
     m.next_charge_ms = now_ms + CHARGE_PAUSE_MS;
-    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell, ""};
+    PendingCast cast{m.id, _next_cast_id++, now_ms + CHARGE_CAST_MS, prey.id, 0, "charge", prey.cell, "", 0, CHARGE_CAST_MS};
     const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
     _tick_events.emplace_back(m.cell, Value{{"type", "skill_cast_started"}, {"source_id", m.id}, {"target_id", prey.id},
                                             {"data", {{"cast_id", cast.cast_id}, {"skill_id", "charge"},
@@ -160,6 +161,9 @@ bool WorldSim::start_action(std::int64_t player_id, std::int64_t action_id, Cell
 void WorldSim::land_due_casts(std::int64_t now_ms) {
     for (auto it = _casts.begin(); it != _casts.end();) {
         if (it->second.due_ms > now_ms) {
+            // Its entry changes with every tick: each update carries the time left.
+            if (auto player = _players.find(it->first); player != _players.end()) ++player->second.version;
+            else if (Entity* monster = find(Kind::MONSTER, it->first)) ++monster->version;
             ++it;
             continue;
         }
@@ -167,13 +171,67 @@ void WorldSim::land_due_casts(std::int64_t now_ms) {
         it = _casts.erase(it);
         if (Entity* monster = find(Kind::MONSTER, cast.player_id))
             land_charge(*monster, cast);
-        else
+        else if (cast.revives) {
+            if (const auto caster = _players.find(cast.player_id); caster != _players.end() && !caster->second.dead) {
+                queue_event(caster->second.cell, {{"type", "skill_use"}, {"source_id", cast.player_id},
+                                                  {"data", {{"skill_id", cast.skill_id}, {"cast_id", cast.cast_id},
+                                                            {"target_id", cast.target_id}, {"cooldown_ms", cast.cooldown_ms}}}});
+                revive(caster->second, cast.target_id);
+            }
+        } else
             land_skill(cast.player_id, cast.skill_id, cast.missile, cast.target_id, cast.tile, cast.cooldown_ms, cast.cast_id,
                        cast.radius);
         // Landed events of this tick go out now, not a tick later.
         for (auto& queued : _queued_events) _tick_events.push_back(std::move(queued));
         _queued_events.clear();
     }
+}
+
+Value WorldSim::cast_snapshot(const Entity& e) const {
+    if (e.kind != Kind::PLAYER && e.kind != Kind::MONSTER) return nullptr;
+    const auto it = _casts.find(e.id);
+    if (it == _casts.end()) return nullptr;
+    const PendingCast& cast = it->second;
+    const std::int64_t remaining = std::clamp<std::int64_t>(cast.due_ms - _now_ms, 0, cast.duration_ms);
+    Value snapshot = {{"cast_id", cast.cast_id}, {"skill_id", cast.skill_id}, {"duration_ms", cast.duration_ms},
+                      {"remaining_ms", remaining}, {"target_id", cast.target_id}};
+    if (e.kind == Kind::MONSTER && cast.tile) {
+        const auto point = [](Cell c) { return Value{{"x", c.x}, {"y", c.y}}; };
+        snapshot["line_telegraph"] = {{"from", point(e.cell)}, {"to", point(*cast.tile)}, {"z", e.cell.z}};
+    } else if (cast.tile) {
+        snapshot["aoe_center"] = cell_record(*cast.tile);
+    }
+    return snapshot;
+}
+
+void WorldSim::cancel_cast_on_move(Entity& player) {
+    const auto it = _casts.find(player.id);
+    if (it == _casts.end()) return;
+    queue_event(player.cell, {{"type", "skill_cast_cancelled"}, {"source_id", player.id},
+                              {"data", {{"cast_id", it->second.cast_id}, {"skill_id", it->second.skill_id},
+                                        {"reason", "moved"}}}});
+    _casts.erase(it);
+}
+
+void WorldSim::revive(const Entity& caster, std::int64_t target_id) {
+    const auto it = _players.find(target_id);
+    if (it == _players.end() || !it->second.dead || it->second.cell.z != caster.cell.z) return;
+    Entity& p = it->second;
+    p.dead = false;
+    p.full["is_dead"] = false;
+    p.hp = std::max<std::int64_t>(1, derived(p).max_hp / 2);
+    p.stats_dirty = true;
+    ++p.version;
+    queue_event(p.cell, {{"type", "heal"}, {"source_id", caster.id}, {"target_id", p.id},
+                         {"data", {{"amount", p.hp}, {"heal_type", "hp"}}}});
+}
+
+std::vector<std::pair<std::int64_t, Cell>> WorldSim::dead_players_near(Cell at, int radius) const {
+    std::vector<std::pair<std::int64_t, Cell>> out;
+    for (const auto& [id, p] : _players)
+        if (p.dead && !_stalls.contains(id) && p.cell.z == at.z && cell_distance(p.cell, at) <= radius)
+            out.emplace_back(id, p.cell);
+    return out;
 }
 
 void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, const std::string& missile,

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/blessing_vfx.h"
+#include "src/effects/resurrection_vfx.h"
 #include "src/effects/class_skill_vfx.h"
 #include "src/effects/cleric_area_vfx.h"
 #include "src/effects/flame_wave_vfx.h"
@@ -13,6 +15,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/world_item.h"
 #include "src/game/game_root.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
 #include "src/systems/entity_manager.h"
 
 namespace game {
@@ -89,6 +92,34 @@ bool FightShowcase::area_picture_shows(GameRoot& root) {
         if (ground && fx->progress() >= 0.35) return true;
     }
     return false;
+}
+
+bool FightShowcase::support_ring_shows(GameRoot& root) {
+    const engine::Node* host = root.get_node("World/Effects");
+    if (!host) return false;
+    for (const auto& child : host->children()) {
+        const auto* ring = dynamic_cast<const BlessingVFX*>(child.get());
+        if (ring && ring->is_configured() && !ring->finishing && ring->progress() >= 0.5) return true;
+    }
+    return false;
+}
+
+bool FightShowcase::resurrection_shows(GameRoot& root) {
+    const engine::Node* host = root.get_node("World/Effects");
+    if (!host) return false;
+    for (const auto& child : host->children()) {
+        const auto* seal = dynamic_cast<const ResurrectionVFX*>(child.get());
+        if (seal && seal->is_configured() && !seal->finishing && seal->progress() >= 0.5) return true;
+    }
+    return false;
+}
+
+void FightShowcase::decline_trade_invite(GameRoot& root) {
+    const auto visit = [](const auto& self, engine::Node& node) -> void {
+        if (auto* invite = dynamic_cast<TradeInviteDialog*>(&node); invite && invite->is_visible_in_tree()) invite->decline();
+        for (const auto& child : node.children()) self(self, *child);
+    };
+    visit(visit, root);
 }
 
 }  // namespace game

@@ -19,6 +19,12 @@ public:
     // Whether a class skill's area picture (or an area flash) stands in the world past a
     // third of its life, so a capture shows it well under way.
     [[nodiscard]] static bool area_picture_shows(GameRoot& root);
+    // A support ring past the middle of its cast, under whoever it blesses; a resurrection's
+    // seals the same.
+    [[nodiscard]] static bool support_ring_shows(GameRoot& root);
+    [[nodiscard]] static bool resurrection_shows(GameRoot& root);
+    // Declines a shown trade invite, so the picture under it is seen.
+    static void decline_trade_invite(GameRoot& root);
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
+#include "src/dev/cast_effects_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/combat_feedback_showcase.h"
 #include "src/dev/combat_picture_hold.h"
@@ -152,6 +153,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_effect_kit", [](GameRoot& root) { EffectKitShowcase::open_board(root); }},
     {"open_class_skills", [](GameRoot& root) { ClassSkillsShowcase::open_board(root); }},
     {"open_area_effects", [](GameRoot& root) { AreaEffectsShowcase::open_board(root); }},
+    {"open_cast_effects", [](GameRoot& root) { CastEffectsShowcase::open_board(root); }},
     {"open_melee_swings", [](GameRoot& root) { CombatFeedbackShowcase::open_melee_board(root); }},
     {"open_combat_feedback", [](GameRoot& root) { CombatFeedbackShowcase::open_combat_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
@@ -190,6 +192,17 @@ constexpr RootCall ROOT_CALLS[] = {
     {"end_run_on_area_picture",
      [](GameRoot& root) {
          if (FightShowcase::area_picture_shows(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"decline_trade_invite", [](GameRoot& root) { FightShowcase::decline_trade_invite(root); }},
+    {"end_run_on_support_ring",
+     [](GameRoot& root) {
+         if (FightShowcase::support_ring_shows(root))
+             if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    {"end_run_on_resurrection",
+     [](GameRoot& root) {
+         if (FightShowcase::resurrection_shows(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
      }},
     {"end_run_on_condition",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/io/ProjectSettings.h"
+#include "engine/render/Viewport.h"
 #include "src/effects/effect_anchoring.h"
 
 namespace game {
@@ -15,8 +16,10 @@ double EffectNode::progress_of(double elapsed, double duration) {
     return std::clamp(elapsed / std::max(duration, MIN_PROGRESS_DURATION), 0.0, 1.0);
 }
 
+std::int64_t EffectNode::clamp_cast_ms(std::int64_t ms) { return std::clamp<std::int64_t>(ms, 0, MAX_CAST_MS); }
+
 EffectNode::CastClock EffectNode::cast_clock(std::int64_t duration_ms, std::int64_t remaining_ms) {
-    const std::int64_t whole = std::max<std::int64_t>(duration_ms, 0);
+    const std::int64_t whole = clamp_cast_ms(duration_ms);
     const std::int64_t left = remaining_ms < 0 ? whole : std::clamp<std::int64_t>(remaining_ms, 0, whole);
     return {static_cast<double>(whole) / 1000.0, static_cast<double>(whole - left) / 1000.0};
 }
@@ -53,6 +56,12 @@ bool EffectNode::_place(engine::Vector2 position, int floor, int z_offset) {
     set_z_as_relative(false);
     set_z_index(floor_z(floor, z_offset));
     return true;
+}
+
+std::optional<engine::Rect2> EffectNode::_local_view_rect() const {
+    const engine::Viewport* view = is_inside_tree() ? get_viewport() : nullptr;
+    if (!view) return std::nullopt;
+    return get_global_transform_with_canvas().affine_inverse().xform_rect(view->get_visible_rect());
 }
 
 void EffectNode::_finish_configure(const std::string& name) {

@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "engine/core/Color.h"
+#include "engine/core/Rect2.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Node2D.h"
 #include "src/services/web_socket_service_links.h"
@@ -55,6 +57,8 @@ public:
     // A cast countdown that the server never finished frees itself this long after its end.
     static constexpr double CAST_EXPIRY_GRACE = 1.0;
     static constexpr double LEAK_GRACE_SECONDS = 1.0;
+    // Server cast times are taken within 0..this (one hour) before any arithmetic on them.
+    static constexpr std::int64_t MAX_CAST_MS = 3'600'000;
 
     static constexpr std::string_view REDUCED_MOTION_SETTING = "game/general/reduced_motion";
     // The longest skill id a node name carries.
@@ -93,6 +97,7 @@ public:
         double elapsed = 0.0;
     };
     [[nodiscard]] static CastClock cast_clock(std::int64_t duration_ms, std::int64_t remaining_ms);
+    [[nodiscard]] static std::int64_t clamp_cast_ms(std::int64_t ms);
 
     // A colour written as six hex digits, opaque.
     [[nodiscard]] static constexpr engine::Color rgb(std::uint32_t hex) {
@@ -113,6 +118,8 @@ protected:
     // Places the node on whole pixels in the floor's band; false (nothing changed) for a point
     // that is not finite.
     bool _place(engine::Vector2 position, int floor, int z_offset);
+    // The visible screen in this node's own coordinates; none outside a running scene.
+    [[nodiscard]] std::optional<engine::Rect2> _local_view_rect() const;
     // The last step of a successful configure.
     void _finish_configure(const std::string& name);
     // False when the followed actor is lost and the effect ends with it.

@@ -28,6 +28,8 @@ public:
     // Its facing word ("down", "up_left", ...).
     [[nodiscard]] virtual std::string_view effect_facing() const = 0;
     [[nodiscard]] virtual bool is_dead() const = 0;
+    // Lying down without being dead; characters that cannot do so never are.
+    [[nodiscard]] virtual bool is_playing_dead() const { return false; }
 
 protected:
     ~EffectTarget() = default;

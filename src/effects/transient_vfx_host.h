@@ -10,9 +10,9 @@
 //
 // The class skill requests build their pictures (transient_vfx_host_skills.cpp)
 // and the combat feedback (swings, whirls, cooldown puffs, death dissolves, chain
-// sparks) is made and admitted (transient_vfx_host_combat.cpp); an area cast's
-// countdown is drawn as its footprint; the requests whose effects have not landed
-// yet only record what they are asked to do. Every request is also written to
+// sparks) is made and admitted (transient_vfx_host_combat.cpp); casts show their
+// rings, seals and telegraphs, one telegraph per source (transient_vfx_host_casts.cpp);
+// the requests whose effects have not landed yet only record what they are asked to do. Every request is also written to
 // `calls` (its ids and sizes joined by ":", in the order of its parameters), so
 // the scene's wiring can be seen and tested.
 
@@ -46,6 +46,11 @@ class ArcherSkillVFX;
 class ClericAreaVFX;
 class FlameWaveVFX;
 class AoEIndicatorVFX;
+class BlessingVFX;
+class ChargeTelegraphVFX;
+class EffectNode;
+class RainOfArrowsCastVFX;
+class ResurrectionVFX;
 class BladeWhirlVFX;
 class ChainSparkVFX;
 class CooldownFailVFX;
@@ -56,16 +61,12 @@ class TransientVFXHost : public engine::Node2D {
 public:
     using Value = engine::Value;
     static constexpr std::string_view NODE_NAME = "Effects";
-    // Telegraphs are one per source; sources that never end theirs are dropped past this.
-    static constexpr std::size_t MAX_TELEGRAPHS = 4096;
-
     static constexpr int DEFAULT_MAX_ACTIVE_EFFECTS = 24;
     static constexpr float SCREEN_BOUNDS_PAD = EffectAnchoring::SCREEN_BOUNDS_PAD;
     static constexpr int MAX_SWIFT_FOOT_EFFECTS = 6;
     static constexpr int SWIFT_FOOT_RESERVED_SLOTS = 4;
 
     TransientVFXHost() : engine::Node2D(std::string(NODE_NAME)) {}
-    void _process(double delta) override;
 
     // --- the budget ---
     // The cap of effects plus trail stamps; 0 or less acts as 1.
@@ -85,7 +86,7 @@ public:
         std::unique_ptr<engine::Node2D> node = std::move(effect);
         return admit_transient(node) ? built : nullptr;
     }
-    // A cast countdown, told apart by exact class: the area of a cast.
+    // A cast countdown, told apart by exact class: an area's, a rain of arrows' or a charge line.
     [[nodiscard]] static bool _is_aoe_cast_effect(const engine::Node* effect);
     // Drops the entries that are gone or wait for their deferred free.
     void _prune_effects();
@@ -131,9 +132,6 @@ public:
     [[nodiscard]] bool world_bounds_visible(const engine::Rect2& world_bounds) const {
         return EffectAnchoring::world_bounds_visible(*this, world_bounds);
     }
-    // The drawn area of a source's live telegraph, null when it has none (or its scope draws none).
-    [[nodiscard]] engine::Node* telegraph_area(std::int64_t source) const;
-    [[nodiscard]] std::size_t drawn_areas() const { return _areas.size(); }
 
     // --- combat feedback: each answers the effect it made (or found), null when it refused ---
     // The dissolve of a dying monster's last frame: refused for a missing, freed, hidden or
@@ -186,22 +184,52 @@ public:
     template <class T>
     T* _find_target_effect(std::int64_t source, std::int64_t target, std::string_view skill);
 
-    // --- casts ---
-    void spawn_support_cast(std::int64_t source, std::int64_t cast, const std::string& skill, std::int64_t target,
-                            engine::Node*, std::int64_t duration_ms, std::int64_t remaining_ms);
-    void spawn_resurrection_cast(std::int64_t source, std::int64_t cast, engine::Node*, std::int64_t target,
-                                 engine::Node*, std::int64_t duration_ms, std::int64_t remaining_ms);
-    void spawn_rain_of_arrows_cast_vfx(std::int64_t source, std::int64_t cast, WireCell center, int radius,
-                                       std::int64_t duration_ms, std::int64_t remaining_ms);
-    void spawn_aoe_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
-                                  const std::string& scope, int radius, int max_targets, WireCell center,
-                                  std::int64_t duration_ms, std::int64_t remaining_ms);
-    void spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill, WireCell from,
-                                     WireCell to, std::int64_t duration_ms, std::int64_t remaining_ms);
+    // --- casts (transient_vfx_host_casts.cpp) ---
+    // A ring under a support cast's target: refused for a target hidden, dead, playing dead or
+    // off screen (culled before the duplicate search). A ring of the same cast and skill is
+    // re-timed (for remaining_ms >= 0) and returned; otherwise the caster's other ring and the
+    // target's ring of that skill go first.
+    BlessingVFX* spawn_support_cast(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                    std::int64_t target, engine::Node* target_node, std::int64_t duration_ms,
+                                    std::int64_t remaining_ms = -1);
+    BlessingVFX* spawn_blessing_cast(std::int64_t source, std::int64_t cast, std::int64_t target,
+                                     engine::Node* target_node, std::int64_t duration_ms, std::int64_t remaining_ms = -1);
+    // True when a ring of that cast was told to fade out.
+    bool finish_support_cast(std::int64_t source, std::int64_t cast);
+    bool finish_blessing_cast(std::int64_t source, std::int64_t cast) { return finish_support_cast(source, cast); }
+    // One per caster; a dead target is no reason to refuse, a hidden actor is.
+    ResurrectionVFX* spawn_resurrection_cast(std::int64_t source, std::int64_t cast, engine::Node* source_node,
+                                             std::int64_t target, engine::Node* target_node, std::int64_t duration_ms,
+                                             std::int64_t remaining_ms = -1);
+    // Fades the cast's ring and resurrection (the flare only when successful); true when one was told.
+    bool finish_cast_vfx(std::int64_t source, std::int64_t cast, bool successful = false);
+
+    // Cast telegraphs, one per source of any kind: a request for the cast the source shows
+    // returns that telegraph (re-timed for remaining_ms >= 0), one for another cast retires
+    // it first (it stays retired if the new one is refused). Never culled.
+    EffectNode* spawn_aoe_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                         const std::string& scope, int radius, int max_targets, WireCell center,
+                                         std::int64_t duration_ms, std::int64_t remaining_ms = -1);
+    EffectNode* spawn_rain_of_arrows_cast_vfx(std::int64_t source, std::int64_t cast, WireCell center, int radius,
+                                              std::int64_t duration_ms, std::int64_t remaining_ms = -1);
+    EffectNode* spawn_charge_cast_telegraph(std::int64_t source, std::int64_t cast, const std::string& skill,
+                                            WireCell from, WireCell to, std::int64_t duration_ms,
+                                            std::int64_t remaining_ms = -1);
+    // True when the source's telegraph of that cast was removed; a late cancel of an older
+    // cast leaves the newer one.
     bool cancel_aoe_cast_telegraph(std::int64_t source, std::int64_t cast);
-    bool finish_cast_vfx(std::int64_t source, std::int64_t cast, bool successful);
-    // The cast id of the source's live telegraph, 0 when none.
-    [[nodiscard]] std::int64_t telegraph_cast(std::int64_t source) const;
+    void clear_aoe_cast_telegraphs();
+    // Queries over the registry (each prunes first).
+    [[nodiscard]] int aoe_cast_telegraph_count();
+    [[nodiscard]] int rain_of_arrows_cast_count();
+    [[nodiscard]] int generic_aoe_cast_telegraph_count();
+    [[nodiscard]] RainOfArrowsCastVFX* rain_of_arrows_cast_effect(std::int64_t source);
+    // The source's telegraph of any kind, null when it has none.
+    [[nodiscard]] EffectNode* aoe_cast_telegraph(std::int64_t source);
+    // The cast id of the source's telegraph of any kind, 0 when it has none.
+    [[nodiscard]] std::int64_t active_aoe_cast_id(std::int64_t source);
+    void _on_aoe_cast_exited(std::int64_t source, std::int64_t cast, const engine::Node* effect);
+    void _prune_aoe_casts();
 
     // --- relocations, trails, overlays, fields ---
     void spawn_mobility(std::int64_t source, const std::string& skill, const Value& relocation, engine::Node*);
@@ -210,12 +238,6 @@ public:
     void sync_healing_fields(const Value& snapshots, const Value& activations);
     void activate_healing_field(const Value& activation);
 
-    void clear_aoe_cast_telegraphs() {
-        _telegraphs.clear();
-        _active_aoe_casts.clear();
-        _clear_areas();
-        calls.add("clear_aoe_cast_telegraphs");
-    }
     // Frees every admitted effect at once, empties the telegraphs and fields, and clears the
     // managers' tracks; the managers and the nodes outside the budget stay.
     void clear_transients();
@@ -225,34 +247,26 @@ public:
     EffectCallLog calls;
 
 private:
-    // A drawn area: its node, the seconds it has left, and the source whose telegraph it is (0: an indicator).
-    struct Area {
-        engine::ObjectRef<engine::Node> node;
-        double seconds_left = 0.0;
-        std::int64_t source = 0;
-        std::int64_t cast = 0;
-    };
     bool _admit(engine::Node2D* effect, std::unique_ptr<engine::Node2D>* owned);
     [[nodiscard]] int _live_stamps() const;
-    // An evicted telegraph's cast is no longer live.
+    // An evicted telegraph leaves the registry.
     void _forget_telegraph_of(const engine::Node* effect);
-    // True when a new telegraph was set (false: the live one of that cast, only resynced).
-    bool _set_telegraph(std::int64_t source, std::int64_t cast, const std::string& name, std::string arg,
-                        std::int64_t remaining_ms);
-    // The countdown of an area cast, kept until the cast lands or ends (seconds_left of Area).
-    void _draw_area(std::int64_t source, std::int64_t cast, const std::string& skill, const std::string& scope,
-                    int radius, int max_targets, WireCell center, std::int64_t duration_ms, std::int64_t remaining_ms);
+    // Steps 1 to 4 of a telegraph request: the source's live telegraph of this cast, if any
+    // (`found` true); otherwise the older one is retired and a new one may be built.
+    EffectNode* _telegraph_of_cast(std::int64_t source, std::int64_t cast, std::int64_t duration_ms,
+                                   std::int64_t remaining_ms, bool& found);
+    // The tail of a telegraph request: admitted and registered, else freed.
+    EffectNode* _register_telegraph(std::unique_ptr<EffectNode> telegraph);
     // The last steps of every request: configured and admitted, else freed at once.
     template <class T, class Configure>
     T* _build(Configure&& configure);
-    void _drop_area_of(std::int64_t source);
-    void _clear_areas();
-    std::map<std::int64_t, std::int64_t> _telegraphs;  // source id -> cast id of its telegraph
-    std::vector<Area> _areas;
+    // Live admitted effects of exactly class T (a copy: the caller may free them).
+    template <class T>
+    std::vector<T*> _live_of();
 
     std::vector<engine::ObjectRef<engine::Node2D>> _active_effects;  // oldest admission first
-    // The cast telegraph of each source and the persistent healing fields, by their effects
-    // (filled by the effects of casts and fields).
+    // The cast telegraph of each source (every one admitted, so the budget caps it) and the
+    // persistent healing fields, by their effects.
     std::map<std::int64_t, engine::ObjectRef<engine::Node2D>> _active_aoe_casts;
     std::map<std::int64_t, engine::ObjectRef<engine::Node2D>> _healing_fields;
     engine::ObjectRef<engine::Node> _swift_foot_trail;

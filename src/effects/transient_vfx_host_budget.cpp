@@ -4,6 +4,8 @@
 #include <typeinfo>
 
 #include "src/effects/aoe_indicator_vfx.h"
+#include "src/effects/charge_telegraph_vfx.h"
+#include "src/effects/rain_of_arrows_cast_vfx.h"
 #include "src/effects/entity_condition_link.h"
 #include "src/effects/swift_foot_trail_link.h"
 #include "src/effects/transient_vfx_host.h"
@@ -19,7 +21,7 @@ bool live(const engine::Node* node) { return node && !node->is_queued_for_deleti
 bool TransientVFXHost::_is_aoe_cast_effect(const engine::Node* effect) {
     if (!live(effect)) return false;
     if (typeid(*effect) == typeid(AoEIndicatorVFX)) return static_cast<const AoEIndicatorVFX*>(effect)->is_cast_countdown;
-    return false;
+    return typeid(*effect) == typeid(RainOfArrowsCastVFX) || typeid(*effect) == typeid(ChargeTelegraphVFX);
 }
 
 bool TransientVFXHost::admit_transient(std::unique_ptr<engine::Node2D>& effect) {
@@ -82,11 +84,6 @@ void TransientVFXHost::_on_effect_exited(const engine::Node* effect) {
 void TransientVFXHost::_forget_telegraph_of(const engine::Node* effect) {
     for (auto it = _active_aoe_casts.begin(); it != _active_aoe_casts.end();)
         it = it->second.get() == effect ? _active_aoe_casts.erase(it) : std::next(it);
-    for (const Area& area : _areas) {
-        if (area.node.get() != effect || area.source == 0) continue;
-        if (auto it = _telegraphs.find(area.source); it != _telegraphs.end() && it->second == area.cast)
-            _telegraphs.erase(it);
-    }
 }
 
 void TransientVFXHost::set_swift_foot_trail(engine::Node* manager) {
@@ -122,8 +119,6 @@ void TransientVFXHost::clear_transients() {
     for (const auto& ref : admitted)
         if (engine::Node2D* effect = ref.get()) effect->free();
     _active_aoe_casts.clear();
-    _telegraphs.clear();
-    _clear_areas();
     if (_trail_link && _swift_foot_trail.get()) _trail_link->clear_all();
     if (_condition_link && _entity_condition_vfx.get()) _condition_link->clear_all();
     const auto fields = std::move(_healing_fields);

@@ -126,7 +126,7 @@ public:
     [[nodiscard]] bool is_dead() const override { return _is_dead; }
     // The same value again does nothing.
     void set_playing_dead(bool playing_dead);
-    [[nodiscard]] bool is_playing_dead() const { return _is_playing_dead; }
+    [[nodiscard]] bool is_playing_dead() const override { return _is_playing_dead; }
     // --- what the world's shadows read ---
     [[nodiscard]] int shadow_floor() const override { return current_z; }
     [[nodiscard]] const engine::AnimatedSprite2D* shadow_picture() const override { return anim(); }

@@ -157,9 +157,9 @@ TEST_F(EffectAnchors, AnAreaFlashOffScreenIsNotBuiltButACastsAreaIs) {
     EXPECT_EQ(host->aoe_indicator_count(), 0) << "far off the 100 px view";
     EXPECT_NE(host->spawn_aoe_indicator(5, "frost_nova", "area_enemies", 1, 0, {4, 1, 0}), nullptr);
     EXPECT_EQ(host->aoe_indicator_count(), 1) << "its footprint reaches into the view";
-    EXPECT_EQ(host->drawn_areas(), 0u) << "a flash is no cast's area";
+    EXPECT_EQ(host->aoe_cast_telegraph_count(), 0) << "a flash is no cast's area";
     host->spawn_aoe_cast_telegraph(6, 3, "frost_nova", "area_enemies", 1, 0, {40, 40, 0}, 2000, -1);
-    EXPECT_NE(host->telegraph_area(6), nullptr) << "a countdown is never culled";
+    EXPECT_NE(host->aoe_cast_telegraph(6), nullptr) << "a countdown is never culled";
 }
 
 }  // namespace

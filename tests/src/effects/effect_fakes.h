@@ -76,12 +76,14 @@ public:
     [[nodiscard]] std::string_view effect_facing() const override { return facing; }
     [[nodiscard]] int effect_floor() const override { return floor; }
     [[nodiscard]] bool is_dead() const override { return dead; }
+    [[nodiscard]] bool is_playing_dead() const override { return playing_dead; }
 
     engine::Vector2 presentation_offset;
     ServerCells cells;
     std::string facing = "down";
     int floor = 0;
     bool dead = false;
+    bool playing_dead = false;
 };
 
 // A monster as the death dissolve reads it: a character with a server id (its body

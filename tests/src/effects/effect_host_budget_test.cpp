@@ -169,17 +169,17 @@ TEST_F(EffectHostBudget, AnEffectThatLeavesTheTreeLeavesTheListOnceAndIsFreedOnc
 TEST_F(EffectHostBudget, AnEvictedTelegraphLeavesTheTelegraphRegistry) {
     host->max_active_effects = 1;
     host->spawn_aoe_cast_telegraph(5, 9, "frost_nova", "area_enemies", 1, 0, {1, 1, 0}, 3000, -1);
-    ASSERT_NE(host->telegraph_area(5), nullptr);
+    ASSERT_NE(host->aoe_cast_telegraph(5), nullptr);
     host->spawn_aoe_cast_telegraph(6, 10, "frost_nova", "area_enemies", 1, 0, {2, 2, 0}, 3000, -1);
-    EXPECT_EQ(host->telegraph_area(5), nullptr) << "a telegraph gives way to a telegraph";
-    EXPECT_EQ(host->telegraph_cast(5), 0) << "and its cast is forgotten";
+    EXPECT_EQ(host->aoe_cast_telegraph(5), nullptr) << "a telegraph gives way to a telegraph";
+    EXPECT_EQ(host->active_aoe_cast_id(5), 0) << "and its cast is forgotten";
     EXPECT_FALSE(host->cancel_aoe_cast_telegraph(5, 9));
-    EXPECT_EQ(host->telegraph_cast(6), 10);
+    EXPECT_EQ(host->active_aoe_cast_id(6), 10);
     EXPECT_EQ(host->aoe_indicator_count(), 1);
     // An area use's flash is ordinary: with only telegraphs holding the budget it is not drawn.
     EXPECT_EQ(host->spawn_aoe_indicator(7, "frost_nova", "area_enemies", 1, 0, {3, 3, 0}), nullptr);
     EXPECT_EQ(host->aoe_indicator_count(), 1);
-    EXPECT_EQ(host->telegraph_cast(6), 10);
+    EXPECT_EQ(host->active_aoe_cast_id(6), 10);
 }
 
 TEST_F(EffectHostBudget, ClearingLeavesNoAdmittedEffectAndKeepsTheManagers) {
@@ -198,8 +198,8 @@ TEST_F(EffectHostBudget, ClearingLeavesNoAdmittedEffectAndKeepsTheManagers) {
     host->clear_transients();
     for (const auto& ref : admitted) EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(host->admitted_entries(), 0u);
-    EXPECT_EQ(host->drawn_areas(), 0u);
-    EXPECT_EQ(host->telegraph_cast(5), 0);
+    EXPECT_EQ(host->aoe_cast_telegraph_count(), 0);
+    EXPECT_EQ(host->active_aoe_cast_id(5), 0);
     EXPECT_EQ(trail->stamps, 0);
     EXPECT_EQ(trail->clears, 2);
     EXPECT_EQ(conditions->clears, 2);

@@ -284,7 +284,7 @@ TEST_F(WorldUpdate, AMapChangeOrALostConnectionClearsCastsEffectsAndTheRegistry)
     EXPECT_EQ(host->calls.count("clear_aoe_cast_telegraphs"), 1u);
     EXPECT_EQ(host->calls.count("clear_transients"), 1u);
     EXPECT_EQ(host->active_effect_count(), 0) << "the map change leaves no effect behind";
-    EXPECT_EQ(host->drawn_areas(), 0u);
+    EXPECT_EQ(host->aoe_cast_telegraph_count(), 0);
     EXPECT_EQ(lingering.get(), nullptr);
     EXPECT_TRUE(reg->other_players.empty());
     EXPECT_TRUE(reg->monsters.empty());

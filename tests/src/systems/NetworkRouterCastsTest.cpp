@@ -73,7 +73,7 @@ TEST_F(NetworkRouterCasts, ANewerCastEndsTheOlderOneAndEndsForOtherCastIdsLeaveT
     ASSERT_TRUE(events(Value::array({event("skill_cast_cancelled", 20, {{"cast_id", 99}, {"skill_id", "meteor"}})})));
     EXPECT_EQ(router->active_skill_cast_id(20), 2);
     EXPECT_EQ(ui->active_progress_bar_owner(other(20)), "skill:20:2");
-    EXPECT_EQ(host->telegraph_cast(20), 2);
+    EXPECT_EQ(host->active_aoe_cast_id(20), 2);
 
     // A resurrection of the own character: completed it succeeds, cancelled it fails.
     ASSERT_TRUE(events(Value::array({cast_started(20, 3, "arcane_ward", 4000, {{"target_id", 7}})})));
@@ -159,7 +159,7 @@ TEST_F(NetworkRouterCasts, AMonsterLeavingTheViewKeepsItsChargeLineButLosesItsBa
 
     ASSERT_TRUE(send_update({{"removals", Value::array({{{"id", 60}, {"type", "monster"}, {"reason", "out_of_range"}}})}}));
     EXPECT_EQ(router->active_skill_cast_id(60), 0);
-    EXPECT_EQ(host->telegraph_cast(60), 8);
+    EXPECT_EQ(host->active_aoe_cast_id(60), 8);
     EXPECT_TRUE(calls("finish_cast_vfx").empty());
     if (monster(60)) {
         EXPECT_FALSE(ui->has_progress_bar_owner(monster(60), "skill:60:8"));
