@@ -266,6 +266,8 @@ private:
         std::int64_t cast = 0;
     };
     bool _admit(engine::Node2D* effect, std::unique_ptr<engine::Node2D>* owned);
+    // The steps of a field's activation (the request and the update's activations both run them).
+    HealingFieldVFX* _activate_field(const Value& activation);
     [[nodiscard]] int _live_stamps() const;
     // An evicted telegraph's cast is no longer live.
     void _forget_telegraph_of(const engine::Node* effect);

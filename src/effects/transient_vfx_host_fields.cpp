@@ -91,7 +91,7 @@ void TransientVFXHost::sync_healing_fields(const Value& snapshots, const Value& 
         for (const Value& activation : activations) {
             const std::int64_t id = activation.is_object() ? val::get_int(activation, "id") : 0;
             if (id == 0 || !handled.insert(id).second) continue;
-            activate_healing_field(activation);
+            _activate_field(activation);
         }
     std::vector<engine::ObjectRef<engine::Node2D>> stale;
     for (auto it = _healing_fields.begin(); it != _healing_fields.end();) {
@@ -108,6 +108,10 @@ void TransientVFXHost::sync_healing_fields(const Value& snapshots, const Value& 
 
 HealingFieldVFX* TransientVFXHost::activate_healing_field(const Value& activation) {
     calls.add("activate_healing_field", val::get(activation, "id").dump());
+    return _activate_field(activation);
+}
+
+HealingFieldVFX* TransientVFXHost::_activate_field(const Value& activation) {
     if (!activation.is_object()) return nullptr;
     const std::int64_t id = val::get_int(activation, "id");
     const std::int64_t owner = val::get_int(activation, "owner_id");
