@@ -39,7 +39,7 @@ public:
     }
 };
 
-// Walks along its row at 3 px a frame and starts over at its end: a jump, so the trail starts afresh.
+// Walks along its row at 6 px a frame and starts over at its end: a jump, so the trail starts afresh.
 class Walker : public engine::Node2D, public LastingEffectActor {
 public:
     Walker(Vector2 from, float length) : engine::Node2D("TrailWalker"), _from(from), _length(length) {
@@ -47,7 +47,7 @@ public:
         set_process(true);
     }
     void _process(double) override {
-        Vector2 p = get_position() + Vector2{3, 0};
+        Vector2 p = get_position() + Vector2{6, 0};
         if (p.x > _from.x + _length) p = _from;
         set_position(p);
     }
@@ -181,8 +181,8 @@ void LastingEffectsShowcase::open_board(GameRoot& root) {
     auto* trail = board->add_new<SwiftFootTrailVFX>();
     trail->configure([](const engine::Node* node) { return capture_entity_sprite(node); });
     auto* walker = board->add_new<Walker>(cell_center(4, 0) + Vector2{-40, 8}, CELL * 3.6f);
-    walker->set_scale({2, 2});
-    body_copy(*walker, source);
+    // The body, not the walker, is doubled: a stamp copies the body's own transform.
+    body_copy(*walker, source)->set_scale({2, 2});
     trail->sync_condition(1, walker, 60000);
 }
 
