@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "src/effects/effect_anchoring.h"
 #include "src/effects/effect_kit.h"
 
 namespace game {
@@ -164,7 +165,9 @@ void HealingFieldVFX::_process(double delta) {
     _redraw_accumulator += d;
     if (_redraw_accumulator >= IDLE_REDRAW_STEP) {
         _redraw_accumulator = std::fmod(_redraw_accumulator, IDLE_REDRAW_STEP);
-        _request_redraw();
+        // A field nobody sees is not redrawn: with hundreds lying about, only those on screen cost.
+        const auto* host = dynamic_cast<const engine::Node2D*>(get_parent());
+        if (!host || EffectAnchoring::world_bounds_visible(*host, visual_bounds(get_position()))) _request_redraw();
     }
 }
 

@@ -2,8 +2,8 @@
 // One healing field the server keeps on a tile: a dark green pad with a turning
 // segmented ring and a white plus, kept in step with the server's records by the
 // effect host's field registry. It has no clock that ends it while it lies idle
-// (the host frees it when an update stops listing it); once activated it plays a
-// short burst and frees itself.
+// (the host frees it when an update stops listing it), and off screen it is not
+// redrawn; once activated it plays a short burst and frees itself.
 
 #include <cstdint>
 

@@ -91,7 +91,7 @@ TEST(HealingFieldRecords, ConfigureTakesOnlyWholeRecordsAndSnapshotsKeepWhatThey
     EXPECT_EQ(bounds.end(), (engine::Vector2{74, 74}));
 }
 
-TEST_F(HealingFields, AnIdleFieldRedrawsAtMostThirtyTimesASecondAndNeverEndsByItself) {
+TEST_F(HealingFields, AnIdleFieldRedrawsAtMostThirtyTimesASecondOnlyOnScreenAndNeverEndsByItself) {
     for (const double fps : {144.0, 20.0}) {
         host->sync_healing_fields(Value::array({field(5, cell(2, 2), 0)}));
         HealingFieldVFX* fx = host->healing_field_effect(5);
@@ -106,6 +106,12 @@ TEST_F(HealingFields, AnIdleFieldRedrawsAtMostThirtyTimesASecondAndNeverEndsByIt
         host->clear_healing_fields();
         EXPECT_EQ(host->healing_field_count(), 0);
     }
+    host->sync_healing_fields(Value::array({field(6, cell(40, 40))}));
+    HealingFieldVFX* unseen = host->healing_field_effect(6);
+    ASSERT_NE(unseen, nullptr);
+    const std::uint64_t before = unseen->redraw_requests();
+    for (int i = 0; i < 30; ++i) tree.step(1.0 / 20.0);
+    EXPECT_EQ(unseen->redraw_requests(), before) << "off the view: not redrawn";
 }
 
 TEST_F(HealingFields, EachUpdateKeepsTheListedFieldsFreesTheStaleAndBurstsTheActivated) {
