@@ -11,8 +11,9 @@
 // The class skill requests build their pictures (transient_vfx_host_skills.cpp)
 // and the combat feedback (swings, whirls, cooldown puffs, death dissolves, chain
 // sparks) is made and admitted (transient_vfx_host_combat.cpp); an area cast's
-// countdown is drawn as its footprint; the requests whose effects have not landed
-// yet only record what they are asked to do. Every request is also written to
+// countdown is drawn as its footprint; the healing fields, their bursts and the
+// trail and condition managers live in transient_vfx_host_fields.cpp; the requests
+// whose effects have not landed yet only record what they are asked to do. Every request is also written to
 // `calls` (its ids and sizes joined by ":", in the order of its parameters), so
 // the scene's wiring can be seen and tested.
 

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins the effect tests share: a one-shot effect on the standard clock, a
 // trail manager whose stamps share the budget, a condition manager, and a
-// character and a monster that effects read through their interfaces.
+// character and a monster that effects read through their interfaces (the character
+// also as the lasting overlays and the trail read it).
 
 #include <string>
 
