@@ -137,6 +137,11 @@ GameRules GameRules::from(const Value& data) {
         e.chain_radius = static_cast<int>(clamped(k, "chain_radius", 0, 0, 8));
         if (const Value& c = val::get_object(k, "condition"); !c.empty())
             e.condition = {val::get_string(c, "id"), 1.0, clamped(c, "duration_ms", 0, 0, 600'000), clamped(c, "value", 0, 0, BIG)};
+        if (const Value& c = val::get_object(k, "self_condition"); !c.empty())
+            e.self_condition = {val::get_string(c, "id"), 1.0, clamped(c, "duration_ms", 0, 0, 600'000),
+                                clamped(c, "value", 0, 0, BIG)};
+        e.field_ms = clamped(k, "field_ms", 0, 0, 600'000);
+        e.field_heal = clamped(k, "field_heal", 0, 0, BIG);
         rules._skills.push_back(std::move(e));
     }
     for (const auto& [name, gives] : val::get_object(data, "attributes").items()) {

@@ -68,6 +68,9 @@ struct SkillEffect {
     int hit_count = 1;          // a multi-hit strike lands this many blows, shown one by one
     int chain_targets = 0;      // a chain jumps on through up to this many monsters...
     int chain_radius = 0;       // ...each within this many cells of the one before
+    ConditionChance self_condition;  // laid on the user itself
+    std::int64_t field_ms = 0;       // a healing field laid on the target tile lasts this long...
+    std::int64_t field_heal = 0;     // ...and heals whoever steps on it first by this much
 };
 
 struct CombatTuning {

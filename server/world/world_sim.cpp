@@ -519,6 +519,7 @@ void WorldSim::tick(std::int64_t now_ms) {
         else if (e.kind == Kind::NPC) move_npc(e, now_ms);
     }
     fight_tick(now_ms);
+    fields_tick(now_ms);
     _in_tick = false;
 }
 
@@ -659,8 +660,10 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         if (at.z == viewer.cell.z && std::abs(at.x - viewer.cell.x) <= VIEW_RADIUS_X &&
             std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
             events.push_back(event);
+    const bool fields_changed = known.fields_version != _fields_version;
+    known.fields_version = _fields_version;
     const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
-                       removals.empty() && events.empty() && pile_cells.empty();
+                       removals.empty() && events.empty() && pile_cells.empty() && !fields_changed;
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
     Value update = Value::object();
@@ -672,6 +675,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     update["items"] = std::move(lists[3]);
     update["removals"] = std::move(removals);
     if (!events.empty()) update["events"] = std::move(events);
+    update["healing_fields"] = healing_fields_on(viewer.cell.z);
     return update;
 }
 

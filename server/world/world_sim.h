@@ -308,7 +308,23 @@ private:
         std::unordered_map<Key, Seen> seen;
         std::uint64_t round = 0;
         bool greeted = false;  // the first update goes out even when empty
+        std::uint64_t fields_version = 0;  // the healing fields as last told
     };
+    // A healing field on the ground (world_sim_fields.cpp): the first to step on it is healed.
+    struct HealingField {
+        std::int64_t id = 0, owner_id = 0;
+        Cell cell;
+        std::int64_t until_ms = 0, heal = 0;
+    };
+    static constexpr std::size_t MAX_HEALING_FIELDS = 64;
+    static constexpr std::size_t MAX_FIELDS_PER_OWNER = 3;
+    void lay_healing_field(const Entity& owner, Cell at, const SkillEffect& effect, std::int64_t now_ms);
+    // Triggers the fields something living stands on and drops the expired.
+    void fields_tick(std::int64_t now_ms);
+    [[nodiscard]] engine::Value healing_fields_on(std::int64_t floor) const;
+    std::vector<HealingField> _healing_fields;
+    std::int64_t _next_field_id = 1;
+    std::uint64_t _fields_version = 1;
 
     [[nodiscard]] bool occupied_by_blocker(Cell cell) const;
     // Every change of a player's cell goes through here, so the store hears of each.

@@ -136,6 +136,8 @@ void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::i
         emit(caster.cell, Value{{"type", "heal"}, {"source_id", caster.id}, {"target_id", caster.id},
                                                      {"data", {{"amount", caster.hp - before}, {"heal_type", "hp"}}}});
     }
+    if (!effect->self_condition.id.empty()) afflict(caster, effect->self_condition, caster.id, now_ms);
+    if (effect->field_ms > 0 && tile) lay_healing_field(caster, *tile, *effect, now_ms);
     if (effect->damage <= 0 && effect->power <= 0.0) return;
     const auto amount = static_cast<std::int64_t>(
         std::llround(static_cast<double>(effect->damage) + effect->power * static_cast<double>(fighter(caster).attack)));

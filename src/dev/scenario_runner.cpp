@@ -30,6 +30,7 @@
 #include "src/dev/cast_effects_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/combat_feedback_showcase.h"
+#include "src/dev/lasting_effects_showcase.h"
 #include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
@@ -156,6 +157,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_cast_effects", [](GameRoot& root) { CastEffectsShowcase::open_board(root); }},
     {"open_melee_swings", [](GameRoot& root) { CombatFeedbackShowcase::open_melee_board(root); }},
     {"open_combat_feedback", [](GameRoot& root) { CombatFeedbackShowcase::open_combat_board(root); }},
+    {"open_lasting_effects", [](GameRoot& root) { LastingEffectsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},

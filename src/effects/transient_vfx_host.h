@@ -12,7 +12,9 @@
 // and the combat feedback (swings, whirls, cooldown puffs, death dissolves, chain
 // sparks) is made and admitted (transient_vfx_host_combat.cpp); casts show their
 // rings, seals and telegraphs, one telegraph per source (transient_vfx_host_casts.cpp);
-// the requests whose effects have not landed yet only record what they are asked to do. Every request is also written to
+// the healing fields, their bursts and the trail and condition managers live in
+// transient_vfx_host_fields.cpp; the requests whose effects have not landed yet only
+// record what they are asked to do. Every request is also written to
 // `calls` (its ids and sizes joined by ":", in the order of its parameters), so
 // the scene's wiring can be seen and tested.
 
@@ -33,6 +35,7 @@
 #include "engine/render/Node2D.h"
 #include "src/effects/effect_anchoring.h"
 #include "src/effects/effect_kit.h"
+#include "src/effects/entity_sprite_snapshot.h"
 #include "src/map/effect_call_log.h"
 #include "src/services/web_socket_service_links.h"
 
@@ -56,6 +59,9 @@ class ChainSparkVFX;
 class CooldownFailVFX;
 class MeleeAttackVFX;
 class MonsterDeathVFX;
+class HealingFieldVFX;
+class SwiftFootTrailVFX;
+class EntityConditionVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -67,6 +73,9 @@ public:
     static constexpr int SWIFT_FOOT_RESERVED_SLOTS = 4;
 
     TransientVFXHost() : engine::Node2D(std::string(NODE_NAME)) {}
+    void _process(double delta) override;
+    // Makes the trail and condition managers.
+    void _ready() override;
 
     // --- the budget ---
     // The cap of effects plus trail stamps; 0 or less acts as 1.
@@ -233,21 +242,50 @@ public:
 
     // --- relocations, trails, overlays, fields ---
     void spawn_mobility(std::int64_t source, const std::string& skill, const Value& relocation, engine::Node*);
-    void sync_swift_foot_condition(std::int64_t source, engine::Node*, std::int64_t remaining_ms);
-    void sync_entity_conditions(std::int64_t id, engine::Node*, const Value& conditions);
-    void sync_healing_fields(const Value& snapshots, const Value& activations);
-    void activate_healing_field(const Value& activation);
+    // The managers' answers; false when no manager can be had.
+    bool sync_swift_foot_condition(std::int64_t source, engine::Node* source_node, std::int64_t remaining_ms);
+    bool sync_entity_conditions(std::int64_t id, engine::Node* node, const Value& conditions);
+
+    // --- healing fields (transient_vfx_host_fields.cpp) ---
+    // The registry of idle fields lies outside the budget; a burst is admitted like any effect.
+    static constexpr std::size_t MAX_HEALING_FIELDS = 256;
+    // Reconciles the registry with the fields listed on the local floor, then plays the
+    // activations; a field no longer listed is freed at once. Past MAX_HEALING_FIELDS the
+    // fields farthest from the view's centre are ignored.
+    void sync_healing_fields(const Value& snapshots, const Value& activations = Value::array());
+    // The burst of a triggered field (the playing one for a repeat); null when refused.
+    HealingFieldVFX* activate_healing_field(const Value& activation);
+    [[nodiscard]] int healing_field_count();
+    [[nodiscard]] HealingFieldVFX* healing_field_effect(std::int64_t field_id);
+    [[nodiscard]] int healing_field_activation_count();
+    void _on_healing_field_exited(std::int64_t field_id, const engine::Node* effect);
+    void _prune_healing_fields();
+
+    // --- the managers (made on entering the scene, rebuilt empty by a sync or query) ---
+    SwiftFootTrailVFX* _ensure_swift_foot_trail();
+    EntityConditionVFX* _ensure_entity_condition_vfx();
+    // What the effects leave of the shared cap for trail stamps.
+    [[nodiscard]] int _swift_foot_trail_active_budget();
+    [[nodiscard]] EntitySpriteSnapshot _capture_sprite_for_swift_foot_trail(const engine::Node* node) const;
+    [[nodiscard]] int swift_foot_tracked_source_count();
+    [[nodiscard]] int swift_foot_trail_stamp_count(std::int64_t source = 0);
+    [[nodiscard]] SwiftFootTrailVFX* swift_foot_trail_manager() { return _ensure_swift_foot_trail(); }
+    [[nodiscard]] int entity_condition_tracked_count();
+    [[nodiscard]] EntityConditionVFX* entity_condition_manager() { return _ensure_entity_condition_vfx(); }
+    void clear_entity_condition_vfx();
 
     // Frees every admitted effect at once, empties the telegraphs and fields, and clears the
     // managers' tracks; the managers and the nodes outside the budget stay.
     void clear_transients();
-    void clear_healing_fields() { calls.add("clear_healing_fields"); }
-    void clear_swift_foot_trails() { calls.add("clear_swift_foot_trails"); }
+    void clear_healing_fields();
+    void clear_swift_foot_trails();
 
     EffectCallLog calls;
 
 private:
     bool _admit(engine::Node2D* effect, std::unique_ptr<engine::Node2D>* owned);
+    // The steps of a field's activation (the request and the update's activations both run them).
+    HealingFieldVFX* _activate_field(const Value& activation);
     [[nodiscard]] int _live_stamps() const;
     // An evicted telegraph leaves the registry.
     void _forget_telegraph_of(const engine::Node* effect);

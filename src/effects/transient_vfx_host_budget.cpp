@@ -7,6 +7,8 @@
 #include "src/effects/charge_telegraph_vfx.h"
 #include "src/effects/rain_of_arrows_cast_vfx.h"
 #include "src/effects/entity_condition_link.h"
+#include "src/effects/entity_condition_vfx.h"
+#include "src/effects/swift_foot_trail_vfx.h"
 #include "src/effects/swift_foot_trail_link.h"
 #include "src/effects/transient_vfx_host.h"
 
@@ -87,12 +89,15 @@ void TransientVFXHost::_forget_telegraph_of(const engine::Node* effect) {
 }
 
 void TransientVFXHost::set_swift_foot_trail(engine::Node* manager) {
+    // A manager of the host's own making gives way to the one set.
+    if (auto* old = dynamic_cast<SwiftFootTrailVFX*>(_swift_foot_trail.get()); old && old != manager) old->free();
     _swift_foot_trail = manager;
     _trail_link = dynamic_cast<SwiftFootTrailLink*>(manager);
     if (!_trail_link) _swift_foot_trail = nullptr;
 }
 
 void TransientVFXHost::set_entity_condition_vfx(engine::Node* manager) {
+    if (auto* old = dynamic_cast<EntityConditionVFX*>(_entity_condition_vfx.get()); old && old != manager) old->free();
     _entity_condition_vfx = manager;
     _condition_link = dynamic_cast<EntityConditionLink*>(manager);
     if (!_condition_link) _entity_condition_vfx = nullptr;

@@ -10,6 +10,8 @@
 #include "engine/physics/CollisionShape2D.h"
 #include "engine/physics/RectangleShape2D.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextureProgressBar.h"
+#include "engine/ui/TextureRect.h"
 #include "src/entities/entity_ui_record.h"
 #include "src/map/tile_stack.h"
 
@@ -295,6 +297,17 @@ void Entity::set_player_name(const std::string& text) {
     if (!ui) return;
     ui->base_name = text;
     if (engine::Label* name = ui->name.get()) name->set_text(text);
+}
+
+OverheadUIView Entity::overhead_ui() const {
+    const std::shared_ptr<EntityUIRecord> ui = ui_ref.lock();
+    if (!ui) return {};
+    OverheadUIView view;
+    view.instance = ui->instance.get();
+    view.bars = {ui->badge.get(), ui->hp.get(), ui->hp_ghost.get(), ui->shield.get(), ui->mana.get(), ui->action_bar.get()};
+    view.name = ui->name.get();
+    view.party_name = ui->party_name.get();
+    return view;
 }
 
 void Entity::_process(double delta) { _update_elevation(delta); }

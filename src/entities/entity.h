@@ -28,6 +28,7 @@
 #include "src/effects/effect_target.h"
 #include "src/effects/shadow_body.h"
 #include "src/effects/entity_sprite_snapshot.h"
+#include "src/effects/lasting_effect_actor.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/light_carrier.h"
 
@@ -44,7 +45,8 @@ class Entity : public engine::CharacterBody2D,
                public SpriteObjectActor,
                public EffectTarget,
                public LightCarrier,
-               public ShadowBody {
+               public ShadowBody,
+               public LastingEffectActor {
 public:
     using Value = engine::Value;
 
@@ -184,7 +186,7 @@ public:
     [[nodiscard]] int begin_mobility_presentation(engine::Vector2 world_position);
     bool update_mobility_presentation(int token, engine::Vector2 world_position);
     bool end_mobility_presentation(int token);
-    [[nodiscard]] bool is_mobility_presentation_active(int token = 0) const;
+    [[nodiscard]] bool is_mobility_presentation_active(int token = 0) const override;
     void cancel_mobility_presentation();
     [[nodiscard]] engine::Vector2 presentation_world_position() const override;
     // Where the overhead display and floating texts anchor: the presentation position and its lift.
@@ -205,7 +207,9 @@ public:
     virtual void apply_facing(const std::string& /*facing*/) {}
     virtual void settle_authoritative_death_position() {}
     virtual void prepare_authoritative_mobility(engine::Vector2i /*cell*/) {}
-    [[nodiscard]] virtual bool is_regular_locomotion_active() const { return false; }
+    [[nodiscard]] bool is_regular_locomotion_active() const override { return false; }
+    // The parts of its overhead display the condition overlays read (empty without one).
+    [[nodiscard]] OverheadUIView overhead_ui() const override;
     void update_light_energy(double /*multiplier*/) override {}
     virtual void set_selected(bool /*selected*/) {}
     virtual void set_targeted(bool active);

@@ -122,3 +122,46 @@ TEST(GameRules, TheDataFileGivesEveryKindItsNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The client names a condition by the key of its catalog file, found by the effect id the
+// world sends: both sides must agree for the stars, the ice and the trail to show.
+TEST(ConditionRules, TheShippedSkillsLayConditionsTheClientCatalogKnowsByTheSameKey) {
+    const lw::GameRules rules = shipped_rules();
+    struct Case {
+        const char* skill;
+        bool on_self;
+        const char* condition;
+        std::int64_t effect_id;
+        std::int64_t duration_ms;
+    };
+    const Case cases[] = {
+        {"shield_bash", false, "stunned", 3, 2000},
+        {"frost_nova", false, "frozen", 12, 3000},
+        {"swift_foot", true, "swift_foot", 11, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const lw::SkillEffect* effect = rules.skill(c.skill);
+        ASSERT_NE(effect, nullptr);
+        const lw::ConditionChance& laid = c.on_self ? effect->self_condition : effect->condition;
+        EXPECT_EQ(laid.id, c.condition);
+        EXPECT_EQ(laid.duration_ms, c.duration_ms);
+        const lw::ConditionRules* condition = rules.condition(c.condition);
+        ASSERT_NE(condition, nullptr);
+        EXPECT_EQ(condition->effect_id, c.effect_id);
+        std::ifstream in(std::filesystem::path(SOURCE_ROOT) / "data" / "effects" / (std::string(c.condition) + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        const Value def = engine::val::parse(text.str());
+        EXPECT_EQ(engine::val::get_int(def, "id"), c.effect_id);
+        EXPECT_EQ(engine::val::get_string(def, "key"), c.condition);
+    }
+    const lw::SkillEffect* field = rules.skill("healing_field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->field_ms, 0);
+    EXPECT_GT(field->field_heal, 0);
+}
+
+}  // namespace

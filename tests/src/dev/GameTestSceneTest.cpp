@@ -36,6 +36,10 @@
 #include "src/effects/cooldown_fail_vfx.h"
 #include "src/effects/melee_attack_vfx.h"
 #include "src/effects/monster_death_vfx.h"
+#include "src/effects/healing_field_vfx.h"
+#include "src/effects/iced_status_vfx.h"
+#include "src/effects/stunned_status_vfx.h"
+#include "src/effects/swift_foot_trail_vfx.h"
 #include "src/effects/class_skill_vfx.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/team_pings.h"
@@ -767,6 +771,32 @@ TEST_F(GameTestSceneRun, FxCombatHoldsTheWhirlPuffDissolveAndBothSparkShapes) {
     EXPECT_EQ(dissolves, 4u) << "the own character's frame";
     EXPECT_EQ(shaded, 4u);
     EXPECT_EQ(spark_shapes, (std::multiset<int>{0, 0, 0, 0, 1, 1, 1, 1}));
+}
+
+TEST_F(GameTestSceneRun, FxLastingHoldsFieldsStarsIceAndAWalkingTrail) {
+    game::GameRoot* root = play_timeline("fx_lasting");
+    ASSERT_NE(root, nullptr);
+    engine::Node* board = root->get_node("FxLasting/FxLastingBoard");
+    ASSERT_NE(board, nullptr);
+    std::size_t idle = 0, bursts = 0, stars = 0, ices = 0;
+    game::SwiftFootTrailVFX* trail = nullptr;
+    std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+        for (const auto& child : node.children()) {
+            if (auto* fx = dynamic_cast<game::HealingFieldVFX*>(child.get()))
+                ++(fx->phase == game::HealingFieldVFX::Phase::IDLE ? idle : bursts);
+            if (dynamic_cast<game::StunnedStatusVFX*>(child.get())) ++stars;
+            if (auto* ice = dynamic_cast<game::IcedStatusVFX*>(child.get()); ice && ice->material()) ++ices;
+            if (auto* t = dynamic_cast<game::SwiftFootTrailVFX*>(child.get())) trail = t;
+            walk(*child);
+        }
+    };
+    walk(*board);
+    EXPECT_EQ(idle, 4u);
+    EXPECT_EQ(bursts, 4u);
+    EXPECT_EQ(stars, 4u) << "two layouts at two phases";
+    EXPECT_EQ(ices, 2u) << "the own character's frame, shaded";
+    ASSERT_NE(trail, nullptr);
+    EXPECT_GT(trail->active_stamp_count(), 0) << "the walker leaves stamps";
 }
 
 }  // namespace

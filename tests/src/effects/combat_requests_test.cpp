@@ -30,6 +30,9 @@ using effect_fakes::FakeMonster;
 using engine::Vector2;
 using game::TransientVFXHost;
 
+// The trail and condition managers the host makes as it enters the tree.
+constexpr int MANAGERS = 2;
+
 class CombatRequests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,7 +105,7 @@ TEST_F(CombatRequests, EachRequestRefusesWhatItCannotServeAndLeavesNothingBehind
         const bool expected = std::string(c.name).ends_with("served") || std::string(c.name).find("served ") != std::string::npos;
         EXPECT_EQ(c.served(), expected);
         EXPECT_EQ(host->active_effect_count(), expected ? 1 : 0);
-        EXPECT_EQ(host->get_child_count(), expected ? 1 : 0) << "a refused effect is freed at once";
+        EXPECT_EQ(host->get_child_count(), (expected ? 1 : 0) + MANAGERS) << "a refused effect is freed at once";
     }
     monster->monster_id = 0;
     EXPECT_EQ(host->spawn_monster_death(monster), nullptr) << "a monster without its server id";
@@ -156,7 +159,7 @@ TEST_F(CombatRequests, TheDeathCopiesTheMonstersFrameAtItsPlaceAndABudgetOfTeleg
     ASSERT_EQ(host->active_effect_count(), 1);
     monster->set_position({208, 208});
     EXPECT_EQ(host->spawn_monster_death(monster), nullptr);
-    EXPECT_EQ(host->get_child_count(), 1) << "nothing left behind";
+    EXPECT_EQ(host->get_child_count(), 1 + MANAGERS) << "nothing left behind";
 }
 
 }  // namespace

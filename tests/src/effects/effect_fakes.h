@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins the effect tests share: a one-shot effect on the standard clock, a
 // trail manager whose stamps share the budget, a condition manager, and a
-// character and a monster that effects read through their interfaces.
+// character and a monster that effects read through their interfaces (the character
+// also as the lasting overlays and the trail read it).
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "src/effects/effect_monster.h"
 #include "src/effects/effect_target.h"
 #include "src/effects/entity_condition_link.h"
+#include "src/effects/lasting_effect_actor.h"
 #include "src/effects/swift_foot_trail_link.h"
 
 namespace effect_fakes {
@@ -92,6 +94,21 @@ class FakeMonster : public FakeCharacter, public game::EffectMonster {
 public:
     [[nodiscard]] std::int64_t effect_monster_id() const override { return monster_id; }
     std::int64_t monster_id = 0;
+};
+
+// A character as the lasting overlays and the trail read it: playing dead, walking,
+// shown away from its node, and the overhead display the test builds for it.
+class FakeLastingActor : public FakeCharacter, public game::LastingEffectActor {
+public:
+    [[nodiscard]] bool is_playing_dead() const override { return playing_dead; }
+    [[nodiscard]] bool is_regular_locomotion_active() const override { return walking; }
+    [[nodiscard]] bool is_mobility_presentation_active(int) const override { return presenting; }
+    [[nodiscard]] game::OverheadUIView overhead_ui() const override { return ui; }
+
+    bool playing_dead = false;
+    bool walking = false;
+    bool presenting = false;
+    game::OverheadUIView ui;
 };
 
 }  // namespace effect_fakes
