@@ -166,11 +166,13 @@ TEST(TileSetDescription, LoadsThePackagedMasterTileset) {
     ASSERT_NE(terrain, nullptr);
     ASSERT_NE(terrain->get_texture(), nullptr);
     EXPECT_EQ(terrain->get_texture_path(), "tilesets/global/terrain.png");
-    EXPECT_EQ(terrain->get_tile_animation_frames_count({0, 5}), 4);  // magma flows over four frames
+    EXPECT_EQ(terrain->get_tile_animation_frames_count({0, 5}), 1);  // magma is one still frame its material moves
     const TileData* magma = terrain->get_tile_data({0, 5}, 0);
     ASSERT_NE(magma, nullptr);
-    EXPECT_DOUBLE_EQ(magma->get_custom_data("light_energy").get<double>(), 0.8);
     EXPECT_EQ(magma->get_custom_data("category"), Value("magma"));
+    const TileData* crystal = terrain->get_tile_data({3, 7}, 0);  // a tile that glows
+    ASSERT_NE(crystal, nullptr);
+    EXPECT_DOUBLE_EQ(crystal->get_custom_data("light_energy").get<double>(), 0.6);
 }
 
 TEST(TileSetDescription, SaveAndLoadKeepEveryField) {
