@@ -68,6 +68,20 @@ struct EquipmentRow : ItemRow {
     std::vector<std::string> socketed;
 };
 
+// One staff measure on an account: a ban, mute or kick, or the lifting of one (times in unix ms).
+struct ModerationRow {
+    std::int64_t id = 0;
+    std::int64_t account_id = 0;
+    std::int64_t character_id = 0;  // 0: the measure names no character
+    std::string character_name;
+    std::string kind;  // "ban", "mute", "kick", "unban", "unmute"
+    std::string reason;
+    std::string actor_name;
+    std::int64_t at_ms = 0;
+    std::int64_t expires_ms = 0;  // 0: permanent (bans and mutes)
+    bool lifted = false;
+};
+
 // A character's quests and bestiary kills, as the world's own JSON texts.
 struct JournalRow {
     std::string quests_json, bestiary_json;
@@ -153,6 +167,22 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+
+    // Staff rights and moderation (world_database_staff.cpp): the column accounts.is_gm and the
+    // table of measures, both made on first use so an older store opens as it was and gains them.
+    bool ensure_staff_tables();
+    [[nodiscard]] bool is_gm(std::int64_t account_id);
+    bool set_gm(const std::string& username, bool gm);
+    bool add_measure(const ModerationRow& row);
+    // The account's ban or mute in force at `now_ms` (not lifted, not expired), newest first.
+    [[nodiscard]] std::optional<ModerationRow> active_measure(std::int64_t account_id, const std::string& kind,
+                                                              std::int64_t now_ms);
+    // Ends the account's bans or mutes in force; how many.
+    int lift_measures(std::int64_t account_id, const std::string& kind);
+    // The account's measures, newest first, at most `limit`.
+    [[nodiscard]] std::vector<ModerationRow> measures_of(std::int64_t account_id, std::size_t limit);
+    // Bans and mutes in force at `now_ms`, newest first, at most `limit`.
+    [[nodiscard]] std::vector<ModerationRow> measures_in_force(std::int64_t now_ms, std::size_t limit);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);
