@@ -59,6 +59,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
     if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
+    if (!_db.ensure_staff_tables()) return "cannot add the staff tables to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
     if (auto problem = _map.load(root / "data" / "maps", _options.map, root / "data" / "sprite_objects"))
@@ -93,9 +94,12 @@ std::optional<std::string> LocalWorld::start() {
         _sim->populate(_content, _spawn);
         add_companions();
         add_bots();
+        store_offline_companions();
     }
     if (_options.before_listening) _options.before_listening(*this);
     if (auto problem = load_guilds()) return problem;
+    for (const std::string& name : _options.game_masters)
+        if (!_db.set_gm(name, true)) note("gm_grant_unknown_account name=" + name);
 
     auto server = [&](std::uint16_t usual, int offset) {
         lwnet::LoopbackServer::Options o;

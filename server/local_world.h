@@ -117,6 +117,8 @@ public:
         // made for this run only.
         std::string offer_update;
         std::filesystem::path update_key_dir;
+        // Account names given the staff right at start (--demo-account's "demo", --gm NAME).
+        std::vector<std::string> game_masters;
     };
 
     explicit LocalWorld(Options options);
@@ -141,6 +143,8 @@ public:
     [[nodiscard]] WorldDatabase& database() { return _db; }
     [[nodiscard]] const std::filesystem::path& database_path() const { return _options.database; }
 
+    // Gives the account the staff right (stored); false for an unknown name.
+    bool grant_gm(const std::string& username);
     // Creates the account with one character when it does not exist; true when it was created.
     bool ensure_account(const std::string& username, const std::string& password, const std::string& character);
     // Runs one tick now (tests and benchmarks drive time themselves when tick_hz is 0); the
@@ -184,6 +188,7 @@ private:
         std::deque<std::int64_t> pings_ms;
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
+        std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -236,6 +241,8 @@ private:
     void write_saves(const Saves& saves);
     // Companions (local_world_companions.cpp): made and entered at start, played at every tick.
     void add_companions();
+    // Companions marked "online": false are stored characters only, never in the world.
+    void store_offline_companions();
     void play_companions(std::int64_t now_ms);
     // The crowd of `bots` (local_world_bots.cpp), made and entered after the companions.
     void add_bots();
@@ -398,6 +405,24 @@ private:
     bool guild_join(std::int64_t guild_id, std::int64_t character_id);
     void guild_entered(GameSession& session);
     void play_companion_guild_joins(std::int64_t now_ms);
+    // The staff service (local_world_gm.cpp): every gm_command, its right checked first. Empty
+    // when `name` is no staff request.
+    std::optional<Messages> staff_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    Messages set_player_stats(const engine::Value& data);
+    Messages give_item(const engine::Value& data);
+    Messages staff_move(GameSession& session, const std::string& command, const engine::Value& data);
+    Messages summon_player(GameSession& session, const engine::Value& data);
+    Messages moderation_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    Messages player_stats_reply(const CharacterRow& row);
+    engine::Value staff_stats(const CharacterRow& row);
+    engine::Value staff_item_ids();
+    [[nodiscard]] std::vector<const engine::Value*> staff_monster_kinds() const;
+    // A mute in force keeps the account's chat lines from anyone.
+    bool is_muted(std::int64_t account_id);
+    // The refusal a signed-in ban gives ({error, reason, expires_at}), null when there is none.
+    engine::Value sign_in_ban(std::int64_t account_id);
+    // Accounts whose sessions a ban or kick ends once the staff member's answer went out.
+    std::vector<std::int64_t> _staff_ended_accounts;
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);

@@ -27,6 +27,7 @@ public:
     engine::Value worlds() override;
     lwnet::HttpReply premium(const std::string& path, std::int64_t account_id, const engine::Value& body) override;
     void signed_out(std::int64_t account_id) override;
+    engine::Value sign_in_refusal(std::int64_t account_id) override { return _world.sign_in_ban(account_id); }
 
 private:
     // The account's ledger as stored, or a newly opened one.

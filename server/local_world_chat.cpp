@@ -106,8 +106,16 @@ void LocalWorld::chat_message(const lwnet::WsSessionPtr& socket, const std::stri
             socket->close(1008, "too many messages");
             return;
         }
-        for (auto& [id, frame] : _rooms.handle(socket->id(), val::parse(data)))
-            if (const auto target = _chat.find(id); target != _chat.end()) out.emplace_back(target->second.socket, std::move(frame));
+        // A muted account's lines reach no one; the sender hears why.
+        const Value frame_in = val::parse(data);
+        const std::string type = val::get_string(frame_in, "type");
+        if ((type == "chat_msg" || type == "chat_pm") && is_muted(it->second.account_id)) {
+            out.emplace_back(socket, Value{{"type", "chat_error"}, {"code", "muted"}});
+        } else {
+            for (auto& [id, frame] : _rooms.handle(socket->id(), frame_in))
+                if (const auto target = _chat.find(id); target != _chat.end())
+                    out.emplace_back(target->second.socket, std::move(frame));
+        }
     }
     for (const auto& [target, frame] : out) send_to(target, frame);
 }

@@ -31,7 +31,7 @@ void LocalWorld::add_companions() {
     for (const Value& entry : listed) {
         if (_companions.size() >= MAX_COMPANIONS) break;
         const std::string name = val::get_string(entry, "name");
-        if (name.empty()) continue;
+        if (name.empty() || !val::get_bool(entry, "online", true)) continue;  // offline ones: store_offline_companions
         std::optional<CharacterRow> row;
         for (const CharacterRow& mine : _db.characters_of(account->id))
             if (mine.name == name) row = mine;
@@ -89,6 +89,25 @@ void LocalWorld::add_companions() {
         _companion_ids.insert(row->id);
         _companions.push_back(std::make_unique<Companion>(std::move(profile), row->id));
         note("companion_entered name=" + name + " id=" + std::to_string(row->id));
+    }
+}
+
+void LocalWorld::store_offline_companions() {
+    // Made after the crowd, so the crowd's characters keep the ids they always had.
+    std::optional<AccountRow> account = _db.account_by_name(COMPANION_ACCOUNT);
+    for (const Value& entry : val::get_array(_content, "companions")) {
+        const std::string name = val::get_string(entry, "name");
+        if (name.empty() || val::get_bool(entry, "online", true)) continue;
+        if (!account) {
+            if (!_db.add_account(COMPANION_ACCOUNT, "", NO_PASSWORD)) return;
+            if (!(account = _db.account_by_name(COMPANION_ACCOUNT))) return;
+        }
+        if (_db.character_name_taken(name)) continue;  // stored already, or a player's name
+        CharacterRow made;
+        made.account_id = account->id;
+        made.name = name;
+        made.outfit_json = val::get_object(entry, "outfit").dump();
+        if (_db.add_character(made)) note("companion_stored name=" + name);
     }
 }
 

@@ -139,6 +139,12 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
     }
     // Positions and progress are stored with the next tick, before its updates confirm them.
     send_game(session, answers);
+    // A staff ban or kick: the target's sessions end once the answer is out (outside the lock).
+    if (!_staff_ended_accounts.empty()) {
+        const std::vector<std::int64_t> ended = std::exchange(_staff_ended_accounts, {});
+        lock.unlock();
+        for (const std::int64_t account : ended) end_account_sessions(account);
+    }
 }
 
 class LocalWorld::Lobby : public LobbyRules::World {
@@ -184,6 +190,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> quests = quest_answer(session, name, data)) return *quests;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
+    if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
@@ -417,7 +424,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
                    {"world_clock", _clock.state()},
                    {"server_unix_now", _clock.server_unix(now)},
                    {"channel_id", CHANNEL_ID},
-                   {"is_gm", false},
+                   {"is_gm", _db.is_gm(session.account_id)},
                    {"map_name", _map.name()},
                    {"conn", "local-world"}}}};
     // The catalogs later screens read, from server/data.

@@ -132,6 +132,7 @@ HttpReply LocalWorld::ticket_request(const HttpExchange& ex) {
     std::int64_t account_id = 0;
     if (_credentials->check_bearer(ex.header("authorization"), &account_id) != Credentials::Check::LIVE)
         return json_reply(401, {{"error", "unauthorized"}});
+    if (const Value barred = sign_in_ban(account_id); !barred.is_null()) return json_reply(403, barred);
     const std::string ticket = Credentials::random_text(24);
     std::lock_guard lock(_mutex);
     const std::int64_t now = now_ms();

@@ -2,12 +2,13 @@
 // without the public servers.
 //
 //   local-world [--port-base N] [--map NAME] [--spawn X,Y,Z] [--db FILE] [--data-root DIR]
-//               [--json-wire] [--demo-account] [--premium-delay-ms N]
+//               [--json-wire] [--demo-account] [--gm NAME] [--premium-delay-ms N]
 //
 // Ports: authentication 8391, game 8081, chat 8082; --port-base N serves them on N, N+1,
 // N+2. The store is local-world.db in the user data folder. --demo-account creates the
 // account "demo" with one character on first run, prints its password once and keeps it
-// (mode 0600) in the user data folder for the client's --play-demo.
+// (mode 0600) in the user data folder for the client's --play-demo; the demo account is a
+// game master, and --gm NAME (repeatable) gives another account the staff right.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -56,7 +57,8 @@ constexpr const char* USAGE =
     "  --json-wire       greet clients that ask for no format in JSON\n"
     "  --bots N          N scripted characters wander about the market and chat (0..1000)\n"
     "  --offer-update V  serve a client update to version V under /downloads/\n"
-    "  --demo-account    create the account \"demo\" on first run, for the client's --play-demo\n"
+    "  --demo-account    create the account \"demo\" (a game master) on first run, for the client's --play-demo\n"
+    "  --gm NAME         give the account NAME the staff right (stored; repeatable)\n"
     "  --premium-delay-ms N  answer the premium shop's requests N ms late (0..60000), to see a time-out\n"
     "  --help            print this and exit\n"
     "The environment's LOCAL_WORLD_SKY=HOUR[@DAY] starts the world's clock at that hour of that\n"
@@ -156,6 +158,7 @@ int main(int argc, char** argv) {
             options.offer_update = std::string(version);
         }
         else if (arg == "--demo-account") demo = true;
+        else if (arg == "--gm" && has_value) options.game_masters.emplace_back(argv[++i]);
         else if (arg == "--spawn" && has_value) {
             lw::Cell cell;
             if (!parse_cell(argv[++i], cell)) {
@@ -179,7 +182,10 @@ int main(int argc, char** argv) {
     // A stop asked while the world comes up ends it cleanly once it is up.
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
-    if (demo) options.before_listening = make_demo_account;
+    if (demo) {
+        options.before_listening = make_demo_account;
+        options.game_masters.emplace_back("demo");  // the demo account plays a game master
+    }
     lw::LocalWorld world(options);
     if (auto error = world.start()) {
         std::fprintf(stderr, "local-world: %s\n", error->c_str());

@@ -131,6 +131,7 @@ HttpReply AuthApi::login(const Value& body, const std::string& source) {
         return wrong;
     }
     if (limiter) limiter->succeeded(source, username);
+    if (const Value barred = _store.sign_in_refusal(account->id); !barred.is_null()) return json_reply(403, barred);
     return json_reply(200, open_session(*account, true));
 }
 
@@ -143,6 +144,7 @@ HttpReply AuthApi::refresh(const Value& body) {
         account_id = 0;
     const std::optional<Account> account = account_id ? _store.find_account(account_id) : std::nullopt;
     if (!account) return refusal(401, "invalid_refresh_token");
+    if (const Value barred = _store.sign_in_refusal(account->id); !barred.is_null()) return json_reply(403, barred);
     return json_reply(200, open_session(*account, false));
 }
 

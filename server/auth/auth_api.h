@@ -57,6 +57,8 @@ public:
         virtual lwnet::HttpReply premium(const std::string& path, std::int64_t account_id, const engine::Value& body) = 0;
         // The account logged out: whatever else it holds open (game tickets, sockets) ends.
         virtual void signed_out(std::int64_t /*account_id*/) {}
+        // Why the account may not sign in now (a body such as {error, reason, expires_at}); null: it may.
+        [[nodiscard]] virtual engine::Value sign_in_refusal(std::int64_t /*account_id*/) { return nullptr; }
     };
 
     struct Options {

@@ -46,13 +46,53 @@ WorldClockPlan::WorldClockPlan(const engine::Value& content, std::optional<Sky> 
     }
     _anchor_unix = started_unix + _shift;
     _anchor_progress = start_hour / 24.0;
+    _start_day_seconds = _day_seconds;
+    _start_anchor_unix = _anchor_unix;
+    _start_anchor_progress = _anchor_progress;
+}
+
+double WorldClockPlan::progress_at(std::int64_t real_unix) const {
+    if (_paused) return _anchor_progress;
+    const double days = static_cast<double>(server_unix(real_unix) - _anchor_unix) / static_cast<double>(_day_seconds);
+    const double progress = _anchor_progress + days;
+    return progress - std::floor(progress);
+}
+
+void WorldClockPlan::anchor_at(std::int64_t real_unix, double progress) {
+    _anchor_unix = server_unix(real_unix);
+    _anchor_progress = progress - std::floor(progress);
+}
+
+bool WorldClockPlan::set_hour(double hour, std::int64_t real_unix) {
+    if (!std::isfinite(hour) || hour < 0.0 || hour >= 24.0) return false;
+    anchor_at(real_unix, hour / 24.0);
+    return true;
+}
+
+void WorldClockPlan::set_paused(bool paused, std::int64_t real_unix) {
+    anchor_at(real_unix, progress_at(real_unix));
+    _paused = paused;
+}
+
+bool WorldClockPlan::set_day_seconds(std::int64_t seconds, std::int64_t real_unix) {
+    if (seconds < MIN_DAY_SECONDS || seconds > MAX_DAY_SECONDS) return false;
+    anchor_at(real_unix, progress_at(real_unix));
+    _day_seconds = seconds;
+    return true;
+}
+
+void WorldClockPlan::reset(std::int64_t /*real_unix*/) {
+    _paused = false;
+    _day_seconds = _start_day_seconds;
+    _anchor_unix = _start_anchor_unix;
+    _anchor_progress = _start_anchor_progress;
 }
 
 engine::Value WorldClockPlan::state() const {
     return {{"day_duration_seconds", _day_seconds},
             {"anchor_unix", _anchor_unix},
             {"anchor_progress", _anchor_progress},
-            {"paused", false}};
+            {"paused", _paused}};
 }
 
 engine::Value WorldClockPlan::update(std::int64_t real_unix) const {

@@ -35,8 +35,24 @@ public:
     // The clock message's fields: world_clock and server_unix_now.
     [[nodiscard]] engine::Value update(std::int64_t real_unix) const;
     [[nodiscard]] std::int64_t day_seconds() const { return _day_seconds; }
+    [[nodiscard]] bool paused() const { return _paused; }
+    // Staff changes, each from the real time `real_unix` on: the hour of the day (0 to below
+    // 24), a frozen or running clock, the day's length (60 s to 7 days; false otherwise), and
+    // the clock as the world started it.
+    bool set_hour(double hour, std::int64_t real_unix);
+    void set_paused(bool paused, std::int64_t real_unix);
+    bool set_day_seconds(std::int64_t seconds, std::int64_t real_unix);
+    void reset(std::int64_t real_unix);
+    static constexpr std::int64_t MIN_DAY_SECONDS = 60;
 
 private:
+    // The fraction of the day at a real time.
+    [[nodiscard]] double progress_at(std::int64_t real_unix) const;
+    void anchor_at(std::int64_t real_unix, double progress);
+    bool _paused = false;
+    std::int64_t _start_day_seconds = DEFAULT_DAY_SECONDS;
+    std::int64_t _start_anchor_unix = 0;
+    double _start_anchor_progress = 0.0;
     std::int64_t _day_seconds = DEFAULT_DAY_SECONDS;
     std::int64_t _anchor_unix = 0;
     double _anchor_progress = 0.0;

@@ -76,6 +76,20 @@ struct EquipmentRow : ItemRow {
     std::vector<std::string> socketed;
 };
 
+// One staff measure on an account: a ban, mute or kick, or the lifting of one (times in unix ms).
+struct ModerationRow {
+    std::int64_t id = 0;
+    std::int64_t account_id = 0;
+    std::int64_t character_id = 0;  // 0: the measure names no character
+    std::string character_name;
+    std::string kind;  // "ban", "mute", "kick", "unban", "unmute"
+    std::string reason;
+    std::string actor_name;
+    std::int64_t at_ms = 0;
+    std::int64_t expires_ms = 0;  // 0: permanent (bans and mutes)
+    bool lifted = false;
+};
+
 // A character's quests and bestiary kills, as the world's own JSON texts.
 struct JournalRow {
     std::string quests_json, bestiary_json;
@@ -176,6 +190,21 @@ public:
     bool delete_guild(std::int64_t guild_id);
     // True the first time a seeded guild's name is marked.
     bool mark_guild_seeded(const std::string& name);
+    // Staff rights and moderation (world_database_staff.cpp): the column accounts.is_gm and the
+    // table of measures, both made on first use so an older store opens as it was and gains them.
+    bool ensure_staff_tables();
+    [[nodiscard]] bool is_gm(std::int64_t account_id);
+    bool set_gm(const std::string& username, bool gm);
+    bool add_measure(const ModerationRow& row);
+    // The account's ban or mute in force at `now_ms` (not lifted, not expired), newest first.
+    [[nodiscard]] std::optional<ModerationRow> active_measure(std::int64_t account_id, const std::string& kind,
+                                                              std::int64_t now_ms);
+    // Ends the account's bans or mutes in force; how many.
+    int lift_measures(std::int64_t account_id, const std::string& kind);
+    // The account's measures, newest first, at most `limit`.
+    [[nodiscard]] std::vector<ModerationRow> measures_of(std::int64_t account_id, std::size_t limit);
+    // Bans and mutes in force at `now_ms`, newest first, at most `limit`.
+    [[nodiscard]] std::vector<ModerationRow> measures_in_force(std::int64_t now_ms, std::size_t limit);
 
 private:
     [[nodiscard]] std::optional<std::string> check_existing(const std::filesystem::path& path);

@@ -18,9 +18,7 @@ constexpr const char* PAYLOAD = "Payload";
 const char* const PASSED_ON[] = {
     "craft_update", "craft_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
-    "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
-    "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
-    "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
+    "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
     "gm_event_announce", "depot_update",
     "guild_stash_update"};
 
@@ -80,7 +78,8 @@ const char* const REQUESTS[][2] = {
     {"quest_abandon", "quest_id:int"}, {"quest_event", "event:str target:str"},
     {"gm_command", "command:str x:int y:int z:int map_id:int target_name:str player_id:int item_id:str "
                    "quantity:int monster_id:str count:int enabled:bool paused:bool hour:f64 duration_s:int "
-                   "reason:str value:str"},
+                   "reason:str value:str day_duration_seconds:f64 stats:map<str,int> item_def_id:str amount!:int "
+                   "query:str duration:str"},
 };
 
 // Server messages with the fields the client reads.
@@ -146,7 +145,15 @@ const char* const ANSWERS[][2] = {
                   "created_at_ms!:int expires_at_ms!:int"},
     {"moderation_notice", "key:str params:list<union:Param>"},
     {"client_update_available", "version:str disconnect_in_seconds:int"},
-    {"gm_player_stats", "stats:map<str,int> speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
+    {"gm_player_stats", "stats:GmStats speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
+    // The staff service's answers, each with its own fields.
+    {"gm_give_item_result", "ok:bool amount:int requested:int reason:str"},
+    {"gm_teleport_result", "ok:bool reason:str target:GmTarget"},
+    {"gm_summon_result", "ok:bool monster_id:str reason:str"},
+    {"gm_summon_player_result", "ok:bool name:str reason:str"},
+    {"gm_moderation_result", "ok:bool reason:str"},
+    {"gm_moderation_status", "player_id:int ban:GmMeasure mute:GmMeasure history:list<GmHistory>"},
+    {"gm_moderation_list", "entries:list<GmListEntry>"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<str>"}, {"error", "code:str message:str"},
     {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
@@ -174,6 +181,15 @@ ServerSchema build() {
                             "can_withdraw_stash:bool last_seen:int");
     s.record("GuildEntry", "name:str tag:str description:str level:int member_count:int capacity:int experience:int "
                            "next_level_experience:int");
+    // The staff service's records.
+    s.record("GmOutfit", "id:str head:str body:str legs:str feet:str");
+    s.record("GmStats", "id:int name:str level!:int experience!:int current_hp!:int max_hp!:int current_mana!:int "
+                        "max_mana!:int strength!:int agility!:int vitality!:int intelligence!:int dexterity!:int "
+                        "luck!:int job_level!:int outfit:GmOutfit");
+    s.record("GmTarget", "name:str id:int");
+    s.record("GmMeasure", "expires_at!:int reason:str");
+    s.record("GmHistory", "at!:int action:str actor_name:str reason:str");
+    s.record("GmListEntry", "player_id!:int player_name:str kind:str expires_at!:int reason:str actor_name:str");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     // One member of the own party, as the party window lists it.

@@ -261,6 +261,7 @@ void WorldSim::remove_player(std::int64_t id) {
     _casts.erase(id);
     _actions.erase(id);
     _held.erase(id);
+    _godmode.erase(id);
 }
 
 std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
@@ -584,6 +585,10 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.
     if (own) {
+        if (e.teleported) {
+            entry["position_authoritative"] = true;
+            entry["teleport"] = true;
+        }
         entry["last_processed_seq"] = e.last_seq;
         if (e.last_step_ms > 0) entry["move_duration_ms"] = e.last_step_ms;
     }
@@ -622,6 +627,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
             pile_cells.push_back(e.cell);
     };
     consider(viewer);  // the own entry first: the client reads its confirmation there
+    viewer_it->second.teleported = false;  // the correction goes out once
     for (const auto& [id, p] : _players)
         if (id != viewer_id) consider(p);
     for (const Entity& e : _others) consider(e);

@@ -227,6 +227,35 @@ public:
     std::int64_t add_job_experience(std::int64_t player_id, std::int64_t gained);
     // Base experience from outside a fight (a quest's reward); the levels it gained.
     std::int64_t add_experience(std::int64_t player_id, std::int64_t gained);
+    // Staff actions (world_sim_staff.cpp). A player set down elsewhere: its own next entry
+    // carries the cell as a correction it must follow (`teleport`); false for an unknown one.
+    bool teleport_player(std::int64_t player_id, Cell cell);
+    // A free walkable cell beside `at` on its floor (no blocker on it), nearest first; none when all are taken.
+    [[nodiscard]] std::optional<Cell> free_cell_beside(Cell at) const;
+    // A monster of a content kind (a "monsters" or "monster_areas" entry) on a free cell beside `at`:
+    // its id, or none when no cell is free or the world holds its most monsters.
+    std::optional<std::int64_t> summon_monster(const engine::Value& kind, Cell at);
+    // While on, nothing wounds the player.
+    bool set_godmode(std::int64_t player_id, bool enabled);
+    [[nodiscard]] bool godmode(std::int64_t player_id) const { return _godmode.contains(player_id); }
+    // Statistics a staff member set: each present value replaces the world's (health and
+    // mana kept within the derived maxima). False for an unknown player.
+    struct StaffStats {
+        std::optional<std::int64_t> level, experience, hp, mana, job_level;
+        std::vector<std::pair<std::string, std::int64_t>> attributes;
+    };
+    bool set_staff_stats(std::int64_t player_id, const StaffStats& stats);
+    // Something in the world that answers to a name (any case): a player, an NPC or a living
+    // monster. Its cell and the name as shown; players first, then NPCs, then monsters.
+    struct Named {
+        Cell cell;
+        std::string name;
+        std::int64_t id = 0;
+    };
+    [[nodiscard]] std::optional<Named> find_named(std::string_view query, std::int64_t except_player) const;
+    // The living player after `after` by id (wrapping), skipping `except`; none when there is none.
+    [[nodiscard]] std::optional<Named> next_player(std::int64_t after, std::int64_t except) const;
+    static constexpr std::size_t MAX_SUMMONED = 32;
     // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
     // After prepare_views(), and until the world next changes, several threads may build the
     // updates of different viewers at once: each touches only its viewer's own record.
@@ -265,6 +294,8 @@ private:
         std::uint64_t swings = 0;
         // players: moved by a portal; the next view update announces the map again
         bool map_changed = false;
+        // players: set down by staff; the own next entry tells the client to follow
+        bool teleported = false;
         std::int64_t next_charge_ms = 0;
         // the fight: both kinds
         std::int64_t hp = 0, max_hp = 0, mana = 0;
@@ -426,6 +457,8 @@ private:
     // Stall keepers (players without a connection whose stall stands open): id -> the content's entry.
     std::map<std::int64_t, engine::Value> _stalls;
     std::vector<Entity> _others;  // monsters, NPCs and items
+    std::set<std::int64_t> _godmode;  // players nothing wounds
+    std::size_t _summoned = 0;        // monsters staff added
     std::int64_t _next_dropped_item = 0;  // piles laid by drops and part pickups
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).

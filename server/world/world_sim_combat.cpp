@@ -111,6 +111,7 @@ void WorldSim::swing(Entity& attacker, Entity& defender, std::int64_t now_ms) {
 
 void WorldSim::wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms) {
     if (victim.dead || safe(victim.cell)) return;
+    if (victim.kind == Kind::PLAYER && _godmode.contains(victim.id)) return;
     const std::int64_t taken = std::min(victim.hp, amount);
     victim.hp -= taken;
     ++victim.version;

@@ -28,7 +28,7 @@ constexpr StepRule STEP_RULES[] = {
     {"chat", Scenario::Kind::CHAT, "message", true},
 };
 
-constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "hp", "view", "steps"};
+constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "hp", "view", "steps", "staff"};
 
 bool fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -105,6 +105,10 @@ std::optional<Scenario> Scenario::parse(std::string_view text, std::string* erro
     if (const Value& populate = val::get(root, "populate"); !populate.is_null()) {
         if (!populate.is_boolean()) return fail(error, "\"populate\" must be true or false"), std::nullopt;
         scenario.populate = populate.get<bool>();
+    }
+    if (const Value& staff = val::get(root, "staff"); !staff.is_null()) {
+        if (!staff.is_boolean()) return fail(error, "\"staff\" must be true or false"), std::nullopt;
+        scenario.staff = staff.get<bool>();
     }
     if (const Value& hp = val::get(root, "hp"); !hp.is_null()) {
         if (!hp.is_number_integer() || hp.get<std::int64_t>() < 1 || hp.get<std::int64_t>() > MAX_HP)

@@ -43,6 +43,8 @@
 #include "src/dev/hover_showcase.h"
 #include "src/dev/inventory_showcase.h"
 #include "src/dev/community_showcase.h"
+#include "src/dev/gm_showcase.h"
+#include "src/ui/overlays/trade_invite_dialog.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/premium_showcase.h"
 #include "src/dev/lobby_autopilot.h"
@@ -257,6 +259,16 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_menu", [](GameRoot& root) { MenuShowcase::open_menu(root); }},
     {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
     {"community_open", [](GameRoot& root) { CommunityShowcase::open_community(root); }},
+    {"gm_open", [](GameRoot& root) { GmShowcase::open_window(root); }},
+    {"gm_stats_lyra", [](GameRoot& root) { GmShowcase::load_lyra_stats(root); }},
+    {"gm_mute_lyra", [](GameRoot& root) { GmShowcase::mute_lyra(root); }},
+    {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
+    {"gm_decline_trade",
+     [](GameRoot& root) {
+         // Lyra's trade request, which would stand over the staff window's picture.
+         for (const char* path : {"TradeInviteDialog", "Control/TradeInviteDialog"})
+             if (auto* invite = dynamic_cast<TradeInviteDialog*>(hud_node(root, path))) invite->decline();
+     }},
     {"community_accept_first_request", [](GameRoot& root) { CommunityShowcase::accept_first_request(root); }},
     {"community_show_ranking", [](GameRoot& root) { CommunityShowcase::show_ranking(root); }},
     {"community_show_guild", [](GameRoot& root) { CommunityShowcase::show_guild(root); }},
@@ -455,6 +467,10 @@ bool ScenarioRunner::start_world() {
     _password = lw::Credentials::random_text(12);
     if (!_world->ensure_account(ACCOUNT, _password, _scenario.character)) {
         fail("the scenario's account could not be made");
+        return false;
+    }
+    if (_scenario.staff && !_world->grant_gm(ACCOUNT)) {
+        fail("the scenario's account could not be given the staff right");
         return false;
     }
     if (_scenario.hp && !store_wounds(*_scenario.hp)) {

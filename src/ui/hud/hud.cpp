@@ -63,6 +63,7 @@
 #include "src/ui/hud/location_banner.h"
 #include "src/ui/hud/player_status_panel.h"
 #include "src/ui/hud/premium_panel.h"
+#include "src/ui/hud/gm_admin_panel.h"
 
 namespace game {
 
@@ -164,6 +165,7 @@ void HUD::_build_tree() {
     auto* community = root->add_new<CommunityPanel>();
     community->open_private_chat_requested.connect(this, [this](const std::string& name) { open_private_chat_tab(name); });
     root->add_new<PremiumPanel>();
+    root->add_new<GmAdminPanel>();
     root->add_new<QuestTracker>();
     add_new<SplitStackDialog>();
 }

@@ -33,7 +33,7 @@ protected:
         engine::Node* control = hud->get_node("Control");
         library = hud_test::stand_in(control, "LibraryPanel");
         tracker = hud_test::stand_in(control, "QuestTracker");
-        staff = static_cast<FakeWindow*>(control->add_child(std::make_unique<FakeWindow>("GMAdminPanel")));
+        staff = hud_test::stand_in(control, "GMAdminPanel");
     }
     void key(engine::Key code) {
         engine::InputEventKey press(code, true);

@@ -30,7 +30,7 @@ protected:
         if (!game::DefaultInputMap::installed()) game::DefaultInputMap::install();
         bindings = engine::InputMap::get().to_value();  // the capture rows rebind a key
         library = hud_test::stand_in(node("Control"), "LibraryPanel");
-        staff = static_cast<FakeWindow*>(node("Control")->add_child(std::make_unique<FakeWindow>("GMAdminPanel")));
+        staff = hud_test::stand_in(node("Control"), "GMAdminPanel");
         search = node("Control")->add_new<engine::LineEdit>("SearchField");
     }
     void TearDown() override {

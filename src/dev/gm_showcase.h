@@ -1,0 +1,19 @@
+#pragma once
+// Root calls of the scenario scene that show the staff window against the local world:
+// opened from the menu bar with god mode switched on, Lyra's statistics loaded on the statistics tab, Lyra muted
+// from the moderation tab (reason, confirmation), and a ban of her asked for with its
+// confirmation left open.
+
+namespace game {
+
+class GameRoot;
+
+class GmShowcase {
+public:
+    static void open_window(GameRoot& root);
+    static void load_lyra_stats(GameRoot& root);
+    static void mute_lyra(GameRoot& root);
+    static void ask_ban_lyra(GameRoot& root);
+};
+
+}  // namespace game
