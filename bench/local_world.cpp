@@ -49,6 +49,7 @@ void BM_LocalWorldTick(benchmark::State& state) {
     o.hash_cost = {1, 8192};
     o.max_connections = 1024;
     o.max_connections_per_source = 1024;
+    o.view_threads = static_cast<std::size_t>(state.range(0));  // 1: every update on the tick's own thread
     o.login_rules.attempts_per_s = 1'000'000;
     o.login_rules.source_attempts_per_s = 1'000'000;
     o.before_listening = [](lw::LocalWorld& world) {
@@ -126,6 +127,6 @@ void BM_LocalWorldTick(benchmark::State& state) {
     state.counters["store_writes_per_tick"] = static_cast<double>(writes) / static_cast<double>(ticks_ms.size());
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_LocalWorldTick)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+BENCHMARK(BM_LocalWorldTick)->ArgName("view_threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 }  // namespace
