@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "src/core/ui_texture.h"
 #include "src/ui/components/pixel_resource_bar.h"
 #include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
 #include "src/ui/hud/hud_chat.h"
+#include "src/ui/hud/hud_menu_bar.h"
 #include "src/ui/hud/hud_window.h"
 #include "tests/src/ui/hud/hud_test_kit.h"
 
@@ -84,20 +86,34 @@ TEST_F(HudWindowDocking, EveryWindowsGripChangesItsHeightAndKeepsTheOtherEdge) {
 
 TEST_F(HudWindowDocking, AWindowOpenedOntoAPileInItsColumnReflowsThemApart) {
     // The windows already open are piled on the column's top-left corner, overlapping each
-    // other; the one opening there too must move them apart (or move itself), inside the safe area.
-    const char* column[] = {"Control/PartyPanel", "Control/PlayerStatusPanel", "Control/QuestTracker",
-                            "Control/EquipmentPanel"};
+    // other; the one the menu bar opens there too must move them apart (or move itself),
+    // inside the safe area. The status card is open from the start.
+    struct Opening {
+        const char* button;
+        const char* window;
+    };
+    const Opening column[] = {{nullptr, "Control/PlayerStatusPanel"},
+                              {"PartyButton", "Control/PartyPanel"},
+                              {"QuestTrackerButton", "Control/QuestTracker"},
+                              {"EquipmentButton", "Control/EquipmentPanel"},
+                              {"LibraryButton", "Control/LibraryPanel"}};
     const engine::Vector2 corner{8.0f, 50.0f};
     const engine::Rect2 safe = game::window_docking::safe_rect({1280, 720});
     std::vector<engine::Control*> opened;
-    for (const char* path : column) {
-        SCOPED_TRACE(path);
-        auto* window = node(path);
+    for (const Opening& c : column) {
+        SCOPED_TRACE(c.window);
+        auto* window = node(c.window);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(game::window_docking::dockable_owner(window), window) << "it takes part in docking";
         for (engine::Control* other : opened) other->set_global_position(corner);
         window->set_global_position(corner);
-        ASSERT_NE(open(path), nullptr);
+        if (c.button) {
+            engine::Button* button = hud->menu_bar().button(c.button);
+            ASSERT_NE(button, nullptr);
+            button->pressed.emit();
+        }
+        step(0.05, 12);  // the reveal's motion and its placement
+        ASSERT_TRUE(window->is_visible_in_tree());
         opened.push_back(window);
         for (std::size_t i = 0; i < opened.size(); ++i) {
             const engine::Rect2 a = opened[i]->get_global_rect();
