@@ -1,6 +1,7 @@
 // The HUD's own windows in the window system: each carries a height grip that keeps
-// its fixed edge, a window opened onto a pile of windows in its column moves them
-// apart inside the safe area, and the health and mana bars are the pixel-art strips.
+// its fixed edge and is re-fitted to a shorter screen, a window opened onto a pile of
+// windows in its column moves them apart inside the safe area, and the health and mana
+// bars are the pixel-art strips.
 
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ TEST_F(HudWindowDocking, EveryWindowsGripChangesItsHeightAndKeepsTheOtherEdge) {
         const engine::Rect2 limit = window->get_global_rect();
         if (c.edge == Edge::TOP) EXPECT_FLOAT_EQ(limit.position.y, game::window_bounds::TOP_SAFE_Y);
         else EXPECT_FLOAT_EQ(limit.position.y + limit.size.y, 720.0f - game::window_bounds::BOTTOM_SAFE_Y);
+
+        // A shorter screen shortens the window that no longer fits between the safe lines.
+        view_size({1280, 660});
+        step(0.05, 3);
+        const engine::Rect2 fitted = window->get_global_rect();
+        EXPECT_LT(fitted.size.y, limit.size.y);
+        EXPECT_GE(fitted.position.y, game::window_bounds::TOP_SAFE_Y);
+        EXPECT_LE(fitted.position.y + fitted.size.y, 660.0f - game::window_bounds::BOTTOM_SAFE_Y);
+        view_size({1280, 720});
+        if (auto* hud_window = dynamic_cast<game::HudWindow*>(window)) hud_window->set_open(false, true);
+        else window->hide();
+        step(0.05, 3);
     }
 }
 
