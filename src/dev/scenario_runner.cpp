@@ -46,6 +46,7 @@
 #include "src/dev/gm_showcase.h"
 #include "src/ui/overlays/trade_invite_dialog.h"
 #include "src/dev/menu_showcase.h"
+#include "src/dev/docking_showcase.h"
 #include "src/dev/premium_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
@@ -280,6 +281,14 @@ constexpr RootCall ROOT_CALLS[] = {
     {"party_show_five", [](GameRoot& root) { CommunityShowcase::show_party_of_five(root); }},
     {"hover_library_button", [](GameRoot& root) { MenuShowcase::hover_library_button(root); }},
     {"press_logout", [](GameRoot& root) { MenuShowcase::press_logout(root); }},
+    // The HUD's windows opened one by one onto the left column, and their grips dragged.
+    {"column_open_party", [](GameRoot& root) { DockingShowcase::open_in_left_column(root, "PartyButton"); }},
+    {"column_open_quests", [](GameRoot& root) { DockingShowcase::open_in_left_column(root, "QuestTrackerButton"); }},
+    {"column_open_equipment", [](GameRoot& root) { DockingShowcase::open_in_left_column(root, "EquipmentButton"); }},
+    {"drag_quest_tracker_grip_down",
+     [](GameRoot& root) { DockingShowcase::drag_grip(root, "Control/QuestTracker/Column/BottomResizeHandle", 90.0f); }},
+    {"drag_chat_grip_up",
+     [](GameRoot& root) { DockingShowcase::drag_grip(root, "Control/ChatPanel/ChatVBox/TopResizeHandle", -80.0f); }},
     {"open_premium_shop", [](GameRoot& root) { PremiumShowcase::open_shop(root); }},
     {"premium_show_outfits", [](GameRoot& root) { PremiumShowcase::show_outfits(root); }},
     {"premium_buy_first_offer", [](GameRoot& root) { PremiumShowcase::buy_first_offer(root); }},

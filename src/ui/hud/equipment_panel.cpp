@@ -30,6 +30,7 @@
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/dockable_window_contract.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/container_slot_handler.h"
 #include "src/ui/handlers/equipment_slot_handler.h"
@@ -122,6 +123,11 @@ EquipmentPanel::EquipmentPanel() : engine::PanelContainer(NODE_NAME) {
     _build_gold_row(*content);
     _build_toolbar(*content);
     _build_backpack(*content);
+    auto* grip = content->add_new<VerticalResizeHandle>("BottomResizeHandle");
+    grip->target_path = "../../..";
+    grip->minimum_height = MIN_RESIZE_HEIGHT;
+    grip->set_custom_minimum_size({0.0f, 8.0f});
+    _grip = grip;
     auto* timer = add_new<engine::Timer>("HoverFetchTimer");
     timer->set_one_shot(true);
     timer->set_wait_time(HOVER_FETCH_DELAY);

@@ -41,6 +41,7 @@ class ContainerSlotHandler;
 class DockableWindowContract;
 class EquipmentSlotHandler;
 class PanelTitleBar;
+class VerticalResizeHandle;
 struct RadialMenuOption;
 struct RadialMenuTarget;
 
@@ -77,7 +78,6 @@ public:
     static constexpr float OPEN_WIDTH = 200.0f;
     static constexpr float FIRST_OPEN_RIGHT_GAP = 240.0f;  // from the viewport's right edge
     static constexpr float FIRST_OPEN_TOP = 50.0f;
-    static constexpr float RESIZE_HANDLE_HEIGHT = 10.0f;
     static constexpr float MIN_RESIZE_HEIGHT = 100.0f;
     // The HUD's menu bar and its "toggle_inventory" key open and close it through these. Opening
     // places it where it was last closed; closing fades it out, and a reopen during the fade wins.
@@ -97,7 +97,7 @@ public:
     [[nodiscard]] std::int64_t motion_count() const { return _motion; }
     [[nodiscard]] engine::Control* container_grid() const { return _container_grid.get(); }
     void _gui_input(engine::InputEvent& event) override;
-    [[nodiscard]] CursorShape get_cursor_shape(engine::Vector2 at) const override;
+    [[nodiscard]] VerticalResizeHandle* grip() const;
 
     // --- drag and drop of the slots ---
     // The picture that follows the pointer: the item's icon, 32 x 32, centred on it.
@@ -222,9 +222,7 @@ private:
     bool _open = false;
     std::int64_t _motion = 0;
     std::optional<engine::Vector2> _closed_at;
-    bool _resizing = false;
-    float _resize_from_height = 0.0f;
-    float _resize_from_y = 0.0f;
+    engine::ObjectRef<VerticalResizeHandle> _grip;
 };
 
 }  // namespace game

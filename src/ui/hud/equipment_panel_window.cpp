@@ -1,19 +1,16 @@
 // The equipment window as a HUD window: docking, skin, title bar with its collapse and
 // drag, the doll toggle, opening where it was last closed and closing with a short
 // fade (a reopen during the fade wins), the quest events of both, a drag by the body
-// and a height resize by the bottom band.
+// and a height grip on the bottom edge.
 
-#include <algorithm>
 
 #include "engine/render/Viewport.h"
 #include "engine/i18n/TranslationServer.h"
-#include "engine/input/InputEventMouseButton.h"
-#include "engine/input/InputEventMouseMotion.h"
 #include "engine/ui/Button.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/ui/components/dockable_window_contract.h"
 #include "src/ui/components/panel_title_bar.h"
-#include "src/ui/components/window_bounds.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/hud/equipment_panel.h"
 
 namespace game {
@@ -36,6 +33,10 @@ void EquipmentPanel::_attach_window() {
     parts.content = _doll.get();
     for (const auto& part : _backpack_parts)
         if (engine::Control* control = part.get()) parts.auxiliaries.push_back(control);
+    if (VerticalResizeHandle* grip = _grip.get()) {
+        parts.auxiliaries.push_back(grip);
+        parts.grip = grip;
+    }
     parts.height_source = _title_bar.get();
     parts.title_bar = _title_bar.get();
     parts.motion_target = _main.get();
@@ -43,13 +44,14 @@ void EquipmentPanel::_attach_window() {
     parts.skin = DockableWindowContract::Skin::SOLID;
     parts.starts_closed = true;
     _contract->attach(parts);
-    _contract->collapse().collapsed_changed.connect(this, [this](bool) { _resizing = false; });
     // The contract closes on the close button; the window's own steps (event, position) follow.
     if (PanelTitleBar* bar = _title_bar.get())
         bar->close_requested.connect(this, [this] { set_open(false); });
     _update_doll_toggle();
     set_size({0.0f, 0.0f});
 }
+
+VerticalResizeHandle* EquipmentPanel::grip() const { return _grip.get(); }
 
 bool EquipmentPanel::is_collapsed() const { return _contract && _contract->is_collapsed(); }
 
@@ -72,7 +74,6 @@ bool EquipmentPanel::set_open(bool open, bool instant) {
     }
     send_quest_event("ui.panel_closed");
     _closed_at = get_position();
-    _resizing = false;
     const std::int64_t motion = _motion;
     _contract->set_open(false, instant);
     // The conceal ends (or, stopped by a reopen, never does) on the main container.
@@ -120,38 +121,7 @@ void EquipmentPanel::show_parts(bool doll, bool backpack) {
 
 void EquipmentPanel::_gui_input(engine::InputEvent& event) {
     if (is_collapsed()) return;
-    const engine::Viewport* view = get_viewport();
-    const float pointer_y = view ? view->get_mouse_position().y : 0.0f;
-    if (auto* press = dynamic_cast<engine::InputEventMouseButton*>(&event);
-        press && press->button == engine::MouseButton::LEFT) {
-        if (press->pressed && press->position.y >= get_size().y - RESIZE_HANDLE_HEIGHT) {
-            _resizing = true;
-            _resize_from_height = get_size().y;
-            _resize_from_y = pointer_y;
-            move_to_front();
-            accept_event();
-            return;
-        }
-        if (!press->pressed && _resizing) {
-            _resizing = false;
-            accept_event();
-            return;
-        }
-    }
-    if (auto* motion = dynamic_cast<engine::InputEventMouseMotion*>(&event); motion && _resizing) {
-        const float height = std::max(MIN_RESIZE_HEIGHT, _resize_from_height + pointer_y - _resize_from_y);
-        set_custom_minimum_size({get_custom_minimum_size().x, height});
-        set_size({get_size().x, height});
-        window_bounds::clamp_to_safe_area(this);
-        accept_event();
-        return;
-    }
     if (_contract) _contract->handle_body_input(&event);
-}
-
-engine::Control::CursorShape EquipmentPanel::get_cursor_shape(engine::Vector2 at) const {
-    if (!is_collapsed() && at.y >= get_size().y - RESIZE_HANDLE_HEIGHT) return CursorShape::VSIZE;
-    return CursorShape::ARROW;
 }
 
 }  // namespace game

@@ -64,9 +64,6 @@ public:
     // --- health, mana and experience ---
     static constexpr double LOW_HP_WARN_RATIO = 0.25;
     static constexpr double LOW_HP_REARM_RATIO = 0.35;
-    static constexpr Color BAR_BACKGROUND{0.1f, 0.1f, 0.1f};
-    static constexpr Color HP_FILL{0.0f, 0.8f, 0.0f};
-    static constexpr Color MANA_FILL{0.0f, 0.5f, 1.0f};
     static constexpr int IDENTITY_RETRIES = 30;
     static constexpr double IDENTITY_RETRY_S = 0.2;
     static constexpr const char* EXPERIENCE_META = "experience_tooltip";

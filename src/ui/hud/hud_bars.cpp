@@ -22,6 +22,7 @@
 #include "src/core/global.h"
 #include "src/ui/components/party_status_visuals.h"
 #include "src/ui/components/pixel_experience_bar.h"
+#include "src/ui/components/pixel_resource_bar.h"
 #include "src/core/ui_texture.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/experience_tooltip.h"
@@ -53,11 +54,12 @@ void full_rect(Control* control) {
 void resource_row(Control* parent, const char* container, const char* bg, const char* bar, const char* label) {
     auto* row = parent->add_new<Control>(container);
     row->set_h_size_flags(Control::SIZE_EXPAND_FILL);
-    row->set_custom_minimum_size({0.0f, 18.0f});
+    row->set_custom_minimum_size({static_cast<float>(PixelResourceBar::MINIMUM_WIDTH),
+                                  static_cast<float>(PixelResourceBar::NATIVE_HEIGHT)});
     row->set_mouse_filter(Control::MouseFilter::IGNORE);
     auto* back = row->add_new<Control>(bg);
     full_rect(back);
-    full_rect(back->add_new<engine::ProgressBar>(bar));
+    full_rect(back->add_new<PixelResourceBar>(bar));
     auto* text = back->add_new<Label>(label);
     full_rect(text);
     text->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
@@ -156,14 +158,9 @@ void HUD::_build_bars() {
 }
 
 void HUD::_style_bars() {
-    for (const auto& [path, fill] : {std::pair{"Control/PlayerStatsContainer/HPContainer/HPBg/PlayerHP", HP_FILL},
-                                     std::pair{"Control/PlayerStatsContainer/ManaContainer/ManaBg/PlayerMana", MANA_FILL}}) {
-        auto* bar = get_node_as<engine::ProgressBar>(path);
-        if (!bar) continue;
-        bar->set_show_percentage(false);
-        bar->add_theme_stylebox_override("background", flat(BAR_BACKGROUND));
-        bar->add_theme_stylebox_override("fill", flat(fill));
-    }
+    // The pixel-art strips draw their own track, fill and frame.
+    if (auto* mana = get_node_as<PixelResourceBar>("Control/PlayerStatsContainer/ManaContainer/ManaBg/PlayerMana"))
+        mana->set_fill_texture(UiTexture::get(PixelResourceBar::MANA_FILL));
     for (const char* path : {BASE_NAME, JOB_NAME})
         if (auto* label = get_node_as<Label>(path))
             PartyStatusVisuals::style_label(label, PartyStatusVisuals::NAME_COLOR, READOUT_FONT_SIZE, READOUT_OUTLINE);

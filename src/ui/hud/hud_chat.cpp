@@ -19,6 +19,7 @@
 #include "src/ui/hud/emoji_picker.h"
 #include "src/ui/hud/hud_chat_buffer.h"
 #include "src/ui/hud/hud_chat_incoming.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/hud/hud_chat_input.h"
 #include "src/ui/hud/hud_chat_tabs.h"
 #include "src/ui/hud/hud_floating_chat.h"
@@ -91,6 +92,12 @@ void HudChat::_build_nodes() {
     _panel->set_mouse_filter(Control::MouseFilter::STOP);
     place_bottom_centre(_panel, PANEL_HALF_WIDTH, PANEL_BOTTOM, PANEL_HEIGHT);
     auto* vbox = _panel->add_new<engine::VBoxContainer>("ChatVBox");
+    // On the top edge: the panel grows upward from its place above the bars.
+    auto* grip = vbox->add_new<VerticalResizeHandle>("TopResizeHandle");
+    grip->resize_edge = VerticalResizeHandle::ResizeEdge::TOP;
+    grip->target_path = "../..";
+    grip->minimum_height = MIN_PANEL_HEIGHT;
+    grip->set_custom_minimum_size({0.0f, 6.0f});
     _tabs_node = vbox->add_new<engine::TabContainer>("ChatTabs");
     _tabs_node->set_v_size_flags(Control::SIZE_EXPAND_FILL);
     add_tab(_tabs_node, "General");

@@ -38,6 +38,7 @@ public:
     // The chat panel's half width and height, and its bottom edge above the view's bottom.
     static constexpr float PANEL_HALF_WIDTH = 270;
     static constexpr float PANEL_HEIGHT = 210;
+    static constexpr float MIN_PANEL_HEIGHT = 120;  // the least the top grip leaves
     static constexpr float PANEL_BOTTOM = 106;  // 6 px above the health and mana bars
     static constexpr float FLOATING_HEIGHT = 150;
     static constexpr float FLOATING_CHAT_VERTICAL_LIFT = 6;

@@ -2,6 +2,8 @@
 
 #include "src/ui/hud/hud_layout.h"
 
+#include "engine/core/ObjectRef.h"
+#include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/BaseButton.h"
 #include "engine/ui/BoxContainer.h"
@@ -80,7 +82,12 @@ void HUD::_apply_responsive_layout() {
         for (const auto& child : bar->children())
             if (auto* button = dynamic_cast<engine::BaseButton*>(child.get())) lay_out_slot(button, plan);
     }
-    if (auto* grip = get_node_as<VerticalResizeHandle>("Control/ChatPanel/TopResizeHandle")) grip->fit_to_safe_area();
+    // The panel's anchors follow the new screen only after this pass: fit it once they have.
+    auto* grip = get_node_as<VerticalResizeHandle>("Control/ChatPanel/ChatVBox/TopResizeHandle");
+    if (engine::SceneTree* tree = grip ? get_tree() : nullptr)
+        tree->call_deferred([alive = engine::ObjectRef<VerticalResizeHandle>(grip)] {
+            if (VerticalResizeHandle* g = alive.get()) g->fit_to_safe_area();
+        });
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "src/stores/profession_catalog.h"
 #include "src/stores/skill_catalog.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/hud/character_stats_view.h"
 #include "src/ui/hud/derived_stats.h"
@@ -59,7 +60,9 @@ void LibraryPanel::_ready() {
     DockableWindowContract::Parts parts;
     parts.window = this;
     parts.content = _content;
+    parts.auxiliaries.push_back(_grip);
     parts.height_source = _title_bar;
+    parts.grip = _grip;
     parts.skin = DockableWindowContract::Skin::CENTRAL;
     parts.starts_closed = false;  // concealed below, once the page is built
     _contract.attach(parts);

@@ -40,6 +40,7 @@ namespace game {
 
 class CharacterStatsView;
 class PanelTitleBar;
+class VerticalResizeHandle;
 class SkillSlot;
 
 class LibraryPanel : public engine::PanelContainer, public HudWindow {
@@ -173,6 +174,7 @@ private:
 
     PanelTitleBar* _title_bar = nullptr;
     engine::Control* _content = nullptr;
+    VerticalResizeHandle* _grip = nullptr;
     engine::TabContainer* _tabs = nullptr;
     engine::Timer* _stat_save_timer = nullptr;
     CharacterStatsView* _character_view = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/components/panel_title_bar.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/bestiary_tab.h"
 #include "src/ui/hud/library_skill_card.h"
@@ -74,6 +75,10 @@ void LibraryPanel::_build_scene() {
     _tabs = content->add_new<engine::TabContainer>("TabContainer");
     _tabs->set_v_size_flags(SIZE_EXPAND_FILL);
     _tabs->set_custom_minimum_size({640.0f, 470.0f});
+    // Below the pages: the extra height the grip gives goes to them.
+    _grip = column->add_new<VerticalResizeHandle>("BottomResizeHandle");
+    _grip->target_path = "../..";
+    _grip->set_custom_minimum_size({0.0f, 8.0f});
 
     _tabs->add_new<engine::VBoxContainer>("Character");
 

@@ -23,10 +23,13 @@
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
+#include "src/core/ui_texture.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/stores/outfit_db.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/party_status_visuals.h"
+#include "src/ui/components/pixel_resource_bar.h"
+#include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
 #include "src/ui/components/window_skin.h"
@@ -39,7 +42,7 @@ using engine::Label;
 namespace {
 
 constexpr float AVATAR_SIZE = 96.0f;
-constexpr float BAR_HEIGHT = 16.0f;
+constexpr float BAR_HEIGHT = PixelResourceBar::NATIVE_HEIGHT;
 
 double finite_or_zero(double value) { return std::isfinite(value) ? value : 0.0; }
 
@@ -55,18 +58,16 @@ std::string upper(std::string text) {
     return text;
 }
 
-Control* make_track(Control* parent, const char* name, const engine::Color& fill, engine::ProgressBar** bar,
-                    Label** value) {
+Control* make_track(Control* parent, const char* name, const char* fill, engine::ProgressBar** bar, Label** value) {
     auto* track = parent->add_new<engine::PanelContainer>(name);
-    track->set_custom_minimum_size({0.0f, BAR_HEIGHT});
+    track->set_custom_minimum_size({static_cast<float>(PixelResourceBar::MINIMUM_WIDTH), BAR_HEIGHT});
     // The tracks draw no background of their own: the bar's track does.
     track->add_theme_stylebox_override("panel", std::make_shared<engine::StyleBoxFlat>(engine::Color{0, 0, 0, 0}));
     track->set_mouse_filter(Control::MouseFilter::STOP);
     track->set_default_cursor_shape(Control::CursorShape::MOVE);
-    *bar = track->add_new<engine::ProgressBar>("Bar");
-    (*bar)->set_show_percentage(false);
-    (*bar)->add_theme_stylebox_override("background", PartyStatusVisuals::track_style());
-    (*bar)->add_theme_stylebox_override("fill", PartyStatusVisuals::fill_style(fill));
+    auto* strip = track->add_new<PixelResourceBar>("Bar");
+    strip->set_fill_texture(UiTexture::get(fill));
+    *bar = strip;
     (*bar)->set_mouse_filter(Control::MouseFilter::IGNORE);
     *value = track->add_new<Label>("Value", "0 / 0");
     (*value)->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
@@ -93,6 +94,7 @@ PlayerStatusPanel::PlayerStatusPanel() : engine::PanelContainer("PlayerStatusPan
     content->set_mouse_filter(MouseFilter::IGNORE);
     auto* row = content->add_new<engine::HBoxContainer>("Row");
     row->set_mouse_filter(MouseFilter::IGNORE);
+    row->set_v_size_flags(SIZE_EXPAND_FILL);  // keeps the grip on the bottom edge
     row->add_theme_constant_override("separation", 8);
     _avatar_frame = row->add_new<engine::Button>("AvatarFrame");
     _avatar_frame->set_custom_minimum_size({AVATAR_SIZE, AVATAR_SIZE});
@@ -124,11 +126,15 @@ PlayerStatusPanel::PlayerStatusPanel() : engine::PanelContainer("PlayerStatusPan
     _profession_label = identity->add_new<Label>("ProfessionLabel");
     PartyStatusVisuals::style_label(_name, NAME_COLOR, 13, 1);
     PartyStatusVisuals::style_label(_profession_label, PartyStatusVisuals::MUTED_COLOR, 10, 1);
-    _hp_track = make_track(stats, "HPBg", PartyStatusVisuals::HP_COLOR, &_hp_bar, &_hp_value);
-    _mana_track = make_track(stats, "ManaBg", PartyStatusVisuals::MANA_COLOR, &_mana_bar, &_mana_value);
+    _hp_track = make_track(stats, "HPBg", PixelResourceBar::HP_FILL, &_hp_bar, &_hp_value);
+    _mana_track = make_track(stats, "ManaBg", PixelResourceBar::MANA_FILL, &_mana_bar, &_mana_value);
     auto* indicators = stats->add_new<engine::HFlowContainer>("StatusIndicators");
     indicators->set_custom_minimum_size({0.0f, 18.0f});
     _status_row = indicators;
+    _grip = content->add_new<VerticalResizeHandle>("BottomResizeHandle");
+    _grip->target_path = "../../..";
+    _grip->minimum_height = ART_SIZE.y;
+    _grip->set_custom_minimum_size({0.0f, GRIP_HEIGHT});
     set_hp(0.0, 1.0);
     set_mana(0.0, 1.0);
 }
@@ -153,7 +159,18 @@ void PlayerStatusPanel::_ready() {
     if (Global* global = Global::get())
         global->language_changed.connect(this, [this](const std::string&) { _apply_profession_text(); });
     if (engine::Viewport* view = get_viewport())
-        view->size_changed.connect(this, [this] { window_bounds::clamp_to_safe_area(this); });
+        view->size_changed.connect(this, [this] {
+            if (is_visible()) _grip->fit_to_safe_area();
+            window_bounds::clamp_to_safe_area(this);
+        });
+    _grip->resize_started.connect(this, [this] {
+        _end_drag();
+        move_to_front();
+    });
+    _grip->height_changed.connect(this, [this](float height) {
+        _chosen_height = height;
+        window_bounds::clamp_to_safe_area(this);
+    });
     _status_row->minimum_size_changed.connect(this, [this] { _update_height(); });
     _status_row->resized.connect(this, [this] { _update_height(); });
     if (engine::SceneTree* tree = get_tree()) {
@@ -219,6 +236,7 @@ void PlayerStatusPanel::set_level(std::int64_t level, double experience, double 
 
 bool PlayerStatusPanel::set_open(bool open, bool /*instant*/) {
     _end_drag();
+    _grip->end_resize();
     if (!open) {
         hide();
         return true;
@@ -239,7 +257,8 @@ void PlayerStatusPanel::_update_height() {
     if (!_status_row || !_stats) return;
     const float row_height = _status_row->get_combined_minimum_size().y;
     const float bottom = _status_row->get_position().y + row_height + _stats->get_global_position().y - get_global_position().y;
-    const float height = std::max(ART_SIZE.y, std::ceil(bottom));
+    // The grip's height holds until the content needs more.
+    const float height = std::max({ART_SIZE.y, std::ceil(bottom), _chosen_height});
     set_custom_minimum_size({ART_SIZE.x, height});
     set_size({ART_SIZE.x, height});
     if (engine::SceneTree* tree = get_tree()) {

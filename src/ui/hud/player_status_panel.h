@@ -26,10 +26,13 @@ class TextureRect;
 
 namespace game {
 
+class VerticalResizeHandle;
+
 class PlayerStatusPanel : public engine::PanelContainer, public HudWindow {
 public:
     static constexpr engine::Vector2 ART_SIZE{320.0f, 128.0f};
     static constexpr float DRAG_THRESHOLD_SQUARED = 25.0f;
+    static constexpr float GRIP_HEIGHT = 6.0f;
     static constexpr engine::Color NAME_COLOR{0.91f, 0.89f, 0.83f};
 
     struct LevelSnapshot {
@@ -64,6 +67,7 @@ public:
     [[nodiscard]] engine::Button* avatar_button() const { return _avatar_frame; }
     [[nodiscard]] engine::Control* hp_track() const { return _hp_track; }
     [[nodiscard]] engine::Control* status_row() const { return _status_row; }
+    [[nodiscard]] VerticalResizeHandle* grip() const { return _grip; }
 
     engine::Signal<> outfit_requested;
 
@@ -102,6 +106,8 @@ private:
     engine::Label* _mana_value = nullptr;
     engine::Control* _stats = nullptr;
     engine::Control* _status_row = nullptr;
+    VerticalResizeHandle* _grip = nullptr;
+    float _chosen_height = 0.0f;  // the grip's last height, 0 before any
 };
 
 }  // namespace game
