@@ -210,17 +210,19 @@ std::size_t LocalWorld::tick_now() {
     count_kills(_sim->take_kills());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     saves = collect_saves(changes);
+    // What the tick changed for a character rides in the same frame as its world update, just
+    // before it: the client reads the poison's icon and the blow that brought it together.
+    std::map<GameSession*, Messages> news;
     for (const WorldSim::PlayerChange& c : changes) {
         GameSession* session = in_world_session(c.id);
         if (!session) continue;
-        Messages messages;
+        Messages& messages = news[session];
         if (c.gold > 0) {
             set_gold(c.id, gold_of(c.id) + c.gold);
             messages.emplace_back("inventory_update", inventory_update(c.id, {}, true));
         }
         if (c.experience > 0) messages.emplace_back("exp_reward", Value{{"base_exp", c.experience}, {"job_exp", 0}});
         if (c.stats || c.gold > 0) messages.emplace_back("player_stats_update", own_stats(c.id, c.gold > 0));
-        sent += send_game(*session, messages) ? 1 : 0;
     }
     if (sim_now() - _clock_sent_ms >= CLOCK_RESTATE_S * 1000) {
         _clock_sent_ms = sim_now();
@@ -231,7 +233,7 @@ std::size_t LocalWorld::tick_now() {
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)
         if (session.minigame.running()) sent += send_game(session, session.minigame.expire(sim_now())) ? 1 : 0;
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames = build_view_frames();
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames = build_view_frames(news);
     lock.unlock();
     // The tick's changes are stored before its updates go out: a step a client sees
     // confirmed is on disk. The store has its own lock, so requests go on meanwhile.
@@ -244,9 +246,10 @@ std::size_t LocalWorld::tick_now() {
     return sent + frames.size();
 }
 
-std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalWorld::build_view_frames() {
+std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalWorld::build_view_frames(std::map<GameSession*, Messages>& news) {
     struct View {
         GameSession* session = nullptr;
+        Messages news;               // the tick's own changes, before the update
         std::optional<Value> stall;  // the own stall's record, when its snapshot is due
         std::optional<std::string> frame;
         std::string error;  // why the update could not be encoded
@@ -261,6 +264,10 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
         if (session.socket->queued_bytes() > SLOW_READER_BYTES) continue;
         View view;
         view.session = &session;
+        if (const auto it = news.find(&session); it != news.end()) {
+            view.news = std::move(it->second);
+            news.erase(it);
+        }
         if (session.stall_snapshot_due) view.stall = own_stall_record(session.selected);
         views.push_back(std::move(view));
     }
@@ -281,11 +288,13 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
         for (std::size_t i = from; i < to; ++i) {
             View& view = views[i];
             std::optional<Value> update = _sim->view_update(view.session->selected, view.session->wire->binary());
-            if (!update) continue;
-            Messages messages;
-            messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
-            if (view.stall) messages.emplace_back("shop_opened", std::move(*view.stall));
-            view.session->stall_snapshot_due = false;
+            Messages messages = std::move(view.news);
+            if (update) {
+                messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
+                if (view.stall) messages.emplace_back("shop_opened", std::move(*view.stall));
+                view.session->stall_snapshot_due = false;
+            }
+            if (messages.empty()) continue;
             try {
                 view.frame = view.session->wire->frame(messages);
             } catch (const std::exception& e) {
@@ -310,6 +319,10 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
         done.wait();
     }
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
+    // A reader skipped this tick still hears of its own changes, alone.
+    for (auto& [session, messages] : news)
+        if (std::optional<std::string> frame = encode_game(*session, messages))
+            frames.push_back({session->socket, {std::move(*frame), session->wire->binary()}});
     for (View& view : views) {
         // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
         if (!view.error.empty()) note("game_frame_unencodable aoi_update: " + view.error);

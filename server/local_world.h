@@ -505,7 +505,9 @@ private:
     std::unique_ptr<lwnet::WorkQueue> _hash_workers;  // the login and registration hashes
     std::unique_ptr<lwnet::WorkQueue> _view_workers;  // the tick's world updates, beside the tick's thread
     // Every player's world update of this tick, encoded, in the players' order.
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> build_view_frames();
+    // `news`: the tick's own changes per session, sent in the frame of its update (or alone).
+    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> build_view_frames(
+        std::map<GameSession*, Messages>& news);
 
     std::atomic<bool> _running{false};
     std::mutex _tick_mutex;

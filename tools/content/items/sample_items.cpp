@@ -163,6 +163,7 @@ std::vector<Value> sample_conditions() {
         condition(9, "sprint", {{"icon", "person-running"}, {"color", "#ffc857"}}),
         condition(10, "sneak", {{"icon", "user-ninja"}, {"color", "#9aa3b5"}}),
         condition(11, "swift_foot", {{"icon", "wind"}, {"color", "#b4f0ff"}}),
+        condition(12, "frozen", {{"icon", "snowflake"}, {"color", "#9fd8ff"}, {"debuff", true}}),
     };
 }
 
@@ -259,6 +260,8 @@ std::vector<SampleText> sample_texts() {
         {"CONDITION_SNEAK_DESC", "Idzie ostrożnie i cicho.", "Walks slowly and quietly."},
         {"CONDITION_SWIFT_FOOT_NAME", "Chyży krok", "Swift foot"},
         {"CONDITION_SWIFT_FOOT_DESC", "Porusza się szybciej, zostawiając smugę.", "Moves faster, leaving a trail."},
+        {"CONDITION_FROZEN_NAME", "Zamrożenie", "Frozen"},
+        {"CONDITION_FROZEN_DESC", "Skuty lodem; nie może się ruszać.", "Encased in ice; cannot move."},
         {"ACTION_1", "Otwórz", "Open"},
         {"ACTION_1_DESC", "Otwiera lub zamyka drzwi.", "Opens or closes the door."},
         {"ACTION_2", "Zetnij drzewo", "Chop tree"},
