@@ -89,7 +89,9 @@ void TouchControls::allow_portrait(bool /*on*/) {
 
 std::pair<float, float> TouchControls::chat_box(Vector2 screen, float desktop_half) {
     // Below twice the clearance the kept width shrinks so the chat keeps a usable half width.
-    const float clearance = std::min(RIGHT_CLEARANCE, std::max(0.0f, screen.x / 2.0f - MIN_CHAT_HALF));
+    const float clearance = screen.x < 2.0f * RIGHT_CLEARANCE
+                                ? std::min(RIGHT_CLEARANCE, std::max(0.0f, screen.x / 2.0f - MIN_CHAT_HALF))
+                                : RIGHT_CLEARANCE;
     return {std::max(0.0f, std::min(desktop_half, screen.x / 2.0f - clearance)), LANDSCAPE_CHAT_BOTTOM};
 }
 
@@ -124,7 +126,8 @@ void TouchControls::_place_hotbar(engine::BaseButton* button, Corner corner, Vec
     place(button, corner, centre, diameter);
     const bool big = diameter >= ROW_MAIN;
     if (auto* plain = dynamic_cast<engine::Button*>(button)) plain->set_expand_icon(big);
-    button->add_theme_constant_override("icon_max_width", big ? 64 : 32);
+    // A button scaled below the row's size shrinks its icon with it, so it keeps its diameter.
+    button->add_theme_constant_override("icon_max_width", big ? 64 : static_cast<int>(std::min(32.0f, diameter * 2.0f / 3.0f)));
 }
 
 void TouchControls::setup(const std::vector<engine::BaseButton*>& buttons) {
