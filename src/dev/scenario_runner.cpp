@@ -14,6 +14,7 @@
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventScreenDrag.h"
 #include "engine/input/InputEventScreenTouch.h"
+#include "engine/ui/BaseButton.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
@@ -183,6 +184,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
     {"touch_hold_joystick", [](GameRoot& root) { touch_hold_joystick(root); }},
+    {"touch_tab_chat", [](GameRoot& root) {
+         if (auto* tab = dynamic_cast<engine::BaseButton*>(hud_node(root, "Control/PortraitLayout/Tabs/Chat"))) tab->pressed.emit();
+     }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
     {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
     {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},

@@ -46,6 +46,7 @@ class HudHotbar;
 class HudHotkeys;
 class HudMenuBar;
 class HudParty;
+class PortraitLayout;
 class TouchControls;
 
 class HUD : public engine::Control, public HudLinks {
@@ -194,7 +195,9 @@ public:
     void _apply_responsive_layout();
     // The touch layer over the hotbar's buttons (touch devices only; hud_touch.cpp).
     void _build_touch_layer();
+    void _fit_touch_layouts(engine::Vector2 screen);
     [[nodiscard]] TouchControls* touch_controls() const;
+    [[nodiscard]] PortraitLayout* portrait_layout() const;
     void _frame_step(double delta);
 
     void _enter_tree() override;
@@ -270,6 +273,7 @@ private:
     std::unique_ptr<HudHotkeys> _hotkeys;
     std::unique_ptr<HudParty> _party;
     engine::ObjectRef<TouchControls> _touch;
+    engine::ObjectRef<PortraitLayout> _portrait;
 };
 
 }  // namespace game

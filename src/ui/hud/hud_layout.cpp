@@ -95,6 +95,7 @@ void HUD::_apply_responsive_layout() {
             if (auto* button = dynamic_cast<engine::BaseButton*>(child.get())) lay_out_slot(button, plan);
     }
     if (auto* grip = get_node_as<VerticalResizeHandle>("Control/ChatPanel/TopResizeHandle")) grip->fit_to_safe_area();
+    _fit_touch_layouts(screen);
 }
 
 }  // namespace game

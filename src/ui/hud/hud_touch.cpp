@@ -6,6 +6,7 @@
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/hud/portrait_layout.h"
 #include "src/ui/hud/touch_controls.h"
 #include "engine/ui/Button.h"
 
@@ -21,6 +22,8 @@ void zoom_step(const HUD& hud, int step) {
 }  // namespace
 
 TouchControls* HUD::touch_controls() const { return _touch.get(); }
+
+PortraitLayout* HUD::portrait_layout() const { return _portrait.get(); }
 
 void HUD::_build_touch_layer() {
     if (_touch || !TouchControls::is_touch()) return;
@@ -39,6 +42,18 @@ void HUD::_build_touch_layer() {
     layer->zoom_in->pressed.connect(this, [this] { zoom_step(*this, -1); });
     layer->zoom_out->pressed.connect(this, [this] { zoom_step(*this, 1); });
     _touch = layer;
+    // The phone layout sits first in the interface: it draws beneath every other control.
+    auto* portrait = root->add_new<PortraitLayout>();
+    root->move_child(portrait, 0);
+    portrait->setup(*this);
+    _portrait = portrait;
+}
+
+void HUD::_fit_touch_layouts(engine::Vector2 screen) {
+    if (PortraitLayout* portrait = _portrait.get()) {
+        if (TouchControls::is_portrait(screen)) portrait->apply(screen);
+        else portrait->release();
+    }
 }
 
 }  // namespace game
