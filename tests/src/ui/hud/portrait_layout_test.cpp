@@ -114,6 +114,10 @@ TEST_F(PortraitHud, LargeTabsHideTheThumbControlsAndTheChatDocksIntoTheContent) 
     auto* chat = node("Control/ChatPanel");
     EXPECT_TRUE(chat->is_visible());
     EXPECT_EQ(chat->get_global_rect().position, layout()->current().content.position);
+    // Switching chat visibility off leaves the docked chat shown.
+    global->chat_settings_changed.emit("visible", engine::Value(false));
+    step();
+    EXPECT_TRUE(chat->is_visible());
     to({1280, 720});
     EXPECT_FALSE(layout()->docks_chat());
     EXPECT_EQ(layout()->tab(), "chat");  // kept for the next upright screen
