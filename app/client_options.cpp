@@ -45,6 +45,22 @@ std::string set_port_base(ClientOptions& options, std::string_view value) {
     return {};
 }
 
+std::string set_window_size(ClientOptions& options, std::string_view value) {
+    const std::string fault = "--window-size wants WIDTHxHEIGHT from 200 to 8192, not \"" + std::string(value) + "\"";
+    const auto x = value.find('x');
+    if (x == std::string_view::npos) return fault;
+    long w = 0, h = 0;
+    const std::string_view ws = value.substr(0, x), hs = value.substr(x + 1);
+    const auto [wend, werr] = std::from_chars(ws.data(), ws.data() + ws.size(), w);
+    const auto [hend, herr] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
+    if (ws.empty() || hs.empty() || werr != std::errc{} || herr != std::errc{} || wend != ws.data() + ws.size() ||
+        hend != hs.data() + hs.size() || w < 200 || h < 200 || w > 8192 || h > 8192)
+        return fault;
+    options.window_width = static_cast<int>(w);
+    options.window_height = static_cast<int>(h);
+    return {};
+}
+
 constexpr OptionEntry OPTIONS[] = {
     {"--headless", "", "run the scene tree with no window and no GL (logic only)",
      [](ClientOptions& o, std::string_view) { o.mode = DisplayMode::LOGIC_ONLY; return std::string(); }},
@@ -71,6 +87,12 @@ constexpr OptionEntry OPTIONS[] = {
      set_port_base},
     {"--play-demo", "", "log the local world's demo account in and enter the world with no clicks",
      [](ClientOptions& o, std::string_view) { o.play_demo = true; return std::string(); }},
+    {"--force-touch", "", "play with the touch controls (stick, thumb hotbar, held buttons, zoom pair) on the desktop",
+     [](ClientOptions& o, std::string_view) { o.force_touch = true; return std::string(); }},
+    {"--window-size", "WxH", "open the window (or draw off-screen) at W by H pixels; taller than wide is the phone layout with --force-touch",
+     set_window_size},
+    {"--touch-from-mouse", "", "the left mouse button acts as one finger on the touch controls (single-finger)",
+     [](ClientOptions& o, std::string_view) { o.touch_from_mouse = true; return std::string(); }},
     {"--layout-dump", "FILE", "(for window tests) keep FILE filled with where the login, card and Select controls are",
      [](ClientOptions& o, std::string_view v) { return set_path(o.layout_dump, "--layout-dump", v); }},
     {"--tool", "NAME [-- ARGS...]", "run a developer tool instead of the first screen; the words after -- are its arguments",

@@ -28,6 +28,9 @@ struct ClientOptions {
     std::string server;
     long local_port_base = 0;  // 0: the loopback set's usual ports
     bool play_demo = false;
+    bool force_touch = false;       // the touch layer on a desktop run
+    bool touch_from_mouse = false;  // the mouse is finger 0
+    int window_width = 0, window_height = 0;  // 0: the usual size
     // A developer tool run in place of the first screen, with the words after "--".
     std::string tool;
     std::vector<std::string> tool_args;

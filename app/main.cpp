@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL2/SDL.h>
+
 #include "app/client_options.h"
 #include "app/client_scenes.h"
 #include "app/client_services.h"
@@ -20,6 +22,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
+#include "engine/io/ProjectSettings.h"
+#include "engine/render/Viewport.h"
+#include "engine/render/Window.h"
+#include "src/ui/hud/touch_controls.h"
 #include "tools/dev/tool_main_loop.h"
 #include "tools/dev/tool_registry.h"
 
@@ -89,6 +95,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     client::ClientServices services(tree, *display);
+    if (options.force_touch) engine::ProjectSettings::get().set_setting(game::TouchControls::FORCE_TOUCH_SETTING, true);
+    if (options.touch_from_mouse)
+        if (engine::Window* window = display->window()) window->set_mouse_as_touch(true);
+    if (options.window_width > 0) {
+        const engine::Vector2i size{options.window_width, options.window_height};
+        if (engine::Window* window = display->window()) SDL_SetWindowSize(window->get_sdl_window(), size.x, size.y);
+        engine::Viewport::of_tree(&tree)->set_size(size);
+    }
     client::choose_server(options);
     if (options.play_demo) tree.get_root()->add_child(std::make_unique<client::DemoPlay>());
     if (!options.layout_dump.empty()) tree.get_root()->add_child(std::make_unique<client::LayoutDump>(options.layout_dump));

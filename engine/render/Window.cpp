@@ -154,6 +154,8 @@ void Window::poll_events(SceneTree& tree) {
         }
         if (event.type == SDL_MOUSEMOTION)
             view->set_mouse_position(Vector2{float(event.motion.x), float(event.motion.y)} * scale);
+        if (_mouse_as_touch)
+            if (std::unique_ptr<InputEvent> finger = _mouse_as_touch->convert(*input)) input = std::move(finger);
         tree.push_input(*input);
     }
 }

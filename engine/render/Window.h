@@ -12,6 +12,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
+#include "engine/input/MouseAsTouch.h"
 #include "engine/render/RenderContext.h"
 
 struct SDL_Window;
@@ -59,6 +60,8 @@ public:
     // Drains pending events: input goes to tree.push_input (the root view's mouse
     // position follows the pointer), a close request asks the tree to quit.
     void poll_events(SceneTree& tree);
+    // The left mouse button acts as finger 0 (a desktop stand-in for one finger).
+    void set_mouse_as_touch(bool on) { _mouse_as_touch = on ? std::make_unique<MouseAsTouch>() : nullptr; }
 
     [[nodiscard]] SDL_Window* get_sdl_window() const { return _window; }
     // Sees every SDL event first (the platform's window control follows focus,
@@ -77,6 +80,7 @@ private:
     bool _vsync = true;
     int _max_fps = 0;
     std::uint64_t _frame_start_ns = 0;
+    std::unique_ptr<MouseAsTouch> _mouse_as_touch;
 };
 
 }  // namespace engine

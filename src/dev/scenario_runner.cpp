@@ -12,6 +12,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEventAction.h"
 #include "engine/input/InputEventKey.h"
+#include "engine/input/InputEventScreenDrag.h"
+#include "engine/input/InputEventScreenTouch.h"
+#include "engine/ui/BaseButton.h"
 #include "engine/ui/Control.h"
 #include "engine/io/Paths.h"
 #include "engine/net/NetworkLoop.h"
@@ -129,6 +132,21 @@ Value with_own_id(const std::string& message, Value body) {
     return body;
 }
 
+// Puts a finger (index 0) on the touch stick and drags it down and right, as a thumb steering.
+void touch_hold_joystick(const GameRoot& root) {
+    auto* stick = dynamic_cast<engine::Control*>(hud_node(root, "Control/TouchControls/TouchJoystick"));
+    engine::SceneTree* tree = root.get_tree();
+    if (!stick || !tree) return;
+    const engine::Rect2 rect = stick->get_global_rect();
+    const engine::Vector2 centre = rect.position + rect.size * 0.5f;
+    engine::InputEventScreenTouch press(0, true, centre);
+    tree->push_input(press);
+    engine::InputEventScreenDrag drag;
+    drag.position = centre + engine::Vector2{55.0f, 45.0f};
+    drag.relative = {55.0f, 45.0f};
+    tree->push_input(drag);
+}
+
 // The calls a step may make on the root, by name.
 struct RootCall {
     std::string_view name;
@@ -172,6 +190,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"hotbar_press_item", [](GameRoot& root) { HotbarShowcase::press_item_slot(root); }},
     {"hotbar_capture_key", [](GameRoot& root) { HotbarShowcase::capture_key(root); }},
     {"hotbar_drag_first_to_eighth", [](GameRoot& root) { HotbarShowcase::drag_first_to_eighth(root); }},
+    {"touch_hold_joystick", [](GameRoot& root) { touch_hold_joystick(root); }},
+    {"touch_tab_chat", [](GameRoot& root) {
+         if (auto* tab = dynamic_cast<engine::BaseButton*>(hud_node(root, "Control/PortraitLayout/Tabs/Chat"))) tab->pressed.emit();
+     }},
     {"hover_hotbar_slot", [](GameRoot& root) { HotbarShowcase::hover_eighth_slot(root); }},
     {"character_draft", [](GameRoot& root) { CharacterShowcase::draft_attributes(root); }},
     {"character_open_jobs", [](GameRoot& root) { CharacterShowcase::open_jobs(root); }},

@@ -32,6 +32,13 @@ TEST(ClientOptionsTest, GoodLinesLandInTheOptions) {
     EXPECT_EQ(options.scene_args, (std::vector<std::string>{"radezedore", "40", "20"}));
     EXPECT_EQ(options.data_root, "/srv/content");
 
+    ClientOptions touch;
+    ASSERT_EQ(parse({"--force-touch", "--touch-from-mouse", "--window-size", "720x1280"}, touch), "");
+    EXPECT_TRUE(touch.force_touch);
+    EXPECT_TRUE(touch.touch_from_mouse);
+    EXPECT_EQ(touch.window_width, 720);
+    EXPECT_EQ(touch.window_height, 1280);
+
     ClientOptions plain;
     ASSERT_EQ(parse({}, plain), "");
     EXPECT_EQ(plain.mode, client::DisplayMode::WINDOW);
@@ -63,6 +70,10 @@ TEST(ClientOptionsTest, BadLinesAreRefusedNamingTheFault) {
         {{"--frames"}, "--frames needs a value: N"},
         {{"--capture", "--headless"}, "--capture needs a value: FILE.png"},
         {{"--bogus"}, "unknown option: --bogus (see --help)"},
+        {{"--window-size", "720"}, "--window-size wants WIDTHxHEIGHT from 200 to 8192, not \"720\""},
+        {{"--window-size", "720x"}, "--window-size wants WIDTHxHEIGHT from 200 to 8192, not \"720x\""},
+        {{"--window-size", "100x1280"}, "--window-size wants WIDTHxHEIGHT from 200 to 8192, not \"100x1280\""},
+        {{"--window-size", "720x99999"}, "--window-size wants WIDTHxHEIGHT from 200 to 8192, not \"720x99999\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"stray"}, "unexpected argument: stray (see --help)"},
         {{"--scene="}, "--scene needs a scene path"},

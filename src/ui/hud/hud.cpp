@@ -202,6 +202,7 @@ void HUD::_ready() {
     _hotbar->start();
     _menu->start();
     _party->start();
+    _build_touch_layer();
     // 9: the layout follows the viewport.
     if (engine::Viewport* view = get_viewport()) view->size_changed.connect(this, [this] { _apply_responsive_layout(); });
     if (engine::SceneTree* tree = get_tree()) {

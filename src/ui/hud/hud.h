@@ -46,6 +46,8 @@ class HudHotbar;
 class HudHotkeys;
 class HudMenuBar;
 class HudParty;
+class PortraitLayout;
+class TouchControls;
 
 class HUD : public engine::Control, public HudLinks {
 public:
@@ -188,6 +190,11 @@ public:
     void _on_latency_update(std::int64_t latency_ms);
     void _on_language_changed(const std::string& locale);
     void _apply_responsive_layout();
+    // The touch layer over the hotbar's buttons (touch devices only; hud_touch.cpp).
+    void _build_touch_layer();
+    void _fit_touch_layouts(engine::Vector2 screen);
+    [[nodiscard]] TouchControls* touch_controls() const;
+    [[nodiscard]] PortraitLayout* portrait_layout() const;
     void _frame_step(double delta);
 
     void _enter_tree() override;
@@ -262,6 +269,8 @@ private:
     std::unique_ptr<HudMenuBar> _menu;
     std::unique_ptr<HudHotkeys> _hotkeys;
     std::unique_ptr<HudParty> _party;
+    engine::ObjectRef<TouchControls> _touch;
+    engine::ObjectRef<PortraitLayout> _portrait;
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_buffer.h"
+#include "src/ui/hud/portrait_layout.h"
 #include "src/ui/hud/hud_chat_input.h"
 #include "src/ui/hud/hud_floating_chat.h"
 
@@ -352,7 +353,9 @@ void HudChatTabs::_on_add_channel_selected(int id) {
 
 void HudChatTabs::_on_chat_settings_changed(const std::string& key, const Value& value) {
     const bool off = value.is_boolean() && !value.get<bool>();
-    if (key == "visible" && off) _chat.input()._dismiss_chat_panel();
+    // A chat docked into the phone layout's tab stays: the tab is how it is shown there.
+    const auto* portrait = _chat.hud().get_node_as<PortraitLayout>("Control/PortraitLayout");
+    if (key == "visible" && off && !(portrait && portrait->docks_chat())) _chat.input()._dismiss_chat_panel();
     if (key == "fade" && off) _chat.floating().hide_all();
 }
 

@@ -2,6 +2,8 @@
 
 #include "src/ui/hud/hud_layout.h"
 
+#include <algorithm>
+
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Viewport.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/touch_controls.h"
 
 namespace game {
 
@@ -67,9 +70,20 @@ void HUD::_apply_responsive_layout() {
     span_from_centre(get_node_as<Control>("Control/PlayerStatsContainer"), plan.stats_left, plan.stats_right);
 
     auto* chat = get_node_as<Control>("Control/ChatPanel");
-    span_from_centre(chat, -plan.chat_half_width, plan.chat_half_width);
+    float chat_half = plan.chat_half_width;
+    float floating_half = plan.floating_half_width;
+    if (_touch && chat) {
+        // The thumbs' controls keep both lower corners: the chat narrows and sinks between them.
+        const auto [half, bottom] = TouchControls::chat_box(screen, plan.chat_half_width);
+        floating_half = std::max(0.0f, half - (chat_half - floating_half));
+        chat_half = half;
+        const float height = chat->get_offset(engine::SIDE_BOTTOM) - chat->get_offset(engine::SIDE_TOP);
+        chat->set_offset(engine::SIDE_BOTTOM, bottom);
+        chat->set_offset(engine::SIDE_TOP, bottom - height);
+    }
+    span_from_centre(chat, -chat_half, chat_half);
     if (auto* floating = get_node_as<Control>("Control/FloatingChat"); floating && chat) {
-        span_from_centre(floating, -plan.floating_half_width, plan.floating_half_width);
+        span_from_centre(floating, -floating_half, floating_half);
         const float height = floating->get_offset(engine::SIDE_BOTTOM) - floating->get_offset(engine::SIDE_TOP);
         const float bottom = chat->get_offset(engine::SIDE_BOTTOM) - HudLayout::FLOATING_CHAT_VERTICAL_LIFT;
         floating->set_offset(engine::SIDE_BOTTOM, bottom);
@@ -88,6 +102,7 @@ void HUD::_apply_responsive_layout() {
         tree->call_deferred([alive = engine::ObjectRef<VerticalResizeHandle>(grip)] {
             if (VerticalResizeHandle* g = alive.get()) g->fit_to_safe_area();
         });
+    _fit_touch_layouts(screen);
 }
 
 }  // namespace game
