@@ -273,7 +273,7 @@ TEST(MinimapArrow, TheArrowTurnsTowardTheFacing) {
 TEST(MinimapPingOverlay, OnlyLivePingsOfTheShownMapChannelAndFloorNearTheArea) {
     game::MinimapPingOverlay overlay;
     const game::PingContext context{"7", 2};
-    const auto ping = [](Value changes) {
+    const auto ping = [](Value changes = Value::object()) {
         Value p{{"kind", "danger"}, {"x", 3}, {"y", 3}, {"z", 0}, {"map_id", 7}, {"channel_id", 2}, {"created", 9.0}, {"expires", 12.0}};
         p.update(changes);
         return p;
@@ -283,25 +283,25 @@ TEST(MinimapPingOverlay, OnlyLivePingsOfTheShownMapChannelAndFloorNearTheArea) {
         Value entry;
         bool drawn;
     };
-    Value no_channel = ping({});
+    Value no_channel = ping();
     no_channel.erase("channel_id");
     const Case cases[] = {
-        {"a live ping here", ping({}), true},
+        {"a live ping here", ping(), true},
         {"another floor", ping({{"z", 1}}), false},
         {"another map", ping({{"map_id", 8}}), false},
         {"another channel", ping({{"channel_id", 1}}), false},
         {"no channel", no_channel, false},
         {"an unknown kind", ping({{"kind", "party"}}), false},
         {"expired", ping({{"expires", 10.0}}), false},
-        {"13 px outside the area", ping({{"x", -1}, {"y", 0}}), true},
-        {"far outside the area", ping({{"x", -10}}), false},
+        {"14 px outside the area", ping({{"x", 1}}), true},
+        {"46 px outside the area", ping({{"x", 0}}), false},
     };
     for (const Case& c : cases) {
-        // Centre (96, 96) is the middle of a 100 x 100 area at zoom 1: tile 3's centre is at (62, 62).
-        overlay.update_markers({c.entry}, {96 + 50 - 62 + 112, 96 + 50 - 62 + 112}, 1.0, {100, 100}, context, 0, 10.0);
+        // At zoom 1 the world point (112, 112), tile 3's centre, is the middle of a 100 x 100 area.
+        overlay.update_markers({c.entry}, {112, 112}, 1.0, {100, 100}, context, 0, 10.0);
         EXPECT_EQ(overlay.shown().size(), c.drawn ? 1u : 0u) << c.label;
     }
-    std::deque<Value> many(100, ping({}));
+    std::deque<Value> many(100, ping());
     overlay.update_markers(many, {112, 112}, 1.0, {100, 100}, context, 0, 10.0);
     EXPECT_EQ(overlay.shown().size(), game::MinimapPingOverlay::MAX_SHOWN);
 }
