@@ -16,6 +16,7 @@
 #include "engine/input/InputEventMouseWheel.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ColorRect.h"
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuButton.h"
@@ -39,6 +40,7 @@ namespace {
 
 constexpr engine::Color TEXT_COLOR{0.851f, 0.808f, 0.729f};  // #d9ceba
 constexpr engine::Color FLOOR_OUTLINE{0.063f, 0.071f, 0.067f};
+constexpr engine::Color MAP_BACKDROP{0.063f, 0.071f, 0.067f, 1.0f};
 constexpr const char* QUEST_TARGET = "map";
 constexpr const char* BUTTON_ART = "assets/images/ui/minimap_refined/buttons/";
 
@@ -142,6 +144,11 @@ void MinimapWindow::_build_map_area() {
     area->set_clip_contents(true);
     area->set_default_cursor_shape(CursorShape::MOVE);
     area->gui_input.connect(this, [this](engine::InputEvent* event) { _on_map_input(event); });
+    // Dark under the view: where neither the overview nor the mirror draws, the world does not show through.
+    auto* backdrop = area->add_new<engine::ColorRect>("MapBackdrop");
+    backdrop->set_color(MAP_BACKDROP);
+    backdrop->set_anchors_preset(LayoutPreset::FULL_RECT, true);
+    backdrop->set_mouse_filter(MouseFilter::IGNORE);
     _map_view = area->add_new<engine::TextureRect>("MapView");
     _map_view->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     _map_view->set_expand_mode(engine::TextureRect::ExpandMode::IGNORE_SIZE);
@@ -181,17 +188,22 @@ void MinimapWindow::_build_map_area() {
     zoom->set_offset(engine::SIDE_LEFT, -24.0f);
     zoom->set_offset(engine::SIDE_TOP, 4.0f);
     zoom->set_offset(engine::SIDE_RIGHT, -4.0f);
+    zoom->set_h_grow_direction(GrowDirection::BEGIN);  // a wider button skin grows into the map, not past its edge
+    zoom->set_z_index(10);                             // the buttons stay over every marker and ping
     zoom->add_theme_constant_override("separation", 2);
     add_buttons(zoom, ZOOM_BUTTONS);
     auto* floors = area->add_new<engine::VBoxContainer>("FloorControls");
     floors->set_anchors_preset(LayoutPreset::TOP_LEFT, true);
     floors->set_offset(engine::SIDE_LEFT, 4.0f);
     floors->set_offset(engine::SIDE_TOP, 4.0f);
+    floors->set_offset(engine::SIDE_RIGHT, 40.0f);  // room for "Z -10"
+    floors->set_z_index(10);
     floors->add_theme_constant_override("separation", 2);
     add_buttons(floors, FLOOR_BUTTONS);
     _floor_label = floors->add_new<engine::Label>("FloorLabel");
     floors->move_child(_floor_label, 1);
     small_label(_floor_label);
+    _floor_label->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     _floor_label->add_theme_constant_override("outline_size", 2);
     _floor_label->add_theme_color_override("font_outline_color", FLOOR_OUTLINE);
     _map_name_label = area->add_new<engine::Label>("MapNameLabel");
