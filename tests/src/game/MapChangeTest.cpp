@@ -74,7 +74,9 @@ TEST_F(MapChange, TheNameChoosesTheMapOnlyWhenItsFolderExistsElseTheIdDoesAndThe
     // A step's upkeep follows the floor on the minimap and books its four kinds.
     std::set<std::string> kinds;
     game::GameMap::frame_cost_observer = [&](std::string_view kind, std::int64_t, bool) { kinds.emplace(kind); };
-    EXPECT_EQ(minimap->selected_floor, 0);
+    // The window follows the character's floor every frame too; the step's call sets it at once.
+    minimap->update_floor(0);
+    ASSERT_EQ(minimap->selected_floor, 0);
     scene->local_player()->move_started.emit({1, 2}, 1);
     scene->local_player()->position_changed.emit({1, 2}, 1);
     game::GameMap::frame_cost_observer = nullptr;

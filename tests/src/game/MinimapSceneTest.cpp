@@ -4,6 +4,7 @@
 
 #include "engine/ui/BaseButton.h"
 #include "engine/ui/Label.h"
+#include "src/entities/local_player.h"
 #include "src/map/game_map.h"
 #include "src/ui/hud/minimap_window.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
