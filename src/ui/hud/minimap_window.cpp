@@ -245,6 +245,9 @@ void MinimapWindow::_ready() {
         global->graphics_settings_changed.connect(this, [this](const std::string& key, const engine::Value&) {
             if (key == "show_fps" || key == "show_ping") _apply_counter_visibility();
         });
+    // Open at start where a first opening puts it: the top right.
+    if (const engine::Viewport* view = get_viewport())
+        set_position({std::max(0.0f, view->get_visible_rect().size.x - 220.0f), 20.0f});
     _apply_counter_visibility();
     _setup_channel_selector();
     _set_selected_floor(selected_floor);
