@@ -12,7 +12,6 @@ using engine::Vector2;
 MinimapPingOverlay::MinimapPingOverlay() : engine::Control("TeamPingOverlay") {
     set_mouse_filter(MouseFilter::IGNORE);
     set_clip_contents(true);
-    set_z_index(8);
 }
 
 void MinimapPingOverlay::update_markers(const std::deque<engine::Value>& markers, Vector2 world_center, double zoom,

@@ -159,6 +159,8 @@ void MinimapWindow::_build_map_area() {
     _entities_container->set_mouse_filter(MouseFilter::IGNORE);
     _player_marker = area->add_new<engine::Label>("PlayerMarker");
     _style_marker(_player_marker, "local_player");
+    // Drawn in child order, within the window only (no z index: another window or card over the
+    // minimap stays over all of it): markers, the own arrow, pings, then the buttons.
     _ping_overlay = area->add_new<MinimapPingOverlay>();
     _ping_overlay->set_anchors_preset(LayoutPreset::FULL_RECT, true);
     const auto fonts = SystemNotice::fonts();
@@ -189,7 +191,6 @@ void MinimapWindow::_build_map_area() {
     zoom->set_offset(engine::SIDE_TOP, 4.0f);
     zoom->set_offset(engine::SIDE_RIGHT, -4.0f);
     zoom->set_h_grow_direction(GrowDirection::BEGIN);  // a wider button skin grows into the map, not past its edge
-    zoom->set_z_index(10);                             // the buttons stay over every marker and ping
     zoom->add_theme_constant_override("separation", 2);
     add_buttons(zoom, ZOOM_BUTTONS);
     auto* floors = area->add_new<engine::VBoxContainer>("FloorControls");
@@ -197,7 +198,6 @@ void MinimapWindow::_build_map_area() {
     floors->set_offset(engine::SIDE_LEFT, 4.0f);
     floors->set_offset(engine::SIDE_TOP, 4.0f);
     floors->set_offset(engine::SIDE_RIGHT, 40.0f);  // room for "Z -10"
-    floors->set_z_index(10);
     floors->add_theme_constant_override("separation", 2);
     add_buttons(floors, FLOOR_BUTTONS);
     _floor_label = floors->add_new<engine::Label>("FloorLabel");

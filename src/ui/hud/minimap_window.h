@@ -79,7 +79,7 @@ public:
         int font_size;
         engine::Color color;
         int outline;
-        int z;
+        int z;  // the order of the kinds: the window draws in child order
     };
     [[nodiscard]] static MarkerStyle marker_style(std::string_view kind);
     // "monster_" or "monster_boss_" with "aggressive" or "passive".

@@ -121,7 +121,6 @@ void MinimapWindow::_style_marker(engine::Label* marker, std::string_view kind) 
     marker->set_custom_minimum_size({s.size, s.size});
     marker->set_size({s.size, s.size});
     marker->set_pivot_offset({s.size / 2.0f, s.size / 2.0f});
-    marker->set_z_index(s.z);
     marker->set_meta(PROFILE_META, std::string(kind));
 }
 
@@ -174,6 +173,8 @@ void MinimapWindow::_update_entity_marker(const std::string& key, std::string_vi
     if (!marker || marker->is_queued_for_deletion()) {
         marker = _entities_container->add_new<engine::Label>("Marker");
         _style_marker(marker, kind);
+        // Transitions lie under the characters' markers.
+        if (starts_with(kind, "floor_")) _entities_container->move_child(marker, 0);
         slot = marker;
     } else if (const engine::Value& profile = marker->get_meta(PROFILE_META);
                !profile.is_string() || profile.get<std::string>() != kind) {
