@@ -245,9 +245,6 @@ void MinimapWindow::_ready() {
         global->graphics_settings_changed.connect(this, [this](const std::string& key, const engine::Value&) {
             if (key == "show_fps" || key == "show_ping") _apply_counter_visibility();
         });
-    // Open at start where a first opening puts it: the top right.
-    if (const engine::Viewport* view = get_viewport())
-        set_position({std::max(0.0f, view->get_visible_rect().size.x - 220.0f), 20.0f});
     _apply_counter_visibility();
     _setup_channel_selector();
     _set_selected_floor(selected_floor);
@@ -276,7 +273,9 @@ bool MinimapWindow::_on_open_pressed() {
     return true;
 }
 
-bool MinimapWindow::_on_close_pressed() {
+bool MinimapWindow::_on_close_pressed() { return _close(false); }
+
+bool MinimapWindow::_close(bool instant) {
     if (!_is_open) return true;
     _map_panning = _dragging = _resizing = false;
     _contract.collapse().cancel_gesture();
@@ -288,7 +287,7 @@ bool MinimapWindow::_on_close_pressed() {
     _contract.closed.connect([self = engine::ObjectRef<MinimapWindow>(this), generation] {
         if (self) self->_after_motion_closed(generation);
     });
-    _contract.set_open(false);
+    _contract.set_open(false, instant);
     return true;
 }
 

@@ -101,7 +101,7 @@ public:
     // --- the HUD (HudWindow) ---
     bool _on_open_pressed() override;
     bool _on_close_pressed() override;
-    bool set_open(bool open, bool /*instant*/ = false) override { return open ? _on_open_pressed() : _on_close_pressed(); }
+    bool set_open(bool open, bool instant = false) override { return open ? _on_open_pressed() : _close(instant); }
     [[nodiscard]] std::optional<bool> is_open() const override { return _is_open; }
     [[nodiscard]] bool is_collapsed() const override { return _contract.is_collapsed(); }
     bool set_collapsed(bool collapsed) { return _contract.set_collapsed(collapsed); }
@@ -197,6 +197,7 @@ private:
     void _build_map_area();
     void _on_map_input(engine::InputEvent* event);
     bool _handle_wheel(engine::InputEvent& event);
+    bool _close(bool instant);
     void _after_motion_closed(int generation);
     void _update_counters();
 
