@@ -55,7 +55,9 @@ public:
             list[std::to_string(z)] = {{"texture_path", "data/minimaps/" + name + "/" + file},
                                        {"origin", {origin.x, origin.y}},
                                        {"size", {size.x, size.y}}};
-            if (pictures) ASSERT_TRUE(engine::Image(4, 2).save_png((folder / file).string()));
+            if (pictures) {
+                ASSERT_TRUE(engine::Image(4, 2).save_png((folder / file).string()));
+            }
         }
         write(name, Value{{"format_version", 1}, {"floors", list}}.dump());
     }
