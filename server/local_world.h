@@ -186,6 +186,8 @@ private:
         TimingRounds minigame;  // the character's running timing minigame, if any
         // When the last team pings were accepted, oldest first (at most PING_BURST).
         std::deque<std::int64_t> pings_ms;
+        // The channel whose address the socket came in on (each has its pings).
+        std::int64_t served_channel = 1;
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
         std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
@@ -348,7 +350,7 @@ private:
     // The game socket (local_world_game.cpp).
     void mount_game_socket();
     bool admit_game(const lwnet::HttpExchange& request);
-    void game_open(const lwnet::WsSessionPtr& socket);
+    void game_open(const lwnet::WsSessionPtr& socket, std::int64_t channel_id = 1);
     void game_message(const lwnet::WsSessionPtr& socket, const std::string& data, bool text);
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);

@@ -82,13 +82,15 @@ bool LocalWorld::Accounts::spend(std::string_view token, const std::string& kind
 }
 
 Value LocalWorld::Accounts::worlds() {
-    // One world with its one channel, in the shape the client's login screen reads.
-    const Value channel = {{"channel_id", 1},
-                           {"ws_url", _world.game_ws()},
-                           {"players", static_cast<std::int64_t>(_world.players_in_world())},
-                           {"pvp", false}};
-    return Value::array(
-        {{{"world_id", "local"}, {"world_name", "Local"}, {"status", "online"}, {"channels", Value::array({channel})}}});
+    // One world with two channels, both served by the one game server (the second under its own path).
+    const auto channel = [this](std::int64_t id, const std::string& url) {
+        return Value{{"channel_id", id},
+                     {"ws_url", url},
+                     {"players", static_cast<std::int64_t>(_world.players_in_world())},
+                     {"pvp", false}};
+    };
+    const Value channels = Value::array({channel(1, _world.game_ws()), channel(2, _world.game_ws() + "/channel/2")});
+    return Value::array({{{"world_id", "local"}, {"world_name", "Local"}, {"status", "online"}, {"channels", channels}}});
 }
 
 void LocalWorld::Accounts::signed_out(std::int64_t account_id) { _world.end_account_sessions(account_id); }

@@ -22,6 +22,7 @@ namespace val = engine::val;
 namespace {
 
 constexpr std::int64_t CHANNEL_ID = 1;
+constexpr std::int64_t SECOND_CHANNEL_ID = 2;
 constexpr std::int64_t MAP_ID = 1;
 // Team pings: how far from the sender a tile may be, how long a marker lives, and at
 // most PING_BURST accepted in any PING_WINDOW_MS.
@@ -32,23 +33,27 @@ constexpr std::int64_t PING_WINDOW_MS = 2000;
 
 constexpr auto error = &LobbyRules::error;
 
-Value channel_record(std::int64_t players) {
-    return {{"channel_id", CHANNEL_ID}, {"player_count", players}, {"pvp", false}, {"name", "Local"}};
+Value channel_record(std::int64_t channel_id, std::int64_t players) {
+    return {{"channel_id", channel_id}, {"player_count", players}, {"pvp", false}, {"name", "Local"}};
 }
 
 }  // namespace
 
 void LocalWorld::mount_game_socket() {
-    lwnet::WsEndpoint endpoint;
-    endpoint.max_message_bytes = _options.max_frame_bytes;
-    endpoint.max_queued_bytes = _options.max_queued_bytes;
-    endpoint.admit = [this](const lwnet::HttpExchange& request) { return admit_game(request); };
-    endpoint.on_open = [this](const lwnet::WsSessionPtr& socket) { game_open(socket); };
-    endpoint.on_message = [this](const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
-        game_message(socket, data, text);
-    };
-    endpoint.on_close = [this](const lwnet::WsSessionPtr& socket, int, const std::string&) { game_close(socket); };
-    _game_server->websocket("/ws", std::move(endpoint));
+    // Both channels are served here; the second one's socket lives under its own path.
+    for (const auto& [channel_id, path] : {std::pair<std::int64_t, const char*>{CHANNEL_ID, "/ws"},
+                                           std::pair<std::int64_t, const char*>{SECOND_CHANNEL_ID, "/channel/2/ws"}}) {
+        lwnet::WsEndpoint endpoint;
+        endpoint.max_message_bytes = _options.max_frame_bytes;
+        endpoint.max_queued_bytes = _options.max_queued_bytes;
+        endpoint.admit = [this](const lwnet::HttpExchange& request) { return admit_game(request); };
+        endpoint.on_open = [this, channel = channel_id](const lwnet::WsSessionPtr& socket) { game_open(socket, channel); };
+        endpoint.on_message = [this](const lwnet::WsSessionPtr& socket, const std::string& data, bool text) {
+            game_message(socket, data, text);
+        };
+        endpoint.on_close = [this](const lwnet::WsSessionPtr& socket, int, const std::string&) { game_close(socket); };
+        _game_server->websocket(path, std::move(endpoint));
+    }
 }
 
 bool LocalWorld::admit_game(const lwnet::HttpExchange& request) {
@@ -63,7 +68,7 @@ bool LocalWorld::admit_game(const lwnet::HttpExchange& request) {
     return true;
 }
 
-void LocalWorld::game_open(const lwnet::WsSessionPtr& socket) {
+void LocalWorld::game_open(const lwnet::WsSessionPtr& socket, std::int64_t channel_id) {
     const std::string digest = Credentials::digest(socket->query_param("ticket"));
     const std::string format = socket->query_param("format");
     const bool binary = format == "binary" || (format != "json" && !_options.json_wire);
@@ -76,6 +81,7 @@ void LocalWorld::game_open(const lwnet::WsSessionPtr& socket) {
     GameSession& session = _game[socket->id()];
     session.id = socket->id();
     session.account_id = admitted->second.first;
+    session.served_channel = channel_id;
     session.socket = socket;
     session.wire = std::make_unique<lwwire::ServerWire>(lwwire::game_schema(), binary);
     _admitted.erase(admitted);
@@ -162,7 +168,8 @@ public:
         return _world.player_record(*row);
     }
     Value channels() override {
-        return Value::array({channel_record(static_cast<std::int64_t>(_world._sim->player_count()))});
+        const auto players = static_cast<std::int64_t>(_world._sim->player_count());
+        return Value::array({channel_record(CHANNEL_ID, players), channel_record(SECOND_CHANNEL_ID, players)});
     }
     std::string refuse_selection(const LobbyRules::Session&, std::int64_t id) override {
         if (_session.in_world) return "ALREADY_IN_WORLD";
@@ -181,7 +188,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "ping") return {{"pong", {{"timestamp", val::get_int(data, "timestamp")}}}};
     {
         Lobby lobby(*this, session);
-        if (std::optional<Messages> answer = LobbyRules::answer(lobby, session, CHANNEL_ID, name, data)) return *answer;
+        if (std::optional<Messages> answer = LobbyRules::answer(lobby, session, session.served_channel, name, data)) return *answer;
     }
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
@@ -379,12 +386,12 @@ LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& da
     session.pings_ms.push_back(now);
     const std::optional<CharacterRow> row = _db.character(session.selected);
     const Value ping{{"id", ++_next_ping_id}, {"kind", kind}, {"x", tile.x}, {"y", tile.y}, {"z", tile.z},
-                     {"map_id", MAP_ID}, {"channel_id", CHANNEL_ID}, {"player_id", session.selected},
+                     {"map_id", MAP_ID}, {"channel_id", session.served_channel}, {"player_id", session.selected},
                      {"player_name", row ? row->name : std::string()}, {"created_at_ms", now},
                      {"expires_at_ms", now + PING_LIFETIME_MS}};
     // No parties here: the team is everyone on the tile's floor who would see it.
     for (auto& [id, other] : _game) {
-        if (id == session.id || !other.in_world) continue;
+        if (id == session.id || !other.in_world || other.served_channel != session.served_channel) continue;
         const std::optional<Cell> cell = _sim->player_cell(other.selected);
         if (cell && cell->z == tile.z && std::abs(cell->x - tile.x) <= WorldSim::VIEW_RADIUS_X &&
             std::abs(cell->y - tile.y) <= WorldSim::VIEW_RADIUS_Y)
@@ -423,7 +430,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
                    {"chunks", Value::array()},
                    {"world_clock", _clock.state()},
                    {"server_unix_now", _clock.server_unix(now)},
-                   {"channel_id", CHANNEL_ID},
+                   {"channel_id", session.served_channel},
                    {"is_gm", _db.is_gm(session.account_id)},
                    {"map_name", _map.name()},
                    {"conn", "local-world"}}}};

@@ -87,6 +87,7 @@ private:
 void LocalWorld::mount_players() {
     PlayerRoutes::mount(*_game_server, [this](const HttpExchange& ex) { return players_request(ex); });
     _game_server->route("POST", "/ws-ticket", [this](const HttpExchange& ex) { return ticket_request(ex); });
+    _game_server->route("POST", "/channel/2/ws-ticket", [this](const HttpExchange& ex) { return ticket_request(ex); });
 }
 
 Value LocalWorld::player_record(const CharacterRow& row) {

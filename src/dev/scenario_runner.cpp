@@ -72,6 +72,7 @@
 #include "src/systems/npc_dialog_manager.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
+#include "src/ui/hud/minimap_window.h"
 
 namespace game {
 
@@ -236,6 +237,19 @@ constexpr RootCall ROOT_CALLS[] = {
      [](GameRoot& root) {
          if (last_condition_icon(root))
              if (engine::SceneTree* tree = root.get_tree()) tree->quit(0);
+     }},
+    // The minimap's view buttons, as a press on them gives.
+    {"minimap_fit",
+     [](GameRoot& root) {
+         if (auto* map = dynamic_cast<MinimapWindow*>(root.minimap())) map->_on_fit_map();
+     }},
+    {"minimap_floor_up",
+     [](GameRoot& root) {
+         if (auto* map = dynamic_cast<MinimapWindow*>(root.minimap())) map->_on_floor_up();
+     }},
+    {"minimap_zoom_in",
+     [](GameRoot& root) {
+         if (auto* map = dynamic_cast<MinimapWindow*>(root.minimap())) map->_on_zoom_in();
      }},
     {"open_battle_list", [](GameRoot& root) { CombatPanelsShowcase::open_battle_list(root); }},
     {"battle_list_press_second_row", [](GameRoot& root) { CombatPanelsShowcase::press_second_row(root); }},

@@ -36,6 +36,7 @@
 #include "src/map/staged_entry_scene.h"
 #include "src/ui/drag_drop_links.h"
 #include "src/ui/combat_view_links.h"
+#include "src/ui/minimap_scene_links.h"
 #include "src/ui/game_root_links.h"
 #include "src/entities/game_scene_links.h"
 #include "src/map/tile_stack.h"
@@ -76,6 +77,7 @@ class GameRoot : public engine::Node2D,
                  public GameSceneLinks,
                  public GameRootLinks,
                  public CombatViewLinks,
+                 public MinimapSceneLinks,
                  public StagedEntryScene,
                  public DragDropLinks {
 public:
@@ -123,6 +125,10 @@ public:
     [[nodiscard]] const MonsterMap* combat_monsters() const override;
     [[nodiscard]] Entity* combat_target() const override { return current_target(); }
     [[nodiscard]] std::string current_map_name() const;
+    // --- what the minimap reads (MinimapSceneLinks) ---
+    [[nodiscard]] Entity* minimap_local_player() const override;
+    [[nodiscard]] GameMap* minimap_game_map() const override { return game_map(); }
+    [[nodiscard]] const EntityRegistries* minimap_entities() const override;
     [[nodiscard]] engine::Node* minimap() const { return _minimap.get(); }
     // A minimap that arrives after the HUD was wired (a rebuilt HUD, tests).
     void set_minimap(engine::Node* minimap) { _minimap = minimap; }

@@ -178,3 +178,11 @@ const CombatViewLinks::MonsterMap* GameRoot::combat_monsters() const {
 }
 
 }  // namespace game
+
+namespace game {
+
+Entity* GameRoot::minimap_local_player() const { return local_player(); }
+
+const EntityRegistries* GameRoot::minimap_entities() const { return entity_manager(); }
+
+}  // namespace game

@@ -253,6 +253,43 @@ TEST_F(LocalWorldTest, ASecondPlayerSeesTheFirstWalk) {
     EXPECT_TRUE(seen) << "the watcher is told of the walker's new cell";
 }
 
+TEST_F(LocalWorldTest, EachChannelSpawnsWithItsIdAndKeepsItsOwnPings) {
+    auto first = bot(), second = bot(), other = bot();
+    ASSERT_TRUE(first->sign_in("first", "long enough 1", true));
+    ASSERT_TRUE(second->sign_in("second", "long enough 2", true));
+    ASSERT_TRUE(other->sign_in("other", "long enough 3", true));
+    const std::int64_t first_id = first->create_character("First");
+    const std::int64_t second_id = second->create_character("Second");
+    const std::int64_t other_id = other->create_character("Other");
+    ASSERT_TRUE(first->connect() && second->connect() && other->connect("/channel/2"));
+    const std::optional<Value> on_one = first->enter(first_id);
+    const std::optional<Value> watching = second->enter(second_id);
+    // A channel's socket serves only that channel.
+    ASSERT_TRUE(other->send("select_player", {{"player_id", other_id}}) && other->wait_for("player_ready"));
+    ASSERT_TRUE(other->send("select_channel", {{"channel_id", 1}}));
+    const std::optional<Value> refused = other->wait_for("error");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(val::get_string(*refused, "code"), "INVALID_CHANNEL");
+    const std::optional<Value> on_two = other->enter(other_id, 2);
+    ASSERT_TRUE(on_one && watching && on_two);
+    EXPECT_EQ(val::get_int(*on_one, "channel_id"), 1);
+    EXPECT_EQ(val::get_int(*on_two, "channel_id"), 2);
+
+    // A ping on channel 1 reaches the other player there, not the one on channel 2, who stands as near.
+    const Value at = val::get_object(*on_one, "position");
+    const Value ping{{"kind", "danger"}, {"x", val::get_int(at, "x")}, {"y", val::get_int(at, "y")},
+                     {"z", val::get_int(at, "z")}, {"map_id", val::get_int(at, "map_id")}};
+    ASSERT_TRUE(first->send("team_ping", ping));
+    const std::optional<Value> seen = second->wait_for("team_ping", 3000);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(val::get_int(*seen, "channel_id"), 1);
+    EXPECT_FALSE(other->wait_for("team_ping", 500)) << "channel 2 keeps its own pings";
+    ASSERT_TRUE(other->send("team_ping", ping));
+    const std::optional<Value> own = other->wait_for("team_ping", 3000);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(val::get_int(*own, "channel_id"), 2);
+}
+
 TEST_F(LocalWorldTest, AKilledServerRestartsWithTheAccountAndTheLastConfirmedCell) {
     world.reset();
     const int base = unclaimed_port_base();
@@ -775,14 +812,17 @@ TEST_F(LocalWorldTest, RefreshRotatesAndLogoutEndsTheSession) {
     EXPECT_EQ(http_call(port, http::verb::post, "/auth/refresh", {{"refresh_token", second}}).status, 401);
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, access).status, 401);
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/health", nullptr).status, 200);
-    // The world list is what the login screen reads: a world with its channel on this world's game socket.
+    // The world list is what the login screen reads: a world with two channels on this world's game server.
     const auto worlds = http_call(port, http::verb::get, "/auth/worlds", nullptr);
     ASSERT_EQ(worlds.status, 200);
     const Value& world_entry = val::get_array(worlds.body, "worlds").at(0);
     EXPECT_FALSE(val::get_string(world_entry, "world_id").empty());
-    const Value& channel = val::get_array(world_entry, "channels").at(0);
-    EXPECT_EQ(val::get_int(channel, "channel_id"), 1);
-    EXPECT_EQ(val::get_string(channel, "ws_url"), world->game_ws());
+    const Value& channels = val::get_array(world_entry, "channels");
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(val::get_int(channels[0], "channel_id"), 1);
+    EXPECT_EQ(val::get_string(channels[0], "ws_url"), world->game_ws());
+    EXPECT_EQ(val::get_int(channels[1], "channel_id"), 2);
+    EXPECT_EQ(val::get_string(channels[1], "ws_url"), world->game_ws() + "/channel/2");
 
     EXPECT_EQ(std::filesystem::status(dir / "local-world.db").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

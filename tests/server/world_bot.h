@@ -79,14 +79,15 @@ public:
         const HttpAnswer created = http_call(_game, http::verb::post, "/players", {{"name", name}, {"gender", 0}}, token);
         return created.status == 201 ? engine::val::get_int(created.body, "id") : 0;
     }
-    // Ticket, socket, hello; true when the codec is ready.
-    bool connect() {
-        const HttpAnswer ticket = http_call(_game, http::verb::post, "/ws-ticket", Value::object(), token);
+    // Ticket, socket, hello; true when the codec is ready. `channel_path` is the channel's
+    // prefix of the game server's paths ("" for the first channel, "/channel/2" for the second).
+    bool connect(const std::string& channel_path = "") {
+        const HttpAnswer ticket = http_call(_game, http::verb::post, channel_path + "/ws-ticket", Value::object(), token);
         if (ticket.status != 200) return false;
         _ws = std::make_unique<websocket::stream<tcp::socket>>(_io);
         tcp::resolver resolver(_io);
         boost::asio::connect(_ws->next_layer(), resolver.resolve("127.0.0.1", _game));
-        _ws->handshake("127.0.0.1", "/ws?ticket=" + engine::val::get_string(ticket.body, "ticket") + "&v=v0.0.1");
+        _ws->handshake("127.0.0.1", channel_path + "/ws?ticket=" + engine::val::get_string(ticket.body, "ticket") + "&v=v0.0.1");
         beast::flat_buffer buffer;
         _ws->read(buffer);
         _codec = game::WireSchema::read_hello(beast::buffers_to_string(buffer.data()), _ws->got_binary());
@@ -124,9 +125,9 @@ public:
         return std::nullopt;
     }
     // Lobby to world: select the character, the channel, spawn, ready; the spawn answer.
-    std::optional<Value> enter(std::int64_t character_id) {
+    std::optional<Value> enter(std::int64_t character_id, std::int64_t channel_id = 1) {
         if (!send("select_player", {{"player_id", character_id}}) || !wait_for("player_ready")) return std::nullopt;
-        if (!send("select_channel", {{"channel_id", 1}}) || !wait_for("channel_selected")) return std::nullopt;
+        if (!send("select_channel", {{"channel_id", channel_id}}) || !wait_for("channel_selected")) return std::nullopt;
         if (!send("spawn_request")) return std::nullopt;
         std::optional<Value> spawned = wait_for("player_spawned");
         if (!spawned || !send("client_ready")) return std::nullopt;

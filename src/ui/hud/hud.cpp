@@ -29,7 +29,7 @@
 #include "src/services/web_socket_service_new.h"
 #include "src/core/global.h"
 #include "src/ui/notice_fonts.h"
-#include "src/ui/hud/minimap_readouts.h"
+#include "src/ui/hud/minimap_window.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
@@ -143,14 +143,8 @@ void HUD::_build_tree() {
     auto* status = root->add_new<PlayerStatusPanel>();
     status->outfit_requested.connect(this, [this] { outfit_requested.emit(); });
 
-    // The minimap's readouts and map name (the minimap itself comes with the minimap window).
-    auto* minimap = root->add_new<MinimapReadouts>();
-    minimap->set_anchor(engine::SIDE_LEFT, 1.0f, true);
-    minimap->set_anchor(engine::SIDE_RIGHT, 1.0f, true);
-    minimap->set_offset(engine::SIDE_LEFT, -168.0f);
-    minimap->set_offset(engine::SIDE_RIGHT, -8.0f);
-    minimap->set_offset(engine::SIDE_TOP, 50.0f);
-    minimap->set_offset(engine::SIDE_BOTTOM, 90.0f);
+    // The minimap window, open at start at the top right.
+    root->add_new<MinimapWindow>();
 
     root->add_new<PartyPanel>();
     _party = std::make_unique<HudParty>(*this);
@@ -291,9 +285,9 @@ void HUD::_update_fps(double delta) {
         _fps_frames = 0;
         _fps_window_s = 0.0;
     }
-    auto* label = get_node_as<Label>("Control/Minimap/Readouts/FPSLabel");
+    auto* minimap = get_node_as<MinimapWindow>("Control/Minimap");
+    Label* label = minimap ? minimap->fps_label() : nullptr;
     if (!label) return;
-    label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_fps", true));
     // Nothing is written before the first whole second is measured.
     if (!label->is_visible_in_tree() || _fps_value <= 0 || _fps_value == fps_shown) return;
     fps_shown = _fps_value;
@@ -301,9 +295,9 @@ void HUD::_update_fps(double delta) {
 }
 
 void HUD::_on_latency_update(std::int64_t latency_ms) {
-    auto* label = get_node_as<Label>("Control/Minimap/Readouts/PingLabel");
+    auto* minimap = get_node_as<MinimapWindow>("Control/Minimap");
+    Label* label = minimap ? minimap->ping_label() : nullptr;
     if (!label) return;
-    label->set_visible(engine::ProjectSettings::get().get_bool("game/graphics/show_ping", true));
     label->set_text(engine::TextFormat::format("Ping: %d", latency_ms));
     label->add_theme_color_override("font_color", latency_ms < 100 ? PING_GOOD : (latency_ms < 200 ? PING_FAIR : PING_BAD));
 }

@@ -8,6 +8,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "src/entities/remote_player.h"
 #include "src/stores/collision_service.h"
+#include "src/ui/hud/hud_window.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {
@@ -112,6 +113,8 @@ TEST_F(GameRootTargets, FollowModes) {
 }
 
 TEST_F(GameRootTargets, ALeftClickOnTheGroundWalksThere) {
+    // The clicked cells lie where the HUD docks the minimap in this view: it is closed here.
+    if (auto* minimap = dynamic_cast<game::HudWindow*>(scene->minimap())) minimap->set_open(false, true);
     step();
     const auto click = [&](Vector2i cell) {
         const engine::Vector2 at = scene->world()->get_canvas_transform().xform(game::Entity::cell_centre(cell));

@@ -10,7 +10,8 @@
 #include "src/entities/local_player.h"
 #include "src/map/game_map.h"
 #include "src/systems/map_manager.h"
-#include "src/ui/hud/minimap_readouts.h"
+#include "engine/ui/Label.h"
+#include "src/ui/hud/minimap_window.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
         ASSERT_TRUE(spawn());
         scene = enter_scene(false);
         ASSERT_NE(scene, nullptr);
-        minimap = dynamic_cast<game::MinimapReadouts*>(scene->minimap());
+        minimap = dynamic_cast<game::MinimapWindow*>(scene->minimap());
         ASSERT_NE(minimap, nullptr);
         // A packaged world of one empty map folder besides the real ones.
         maps = dir / "maps";
@@ -34,13 +35,13 @@ protected:
     }
 
     game::GameRoot* scene = nullptr;
-    game::MinimapReadouts* minimap = nullptr;
+    game::MinimapWindow* minimap = nullptr;
     fs::path maps;
 };
 
 TEST_F(MapChange, TheNameChoosesTheMapOnlyWhenItsFolderExistsElseTheIdDoesAndTheNameStays) {
     game::MapManager* follower = scene->map_manager();
-    EXPECT_EQ(minimap->map_name(), "Bigdungeon");  // set at start from the character's record
+    EXPECT_EQ(minimap->map_name_label()->get_text(), "Bigdungeon");  // set at start from the character's record
     struct Case {
         const char* what;
         Value map;
@@ -58,26 +59,28 @@ TEST_F(MapChange, TheNameChoosesTheMapOnlyWhenItsFolderExistsElseTheIdDoesAndThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int refreshes = minimap->refreshes();
+        const int refreshes = minimap->map_refreshes();
         ASSERT_TRUE(send_update({{"map", c.map}}));
         EXPECT_EQ(follower->current_map_name, c.map_name);
         EXPECT_EQ(scene->current_map_name(), c.map_name);
         if (c.dir) EXPECT_EQ(scene->game_map()->current_map_dir, c.dir);
         else EXPECT_NE(scene->game_map()->current_map_dir, "forest");
         EXPECT_EQ(session->get_player_data()["map_id"], c.map_id);
-        EXPECT_EQ(minimap->refreshes(), refreshes + 1);
-        EXPECT_EQ(minimap->map_name(), c.label);
+        EXPECT_EQ(minimap->map_refreshes(), refreshes + 1);
+        EXPECT_EQ(minimap->map_name_label()->get_text(), c.label);
         EXPECT_EQ(scene->local_player()->get_current_grid(),
                   (engine::Vector2i{c.map["x"].get<int>(), c.map["y"].get<int>()}));
     }
     // A step's upkeep follows the floor on the minimap and books its four kinds.
     std::set<std::string> kinds;
     game::GameMap::frame_cost_observer = [&](std::string_view kind, std::int64_t, bool) { kinds.emplace(kind); };
-    EXPECT_EQ(minimap->shown_floor(), 0);
+    // The window follows the character's floor every frame too; the step's call sets it at once.
+    minimap->update_floor(0);
+    ASSERT_EQ(minimap->selected_floor, 0);
     scene->local_player()->move_started.emit({1, 2}, 1);
     scene->local_player()->position_changed.emit({1, 2}, 1);
     game::GameMap::frame_cost_observer = nullptr;
-    EXPECT_EQ(minimap->shown_floor(), 1);
+    EXPECT_EQ(minimap->selected_floor, 1);
     for (const char* kind : {"occlusion", "window", "minimap floor", "entity vis"}) EXPECT_TRUE(kinds.contains(kind)) << kind;
 }
 
@@ -98,8 +101,8 @@ TEST_F(MapChange, TheUpdatesCharactersArriveOnTheNewMapAfterTheOldOnesLeft) {
 TEST_F(MapChange, AMapWithoutANameReadsAsUnknownOnTheMinimap) {
     scene->map_manager()->current_map_name.clear();
     scene->map_manager()->update_minimap_label(1);
-    EXPECT_EQ(minimap->map_name(), engine::tr("MINIMAP_UNKNOWN_MAP"));
-    EXPECT_NE(minimap->map_name(), "MINIMAP_UNKNOWN_MAP");
+    EXPECT_EQ(minimap->map_name_label()->get_text(), engine::tr("MINIMAP_UNKNOWN_MAP"));
+    EXPECT_NE(minimap->map_name_label()->get_text(), "MINIMAP_UNKNOWN_MAP");
     for (const auto& [name, title] : {std::pair{"dark_forest", "Dark Forest"}, std::pair{"quelmark-world", "Quelmark World"},
                                       std::pair{"__a__b", "A B"}})
         EXPECT_EQ(game::MapManager::title_words(name), title) << name;

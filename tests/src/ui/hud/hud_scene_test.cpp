@@ -87,8 +87,8 @@ TEST_F(HudScene, TheFrameStepIsBookedAsHudOnceAFrame) {
 }
 
 TEST_F(HudScene, PingColoursAndTheReadoutsWhileHidden) {
-    auto* ping = node<engine::Label>("Control/Minimap/Readouts/PingLabel");
-    auto* fps = node<engine::Label>("Control/Minimap/Readouts/FPSLabel");
+    auto* ping = node<engine::Label>("Control/Minimap/Main/Header/HeaderContent/PingLabel");
+    auto* fps = node<engine::Label>("Control/Minimap/Main/Header/HeaderContent/FPSLabel");
     ASSERT_TRUE(ping && fps);
     const std::pair<std::int64_t, engine::Color> rows[] = {
         {99, game::HUD::PING_GOOD}, {100, game::HUD::PING_FAIR}, {199, game::HUD::PING_FAIR}, {200, game::HUD::PING_BAD}};

@@ -1,4 +1,4 @@
-// The corner readouts drawn: a coloured ping stays readable on the ground it is drawn over.
+// The minimap's counters drawn: a coloured ping stays readable on the ground it is drawn over.
 
 #include <algorithm>
 
@@ -7,22 +7,22 @@
 #include "engine/render/Viewport.h"
 #include "engine/ui/Label.h"
 #include "src/ui/hud/hud.h"
-#include "src/ui/hud/minimap_readouts.h"
+#include "src/ui/hud/minimap_window.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
-class MinimapReadoutsLook : public engine::testing::UiTest {};
+class MinimapCountersLook : public engine::testing::UiTest {};
 
 // Over grass, a green ping is only readable by the dark edge around its letters: some pixel of
 // the text is far darker than the ground, whatever colour the ping has.
-TEST_F(MinimapReadoutsLook, APingOfAnyColourHasADarkEdgeOnGrass) {
+TEST_F(MinimapCountersLook, APingOfAnyColourHasADarkEdgeOnGrass) {
     auto gl = engine::testkit::make_headless_gl();
     if (!gl.ok()) GTEST_SKIP() << gl.error;
-    auto* readouts = add<game::MinimapReadouts>();
-    readouts->set_rect({100, 100, 200, 90});
-    auto* ping = readouts->get_node_as<engine::Label>("Readouts/PingLabel");
+    auto* window = add<game::MinimapWindow>();
+    window->set_position({100, 100});
+    engine::Label* ping = window->ping_label();
     ASSERT_NE(ping, nullptr);
     ping->set_text("Ping: 44");
     const engine::Color grounds[] = {{0.33f, 0.62f, 0.2f, 1}, {0.5f, 0.8f, 0.35f, 1}};
