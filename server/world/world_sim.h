@@ -434,7 +434,8 @@ private:
     void cancel_cast_on_move(Entity& player);
     // A landed resurrection: the dead player stands again where it lies, with half its health.
     void revive(const Entity& caster, std::int64_t target_id);
-    void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
+    // Moves the player up to `cells` along its facing; the use reports the relocation.
+    void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms, int cells = DASH_CELLS);
     // True when the monster started a charge at its prey (it then stands still until it lands).
     bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);
     void land_charge(Entity& monster, const PendingCast& cast);

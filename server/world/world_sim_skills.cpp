@@ -63,7 +63,8 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
     if (cooldown > 0) user.cooldowns[skill_id] = now_ms + cooldown;
     const int radius = static_cast<int>(std::clamp<std::int64_t>(val::get_int(skill, "effect_radius"), 0, 8));
     if (val::get_string(skill, "kind") == "mobility") {
-        relocate(player->second, skill_id, cooldown);
+        const int cells = static_cast<int>(std::clamp<std::int64_t>(val::get_int(skill, "range_cells", DASH_CELLS), 1, 8));
+        relocate(player->second, skill_id, cooldown, cells);
         return true;
     }
     const std::string missile = missile_of(skill);
@@ -88,8 +89,8 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
     return true;
 }
 
-void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms) {
-    // Up to DASH_CELLS along the way it faces, stopping before anything in the way.
+void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms, int cells) {
+    // Up to `cells` along the way it faces, stopping before anything in the way.
     int dx = 0, dy = 0;
     if (player.facing == "left") dx = -1;
     else if (player.facing == "right") dx = 1;
@@ -97,7 +98,7 @@ void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_
     else dy = 1;
     const Cell from = player.cell;
     Cell to = from;
-    for (int i = 0; i < DASH_CELLS; ++i) {
+    for (int i = 0; i < cells; ++i) {
         const Cell next{to.x + dx, to.y + dy, to.z};
         if (!free_for_step(next)) break;
         to = next;

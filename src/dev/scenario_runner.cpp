@@ -31,6 +31,7 @@
 #include "src/dev/chat_showcase.h"
 #include "src/dev/combine_showcase.h"
 #include "src/dev/cast_effects_showcase.h"
+#include "src/dev/caster_effects_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/combat_feedback_showcase.h"
 #include "src/dev/lasting_effects_showcase.h"
@@ -180,6 +181,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"open_melee_swings", [](GameRoot& root) { CombatFeedbackShowcase::open_melee_board(root); }},
     {"open_combat_feedback", [](GameRoot& root) { CombatFeedbackShowcase::open_combat_board(root); }},
     {"open_lasting_effects", [](GameRoot& root) { LastingEffectsShowcase::open_board(root); }},
+    {"open_caster_effects", [](GameRoot& root) { CasterEffectsShowcase::open_board(root); }},
     {"open_chat", [](GameRoot& root) { ChatShowcase::open_chat(root); }},
     {"show_log_tab", [](GameRoot& root) { ChatShowcase::show_log_tab(root); }},
     {"open_chat_links", [](GameRoot& root) { ChatShowcase::open_links(root); }},

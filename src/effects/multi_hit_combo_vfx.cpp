@@ -29,7 +29,7 @@ bool MultiHitComboVFX::configure(engine::Node* target, const Value& frames, doub
     _interval = std::max(interval, MIN_INTERVAL_S);
     _target = target;
     _reader = reader;
-    _position = reader->overlay_world_position();
+    _position = reader->presentation_world_position();
     set_meta("transient_world_ui", true);
     set_process(true);
     return true;
@@ -37,12 +37,13 @@ bool MultiHitComboVFX::configure(engine::Node* target, const Value& frames, doub
 
 void MultiHitComboVFX::_follow() {
     const engine::Node* target = _target.get();
-    if (target && !target->is_queued_for_deletion() && !_reader->is_dead()) _position = _reader->overlay_world_position();
+    if (target && !target->is_queued_for_deletion() && !_reader->is_dead())
+        _position = _reader->presentation_world_position();  // a relocation's drawn point included
 }
 
 void MultiHitComboVFX::_process(double delta) {
     _follow();
-    _elapsed += delta;
+    _elapsed += delta > 0.0 ? delta : 0.0;  // NaN and negative deltas count as 0
     // The time of frame i counts from the configure call; several may be due at once.
     while (_next < _frames.size() && _elapsed + 1e-9 >= _delay + static_cast<double>(_next) * _interval) {
         const Value frame = _frames[_next++];

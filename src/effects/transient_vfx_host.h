@@ -62,6 +62,7 @@ class MonsterDeathVFX;
 class HealingFieldVFX;
 class SwiftFootTrailVFX;
 class EntityConditionVFX;
+class MobilityVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -240,7 +241,10 @@ public:
     void _prune_aoe_casts();
 
     // --- relocations, trails, overlays, fields ---
-    void spawn_mobility(std::int64_t source, const std::string& skill, const Value& relocation, engine::Node*);
+    // A relocation between two cells of one floor, drawn by the effect while it holds the
+    // entity's presentation token; every refusal after the token was had ends it again.
+    MobilityVFX* spawn_mobility(std::int64_t source, const std::string& skill, const Value& relocation,
+                                engine::Node* source_node);
     // The managers' answers; false when no manager can be had.
     bool sync_swift_foot_condition(std::int64_t source, engine::Node* source_node, std::int64_t remaining_ms);
     bool sync_entity_conditions(std::int64_t id, engine::Node* node, const Value& conditions);

@@ -29,6 +29,7 @@
 #include "src/effects/shadow_body.h"
 #include "src/effects/entity_sprite_snapshot.h"
 #include "src/effects/lasting_effect_actor.h"
+#include "src/effects/mobility_presentation_actor.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/light_carrier.h"
 
@@ -46,7 +47,8 @@ class Entity : public engine::CharacterBody2D,
                public EffectTarget,
                public LightCarrier,
                public ShadowBody,
-               public LastingEffectActor {
+               public LastingEffectActor,
+               public MobilityPresentationActor {
 public:
     using Value = engine::Value;
 
@@ -183,10 +185,12 @@ public:
     void _hide_death_body();
     void _sync_asleep();
 
-    [[nodiscard]] int begin_mobility_presentation(engine::Vector2 world_position);
-    bool update_mobility_presentation(int token, engine::Vector2 world_position);
-    bool end_mobility_presentation(int token);
+    [[nodiscard]] int begin_mobility_presentation(engine::Vector2 world_position) override;
+    bool update_mobility_presentation(int token, engine::Vector2 world_position) override;
+    bool end_mobility_presentation(int token) override;
     [[nodiscard]] bool is_mobility_presentation_active(int token = 0) const override;
+    [[nodiscard]] bool mobility_token_active(int token) const override { return is_mobility_presentation_active(token); }
+    [[nodiscard]] engine::Signal<int>* mobility_cancellation() override { return &mobility_presentation_cancelled; }
     void cancel_mobility_presentation();
     [[nodiscard]] engine::Vector2 presentation_world_position() const override;
     // Where the overhead display and floating texts anchor: the presentation position and its lift.

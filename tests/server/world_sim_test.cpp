@@ -309,6 +309,30 @@ TEST(WorldSim, SkillsShowAsCastsUsesAndMissilesOfTheNextTick) {
     EXPECT_EQ(sim.player_cell(2), (Cell{9, 5, 0}));
 }
 
+TEST(WorldSim, AMobilitySkillCarriesThePlayerAsFarAsItsRangeAllows) {
+    const lw::WorldMap map = field();
+    struct Case {
+        Value skill;
+        int to_y;
+    };
+    const Case cases[] = {
+        {{{"id", "dash"}, {"kind", "mobility"}}, 7},                          // two cells without a range
+        {{{"id", "blink"}, {"kind", "mobility"}, {"range_cells", 4}}, 9},
+        {{{"id", "blink"}, {"kind", "mobility"}, {"range_cells", 500}}, 13},  // at most eight
+        {{{"id", "blink"}, {"kind", "mobility"}, {"range_cells", -3}}, 6},    // at least one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill.dump());
+        lw::WorldSim sim(map, 3);
+        lw::WorldSim::PlayerInfo mage = player(1, {2, 5, 0});
+        mage.skills = {{val::get_string(c.skill, "id"), 1}};
+        sim.add_player(mage);
+        ASSERT_TRUE(sim.view_update(1));
+        ASSERT_TRUE(sim.use_skill(1, c.skill, 0, std::nullopt, 100));
+        EXPECT_EQ(sim.player_cell(1), (Cell{2, c.to_y, 0}));
+    }
+}
+
 TEST(WorldSim, APushMovesANeighbourOneCellWhereTheCellIsFree) {
     const lw::WorldMap map = field();
     lw::WorldSim sim(map);

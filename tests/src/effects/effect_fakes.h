@@ -13,6 +13,7 @@
 #include "src/effects/effect_target.h"
 #include "src/effects/entity_condition_link.h"
 #include "src/effects/lasting_effect_actor.h"
+#include "src/effects/mobility_presentation_actor.h"
 #include "src/effects/swift_foot_trail_link.h"
 
 namespace effect_fakes {
@@ -109,6 +110,46 @@ public:
     bool walking = false;
     bool presenting = false;
     game::OverheadUIView ui;
+};
+
+// A character that hands its picture over by token as the entities do: a new showing
+// supersedes the running one (and says so), dead or playing dead answers 0, and its
+// body sprite "anim" (added by the test) is hidden while a showing runs.
+class FakePresentingActor : public FakeCharacter, public game::MobilityPresentationActor {
+public:
+    [[nodiscard]] int begin_mobility_presentation(engine::Vector2 world_position) override {
+        engine::CanvasItem* body = this->body();
+        if (dead || playing_dead || !body) return 0;
+        const int old = token;
+        token = ++generation;
+        presented = world_position;
+        body->set_visible(false);
+        if (old != 0) mobility_presentation_cancelled.emit(old);
+        return token;
+    }
+    bool update_mobility_presentation(int t, engine::Vector2 world_position) override {
+        if (t == 0 || t != token) return false;
+        presented = world_position;
+        return true;
+    }
+    bool end_mobility_presentation(int t) override {
+        if (t == 0 || t != token) return false;
+        token = 0;
+        ++ends;
+        if (engine::CanvasItem* body = this->body()) body->set_visible(true);
+        return true;
+    }
+    [[nodiscard]] bool mobility_token_active(int t) const override { return t == 0 ? token != 0 : t == token; }
+    [[nodiscard]] engine::Signal<int>* mobility_cancellation() override { return &mobility_presentation_cancelled; }
+    [[nodiscard]] engine::CanvasItem* body() const {
+        return dynamic_cast<engine::CanvasItem*>(find_child("anim", false));
+    }
+
+    engine::Signal<int> mobility_presentation_cancelled;
+    engine::Vector2 presented;
+    int token = 0;
+    int generation = 0;
+    int ends = 0;
 };
 
 }  // namespace effect_fakes
