@@ -21,8 +21,7 @@ const char* const PASSED_ON[] = {
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
     "gm_moderation_list", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
-    "gm_event_announce", "depot_update",
-    "guild_stash_update"};
+    "gm_event_announce"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -128,6 +127,8 @@ const char* const ANSWERS[][2] = {
     {"combine_result", "ok:bool quality:str reason:str"},
     // The details of one instance, for a tooltip or a Look.
     {"item_info", "iid:int def:str count:int quality:str sockets:int socketed:list<str> purpose:str"},
+    {"depot_update", "slots:int cols:int overflow:int error:str tabs:map<int,map<int,WireItem>>"},
+    {"guild_stash_update", "slots:int cols:int can_withdraw:bool error:str tabs:map<int,map<int,WireItem>>"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "

@@ -96,6 +96,7 @@ void DepotPanel::_build() {
     const float width = grid_extent(DepotState::COLS) + 2.0f * MARGIN + 12.0f;
 
     auto* box = panel->add_new<engine::VBoxContainer>("Content");
+    _content = box;
     box->set_position({WindowSkin::PAD_SIDE, WindowSkin::PAD_TOP});
     box->add_theme_constant_override("separation", 6);
 
@@ -222,7 +223,10 @@ void DepotPanel::_on_opened() {
     if (engine::Node* parent = get_parent()) parent->move_child(this, parent->get_child_count() - 1);
     show();
     Control* panel = _panel.get();
-    panel->set_size(panel->get_combined_minimum_size());
+    // The frame wraps its content, shrunk to the least size it needs.
+    const engine::Vector2 content = _content->get_combined_minimum_size();
+    _content->set_size(content);
+    panel->set_size({content.x + 2.0f * WindowSkin::PAD_SIDE, content.y + WindowSkin::PAD_TOP + WindowSkin::PAD_BOTTOM});
     const engine::Vector2 view = get_viewport_rect().size;
     const engine::Vector2 size = panel->get_size();
     panel->set_global_position({std::floor((view.x - size.x) * 0.5f), std::floor((view.y - size.y) * 0.5f)});

@@ -121,6 +121,7 @@ private:
     std::vector<engine::ObjectRef<DepotSlotHandler>> _buttons;
     engine::ObjectRef<DepotSlotHandler> _hover;
     engine::ObjectRef<engine::Panel> _panel;
+    engine::ObjectRef<engine::Control> _content;
     engine::ObjectRef<PanelTitleBar> _title;
     engine::ObjectRef<engine::Button> _tabs[TABS];
     engine::ObjectRef<engine::Label> _permission;

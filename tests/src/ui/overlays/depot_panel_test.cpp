@@ -101,17 +101,22 @@ protected:
         guild = tree->add_autoload_new<game::GuildState>("GuildState");
         ASSERT_TRUE(spawn());
         ASSERT_NE(enter_scene(false), nullptr);
+        depot->depot_changed.connect(depot, [this] { ++snapshots; });
         auto* hud = dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud"));
         ASSERT_NE(hud, nullptr);
         window = hud->get_node_as<DepotPanel>(std::string(DepotPanel::NODE_NAME));
         ASSERT_NE(window, nullptr);
         settle();
     }
+    // Through the socket, as the world opens a depot.
     void open_depot(Value character = Value::object(), std::int64_t overflow = 0) {
-        depot->apply_snapshot({{"slots", 100}, {"cols", 10}, {"overflow", overflow},
-                               {"tabs", {{"0", character}, {"1", Value::object()}}}});
+        const std::size_t before = snapshots;
+        ASSERT_TRUE(servers[0]->send({{"depot_update", {{"slots", 100}, {"cols", 10}, {"overflow", overflow},
+                                                        {"tabs", {{"0", character}, {"1", Value::object()}}}}}}));
+        ASSERT_TRUE(pump_until([&] { return snapshots > before; }));
         step();
     }
+    std::size_t snapshots = 0;
     void join_guild() { guild->apply_guild_update({{"id", 7}, {"name", "Oak"}}); }
     void stash(bool can_withdraw, Value items) {
         guild->apply_stash({{"slots", 20}, {"cols", 10}, {"can_withdraw", can_withdraw}, {"tabs", {{"0", items}}}});
