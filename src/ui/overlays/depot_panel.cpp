@@ -223,10 +223,7 @@ void DepotPanel::_on_opened() {
     if (engine::Node* parent = get_parent()) parent->move_child(this, parent->get_child_count() - 1);
     show();
     Control* panel = _panel.get();
-    // The frame wraps its content, shrunk to the least size it needs.
-    const engine::Vector2 content = _content->get_combined_minimum_size();
-    _content->set_size(content);
-    panel->set_size({content.x + 2.0f * WindowSkin::PAD_SIDE, content.y + WindowSkin::PAD_TOP + WindowSkin::PAD_BOTTOM});
+    _fit_panel();
     const engine::Vector2 view = get_viewport_rect().size;
     const engine::Vector2 size = panel->get_size();
     panel->set_global_position({std::floor((view.x - size.x) * 0.5f), std::floor((view.y - size.y) * 0.5f)});
@@ -369,6 +366,17 @@ void DepotPanel::render() {
     _permission->set_visible(stash);
     if (stash)
         _permission->set_text(engine::tr(guild->stash_can_withdraw ? "GUILD_STASH_WITHDRAW_ALLOWED" : "GUILD_STASH_DEPOSIT_ONLY"));
+    _fit_panel();
+}
+
+// The frame wraps its content, shrunk to the least size it needs (lines come and go with the tab).
+void DepotPanel::_fit_panel() {
+    Control* content = _content.get();
+    Control* panel = _panel.get();
+    if (!content || !panel) return;
+    const engine::Vector2 size = content->get_combined_minimum_size();
+    content->set_size(size);
+    panel->set_size({size.x + 2.0f * WindowSkin::PAD_SIDE, size.y + WindowSkin::PAD_TOP + WindowSkin::PAD_BOTTOM});
 }
 
 void DepotPanel::_render_slot(DepotSlotHandler& button, const DepotEntries::Entry& entry) {

@@ -100,6 +100,7 @@ private:
     void _on_closed();
     void _on_guild_changed();
     void _close_stash_view();
+    void _fit_panel();
     void _render_slot(DepotSlotHandler& button, const DepotEntries::Entry& entry);
     void _scroll_to_top();
     void _on_title_input(engine::InputEvent* event);
