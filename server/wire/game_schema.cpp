@@ -16,7 +16,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
+    "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
     "friend_request_event", "guild_invite_event", "gm_give_item_result", "gm_teleport_result",
     "gm_summon_result", "gm_summon_player_result", "gm_moderation_result", "gm_moderation_status",
@@ -129,6 +129,8 @@ const char* const ANSWERS[][2] = {
     {"item_info", "iid:int def:str count:int quality:str sockets:int socketed:list<str> purpose:str"},
     {"depot_update", "slots:int cols:int overflow:int error:str tabs:map<int,map<int,WireItem>>"},
     {"guild_stash_update", "slots:int cols:int can_withdraw:bool error:str tabs:map<int,map<int,WireItem>>"},
+    {"craft_update", "job_id:str recipe_id:str slots:list<CraftSlot> ready:bool error:str"},
+    {"craft_result", "ok:bool item_id:str count:int reason:str"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
@@ -192,6 +194,7 @@ ServerSchema build() {
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
                          "active:bool rarity:str");
+    s.record("CraftSlot", "item_id:str need:int have:int item:WireItem");
     s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
     s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
