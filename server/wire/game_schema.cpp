@@ -242,7 +242,9 @@ ServerSchema build() {
                            "target_type:str ally_policy:str range:int mana_cost:int cooldown_ms:int cast_time_ms:int "
                            "effect_scope:str effect_radius:int effect_max_targets:int effect_kind:str "
                            "effect_hit_count:int field_tile_offsets:list<Point> is_passive:bool is_job:bool "
-                           "max_level:int animation:str");
+                           "max_level:int animation:str recipes:list<SkillRecipe>");
+    s.record("RecipePart", "item_id:str count:int");
+    s.record("SkillRecipe", "id:str output:RecipePart ingredients:list<RecipePart>");
     s.record("EventData", "amount:int is_missed:bool is_dodged:bool is_blocked:bool is_absorbed:bool absorbed:int "
                           "is_crit:bool skill_id:str sequence_id:int sequence_index:int sequence_count:int "
                           "sequence_end:bool heal_type:str condition_id:str new_level:int z:int duration_ms:int "

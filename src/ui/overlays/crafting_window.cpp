@@ -274,11 +274,16 @@ void CraftingWindow::_render() {
     for (std::size_t i = 0; i < _rows.size(); ++i) _render_row(i);
     _hint->set_visible(_recipe_id.empty());
     _craft->set_disabled(_recipe_id.empty() || !_ready_flag || _busy);
-    if (Control* content = _content.get()) {
-        const engine::Vector2 size = content->get_combined_minimum_size();
-        content->set_size(size);
-        _panel->set_size({size.x + 2.0f * WindowSkin::PAD_SIDE, size.y + WindowSkin::PAD_TOP + WindowSkin::PAD_BOTTOM});
-    }
+    _fit_panel();
+}
+
+// The frame wraps its content, shrunk to the least size it needs (rows come and go).
+void CraftingWindow::_fit_panel() {
+    Control* content = _content.get();
+    if (!content) return;
+    const engine::Vector2 size = content->get_combined_minimum_size();
+    content->set_size(size);
+    _panel->set_size({size.x + 2.0f * WindowSkin::PAD_SIDE, size.y + WindowSkin::PAD_TOP + WindowSkin::PAD_BOTTOM});
 }
 
 void CraftingWindow::_render_row(std::size_t index) {
@@ -347,6 +352,7 @@ void CraftingWindow::_hide_window() {
 void CraftingWindow::_process(double delta) {
     if (_appear_frames > 0 && --_appear_frames == 0 && _open && is_visible()) {
         Control* panel = _panel.get();
+        _fit_panel();  // the layout has settled: the rows now count
         const engine::Vector2 view = get_viewport_rect().size;
         const engine::Vector2 size{std::min(panel->get_size().x, view.x), std::min(panel->get_size().y, view.y)};
         panel->set_size(size);

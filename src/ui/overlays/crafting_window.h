@@ -96,6 +96,7 @@ private:
     void _reselect();
     void _render();
     void _render_row(std::size_t index);
+    void _fit_panel();
     void _log_reason(const std::string& reason);
     void _hide_window();
     void _on_title_input(engine::InputEvent* event);
