@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/game/crafting_sessions.h"
 #include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
@@ -315,6 +316,8 @@ private:
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Crafting sessions of job skills with recipes (local_world_craft.cpp). Empty when `name` is no craft request.
+    std::optional<Messages> craft_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // Stalls (local_world_stalls.cpp): players open, list, unlist and close their own; anyone
     // browses and buys from a player's or a keeper's. Empty when `name` is no stall request.
     std::optional<Messages> stall_answer(GameSession& session, const std::string& name, const engine::Value& data);
@@ -443,6 +446,7 @@ private:
     PlayerStalls _player_stalls;
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
+    CraftingSessions _crafting;
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
     WorldClockPlan _clock;

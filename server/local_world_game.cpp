@@ -321,6 +321,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             return {{"error", error("INVALID_REQUEST", "nothing to light there")}};
         return {};
     }
+    if (std::optional<Messages> crafted = craft_answer(session, name, data)) return *crafted;
     if (std::optional<Messages> items = item_answer(session, name, data)) return *items;
     if (name == "move_object") return move_object(session, data);
     if (name == "respawn") {

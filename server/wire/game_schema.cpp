@@ -16,11 +16,10 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "craft_update", "craft_result", "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
+    "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
     "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
-    "gm_event_announce", "depot_update",
-    "guild_stash_update"};
+    "gm_event_announce"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -127,6 +126,10 @@ const char* const ANSWERS[][2] = {
     {"combine_result", "ok:bool quality:str reason:str"},
     // The details of one instance, for a tooltip or a Look.
     {"item_info", "iid:int def:str count:int quality:str sockets:int socketed:list<str> purpose:str"},
+    {"depot_update", "slots:int cols:int overflow:int error:str tabs:map<int,map<int,WireItem>>"},
+    {"guild_stash_update", "slots:int cols:int can_withdraw:bool error:str tabs:map<int,map<int,WireItem>>"},
+    {"craft_update", "job_id:str recipe_id:str slots:list<CraftSlot> ready:bool error:str"},
+    {"craft_result", "ok:bool item_id:str count:int reason:str"},
     {"depot_closed", "reason:str"}, {"craft_closed", "-"}, {"item_used", "item_id:str iid:int kind:str"},
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
@@ -207,6 +210,7 @@ ServerSchema build() {
     // The lobby's records: the spawn's inventory, key bindings and day clock, and a channel.
     s.record("WireItem", "iid:int def:str count:int quality:str sockets:int socketed:list<str> remaining_ms:int "
                          "active:bool rarity:str");
+    s.record("CraftSlot", "item_id:str need:int have:int item:WireItem");
     s.record("InvSlotChange", "tab!:int slot!:int item:WireItem");
     s.record("EquipSlotChange", "slot!:int item:WireItem");
     s.record("InventorySnapshot", "equipment:map<int,WireItem> inv:map<int,map<int,WireItem>> capacities:list<int>");
@@ -254,7 +258,9 @@ ServerSchema build() {
                            "target_type:str ally_policy:str range:int mana_cost:int cooldown_ms:int cast_time_ms:int "
                            "effect_scope:str effect_radius:int effect_max_targets:int effect_kind:str "
                            "effect_hit_count:int field_tile_offsets:list<Point> is_passive:bool is_job:bool "
-                           "max_level:int animation:str");
+                           "max_level:int animation:str recipes:list<SkillRecipe>");
+    s.record("RecipePart", "item_id:str count:int");
+    s.record("SkillRecipe", "id:str output:RecipePart ingredients:list<RecipePart>");
     s.record("EventData", "amount:int is_missed:bool is_dodged:bool is_blocked:bool is_absorbed:bool absorbed:int "
                           "is_crit:bool skill_id:str sequence_id:int sequence_index:int sequence_count:int "
                           "sequence_end:bool heal_type:str condition_id:str new_level:int z:int duration_ms:int "

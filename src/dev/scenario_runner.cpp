@@ -32,6 +32,7 @@
 #include "src/dev/combine_showcase.h"
 #include "src/dev/cast_effects_showcase.h"
 #include "src/dev/caster_effects_showcase.h"
+#include "src/dev/depot_showcase.h"
 #include "src/dev/class_skills_showcase.h"
 #include "src/dev/combat_feedback_showcase.h"
 #include "src/dev/lasting_effects_showcase.h"
@@ -259,6 +260,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"combine_press_skill", [](GameRoot& root) { CombineShowcase::press_combine_skill(root); }},
     {"combine_choose_all", [](GameRoot& root) { CombineShowcase::choose_base_and_copies(root); }},
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
+    {"depot_sort_by_name", [](GameRoot& root) { DepotShowcase::sort_by_name(root); }},
+    {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},

@@ -45,6 +45,8 @@
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/combine_items_window.h"
+#include "src/ui/overlays/crafting_window.h"
+#include "src/ui/overlays/depot_panel.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
 #include "src/ui/overlays/trade_invite_dialog.h"
@@ -79,13 +81,15 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 6> OVERLAYS{{
+constexpr std::array<OverlayRow, 8> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TradeWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TradeInviteDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<DepotPanel>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<CraftingWindow>(); }, false, true},
 }};
 
 Control* host(Control* parent, const char* name) {

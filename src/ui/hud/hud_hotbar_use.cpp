@@ -20,6 +20,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
 #include "src/ui/overlays/combine_items_window.h"
+#include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/shop_name_dialog.h"
 #include "src/ui/overlays/shop_window.h"
 
@@ -145,7 +146,9 @@ void HudHotbar::_use_skill(const std::string& skill_id) {
             return;
         }
         if (skill_id == "job_trading_stall") return open_stall(_hud);
-        if (ws && !catalog->recipes(skill_id).empty()) ws->send_craft_open(skill_id);
+        if (catalog->recipes(skill_id).empty()) return;
+        if (auto* window = _hud.get_node_as<CraftingWindow>(std::string(CraftingWindow::NODE_NAME))) window->open(skill_id);
+        else if (ws) ws->send_craft_open(skill_id);
         return;
     }
     // The skill's data: its registered record, else the catalog's, else the profession's.

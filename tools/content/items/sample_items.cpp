@@ -137,6 +137,12 @@ std::vector<SampleItem> sample_items() {
                                            {"weight", 0.3}}),
         "Eliksir odnowy", "Regeneration elixir", [](Pixels& p) { potion(p, hex(0x40c060)); });
 
+    // Crafting materials.
+    add(def("herb_bundle", "material", {{"max_stack", 50}, {"value", 3}, {"weight", 0.1}}), "Pęczek ziół",
+        "Herb bundle", [](Pixels& p) { shard(p, hex(0x4c9a3a)); });
+    add(def("empty_vial", "material", {{"max_stack", 50}, {"value", 2}, {"weight", 0.1}}), "Pusta fiolka",
+        "Empty vial", [](Pixels& p) { potion(p, hex(0xb8c4c8)); });
+
     // Tools the map-object actions ask for.
     add(def("pickaxe", "tool", {{"attack", 2}, {"value", 35}, {"weight", 3}}), "Kilof", "Pickaxe", pickaxe);
     add(def("woodcutter_axe", "tool", {{"attack", 3}, {"value", 30}, {"weight", 2.5}}), "Siekiera drwala",
