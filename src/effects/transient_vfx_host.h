@@ -73,7 +73,6 @@ public:
     static constexpr int SWIFT_FOOT_RESERVED_SLOTS = 4;
 
     TransientVFXHost() : engine::Node2D(std::string(NODE_NAME)) {}
-    void _process(double delta) override;
     // Makes the trail and condition managers.
     void _ready() override;
 
