@@ -93,8 +93,8 @@ void GmPerfTab::apply_texts() {
     _stop->set_text(engine::tr("GM_PERF_STOP"));
     _copy->set_text(engine::tr("GM_PERF_COPY"));
     _refresh_summary();
-    if (_bar) {
-        _bar->stop_button()->set_text(engine::tr("GM_PERF_STOP"));
+    if (PerfRecordingBar* bar = _bar.get()) {
+        bar->stop_button()->set_text(engine::tr("GM_PERF_STOP"));
         tick(engine::Clock::ticks_msec());
     }
 }
@@ -110,12 +110,13 @@ void GmPerfTab::start() {
     _copy->set_disabled(true);
     _stop->set_disabled(false);
     _result->set_text("");
-    if (!_bar) {
+    if (!_bar.get()) {
         if (engine::Node* parent = _bar_parent ? _bar_parent() : nullptr) {
-            _bar = static_cast<PerfRecordingBar*>(parent->add_child(std::make_unique<PerfRecordingBar>()));
-            _bar->stop_button()->set_text(engine::tr("GM_PERF_STOP"));
-            _bar->stop_button()->pressed.connect(this, [this] { stop(); });
-            _bar->place();
+            auto* bar = static_cast<PerfRecordingBar*>(parent->add_child(std::make_unique<PerfRecordingBar>()));
+            bar->stop_button()->set_text(engine::tr("GM_PERF_STOP"));
+            bar->stop_button()->pressed.connect(this, [this] { stop(); });
+            bar->place();
+            _bar = bar;
             _next_live = _last_live = 0;
             _fps = 0.0;
             tick(engine::Clock::ticks_msec());
@@ -149,7 +150,7 @@ void GmPerfTab::copy() {
 
 void GmPerfTab::tick(std::uint64_t now_msec) {
     ++_ticks;
-    if (!_bar || now_msec < _next_live) return;
+    if (!_bar.get() || now_msec < _next_live) return;
     if (_last_live > 0 && now_msec > _last_live)
         _fps = static_cast<double>(_ticks) * 1000.0 / static_cast<double>(now_msec - _last_live);
     _ticks = 0;
@@ -159,9 +160,10 @@ void GmPerfTab::tick(std::uint64_t now_msec) {
 }
 
 void GmPerfTab::update_live(std::uint64_t /*now_msec*/) {
-    if (!_bar) return;
+    PerfRecordingBar* bar = _bar.get();
+    if (!bar) return;
     const int seconds = static_cast<int>(_recorder->elapsed_seconds());
-    _bar->live_label()->set_text(fmt("GM_PERF_LIVE", Value::array({elapsed_text(seconds),
+    bar->live_label()->set_text(fmt("GM_PERF_LIVE", Value::array({elapsed_text(seconds),
                                                                    static_cast<std::int64_t>(std::lround(_fps)),
                                                                    _recorder->slow_frames(),
                                                                    engine::TextFormat::format("%.0f", Value::array({_recorder->worst_frame_ms()}))})));
@@ -190,8 +192,7 @@ void GmPerfTab::_refresh_summary() {
 }
 
 void GmPerfTab::_remove_bar() {
-    if (!_bar) return;
-    _bar->queue_free();
+    if (PerfRecordingBar* bar = _bar.get()) bar->queue_free();
     _bar = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/ObjectRef.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/VBoxContainer.h"
 
@@ -60,7 +61,7 @@ public:
     [[nodiscard]] engine::Button* copy_button() const { return _copy; }
     [[nodiscard]] engine::Label* summary_label() const { return _summary; }
     [[nodiscard]] engine::Label* result_label() const { return _result; }
-    [[nodiscard]] PerfRecordingBar* bar() const { return _bar; }
+    [[nodiscard]] PerfRecordingBar* bar() const { return _bar.get(); }
 
 private:
     void _refresh_summary();
@@ -68,7 +69,8 @@ private:
 
     PerfRecorder* _recorder;
     std::function<engine::Node*()> _bar_parent;
-    PerfRecordingBar* _bar = nullptr;
+    // A sibling on the HUD layer: may be freed first when the whole HUD goes.
+    engine::ObjectRef<PerfRecordingBar> _bar;
     std::uint64_t _next_live = 0;
     // Frames counted between two live updates: the frame rate the live line shows.
     int _ticks = 0;
