@@ -12,6 +12,7 @@
 #include "src/systems/entity_manager.h"
 #include "src/ui/hud/gm_admin_panel.h"
 #include "src/ui/hud/gm_moderation_tab.h"
+#include "src/ui/hud/gm_perf_tab.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
 
@@ -80,6 +81,17 @@ void GmShowcase::ask_ban_lyra(GameRoot& root) {
     if (!tab) return;
     tab->duration_option()->select(2);
     tab->ask("ban");
+}
+
+void GmShowcase::perf_start(GameRoot& root) {
+    GmAdminPanel* window = panel(root);
+    if (!window) return;
+    window->tabs()->set_current_tab(GmAdminPanel::TAB_PERF);
+    window->perf_tab()->start_button()->pressed.emit();
+}
+
+void GmShowcase::perf_stop(GameRoot& root) {
+    if (GmAdminPanel* window = panel(root)) window->perf_tab()->stop_button()->pressed.emit();
 }
 
 }  // namespace game

@@ -14,6 +14,9 @@ public:
     static void load_lyra_stats(GameRoot& root);
     static void mute_lyra(GameRoot& root);
     static void ask_ban_lyra(GameRoot& root);
+    // The performance tab shown and a recording started or stopped from its buttons.
+    static void perf_start(GameRoot& root);
+    static void perf_stop(GameRoot& root);
 };
 
 }  // namespace game

@@ -305,6 +305,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_stats_lyra", [](GameRoot& root) { GmShowcase::load_lyra_stats(root); }},
     {"gm_mute_lyra", [](GameRoot& root) { GmShowcase::mute_lyra(root); }},
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
+    {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
+    {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
     {"gm_decline_trade",
      [](GameRoot& root) {
          // Lyra's trade request, which would stand over the staff window's picture.

@@ -98,7 +98,7 @@ public:
 
     // --- the layout ---
     [[nodiscard]] engine::Node2D* world() const { return _world.get(); }
-    [[nodiscard]] GameMap* game_map() const;
+    [[nodiscard]] GameMap* game_map() const override;
     [[nodiscard]] SpriteObjectLayer* sprite_objects() const;
     [[nodiscard]] engine::Node2D* players() const { return _players.get(); }
     [[nodiscard]] engine::Node2D* monsters() const { return _monsters.get(); }

@@ -20,6 +20,7 @@ namespace game {
 
 class Entity;
 class GameCamera;
+class GameMap;
 class LocalPlayer;
 class RadialMenu;
 
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] virtual RadialMenu* radial_menu() const = 0;
     [[nodiscard]] virtual GameCamera* game_camera() const = 0;
     [[nodiscard]] virtual LocalPlayer* local_player() const = 0;
+    // The world map, none where a stand-in root has no map.
+    [[nodiscard]] virtual GameMap* game_map() const { return nullptr; }
     [[nodiscard]] virtual Entity* current_target() const = 0;
     [[nodiscard]] virtual std::int64_t support_target_id() const = 0;
     virtual bool toggle_support_target_by_id(std::int64_t player_id) = 0;

@@ -16,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/SpinBox.h"
 #include "engine/ui/TabContainer.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/services/web_socket_service_new.h"
@@ -27,6 +28,8 @@
 #include "src/ui/hud/gm_items_tab.h"
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_monsters_tab.h"
+#include "src/ui/hud/gm_perf_tab.h"
+#include "src/systems/perf_recorder.h"
 #include "src/ui/hud/gm_stats_tab.h"
 #include "src/ui/hud/gm_teleport_tab.h"
 
@@ -79,6 +82,7 @@ void GmAdminPanel::_build() {
     _godmode = _content->add_new<engine::CheckBox>("GodModeCheck");
     _tabs = _content->add_new<engine::TabContainer>("Tabs");
     _tabs->set_v_size_flags(SIZE_EXPAND_FILL);
+    _recorder = add_new<PerfRecorder>();
     const GmSend send = [this](const std::string& command, const Value& params) { return _send(command, params); };
     _confirm = add_new<engine::ConfirmationDialog>("ModerationConfirm");
     for (std::size_t i = 0; i < PAGE_NODES.size(); ++i) {
@@ -89,6 +93,10 @@ void GmAdminPanel::_build() {
             case TAB_TELEPORT: page = std::make_unique<GmTeleportTab>(send); break;
             case TAB_MODERATION: page = std::make_unique<GmModerationTab>(send, _confirm); break;
             case TAB_MONSTERS: page = std::make_unique<GmMonstersTab>(send); break;
+            case TAB_PERF:
+                // The bar goes on the HUD layer, so it stays while the window is closed.
+                page = std::make_unique<GmPerfTab>(_recorder, [this] { return get_parent(); });
+                break;
             default: page = std::make_unique<engine::VBoxContainer>(PAGE_NODES[i]); break;
         }
         _pages[i] = static_cast<engine::VBoxContainer*>(_tabs->add_child(std::move(page)));
@@ -98,6 +106,7 @@ void GmAdminPanel::_build() {
     _teleport = static_cast<GmTeleportTab*>(_pages[TAB_TELEPORT]);
     _moderation = static_cast<GmModerationTab*>(_pages[TAB_MODERATION]);
     _monsters = static_cast<GmMonstersTab*>(_pages[TAB_MONSTERS]);
+    _perf = static_cast<GmPerfTab*>(_pages[TAB_PERF]);
     _build_time_tab(*_pages[TAB_TIME]);
     // One player search per tab that acts on a player, each the window's own.
     for (PlayerSearchField*& search : _searches) search = add_new<PlayerSearchField>();
@@ -180,6 +189,7 @@ void GmAdminPanel::_connect_replies() {
     // A spawn without the right closes the window (the HUD hides its button).
     ws->player_spawned.connect(this, [this](const Value& spawn) {
         if (!val::get_bool(spawn, "is_gm") && (is_open().value_or(false) || is_visible())) set_open(false, true);
+        if (!val::get_bool(spawn, "is_gm") && _recorder->recording()) _perf->stop();
     });
 }
 
@@ -267,6 +277,7 @@ void GmAdminPanel::_refresh_current_time() {
 
 void GmAdminPanel::_process(double /*delta*/) {
     if (is_visible() && _content->is_visible()) _refresh_current_time();
+    if (_recorder->recording()) _perf->tick(engine::Clock::ticks_msec());
 }
 
 void GmAdminPanel::_gui_input(engine::InputEvent& event) { _contract.handle_body_input(&event); }

@@ -37,6 +37,8 @@ namespace game {
 class GmItemsTab;
 class GmModerationTab;
 class GmMonstersTab;
+class GmPerfTab;
+class PerfRecorder;
 class GmStatsTab;
 class GmTeleportTab;
 class PanelTitleBar;
@@ -80,6 +82,8 @@ public:
     [[nodiscard]] GmMonstersTab* monsters_tab() const { return _monsters; }
     [[nodiscard]] GmTeleportTab* teleport_tab() const { return _teleport; }
     [[nodiscard]] GmModerationTab* moderation_tab() const { return _moderation; }
+    [[nodiscard]] GmPerfTab* perf_tab() const { return _perf; }
+    [[nodiscard]] PerfRecorder* perf_recorder() const { return _recorder; }
 
     void apply_hour();
     void apply_day_length();
@@ -109,6 +113,8 @@ private:
     engine::VBoxContainer* _content = nullptr;
     engine::CheckBox* _godmode = nullptr;
     engine::TabContainer* _tabs = nullptr;
+    PerfRecorder* _recorder = nullptr;
+    GmPerfTab* _perf = nullptr;
     std::array<engine::VBoxContainer*, 9> _pages{};
     engine::Label* _current_time = nullptr;
     engine::Label* _hour_label = nullptr;
