@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,9 @@ TEST_F(ManualWorldTest, LyraUsesHerRotaAimedAtThePreyAndAreasOnItsCell) {
                 const Value& data = val::get(e, "data");
                 if (type == "projectile") missile = true;
                 if (type != "skill_use") continue;
+                // Her blessings of the player between fights are no part of the fight's rota.
+                static const std::set<std::string> BLESSINGS = {"blessing", "kyrie_eleison", "increase_agi", "angelus"};
+                if (BLESSINGS.contains(val::get_string(data, "skill_id"))) continue;
                 used.push_back(val::get_string(data, "skill_id"));
                 for (const std::int64_t slime : slimes) aimed_at_prey = aimed_at_prey || val::get_int(data, "target_id") == slime;
                 area_centre = area_centre || val::get(data, "aoe_center").is_object();

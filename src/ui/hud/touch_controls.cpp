@@ -214,7 +214,13 @@ void TouchControls::attach_zoom(engine::Control* minimap) {
         minimap->resized.connect(this, [this] { place_zoom(); });
         minimap->visibility_changed.connect(this, [this] { place_zoom(); });
     }
+    set_process(minimap != nullptr);
     place_zoom();
+}
+
+void TouchControls::_process(double) {
+    const engine::Control* minimap = _minimap.get();
+    if (minimap && minimap->is_visible_in_tree() && minimap->get_global_rect() != _minimap_seen) place_zoom();
 }
 
 void TouchControls::place_zoom() {
@@ -225,6 +231,7 @@ void TouchControls::place_zoom() {
         // The minimap's rectangle in the layer's frame.
         const auto to_layer = get_global_transform_with_canvas().affine_inverse();
         const engine::Rect2 global = minimap->get_global_rect();
+        _minimap_seen = global;
         rect = {to_layer.xform(global.position), global.size};
     }
     const float top = zoom_top(get_size().x, minimap && minimap->is_visible_in_tree() ? &rect : nullptr);

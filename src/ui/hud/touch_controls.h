@@ -102,12 +102,15 @@ public:
 
 protected:
     void _on_resized() override;
+    // A dragged or docked minimap moves without resizing: its rectangle is checked each frame.
+    void _process(double delta) override;
 
 private:
     void _release_all();
     void _place_hotbar(engine::BaseButton* button, Corner corner, engine::Vector2 centre, float diameter);
 
     engine::ObjectRef<engine::Control> _minimap;
+    engine::Rect2 _minimap_seen;  // the minimap's rectangle when the pair was last placed
     std::unique_ptr<NoticeFonts> _fonts;
 };
 

@@ -17,6 +17,7 @@
 #include "src/entities/world_item.h"
 #include "src/stores/items_db.h"
 #include "src/ui/hud/hud.h"
+#include "src/ui/hud/hud_window.h"
 #include "src/ui/overlays/shop_window.h"
 #include "src/stores/team_pings.h"
 #include "tests/src/systems/world_ui_fixture.h"
@@ -181,6 +182,8 @@ TEST_F(WorldUILabelsTest, AStallSignFollowsItsStallAndAPressReportsTheOwner) {
                                        {"shop", {{"open", true}, {"name", "Herbs\n<b>Cheap</b>"}}}}})));
     game::RemotePlayer* bo = other(21);
     ASSERT_NE(bo, nullptr);
+    // The sign stands where the HUD docks the minimap in this small view: it is closed here.
+    if (auto* minimap = dynamic_cast<game::HudWindow*>(scene->minimap())) minimap->set_open(false, true);
     step(1.0 / 60.0);
     engine::Label* sign = record(bo)->shop_sign.get();
     ASSERT_NE(sign, nullptr);
@@ -233,6 +236,8 @@ TEST_F(WorldLabelsRootTest, ASignAsksTheServerForThatStallAndALabelBesideTheChar
     ASSERT_TRUE(players(Value::array({{{"id", 21}, {"name", "Bo"}, {"position", pos(8, 12)},
                                        {"shop", {{"open", true}, {"name", "Herbs"}}}}})));
     ASSERT_TRUE(floating(Value::array({item(81, SPAWN_X + 1, SPAWN_Y)})));
+    // The sign stands where the HUD docks the minimap in this small view: it is closed here.
+    if (auto* minimap = dynamic_cast<game::HudWindow*>(scene->minimap())) minimap->set_open(false, true);
     step(1.0 / 60.0);
     ASSERT_TRUE(click(true, record(other(21))->shop_sign->get_screen_rect().center()));
     const std::optional<Value> browse = sent("shop_browse");

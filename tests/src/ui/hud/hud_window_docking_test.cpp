@@ -112,6 +112,9 @@ TEST_F(HudWindowDocking, AWindowOpenedOntoAPileInItsColumnReflowsThemApart) {
                               {"LibraryButton", "Control/LibraryPanel"}};
     const engine::Vector2 corner{8.0f, 50.0f};
     const engine::Rect2 safe = game::window_docking::safe_rect({1280, 720});
+    // The minimap, open from the start, is closed: the column holds only these five.
+    if (auto* minimap = dynamic_cast<game::HudWindow*>(node("Control/Minimap"))) minimap->set_open(false, true);
+    step(0.05, 3);
     std::vector<engine::Control*> opened;
     for (const Opening& c : column) {
         SCOPED_TRACE(c.window);

@@ -155,9 +155,13 @@ TEST_F(TouchHud, APortraitRowOnANarrowScreenStaysOnScreen) {
 
 TEST_F(TouchHud, TheZoomPairSitsUnderTheMinimapOrAtFifty) {
     auto top_of = [this](engine::Control* c) { return c->get_global_rect().position.y; };
-    // The HUD's minimap ends 8 px from the right edge at 90: the pair goes under it.
-    EXPECT_EQ(top_of(layer()->zoom_in), 98);
-    EXPECT_EQ(top_of(layer()->zoom_out), 146);
+    // The minimap at its first-opening place, the top right: the pair goes 8 px under it.
+    auto* minimap = node("Control/Minimap");
+    minimap->set_global_position({1280 - 220, 20});
+    step();
+    const float under = minimap->get_global_rect().end().y + 8;
+    EXPECT_EQ(top_of(layer()->zoom_in), under);
+    EXPECT_EQ(top_of(layer()->zoom_out), under + 48);
     EXPECT_EQ(layer()->zoom_in->get_global_rect().position.x + 20, 1280 - 28);
     node("Control/Minimap")->hide();
     step();
