@@ -50,6 +50,9 @@ void BM_LocalWorldTick(benchmark::State& state) {
     o.max_connections = 1024;
     o.max_connections_per_source = 1024;
     o.view_threads = static_cast<std::size_t>(state.range(0));  // 1: every update on the tick's own thread
+    // Ticks follow each other as fast as they finish, so a player's steps come faster than a
+    // wall-clock second allows: the per-connection rate would refuse some, more the faster the tick.
+    o.max_messages_per_s = 1'000'000;
     o.login_rules.attempts_per_s = 1'000'000;
     o.login_rules.source_attempts_per_s = 1'000'000;
     o.before_listening = [](lw::LocalWorld& world) {
