@@ -130,8 +130,11 @@ GameRules GameRules::from(const Value& data) {
     }
     for (const Value& k : val::get_array(data, "skill_effects")) {
         if (rules._skills.size() >= MAX_KINDS) break;
-        SkillEffect e{val::get_string(k, "id"), clamped(k, "damage", 0, 0, BIG), fraction(k, "power", 0.0, 0.0, 100.0),
-                      clamped(k, "heal", 0, 0, BIG), {}};
+        SkillEffect e;
+        e.id = val::get_string(k, "id");
+        e.damage = clamped(k, "damage", 0, 0, BIG);
+        e.power = fraction(k, "power", 0.0, 0.0, 100.0);
+        e.heal = clamped(k, "heal", 0, 0, BIG);
         e.hit_count = static_cast<int>(clamped(k, "hit_count", 1, 1, 32));
         e.chain_targets = static_cast<int>(clamped(k, "chain_targets", 0, 0, 8));
         e.chain_radius = static_cast<int>(clamped(k, "chain_radius", 0, 0, 8));

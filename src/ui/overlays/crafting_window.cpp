@@ -71,7 +71,7 @@ void CraftingWindow::_build() {
     auto* title = box->add_new<PanelTitleBar>("TitleBar");
     title->set_custom_minimum_size({2.0f * COLUMN_WIDTH + 12.0f, WindowSkin::TITLE_BAR_HEIGHT});
     title->close_requested.connect(this, [this] { close_by_player(); });
-    title->drag_input.connect(this, [this](engine::InputEvent* event) { _on_title_input(event); });
+    title->drag_input.connect(this, [this](engine::InputEvent* event) { _drag.bar_input(event, _title.get(), _panel.get()); });
     _title = title;
 
     auto* columns = box->add_new<engine::HBoxContainer>("Columns");
@@ -344,7 +344,7 @@ void CraftingWindow::_hide_window() {
     look.a = 1.0f;
     set_modulate(look);
     hide();
-    _dragging = false;
+    _drag.end();
     _hover = nullptr;
     _hover_left = -1.0;
 }
@@ -371,27 +371,7 @@ void CraftingWindow::_process(double delta) {
         ws->send_inspect_item(slot->location().to_value(), "tooltip");
 }
 
-void CraftingWindow::_on_title_input(engine::InputEvent* event) {
-    Control* panel = _panel.get();
-    PanelTitleBar* title = _title.get();
-    if (!panel || !title) return;
-    if (auto* button = dynamic_cast<engine::InputEventMouseButton*>(event)) {
-        if (button->button != engine::MouseButton::LEFT) return;
-        _dragging = button->pressed;
-        if (_dragging) _drag_offset = title->get_global_transform().xform(button->position) - panel->get_global_position();
-        return;
-    }
-    auto* motion = dynamic_cast<engine::InputEventMouseMotion*>(event);
-    if (!motion || !_dragging) return;
-    panel->set_global_position(title->get_global_transform().xform(motion->position) - _drag_offset);
-    // The title bar stays reachable: the panel is kept inside the screen's safe area.
-    window_bounds::clamp_to_safe_area(panel);
-}
-
-void CraftingWindow::_input(engine::InputEvent& event) {
-    const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
-    if (button && button->button == engine::MouseButton::LEFT && !button->pressed) _dragging = false;
-}
+void CraftingWindow::_input(engine::InputEvent& event) { _drag.window_input(event); }
 
 void CraftingWindow::_unhandled_input(engine::InputEvent& event) {
     if (!is_visible_in_tree() || !engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) return;

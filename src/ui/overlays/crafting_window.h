@@ -20,6 +20,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
+#include "src/ui/overlays/safe_area_title_drag.h"
 
 namespace engine {
 class Button;
@@ -99,7 +100,6 @@ private:
     void _fit_panel();
     void _log_reason(const std::string& reason);
     void _hide_window();
-    void _on_title_input(engine::InputEvent* event);
 
     std::string _job_id;
     std::string _recipe_id;
@@ -108,8 +108,7 @@ private:
     bool _open = false;
     bool _busy = false;  // a craft was sent and no answer came yet
     int _appear_frames = 0;
-    bool _dragging = false;
-    engine::Vector2 _drag_offset;
+    SafeAreaTitleDrag _drag;
     double _hover_left = -1.0;
     bool _services_connected = false;
 

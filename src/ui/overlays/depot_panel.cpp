@@ -103,7 +103,7 @@ void DepotPanel::_build() {
     auto* title = box->add_new<PanelTitleBar>("TitleBar");
     title->set_custom_minimum_size({width - 2.0f * WindowSkin::PAD_SIDE, WindowSkin::TITLE_BAR_HEIGHT});
     title->close_requested.connect(this, [this] { close_by_player(); });
-    title->drag_input.connect(this, [this](engine::InputEvent* event) { _on_title_input(event); });
+    title->drag_input.connect(this, [this](engine::InputEvent* event) { _drag.bar_input(event, _title.get(), _panel.get()); });
     _title = title;
 
     auto* tabs = box->add_new<engine::HBoxContainer>("Tabs");
@@ -234,13 +234,13 @@ void DepotPanel::_on_closed() {
     _close_wait = -1.0;
     _close_stash_view();
     hide();
-    _dragging = false;
+    _drag.end();
     _end_hover();
 }
 
 void DepotPanel::close_by_player() {
     hide();
-    _dragging = false;
+    _drag.end();
     _end_hover();
     _close_stash_view();
     const DepotState* depot = DepotState::get();
@@ -516,27 +516,7 @@ void DepotPanel::_process(double delta) {
 
 // --- the panel's drag, Escape ---
 
-void DepotPanel::_on_title_input(engine::InputEvent* event) {
-    Control* panel = _panel.get();
-    PanelTitleBar* title = _title.get();
-    if (!panel || !title) return;
-    if (auto* button = dynamic_cast<engine::InputEventMouseButton*>(event)) {
-        if (button->button != engine::MouseButton::LEFT) return;
-        _dragging = button->pressed;
-        if (_dragging) _drag_offset = title->get_global_transform().xform(button->position) - panel->get_global_position();
-        return;
-    }
-    auto* motion = dynamic_cast<engine::InputEventMouseMotion*>(event);
-    if (!motion || !_dragging) return;
-    panel->set_global_position(title->get_global_transform().xform(motion->position) - _drag_offset);
-    // The title bar stays reachable: the panel is kept inside the screen's safe area.
-    window_bounds::clamp_to_safe_area(panel);
-}
-
-void DepotPanel::_input(engine::InputEvent& event) {
-    const auto* button = dynamic_cast<const engine::InputEventMouseButton*>(&event);
-    if (button && button->button == engine::MouseButton::LEFT && !button->pressed) _dragging = false;
-}
+void DepotPanel::_input(engine::InputEvent& event) { _drag.window_input(event); }
 
 void DepotPanel::_unhandled_input(engine::InputEvent& event) {
     if (!is_visible_in_tree() || !engine::InputMap::get().event_is_action_pressed(event, "ui_cancel")) return;

@@ -20,6 +20,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
+#include "src/ui/overlays/safe_area_title_drag.h"
 #include "src/ui/overlays/depot_entries.h"
 
 namespace engine {
@@ -103,7 +104,6 @@ private:
     void _fit_panel();
     void _render_slot(DepotSlotHandler& button, const DepotEntries::Entry& entry);
     void _scroll_to_top();
-    void _on_title_input(engine::InputEvent* event);
     void _end_hover();
     [[nodiscard]] const Value& _item_of(const DepotSlotHandler& slot) const;
 
@@ -111,8 +111,7 @@ private:
     int _sort = DepotEntries::SLOT;
     bool _stash_requested = false;
     std::string _search;
-    bool _dragging = false;
-    engine::Vector2 _drag_offset;
+    SafeAreaTitleDrag _drag;
     double _hover_left = -1.0;
     double _close_wait = -1.0;  // counting down after the player closed an open depot
     std::int64_t _created = 0;
