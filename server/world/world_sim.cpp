@@ -254,6 +254,13 @@ void WorldSim::add_player(const PlayerInfo& info) {
     _known[info.id] = Known{};
 }
 
+void WorldSim::announce_map(std::int64_t player_id) {
+    if (Entity* player = find(Kind::PLAYER, player_id)) {
+        player->map_changed = true;
+        ++player->version;
+    }
+}
+
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
     _players.erase(id);
@@ -607,7 +614,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     if (viewer_it->second.map_changed) {
         viewer_it->second.map_changed = false;
         known.seen.clear();
-        map = {{"id", 1}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
+        map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
     }
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};

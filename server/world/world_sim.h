@@ -197,6 +197,7 @@ public:
     struct Kill {
         std::int64_t player_id = 0;
         std::string monster;  // the kind's id
+        std::int64_t monster_entity = 0;  // the fallen monster itself
     };
     static constexpr std::size_t MAX_PENDING_KILLS = 4096;
     [[nodiscard]] std::vector<Kill> take_kills() { return std::exchange(_kills, {}); }
@@ -270,7 +271,19 @@ public:
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
 
+    // Instances (a dungeon's run) hold a map of their own: the id its updates name, and
+    // monsters that stay dead once they fall.
+    void set_map_id(std::int64_t id) { _map_id = id; }
+    [[nodiscard]] std::int64_t map_id() const { return _map_id; }
+    void set_monsters_return(bool return_after_death) { _monsters_return = return_after_death; }
+    // The player's next update names the map again and tells its view afresh (it came from another map).
+    void announce_map(std::int64_t player_id);
+    // The game events of the last tick, with their cells.
+    [[nodiscard]] const std::vector<std::pair<Cell, engine::Value>>& tick_events() const { return _tick_events; }
+
 private:
+    std::int64_t _map_id = 1;
+    bool _monsters_return = true;
     // PILE is no entity: a changed pile of map objects, keyed by its place in MapObjects::changed().
     enum class Kind { PLAYER, MONSTER, NPC, ITEM, PILE };
     struct Entity {
