@@ -156,7 +156,12 @@ void LocalWorld::stop() {
     Saves saves;
     {
         std::lock_guard lock(_mutex);
-        if (was_running && _sim) saves = collect_saves(_sim->take_changes());
+        if (was_running && _sim) {
+            std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+            for (auto& [id, run] : _runs)
+                for (const WorldSim::PlayerChange& c : run->sim().take_changes()) changes.push_back(c);
+            saves = collect_saves(changes);
+        }
     }
     write_saves(saves);
     if (_hash_workers) _hash_workers->stop();

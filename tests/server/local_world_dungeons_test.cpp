@@ -112,9 +112,15 @@ protected:
         }
         if (with_lyra) {
             ASSERT_TRUE(leader.bot->send("party_invite_request", {{"target_name", "Lyra"}}));
-            advance(1200);  // she answers a moment later
-            ASSERT_TRUE(next(leader, "party_update_event", 2000,
-                             [](const Value& party) { return val::get_array(party, "members").size() >= 2; }));
+            // She answers a moment after the invitation is served.
+            bool joined = false;
+            for (int i = 0; i < 30 && !joined; ++i) {
+                advance(200);
+                joined = next(leader, "party_update_event", 50,
+                              [](const Value& party) { return val::get_array(party, "members").size() >= 2; })
+                             .has_value();
+            }
+            ASSERT_TRUE(joined);
         }
     }
     // Fights the run's monsters one after the other until each has fallen (or `seconds` pass).
