@@ -38,7 +38,7 @@ std::string LocalWorld::start_run(const DungeonDef& def, const std::vector<std::
         if (!_companion_ids.contains(member) && !_db.count_dungeon_entry(member, def.id, day))
             note("dungeon_entry_not_stored character=" + std::to_string(member));
     }
-    if (from) _runs.erase(from->id());
+    if (from) end_run(from->id());  // whoever had left it meanwhile is no longer in it: nobody stays behind
     send_to_run(made, {{"dungeon_state", made.state(sim_now())}});
     note("dungeon_run_started id=" + std::to_string(id) + " dungeon=" + def.id + " members=" + std::to_string(members.size()));
     return {};

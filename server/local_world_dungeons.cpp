@@ -108,7 +108,7 @@ std::string LocalWorld::check_entry(const DungeonDef& def, const std::vector<std
         const std::optional<CharacterRow> row = _db.character(member);
         player = row ? row->name : "";
         if (!row || (!in_world_session(member) && !_companion_ids.contains(member))) return "member_offline";
-        if (_run_of.contains(member) || in_check(member)) return "member_busy";
+        if (_run_of.contains(member) || in_check(member) || _sim->has_open_shop(member)) return "member_busy";
         const std::optional<WorldSim::PlayerState> state = sim_of(member).player_state(member);
         if (!state || state->dead) return "member_busy";
         if (state->progress.level < def.min_level) return "level";
