@@ -6,18 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <set>
 
-#include "tests/server/local_world_fixture.h"
+#include "tests/server/staff_world_fixture.h"
 
 namespace {
 
 using engine::Value;
 using worldtest::WorldBot;
 namespace val = engine::val;
-
-constexpr const char* PASSWORD = "long enough 1";
 
 Value placement(const char* monster, lw::Cell c) { return {{"monster_id", monster}, {"x", c.x}, {"y", c.y}, {"z", c.z}}; }
 
@@ -29,48 +26,15 @@ Value plan(Value waves, const std::string& name = "Slime Rush") {
     return {{"name", name}, {"map_id", 1}, {"end_message", "The town is safe"}, {"waves", std::move(waves)}};
 }
 
-class EventWorldTest : public ::testing::Test {
+class EventWorldTest : public worldtest::StaffWorldFixture {
 protected:
     void SetUp() override {
-        dir = testfixture::open_user_folder("local_world_events");
-        lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
-        o.tick_hz = 0;
-        o.clock = [this] { return clock_ms.load(); };
-        world = std::make_unique<lw::LocalWorld>(o);
-        ASSERT_EQ(world->start(), std::nullopt);
-        ann = player("ann", "Ann", true);
-        bob = player("bob", "Bob", false);
-        ASSERT_TRUE(ann && bob);
+        StaffWorldFixture::SetUp();
+        if (HasFatalFailure()) return;
         for (const lw::WorldSim::MonsterInfo& m : world->monsters()) before.insert(m.id);
     }
-    void TearDown() override {
-        ann.reset();
-        bob.reset();
-        world.reset();
-        testfixture::close_user_folder(dir);
-    }
-    void advance(std::int64_t ms) {
-        for (std::int64_t t = 0; t < ms; t += 100) {
-            clock_ms += 100;
-            world->tick_now();
-        }
-    }
-    std::unique_ptr<WorldBot> player(const std::string& account, const std::string& name, bool staff) {
-        auto bot = std::make_unique<WorldBot>(world->auth_url(), world->game_ws());
-        if (!bot->sign_in(account, PASSWORD, true)) return nullptr;
-        if (staff && !world->grant_gm(account)) return nullptr;
-        const std::int64_t id = bot->create_character(name);
-        const std::size_t already = world->players_in_world();
-        if (id <= 0 || !bot->connect() || !bot->enter(id) ||
-            !worldtest::pump_until([&] { return world->players_in_world() > already; }))
-            return nullptr;
-        ids[name] = id;
-        return bot;
-    }
     static std::optional<Value> command(WorldBot& bot, const std::string& name, Value params = Value::object()) {
-        params["command"] = name;
-        if (!bot.send("gm_command", params)) return std::nullopt;
-        return bot.wait_for("gm_event_result", 3000);
+        return StaffWorldFixture::command(bot, name, std::move(params), "gm_event_result");
     }
     // The event messages the bot got since the last call, as "announce:<kind>" / "state:<phase>",
     // with their bodies.
@@ -141,11 +105,6 @@ protected:
         ASSERT_EQ(world->player_state(ids["Ann"])->cell, at);
     }
 
-    std::filesystem::path dir;
-    std::atomic<std::int64_t> clock_ms{1'000'000};
-    std::unique_ptr<lw::LocalWorld> world;
-    std::unique_ptr<WorldBot> ann, bob;
-    std::map<std::string, std::int64_t> ids;
     std::set<std::int64_t> before;
     std::map<WorldBot*, std::size_t> cursor;
 };
