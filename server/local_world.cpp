@@ -217,6 +217,7 @@ std::size_t LocalWorld::tick_now() {
     _sim->tick(sim_now());
     check_trades();
     count_kills(_sim->take_kills());
+    events_tick(sim_now());
     std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     // Each run's instance goes on beside the town; its kills move the run on.
     for (auto& [run_id, run] : _runs) {

@@ -20,7 +20,6 @@ std::string LocalWorld::start_run(const DungeonDef& def, const std::vector<std::
     if (_runs.size() >= MAX_RUNS && !from) return "full";
     auto sim = std::make_unique<WorldSim>(*map->second.first, _options.seed + static_cast<std::uint64_t>(_next_run_id), _sim->rules());
     sim->set_map_id(map->second.second);
-    sim->set_monsters_return(false);
     const std::int64_t id = _next_run_id++;
     auto run = std::make_unique<DungeonRun>(id, def, std::move(sim), members, sim_now());
     if (!run->populate()) return "full";

@@ -48,7 +48,7 @@ struct DungeonDef {
 class DungeonCatalog {
 public:
     static constexpr std::size_t MAX_DUNGEONS = 32;
-    static constexpr std::size_t MAX_MONSTERS = 24;  // an instance holds WorldSim::MAX_SUMMONED at most
+    static constexpr std::size_t MAX_MONSTERS = 24;
     static constexpr std::size_t MAX_REWARD_ITEMS = 8;
     static constexpr std::int64_t MAX_AMOUNT = 1'000'000'000;
     static constexpr std::int64_t MAX_TIME_LIMIT_MINUTES = 24 * 60;

@@ -21,8 +21,8 @@ void DungeonRun::remove_member(std::int64_t id) { std::erase(_members, id); }
 
 bool DungeonRun::populate() {
     for (const DungeonSpawn& spawn : _def.monsters)
-        if (const std::optional<std::int64_t> id = _sim->summon_monster(spawn.kind, spawn.at)) _monsters.insert(*id);
-    const std::optional<std::int64_t> boss = _sim->summon_monster(_def.boss.kind, _def.boss.at);
+        if (const std::optional<std::int64_t> id = _sim->place_event_monster(spawn.kind, spawn.at)) _monsters.insert(*id);
+    const std::optional<std::int64_t> boss = _sim->place_event_monster(_def.boss.kind, _def.boss.at);
     if (!boss) return false;
     _boss = *boss;
     return true;
