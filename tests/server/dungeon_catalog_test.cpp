@@ -132,6 +132,21 @@ TEST(DungeonCatalog, TheWorldsDungeonsFitItsMapsMonstersItemsKeepersAndTexts) {
         EXPECT_TRUE(served) << d.id << ": its keeper stands in the world";
         EXPECT_TRUE(keys.contains(d.name_key)) << d.name_key;
     }
+    // The keeper stands where its offset puts it on every map the world starts on, not pushed
+    // off into a corner by a wall.
+    for (const Value& npc : val::get_array(content, "npcs")) {
+        if (!val::get_bool(npc, "has_dungeons")) continue;
+        for (const auto& [name, spawn] : val::get_object(content, "spawns").items()) {
+            lw::WorldMap map;
+            ASSERT_EQ(map.load(ROOT / "data" / "maps", name, ROOT / "data" / "sprite_objects"), std::nullopt) << name;
+            const Value& offset = val::get_array(npc, "offset");
+            const lw::Cell wanted{spawn[0].get<int>() + offset[0].get<int>(), spawn[1].get<int>() + offset[1].get<int>(),
+                                  spawn[2].get<int>()};
+            const std::optional<lw::Cell> placed = map.nearest_walkable(wanted, 12);
+            ASSERT_TRUE(placed) << name;
+            EXPECT_LE(lw::cell_distance(*placed, wanted), 1) << name << ": the keeper's cell is free ground";
+        }
+    }
 }
 
 }  // namespace
