@@ -206,6 +206,7 @@ std::size_t LocalWorld::tick_now() {
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());
+    play_watches(sim_now());
     check_trades();
     count_kills(_sim->take_kills());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
