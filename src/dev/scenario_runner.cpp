@@ -307,6 +307,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
+    {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
+    {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
     {"gm_decline_trade",
      [](GameRoot& root) {
          // Lyra's trade request, which would stand over the staff window's picture.
