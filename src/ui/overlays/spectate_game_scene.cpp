@@ -6,6 +6,7 @@
 #include "src/entities/npc_entity.h"
 #include "src/entities/remote_player.h"
 #include "src/map/game_camera.h"
+#include "src/map/game_map.h"
 #include "src/systems/world_ui.h"
 #include "src/ui/game_root_links.h"
 #include "src/ui/hud/hud.h"
@@ -57,6 +58,11 @@ void SpectateGameScene::show_watched_hotbar(const engine::Value& slots) {
 
 void SpectateGameScene::restore_own_hotbar() {
     if (HudHotbar* bar = hotbar_of(_overlay)) bar->restore_own_hotbar();
+}
+
+void SpectateGameScene::stream_around(engine::Vector2i cell, int floor) {
+    const GameRootLinks* root = GameRootLinks::of_tree(_overlay.get_tree());
+    if (GameMap* map = root ? root->game_map() : nullptr) map->load_visible_chunks(cell.x, cell.y, floor);
 }
 
 }  // namespace game

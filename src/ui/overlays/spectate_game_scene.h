@@ -21,6 +21,7 @@ public:
     void set_overhead_visible(Entity* entity, bool visible) override;
     void show_watched_hotbar(const engine::Value& slots) override;
     void restore_own_hotbar() override;
+    void stream_around(engine::Vector2i cell, int floor) override;
 
 private:
     const engine::Node& _overlay;

@@ -148,6 +148,9 @@ void SpectateOverlay::_end(std::string_view reason) {
     _hotbar_running = false;
     if (_scene) {
         _scene->restore_own_hotbar();
+        if (const LocalPlayer* own = _scene->own_character(); own && _streamed)
+            _scene->stream_around(own->position_cell(), own->actor_floor());
+        _streamed.reset();
         if (engine::Node2D* camera = _scene->camera()) camera->set_position({0.0f, 0.0f});
         if (LocalPlayer* own = _scene->own_character()) {
             own->set_input_block(SPECTATE_BLOCK, false);
@@ -253,8 +256,17 @@ void SpectateOverlay::_follow_target() {
     engine::Node2D* camera = _scene->camera();
     if (!camera) return;
     Entity* target = _scene->character(!_npc_key.empty(), _target_id);
-    if (target) camera->set_global_position(target->get_global_position());
-    else camera->set_position({0.0f, 0.0f});
+    if (target) {
+        camera->set_global_position(target->get_global_position());
+        // The map streams around the own character, which stands still: it is told to follow the target.
+        const std::pair<engine::Vector2i, int> at{target->position_cell(), target->actor_floor()};
+        if (_streamed != at) {
+            _streamed = at;
+            _scene->stream_around(at.first, at.second);
+        }
+    } else {
+        camera->set_position({0.0f, 0.0f});
+    }
     if (!_card.is_null() && target) _refresh_portrait();
 }
 

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Value.h"
+#include "engine/core/Vector2i.h"
 #include "engine/ui/Control.h"
 #include "src/ui/hud/gm_text.h"
 
@@ -121,6 +123,7 @@ private:
     bool _hotbar_running = false;
     double _hotbar_elapsed = 0.0;
     std::string _portrait_of;  // the outfit the portrait shows, empty for none
+    std::optional<std::pair<engine::Vector2i, int>> _streamed;  // the cell the map was last told to stream around
 
     engine::PanelContainer* _banner = nullptr;
     engine::Label* _title = nullptr;

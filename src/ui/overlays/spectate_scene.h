@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/Value.h"
+#include "engine/core/Vector2i.h"
 
 namespace engine {
 class Node2D;
@@ -28,6 +29,8 @@ public:
     virtual void set_overhead_visible(Entity* entity, bool visible) = 0;
     virtual void show_watched_hotbar(const engine::Value& slots) = 0;
     virtual void restore_own_hotbar() = 0;
+    // The map streams its chunks around this cell (the watched one's, then the own again).
+    virtual void stream_around(engine::Vector2i /*cell*/, int /*floor*/) {}
 };
 
 }  // namespace game

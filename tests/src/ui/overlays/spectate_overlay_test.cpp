@@ -48,6 +48,8 @@ struct StandInScene : game::SpectateScene {
     void set_overhead_visible(game::Entity* entity, bool visible) override { overhead[entity] = visible; }
     void show_watched_hotbar(const Value& slots) override { hotbars.push_back(slots); }
     void restore_own_hotbar() override { ++restores; }
+    void stream_around(engine::Vector2i cell, int) override { streamed.push_back(cell); }
+    std::vector<engine::Vector2i> streamed;
 };
 
 Value player_row(std::int64_t id, const char* name, std::int64_t channel) {
@@ -153,6 +155,10 @@ TEST_F(SpectateOverlayTest, SwitchingTargetsKeepsTheOwnCharacterHiddenAndEndingR
     step(0.1);
     EXPECT_EQ(camera->get_global_position(), seven->get_global_position());
     EXPECT_FALSE(scene->overhead[own]);
+    ASSERT_EQ(scene->streamed.size(), 1u) << "the map streams around the target, once per cell";
+    EXPECT_EQ(scene->streamed[0], seven->position_cell());
+    step(0.3);
+    EXPECT_EQ(scene->streamed.size(), 1u);
     watch_player(9, "Nine");  // not in view yet: the camera goes back to the own character
     step(0.1);
     EXPECT_FALSE(own->is_visible());
@@ -166,6 +172,7 @@ TEST_F(SpectateOverlayTest, SwitchingTargetsKeepsTheOwnCharacterHiddenAndEndingR
     EXPECT_TRUE(own->input_enabled());
     EXPECT_TRUE(scene->overhead[own]);
     EXPECT_EQ(scene->restores, 1);
+    EXPECT_EQ(scene->streamed.back(), own->position_cell()) << "and around the own character again";
     EXPECT_TRUE(toasts.empty()) << "an end for another reason than target_lost is silent";
     overlay->on_spectate({{"active", false}, {"reason", "stopped"}});
     EXPECT_EQ(scene->restores, 1) << "ending twice restores once";
