@@ -74,6 +74,7 @@
 #include "src/systems/npc_dialog_manager.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
+#include "src/ui/hud/gm_console.h"
 #include "src/ui/hud/minimap_window.h"
 
 namespace game {
@@ -310,6 +311,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
     {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
     {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
+    {"gm_console_open",
+     [](GameRoot& root) {
+         if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
+     }},
     {"gm_decline_trade",
      [](GameRoot& root) {
          // Lyra's trade request, which would stand over the staff window's picture.
