@@ -215,6 +215,7 @@ std::size_t LocalWorld::tick_now() {
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());
+    play_watches(sim_now());
     check_trades();
     count_kills(_sim->take_kills());
     events_tick(sim_now());

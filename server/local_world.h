@@ -162,6 +162,8 @@ public:
     [[nodiscard]] std::size_t players_in_world() const;
     // The companion of that name, if it is in the world: its character id and the player it follows.
     [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> companion(const std::string& name) const;
+    // The companion of that name leaves the world (a scripted exit); false when it is not in it.
+    bool companion_leaves(const std::string& name);
     // Transactions the store has been given since the start (one per tick with changes at most).
     [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
     // The dungeon run a character is in (its id), and the monsters of that run's instance.
@@ -200,6 +202,14 @@ private:
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
         std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
+        // Staff watching (local_world_spectate.cpp): the watched player, or the NPC by its
+        // content key and entity id; when its card last went out.
+        struct Watch {
+            std::int64_t player = 0;
+            std::string npc;
+            std::int64_t npc_id = 0;
+            std::int64_t card_ms = 0;
+        } watch;
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -456,6 +466,14 @@ private:
     Messages staff_move(GameSession& session, const std::string& command, const engine::Value& data);
     Messages summon_player(GameSession& session, const engine::Value& data);
     Messages moderation_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    // Watching another character (local_world_spectate.cpp): the lists, the start and stop and
+    // the watched hotbar; empty when `command` is none of them. play_watches (every tick) sends
+    // each watcher its target's card every second and ends a watch whose target left.
+    std::optional<Messages> spectate_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    [[nodiscard]] static bool is_spectate_command(const std::string& command);
+    void play_watches(std::int64_t now_ms);
+    engine::Value spectate_card(const GameSession& watcher);
+    engine::Value hotbar_of(std::int64_t character_id);
     Messages player_stats_reply(const CharacterRow& row);
     engine::Value staff_stats(const CharacterRow& row);
     engine::Value staff_item_ids();
