@@ -7,11 +7,7 @@ const BackpackItem* DepotStore::at(int slot) const {
     return it == _items.end() ? nullptr : &it->second;
 }
 
-std::optional<int> DepotStore::first_free() const {
-    for (int slot = 0; slot < _slots; ++slot)
-        if (!_items.contains(slot)) return slot;
-    return std::nullopt;
-}
+std::optional<int> DepotStore::first_free() const { return first_free_of(_items, _slots); }
 
 bool DepotStore::put(int slot, BackpackItem item) {
     if (!valid_slot(slot) || _items.contains(slot) || item.count < 1) return false;
@@ -19,20 +15,7 @@ bool DepotStore::put(int slot, BackpackItem item) {
     return true;
 }
 
-std::optional<BackpackItem> DepotStore::take(int slot, std::int64_t quantity) {
-    const auto it = _items.find(slot);
-    if (it == _items.end() || quantity < 0) return std::nullopt;
-    if (quantity == 0 || quantity >= it->second.count) {
-        BackpackItem whole = std::move(it->second);
-        _items.erase(it);
-        return whole;
-    }
-    BackpackItem part = it->second;
-    part.iid = 0;
-    part.count = quantity;
-    it->second.count -= quantity;
-    return part;
-}
+std::optional<BackpackItem> DepotStore::take(int slot, std::int64_t quantity) { return take_from(_items, slot, quantity); }
 
 engine::Value DepotStore::snapshot() const {
     engine::Value tab = engine::Value::object();

@@ -140,6 +140,10 @@ TEST_F(LocalWorldDepot, TheChestOpensTheDepotOnlyFromBesideItAndBadMovesAreRefus
     const auto in = ask(ann, "inventory_move", shift(at("inv", 0, 0), at("depot", 0, -1)), "depot_update");
     ASSERT_TRUE(in) << "slot -1 is the first free one";
     EXPECT_EQ(def_at(*in, "0", 0), "health_potion");
+    const auto info = ask(ann, "inspect_item", {{"loc", at("depot", 0, 0)}, {"purpose", "tooltip"}}, "item_info");
+    ASSERT_TRUE(info) << "the window's tooltip asks for the item's details";
+    EXPECT_EQ(val::get_string(*info, "def"), "health_potion");
+    EXPECT_EQ(val::get_string(*info, "purpose"), "tooltip");
     const struct {
         const char* what;
         Value data;
