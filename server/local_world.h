@@ -37,6 +37,7 @@
 #include "server/game/dungeon_catalog.h"
 #include "server/game/dungeon_ready_check.h"
 #include "server/game/dungeon_run.h"
+#include "server/game/depot_store.h"
 #include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
@@ -334,6 +335,17 @@ private:
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Depots and guild stashes (local_world_depot.cpp): a chest of server/data's "depots" opens the
+    // character's and the account's tabs, the guild tab its guild's stash; moves between them and
+    // the backpack. Empty when `name` is none of theirs.
+    std::optional<Messages> depot_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    class DepotDesk;  // what those requests do to the grids, the backpack and the store
+    // The character left the world: its depot and stash view end.
+    void depot_left(std::int64_t character_id);
+    // The character left its guild: its stash view ends, and it is told.
+    void stash_view_out(std::int64_t character_id);
+    // Every viewer of the guild's stash but `except` gets it again (its rights changed, a member moved an item).
+    void push_stash(std::int64_t guild_id, std::int64_t except = 0);
     // Crafting sessions of job skills with recipes (local_world_craft.cpp). Empty when `name` is no craft request.
     std::optional<Messages> craft_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // Stalls (local_world_stalls.cpp): players open, list, unlist and close their own; anyone
@@ -524,6 +536,9 @@ private:
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     CraftingSessions _crafting;
+    std::map<std::int64_t, Cell> _depot_chests;  // character -> the chest its open depot was opened at
+    std::set<std::int64_t> _stash_viewers;       // characters with their guild's stash open
+    std::map<std::pair<Storage, std::int64_t>, DepotStore> _storage;  // (kind, owner) -> grid, read on first use
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
     WorldClockPlan _clock;

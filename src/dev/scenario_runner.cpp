@@ -263,6 +263,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
     {"depot_sort_by_name", [](GameRoot& root) { DepotShowcase::sort_by_name(root); }},
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
+    {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
+    {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
