@@ -16,8 +16,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
-    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
+    "notice_board", "notice_board_quest_result",
     "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
     "gm_event_announce"};
 
@@ -134,7 +133,16 @@ const char* const ANSWERS[][2] = {
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
                           "has_travel:bool has_bank:bool has_dungeons:bool topics:list<NpcTopic>"},
-    {"dungeon_left", "-"}, {"ranking_response", "mode:str players:list<Payload>"},
+    {"dungeon_left", "-"},
+    // Dungeon runs: the NPC's list, the answers to an entry, a ready check and a replay, the run.
+    {"npc_dungeon_response", "npc_id:int in_party:bool leader:bool dungeons:list<DungeonListing>"},
+    {"npc_dungeon_result", "ok:bool reason:str player:str"}, {"dungeon_ready_result", "ok:bool reason:str player:str"},
+    {"dungeon_ready", "kind:str name_key:str expires_in_ms:int members:list<DungeonReadyMember>"},
+    {"dungeon_state", "name_key:str completed:bool elapsed_ms:int time_limit_ms:int return_in_ms:int bosses_killed:int "
+                      "bosses_total:int require_all_monsters:bool monsters_killed:int monsters_total:int"},
+    {"dungeon_complete", "name_key:str return_in_ms:int stats:DungeonStats rewards:DungeonRewards "
+                         "members:list<DungeonMember>"},
+    {"ranking_response", "mode:str players:list<Payload>"},
     {"friend_list_response", "friends:list<Payload> requests:list<Payload>"},
     {"friend_presence_event", "account_id:int online:bool channel_id:int name:str"},
     {"friend_request_sent", "target_name:str"}, {"friend_error", "code:str"},
@@ -184,6 +192,19 @@ ServerSchema build() {
                             "can_withdraw_stash:bool last_seen:int");
     s.record("GuildEntry", "name:str tag:str description:str level:int member_count:int capacity:int experience:int "
                            "next_level_experience:int");
+    // The dungeon runs' records.
+    s.record("DungeonLook", "id:str head:str body:str legs:str feet:str");
+    s.record("DungeonRewardItem", "item_id:str quantity:int chance:f64");
+    s.record("DungeonRewards", "gold:int exp:int job_exp:int items:list<DungeonRewardItem>");
+    s.record("DungeonListing", "id:str name_key:str min_level:int max_level:int daily_limit:int used_today:int "
+                               "unlimited:bool time_limit_minutes:int require_all_monsters:bool clears:int "
+                               "best_time_ms:int rewards:DungeonRewards");
+    s.record("DungeonReadyMember", "player_id:int name:str level:int hp:int max_hp:int mana:int max_mana:int "
+                                   "outfit:DungeonLook ready:bool");
+    s.record("DungeonLootItem", "item_id:str count:int depot:bool");
+    s.record("DungeonMember", "player_id:int name:str outfit:DungeonLook items:list<DungeonLootItem> best_time_ms:int "
+                              "new_record:bool");
+    s.record("DungeonStats", "duration_ms:int killed:int damage_dealt:int damage_taken:int healed:int gold_gained:int");
     // The staff service's records.
     s.record("GmOutfit", "id:str head:str body:str legs:str feet:str");
     s.record("GmStats", "id:int name:str level!:int experience!:int current_hp!:int max_hp!:int current_mana!:int "

@@ -46,16 +46,8 @@ constexpr engine::Vector2 BUTTON_SIZE{160.0f, 34.0f};
 
 std::int64_t now_ms() { return static_cast<std::int64_t>(engine::Clock::ticks_msec()); }
 
-// A whole number of what the server sent; 0 for what is not a finite number.
-std::int64_t whole(const Value& v) {
-    if (v.is_number_integer() || v.is_number_unsigned()) return val::get_int(Value{{"v", v}}, "v", 0);
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) return 0;
-        return static_cast<std::int64_t>(std::clamp(d, -9.2e18, 9.2e18));
-    }
-    return 0;
-}
+// A whole number of what the server sent: 0 for what is negative or not a number, the largest past it.
+std::int64_t whole(const Value& v) { return DungeonFigures::of(Value{{"v", v}}, "v"); }
 
 Label* line(Control* parent, const char* name, const engine::Color& colour, int size = 13) {
     auto* l = parent->add_new<Label>(name);

@@ -54,7 +54,8 @@ public:
     // Cancel, the close button and Escape: a decline, and the window hides at once.
     void decline();
 
-    // The figures a bar shows, "%d / %d" of the values as received (0 for what is not a finite number).
+    // The figures a bar shows, "%d / %d" of the values as received, unclamped (what is negative or
+    // not a finite number reads 0).
     [[nodiscard]] static std::string bar_figures(const Value& current, const Value& maximum);
     // The bar's fill from 0 to 1: the value clamped into 0 and a maximum of at least 1.
     [[nodiscard]] static float bar_fill(const Value& current, const Value& maximum);
