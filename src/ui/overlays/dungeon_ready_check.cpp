@@ -40,8 +40,8 @@ namespace val = engine::val;
 
 namespace {
 
-constexpr engine::Color NAME_GOLD{0.92f, 0.78f, 0.45f};
-constexpr engine::Color BEIGE{0.7f, 0.66f, 0.56f, 0.82f};
+constexpr engine::Color NAME_GOLD = DungeonCompleteWindow::GOLD_COLOR;
+constexpr engine::Color BEIGE = DungeonCompleteWindow::MUTED_TEXT;
 constexpr engine::Vector2 BUTTON_SIZE{160.0f, 34.0f};
 
 std::int64_t now_ms() { return static_cast<std::int64_t>(engine::Clock::ticks_msec()); }
@@ -213,13 +213,8 @@ void DungeonReadyWindow::apply_check(const Value& check) {
     _apply_texts();
     _deadline_ms = now_ms() + whole(val::get(check, "expires_in_ms"));
     if (engine::HBoxContainer* row = _members.get()) {
-        std::vector<engine::Node*> old;
-        for (const auto& child : row->children()) old.push_back(child.get());
-        // Out of the row at once (a new column may take the same name), freed at the end of the frame.
-        for (engine::Node* child : old) {
-            std::shared_ptr<engine::Node> taken = row->remove_child(child);
-            if (engine::SceneTree* tree = get_tree()) tree->call_deferred([taken] {});
-        }
+        // Out of the row at once: a new column may take the same name.
+        DungeonCompleteWindow::discard_children(row);
     }
     const Global* global = Global::get();
     const std::int64_t own_id = global ? global->player_id : 0;

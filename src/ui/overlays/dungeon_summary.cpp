@@ -46,7 +46,7 @@ namespace val = engine::val;
 namespace {
 
 constexpr engine::Color HEADING{0.5f, 0.4f, 0.28f};
-constexpr engine::Color MUTED{0.7f, 0.66f, 0.56f, 0.82f};
+constexpr engine::Color MUTED = DungeonCompleteWindow::MUTED_TEXT;
 constexpr engine::Vector2 BUTTON_SIZE{170.0f, 32.0f};
 
 struct StatRow {
@@ -76,17 +76,6 @@ Label* centred(Control* parent, const char* name, const engine::Color& colour, i
     return l;
 }
 
-// Children out of their container at once, freed at the end of the frame.
-void clear(Control* container) {
-    if (!container) return;
-    std::vector<engine::Node*> old;
-    for (const auto& child : container->children()) old.push_back(child.get());
-    for (engine::Node* child : old) {
-        // Hidden now, so the container lays out only the new ones.
-        if (auto* control = dynamic_cast<Control*>(child)) control->hide();
-        child->queue_free();
-    }
-}
 
 engine::TextureRect* picture(Control* parent, const char* name, engine::TextureRef texture, float side) {
     auto* rect = parent->add_new<engine::TextureRect>(name);
@@ -100,6 +89,13 @@ engine::TextureRect* picture(Control* parent, const char* name, engine::TextureR
 }
 
 }  // namespace
+
+void DungeonCompleteWindow::discard_children(Control* container) {
+    if (!container) return;
+    std::vector<engine::Node*> old;
+    for (const auto& child : container->children()) old.push_back(child.get());
+    engine::free_children_batch(container, old);
+}
 
 DungeonCompleteWindow::DungeonCompleteWindow() : Control(std::string(NODE_NAME)) {
     set_anchors_preset(LayoutPreset::FULL_RECT, true);
@@ -296,7 +292,7 @@ void DungeonCompleteWindow::_unhandled_input(engine::InputEvent& event) {
 void DungeonCompleteWindow::_fill_stats(const Value& stats, std::int64_t best_ms) {
     engine::GridContainer* grid = _stats.get();
     if (!grid) return;
-    clear(grid);
+    discard_children(grid);
     const auto row = [grid](const std::string& caption, const std::string& value) {
         label(grid, "Caption", MUTED, 12)->set_text(caption);
         Label* shown = label(grid, "Value", WindowSkin::WARM, 12);
@@ -315,7 +311,7 @@ void DungeonCompleteWindow::_fill_stats(const Value& stats, std::int64_t best_ms
 void DungeonCompleteWindow::_fill_rewards(const Value& rewards) {
     engine::VBoxContainer* list = _rewards.get();
     if (!list) return;
-    clear(list);
+    discard_children(list);
     bool any = false;
     for (const auto& [key, caption] : REWARDS) {
         const std::int64_t value = DungeonFigures::of(rewards, key);
@@ -329,7 +325,7 @@ void DungeonCompleteWindow::_fill_rewards(const Value& rewards) {
 void DungeonCompleteWindow::_fill_members(const Value& members) {
     engine::VBoxContainer* list = _members.get();
     if (!list) return;
-    clear(list);
+    discard_children(list);
     std::size_t count = 0;
     if (!members.is_array()) return;
     for (const Value& member : members) {

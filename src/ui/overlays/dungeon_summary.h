@@ -44,6 +44,7 @@ public:
     static constexpr float SLOT = 32.0f;
     static constexpr float PORTRAIT = 32.0f;
     static constexpr engine::Color GOLD_COLOR{0.92f, 0.78f, 0.45f};
+    static constexpr engine::Color MUTED_TEXT{0.7f, 0.66f, 0.56f, 0.82f};  // secondary texts
     static constexpr const char* SLOT_ART = "assets/images/skills/slotbg.png";
     // A summary's lists past these are not shown: no party is larger, no run gives more.
     static constexpr std::size_t MAX_MEMBERS = 10;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] static std::unique_ptr<engine::Control> item_tile(const Value& item);
     // The outfit's idle pose facing down, tinted and cropped; null when there is none.
     [[nodiscard]] static engine::TextureRef portrait_texture(const Value& outfit);
+    // A container's children out of it at once (it lays out only the new ones), freed when idle.
+    static void discard_children(engine::Control* container);
 
     // --- parts, for tests and scripted scenes ---
     [[nodiscard]] engine::PanelContainer* panel() const { return _panel.get(); }

@@ -43,15 +43,6 @@ Label* wrapped(Control* parent, const char* name, float min_width = 0.0f) {
     return l;
 }
 
-void discard_children(Control* container) {
-    if (!container) return;
-    std::vector<engine::Node*> old;
-    for (const auto& child : container->children()) old.push_back(child.get());
-    for (engine::Node* child : old) {
-        if (auto* control = dynamic_cast<Control*>(child)) control->hide();
-        child->queue_free();
-    }
-}
 
 }  // namespace
 
@@ -109,7 +100,7 @@ std::string NpcDungeonLayout::chance_text(double chance) {
 }
 
 void NpcDungeonLayout::fill_rewards(Label* amounts, Control* tiles, const Value& rewards) {
-    discard_children(tiles);
+    DungeonCompleteWindow::discard_children(tiles);
     std::string line;
     for (const auto& [key, word] : AMOUNTS) {
         const std::int64_t value = DungeonFigures::of(rewards, key);
@@ -229,7 +220,7 @@ void NpcDungeonLayout::_show_list(const Value& dungeons) {
     }
     _rows.clear();
     engine::VBoxContainer* list = _list.get();
-    discard_children(list);
+    DungeonCompleteWindow::discard_children(list);
     if (list)
         for (std::size_t i = 0; i < _listings.size(); ++i) {
             const Value& listing = _listings[i];
