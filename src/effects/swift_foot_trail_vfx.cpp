@@ -21,15 +21,6 @@ using engine::Vector2;
 
 namespace {
 
-std::shared_ptr<const engine::Shader> silhouette_shader() {
-    // One program for every stamp; the path is fixed, never built from input.
-    static std::shared_ptr<const engine::Shader> shader;
-    if (!shader)
-        if (const auto path = engine::Paths::data_path(SwiftFootTrailVFX::SILHOUETTE_SHADER))
-            shader = engine::Shader::load(path->string());
-    return shader;
-}
-
 bool alive(const engine::Node* node) { return node && !node->is_queued_for_deletion(); }
 
 bool regular_locomotion(const engine::Node2D& node) {
@@ -38,6 +29,14 @@ bool regular_locomotion(const engine::Node2D& node) {
 }
 
 }  // namespace
+
+std::shared_ptr<const engine::Shader> SwiftFootTrailVFX::silhouette_shader() {
+    // One program for every stamp and pulse; the path is fixed, never built from input.
+    static std::shared_ptr<const engine::Shader> shader;
+    if (!shader)
+        if (const auto path = engine::Paths::data_path(SILHOUETTE_SHADER)) shader = engine::Shader::load(path->string());
+    return shader;
+}
 
 SwiftFootTrailVFX::SwiftFootTrailVFX(Clock clock) : engine::Node2D(std::string(NODE_NAME)), _clock(std::move(clock)) {
     set_process(true);
