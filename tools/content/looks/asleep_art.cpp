@@ -39,8 +39,8 @@ void soft_ellipse(engine::Image& image, int left, double cx, double cy, double r
 void letter_z(engine::Image& image, int left, int x, int y, int s, double alpha) {
     const auto stroke = [&](int px, int py, bool dark) {
         if (px < 0 || px >= ASLEEP_FRAME_W) return;  // never into the neighbouring frame
-        if (dark) blend(image, left + px, py, 34, 38, 86, alpha * 0.8);
-        else blend(image, left + px, py, 228, 232, 255, alpha);
+        if (dark) blend(image, left + px, py, 26, 28, 72, alpha * 0.9);
+        else blend(image, left + px, py, 238, 240, 255, alpha);
     };
     for (const bool dark : {true, false}) {
         const int grow = dark ? 1 : 0;
@@ -62,8 +62,8 @@ engine::Image asleep_back() {
     for (int f = 0; f < ASLEEP_FRAMES; ++f) {
         const int left = f * ASLEEP_FRAME_W;
         const double breath = std::sin(TAU * f / ASLEEP_FRAMES);
-        soft_ellipse(strip, left, ORIGIN_X, ORIGIN_Y + 8, 24 + 2 * breath, 9 + 0.8 * breath, 64, 84, 168, 0.42);
-        soft_ellipse(strip, left, ORIGIN_X + 10, ORIGIN_Y - 26, 9 + breath, 7 + breath, 176, 168, 236, 0.22);
+        soft_ellipse(strip, left, ORIGIN_X, ORIGIN_Y + 8, 24 + 2 * breath, 9 + 0.8 * breath, 72, 96, 196, 0.6);
+        soft_ellipse(strip, left, ORIGIN_X + 14, ORIGIN_Y - 30, 10 + breath, 8 + breath, 190, 180, 255, 0.3);
     }
     return strip;
 }
@@ -76,9 +76,9 @@ engine::Image asleep_front() {
             // Each letter takes the whole loop to rise, a third of a loop after the one before.
             const double t = static_cast<double>((f + 8 * k) % ASLEEP_FRAMES) / ASLEEP_FRAMES;
             const double alpha = t < 0.15 ? t / 0.15 : (1.0 - t) / 0.85;
-            const int size = 3 + static_cast<int>(std::lround(5.0 * t));
-            const int x = ORIGIN_X + 6 + static_cast<int>(std::lround(18.0 * t + 3.0 * std::sin(TAU * 1.5 * t)));
-            const int y = ORIGIN_Y - 18 - static_cast<int>(std::lround(60.0 * t));
+            const int size = 4 + static_cast<int>(std::lround(6.0 * t));
+            const int x = ORIGIN_X + 20 + static_cast<int>(std::lround(12.0 * t + 2.0 * std::sin(TAU * 1.5 * t)));
+            const int y = ORIGIN_Y - 16 - static_cast<int>(std::lround(58.0 * t));
             letter_z(strip, left, x, y, size, alpha);
         }
     }
