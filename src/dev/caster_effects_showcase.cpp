@@ -15,6 +15,7 @@
 #include "src/effects/mobility_vfx.h"
 #include "src/effects/renewal_vfx.h"
 #include "src/effects/swift_foot_vfx.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
 
@@ -59,12 +60,8 @@ struct Column {
 // The character's own frame, standing where an effect plays on it.
 engine::Sprite2D* body_copy(engine::Node& parent, const EntitySpriteSnapshot& snapshot, Vector2 at) {
     auto* body = parent.add_new<engine::Sprite2D>("anim");
-    body->set_texture(snapshot.texture);
-    body->set_centered(snapshot.centered);
-    body->set_offset(snapshot.offset);
-    body->set_flip_h(snapshot.flip_h);
+    show_snapshot_frame(*body, snapshot);
     body->set_position(at + snapshot.local_position);
-    body->set_texture_filter(engine::TextureFilter::NEAREST);
     if (snapshot.material) body->set_material(snapshot.material);
     return body;
 }

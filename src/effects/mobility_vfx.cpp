@@ -11,6 +11,7 @@
 #include "src/effects/effect_target.h"
 #include "src/effects/lasting_effect_actor.h"
 #include "src/effects/mobility_presentation_actor.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/stores/skill_catalog.h"
 
@@ -117,15 +118,7 @@ std::shared_ptr<const engine::Shader> MobilityVFX::blink_shader() {
 std::unique_ptr<engine::Sprite2D> MobilityVFX::_copy_sprite(const EntitySpriteSnapshot& snapshot,
                                                             std::string name) const {
     auto sprite = std::make_unique<engine::Sprite2D>(std::move(name));
-    sprite->set_texture(snapshot.texture);
-    sprite->set_centered(snapshot.centered);
-    sprite->set_offset(snapshot.offset);
-    sprite->set_flip_h(snapshot.flip_h);
-    sprite->set_flip_v(snapshot.flip_v);
-    sprite->set_position(snapshot.local_position);
-    sprite->set_rotation(snapshot.rotation);
-    sprite->set_scale(snapshot.scale);
-    sprite->set_texture_filter(engine::TextureFilter::NEAREST);
+    show_snapshot_frame(*sprite, snapshot);
     if (snapshot.material) sprite->set_material(snapshot.material);
     return sprite;
 }

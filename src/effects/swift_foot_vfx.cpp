@@ -9,6 +9,7 @@
 #include "src/effects/effect_target.h"
 #include "src/effects/lasting_effect_actor.h"
 #include "src/effects/swift_foot_trail_vfx.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/stores/outfit_colorizer.h"
 
 namespace game {
@@ -55,15 +56,7 @@ bool SwiftFootVFX::configure(std::int64_t new_source_id, engine::Node* source_no
     duration = DURATION;
 
     auto sprite = std::make_unique<engine::Sprite2D>(SILHOUETTE_NODE);
-    sprite->set_texture(snapshot.texture);
-    sprite->set_centered(snapshot.centered);
-    sprite->set_offset(snapshot.offset);
-    sprite->set_flip_h(snapshot.flip_h);
-    sprite->set_flip_v(snapshot.flip_v);
-    sprite->set_position(snapshot.local_position);
-    sprite->set_rotation(snapshot.rotation);
-    sprite->set_scale(snapshot.scale);
-    sprite->set_texture_filter(engine::TextureFilter::NEAREST);
+    show_snapshot_frame(*sprite, snapshot);
     if (std::shared_ptr<const engine::Shader> shader = SwiftFootTrailVFX::silhouette_shader()) {
         _material = engine::ShaderMaterial::create(shader);
         _material->set_shader_parameter("tint_color", SILHOUETTE_TINT);
