@@ -5,11 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "src/effects/actor_down.h"
 #include "src/effects/effect_anchoring.h"
 #include "src/effects/effect_floor.h"
 #include "src/effects/effect_kit.h"
-#include "src/effects/effect_target.h"
-#include "src/effects/lasting_effect_actor.h"
 
 namespace game {
 
@@ -21,19 +20,12 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr SegmentedRingStyle RING_STYLE{8, true, false};
 
-bool lying_down(const engine::Node& node) {
-    if (const auto* target = dynamic_cast<const EffectTarget*>(&node); target && (target->is_dead() || target->is_playing_dead()))
-        return true;
-    const auto* lasting = dynamic_cast<const LastingEffectActor*>(&node);
-    return lasting && lasting->is_playing_dead();
-}
-
 Vector2 polar(float radius, float angle) { return {radius * std::cos(angle), radius * std::sin(angle)}; }
 
 }  // namespace
 
 bool RenewalVFX::configure(std::int64_t new_source_id, engine::Node* source_node, int new_tile_z) {
-    if (is_configured() || new_source_id == 0 || !EffectAnchoring::is_live(source_node) || lying_down(*source_node))
+    if (is_configured() || new_source_id == 0 || !EffectAnchoring::is_live(source_node) || actor_lies_down(*source_node))
         return false;
     auto* caster = static_cast<engine::Node2D*>(source_node);
     if (!_place(caster->get_global_position(), new_tile_z, GROUND_EFFECT_Z_OFFSET)) return false;
@@ -54,7 +46,7 @@ engine::Rect2 RenewalVFX::world_bounds(Vector2 center_world) {
 
 bool RenewalVFX::_follow() {
     engine::Node2D* caster = _caster.get();
-    if (!EffectAnchoring::is_live(caster) || !caster->is_visible_in_tree() || lying_down(*caster)) return false;
+    if (!EffectAnchoring::is_live(caster) || !caster->is_visible_in_tree() || actor_lies_down(*caster)) return false;
     set_global_position(caster->get_global_position().round());
     if (const auto* floor = dynamic_cast<const EffectFloor*>(caster)) tile_z = floor->effect_floor();
     set_z_index(floor_z(tile_z, GROUND_EFFECT_Z_OFFSET));

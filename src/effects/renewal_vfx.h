@@ -18,7 +18,7 @@ namespace game {
 class RenewalVFX : public EffectNode {
 public:
     static constexpr std::string_view SKILL_ID = "renewal";
-    static constexpr engine::Vector2 RING_OFFSET{8.0f, 8.0f};
+    // Centred where the selection ring sits under the caster (EffectNode::RING_OFFSET).
     static constexpr double DURATION = 5.0;
     static constexpr int PULSE_COUNT = 5;
     static constexpr double PULSE_INTERVAL = DURATION / PULSE_COUNT;

@@ -4,28 +4,16 @@
 #include <cmath>
 
 #include "engine/render/ShaderMaterial.h"
+#include "src/effects/actor_down.h"
 #include "src/effects/effect_anchoring.h"
 #include "src/effects/effect_kit.h"
-#include "src/effects/effect_target.h"
-#include "src/effects/lasting_effect_actor.h"
-#include "src/effects/swift_foot_trail_vfx.h"
 #include "src/effects/snapshot_frame.h"
+#include "src/effects/swift_foot_trail_vfx.h"
 #include "src/stores/outfit_colorizer.h"
 
 namespace game {
 
 using engine::Vector2;
-
-namespace {
-
-bool lying_down(const engine::Node2D& node) {
-    if (const auto* target = dynamic_cast<const EffectTarget*>(&node); target && (target->is_dead() || target->is_playing_dead()))
-        return true;
-    const auto* lasting = dynamic_cast<const LastingEffectActor*>(&node);
-    return lasting && lasting->is_playing_dead();
-}
-
-}  // namespace
 
 Vector2 SwiftFootVFX::direction_for_facing(std::string_view facing) {
     if (facing == "up") return {0, -1};
@@ -75,7 +63,7 @@ bool SwiftFootVFX::configure(std::int64_t new_source_id, engine::Node* source_no
 
 bool SwiftFootVFX::_follow() {
     engine::Node2D* source = _source.get();
-    if (!EffectAnchoring::is_live(source) || !source->is_visible_in_tree() || lying_down(*source)) return false;
+    if (!EffectAnchoring::is_live(source) || !source->is_visible_in_tree() || actor_lies_down(*source)) return false;
     set_global_position(source->get_global_position().round());
     return true;
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "src/effects/actor_down.h"
 #include "src/effects/effect_target.h"
 #include "src/effects/entity_condition_link.h"
-#include "src/effects/lasting_effect_actor.h"
 #include "src/effects/mobility_presentation_actor.h"
 #include "src/effects/mobility_vfx.h"
 #include "src/effects/renewal_vfx.h"
@@ -37,12 +37,6 @@ engine::Node2D* shown(engine::Node* node) {
     return item->is_visible_in_tree() ? item : nullptr;
 }
 
-bool lying_down(const engine::Node& node) {
-    if (const auto* target = dynamic_cast<const EffectTarget*>(&node); target && (target->is_dead() || target->is_playing_dead()))
-        return true;
-    const auto* lasting = dynamic_cast<const LastingEffectActor*>(&node);
-    return lasting && lasting->is_playing_dead();
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ int TransientVFXHost::swift_foot_effect_count() { return effect_count_of<SwiftFo
 SwiftFootVFX* TransientVFXHost::spawn_swift_foot(std::int64_t source, engine::Node* source_node) {
     calls.add("spawn_swift_foot", n(source));
     engine::Node2D* caster = shown(source_node);
-    if (source == 0 || !caster || lying_down(*caster)) return nullptr;
+    if (source == 0 || !caster || actor_lies_down(*caster)) return nullptr;
     const EntitySpriteSnapshot snapshot = capture_entity_sprite(caster);
     if (snapshot.empty()) return nullptr;
     if (!world_bounds_visible(EffectAnchoring::translated_world_bounds(snapshot.local_bounds, plain_position(*caster))))

@@ -191,8 +191,8 @@ TEST_F(CasterBuffs, TheAuraBeatsOncePerSecondAndIsCulledBySquareBounds) {
     } beats[] = {{0.0, 0}, {0.99, 0}, {1.0, 1}, {2.5, 2}, {4.99, 4}, {5.0, 4}, {-1.0, 0}};
     for (const auto& b : beats) EXPECT_EQ(RenewalVFX::pulse_index_at(b.t), b.pulse) << b.t;
     const engine::Rect2 bounds = RenewalVFX::world_bounds({100, 100});
-    EXPECT_EQ(bounds.position, Vector2(77, 77));
-    EXPECT_EQ(bounds.position + bounds.size, Vector2(139, 139));
+    EXPECT_EQ(bounds.position, Vector2(69, 77)) << "around the ground point (0, 8) below the caster";
+    EXPECT_EQ(bounds.position + bounds.size, Vector2(131, 139));
 
     FakeLastingActor* who = caster();
     for (const bool reduced : {false, true}) {
