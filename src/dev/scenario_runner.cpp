@@ -308,6 +308,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
+    {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
+    {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
     {"gm_console_open",
      [](GameRoot& root) {
          if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
