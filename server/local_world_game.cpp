@@ -114,6 +114,7 @@ LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     _hotbar_dirty.erase(character_id);
     end_stall(character_id);  // a stall lasts while its keeper is here
     end_trade(character_id, "partner_left");
+    depot_left(character_id);
     for (const std::unique_ptr<Companion>& companion : _companions) companion->trader().forget(character_id);
     if (_sim) {
         dungeon_member_gone(character_id);
@@ -204,6 +205,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> dungeon = dungeon_answer(session, name, data)) return *dungeon;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
+    if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};

@@ -278,6 +278,13 @@ public:
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
+    // Watching (world_sim_watch.cpp): a viewer whose updates tell what is around another
+    // character (a player, or an NPC by its entity id) instead of around itself; its own
+    // entry still comes first. While the watched one is not in the world the view is its own.
+    void set_view_focus(std::int64_t viewer_id, std::int64_t player_id, std::int64_t npc_id = 0);
+    void clear_view_focus(std::int64_t viewer_id) { _focus.erase(viewer_id); }
+    // The NPC of a content kind ("elder") in the world: its entity id and cell; none when absent.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, Cell>> npc_of_kind(std::string_view kind) const;
 
     // Instances (a dungeon's run) hold a map of their own: the id its updates name.
     void set_map_id(std::int64_t id) { _map_id = id; }
@@ -490,6 +497,10 @@ private:
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
     std::set<std::int64_t> _held;  // players held where they stand
+    // viewer -> what its view follows: (the watched player, or 0 and the NPC's entity id)
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> _focus;
+    // The cell a viewer's update is built around (world_sim_watch.cpp).
+    [[nodiscard]] Cell view_centre(const Entity& viewer) const;
 };
 
 }  // namespace lw
