@@ -341,7 +341,9 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
         if (!entry) throw std::invalid_argument("the local world has no message " + name);
         Writer w(_schema);
         w.b.var(static_cast<std::uint64_t>(entry->opcode));
-        if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? Value::object() : data);
+        // Bound, not copied: a world update is large.
+        static const Value NO_FIELDS = Value::object();
+        if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? NO_FIELDS : data);
         out += framed(w.b.out);
     }
     return out;

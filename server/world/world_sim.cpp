@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include "server/game/step_directions.h"
 
 namespace lw {
@@ -33,6 +35,12 @@ std::string_view direction_name(int dx, int dy) {
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
+std::uint64_t block_key(int z, int bx, int by) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(z) & 0xFFFFF) << 40) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx) & 0xFFFFF) << 20) |
+           (static_cast<std::uint32_t>(by) & 0xFFFFF);
+}
+
 // A player's facing is one of four; a diagonal faces the way it leans sideways.
 std::string four_way_facing(int dx, int dy) {
     if (std::abs(dx) >= std::abs(dy)) return dx > 0 ? "right" : "left";
@@ -40,6 +48,14 @@ std::string four_way_facing(int dx, int dy) {
 }
 
 Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
+
+// An object with room for its keys made up front: one that grows copies what it holds
+// (the ordered record's key is const, so its entries are copied, never moved, as it grows).
+Value object_with_room(std::size_t keys) {
+    Value v = Value::object();
+    v.get_ref<Value::object_t&>().reserve(keys);
+    return v;
+}
 
 // Push codes 0..7 clockwise from east, as the client sends them.
 constexpr std::array<std::pair<int, int>, 8> PUSH_STEPS = {
@@ -66,12 +82,28 @@ const MonsterKind* WorldSim::scaled_kind(const MonsterKind* base, std::int64_t d
     return &_scaled_kinds.emplace_back(std::move(k));
 }
 
+// What one viewer was told: each entity it has in view, at the version it last heard of. An
+// open table: every update looks up everything in its view.
+struct WorldSim::Known {
+    struct Seen {
+        std::uint64_t version = 0;
+        std::uint64_t round = 0;  // the view update that last saw it
+    };
+    boost::unordered_flat_map<Key, Seen> seen;
+    std::uint64_t round = 0;
+    bool greeted = false;  // the first update goes out even when empty
+    std::uint64_t fields_version = 0;  // the healing fields as last told
+};
+
 WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed, GameRules rules)
     : _map(map), _random(seed), _rules(std::move(rules)) {}
+
+WorldSim::~WorldSim() = default;
 
 std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) { return step_offset(direction); }
 
 void WorldSim::populate(const Value& content, Cell around) {
+    views_moved();
     auto place = [&](const Value& entry) -> std::optional<Cell> {
         const Value& offset = val::get_array(entry, "offset");
         Cell wanted = around;
@@ -251,11 +283,13 @@ void WorldSim::add_player(const PlayerInfo& info) {
     e.full = {{"name", info.name}, {"outfit", info.outfit}, {"move_duration_ms", MOVE_DURATION_MS}};
     if (e.dead) e.full["is_dead"] = true;
     _players[info.id] = std::move(e);
-    _known[info.id] = Known{};
+    _known[info.id] = std::make_unique<Known>();
+    views_moved();
 }
 
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
+    views_moved();
     _players.erase(id);
     _known.erase(id);
     _casts.erase(id);
@@ -338,6 +372,7 @@ std::optional<Value> WorldSim::take_ground_item(std::int64_t player_id, std::int
                   {"quality", val::get_string(it->full, "quality", "common")}};
     Entity rest = *it;
     _others.erase(it);
+    views_moved();
     if (taken < pile) {
         rest.id = DROPPED_ITEM_BASE_ID + ++_next_dropped_item;
         rest.full["quantity"] = pile - taken;
@@ -384,6 +419,7 @@ std::int64_t WorldSim::drop_item(Cell cell, const std::string& def, std::int64_t
     e.cell = cell;
     e.full = {{"item_def_id", def}, {"quantity", std::max<std::int64_t>(1, quantity)}, {"quality", quality}};
     _others.push_back(std::move(e));
+    views_moved();
     return _others.back().id;
 }
 
@@ -509,9 +545,13 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
-    _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
+    // A tick's entries are built afresh (some fields change with time alone); the versions they
+    // were built for stay, so prepare_views() builds only the entities changed since.
+    for (auto& [key, delta] : _deltas) delta.entry = delta.bytes = nullptr;
+    views_moved();
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
+    _event_bytes.clear();
     _queued_events.clear();
     _in_tick = true;
     land_due_casts(now_ms);
@@ -536,6 +576,7 @@ bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id
     if (!free_for_step(to)) return false;
     if (target->kind == Kind::PLAYER) place(*target, to);
     else target->cell = to;
+    views_moved();
     ++target->version;
     return true;
 }
@@ -553,7 +594,8 @@ std::optional<Cell> WorldSim::npc_cell(std::int64_t npc_id) const {
 }
 
 Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
-    Value entry = {{"id", e.id}};
+    Value entry = object_with_room(24 + (full ? e.full.size() : 0));
+    entry["id"] = e.id;
     if (full) entry.update(e.full);
     // What changes after the first sight goes out with every entry.
     else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
@@ -601,7 +643,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const Entity& viewer = viewer_it->second;
     const auto known_it = _known.find(viewer_id);
     if (known_it == _known.end()) return std::nullopt;
-    Known& known = known_it->second;
+    Known& known = *known_it->second;
     // A change of map empties the client's world: everything in view is told afresh.
     Value map = nullptr;
     if (viewer_it->second.map_changed) {
@@ -628,9 +670,21 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     };
     consider(viewer);  // the own entry first: the client reads its confirmation there
     viewer_it->second.teleported = false;  // the correction goes out once
-    for (const auto& [id, p] : _players)
-        if (id != viewer_id) consider(p);
-    for (const Entity& e : _others) consider(e);
+    if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
+        // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
+        std::vector<std::pair<std::uint32_t, const Entity*>> near;
+        for (int by = (viewer.cell.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; by <= (viewer.cell.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; ++by)
+            for (int bx = (viewer.cell.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; bx <= (viewer.cell.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; ++bx)
+                if (const auto block = _near.blocks.find(block_key(viewer.cell.z, bx, by)); block != _near.blocks.end())
+                    near.insert(near.end(), block->second.begin(), block->second.end());
+        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [order, e] : near)
+            if (e != &viewer) consider(*e);
+    } else {
+        for (const auto& [id, p] : _players)
+            if (id != viewer_id) consider(p);
+        for (const Entity& e : _others) consider(e);
+    }
     // Piles of map objects changed by shoves: told when they come into view and at every change.
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
     for (std::size_t i = 0; i < changed_piles.size(); ++i) {
@@ -638,41 +692,45 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         if (at.z != viewer.cell.z || std::abs(at.x - viewer.cell.x) > VIEW_RADIUS_X ||
             std::abs(at.y - viewer.cell.y) > VIEW_RADIUS_Y)
             continue;
-        Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
+        Known::Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
         seen.round = round;
         if (seen.version == changed_piles[i].version) continue;
         seen.version = changed_piles[i].version;
         if (std::find(pile_cells.begin(), pile_cells.end(), at) == pile_cells.end()) pile_cells.push_back(at);
     }
-    Value removals = Value::array();
+    // What left the view, by kind and id: the table's own order is no order at all.
+    std::vector<Key> gone_keys;
     for (auto it = known.seen.begin(); it != known.seen.end();) {
-        if (it->second.round == round) {
-            ++it;
-            continue;
-        }
-        const std::int64_t id = it->first & ((std::int64_t{1} << 56) - 1);
-        const int kind = static_cast<int>(it->first >> 56);
-        if (kind == static_cast<int>(Kind::PILE)) {  // the client keeps a pile it was told of
-            it = known.seen.erase(it);
-            continue;
-        }
+        const auto here = it++;  // the table's erase leaves the other places where they are
+        if (here->second.round == round) continue;
+        if (here->first >> 56 != static_cast<int>(Kind::PILE)) gone_keys.push_back(here->first);  // a client keeps a pile it was told of
+        known.seen.erase(here);
+    }
+    std::sort(gone_keys.begin(), gone_keys.end());
+    Value removals = Value::array();
+    for (const Key key : gone_keys) {
+        const std::int64_t id = key & ((std::int64_t{1} << 56) - 1);
+        const int kind = static_cast<int>(key >> 56);
         const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
         removals.push_back({{"id", id}, {"type", type_name(kind)},
                             {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
-        it = known.seen.erase(it);
     }
     Value events = Value::array();
-    for (const auto& [at, event] : _tick_events)
+    // Encoded once for every viewer when prepare_views() could (and nothing was added since).
+    const bool event_bytes = encoded && _event_bytes.size() == _tick_events.size();
+    for (std::size_t i = 0; i < _tick_events.size(); ++i) {
+        const auto& [at, event] = _tick_events[i];
         if (at.z == viewer.cell.z && std::abs(at.x - viewer.cell.x) <= VIEW_RADIUS_X &&
             std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
-            events.push_back(event);
+            events.push_back(event_bytes && !_event_bytes[i].is_null() ? _event_bytes[i] : event);
+    }
     const bool fields_changed = known.fields_version != _fields_version;
     known.fields_version = _fields_version;
     const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
                        removals.empty() && events.empty() && pile_cells.empty() && !fields_changed;
     if (empty && known.greeted) return std::nullopt;
     known.greeted = true;
-    Value update = Value::object();
+    Value update = object_with_room(9);
     if (!map.is_null()) update["map"] = std::move(map);
     if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
     update["players"] = std::move(lists[0]);
@@ -696,7 +754,9 @@ void WorldSim::prepare_views(const EntryEncoder& encode) {
     auto ready = [&](const Entity& e) {
         if (e.hidden) return;
         Delta& delta = _deltas[key_of(e.kind, e.id)];
-        if (delta.version == e.version && !delta.entry.is_null()) return;
+        // Unchanged since the last pass: every viewer that had it in view then knows it already
+        // (one that does not, such as a reader skipped then, gets it made afresh).
+        if (delta.version == e.version) return;
         delta.version = e.version;
         delta.entry = entry_for(e, false, false);
         delta.bytes = nullptr;
@@ -706,6 +766,26 @@ void WorldSim::prepare_views(const EntryEncoder& encode) {
     };
     for (const auto& [id, p] : _players) ready(p);
     for (const Entity& e : _others) ready(e);
+    _event_bytes.clear();
+    if (encode)
+        for (const auto& [at, event] : _tick_events) {
+            const std::string bytes = encode(EVENT_LIST, event);
+            _event_bytes.push_back(bytes.empty() ? Value() : Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+        }
+    index_near();
+}
+
+void WorldSim::index_near() {
+    for (auto& [key, block] : _near.blocks) block.clear();
+    std::uint32_t order = 0;
+    const auto add = [&](const Entity& e) {
+        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].emplace_back(order++, &e);
+    };
+    for (const auto& [id, p] : _players) add(p);
+    for (const Entity& e : _others) add(e);
+    _near.players = _players.size();
+    _near.others = _others.size();
+    _near.ready = true;
 }
 
 Value WorldSim::piles_at(const std::vector<Cell>& cells) const {

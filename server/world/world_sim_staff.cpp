@@ -67,6 +67,7 @@ std::optional<std::int64_t> WorldSim::summon_monster(const Value& kind, Cell at)
               {"move_duration_ms", SUMMONED_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
     _others.push_back(std::move(e));
     ++_summoned;
+    views_moved();
     return _others.back().id;
 }
 
