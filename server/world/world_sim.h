@@ -258,7 +258,7 @@ public:
     // The living player after `after` by id (wrapping), skipping `except`; none when there is none.
     [[nodiscard]] std::optional<Named> next_player(std::int64_t after, std::int64_t except) const;
     static constexpr std::size_t MAX_SUMMONED = 32;
-    // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
+    // The `aoi_update` body for one player, or nullopt when nothing changed in its view (world_sim_views.cpp).
     // After prepare_views(), and until the world next changes, several threads may build the
     // updates of different viewers at once: each touches only its viewer's own record.
     // `encoded`: the deltas other viewers share go in as the bytes prepare_views() encoded (for

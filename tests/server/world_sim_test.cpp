@@ -152,12 +152,13 @@ TEST(WorldSim, DeltasEncodedOnceForManyViewersMakeTheSameFramesAsEncodingEachUpd
 }
 
 TEST(WorldSim, UpdatesBuiltFromTheCellsNearEachViewerMatchALookAtTheWholeWorld) {
-    // A long field, with negative cells too: a walker crosses from one standing viewer's view
-    // into another's, past block edges, while a wolf fights by the second. The world that
+    // A long field, with negative cells too: a walker goes down out of one standing viewer's
+    // view and back, then along into another's, past block edges both ways, while a wolf
+    // fights by the second. The world that
     // prepared its views (looking only near each viewer, events spliced in as bytes) must
     // frame every update byte for byte as its twin that looks at everything.
     lw::WorldMap map;
-    for (int y = 0; y < 12; ++y)
+    for (int y = -8; y < 24; ++y)
         for (int x = -48; x < 72; ++x) map.set_walkable({x, y, 0}, true);
     const lwwire::ServerWire wire(lwwire::game_schema(), true);
     const char* const records[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot", "GameEvent"};
@@ -167,15 +168,16 @@ TEST(WorldSim, UpdatesBuiltFromTheCellsNearEachViewerMatchALookAtTheWholeWorld) 
         sim = std::make_unique<lw::WorldSim>(map, 9);
         sim->populate({{"monsters", {{{"monster_id", "wolf"}, {"behavior", "aggressive"}, {"offset", {3, 0}}}}}}, {30, 5, 0});
         sim->add_player(player(1, {-33, 5, 0}));
-        sim->add_player(player(2, {-16, 6, 0}));
+        sim->add_player(player(2, {-30, 6, 0}));
         sim->add_player(player(3, {30, 5, 0}));
     }
     std::size_t removals = 0, events = 0;
     std::int64_t now = 0;
-    for (int round = 0; round < 90; ++round) {
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
+        const char* way = round < 12 ? "SE" : round < 24 ? "NE" : round < 70 ? "E" : "W";
         for (auto& sim : worlds) {
-            sim->step(2, round < 60 ? "E" : "W", round + 1, now);
+            sim->step(2, way, round + 1, now);
             sim->tick(now);
         }
         now += 2 * lw::WorldSim::MOVE_DURATION_MS;
@@ -191,7 +193,7 @@ TEST(WorldSim, UpdatesBuiltFromTheCellsNearEachViewerMatchALookAtTheWholeWorld) 
                 << "viewer " << viewer;
         }
     }
-    EXPECT_GE(removals, 2u) << "the walker left a view";
+    EXPECT_GE(removals, 3u) << "the walker left the views";
     EXPECT_GT(events, 0u) << "the wolf fought";
 }
 
