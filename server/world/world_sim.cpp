@@ -442,13 +442,13 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     if (!prey && val::get_string(m.full, "behavior") == "aggressive")
         for (auto& [id, p] : _players) {
-            // Stall keepers are left in peace, and no one is hunted into town.
-            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
+            if (p.dead || p.cell.z != m.cell.z) continue;
             const std::int64_t d = cell_distance(p.cell, m.cell);
-            if (d < best) {
-                best = d;
-                prey = &p;
-            }
+            // Stall keepers are left in peace, and no one is hunted into town (asked only of the
+            // nearer ones: the town's cells are looked up in the map).
+            if (d >= best || _stalls.contains(id) || safe(p.cell)) continue;
+            best = d;
+            prey = &p;
         }
     if (_casts.contains(m.id)) return;  // winding up a charge
     if (prey && best <= 1) {
