@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/store/guild_rows.h"
@@ -88,6 +89,11 @@ struct ModerationRow {
     std::int64_t at_ms = 0;
     std::int64_t expires_ms = 0;  // 0: permanent (bans and mutes)
     bool lifted = false;
+};
+
+// A character's standing in one dungeon: entries on the day asked for, clears and the best clear time.
+struct DungeonRecord {
+    std::int64_t used_today = 0, clears = 0, best_time_ms = 0;
 };
 
 // A character's quests and bestiary kills, as the world's own JSON texts.
@@ -175,6 +181,16 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+
+    // Dungeon entries and clears (world_database_dungeons.cpp), one row a character and
+    // dungeon; the table is made on first use. `day` counts days since the epoch: entries
+    // of an earlier day are no entries today.
+    bool ensure_dungeon_table();
+    [[nodiscard]] DungeonRecord dungeon_record(std::int64_t character_id, const std::string& dungeon_id, std::int64_t day);
+    bool count_dungeon_entry(std::int64_t character_id, const std::string& dungeon_id, std::int64_t day);
+    // A clear in `time_ms`: the record after it, and whether the time beat the best before (the first always does).
+    std::optional<std::pair<DungeonRecord, bool>> record_dungeon_clear(std::int64_t character_id,
+                                                                       const std::string& dungeon_id, std::int64_t time_ms);
 
     // Shoved map objects (world_database_map_piles.cpp): the piles of the cells they changed,
     // per map, in the order first changed; the table is made on first use.

@@ -252,6 +252,13 @@ void WorldSim::add_player(const PlayerInfo& info) {
     views_moved();
 }
 
+void WorldSim::announce_map(std::int64_t player_id) {
+    if (Entity* player = find(Kind::PLAYER, player_id)) {
+        player->map_changed = true;
+        ++player->version;
+    }
+}
+
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
     views_moved();
@@ -510,6 +517,12 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
+    // An event's corpses cleared away last tick (their viewers have heard so) are gone for good.
+    std::erase_if(_others, [this](const Entity& e) {
+        const bool gone = e.kind == Kind::MONSTER && e.hidden && !e.respawns;
+        if (gone) _deltas.erase(key_of(e.kind, e.id));
+        return gone;
+    });
     // A tick's entries are built afresh (some fields change with time alone); the versions they
     // were built for stay, so prepare_views() builds only the entities changed since.
     for (auto& [key, delta] : _deltas) delta.entry = delta.bytes = nullptr;

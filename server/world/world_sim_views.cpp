@@ -93,7 +93,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     if (viewer_it->second.map_changed) {
         viewer_it->second.map_changed = false;
         known.seen.clear();
-        map = {{"id", 1}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
+        map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
     }
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};

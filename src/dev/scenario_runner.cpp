@@ -74,6 +74,7 @@
 #include "src/systems/npc_dialog_manager.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
+#include "src/ui/hud/gm_console.h"
 #include "src/ui/hud/minimap_window.h"
 
 namespace game {
@@ -307,6 +308,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_console_open",
+     [](GameRoot& root) {
+         if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
+     }},
     {"gm_decline_trade",
      [](GameRoot& root) {
          // Lyra's trade request, which would stand over the staff window's picture.
