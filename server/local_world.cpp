@@ -59,6 +59,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
     if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
+    if (!_db.ensure_depot_tables()) return "cannot add the depot tables to " + _options.database.string();
     if (!_db.ensure_staff_tables()) return "cannot add the staff tables to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
@@ -215,6 +216,7 @@ std::size_t LocalWorld::tick_now() {
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());
+    play_watches(sim_now());
     check_trades();
     count_kills(_sim->take_kills());
     events_tick(sim_now());

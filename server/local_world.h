@@ -37,6 +37,7 @@
 #include "server/game/dungeon_catalog.h"
 #include "server/game/dungeon_ready_check.h"
 #include "server/game/dungeon_run.h"
+#include "server/game/depot_store.h"
 #include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
@@ -162,6 +163,8 @@ public:
     [[nodiscard]] std::size_t players_in_world() const;
     // The companion of that name, if it is in the world: its character id and the player it follows.
     [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> companion(const std::string& name) const;
+    // The companion of that name leaves the world (a scripted exit); false when it is not in it.
+    bool companion_leaves(const std::string& name);
     // Transactions the store has been given since the start (one per tick with changes at most).
     [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
     // The dungeon run a character is in (its id), and the monsters of that run's instance.
@@ -200,6 +203,14 @@ private:
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
         std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
+        // Staff watching (local_world_spectate.cpp): the watched player, or the NPC by its
+        // content key and entity id; when its card last went out.
+        struct Watch {
+            std::int64_t player = 0;
+            std::string npc;
+            std::int64_t npc_id = 0;
+            std::int64_t card_ms = 0;
+        } watch;
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -324,6 +335,17 @@ private:
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Depots and guild stashes (local_world_depot.cpp): a chest of server/data's "depots" opens the
+    // character's and the account's tabs, the guild tab its guild's stash; moves between them and
+    // the backpack. Empty when `name` is none of theirs.
+    std::optional<Messages> depot_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    class DepotDesk;  // what those requests do to the grids, the backpack and the store
+    // The character left the world: its depot and stash view end.
+    void depot_left(std::int64_t character_id);
+    // The character left its guild: its stash view ends, and it is told.
+    void stash_view_out(std::int64_t character_id);
+    // Every viewer of the guild's stash but `except` gets it again (its rights changed, a member moved an item).
+    void push_stash(std::int64_t guild_id, std::int64_t except = 0);
     // Crafting sessions of job skills with recipes (local_world_craft.cpp). Empty when `name` is no craft request.
     std::optional<Messages> craft_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // Stalls (local_world_stalls.cpp): players open, list, unlist and close their own; anyone
@@ -366,6 +388,9 @@ private:
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages spawn(GameSession& session);
+    // The skill of the profession slot: the main skill of the profession its outfit shows
+    // (server/data's professions), empty for a look of no profession.
+    [[nodiscard]] std::string main_skill_of(const CharacterRow& row) const;
     // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
     [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
     Messages set_outfit(GameSession& session, const engine::Value& data);
@@ -456,6 +481,14 @@ private:
     Messages staff_move(GameSession& session, const std::string& command, const engine::Value& data);
     Messages summon_player(GameSession& session, const engine::Value& data);
     Messages moderation_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    // Watching another character (local_world_spectate.cpp): the lists, the start and stop and
+    // the watched hotbar; empty when `command` is none of them. play_watches (every tick) sends
+    // each watcher its target's card every second and ends a watch whose target left.
+    std::optional<Messages> spectate_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    [[nodiscard]] static bool is_spectate_command(const std::string& command);
+    void play_watches(std::int64_t now_ms);
+    engine::Value spectate_card(const GameSession& watcher);
+    engine::Value hotbar_of(std::int64_t character_id);
     Messages player_stats_reply(const CharacterRow& row);
     engine::Value staff_stats(const CharacterRow& row);
     engine::Value staff_item_ids();
@@ -506,6 +539,9 @@ private:
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     CraftingSessions _crafting;
+    std::map<std::int64_t, Cell> _depot_chests;  // character -> the chest its open depot was opened at
+    std::set<std::int64_t> _stash_viewers;       // characters with their guild's stash open
+    std::map<std::pair<Storage, std::int64_t>, DepotStore> _storage;  // (kind, owner) -> grid, read on first use
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
     WorldClockPlan _clock;
@@ -521,6 +557,7 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::set<std::int64_t> _hotbar_dirty;
+    std::map<std::int64_t, std::string> _main_skills;  // character id -> main_skill_of, from its entry
     std::vector<std::unique_ptr<Companion>> _companions;
     std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick
     std::int64_t _companion_line_id = 0;

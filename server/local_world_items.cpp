@@ -5,8 +5,8 @@
 // inspect of a backpack item or of a ground pile in view. Each change is saved at once and answered with the
 // `inventory_update` of the slots it touched; a refusal is an update carrying only the
 // reason. Moves to, from and within the doll and upgrades set into its items are the
-// doll's (EquipmentDoll). The local world keeps no depot, guild stash or crafting window:
-// moves into or out of them are refused with their reason. The caller holds the world's lock.
+// doll's (EquipmentDoll); those of the depot and the guild stash are the depot's
+// (local_world_depot.cpp). The caller holds the world's lock.
 
 #include <algorithm>
 #include <climits>

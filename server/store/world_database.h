@@ -101,6 +101,16 @@ struct JournalRow {
     std::string quests_json, bestiary_json;
 };
 
+// Where stored items live: a character's own depot, its account's shared depot, a guild's stash.
+enum class Storage { CHARACTER_DEPOT, ACCOUNT_DEPOT, GUILD_STASH };
+
+// One grid's whole contents, for a write that stores several grids together.
+struct StorageRows {
+    Storage kind = Storage::CHARACTER_DEPOT;
+    std::int64_t owner = 0;  // the character, the account or the guild
+    std::vector<EquipmentRow> items;
+};
+
 class WorldDatabase {
 public:
     // Marks the file as ours; any other value is a foreign database.
@@ -192,6 +202,15 @@ public:
     std::optional<std::pair<DungeonRecord, bool>> record_dungeon_clear(std::int64_t character_id,
                                                                        const std::string& dungeon_id, std::int64_t time_ms);
 
+    // Depots and guild stashes (world_database_depot.cpp); the tables are made on first use and
+    // go with their character, account or guild.
+    bool ensure_depot_tables();
+    [[nodiscard]] std::vector<EquipmentRow> stored_items(Storage kind, std::int64_t owner);
+    // The grids and, when given, the character's backpack in one transaction: a move between
+    // them is stored whole or not at all.
+    bool save_storage(const std::vector<StorageRows>& grids, std::int64_t backpack_owner = 0,
+                      const std::vector<ItemRow>* backpack = nullptr);
+
     // Shoved map objects (world_database_map_piles.cpp): the piles of the cells they changed,
     // per map, in the order first changed; the table is made on first use.
     bool ensure_map_pile_table();
@@ -233,6 +252,8 @@ private:
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.
     bool upgrade();
     bool ensure_equipment_table();
+    // The backpack's rows replaced, inside the caller's lock and transaction.
+    bool write_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;

@@ -16,8 +16,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "notice_board", "notice_board_quest_result",
-    "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card"};
+    "notice_board", "notice_board_quest_result", "friend_request_event", "guild_invite_event"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -76,7 +75,7 @@ const char* const REQUESTS[][2] = {
     {"gm_command", "command:str x:int y:int z:int map_id:int target_name:str player_id:int item_id:str "
                    "quantity:int monster_id:str count:int enabled:bool paused:bool hour:f64 duration_s:int "
                    "reason:str value:str day_duration_seconds:f64 stats:map<str,int> item_def_id:str amount!:int "
-                   "query:str duration:str plan:GmEventPlan"},
+                   "query:str duration:str plan:GmEventPlan npc:str"},
 };
 
 // Server messages with the fields the client reads.
@@ -178,7 +177,10 @@ const char* const ANSWERS[][2] = {
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
     {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
-    {"gm_online_list", "players:list<Payload>"}, {"gm_npc_list", "npcs:list<Payload>"},
+    {"gm_online_list", "players:list<GmOnlineRow>"}, {"gm_npc_list", "npcs:list<GmNpcRow>"},
+    {"gm_spectate", "active:bool player_id:int npc:str name:str reason:str"},
+    {"gm_spectate_card", "id:int npc:bool name:str level:int profession:str is_dead:bool hp!:int max_hp:int mana!:int "
+                         "max_mana:int experience!:int exp_to_next:int gold!:int"},
 };
 
 ServerSchema build() {
@@ -204,6 +206,9 @@ ServerSchema build() {
                         "max_mana!:int strength!:int agility!:int vitality!:int intelligence!:int dexterity!:int "
                         "luck!:int job_level!:int outfit:GmOutfit");
     s.record("GmTarget", "name:str id:int");
+    s.record("GmOnlineRow", "id:int name:str level:int profession:str channel_id:int map_name:str in_combat:bool "
+                            "in_dungeon:bool is_dead:bool ghost:bool");
+    s.record("GmNpcRow", "key:str name_key:str map_name:str x!:int y!:int z!:int");
     s.record("GmMeasure", "expires_at!:int reason:str");
     s.record("GmHistory", "at!:int action:str actor_name:str reason:str");
     s.record("GmListEntry", "player_id!:int player_name:str kind:str expires_at!:int reason:str actor_name:str");

@@ -264,6 +264,7 @@ void WorldSim::remove_player(std::int64_t id) {
     views_moved();
     _players.erase(id);
     _known.erase(id);
+    _focus.erase(id);
     _casts.erase(id);
     _actions.erase(id);
     _held.erase(id);
@@ -291,6 +292,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
     if (p.dead) return {false, p.cell};  // the dead do not walk
+    stand_up(p);                            // one who plays dead gets up to walk
     // A slowed character's steps take longer, and its pace refills slower.
     const auto duration = static_cast<std::int64_t>(static_cast<double>(MOVE_DURATION_MS) / pace_factor(p));
     const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(duration);
@@ -438,9 +440,9 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     Entity* prey = nullptr;
     std::int64_t best = MONSTER_CHASE_RADIUS + 1;
     if (m.target != 0) {
-        // Provoked: it keeps after the one who struck it, on a leash from home.
+        // Provoked: it keeps after the one who struck it, on a leash from home, unless it plays dead.
         Entity* p = find(Kind::PLAYER, m.target);
-        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
+        if (p && !p->dead && !p->playing_dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
             prey = p;
             best = cell_distance(p->cell, m.cell);
         } else {
@@ -449,10 +451,10 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     if (!prey && val::get_string(m.full, "behavior") == "aggressive")
         for (auto& [id, p] : _players) {
-            if (p.dead || p.cell.z != m.cell.z) continue;
+            if (p.dead || p.playing_dead || p.cell.z != m.cell.z) continue;
             const std::int64_t d = cell_distance(p.cell, m.cell);
-            // Stall keepers are left in peace, and no one is hunted into town (asked only of the
-            // nearer ones: the town's cells are looked up in the map).
+            // Stall keepers and those playing dead are left in peace, and no one is hunted into
+            // town (asked only of the nearer ones: the town's cells are looked up in the map).
             if (d >= best || _stalls.contains(id) || safe(p.cell)) continue;
             best = d;
             prey = &p;

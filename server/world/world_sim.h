@@ -180,6 +180,7 @@ public:
     static constexpr std::int64_t CHAIN_JUMP_MS = 180;  // how long one jump of a chain shows
     // How far a mobility skill carries its user.
     static constexpr int DASH_CELLS = 2;
+    static constexpr const char* PLAY_DEAD_SKILL = "playdead";
     // An aggressive monster two to four cells from its prey in a straight line winds up a
     // charge this long, then lands beside it; it charges again only after the pause.
     static constexpr std::int64_t CHARGE_CAST_MS = 1000;
@@ -282,6 +283,13 @@ public:
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
+    // Watching (world_sim_watch.cpp): a viewer whose updates tell what is around another
+    // character (a player, or an NPC by its entity id) instead of around itself; its own
+    // entry still comes first. While the watched one is not in the world the view is its own.
+    void set_view_focus(std::int64_t viewer_id, std::int64_t player_id, std::int64_t npc_id = 0);
+    void clear_view_focus(std::int64_t viewer_id) { _focus.erase(viewer_id); }
+    // The NPC of a content kind ("elder") in the world: its entity id and cell; none when absent.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, Cell>> npc_of_kind(std::string_view kind) const;
 
     // Instances (a dungeon's run) hold a map of their own: the id its updates name.
     void set_map_id(std::int64_t id) { _map_id = id; }
@@ -318,6 +326,8 @@ private:
         bool map_changed = false;
         // players: set down by staff; the own next entry tells the client to follow
         bool teleported = false;
+        // players: lying down as if dead (play dead) until they step, use a skill or press it again
+        bool playing_dead = false;
         std::int64_t next_charge_ms = 0;
         // the fight: both kinds
         std::int64_t hp = 0, max_hp = 0, mana = 0;
@@ -382,13 +392,19 @@ private:
     void wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms);
     // Conditions (world_sim_conditions.cpp).
     static constexpr std::size_t MAX_CONDITIONS = 8;
-    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms);
+    // `sequence`, when an object, rides on the event (the multi-hit strike that laid it).
+    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms,
+                 const engine::Value& sequence = engine::Value());
     void conditions_tick(Entity& e, std::int64_t now_ms);
     [[nodiscard]] engine::Value conditions_value(const Entity& e) const;
     [[nodiscard]] double pace_factor(const Entity& e) const;
     // What a landed skill does to its targets and its caster.
+    // A multi-hit strike on one target lands as `hit_count` damage events of the sequence
+    // `sequence_id`, its condition naming the sequence too.
     void resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
-                       int radius, std::int64_t now_ms);
+                       int radius, std::int64_t now_ms, std::int64_t sequence_id = 0);
+    void strike_in_sequence(const Entity& caster, Entity& target, const SkillEffect& effect, std::int64_t amount,
+                            std::int64_t sequence_id, std::int64_t now_ms);
     // Why the player may not use the skill now ("cooldown", "mana", "range", "dead_target"), empty when it may.
     [[nodiscard]] std::string skill_refusal(const Entity& player, const engine::Value& skill, std::int64_t target_id,
                                             std::optional<Cell> tile, std::int64_t now_ms) const;
@@ -462,6 +478,12 @@ private:
     void revive(const Entity& caster, std::int64_t target_id);
     // Moves the player up to `cells` along its facing; the use reports the relocation.
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms, int cells = DASH_CELLS);
+    // A charge: up to `cells` straight at a target on the same floor (stopping beside it), else
+    // along the facing.
+    void charge_at(Entity& player, const std::string& skill_id, std::int64_t target_id, std::int64_t cooldown_ms, int cells);
+    // Lies down or stands up again; the entry of every viewer says which.
+    void toggle_play_dead(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
+    void stand_up(Entity& player);
     // True when the monster started a charge at its prey (it then stands still until it lands).
     bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);
     void land_charge(Entity& monster, const PendingCast& cast);
@@ -498,6 +520,10 @@ private:
     std::vector<engine::Value> _event_bytes;  // each of them encoded by prepare_views() (binary), or null
     std::unordered_map<std::int64_t, std::unique_ptr<Known>> _known;  // by viewer
     std::set<std::int64_t> _held;  // players held where they stand
+    // viewer -> what its view follows: (the watched player, or 0 and the NPC's entity id)
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> _focus;
+    // The cell a viewer's update is built around (world_sim_watch.cpp).
+    [[nodiscard]] Cell view_centre(const Entity& viewer) const;
 };
 
 }  // namespace lw

@@ -44,6 +44,8 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     // What changes after the first sight goes out with every entry.
     else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
     else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    // Said on every entry of a player, so a viewer sees it get up again too.
+    if (e.kind == Kind::PLAYER) entry["is_playing_dead"] = e.playing_dead;
     // A stall that opened or closed since the first sight.
     if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
     // Only a look changed in the world rides on later entries; the first sight carries it anyway.
@@ -85,6 +87,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const auto viewer_it = _players.find(viewer_id);
     if (viewer_it == _players.end()) return std::nullopt;
     const Entity& viewer = viewer_it->second;
+    const Cell centre = view_centre(viewer);  // the viewer's own cell, unless it watches someone
     const auto known_it = _known.find(viewer_id);
     if (known_it == _known.end()) return std::nullopt;
     Known& known = *known_it->second;
@@ -101,8 +104,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
-        if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
-                     std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
+        if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
+                     std::abs(e.cell.y - centre.y) > VIEW_RADIUS_Y))
             return;
         auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
         it->second.round = round;
@@ -117,9 +120,9 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
         // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
         std::vector<std::pair<std::uint32_t, const Entity*>> near;
-        for (int by = (viewer.cell.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; by <= (viewer.cell.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; ++by)
-            for (int bx = (viewer.cell.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; bx <= (viewer.cell.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; ++bx)
-                if (const auto block = _near.blocks.find(block_key(viewer.cell.z, bx, by)); block != _near.blocks.end())
+        for (int by = (centre.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; by <= (centre.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; ++by)
+            for (int bx = (centre.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; bx <= (centre.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; ++bx)
+                if (const auto block = _near.blocks.find(block_key(centre.z, bx, by)); block != _near.blocks.end())
                     near.insert(near.end(), block->second.begin(), block->second.end());
         std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [order, e] : near)
@@ -133,8 +136,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
     for (std::size_t i = 0; i < changed_piles.size(); ++i) {
         const Cell& at = changed_piles[i].cell;
-        if (at.z != viewer.cell.z || std::abs(at.x - viewer.cell.x) > VIEW_RADIUS_X ||
-            std::abs(at.y - viewer.cell.y) > VIEW_RADIUS_Y)
+        if (at.z != centre.z || std::abs(at.x - centre.x) > VIEW_RADIUS_X ||
+            std::abs(at.y - centre.y) > VIEW_RADIUS_Y)
             continue;
         Known::Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
         seen.round = round;
@@ -164,8 +167,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const bool event_bytes = encoded && _event_bytes.size() == _tick_events.size();
     for (std::size_t i = 0; i < _tick_events.size(); ++i) {
         const auto& [at, event] = _tick_events[i];
-        if (at.z == viewer.cell.z && std::abs(at.x - viewer.cell.x) <= VIEW_RADIUS_X &&
-            std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
+        if (at.z == centre.z && std::abs(at.x - centre.x) <= VIEW_RADIUS_X &&
+            std::abs(at.y - centre.y) <= VIEW_RADIUS_Y)
             events.push_back(event_bytes && !_event_bytes[i].is_null() ? _event_bytes[i] : event);
     }
     const bool fields_changed = known.fields_version != _fields_version;
@@ -183,7 +186,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     update["items"] = std::move(lists[3]);
     update["removals"] = std::move(removals);
     if (!events.empty()) update["events"] = std::move(events);
-    update["healing_fields"] = healing_fields_on(viewer.cell.z);
+    update["healing_fields"] = healing_fields_on(centre.z);
     return update;
 }
 

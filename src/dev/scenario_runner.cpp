@@ -125,6 +125,16 @@ Value with_own_id(const std::string& message, Value body) {
             for (Value& member : body["members"]) own(member, "player_id");
         return body;
     }
+    // The run's members and the NPC whose window is open.
+    if (message == "dungeon_ready" || message == "dungeon_complete") {
+        if (body.contains("members") && body["members"].is_array())
+            for (Value& member : body["members"]) own(member, "player_id");
+        return body;
+    }
+    if (message == "npc_talk_response" || message == "npc_dungeon_response") {
+        if (val::get_string(body, "npc_id") == "open") body["npc_id"] = NpcShowcase::open_npc_id();
+        return body;
+    }
     if (message != "aoi_update") return body;
     if (Value& players = body["players"]; players.is_array())
         for (Value& entry : players)
@@ -263,6 +273,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
     {"depot_sort_by_name", [](GameRoot& root) { DepotShowcase::sort_by_name(root); }},
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
+    {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
+    {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
@@ -283,6 +295,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"stall_hover_first_offer", [](GameRoot& root) { StallShowcase::hover_first_offer(root); }},
     {"npc_greet_merchant", [](GameRoot& root) { NpcShowcase::greet_merchant(root); }},
     {"npc_click_trade_page", [](GameRoot& root) { NpcShowcase::click_trade_page(root); }},
+    {"npc_click_dungeon_page", [](GameRoot& root) { NpcShowcase::click_dungeon_page(root); }},
+    {"npc_select_second_dungeon", [](GameRoot& root) { NpcShowcase::click_dungeon_row(root, 1); }},
+    {"dungeon_close_summary", [](GameRoot& root) { NpcShowcase::close_dungeon_summary(root); }},
     {"npc_click_torch_offer", [](GameRoot& root) { NpcShowcase::click_torch_offer(root); }},
     {"npc_sell_first_potion", [](GameRoot& root) { NpcShowcase::sell_first_potion(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
@@ -308,6 +323,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
+    {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
+    {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
     {"gm_console_open",
      [](GameRoot& root) {
          if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
@@ -411,6 +429,16 @@ constexpr RootCall PRESENTATION_CALLS[] = {
     // Uses the own character's dash, as its hotbar slot would: the world carries it two cells on.
     {"dash_self", [](GameRoot&) {
          if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("dash");
+     }},
+    // The own character's self-buffs and play dead, as their slots would send them.
+    {"renewal_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("renewal");
+     }},
+    {"swift_foot_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("swift_foot");
+     }},
+    {"play_dead_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("playdead");
      }},
     // Greets the NPC nearest to the own character, as a left click on it would.
     {"greet_nearest_npc", [](GameRoot& root) {
