@@ -298,9 +298,10 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
         if (session.stall_snapshot_due) view.stall = own_stall_record(session.selected);
         views.push_back(std::move(view));
     }
-    // The deltas every viewer shares are encoded once for the binary wire's viewers.
+    // The deltas and events every viewer shares are encoded once for the binary wire's viewers.
     static const lwwire::ServerWire encoder(lwwire::game_schema(), true);
-    static const char* const ENTRY_RECORDS[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot"};
+    static const char* const ENTRY_RECORDS[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot", "GameEvent"};
+    static_assert(std::size(ENTRY_RECORDS) == WorldSim::EVENT_LIST + 1);
     const bool any_binary = std::any_of(views.begin(), views.end(), [](const View& v) { return v.session->wire->binary(); });
     const WorldSim::EntryEncoder entry_encoder = any_binary ? WorldSim::EntryEncoder([](int list, const Value& entry) -> std::string {
         try {

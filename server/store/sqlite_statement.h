@@ -26,6 +26,14 @@ public:
         sqlite3_bind_text(_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // Ready to run again with new values: a batch prepares its statement once.
+    Statement& reset() {
+        if (_stmt) {
+            sqlite3_reset(_stmt);
+            sqlite3_clear_bindings(_stmt);
+        }
+        return *this;
+    }
     bool row() { return _stmt && sqlite3_step(_stmt) == SQLITE_ROW; }
     bool run() {
         if (!_stmt) return false;

@@ -62,27 +62,27 @@ bool WorldDatabase::save_batch(const std::vector<ProgressRow>& progress, const s
     if (progress.empty() && positions.empty()) return true;
     std::lock_guard lock(_mutex);
     Transaction t(_db);
+    // Prepared once for the whole batch: a tick saves many characters.
+    Statement s(_db, "INSERT INTO character_progress (character_id, hp, mana, experience, level, stat_points, "
+                     "skill_points, attributes, skills, hotbar, job_level, job_experience, job_points) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT(character_id) DO UPDATE SET hp = excluded.hp, mana = excluded.mana, "
+                     "experience = excluded.experience, level = excluded.level, "
+                     "stat_points = excluded.stat_points, skill_points = excluded.skill_points, "
+                     "attributes = excluded.attributes, skills = excluded.skills, hotbar = excluded.hotbar, "
+                     "job_level = excluded.job_level, job_experience = excluded.job_experience, "
+                     "job_points = excluded.job_points");
+    Statement level(_db, "UPDATE characters SET level = ? WHERE id = ?");
+    Statement place(_db, "UPDATE characters SET x = ?, y = ?, z = ?, placed = 1 WHERE id = ?");
     for (const ProgressRow& p : progress) {
-        Statement s(_db, "INSERT INTO character_progress (character_id, hp, mana, experience, level, stat_points, "
-                              "skill_points, attributes, skills, hotbar, job_level, job_experience, job_points) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                              "ON CONFLICT(character_id) DO UPDATE SET hp = excluded.hp, mana = excluded.mana, "
-                              "experience = excluded.experience, level = excluded.level, "
-                              "stat_points = excluded.stat_points, skill_points = excluded.skill_points, "
-                              "attributes = excluded.attributes, skills = excluded.skills, hotbar = excluded.hotbar, "
-                              "job_level = excluded.job_level, job_experience = excluded.job_experience, "
-                              "job_points = excluded.job_points");
-        Statement level(_db, "UPDATE characters SET level = ? WHERE id = ?");
-        if (!s.bind(1, p.character_id).bind(2, p.hp).bind(3, p.mana).bind(4, p.experience).bind(5, p.level)
+        if (!s.reset().bind(1, p.character_id).bind(2, p.hp).bind(3, p.mana).bind(4, p.experience).bind(5, p.level)
                  .bind(6, p.stat_points).bind(7, p.skill_points).bind(8, p.attributes_json).bind(9, p.skills_json)
                  .bind(10, p.hotbar_json).bind(11, p.job_level).bind(12, p.job_experience).bind(13, p.job_points).run() ||
-            !level.bind(1, p.level).bind(2, p.character_id).run())
+            !level.reset().bind(1, p.level).bind(2, p.character_id).run())
             return false;
     }
-    for (const PositionRow& c : positions) {
-        Statement s(_db, "UPDATE characters SET x = ?, y = ?, z = ?, placed = 1 WHERE id = ?");
-        if (!s.bind(1, c.x).bind(2, c.y).bind(3, c.z).bind(4, c.character_id).run()) return false;
-    }
+    for (const PositionRow& c : positions)
+        if (!place.reset().bind(1, c.x).bind(2, c.y).bind(3, c.z).bind(4, c.character_id).run()) return false;
     return t.commit();
 }
 

@@ -1,6 +1,7 @@
 // The local world's byte work: the hello written field by field in the
 // meta layout, messages to the client, and the client's messages read back.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -113,21 +114,27 @@ public:
     Bytes b;
 
     void record(const Record& r, const Value& data) {
+        // Each field of the data found once by its name: searching the data for every member
+        // of a wide record cost more than the rest of the encoding.
+        std::array<const Value*, 64> field{};
+        if (data.is_object())
+            for (auto it = data.begin(); it != data.end(); ++it)
+                if (const auto at = r.member_at.find(it.key()); at != r.member_at.end() && at->second < field.size())
+                    field[at->second] = &it.value();
         std::uint64_t mask = 0;
-        for (std::size_t i = 0; i < r.members.size(); ++i) {
+        for (std::size_t i = 0; i < r.members.size() && i < field.size(); ++i) {
             const Member& m = r.members[i];
-            auto it = data.find(m.name);
-            if (it == data.end() || it->is_null()) continue;
-            if (plain_bool(m) && !it->get<bool>()) continue;
+            if (!field[i] || field[i]->is_null()) continue;
+            if (plain_bool(m) && !field[i]->get<bool>()) continue;
             mask |= std::uint64_t{1} << i;
         }
         b.var(mask);
-        for (std::size_t i = 0; i < r.members.size(); ++i) {
+        for (std::size_t i = 0; i < r.members.size() && i < field.size(); ++i) {
             if (!(mask >> i & 1)) continue;
             const Member& m = r.members[i];
             if (plain_bool(m)) continue;
             if (m.ptr == 2) b.var(1);
-            value(m.shape, data[m.name]);
+            value(m.shape, *field[i]);
         }
     }
 
@@ -341,7 +348,9 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
         if (!entry) throw std::invalid_argument("the local world has no message " + name);
         Writer w(_schema);
         w.b.var(static_cast<std::uint64_t>(entry->opcode));
-        if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? Value::object() : data);
+        // Bound, not copied: a world update is large.
+        static const Value NO_FIELDS = Value::object();
+        if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? NO_FIELDS : data);
         out += framed(w.b.out);
     }
     return out;

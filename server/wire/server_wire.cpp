@@ -81,6 +81,7 @@ void ServerSchema::record(const std::string& name, std::string_view members) {
         }
         member.name = std::string(member_name);
         member.shape = Shape::parse(word.substr(colon + 1));
+        record.member_at.emplace(member.name, record.members.size());
         record.members.push_back(std::move(member));
     }
     _record_index[record.name] = _records.size();

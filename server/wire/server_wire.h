@@ -40,6 +40,7 @@ struct Member {
 struct Record {
     std::string name;
     std::vector<Member> members;
+    std::unordered_map<std::string, std::size_t> member_at;  // member index by name
 };
 
 struct MessageEntry {

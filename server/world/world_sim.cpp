@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "server/game/step_directions.h"
+#include "server/world/world_sim_known.h"
 
 namespace lw {
 
@@ -39,16 +40,9 @@ std::string four_way_facing(int dx, int dy) {
     return dy > 0 ? "down" : "up";
 }
 
-Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
-
 // Push codes 0..7 clockwise from east, as the client sends them.
 constexpr std::array<std::pair<int, int>, 8> PUSH_STEPS = {
     {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
-
-const char* type_name(int kind) {
-    static constexpr const char* NAMES[] = {"player", "monster", "npc", "item"};
-    return NAMES[kind];
-}
 
 }  // namespace
 
@@ -69,9 +63,12 @@ const MonsterKind* WorldSim::scaled_kind(const MonsterKind* base, std::int64_t d
 WorldSim::WorldSim(const WorldMap& map, std::uint64_t seed, GameRules rules)
     : _map(map), _random(seed), _rules(std::move(rules)) {}
 
+WorldSim::~WorldSim() = default;
+
 std::optional<std::pair<int, int>> WorldSim::direction_offset(std::string_view direction) { return step_offset(direction); }
 
 void WorldSim::populate(const Value& content, Cell around) {
+    views_moved();
     auto place = [&](const Value& entry) -> std::optional<Cell> {
         const Value& offset = val::get_array(entry, "offset");
         Cell wanted = around;
@@ -251,7 +248,8 @@ void WorldSim::add_player(const PlayerInfo& info) {
     e.full = {{"name", info.name}, {"outfit", info.outfit}, {"move_duration_ms", MOVE_DURATION_MS}};
     if (e.dead) e.full["is_dead"] = true;
     _players[info.id] = std::move(e);
-    _known[info.id] = Known{};
+    _known[info.id] = std::make_unique<Known>();
+    views_moved();
 }
 
 void WorldSim::announce_map(std::int64_t player_id) {
@@ -263,6 +261,7 @@ void WorldSim::announce_map(std::int64_t player_id) {
 
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
+    views_moved();
     _players.erase(id);
     _known.erase(id);
     _focus.erase(id);
@@ -347,6 +346,7 @@ std::optional<Value> WorldSim::take_ground_item(std::int64_t player_id, std::int
                   {"quality", val::get_string(it->full, "quality", "common")}};
     Entity rest = *it;
     _others.erase(it);
+    views_moved();
     if (taken < pile) {
         rest.id = DROPPED_ITEM_BASE_ID + ++_next_dropped_item;
         rest.full["quantity"] = pile - taken;
@@ -393,6 +393,7 @@ std::int64_t WorldSim::drop_item(Cell cell, const std::string& def, std::int64_t
     e.cell = cell;
     e.full = {{"item_def_id", def}, {"quantity", std::max<std::int64_t>(1, quantity)}, {"quality", quality}};
     _others.push_back(std::move(e));
+    views_moved();
     return _others.back().id;
 }
 
@@ -450,13 +451,13 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     if (!prey && val::get_string(m.full, "behavior") == "aggressive")
         for (auto& [id, p] : _players) {
-            // Stall keepers and those playing dead are left in peace, and no one is hunted into town.
-            if (p.dead || p.playing_dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
+            if (p.dead || p.playing_dead || p.cell.z != m.cell.z) continue;
             const std::int64_t d = cell_distance(p.cell, m.cell);
-            if (d < best) {
-                best = d;
-                prey = &p;
-            }
+            // Stall keepers and those playing dead are left in peace, and no one is hunted into
+            // town (asked only of the nearer ones: the town's cells are looked up in the map).
+            if (d >= best || _stalls.contains(id) || safe(p.cell)) continue;
+            best = d;
+            prey = &p;
         }
     if (_casts.contains(m.id)) return;  // winding up a charge
     if (prey && best <= 1) {
@@ -518,11 +519,19 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 }
 
 void WorldSim::tick(std::int64_t now_ms) {
-    _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
     // An event's corpses cleared away last tick (their viewers have heard so) are gone for good.
-    std::erase_if(_others, [](const Entity& e) { return e.kind == Kind::MONSTER && e.hidden && !e.respawns; });
+    std::erase_if(_others, [this](const Entity& e) {
+        const bool gone = e.kind == Kind::MONSTER && e.hidden && !e.respawns;
+        if (gone) _deltas.erase(key_of(e.kind, e.id));
+        return gone;
+    });
+    // A tick's entries are built afresh (some fields change with time alone); the versions they
+    // were built for stay, so prepare_views() builds only the entities changed since.
+    for (auto& [key, delta] : _deltas) delta.entry = delta.bytes = nullptr;
+    views_moved();
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
+    _event_bytes.clear();
     _queued_events.clear();
     _in_tick = true;
     land_due_casts(now_ms);
@@ -547,6 +556,7 @@ bool WorldSim::push(std::int64_t pusher_id, bool monster, std::int64_t target_id
     if (!free_for_step(to)) return false;
     if (target->kind == Kind::PLAYER) place(*target, to);
     else target->cell = to;
+    views_moved();
     ++target->version;
     return true;
 }
@@ -561,178 +571,6 @@ std::optional<Cell> WorldSim::npc_cell(std::int64_t npc_id) const {
     for (const Entity& e : _others)
         if (e.kind == Kind::NPC && e.id == npc_id) return e.cell;
     return std::nullopt;
-}
-
-Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
-    Value entry = {{"id", e.id}};
-    if (full) entry.update(e.full);
-    // What changes after the first sight goes out with every entry.
-    else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
-    else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
-    // Said on every entry of a player, so a viewer sees it get up again too.
-    if (e.kind == Kind::PLAYER) entry["is_playing_dead"] = e.playing_dead;
-    // A stall that opened or closed since the first sight.
-    if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
-    // Only a look changed in the world rides on later entries; the first sight carries it anyway.
-    if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry["outfit"] = e.full["outfit"];
-    if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
-    entry["position"] = position_of(e.cell);
-    if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
-    if (Value cast = cast_snapshot(e); !cast.is_null()) entry["active_skill_cast"] = std::move(cast);
-    // The bars: every entry of a fighter carries its health.
-    if (e.kind == Kind::MONSTER) {
-        entry["hp"] = e.hp;
-        entry["max_hp"] = e.max_hp;
-        if (e.dead) entry["is_dead"] = true;
-        entry["active_conditions"] = conditions_value(e);
-    } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
-        const DerivedStats d = derived(e);
-        entry["hp"] = e.hp;
-        entry["max_hp"] = d.max_hp;
-        entry["mana"] = e.mana;
-        entry["max_mana"] = d.max_mana;
-        entry["level"] = e.progress.level;
-        entry["active_conditions"] = conditions_value(e);
-        entry["pvp_zone"] = safe(e.cell) ? "safe" : "normal";
-        if (own) entry["in_combat"] = e.was_in_combat;
-    }
-    // The own entry answers the steps: the last one handled, and how long the step it took lasts.
-    if (own) {
-        if (e.teleported) {
-            entry["position_authoritative"] = true;
-            entry["teleport"] = true;
-        }
-        entry["last_processed_seq"] = e.last_seq;
-        if (e.last_step_ms > 0) entry["move_duration_ms"] = e.last_step_ms;
-    }
-    return entry;
-}
-
-std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded) {
-    const auto viewer_it = _players.find(viewer_id);
-    if (viewer_it == _players.end()) return std::nullopt;
-    const Entity& viewer = viewer_it->second;
-    const Cell centre = view_centre(viewer);  // the viewer's own cell, unless it watches someone
-    const auto known_it = _known.find(viewer_id);
-    if (known_it == _known.end()) return std::nullopt;
-    Known& known = known_it->second;
-    // A change of map empties the client's world: everything in view is told afresh.
-    Value map = nullptr;
-    if (viewer_it->second.map_changed) {
-        viewer_it->second.map_changed = false;
-        known.seen.clear();
-        map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
-    }
-    const std::uint64_t round = ++known.round;
-    Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
-    std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
-    auto consider = [&](const Entity& e) {
-        const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
-        if (e.hidden) return;  // a corpse cleared away: it leaves every view
-        if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
-                     std::abs(e.cell.y - centre.y) > VIEW_RADIUS_Y))
-            return;
-        auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
-        it->second.round = round;
-        if (!added && it->second.version == e.version) return;
-        it->second.version = e.version;
-        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e, encoded));
-        if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
-            pile_cells.push_back(e.cell);
-    };
-    consider(viewer);  // the own entry first: the client reads its confirmation there
-    viewer_it->second.teleported = false;  // the correction goes out once
-    for (const auto& [id, p] : _players)
-        if (id != viewer_id) consider(p);
-    for (const Entity& e : _others) consider(e);
-    // Piles of map objects changed by shoves: told when they come into view and at every change.
-    const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
-    for (std::size_t i = 0; i < changed_piles.size(); ++i) {
-        const Cell& at = changed_piles[i].cell;
-        if (at.z != centre.z || std::abs(at.x - centre.x) > VIEW_RADIUS_X ||
-            std::abs(at.y - centre.y) > VIEW_RADIUS_Y)
-            continue;
-        Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
-        seen.round = round;
-        if (seen.version == changed_piles[i].version) continue;
-        seen.version = changed_piles[i].version;
-        if (std::find(pile_cells.begin(), pile_cells.end(), at) == pile_cells.end()) pile_cells.push_back(at);
-    }
-    Value removals = Value::array();
-    for (auto it = known.seen.begin(); it != known.seen.end();) {
-        if (it->second.round == round) {
-            ++it;
-            continue;
-        }
-        const std::int64_t id = it->first & ((std::int64_t{1} << 56) - 1);
-        const int kind = static_cast<int>(it->first >> 56);
-        if (kind == static_cast<int>(Kind::PILE)) {  // the client keeps a pile it was told of
-            it = known.seen.erase(it);
-            continue;
-        }
-        const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
-        removals.push_back({{"id", id}, {"type", type_name(kind)},
-                            {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
-        it = known.seen.erase(it);
-    }
-    Value events = Value::array();
-    for (const auto& [at, event] : _tick_events)
-        if (at.z == centre.z && std::abs(at.x - centre.x) <= VIEW_RADIUS_X &&
-            std::abs(at.y - centre.y) <= VIEW_RADIUS_Y)
-            events.push_back(event);
-    const bool fields_changed = known.fields_version != _fields_version;
-    known.fields_version = _fields_version;
-    const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
-                       removals.empty() && events.empty() && pile_cells.empty() && !fields_changed;
-    if (empty && known.greeted) return std::nullopt;
-    known.greeted = true;
-    Value update = Value::object();
-    if (!map.is_null()) update["map"] = std::move(map);
-    if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
-    update["players"] = std::move(lists[0]);
-    update["monsters"] = std::move(lists[1]);
-    update["npcs"] = std::move(lists[2]);
-    update["items"] = std::move(lists[3]);
-    update["removals"] = std::move(removals);
-    if (!events.empty()) update["events"] = std::move(events);
-    update["healing_fields"] = healing_fields_on(centre.z);
-    return update;
-}
-
-Value WorldSim::shared_delta(const Entity& e, bool encoded) const {
-    const auto cached = _deltas.find(key_of(e.kind, e.id));
-    if (cached == _deltas.end() || cached->second.version != e.version || cached->second.entry.is_null())
-        return entry_for(e, false, false);
-    return encoded && !cached->second.bytes.is_null() ? cached->second.bytes : cached->second.entry;
-}
-
-void WorldSim::prepare_views(const EntryEncoder& encode) {
-    auto ready = [&](const Entity& e) {
-        if (e.hidden) return;
-        Delta& delta = _deltas[key_of(e.kind, e.id)];
-        if (delta.version == e.version && !delta.entry.is_null()) return;
-        delta.version = e.version;
-        delta.entry = entry_for(e, false, false);
-        delta.bytes = nullptr;
-        if (!encode) return;
-        const std::string bytes = encode(static_cast<int>(e.kind), delta.entry);
-        if (!bytes.empty()) delta.bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    };
-    for (const auto& [id, p] : _players) ready(p);
-    for (const Entity& e : _others) ready(e);
-}
-
-Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
-    Value tiles = Value::array();
-    for (const Cell& cell : cells) {
-        // The whole pile, bottom first: the map's objects anchored there, then the items as they were laid.
-        Value stack = Value::array();
-        for (const std::int32_t object_id : _objects_now.objects_at(cell)) stack.push_back({{"o", object_id}});
-        for (const Entity& e : _others)
-            if (e.kind == Kind::ITEM && e.cell == cell) stack.push_back({{"i", e.id}});
-        tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
-    }
-    return tiles;
 }
 
 const WorldSim::Entity* WorldSim::find_const(Kind kind, std::int64_t id) const {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -82,6 +83,7 @@ public:
     };
 
     explicit WorldSim(const WorldMap& map, std::uint64_t seed = 1, GameRules rules = {});
+    ~WorldSim();
     [[nodiscard]] const GameRules& rules() const { return _rules; }
 
     // Monsters, NPCs and ground items around a cell, from the world's content table.
@@ -266,16 +268,18 @@ public:
     // The living player after `after` by id (wrapping), skipping `except`; none when there is none.
     [[nodiscard]] std::optional<Named> next_player(std::int64_t after, std::int64_t except) const;
     static constexpr std::size_t MAX_SUMMONED = 32;
-    // The `aoi_update` body for one player, or nullopt when nothing changed in its view.
+    // The `aoi_update` body for one player, or nullopt when nothing changed in its view (world_sim_views.cpp).
     // After prepare_views(), and until the world next changes, several threads may build the
     // updates of different viewers at once: each touches only its viewer's own record.
     // `encoded`: the deltas other viewers share go in as the bytes prepare_views() encoded (for
     // a binary wire, which splices them in); else as values.
     [[nodiscard]] std::optional<engine::Value> view_update(std::int64_t viewer_id, bool encoded = false);
-    // The binary wire's bytes of one entry of an update's list (0 players, 1 monsters, 2 npcs, 3 items).
+    // The binary wire's bytes of one entry of an update's list (0 players, 1 monsters, 2 npcs,
+    // 3 items, EVENT_LIST events); empty when it cannot be encoded (the value goes in instead).
     using EntryEncoder = std::function<std::string(int list, const engine::Value& entry)>;
-    // Builds what every viewer's update shares (the deltas of the changed entities) once, and
-    // with an encoder their bytes too, so no viewer copies or encodes them again.
+    static constexpr int EVENT_LIST = 4;
+    // Builds what every viewer's update shares (the deltas of the changed entities and the
+    // tick's events) once, and with an encoder their bytes too, so no viewer encodes them again.
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
@@ -360,16 +364,7 @@ private:
     // (kind, id) in one number: kinds apart by far more than any id.
     using Key = std::int64_t;
     static Key key_of(Kind kind, std::int64_t id) { return (static_cast<std::int64_t>(kind) << 56) | id; }
-    struct Seen {
-        std::uint64_t version = 0;
-        std::uint64_t round = 0;  // the view update that last saw it
-    };
-    struct Known {
-        std::unordered_map<Key, Seen> seen;
-        std::uint64_t round = 0;
-        bool greeted = false;  // the first update goes out even when empty
-        std::uint64_t fields_version = 0;  // the healing fields as last told
-    };
+    struct Known;  // what one viewer was told (world_sim.cpp)
     // A healing field on the ground (world_sim_fields.cpp): the first to step on it is healed.
     struct HealingField {
         std::int64_t id = 0, owner_id = 0;
@@ -430,6 +425,18 @@ private:
         engine::Value bytes;  // the entry encoded (a binary value), or null
     };
     std::unordered_map<Key, Delta> _deltas;
+    // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
+    // looks only at the blocks its view overlaps. Anything that moves, adds or removes an entity
+    // drops it; updates then look at every entity, as they do before the first prepare_views().
+    struct Near {
+        bool ready = false;
+        std::size_t players = 0, others = 0;
+        std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, const Entity*>>> blocks;  // (order, entity)
+    };
+    static constexpr int NEAR_BLOCK_SHIFT = 4;  // blocks of 16 x 16 cells
+    Near _near;
+    void index_near();
+    void views_moved() { _near.ready = false; }
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);
@@ -510,7 +517,8 @@ private:
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
-    std::unordered_map<std::int64_t, Known> _known;  // by viewer
+    std::vector<engine::Value> _event_bytes;  // each of them encoded by prepare_views() (binary), or null
+    std::unordered_map<std::int64_t, std::unique_ptr<Known>> _known;  // by viewer
     std::set<std::int64_t> _held;  // players held where they stand
     // viewer -> what its view follows: (the watched player, or 0 and the NPC's entity id)
     std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> _focus;

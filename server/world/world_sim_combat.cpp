@@ -364,6 +364,7 @@ std::int64_t WorldSim::add_job_experience(std::int64_t player_id, std::int64_t g
 void WorldSim::place(Entity& player, Cell cell) {
     if (player.cell == cell) return;
     player.cell = cell;
+    views_moved();
     player.position_dirty = true;
 }
 

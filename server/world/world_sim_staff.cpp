@@ -77,6 +77,7 @@ std::optional<std::int64_t> WorldSim::summon_monster(const Value& kind, Cell at)
     if (!cell) return std::nullopt;
     _others.push_back(staff_monster(kind, *cell));
     ++_summoned;
+    views_moved();
     return _others.back().id;
 }
 
@@ -87,6 +88,7 @@ std::optional<std::int64_t> WorldSim::place_event_monster(const Value& kind, Cel
     Entity e = staff_monster(kind, *cell);
     e.respawns = false;
     _others.push_back(std::move(e));
+    views_moved();
     return _others.back().id;
 }
 
@@ -101,6 +103,7 @@ bool WorldSim::remove_monster(std::int64_t id) {
                                  [id](const Entity& e) { return e.kind == Kind::MONSTER && e.id == id; });
     if (it == _others.end()) return false;
     _others.erase(it);
+    views_moved();
     _casts.erase(id);
     _deltas.erase(key_of(Kind::MONSTER, id));
     for (auto& [player_id, p] : _players)

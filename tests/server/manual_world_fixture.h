@@ -17,6 +17,9 @@ protected:
         options.seed = 5;
         options.log = [](const std::string& l) { fprintf(stderr, "NOTE %s\n", l.c_str()); };
         options.clock = [this] { return clock_ms.load(); };
+        // World seconds pass as fast as a test advances them: a bot acting once a world second
+        // would otherwise run into the per-connection rate, which counts wall-clock seconds.
+        options.max_messages_per_s = 1'000'000;
         world = std::make_unique<lw::LocalWorld>(options);
         ASSERT_EQ(world->start(), std::nullopt);
     }

@@ -114,7 +114,7 @@ TEST(WorldSim, DeltasEncodedOnceForManyViewersMakeTheSameFramesAsEncodingEachUpd
     // deltas it encoded once. Every viewer's frame must come out byte for byte the same.
     const lw::WorldMap map = field();
     const lwwire::ServerWire wire(lwwire::game_schema(), true);
-    const char* const records[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot"};
+    const char* const records[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot", "GameEvent"};
     int encoded = 0;
     const lw::WorldSim::EntryEncoder encoder = [&](int list, const Value& entry) {
         ++encoded;
@@ -149,6 +149,52 @@ TEST(WorldSim, DeltasEncodedOnceForManyViewersMakeTheSameFramesAsEncodingEachUpd
         EXPECT_FALSE(whole[0].empty()) << "the viewer beside the walker hears of each step";
     }
     EXPECT_GT(encoded, 0);
+}
+
+TEST(WorldSim, UpdatesBuiltFromTheCellsNearEachViewerMatchALookAtTheWholeWorld) {
+    // A long field, with negative cells too: a walker goes down out of one standing viewer's
+    // view and back, then along into another's, past block edges both ways, while a wolf
+    // fights by the second. The world that
+    // prepared its views (looking only near each viewer, events spliced in as bytes) must
+    // frame every update byte for byte as its twin that looks at everything.
+    lw::WorldMap map;
+    for (int y = -8; y < 24; ++y)
+        for (int x = -48; x < 72; ++x) map.set_walkable({x, y, 0}, true);
+    const lwwire::ServerWire wire(lwwire::game_schema(), true);
+    const char* const records[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot", "GameEvent"};
+    const lw::WorldSim::EntryEncoder encoder = [&](int list, const Value& entry) { return wire.record_bytes(records[list], entry); };
+    std::unique_ptr<lw::WorldSim> worlds[2];
+    for (auto& sim : worlds) {
+        sim = std::make_unique<lw::WorldSim>(map, 9);
+        sim->populate({{"monsters", {{{"monster_id", "wolf"}, {"behavior", "aggressive"}, {"offset", {3, 0}}}}}}, {30, 5, 0});
+        sim->add_player(player(1, {-33, 5, 0}));
+        sim->add_player(player(2, {-30, 6, 0}));
+        sim->add_player(player(3, {30, 5, 0}));
+    }
+    std::size_t removals = 0, events = 0;
+    std::int64_t now = 0;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const char* way = round < 12 ? "SE" : round < 24 ? "NE" : round < 70 ? "E" : "W";
+        for (auto& sim : worlds) {
+            sim->step(2, way, round + 1, now);
+            sim->tick(now);
+        }
+        now += 2 * lw::WorldSim::MOVE_DURATION_MS;
+        worlds[1]->prepare_views(encoder);
+        for (std::int64_t viewer = 1; viewer <= 3; ++viewer) {
+            auto whole = worlds[0]->view_update(viewer, false);
+            auto near = worlds[1]->view_update(viewer, true);
+            ASSERT_EQ(whole.has_value(), near.has_value()) << "viewer " << viewer;
+            if (!whole) continue;
+            removals += val::get_array(*whole, "removals").size();
+            events += val::get_array(*whole, "events").size();
+            EXPECT_EQ(wire.frame({{"aoi_update", std::move(*whole)}}), wire.frame({{"aoi_update", std::move(*near)}}))
+                << "viewer " << viewer;
+        }
+    }
+    EXPECT_GE(removals, 3u) << "the walker left the views";
+    EXPECT_GT(events, 0u) << "the wolf fought";
 }
 
 TEST(WorldSim, AggressiveMonstersChaseAndPassiveOnesStayNearHome) {

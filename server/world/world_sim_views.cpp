@@ -1,0 +1,251 @@
+// What each player is told at every tick: the entities near it that are new or changed
+// since it last heard, those that left its view and the tick's events around it, with what
+// every viewer shares built and encoded once a pass.
+
+#include <algorithm>
+
+#include "server/world/world_sim.h"
+#include "server/world/world_sim_known.h"
+
+namespace lw {
+
+using engine::Value;
+namespace val = engine::val;
+
+namespace {
+
+std::uint64_t block_key(int z, int bx, int by) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(z) & 0xFFFFF) << 40) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx) & 0xFFFFF) << 20) |
+           (static_cast<std::uint32_t>(by) & 0xFFFFF);
+}
+
+Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
+
+// An object with room for its keys made up front: one that grows copies what it holds
+// (the ordered record's key is const, so its entries are copied, never moved, as it grows).
+Value object_with_room(std::size_t keys) {
+    Value v = Value::object();
+    v.get_ref<Value::object_t&>().reserve(keys);
+    return v;
+}
+
+const char* type_name(int kind) {
+    static constexpr const char* NAMES[] = {"player", "monster", "npc", "item"};
+    return NAMES[kind];
+}
+
+}  // namespace
+
+Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
+    Value entry = object_with_room(24 + (full ? e.full.size() : 0));
+    entry["id"] = e.id;
+    if (full) entry.update(e.full);
+    // What changes after the first sight goes out with every entry.
+    else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
+    else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    // Said on every entry of a player, so a viewer sees it get up again too.
+    if (e.kind == Kind::PLAYER) entry["is_playing_dead"] = e.playing_dead;
+    // A stall that opened or closed since the first sight.
+    if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
+    // Only a look changed in the world rides on later entries; the first sight carries it anyway.
+    if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry["outfit"] = e.full["outfit"];
+    if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
+    entry["position"] = position_of(e.cell);
+    if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
+    if (Value cast = cast_snapshot(e); !cast.is_null()) entry["active_skill_cast"] = std::move(cast);
+    // The bars: every entry of a fighter carries its health.
+    if (e.kind == Kind::MONSTER) {
+        entry["hp"] = e.hp;
+        entry["max_hp"] = e.max_hp;
+        if (e.dead) entry["is_dead"] = true;
+        entry["active_conditions"] = conditions_value(e);
+    } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
+        const DerivedStats d = derived(e);
+        entry["hp"] = e.hp;
+        entry["max_hp"] = d.max_hp;
+        entry["mana"] = e.mana;
+        entry["max_mana"] = d.max_mana;
+        entry["level"] = e.progress.level;
+        entry["active_conditions"] = conditions_value(e);
+        entry["pvp_zone"] = safe(e.cell) ? "safe" : "normal";
+        if (own) entry["in_combat"] = e.was_in_combat;
+    }
+    // The own entry answers the steps: the last one handled, and how long the step it took lasts.
+    if (own) {
+        if (e.teleported) {
+            entry["position_authoritative"] = true;
+            entry["teleport"] = true;
+        }
+        entry["last_processed_seq"] = e.last_seq;
+        if (e.last_step_ms > 0) entry["move_duration_ms"] = e.last_step_ms;
+    }
+    return entry;
+}
+
+std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded) {
+    const auto viewer_it = _players.find(viewer_id);
+    if (viewer_it == _players.end()) return std::nullopt;
+    const Entity& viewer = viewer_it->second;
+    const Cell centre = view_centre(viewer);  // the viewer's own cell, unless it watches someone
+    const auto known_it = _known.find(viewer_id);
+    if (known_it == _known.end()) return std::nullopt;
+    Known& known = *known_it->second;
+    // A change of map empties the client's world: everything in view is told afresh.
+    Value map = nullptr;
+    if (viewer_it->second.map_changed) {
+        viewer_it->second.map_changed = false;
+        known.seen.clear();
+        map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
+    }
+    const std::uint64_t round = ++known.round;
+    Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
+    std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
+    auto consider = [&](const Entity& e) {
+        const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
+        if (e.hidden) return;  // a corpse cleared away: it leaves every view
+        if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
+                     std::abs(e.cell.y - centre.y) > VIEW_RADIUS_Y))
+            return;
+        auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
+        it->second.round = round;
+        if (!added && it->second.version == e.version) return;
+        it->second.version = e.version;
+        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e, encoded));
+        if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
+            pile_cells.push_back(e.cell);
+    };
+    consider(viewer);  // the own entry first: the client reads its confirmation there
+    viewer_it->second.teleported = false;  // the correction goes out once
+    if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
+        // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
+        std::vector<std::pair<std::uint32_t, const Entity*>> near;
+        for (int by = (centre.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; by <= (centre.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; ++by)
+            for (int bx = (centre.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; bx <= (centre.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; ++bx)
+                if (const auto block = _near.blocks.find(block_key(centre.z, bx, by)); block != _near.blocks.end())
+                    near.insert(near.end(), block->second.begin(), block->second.end());
+        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [order, e] : near)
+            if (e != &viewer) consider(*e);
+    } else {
+        for (const auto& [id, p] : _players)
+            if (id != viewer_id) consider(p);
+        for (const Entity& e : _others) consider(e);
+    }
+    // Piles of map objects changed by shoves: told when they come into view and at every change.
+    const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
+    for (std::size_t i = 0; i < changed_piles.size(); ++i) {
+        const Cell& at = changed_piles[i].cell;
+        if (at.z != centre.z || std::abs(at.x - centre.x) > VIEW_RADIUS_X ||
+            std::abs(at.y - centre.y) > VIEW_RADIUS_Y)
+            continue;
+        Known::Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
+        seen.round = round;
+        if (seen.version == changed_piles[i].version) continue;
+        seen.version = changed_piles[i].version;
+        if (std::find(pile_cells.begin(), pile_cells.end(), at) == pile_cells.end()) pile_cells.push_back(at);
+    }
+    // What left the view, by kind and id: the table's own order is no order at all.
+    std::vector<Key> gone_keys;
+    for (auto it = known.seen.begin(); it != known.seen.end();) {
+        const auto here = it++;  // the table's erase leaves the other places where they are
+        if (here->second.round == round) continue;
+        if (here->first >> 56 != static_cast<int>(Kind::PILE)) gone_keys.push_back(here->first);  // a client keeps a pile it was told of
+        known.seen.erase(here);
+    }
+    std::sort(gone_keys.begin(), gone_keys.end());
+    Value removals = Value::array();
+    for (const Key key : gone_keys) {
+        const std::int64_t id = key & ((std::int64_t{1} << 56) - 1);
+        const int kind = static_cast<int>(key >> 56);
+        const Entity* gone = kind == static_cast<int>(Kind::MONSTER) ? find_const(Kind::MONSTER, id) : nullptr;
+        removals.push_back({{"id", id}, {"type", type_name(kind)},
+                            {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
+    }
+    Value events = Value::array();
+    // Encoded once for every viewer when prepare_views() could (and nothing was added since).
+    const bool event_bytes = encoded && _event_bytes.size() == _tick_events.size();
+    for (std::size_t i = 0; i < _tick_events.size(); ++i) {
+        const auto& [at, event] = _tick_events[i];
+        if (at.z == centre.z && std::abs(at.x - centre.x) <= VIEW_RADIUS_X &&
+            std::abs(at.y - centre.y) <= VIEW_RADIUS_Y)
+            events.push_back(event_bytes && !_event_bytes[i].is_null() ? _event_bytes[i] : event);
+    }
+    const bool fields_changed = known.fields_version != _fields_version;
+    known.fields_version = _fields_version;
+    const bool empty = lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty() &&
+                       removals.empty() && events.empty() && pile_cells.empty() && !fields_changed;
+    if (empty && known.greeted) return std::nullopt;
+    known.greeted = true;
+    Value update = object_with_room(9);
+    if (!map.is_null()) update["map"] = std::move(map);
+    if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
+    update["players"] = std::move(lists[0]);
+    update["monsters"] = std::move(lists[1]);
+    update["npcs"] = std::move(lists[2]);
+    update["items"] = std::move(lists[3]);
+    update["removals"] = std::move(removals);
+    if (!events.empty()) update["events"] = std::move(events);
+    update["healing_fields"] = healing_fields_on(centre.z);
+    return update;
+}
+
+Value WorldSim::shared_delta(const Entity& e, bool encoded) const {
+    const auto cached = _deltas.find(key_of(e.kind, e.id));
+    if (cached == _deltas.end() || cached->second.version != e.version || cached->second.entry.is_null())
+        return entry_for(e, false, false);
+    return encoded && !cached->second.bytes.is_null() ? cached->second.bytes : cached->second.entry;
+}
+
+void WorldSim::prepare_views(const EntryEncoder& encode) {
+    auto ready = [&](const Entity& e) {
+        if (e.hidden) return;
+        Delta& delta = _deltas[key_of(e.kind, e.id)];
+        // Unchanged since the last pass: every viewer that had it in view then knows it already
+        // (one that does not, such as a reader skipped then, gets it made afresh).
+        if (delta.version == e.version) return;
+        delta.version = e.version;
+        delta.entry = entry_for(e, false, false);
+        delta.bytes = nullptr;
+        if (!encode) return;
+        const std::string bytes = encode(static_cast<int>(e.kind), delta.entry);
+        if (!bytes.empty()) delta.bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    };
+    for (const auto& [id, p] : _players) ready(p);
+    for (const Entity& e : _others) ready(e);
+    _event_bytes.clear();
+    if (encode)
+        for (const auto& [at, event] : _tick_events) {
+            const std::string bytes = encode(EVENT_LIST, event);
+            _event_bytes.push_back(bytes.empty() ? Value() : Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+        }
+    index_near();
+}
+
+void WorldSim::index_near() {
+    for (auto& [key, block] : _near.blocks) block.clear();
+    std::uint32_t order = 0;
+    const auto add = [&](const Entity& e) {
+        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].emplace_back(order++, &e);
+    };
+    for (const auto& [id, p] : _players) add(p);
+    for (const Entity& e : _others) add(e);
+    _near.players = _players.size();
+    _near.others = _others.size();
+    _near.ready = true;
+}
+
+Value WorldSim::piles_at(const std::vector<Cell>& cells) const {
+    Value tiles = Value::array();
+    for (const Cell& cell : cells) {
+        // The whole pile, bottom first: the map's objects anchored there, then the items as they were laid.
+        Value stack = Value::array();
+        for (const std::int32_t object_id : _objects_now.objects_at(cell)) stack.push_back({{"o", object_id}});
+        for (const Entity& e : _others)
+            if (e.kind == Kind::ITEM && e.cell == cell) stack.push_back({{"i", e.id}});
+        tiles.push_back({{"x", cell.x}, {"y", cell.y}, {"z", cell.z}, {"stack", std::move(stack)}});
+    }
+    return tiles;
+}
+
+}  // namespace lw
