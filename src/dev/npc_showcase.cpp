@@ -47,15 +47,30 @@ std::vector<NpcSlotFrame*> frames_of(const engine::GridContainer* grid) {
 
 }  // namespace
 
-void NpcShowcase::greet_merchant(GameRoot& root) {
+namespace {
+
+void greet(GameRoot& root, std::string_view npc_def_id) {
     EntityManager* registry = root.entity_manager();
     NPCDialogManager* talk = root.npc_dialog_manager();
     if (!registry || !talk) return;
     for (auto& [id, ref] : registry->npcs)
-        if (NPCEntity* npc = ref.get(); npc && npc->npc_def_id == "merchant") {
+        if (NPCEntity* npc = ref.get(); npc && npc->npc_def_id == npc_def_id) {
             talk->open_npc_dialog(npc);
             return;
         }
+}
+
+}  // namespace
+
+void NpcShowcase::greet_merchant(GameRoot& root) { greet(root, "merchant"); }
+
+void NpcShowcase::greet_keeper(GameRoot& root) { greet(root, "dungeon_keeper"); }
+
+void NpcShowcase::click_dungeon_enter(GameRoot& root) {
+    NPCDialog* dialog = dialog_of(root);
+    engine::SceneTree* tree = root.get_tree();
+    NpcDungeonLayout* page = dialog ? dialog->dungeon_layout() : nullptr;
+    if (tree && page && page->enter_button()) click(*tree, page->enter_button());
 }
 
 void NpcShowcase::click_trade_page(GameRoot& root) {

@@ -12,6 +12,9 @@ class GameRoot;
 class NpcShowcase {
 public:
     static void greet_merchant(GameRoot& root);
+    // The dungeon keeper greeted, and the chosen dungeon's Enter pressed on his page.
+    static void greet_keeper(GameRoot& root);
+    static void click_dungeon_enter(GameRoot& root);
     static void click_trade_page(GameRoot& root);
     // The offer of the first kind the shop sells whose id is `torch`, else the first.
     static void click_torch_offer(GameRoot& root);

@@ -296,6 +296,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"npc_greet_merchant", [](GameRoot& root) { NpcShowcase::greet_merchant(root); }},
     {"npc_click_trade_page", [](GameRoot& root) { NpcShowcase::click_trade_page(root); }},
     {"npc_click_dungeon_page", [](GameRoot& root) { NpcShowcase::click_dungeon_page(root); }},
+    {"npc_greet_keeper", [](GameRoot& root) { NpcShowcase::greet_keeper(root); }},
+    {"npc_click_dungeon_enter", [](GameRoot& root) { NpcShowcase::click_dungeon_enter(root); }},
     {"npc_select_second_dungeon", [](GameRoot& root) { NpcShowcase::click_dungeon_row(root, 1); }},
     {"dungeon_close_summary", [](GameRoot& root) { NpcShowcase::close_dungeon_summary(root); }},
     {"npc_click_torch_offer", [](GameRoot& root) { NpcShowcase::click_torch_offer(root); }},
