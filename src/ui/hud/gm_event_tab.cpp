@@ -325,7 +325,7 @@ void GmEventTab::_render_wave_detail(int w) {
     _delay->set_max(GMEventPlan::MAX_DELAY);
     _delay->set_step(1.0);
     _delay->set_suffix("s");
-    _delay->set_value_no_signal(wave.delay_seconds);
+    _delay->set_value(wave.delay_seconds);  // before the link: draws its text, changes nothing
     _delay->value_changed.connect(this, [this, w](double seconds) {
         _plan->set_delay(w, static_cast<std::int64_t>(seconds));
         _rewrite_wave_buttons();
