@@ -31,9 +31,9 @@ struct Spot {
 // Three waves on cells below the staff window: the first to the south-west, the second (the
 // focus) to the south, the third to the south-east.
 constexpr Spot SPOTS[] = {
-    {0, -9, 2},  {0, -8, 3},  {0, -10, 3},
-    {1, -2, 2},  {1, 0, 3},   {1, 2, 2},  {1, 1, 3},
-    {2, 9, 1},   {2, 10, 2},  {2, 11, 1},
+    {0, -6, 3}, {0, -5, 4}, {0, -7, 4},
+    {1, -2, 3}, {1, 0, 4},  {1, 2, 3},  {1, 1, 4},
+    {2, 5, 3},  {2, 6, 4},  {2, 7, 3},
 };
 
 void lay_out(GameRoot& root, GmEventTab& tab) {
