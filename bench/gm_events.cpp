@@ -1,6 +1,7 @@
 // The event markers drawn again for a full plan: 20 waves of 100 placements each, one wave
 // in focus and the rest dimmed, rebuilt from scratch as every change of the plan does.
-// Reported: the markers shown and the microseconds one rebuild takes.
+// Reported: the markers shown, how many carry their monster's picture, and the
+// microseconds one rebuild takes.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "src/core/global.h"
+#include "src/stores/monster_appearance_db.h"
 #include "src/systems/gm_event_plan.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 
@@ -24,6 +26,11 @@ void BM_EventMarkersRebuild(benchmark::State& state) {
         auto* global = tree.add_autoload_new<game::Global>("Global");
         global->is_gm = true;
         global->selected_player_data = {{"map_id", 1}};
+        // Packaged looks, so every marker carries its monster's picture as in play.
+        auto* looks = tree.add_autoload_new<game::MonsterAppearanceDB>("MonsterAppearanceDB");
+        engine::Value catalog = engine::Value::array();
+        for (const char* type : {"wolf", "slime"}) catalog.push_back({{"id", type}, {"colors", {{"body", "#a04040"}}}});
+        looks->set_catalog(catalog);
         auto* ghosts = tree.get_root()->add_new<game::GMEventGhosts>();
         tree.step(0.0);
         auto plan = std::make_shared<game::GMEventPlan>();
@@ -42,7 +49,10 @@ void BM_EventMarkersRebuild(benchmark::State& state) {
             us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             ++n;
         }
+        int pictures = 0;
+        for (int i = 0; i < ghosts->marker_count(); ++i) pictures += ghosts->marker(i)->ghost() != nullptr;
         state.counters["markers"] = ghosts->marker_count();
+        state.counters["pictures"] = pictures;
         state.counters["us"] = n > 0 ? us / n : 0.0;
     }
     engine::Paths::set_user_data_dir({});

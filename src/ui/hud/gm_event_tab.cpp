@@ -22,7 +22,6 @@
 #include "engine/ui/SpinBox.h"
 #include "engine/ui/TextureRect.h"
 #include "src/core/global.h"
-#include "src/entities/local_player.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 #include "src/ui/toast.h"
@@ -138,14 +137,7 @@ GMEventGhosts* GmEventTab::ghosts() const {
     return tree ? dynamic_cast<GMEventGhosts*>(tree->get_first_node_in_group(GMEventGhosts::GROUP)) : nullptr;
 }
 
-std::int64_t GmEventTab::current_map() const {
-    const engine::SceneTree* tree = get_tree();
-    if (tree)
-        for (engine::Node* node : tree->get_nodes_in_group("local_player"))
-            if (const auto* own = dynamic_cast<const LocalPlayer*>(node)) return val::get_int(own->player_data, "map_id");
-    const Global* global = Global::get();
-    return global ? val::get_int(global->selected_player_data, "map_id") : 0;
-}
+std::int64_t GmEventTab::current_map() const { return GMEventGhosts::current_map_in(get_tree()); }
 
 std::string GmEventTab::display_name(const std::string& monster_id) { return gm_text::monster_name(monster_id); }
 

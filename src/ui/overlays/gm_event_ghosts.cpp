@@ -148,8 +148,7 @@ void GMEventGhosts::_set_cross_pointer(bool cross) {
         pointer->set_cursor_shape(cross ? engine::CursorShape::CROSS : engine::CursorShape::ARROW);
 }
 
-std::int64_t GMEventGhosts::current_map() const {
-    const engine::SceneTree* tree = get_tree();
+std::int64_t GMEventGhosts::current_map_in(const engine::SceneTree* tree) {
     if (tree)
         for (engine::Node* node : tree->get_nodes_in_group("local_player"))
             if (const auto* own = dynamic_cast<const LocalPlayer*>(node)) return val::get_int(own->player_data, "map_id");

@@ -21,8 +21,9 @@
 #include "src/systems/gm_event_plan.h"
 
 namespace engine {
+class SceneTree;
 class Sprite2D;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -96,7 +97,8 @@ public:
     [[nodiscard]] std::int64_t built_map() const { return _built_map; }
 
     // The own character's map and floor (else the chosen character's map, floor 0).
-    [[nodiscard]] std::int64_t current_map() const;
+    [[nodiscard]] static std::int64_t current_map_in(const engine::SceneTree* tree);
+    [[nodiscard]] std::int64_t current_map() const { return current_map_in(get_tree()); }
     [[nodiscard]] int current_floor() const;
 
     void _ready() override;

@@ -24,6 +24,7 @@
 #include "src/ui/hud/gm_event_tab.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 #include "src/ui/toast.h"
+#include "tests/src/ui/toast_kit.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -64,13 +65,7 @@ protected:
             ASSERT_TRUE(plan().place(i, "wolf", {i, 0, 0}, 3));
         }
     }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        const game::Toast* toast = game::Toast::get();
-        for (int i = 0; toast && i < toast->column()->get_child_count(); ++i)
-            if (auto* text = toast->column()->get_child(i)->get_node_as<engine::Label>("Text")) out.push_back(text->get_text());
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
     std::string last_toast() const {
         const auto all = toasts();
         return all.empty() ? "" : all.front();

@@ -16,6 +16,7 @@
 #include "src/core/global.h"
 #include "src/ui/overlays/gm_event_ghosts.h"
 #include "src/ui/toast.h"
+#include "tests/src/ui/toast_kit.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -50,13 +51,7 @@ protected:
             out.emplace_back(ghosts->marker(i)->wave(), ghosts->marker(i)->get_modulate().a);
         return out;
     }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        const game::Toast* toast = game::Toast::get();
-        for (int i = 0; toast && i < toast->column()->get_child_count(); ++i)
-            if (auto* text = toast->column()->get_child(i)->get_node_as<engine::Label>("Text")) out.push_back(text->get_text());
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
     void click(engine::MouseButton button, engine::Vector2 at) {
         for (bool pressed : {true, false}) {
             engine::InputEventMouseButton event(button, pressed, at);

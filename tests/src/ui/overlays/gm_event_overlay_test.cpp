@@ -19,6 +19,7 @@
 #include "src/core/global.h"
 #include "src/ui/overlays/gm_event_overlay.h"
 #include "src/ui/toast.h"
+#include "tests/src/ui/toast_kit.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -54,13 +55,7 @@ protected:
         }
     }
     std::string status() const { return overlay->status_label()->get_text(); }
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        const game::Toast* toast = game::Toast::get();
-        for (int i = 0; toast && i < toast->column()->get_child_count(); ++i)
-            if (auto* text = toast->column()->get_child(i)->get_node_as<engine::Label>("Text")) out.push_back(text->get_text());
-        return out;
-    }
+    static std::vector<std::string> toasts() { return testkit::toast_texts(); }
 
     std::filesystem::path dir;
     engine::SceneTree tree;
