@@ -22,6 +22,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/input/Input.h"
 #include "engine/io/Paths.h"
+#include "engine/core/MessageFileSink.h"
 #include "engine/io/ProjectSettings.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Window.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n", missing.c_str());
         return 1;
     }
+    // What the client says is also kept in the user's folder, for the staff console and for reports.
+    engine::MessageFileSink::open(engine::Paths::user_data_dir() / "logs" / "client.log");
     const tools::ToolRegistry tool_registry = tools::ToolRegistry::standard();
     if (!options.tool.empty() && !tool_registry.has(options.tool)) {
         std::fprintf(stderr, "client: unknown tool: %s (see --help)\n", options.tool.c_str());

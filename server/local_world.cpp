@@ -208,6 +208,7 @@ std::size_t LocalWorld::tick_now() {
     _sim->tick(sim_now());
     check_trades();
     count_kills(_sim->take_kills());
+    events_tick(sim_now());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     saves = collect_saves(changes);
     // What the tick changed for a character rides in the same frame as its world update, just

@@ -41,6 +41,7 @@
 #include "server/game/backpack.h"
 #include "server/game/companion.h"
 #include "server/game/equipment_doll.h"
+#include "server/game/event_runner.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
@@ -428,6 +429,27 @@ private:
     engine::Value sign_in_ban(std::int64_t account_id);
     // Accounts whose sessions a ban or kick ends once the staff member's answer went out.
     std::vector<std::int64_t> _staff_ended_accounts;
+    // Wave events (local_world_events.cpp): staff's event commands (the right already checked),
+    // the running event at every tick, and its end when the one who started it leaves.
+    Messages event_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    void events_tick(std::int64_t now_ms);
+    void events_left(std::int64_t character_id);
+    // The world as a running event sees it: its monsters in the simulation, its players the
+    // sessions of its channel.
+    class EventWorld : public EventRunner::World {
+    public:
+        explicit EventWorld(LocalWorld& world) : _world(world) {}
+        std::optional<std::int64_t> spawn(const std::string& monster_id, Cell at) override;
+        [[nodiscard]] Presence presence(std::int64_t monster) const override;
+        void remove(std::int64_t monster) override;
+        void tell(std::int64_t channel, const std::string& message, const engine::Value& body) override;
+
+    private:
+        LocalWorld& _world;
+    };
+    EventWorld _event_world{*this};
+    EventRunner _events{_event_world};
+    std::set<std::uint64_t> _event_told;  // sessions of the event's channel that have heard its state
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);

@@ -129,7 +129,7 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
         note("gm_command_refused account=" + std::to_string(session.account_id) + " command=" +
              (plain_id(command) ? command : std::string("?")));
         if (command.rfind("event", 0) == 0)
-            return Messages{{"gm_event_result", {{"ok", false}, {"action", plain_id(command) ? command : ""}, {"reason", "forbidden"}}}};
+            return Messages{{"gm_event_result", {{"ok", false}, {"action", plain_id(command) ? EventRunner::action_of(command) : ""}, {"reason", "forbidden"}}}};
         if (command.rfind("spectate", 0) == 0)
             return Messages{{"gm_spectate", {{"active", false}, {"reason", "forbidden"}}}};
         return Messages{{"error", error("FORBIDDEN", "staff only")}};
@@ -191,6 +191,7 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
         return Messages{{"gm_summon_result", {{"ok", true}, {"monster_id", wanted}}}};
     }
     if (command == "teleport" || command == "goto_next" || command == "goto") return staff_move(session, command, data);
+    if (command.rfind("event_", 0) == 0) return event_answer(session, command, data);
     if (command == "summon_player") return summon_player(session, data);
     if (command == "moderation_status" || command == "moderation_list" || ModerationRules::is_measure(command))
         return moderation_answer(session, command, data);

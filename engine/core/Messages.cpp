@@ -1,5 +1,7 @@
 #include "engine/core/Messages.h"
 
+#include "engine/core/MessageFileSink.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -28,11 +30,17 @@ void write_terminal(MessageChannel channel, std::string_view text) {
 
 void Messages::write(MessageChannel channel, std::string_view text) {
     std::lock_guard lock(channel_mutex());
+    MessageFileSink::_write_locked(channel, text);
     if (innermost_capture) {
         innermost_capture->_record(channel, text);
         if (!innermost_capture->_echo) return;
     }
     write_terminal(channel, text);
+}
+
+void Messages::_with_lock(const std::function<void()>& body) {
+    std::lock_guard lock(channel_mutex());
+    body();
 }
 
 void Messages::print(std::string_view text) { write(MessageChannel::PRINT, text); }

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's message channels: print (standard output), warning and error
 // (standard error, each marked with its level). The game's log writes through
-// these; a test captures them with a scoped MessageCapture.
+// these; a test captures them with a scoped MessageCapture. An open
+// MessageFileSink keeps a copy of every line, captured or not.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,11 @@ public:
     static void warning(std::string_view text);  // stderr, "WARNING: " + text
     static void error(std::string_view text);    // stderr, "ERROR: " + text
     static void write(MessageChannel channel, std::string_view text);
+
+private:
+    friend class MessageFileSink;
+    // Runs `body` under the lock every message takes.
+    static void _with_lock(const std::function<void()>& body);
 };
 
 // While alive, every message goes to this capture (the innermost one when

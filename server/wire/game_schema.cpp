@@ -18,8 +18,7 @@ constexpr const char* PAYLOAD = "Payload";
 const char* const PASSED_ON[] = {
     "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
     "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
-    "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
-    "gm_event_announce"};
+    "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -78,7 +77,7 @@ const char* const REQUESTS[][2] = {
     {"gm_command", "command:str x:int y:int z:int map_id:int target_name:str player_id:int item_id:str "
                    "quantity:int monster_id:str count:int enabled:bool paused:bool hour:f64 duration_s:int "
                    "reason:str value:str day_duration_seconds:f64 stats:map<str,int> item_def_id:str amount!:int "
-                   "query:str duration:str"},
+                   "query:str duration:str plan:GmEventPlan"},
 };
 
 // Server messages with the fields the client reads.
@@ -159,6 +158,11 @@ const char* const ANSWERS[][2] = {
     {"gm_moderation_list", "entries:list<GmListEntry>"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<str>"}, {"error", "code:str message:str"},
+    // A wave event: the answer to an event command, its state and its announcements (a count
+    // or a number of seconds at 0 is news).
+    {"gm_event_result", "ok:bool action:str reason:str"},
+    {"gm_event_state", "phase:str name:str wave!:int waves!:int starts_in!:int alive!:int total!:int"},
+    {"gm_event_announce", "kind:str text:str name:str wave!:int waves!:int starts_in!:int"},
     {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
     {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
@@ -193,6 +197,10 @@ ServerSchema build() {
     s.record("GmMeasure", "expires_at!:int reason:str");
     s.record("GmHistory", "at!:int action:str actor_name:str reason:str");
     s.record("GmListEntry", "player_id!:int player_name:str kind:str expires_at!:int reason:str actor_name:str");
+    // A wave event's plan as the planner sends it with "event_start".
+    s.record("GmEventPlacement", "monster_id:str x!:int y!:int z!:int");
+    s.record("GmEventWave", "message:str delay_seconds!:int monsters:list<GmEventPlacement>");
+    s.record("GmEventPlan", "name:str map_id!:int end_message:str waves:list<GmEventWave>");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     // One member of the own party, as the party window lists it.

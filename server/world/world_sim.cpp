@@ -510,6 +510,8 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 
 void WorldSim::tick(std::int64_t now_ms) {
     _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
+    // An event's corpses cleared away last tick (their viewers have heard so) are gone for good.
+    std::erase_if(_others, [](const Entity& e) { return e.kind == Kind::MONSTER && e.hidden && !e.respawns; });
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();

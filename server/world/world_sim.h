@@ -235,6 +235,14 @@ public:
     // A monster of a content kind (a "monsters" or "monster_areas" entry) on a free cell beside `at`:
     // its id, or none when no cell is free or the world holds its most monsters.
     std::optional<std::int64_t> summon_monster(const engine::Value& kind, Cell at);
+    // Monsters of a wave event (world_sim_staff.cpp): one of a content kind on `at`, else on
+    // a free cell beside it, that never comes back after its death (its corpse leaves the
+    // world once cleared away); none when there is no room.
+    std::optional<std::int64_t> place_event_monster(const engine::Value& kind, Cell at);
+    enum class Presence { ALIVE, DEAD, GONE };  // gone: cleared away, taken out, or never there
+    [[nodiscard]] Presence monster_presence(std::int64_t id) const;
+    // Takes a monster out of the world at once; its viewers see it leave with their next update.
+    bool remove_monster(std::int64_t id);
     // While on, nothing wounds the player.
     bool set_godmode(std::int64_t player_id, bool enabled);
     [[nodiscard]] bool godmode(std::int64_t player_id) const { return _godmode.contains(player_id); }
@@ -306,6 +314,7 @@ private:
         const MonsterKind* monster_kind = nullptr;
         std::vector<std::pair<std::int64_t, std::int64_t>> damage_by;  // (player, damage), for the experience
         bool hidden = false;             // a corpse gone from view, waiting for its respawn
+        bool respawns = true;            // false: an event's monster, gone for good once cleared away
         std::int64_t cleanup_at_ms = 0, respawn_at_ms = 0;
         // players
         std::string profession;
@@ -460,6 +469,11 @@ private:
     std::vector<Entity> _others;  // monsters, NPCs and items
     std::set<std::int64_t> _godmode;  // players nothing wounds
     std::size_t _summoned = 0;        // monsters staff added
+    // The highest monster id ever given: a monster taken out never lends its id to a new one.
+    std::int64_t _highest_monster_id = 0;
+    [[nodiscard]] std::int64_t new_monster_id();
+    // A monster of a content kind standing at home on `cell`, as staff bring them.
+    [[nodiscard]] Entity staff_monster(const engine::Value& kind, Cell cell);
     std::int64_t _next_dropped_item = 0;  // piles laid by drops and part pickups
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).

@@ -6,6 +6,7 @@
 // asks to respawn. Out of combat, characters regenerate.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "server/game/regeneration_rules.h"
 #include "server/world/world_sim.h"
@@ -135,7 +136,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
     m.conditions.clear();
     ++m.version;
     m.cleanup_at_ms = now_ms + CORPSE_MS;
-    m.respawn_at_ms = m.cleanup_at_ms + (m.monster_kind ? m.monster_kind->respawn_ms : 15000);
+    m.respawn_at_ms = m.respawns ? m.cleanup_at_ms + (m.monster_kind ? m.monster_kind->respawn_ms : 15000) : INT64_MAX;
     _casts.erase(m.id);
     std::int64_t killer = 0, most = 0;
     for (const auto& [id, damage] : m.damage_by)

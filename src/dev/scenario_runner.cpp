@@ -75,6 +75,7 @@
 #include "src/systems/npc_dialog_manager.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
+#include "src/ui/hud/gm_console.h"
 #include "src/ui/hud/minimap_window.h"
 
 namespace game {
@@ -311,6 +312,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_event_plan_waves", [](GameRoot& root) { GmEventShowcase::plan_three_waves(root); }},
     {"gm_event_plan_quietly", [](GameRoot& root) { GmEventShowcase::plan_quietly(root); }},
     {"gm_event_announce_wave", [](GameRoot& root) { GmEventShowcase::announce_second_wave(root); }},
+    {"gm_console_open",
+     [](GameRoot& root) {
+         if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
+     }},
     {"gm_decline_trade",
      [](GameRoot& root) {
          // Lyra's trade request, which would stand over the staff window's picture.

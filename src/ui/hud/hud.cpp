@@ -66,6 +66,7 @@
 #include "src/ui/hud/player_status_panel.h"
 #include "src/ui/hud/premium_panel.h"
 #include "src/ui/hud/gm_admin_panel.h"
+#include "src/ui/hud/gm_console.h"
 
 namespace game {
 
@@ -164,6 +165,7 @@ void HUD::_build_tree() {
     community->open_private_chat_requested.connect(this, [this](const std::string& name) { open_private_chat_tab(name); });
     root->add_new<PremiumPanel>();
     root->add_new<GmAdminPanel>();
+    root->add_new<GmConsole>();
     root->add_new<QuestTracker>();
     add_new<SplitStackDialog>();
 }

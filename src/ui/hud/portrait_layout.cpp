@@ -16,6 +16,7 @@
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
+#include "src/core/global.h"
 #include "src/map/game_camera.h"
 #include "src/services/game_session_service_new.h"
 #include "src/ui/components/window_skin.h"
@@ -181,8 +182,16 @@ void PortraitLayout::setup(HUD& hud) {
     }
     _tabs = tabs;
 
-    if (GameSessionServiceNew* session = GameSessionServiceNew::get()) {
+    if (GameSessionServiceNew* session = GameSessionServiceNew::get())
         session->player_stats_changed.connect(this, &PortraitLayout::_on_stats);
+    if (Global* global = Global::get()) global->language_changed.connect(this, [this](const std::string&) { _apply_texts(); });
+    _apply_texts();
+}
+
+void PortraitLayout::_apply_texts() {
+    for (std::size_t i = 0; i < _tab_buttons.size() && i < TABS.size(); ++i)
+        if (auto* caption = _tab_buttons[i]->get_node_as<engine::Label>("Stack/Caption")) caption->set_text(engine::tr(TABS[i].caption));
+    if (GameSessionServiceNew* session = GameSessionServiceNew::get()) {
         const engine::Value& player = session->get_player_data();
         _on_stats(player.is_object() && player.contains("stats") ? engine::val::get(player, "stats") : player);
     }
@@ -243,6 +252,11 @@ void PortraitLayout::apply(Vector2 screen) {
     _resources->set_size(f.resources.size);
 
     _put(status, {PAD, PAD, 0, 0});
+    if (Control* bars = _hud_node("Control/PlayerStatsContainer"); bars && !_hidden_bars) {
+        _hidden_bars = bars;
+        _bars_were_visible = bars->is_visible();
+        bars->hide();
+    }
     if (Control* minimap = _hud_node("Control/Minimap"))
         _put(minimap, {f.view.end().x - minimap->get_size().x - PAD, f.view.position.y + PAD, 0, 0});
     const float centre_x = f.view.position.x + f.view.size.x / 2.0f;
@@ -375,6 +389,8 @@ void PortraitLayout::release() {
         control->set_custom_minimum_size(p.min_size);
     }
     _saved.clear();
+    if (Control* bars = _hidden_bars.get()) bars->set_visible(_bars_were_visible);
+    _hidden_bars = {};
     if (auto* equipment = dynamic_cast<EquipmentPanel*>(_hud_node("Control/EquipmentPanel"))) equipment->show_parts(true, true);
     if (TouchControls* touch = _hud ? _hud->touch_controls() : nullptr) {
         touch->show();

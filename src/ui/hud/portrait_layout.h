@@ -90,6 +90,8 @@ private:
     void _close_tab(const std::string& id);
     void _dock_equipment(bool doll);
     void _centre(engine::Control* window);
+    // Tab captions and resource rows in the current language.
+    void _apply_texts();
     void _on_stats(const engine::Value& stats);
     void _set_camera_view(const engine::Rect2& rect);
     [[nodiscard]] engine::Control* _hud_node(const char* path) const;
@@ -99,6 +101,9 @@ private:
     std::string _tab = "equipment";
     Frame _frame;
     std::vector<Placement> _saved;
+    // The landscape health and mana bars: the header's status panel shows both in portrait.
+    engine::ObjectRef<engine::Control> _hidden_bars;
+    bool _bars_were_visible = false;
     std::array<engine::Control*, 4> _covers{};
     engine::Control* _view_frame = nullptr;
     engine::Control* _resources = nullptr;

@@ -12,7 +12,10 @@
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/SpinBox.h"
 #include "src/core/global.h"
+#include "engine/input/InputEventKey.h"
 #include "src/ui/hud/gm_admin_panel.h"
+#include "src/ui/hud/gm_console.h"
+#include "src/ui/hud/hud_hotkeys.h"
 #include "src/ui/hud/gm_items_tab.h"
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_stats_tab.h"
@@ -142,6 +145,24 @@ TEST_F(GmWindowOverTheWire, ASpawnWithoutTheRightClosesTheWindowAndHidesItsButto
     button->pressed.emit();
     settle(3);
     EXPECT_FALSE(panel->is_open().value_or(true)) << "the button does nothing without the right";
+}
+
+TEST_F(GmWindowOverTheWire, TheBackquoteOpensTheLogConsoleForAGameMasterOnly) {
+    auto* console = hud->get_node_as<game::GmConsole>("Control/GMConsole");
+    ASSERT_NE(console, nullptr);
+    const auto backquote = [&] {
+        engine::InputEventKey key(engine::Key::QUOTE_LEFT, true);
+        hud->hotkeys().handle_input(key);
+    };
+    backquote();
+    EXPECT_TRUE(console->is_open().value_or(false));
+    EXPECT_TRUE(console->is_visible());
+    ASSERT_TRUE(reply("player_spawned", {{"player", {{"id", 7}, {"name", "Ann"}}}, {"is_gm", false}}));
+    ASSERT_TRUE(pump_until([&] { return !global->is_gm; }));
+    settle(3);
+    EXPECT_FALSE(console->is_visible()) << "closed when the right is gone";
+    backquote();
+    EXPECT_FALSE(console->is_open().value_or(true));
 }
 
 }  // namespace

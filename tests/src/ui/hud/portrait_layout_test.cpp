@@ -80,9 +80,13 @@ TEST_F(PortraitHud, TwoAppliesThenAReleaseGiveTheLandscapePlacementBack) {
     auto* minimap = node("Control/Minimap");
     const auto status_before = placement(status);
     const auto minimap_before = placement(minimap);
+    auto* bars = node("Control/PlayerStatsContainer");
+    ASSERT_NE(bars, nullptr);
+    ASSERT_TRUE(bars->is_visible());
     to({720, 1560});
     EXPECT_TRUE(layout()->active());
     EXPECT_EQ(status->get_global_rect().position, (Vector2{6, 6}));
+    EXPECT_FALSE(bars->is_visible()) << "the header's status panel shows health and mana; the deck stays clear";
     to({720, 1280});
     EXPECT_FLOAT_EQ(layout()->current().view.size.y, PortraitLayout::view_height({720, 1280}, status->get_size().y + 12));
     to({1280, 720});
@@ -90,6 +94,7 @@ TEST_F(PortraitHud, TwoAppliesThenAReleaseGiveTheLandscapePlacementBack) {
     EXPECT_FALSE(layout()->is_visible());
     EXPECT_EQ(placement(status), status_before);
     EXPECT_EQ(placement(minimap), minimap_before);
+    EXPECT_TRUE(bars->is_visible());
     for (auto* button : hud->touch_controls()->move_buttons) EXPECT_FALSE(button->is_visible());
 }
 
@@ -137,6 +142,22 @@ TEST_F(PortraitHud, ClosingTheDockedWindowKeepsItsTabAndTappingItDocksItAgain) {
     step();
     EXPECT_TRUE(window->is_open().value_or(false));
     EXPECT_EQ(equipment->get_global_rect().position, layout()->current().content.position);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PortraitHud, TabCaptionsFollowALanguageChange) {
+    to({720, 1560});
+    auto* caption = node<engine::Label>("Control/PortraitLayout/Tabs/Equipment/Stack/Caption");
+    ASSERT_NE(caption, nullptr);
+    const std::string english = caption->get_text();
+    engine::TranslationServer::get().set_locale("pl");
+    global->language_changed.emit("pl");
+    EXPECT_EQ(caption->get_text(), engine::tr("HUD_TOOLTIP_EQUIPMENT"));
+    EXPECT_NE(caption->get_text(), english);
+    engine::TranslationServer::get().set_locale("en");
 }
 
 }  // namespace
