@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/SceneTree.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/TabContainer.h"
 #include "src/entities/local_player.h"
 #include "src/game/game_root.h"
-#include "src/services/web_socket_service_new.h"
 #include "src/ui/hud/gm_admin_panel.h"
 #include "src/ui/hud/gm_event_tab.h"
 #include "src/ui/hud/hud.h"
@@ -48,6 +48,7 @@ void lay_out(GameRoot& root, GmEventTab& tab) {
     const std::string second = ids.size() > 1 ? ids[1] : std::string("slime");
     for (int w = 0; w < 3; ++w) tab.add_wave();
     plan.set_message(0, "The orcs gather at the gate!");
+    plan.set_delay(0, 30);
     plan.set_delay(1, 20);
     const engine::Vector2i at = own->actor_target_cell();
     for (const Spot& spot : SPOTS)
@@ -70,12 +71,11 @@ void GmEventShowcase::plan_quietly(GameRoot& root) {
     lay_out(root, *tab);
 }
 
-void GmEventShowcase::announce_second_wave(GameRoot& /*root*/) {
-    WebSocketServiceNew* ws = WebSocketServiceNew::get();
-    if (!ws) return;
-    ws->gm_event_state.emit({{"phase", "countdown"}, {"name", "Orc Raid"}, {"wave", 2}, {"waves", 3}, {"starts_in", 60},
-                             {"alive", 0}, {"total", 4}});
-    ws->gm_event_announce.emit({{"kind", "wave"}, {"text", ""}, {"name", "Orc Raid"}, {"wave", 2}, {"waves", 3}, {"starts_in", 60}});
+void GmEventShowcase::start_plan(GameRoot& root) {
+    GmAdminPanel* window = panel(root);
+    // God mode on, as a staff member at work would have it: the wolves leave the picture alone.
+    if (window) window->godmode_check()->set_pressed(true);
+    if (auto* tab = window ? dynamic_cast<GmEventTab*>(window->tab_page(GmAdminPanel::TAB_EVENT)) : nullptr) tab->start();
 }
 
 }  // namespace game

@@ -311,7 +311,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
     {"gm_event_plan_waves", [](GameRoot& root) { GmEventShowcase::plan_three_waves(root); }},
     {"gm_event_plan_quietly", [](GameRoot& root) { GmEventShowcase::plan_quietly(root); }},
-    {"gm_event_announce_wave", [](GameRoot& root) { GmEventShowcase::announce_second_wave(root); }},
+    {"gm_event_start", [](GameRoot& root) { GmEventShowcase::start_plan(root); }},
     {"gm_console_open",
      [](GameRoot& root) {
          if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);
