@@ -207,7 +207,6 @@ void GmEventTab::render() {
 
 void GmEventTab::_render_header() {
     _name->set_placeholder(engine::tr("GM_EVENT_NAME_PLACEHOLDER"));
-    if (_name->get_text() != _plan->name) _name->set_text(_plan->name);
     const std::int64_t map = _plan->map_id != 0 ? _plan->map_id : current_map();
     const auto known = _map_names.find(map);
     const std::string map_text = known != _map_names.end() && !known->second.empty() ? known->second : std::to_string(map);
