@@ -197,6 +197,7 @@ public:
     struct Kill {
         std::int64_t player_id = 0;
         std::string monster;  // the kind's id
+        std::int64_t monster_entity = 0;  // the fallen monster itself
     };
     static constexpr std::size_t MAX_PENDING_KILLS = 4096;
     [[nodiscard]] std::vector<Kill> take_kills() { return std::exchange(_kills, {}); }
@@ -277,8 +278,24 @@ public:
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
+    // Watching (world_sim_watch.cpp): a viewer whose updates tell what is around another
+    // character (a player, or an NPC by its entity id) instead of around itself; its own
+    // entry still comes first. While the watched one is not in the world the view is its own.
+    void set_view_focus(std::int64_t viewer_id, std::int64_t player_id, std::int64_t npc_id = 0);
+    void clear_view_focus(std::int64_t viewer_id) { _focus.erase(viewer_id); }
+    // The NPC of a content kind ("elder") in the world: its entity id and cell; none when absent.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, Cell>> npc_of_kind(std::string_view kind) const;
+
+    // Instances (a dungeon's run) hold a map of their own: the id its updates name.
+    void set_map_id(std::int64_t id) { _map_id = id; }
+    [[nodiscard]] std::int64_t map_id() const { return _map_id; }
+    // The player's next update names the map again and tells its view afresh (it came from another map).
+    void announce_map(std::int64_t player_id);
+    // The game events of the last tick, with their cells.
+    [[nodiscard]] const std::vector<std::pair<Cell, engine::Value>>& tick_events() const { return _tick_events; }
 
 private:
+    std::int64_t _map_id = 1;
     // PILE is no entity: a changed pile of map objects, keyed by its place in MapObjects::changed().
     enum class Kind { PLAYER, MONSTER, NPC, ITEM, PILE };
     struct Entity {
@@ -480,6 +497,10 @@ private:
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
     std::set<std::int64_t> _held;  // players held where they stand
+    // viewer -> what its view follows: (the watched player, or 0 and the NPC's entity id)
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> _focus;
+    // The cell a viewer's update is built around (world_sim_watch.cpp).
+    [[nodiscard]] Cell view_centre(const Entity& viewer) const;
 };
 
 }  // namespace lw

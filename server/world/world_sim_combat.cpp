@@ -150,7 +150,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
             : 0;
     if (kind)
         for (const auto& [id, damage] : m.damage_by)
-            if (damage > 0 && find(Kind::PLAYER, id) && _kills.size() < MAX_PENDING_KILLS) _kills.push_back({id, kind->id});
+            if (damage > 0 && find(Kind::PLAYER, id) && _kills.size() < MAX_PENDING_KILLS) _kills.push_back({id, kind->id, m.id});
     const auto experience = share_experience(kind ? kind->experience : 0, m.damage_by);
     const auto coins = share_experience(gold, m.damage_by);
     for (std::size_t i = 0; i < experience.size(); ++i) {
