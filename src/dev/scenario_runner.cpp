@@ -49,6 +49,7 @@
 #include "src/dev/inventory_showcase.h"
 #include "src/dev/community_showcase.h"
 #include "src/dev/gm_showcase.h"
+#include "src/dev/gm_event_showcase.h"
 #include "src/ui/overlays/trade_invite_dialog.h"
 #include "src/dev/menu_showcase.h"
 #include "src/dev/docking_showcase.h"
@@ -325,6 +326,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_event_plan_waves", [](GameRoot& root) { GmEventShowcase::plan_three_waves(root); }},
+    {"gm_event_plan_quietly", [](GameRoot& root) { GmEventShowcase::plan_quietly(root); }},
+    {"gm_event_start", [](GameRoot& root) { GmEventShowcase::start_plan(root); }},
     {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
     {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
     {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},

@@ -181,6 +181,8 @@ void GameSessionServiceNew::_on_player_spawned(const Value& spawn) {
         _write("pos_x", val::get_int(position, "x"));
         _write("pos_y", val::get_int(position, "y"));
         _write("pos_z", val::get_int(position, "z"));
+        // The staff tools read the character's map from its record.
+        if (val::has(position, "map_id")) _write("map_id", val::get_int(position, "map_id"));
     }
     if (const std::string map_name = val::get_string(spawn, "map_name"); !map_name.empty()) _write("map_name", map_name);
     _update_global(true);

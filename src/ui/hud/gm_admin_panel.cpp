@@ -25,6 +25,7 @@
 #include "src/ui/components/player_search_field.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/hud/gm_event_tab.h"
 #include "src/ui/hud/gm_items_tab.h"
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_monsters_tab.h"
@@ -94,6 +95,7 @@ void GmAdminPanel::_build() {
             case TAB_TELEPORT: page = std::make_unique<GmTeleportTab>(send); break;
             case TAB_MODERATION: page = std::make_unique<GmModerationTab>(send, _confirm); break;
             case TAB_MONSTERS: page = std::make_unique<GmMonstersTab>(send); break;
+            case TAB_EVENT: page = std::make_unique<GmEventTab>(send); break;
             case TAB_SPECTATE: page = std::make_unique<GmSpectateTab>(send); break;
             case TAB_PERF:
                 // The bar goes on the HUD layer, so it stays while the window is closed.
