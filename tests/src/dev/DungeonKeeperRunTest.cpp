@@ -1,4 +1,4 @@
-// A solo dungeon run as a player reaches it: the keeper beside the town's spawn greeted,
+// A solo dungeon run as a player reaches it: a few steps to the keeper west of the spawn, he is greeted,
 // his dungeon page opened and Enter pressed. The local world lists his dungeons, starts
 // the run on its own map and reports its progress; the tracker shows it.
 
