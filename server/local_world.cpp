@@ -207,6 +207,7 @@ std::size_t LocalWorld::tick_now() {
     _companion_lines.clear();
     _sim->tick(sim_now());
     check_trades();
+    play_update_offers();
     count_kills(_sim->take_kills());
     const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
     saves = collect_saves(changes);

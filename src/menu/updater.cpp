@@ -21,6 +21,7 @@
 #include "src/core/web_platform.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/pregame_look.h"
+#include "src/menu/version_label.h"
 #include "src/services/client_update.h"
 #include "src/services/update_archive.h"
 #include "src/services/update_fetch.h"
@@ -62,7 +63,10 @@ fs::path own_executable() {
 Updater::Updater() : engine::Control("Updater") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
     PregameLook::add_background(*this);
-    PregameLook::add_version_label(*this);
+    if (const ConfigService* config = ConfigService::get())
+        PregameLook::add_version_label(*this)->show_version(config->game_version);
+    else
+        PregameLook::add_version_label(*this);
     _footer = add_new<PregameFooter>();
     _retry = add_new<engine::Button>("RetryButton");
     _retry->hide();
