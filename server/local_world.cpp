@@ -59,6 +59,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
     if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
+    if (!_db.ensure_depot_tables()) return "cannot add the depot tables to " + _options.database.string();
     if (!_db.ensure_staff_tables()) return "cannot add the staff tables to " + _options.database.string();
     _credentials = std::make_unique<Credentials>(_db, _options.hash_cost);
     const std::filesystem::path root = _options.data_root;
@@ -98,6 +99,7 @@ std::optional<std::string> LocalWorld::start() {
     }
     if (_options.before_listening) _options.before_listening(*this);
     if (auto problem = load_guilds()) return problem;
+    if (auto problem = load_dungeons()) return problem;
     for (const std::string& name : _options.game_masters)
         if (!_db.set_gm(name, true)) note("gm_grant_unknown_account name=" + name);
 
@@ -155,7 +157,12 @@ void LocalWorld::stop() {
     Saves saves;
     {
         std::lock_guard lock(_mutex);
-        if (was_running && _sim) saves = collect_saves(_sim->take_changes());
+        if (was_running && _sim) {
+            std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+            for (auto& [id, run] : _runs)
+                for (const WorldSim::PlayerChange& c : run->sim().take_changes()) changes.push_back(c);
+            saves = collect_saves(changes);
+        }
     }
     write_saves(saves);
     if (_hash_workers) _hash_workers->stop();
@@ -170,7 +177,10 @@ std::string LocalWorld::chat_ws() const { return _chat_server ? _chat_server->ws
 
 std::size_t LocalWorld::players_in_world() const {
     std::lock_guard lock(_mutex);
-    return _sim ? _sim->player_count() - _companions.size() : 0;
+    if (!_sim) return 0;
+    std::size_t players = _sim->player_count();
+    for (const auto& [id, run] : _runs) players += run->sim().player_count();
+    return players - _companions.size();
 }
 
 void LocalWorld::tick_loop() {
@@ -206,10 +216,27 @@ std::size_t LocalWorld::tick_now() {
     std::vector<std::pair<std::int64_t, std::string>> lines = std::move(_companion_lines);
     _companion_lines.clear();
     _sim->tick(sim_now());
+    play_watches(sim_now());
     check_trades();
     play_update_offers();
     count_kills(_sim->take_kills());
-    const std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+    events_tick(sim_now());
+    std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+    // Each run's instance goes on beside the town; its kills move the run on.
+    for (auto& [run_id, run] : _runs) {
+        run->sim().tick(sim_now());
+        const std::vector<WorldSim::Kill> kills = run->sim().take_kills();
+        count_kills(kills);
+        if (run->absorb_tick(kills)) {
+            if (!run->completed() && run->goal_reached()) complete_run(*run, sim_now());
+            else send_to_run(*run, {{"dungeon_state", run->state(sim_now())}});
+        }
+        for (const WorldSim::PlayerChange& c : run->sim().take_changes()) {
+            if (c.gold > 0 && !run->completed()) run->add_gold(c.gold);
+            changes.push_back(c);
+        }
+    }
+    play_dungeons(sim_now());
     saves = collect_saves(changes);
     // What the tick changed for a character rides in the same frame as its world update, just
     // before it: the client reads the poison's icon and the blow that brought it together.
@@ -276,19 +303,21 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
     static const lwwire::ServerWire encoder(lwwire::game_schema(), true);
     static const char* const ENTRY_RECORDS[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot"};
     const bool any_binary = std::any_of(views.begin(), views.end(), [](const View& v) { return v.session->wire->binary(); });
-    _sim->prepare_views(any_binary ? WorldSim::EntryEncoder([](int list, const Value& entry) -> std::string {
+    const WorldSim::EntryEncoder entry_encoder = any_binary ? WorldSim::EntryEncoder([](int list, const Value& entry) -> std::string {
         try {
             return encoder.record_bytes(ENTRY_RECORDS[list], entry);
         } catch (const std::exception&) {
             return {};  // left as a value: its viewers' frames report what cannot be carried
         }
-    }) : WorldSim::EntryEncoder());
+    }) : WorldSim::EntryEncoder();
+    _sim->prepare_views(entry_encoder);
+    for (auto& [run_id, run] : _runs) run->sim().prepare_views(entry_encoder);
     // Each update reads the world and writes only its viewer's record, so shares of the
     // viewers are built and encoded on the view workers at once while this thread waits.
     auto build = [this, &views](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             View& view = views[i];
-            std::optional<Value> update = _sim->view_update(view.session->selected, view.session->wire->binary());
+            std::optional<Value> update = sim_of(view.session->selected).view_update(view.session->selected, view.session->wire->binary());
             Messages messages = std::move(view.news);
             if (update) {
                 messages.emplace_back("aoi_update", std::move(*update));  // moved: an update is never copied
@@ -341,7 +370,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> LocalWorld::companion(const
 
 std::optional<WorldSim::PlayerState> LocalWorld::player_state(std::int64_t character_id) const {
     std::lock_guard lock(_mutex);
-    return _sim ? _sim->player_state(character_id) : std::nullopt;
+    return _sim ? sim_of(character_id).player_state(character_id) : std::nullopt;
 }
 
 std::size_t LocalWorld::send_to_world(const std::string& name, const Value& body) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <tuple>
 #include <string>
@@ -33,6 +34,10 @@
 
 #include "engine/core/Value.h"
 #include "server/game/crafting_sessions.h"
+#include "server/game/dungeon_catalog.h"
+#include "server/game/dungeon_ready_check.h"
+#include "server/game/dungeon_run.h"
+#include "server/game/depot_store.h"
 #include "server/auth/auth_api.h"
 #include "server/auth/credentials.h"
 #include "server/auth/login_limiter.h"
@@ -41,6 +46,7 @@
 #include "server/game/backpack.h"
 #include "server/game/companion.h"
 #include "server/game/equipment_doll.h"
+#include "server/game/event_runner.h"
 #include "server/game/lobby_rules.h"
 #include "server/game/player_stalls.h"
 #include "server/game/timing_rounds.h"
@@ -157,8 +163,13 @@ public:
     [[nodiscard]] std::size_t players_in_world() const;
     // The companion of that name, if it is in the world: its character id and the player it follows.
     [[nodiscard]] std::optional<std::pair<std::int64_t, std::int64_t>> companion(const std::string& name) const;
+    // The companion of that name leaves the world (a scripted exit); false when it is not in it.
+    bool companion_leaves(const std::string& name);
     // Transactions the store has been given since the start (one per tick with changes at most).
     [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
+    // The dungeon run a character is in (its id), and the monsters of that run's instance.
+    [[nodiscard]] std::optional<std::int64_t> dungeon_run_of(std::int64_t character_id) const;
+    [[nodiscard]] std::vector<WorldSim::MonsterInfo> dungeon_monsters(std::int64_t character_id) const;
     // The world's own view of a character in it (tests look at the fight through it).
     [[nodiscard]] std::optional<WorldSim::PlayerState> player_state(std::int64_t character_id) const;
     // The cell characters enter on when they have none of their own.
@@ -192,6 +203,14 @@ private:
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
         std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
+        // Staff watching (local_world_spectate.cpp): the watched player, or the NPC by its
+        // content key and entity id; when its card last went out.
+        struct Watch {
+            std::int64_t player = 0;
+            std::string npc;
+            std::int64_t npc_id = 0;
+            std::int64_t card_ms = 0;
+        } watch;
         // An offered client update: when it is announced and when the connection is ended (world ms, -1: not due).
         std::int64_t update_offer_ms = -1;
         std::int64_t update_deadline_ms = -1;
@@ -327,6 +346,17 @@ private:
     // The backpack's own requests (local_world_items.cpp): moves inside the backpack, drops on the
     // world, pickups into the backpack and the inspect of a backpack item. Empty when `name` is none of them.
     std::optional<Messages> item_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // Depots and guild stashes (local_world_depot.cpp): a chest of server/data's "depots" opens the
+    // character's and the account's tabs, the guild tab its guild's stash; moves between them and
+    // the backpack. Empty when `name` is none of theirs.
+    std::optional<Messages> depot_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    class DepotDesk;  // what those requests do to the grids, the backpack and the store
+    // The character left the world: its depot and stash view end.
+    void depot_left(std::int64_t character_id);
+    // The character left its guild: its stash view ends, and it is told.
+    void stash_view_out(std::int64_t character_id);
+    // Every viewer of the guild's stash but `except` gets it again (its rights changed, a member moved an item).
+    void push_stash(std::int64_t guild_id, std::int64_t except = 0);
     // Crafting sessions of job skills with recipes (local_world_craft.cpp). Empty when `name` is no craft request.
     std::optional<Messages> craft_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // Stalls (local_world_stalls.cpp): players open, list, unlist and close their own; anyone
@@ -391,6 +421,36 @@ private:
     void companion_join_party(std::int64_t companion_id, std::int64_t party_id);
     // The party's companions follow its leader now; a party of companions alone breaks up.
     void companions_follow(std::int64_t party_id);
+    // Dungeons (local_world_dungeons.cpp): the keepers' lists, entries and the party's vote, and
+    // (local_world_dungeon_runs.cpp) each run in an instance of its map: its progress, its
+    // summary with the rewards, a replay and the way back to town. Empty when `name` is none of them.
+    std::optional<std::string> load_dungeons();
+    std::optional<Messages> dungeon_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // The simulation a character is in: its run's instance, else the town's.
+    WorldSim& sim_of(std::int64_t character_id);
+    [[nodiscard]] const WorldSim& sim_of(std::int64_t character_id) const;
+    [[nodiscard]] DungeonRun* run_of(std::int64_t character_id);
+    // Each tick: the checks' votes and time-outs, the runs' kills, clears, time limits and returns.
+    void play_dungeons(std::int64_t now_ms);
+    // A member who left the world leaves its run and ends its party's vote.
+    void dungeon_member_gone(std::int64_t character_id);
+    struct PendingCheck;
+    std::string check_entry(const DungeonDef& def, const std::vector<std::int64_t>& members, std::string& player);
+    void start_check(std::int64_t leader, const DungeonDef& def, std::vector<std::int64_t> members, const std::string& kind,
+                     std::int64_t from_run);
+    void send_check(const PendingCheck& check);
+    void end_check(std::int64_t leader, bool ok, const std::string& reason, const std::string& player);
+    engine::Value dungeon_look(const CharacterRow& row) const;
+    std::string start_run(const DungeonDef& def, const std::vector<std::int64_t>& members, DungeonRun* from);
+    // Moves a character between simulations, onto `cell` or the nearest free one beside it.
+    void transfer(std::int64_t character_id, WorldSim& from, WorldSim& to, Cell cell);
+    void complete_run(DungeonRun& run, std::int64_t now_ms);
+    void send_to_run(const DungeonRun& run, const Messages& messages);
+    // The member goes back to town (`dungeon_left`); a run left without players ends.
+    void leave_run(std::int64_t character_id);
+    void end_run(std::int64_t run_id);
+    [[nodiscard]] std::vector<std::int64_t> party_or_self(std::int64_t character_id) const;
+    [[nodiscard]] bool in_check(std::int64_t character_id) const;
     // Friends, ranking and search (local_world_social.cpp). Empty when `name` is none of them.
     std::optional<Messages> social_answer(GameSession& session, const std::string& name, const engine::Value& data);
     engine::Value friend_list(std::int64_t account_id);
@@ -429,6 +489,14 @@ private:
     Messages staff_move(GameSession& session, const std::string& command, const engine::Value& data);
     Messages summon_player(GameSession& session, const engine::Value& data);
     Messages moderation_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    // Watching another character (local_world_spectate.cpp): the lists, the start and stop and
+    // the watched hotbar; empty when `command` is none of them. play_watches (every tick) sends
+    // each watcher its target's card every second and ends a watch whose target left.
+    std::optional<Messages> spectate_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    [[nodiscard]] static bool is_spectate_command(const std::string& command);
+    void play_watches(std::int64_t now_ms);
+    engine::Value spectate_card(const GameSession& watcher);
+    engine::Value hotbar_of(std::int64_t character_id);
     Messages player_stats_reply(const CharacterRow& row);
     engine::Value staff_stats(const CharacterRow& row);
     engine::Value staff_item_ids();
@@ -439,6 +507,27 @@ private:
     engine::Value sign_in_ban(std::int64_t account_id);
     // Accounts whose sessions a ban or kick ends once the staff member's answer went out.
     std::vector<std::int64_t> _staff_ended_accounts;
+    // Wave events (local_world_events.cpp): staff's event commands (the right already checked),
+    // the running event at every tick, and its end when the one who started it leaves.
+    Messages event_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    void events_tick(std::int64_t now_ms);
+    void events_left(std::int64_t character_id);
+    // The world as a running event sees it: its monsters in the simulation, its players the
+    // sessions of its channel.
+    class EventWorld : public EventRunner::World {
+    public:
+        explicit EventWorld(LocalWorld& world) : _world(world) {}
+        std::optional<std::int64_t> spawn(const std::string& monster_id, Cell at) override;
+        [[nodiscard]] Presence presence(std::int64_t monster) const override;
+        void remove(std::int64_t monster) override;
+        void tell(std::int64_t channel, const std::string& message, const engine::Value& body) override;
+
+    private:
+        LocalWorld& _world;
+    };
+    EventWorld _event_world{*this};
+    EventRunner _events{_event_world};
+    std::set<std::uint64_t> _event_told;  // sessions of the event's channel that have heard its state
     // The chat socket (local_world_chat.cpp).
     void mount_chat();
     bool admit_chat(const lwnet::HttpExchange& request);
@@ -458,6 +547,9 @@ private:
     Trades _trades;
     engine::Value _content = engine::Value::object();  // server/data: world content and catalogs
     CraftingSessions _crafting;
+    std::map<std::int64_t, Cell> _depot_chests;  // character -> the chest its open depot was opened at
+    std::set<std::int64_t> _stash_viewers;       // characters with their guild's stash open
+    std::map<std::pair<Storage, std::int64_t>, DepotStore> _storage;  // (kind, owner) -> grid, read on first use
     std::map<std::string, ItemFacts> _item_types;       // definition -> what the doll and weights need, read on first use
     Cell _spawn;
     WorldClockPlan _clock;
@@ -490,6 +582,23 @@ private:
         std::string loot_share = "round_robin";
     };
     std::map<std::int64_t, Party> _parties;
+    // Dungeon runs: the catalog, the maps their instances stand on (with the id updates name),
+    // the runs by id, each character's run, and the votes under way by the one who asked.
+    std::unique_ptr<DungeonCatalog> _dungeons;
+    std::map<std::string, std::pair<std::unique_ptr<WorldMap>, std::int64_t>> _instance_maps;
+    std::map<std::int64_t, std::unique_ptr<DungeonRun>> _runs;
+    std::map<std::int64_t, std::int64_t> _run_of;
+    struct PendingCheck {
+        DungeonReadyCheck check;
+        std::int64_t leader = 0;
+        std::int64_t from_run = 0;  // a replay's run
+        std::string name_key;
+        std::vector<std::pair<std::int64_t, std::int64_t>> companion_votes;  // (companion, due ms)
+    };
+    std::map<std::int64_t, PendingCheck> _ready_checks;
+    std::int64_t _next_run_id = 1;
+    std::mt19937_64 _dungeon_random;
+    static constexpr std::size_t MAX_RUNS = 64;
     std::map<std::int64_t, std::int64_t> _party_of;      // character id -> party id
     std::map<std::int64_t, std::int64_t> _party_invite;  // character id -> the party that invited it
     std::int64_t _next_party_id = 1;

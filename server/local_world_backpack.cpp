@@ -99,7 +99,7 @@ void LocalWorld::sync_weapons(std::int64_t character_id) {
     };
     held(EquipmentDoll::MAIN_HAND, wielded.main_def, wielded.main_family);
     held(EquipmentDoll::OFF_HAND, wielded.off_def, wielded.off_family);
-    _sim->set_player_weapons(character_id, std::move(wielded));
+    sim_of(character_id).set_player_weapons(character_id, std::move(wielded));
 }
 
 std::int64_t LocalWorld::carried_weight(std::int64_t character_id) {

@@ -113,7 +113,7 @@ void LocalWorld::store_offline_companions() {
 
 void LocalWorld::play_companions(std::int64_t now_ms) {
     for (const std::unique_ptr<Companion>& companion : _companions) {
-        companion->tick(*_sim, now_ms, _companion_ids);
+        companion->tick(sim_of(companion->id()), now_ms, _companion_ids);
         if (std::optional<std::string> line = companion->take_line()) _companion_lines.emplace_back(companion->id(), *line);
     }
 }

@@ -105,15 +105,21 @@ void LocalWorld::game_close(const lwnet::WsSessionPtr& socket) {
 LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     // What the character had not yet stored goes with it: its cell and its progress.
     Saves saves;
-    if (const std::optional<WorldSim::PlayerState> s = _sim ? _sim->player_state(character_id) : std::nullopt) {
-        saves.positions.push_back({character_id, s->cell.x, s->cell.y, s->cell.z});
+    // A character inside a run keeps its town cell in the store: it comes back in town.
+    const bool in_run = _run_of.contains(character_id);
+    if (const std::optional<WorldSim::PlayerState> s = _sim ? sim_of(character_id).player_state(character_id) : std::nullopt) {
+        if (!in_run) saves.positions.push_back({character_id, s->cell.x, s->cell.y, s->cell.z});
         saves.progress.push_back(progress_row(character_id, *s));
     }
     _hotbar_dirty.erase(character_id);
     end_stall(character_id);  // a stall lasts while its keeper is here
     end_trade(character_id, "partner_left");
+    depot_left(character_id);
     for (const std::unique_ptr<Companion>& companion : _companions) companion->trader().forget(character_id);
-    if (_sim) _sim->remove_player(character_id);
+    if (_sim) {
+        dungeon_member_gone(character_id);
+        _sim->remove_player(character_id);
+    }
     return saves;
 }
 
@@ -196,8 +202,10 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
     if (std::optional<Messages> quests = quest_answer(session, name, data)) return *quests;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
+    if (std::optional<Messages> dungeon = dungeon_answer(session, name, data)) return *dungeon;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
+    if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
     if (name == "client_update_now") {
         if (session.update_deadline_ms >= 0) end_for_update(session);
         return {};
@@ -218,8 +226,8 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const std::string direction = val::get_string(data, "direction");
         if (!WorldSim::direction_offset(direction)) return {{"error", error("INVALID_REQUEST", "unknown direction")}};
-        if (name == "turn") _sim->turn(session.selected, direction);
-        else _sim->step(session.selected, direction, val::get_int(data, "seq"), sim_now());
+        if (name == "turn") sim_of(session.selected).turn(session.selected, direction);
+        else sim_of(session.selected).step(session.selected, direction, val::get_int(data, "seq"), sim_now());
         return {};  // the answer is the own entry of the next world update
     }
     if (name == "npc_talk_request") {
@@ -251,7 +259,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const bool monster = name == "push_monster";
         const std::int64_t target = val::get_int(data, monster ? "monster_id" : "target_player_id");
-        if (_sim->push(session.selected, monster, target, val::get_int(data, "direction", -1)))
+        if (sim_of(session.selected).push(session.selected, monster, target, val::get_int(data, "direction", -1)))
             note(name + " target=" + std::to_string(target));
         return {};  // the push shows in the next world update
     }
@@ -286,7 +294,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
             if (val::get_bool(data, "target_tile_set"))
                 tile = lw::Cell{static_cast<std::int32_t>(val::get_int(data, "target_x")),
                                 static_cast<std::int32_t>(val::get_int(data, "target_y")), 0};
-            if (_sim->use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, sim_now()))
+            if (sim_of(session.selected).use_skill(session.selected, skill, val::get_int(data, "target_id"), tile, sim_now()))
                 note("use_skill " + skill_id);
             return {};
         }
@@ -304,7 +312,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         // Any other action is channelled: its bar runs while the character stays beside the object.
         const lw::Cell at{static_cast<std::int32_t>(val::get_int(data, "x")), static_cast<std::int32_t>(val::get_int(data, "y")),
                           static_cast<std::int32_t>(val::get_int(data, "z"))};
-        if (!_sim->start_action(session.selected, action, at, sim_now()))
+        if (!sim_of(session.selected).start_action(session.selected, action, at, sim_now()))
             return {{"error", error("OUT_OF_RANGE", "too far from the object")}};
         note("action " + std::to_string(action));
         return {};
@@ -321,7 +329,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "use_item" && val::get_int(data, "ground_id") > 0) {
         // A torch or bonfire on the ground: lit or put out; the next world update shows it.
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
-        if (!_sim->toggle_light(session.selected, val::get_int(data, "ground_id")))
+        if (!sim_of(session.selected).toggle_light(session.selected, val::get_int(data, "ground_id")))
             return {{"error", error("INVALID_REQUEST", "nothing to light there")}};
         return {};
     }
@@ -331,9 +339,11 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "respawn") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         // Only the dead rise: a living character's respawn would be a free trip to town.
-        const std::optional<WorldSim::PlayerState> state = _sim->player_state(session.selected);
+        const std::optional<WorldSim::PlayerState> state = sim_of(session.selected).player_state(session.selected);
         if (!state || !state->dead) return {{"error", error("NOT_DEAD", "only the dead respawn")}};
-        _sim->respawn(session.selected, _spawn);
+        // Inside a run the dead rise at its entry; elsewhere in town.
+        const DungeonRun* run = run_of(session.selected);
+        sim_of(session.selected).respawn(session.selected, run ? run->def().entry : _spawn);
         note("respawn id=" + std::to_string(session.selected) + " option=" + val::get_string(data, "option"));
         return {};
     }
@@ -359,6 +369,7 @@ LocalWorld::Messages LocalWorld::move_object(GameSession& session, const Value& 
     };
     const Cell from{coordinate("x"), coordinate("y"), coordinate("z")};
     const Cell to{coordinate("to_x"), coordinate("to_y"), from.z};
+    if (_run_of.contains(session.selected)) return {{"error", error("NOT_MOVABLE", "fixed")}};  // an instance's objects are not stored
     const std::string refused = _sim->move_object(session.selected, coordinate("object_id"), from, to);
     if (refused.empty()) {
         _piles_dirty.insert({from.x, from.y, from.z});  // both piles are stored with the tick's saves

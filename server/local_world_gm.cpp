@@ -83,7 +83,7 @@ Value LocalWorld::staff_stats(const CharacterRow& row) {
     std::int64_t level = row.level, experience = 0, hp = 0, mana = 0, job_level = 1;
     std::vector<std::pair<std::string, std::int64_t>> attributes;
     DerivedStats derived;
-    if (const std::optional<WorldSim::PlayerState> s = _sim->player_state(row.id)) {
+    if (const std::optional<WorldSim::PlayerState> s = sim_of(row.id).player_state(row.id)) {
         level = s->progress.level;
         experience = s->progress.experience;
         hp = s->hp;
@@ -117,7 +117,7 @@ Value LocalWorld::staff_stats(const CharacterRow& row) {
 LocalWorld::Messages LocalWorld::player_stats_reply(const CharacterRow& row) {
     const Value stats = staff_stats(row);
     const double speed = 220.0 + 2.0 * static_cast<double>(val::get_int(stats, "level", 1));
-    return {{"gm_player_stats", {{"stats", stats}, {"speed", speed}, {"is_online", _sim->player_state(row.id).has_value()}}}};
+    return {{"gm_player_stats", {{"stats", stats}, {"speed", speed}, {"is_online", sim_of(row.id).player_state(row.id).has_value()}}}};
 }
 
 std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& session, const std::string& name,
@@ -129,8 +129,8 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
         note("gm_command_refused account=" + std::to_string(session.account_id) + " command=" +
              (plain_id(command) ? command : std::string("?")));
         if (command.rfind("event", 0) == 0)
-            return Messages{{"gm_event_result", {{"ok", false}, {"action", plain_id(command) ? command : ""}, {"reason", "forbidden"}}}};
-        if (command.rfind("spectate", 0) == 0)
+            return Messages{{"gm_event_result", {{"ok", false}, {"action", plain_id(command) ? EventRunner::action_of(command) : ""}, {"reason", "forbidden"}}}};
+        if (is_spectate_command(command))
             return Messages{{"gm_spectate", {{"active", false}, {"reason", "forbidden"}}}};
         return Messages{{"error", error("FORBIDDEN", "staff only")}};
     }
@@ -144,8 +144,8 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
     };
     if (command == "set_godmode") {
         if (!session.in_world) return Messages{{"gm_godmode", {{"enabled", false}}}};
-        _sim->set_godmode(session.selected, val::get_bool(data, "enabled"));
-        return Messages{{"gm_godmode", {{"enabled", _sim->godmode(session.selected)}}}};
+        sim_of(session.selected).set_godmode(session.selected, val::get_bool(data, "enabled"));
+        return Messages{{"gm_godmode", {{"enabled", sim_of(session.selected).godmode(session.selected)}}}};
     }
     if (command == "set_time") {
         if (!_clock.set_hour(val::get_float(data, "hour", -1.0), now_s)) return Messages{{"error", error("INVALID_REQUEST", "an hour is 0 to below 24")}};
@@ -185,15 +185,17 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
         for (const Value* k : staff_monster_kinds())
             if (val::get_string(*k, "kind", val::get_string(*k, "monster_id")) == wanted) kind = k;
         if (!kind) return Messages{{"gm_summon_result", refusal("unknown_monster")}};
-        const std::optional<Cell> at = session.in_world ? _sim->player_cell(session.selected) : std::nullopt;
+        const std::optional<Cell> at = session.in_world ? sim_of(session.selected).player_cell(session.selected) : std::nullopt;
         if (!at) return Messages{{"gm_summon_result", refusal("no_character")}};
-        if (!_sim->summon_monster(*kind, *at)) return Messages{{"gm_summon_result", refusal("no_free_tile")}};
+        if (!sim_of(session.selected).summon_monster(*kind, *at)) return Messages{{"gm_summon_result", refusal("no_free_tile")}};
         return Messages{{"gm_summon_result", {{"ok", true}, {"monster_id", wanted}}}};
     }
     if (command == "teleport" || command == "goto_next" || command == "goto") return staff_move(session, command, data);
+    if (command.rfind("event_", 0) == 0) return event_answer(session, command, data);
     if (command == "summon_player") return summon_player(session, data);
     if (command == "moderation_status" || command == "moderation_list" || ModerationRules::is_measure(command))
         return moderation_answer(session, command, data);
+    if (std::optional<Messages> watched = spectate_answer(session, command, data)) return *watched;
     return Messages{{"error", error("NOT_SUPPORTED", "no such staff command")}};
 }
 
@@ -250,7 +252,7 @@ LocalWorld::Messages LocalWorld::set_player_stats(const Value& data) {
     for (const char* name : ATTRIBUTES)
         if (const auto v = take(name)) stats.attributes.emplace_back(name, *v);
     // The maxima of health and mana follow from level and attributes here: they are checked, not stored.
-    if (_sim->set_staff_stats(row->id, stats)) {
+    if (sim_of(row->id).set_staff_stats(row->id, stats)) {
         if (GameSession* target = in_world_session(row->id)) send_game(*target, {{"player_stats_update", own_stats(row->id)}});
     } else {
         // Offline: the stored record, changed where a value was sent.
@@ -315,6 +317,7 @@ LocalWorld::Messages LocalWorld::give_item(const Value& data) {
 LocalWorld::Messages LocalWorld::staff_move(GameSession& session, const std::string& command, const Value& data) {
     const auto refuse = [](const char* reason) { return Messages{{"gm_teleport_result", refusal(reason)}}; };
     if (!session.in_world) return refuse("no_character");
+    if (_run_of.contains(session.selected)) return refuse("dungeon_map");  // a run's instance is left through its exit
     const std::int64_t map_id = val::get_int(data, "map_id", MAP_ID);
     if (map_id != MAP_ID && map_id != 0) return refuse(command == "teleport" ? "invalid_map" : "cross_map_search");
     Value target = nullptr;

@@ -172,11 +172,13 @@ void LocalWorld::save_and_send_guild(std::int64_t guild_id) {
 void LocalWorld::guild_member_out(std::int64_t guild_id, std::int64_t character_id) {
     const auto found = _guilds.find(guild_id);
     if (found == _guilds.end()) return;
+    stash_view_out(character_id);
     std::erase_if(found->second.members, [&](const GuildMemberRow& m) { return m.character_id == character_id; });
     _guild_of.erase(character_id);
     if (found->second.members.empty()) {
         (void)_db.delete_guild(guild_id);
         _guilds.erase(found);
+        _storage.erase({Storage::GUILD_STASH, guild_id});  // its stash went with it
     } else {
         save_and_send_guild(guild_id);
     }
@@ -360,7 +362,9 @@ std::optional<LocalWorld::Messages> LocalWorld::guild_answer(GameSession& sessio
         const std::vector<GuildMemberRow> members = guild.members;
         (void)_db.delete_guild(guild_id);
         _guilds.erase(guild_id);
+        _storage.erase({Storage::GUILD_STASH, guild_id});  // its stash went with it
         for (const GuildMemberRow& m : members) {
+            stash_view_out(m.character_id);
             _guild_of.erase(m.character_id);
             send_guild_to(m.character_id);
         }
@@ -395,6 +399,7 @@ std::optional<LocalWorld::Messages> LocalWorld::guild_answer(GameSession& sessio
         target->can_withdraw_stash = val::get_bool(data, "allowed");
     }
     save_and_send_guild(guild_id);
+    push_stash(guild_id);  // the stash's viewers see their right as it is now
     return Messages{};
 }
 

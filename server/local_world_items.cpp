@@ -5,8 +5,8 @@
 // inspect of a backpack item or of a ground pile in view. Each change is saved at once and answered with the
 // `inventory_update` of the slots it touched; a refusal is an update carrying only the
 // reason. Moves to, from and within the doll and upgrades set into its items are the
-// doll's (EquipmentDoll). The local world keeps no depot, guild stash or crafting window:
-// moves into or out of them are refused with their reason. The caller holds the world's lock.
+// doll's (EquipmentDoll); those of the depot and the guild stash are the depot's
+// (local_world_depot.cpp). The caller holds the world's lock.
 
 #include <algorithm>
 #include <climits>
@@ -105,13 +105,13 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         const BackpackItem* item = bag.at(*slot);
         if (!item) return refusal("not_found");
         if (quantity > item->count) return refusal("invalid_move");
-        const std::optional<Cell> own = _sim->player_cell(id);
+        const std::optional<Cell> own = sim_of(id).player_cell(id);
         if (!own) return refusal("too_far");
         const Cell cell{cell_coordinate(val::get_int(data, "x")), cell_coordinate(val::get_int(data, "y")), own->z};
-        if (const std::string refused = _sim->drop_refusal(id, cell); !refused.empty()) return refusal(refused);
+        if (const std::string refused = sim_of(id).drop_refusal(id, cell); !refused.empty()) return refusal(refused);
         const std::optional<BackpackItem> taken = bag.take(*slot, quantity);
         if (!taken) return refusal("not_found");
-        _sim->drop_item(cell, taken->def, taken->count, taken->quality);
+        sim_of(id).drop_item(cell, taken->def, taken->count, taken->quality);
         save_backpack(id);
         note("drop_item id=" + std::to_string(id) + " def=" + taken->def + " count=" + std::to_string(taken->count));
         return with_weight(id, {{"inventory_update", inventory_update(id, {*slot})}});
@@ -119,13 +119,13 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
 
     if (name == "move_ground_item") {
         // A pile beside the character, thrown onto a free cell within its reach; it lies there as a new pile.
-        const std::optional<Cell> own = _sim->player_cell(id);
+        const std::optional<Cell> own = sim_of(id).player_cell(id);
         if (!own) return refusal("too_far");
         const Cell cell{cell_coordinate(val::get_int(data, "x")), cell_coordinate(val::get_int(data, "y")), own->z};
-        if (const std::string refused = _sim->drop_refusal(id, cell); !refused.empty()) return refusal(refused);
-        const std::optional<Value> taken = _sim->take_ground_item(id, val::get_int(data, "item_id"), quantity);
+        if (const std::string refused = sim_of(id).drop_refusal(id, cell); !refused.empty()) return refusal(refused);
+        const std::optional<Value> taken = sim_of(id).take_ground_item(id, val::get_int(data, "item_id"), quantity);
         if (!taken) return refusal("not_found");
-        _sim->drop_item(cell, val::get_string(*taken, "item_def_id"), val::get_int(*taken, "quantity", 1),
+        sim_of(id).drop_item(cell, val::get_string(*taken, "item_def_id"), val::get_int(*taken, "quantity", 1),
                         val::get_string(*taken, "quality", "common"));
         note("move_ground_item id=" + std::to_string(id));
         return Messages{};
@@ -139,7 +139,7 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
         std::optional<int> slot = bag_slot(to);
         if (!slot || bag.at(*slot)) slot = bag.first_free();
         if (!slot) return refusal("inventory_full");
-        const std::optional<Value> took = _sim->take_ground_item(id, val::get_int(data, "item_id"), quantity);
+        const std::optional<Value> took = sim_of(id).take_ground_item(id, val::get_int(data, "item_id"), quantity);
         if (!took) return Messages{{"error", Value{{"code", "OUT_OF_RANGE"}, {"message", "step beside the item first"}}}};
         BackpackItem item;
         item.iid = new_iid();
@@ -155,7 +155,7 @@ std::optional<LocalWorld::Messages> LocalWorld::item_answer(GameSession& session
     const std::string purpose = val::get_string(data, "purpose") == "tooltip" ? "tooltip" : "look";
     if (!data.contains("loc")) {
         // A ground pile in view; one out of sight, or gone, gets no answer.
-        const std::optional<Value> pile = _sim->seen_ground_item(id, val::get_int(data, "item_id"));
+        const std::optional<Value> pile = sim_of(id).seen_ground_item(id, val::get_int(data, "item_id"));
         if (!pile) return Messages{};
         return Messages{{"item_info", Value{{"def", val::get_string(*pile, "item_def_id")},
                                             {"count", val::get_int(*pile, "quantity", 1)},

@@ -58,7 +58,7 @@ LocalWorld::Messages LocalWorld::set_outfit(GameSession& session, const Value& d
         if (!is_colour(colour)) return {{"error", error("INVALID_REQUEST", "a colour is #rrggbb")}};
         look[region] = colour;
     }
-    if (!_sim->set_player_outfit(session.selected, look)) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
+    if (!sim_of(session.selected).set_player_outfit(session.selected, look)) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
     _db.set_outfit(session.selected, look.dump());
     note("outfit_set id=" + std::to_string(session.selected) + " outfit=" + id);
     return {};  // every viewer, the wearer too, sees it in the next world update

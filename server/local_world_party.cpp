@@ -41,7 +41,7 @@ Value LocalWorld::party_snapshot(std::int64_t party_id) {
         const std::optional<CharacterRow> row = _db.character(member);
         const bool online = in_world_session(member) != nullptr || _companion_ids.contains(member);
         // The world's own figures while the member is in it; a member away shows none.
-        const std::optional<WorldSim::PlayerState> state = online ? _sim->player_state(member) : std::nullopt;
+        const std::optional<WorldSim::PlayerState> state = online ? sim_of(member).player_state(member) : std::nullopt;
         members.push_back({{"player_id", member},
                            {"name", row ? row->name : "?"},
                            {"level", state ? state->progress.level : row ? row->level : 1},

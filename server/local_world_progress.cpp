@@ -73,7 +73,7 @@ WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arriv
 }
 
 Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
-    const std::optional<WorldSim::PlayerState> s = _sim->player_state(character_id);
+    const std::optional<WorldSim::PlayerState> s = sim_of(character_id).player_state(character_id);
     if (!s) return Value::object();
     const GameRules& rules = _sim->rules();
     const std::int64_t floor = rules.experience_for(s->progress.level);
@@ -112,13 +112,13 @@ std::optional<LocalWorld::Messages> LocalWorld::progress_answer(GameSession& ses
     if (name == "attack") {
         const std::string type = val::get_string(data, "target_type", "monster");
         if (type != "monster") return Messages{{"error", error("INVALID_TARGET", "only monsters can be attacked here")}};
-        if (!_sim->attack(session.selected, val::get_int(data, "target_id")))
+        if (!sim_of(session.selected).attack(session.selected, val::get_int(data, "target_id")))
             return Messages{{"error", error("INVALID_TARGET", "no living target there")}};
         return Messages{};
     }
     std::string refusal;
     if (name == "upgrade_stat") {
-        refusal = _sim->upgrade_stat(session.selected, val::get_string(data, "stat"));
+        refusal = sim_of(session.selected).upgrade_stat(session.selected, val::get_string(data, "stat"));
     } else {
         const std::string skill = val::get_string(data, "skill_id");
         std::int64_t max_level = 0;
@@ -127,7 +127,7 @@ std::optional<LocalWorld::Messages> LocalWorld::progress_answer(GameSession& ses
         // The novice skills stop at their own caps, below the catalog's.
         for (const auto& [id, cap] : CharacterStatRules::NOVICE_SKILL_CAPS)
             if (id == skill) max_level = max_level > 0 ? std::min(max_level, cap) : cap;
-        refusal = _sim->upgrade_skill(session.selected, skill, max_level);
+        refusal = sim_of(session.selected).upgrade_skill(session.selected, skill, max_level);
     }
     if (!refusal.empty()) return Messages{{"error", error("UPGRADE_REFUSED", refusal)}};
     return Messages{};  // the statistics go out with the tick
@@ -200,7 +200,7 @@ void LocalWorld::store_starting_progress(std::int64_t character_id, const std::s
 
 void LocalWorld::reward_job_experience(GameSession& session, std::int64_t gained, Messages& messages) {
     if (!_sim || gained <= 0) return;
-    (void)_sim->add_job_experience(session.selected, gained);
+    (void)sim_of(session.selected).add_job_experience(session.selected, gained);
     messages.emplace_back("exp_reward", Value{{"base_exp", 0}, {"job_exp", gained}});
 }
 
@@ -208,15 +208,16 @@ LocalWorld::Saves LocalWorld::collect_saves(const std::vector<WorldSim::PlayerCh
     Saves saves;
     std::set<std::int64_t> progressed;
     for (const WorldSim::PlayerChange& c : changes) {
-        const std::optional<WorldSim::PlayerState> s = _sim->player_state(c.id);
+        const std::optional<WorldSim::PlayerState> s = sim_of(c.id).player_state(c.id);
         if (!s) continue;
-        if (c.position) saves.positions.push_back({c.id, s->cell.x, s->cell.y, s->cell.z});
+        // A cell of a run's instance is no place to come back to: the store keeps the town's.
+        if (c.position && !_run_of.contains(c.id)) saves.positions.push_back({c.id, s->cell.x, s->cell.y, s->cell.z});
         if (c.stats) progressed.insert(c.id);
     }
     progressed.insert(_hotbar_dirty.begin(), _hotbar_dirty.end());
     _hotbar_dirty.clear();
     for (const std::int64_t id : progressed)
-        if (const std::optional<WorldSim::PlayerState> s = _sim->player_state(id)) saves.progress.push_back(progress_row(id, *s));
+        if (const std::optional<WorldSim::PlayerState> s = sim_of(id).player_state(id)) saves.progress.push_back(progress_row(id, *s));
     for (const auto& [x, y, z] : _piles_dirty) saves.piles.push_back({x, y, z, _sim->objects_at({x, y, z})});
     _piles_dirty.clear();
     return saves;

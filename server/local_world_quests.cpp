@@ -90,7 +90,7 @@ void LocalWorld::quest_changes(std::int64_t character, const std::vector<QuestBo
             if (gold > 0) set_gold(character, gold_of(character) + gold);
             if (gold > 0 || !touched.empty()) out.emplace_back("inventory_update", inventory_update(character, touched, gold > 0));
             if (exp > 0) {
-                (void)_sim->add_experience(character, exp);
+                (void)sim_of(character).add_experience(character, exp);
                 out.emplace_back("exp_reward", Value{{"base_exp", exp}, {"job_exp", 0}});
             }
             note("quest_completed id=" + std::to_string(val::get_int(change.quest, "id")));

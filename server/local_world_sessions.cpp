@@ -24,6 +24,7 @@ LocalWorld::Saves LocalWorld::leave_world(GameSession& session) {
     const std::int64_t character = session.selected;
     Saves saves = leaving(character);  // its stall and trade end, what it had not stored comes back
     session.in_world = false;
+    events_left(character);  // an event it started ends with it
     party_member_gone(character);
     social_left(session.account_id);
     return saves;

@@ -21,24 +21,18 @@ std::optional<int> Backpack::slot_of(std::int64_t iid) const {
     return std::nullopt;
 }
 
-std::optional<int> Backpack::first_free() const {
-    for (int slot = 0; slot < SLOTS; ++slot)
-        if (!_items.contains(slot)) return slot;
+std::optional<int> first_free_of(const std::map<int, BackpackItem>& items, int slots) {
+    for (int slot = 0; slot < slots; ++slot)
+        if (!items.contains(slot)) return slot;
     return std::nullopt;
 }
 
-bool Backpack::put(int slot, BackpackItem item) {
-    if (!valid_slot(slot) || _items.contains(slot) || item.count < 1) return false;
-    _items.emplace(slot, std::move(item));
-    return true;
-}
-
-std::optional<BackpackItem> Backpack::take(int slot, std::int64_t quantity) {
-    const auto it = _items.find(slot);
-    if (it == _items.end() || quantity < 0) return std::nullopt;
+std::optional<BackpackItem> take_from(std::map<int, BackpackItem>& items, int slot, std::int64_t quantity) {
+    const auto it = items.find(slot);
+    if (it == items.end() || quantity < 0) return std::nullopt;
     if (quantity == 0 || quantity >= it->second.count) {
         BackpackItem whole = std::move(it->second);
-        _items.erase(it);
+        items.erase(it);
         return whole;
     }
     BackpackItem part = it->second;
@@ -47,6 +41,16 @@ std::optional<BackpackItem> Backpack::take(int slot, std::int64_t quantity) {
     it->second.count -= quantity;
     return part;
 }
+
+std::optional<int> Backpack::first_free() const { return first_free_of(_items, SLOTS); }
+
+bool Backpack::put(int slot, BackpackItem item) {
+    if (!valid_slot(slot) || _items.contains(slot) || item.count < 1) return false;
+    _items.emplace(slot, std::move(item));
+    return true;
+}
+
+std::optional<BackpackItem> Backpack::take(int slot, std::int64_t quantity) { return take_from(_items, slot, quantity); }
 
 std::vector<int> Backpack::move(int from, int to, std::int64_t quantity, std::int64_t new_iid) {
     const auto source = _items.find(from);

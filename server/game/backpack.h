@@ -31,6 +31,12 @@ struct BackpackItem {
     [[nodiscard]] engine::Value to_wire() const;
 };
 
+// What every grid of items (the backpack, a depot tab, a stash) does alike on its slots: takes
+// `quantity` of a slot's stack (0 or the whole count: all of it; a part has no instance id),
+// and finds the first free slot below `slots`.
+[[nodiscard]] std::optional<BackpackItem> take_from(std::map<int, BackpackItem>& items, int slot, std::int64_t quantity);
+[[nodiscard]] std::optional<int> first_free_of(const std::map<int, BackpackItem>& items, int slots);
+
 class Backpack {
 public:
     static constexpr int TAB = 0;

@@ -411,15 +411,19 @@ std::vector<ItemRow> WorldDatabase::inventory(std::int64_t character_id) {
 void WorldDatabase::set_inventory(std::int64_t character_id, const std::vector<ItemRow>& items) {
     std::lock_guard lock(_mutex);
     Transaction t(_db);
+    if (write_inventory(character_id, items)) t.commit();
+}
+
+bool WorldDatabase::write_inventory(std::int64_t character_id, const std::vector<ItemRow>& items) {
     Statement clear(_db, "DELETE FROM inventory WHERE character_id = ?");
-    if (!clear.bind(1, character_id).run()) return;
+    if (!clear.bind(1, character_id).run()) return false;
     for (const ItemRow& item : items) {
         Statement s(_db, "INSERT INTO inventory (character_id, slot, def, count, quality, sockets) VALUES (?, ?, ?, ?, ?, ?)");
         if (!s.bind(1, character_id).bind(2, item.slot).bind(3, item.def).bind(4, item.count).bind(5, item.quality)
                  .bind(6, item.sockets).run())
-            return;
+            return false;
     }
-    t.commit();
+    return true;
 }
 
 // The doll came after the layouts above; a file of either gains the table on open.

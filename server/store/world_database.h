@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/store/guild_rows.h"
@@ -90,9 +91,24 @@ struct ModerationRow {
     bool lifted = false;
 };
 
+// A character's standing in one dungeon: entries on the day asked for, clears and the best clear time.
+struct DungeonRecord {
+    std::int64_t used_today = 0, clears = 0, best_time_ms = 0;
+};
+
 // A character's quests and bestiary kills, as the world's own JSON texts.
 struct JournalRow {
     std::string quests_json, bestiary_json;
+};
+
+// Where stored items live: a character's own depot, its account's shared depot, a guild's stash.
+enum class Storage { CHARACTER_DEPOT, ACCOUNT_DEPOT, GUILD_STASH };
+
+// One grid's whole contents, for a write that stores several grids together.
+struct StorageRows {
+    Storage kind = Storage::CHARACTER_DEPOT;
+    std::int64_t owner = 0;  // the character, the account or the guild
+    std::vector<EquipmentRow> items;
 };
 
 class WorldDatabase {
@@ -176,6 +192,25 @@ public:
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
 
+    // Dungeon entries and clears (world_database_dungeons.cpp), one row a character and
+    // dungeon; the table is made on first use. `day` counts days since the epoch: entries
+    // of an earlier day are no entries today.
+    bool ensure_dungeon_table();
+    [[nodiscard]] DungeonRecord dungeon_record(std::int64_t character_id, const std::string& dungeon_id, std::int64_t day);
+    bool count_dungeon_entry(std::int64_t character_id, const std::string& dungeon_id, std::int64_t day);
+    // A clear in `time_ms`: the record after it, and whether the time beat the best before (the first always does).
+    std::optional<std::pair<DungeonRecord, bool>> record_dungeon_clear(std::int64_t character_id,
+                                                                       const std::string& dungeon_id, std::int64_t time_ms);
+
+    // Depots and guild stashes (world_database_depot.cpp); the tables are made on first use and
+    // go with their character, account or guild.
+    bool ensure_depot_tables();
+    [[nodiscard]] std::vector<EquipmentRow> stored_items(Storage kind, std::int64_t owner);
+    // The grids and, when given, the character's backpack in one transaction: a move between
+    // them is stored whole or not at all.
+    bool save_storage(const std::vector<StorageRows>& grids, std::int64_t backpack_owner = 0,
+                      const std::vector<ItemRow>* backpack = nullptr);
+
     // Shoved map objects (world_database_map_piles.cpp): the piles of the cells they changed,
     // per map, in the order first changed; the table is made on first use.
     bool ensure_map_pile_table();
@@ -217,6 +252,8 @@ private:
     // Brings an older layout to SCHEMA_VERSION in one transaction; false leaves the file as it was.
     bool upgrade();
     bool ensure_equipment_table();
+    // The backpack's rows replaced, inside the caller's lock and transaction.
+    bool write_inventory(std::int64_t character_id, const std::vector<ItemRow>& items);
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;

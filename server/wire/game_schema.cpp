@@ -16,10 +16,7 @@ constexpr const char* PAYLOAD = "Payload";
 
 // Server messages that the client hands on whole.
 const char* const PASSED_ON[] = {
-    "npc_dungeon_response", "npc_dungeon_result", "dungeon_state", "dungeon_complete",
-    "notice_board", "notice_board_quest_result", "dungeon_ready", "dungeon_ready_result",
-    "friend_request_event", "guild_invite_event", "gm_spectate", "gm_spectate_card", "gm_event_result", "gm_event_state",
-    "gm_event_announce"};
+    "notice_board", "notice_board_quest_result", "friend_request_event", "guild_invite_event"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -78,7 +75,7 @@ const char* const REQUESTS[][2] = {
     {"gm_command", "command:str x:int y:int z:int map_id:int target_name:str player_id:int item_id:str "
                    "quantity:int monster_id:str count:int enabled:bool paused:bool hour:f64 duration_s:int "
                    "reason:str value:str day_duration_seconds:f64 stats:map<str,int> item_def_id:str amount!:int "
-                   "query:str duration:str"},
+                   "query:str duration:str plan:GmEventPlan npc:str"},
 };
 
 // Server messages with the fields the client reads.
@@ -134,6 +131,17 @@ const char* const ANSWERS[][2] = {
     {"exp_reward", "base_exp:int job_exp:int"},
     {"npc_talk_response", "npc_id:int name_key:str text_key:str params:list<union:Param> has_trade:bool "
                           "has_travel:bool has_bank:bool has_dungeons:bool topics:list<NpcTopic>"},
+    // Dungeon runs: the keeper's list and the answers to an entry, the party's vote, the run's
+    // progress and its summary. A zero is news in every count and time.
+    {"npc_dungeon_response", "npc_id:int in_party:bool leader:bool dungeons:list<DungeonListing>"},
+    {"npc_dungeon_result", "ok:bool reason:str player:str"},
+    {"dungeon_ready", "kind:str name_key:str expires_in_ms!:int members:list<DungeonReadyMember>"},
+    {"dungeon_ready_result", "ok:bool reason:str player:str"},
+    {"dungeon_state", "dungeon_id:str name_key:str completed:bool elapsed_ms!:int time_limit_ms!:int return_in_ms!:int "
+                      "bosses_killed!:int bosses_total!:int require_all_monsters:bool monsters_killed!:int "
+                      "monsters_total!:int"},
+    {"dungeon_complete", "dungeon_id:str name_key:str return_in_ms!:int stats:DungeonStats rewards:DungeonRewardTotals "
+                         "members:list<DungeonSummaryMember>"},
     {"dungeon_left", "-"}, {"ranking_response", "mode:str players:list<Payload>"},
     {"friend_list_response", "friends:list<Payload> requests:list<Payload>"},
     {"friend_presence_event", "account_id:int online:bool channel_id:int name:str"},
@@ -160,12 +168,20 @@ const char* const ANSWERS[][2] = {
     {"gm_moderation_list", "entries:list<GmListEntry>"},
     {"gm_ghost", "enabled:bool"}, {"gm_summoned", "channel_id:int"},
     {"gm_spectate_hotbar", "player_id:int hotbar:list<str>"}, {"error", "code:str message:str"},
+    // A wave event: the answer to an event command, its state and its announcements (a count
+    // or a number of seconds at 0 is news).
+    {"gm_event_result", "ok:bool action:str reason:str"},
+    {"gm_event_state", "phase:str name:str wave!:int waves!:int starts_in!:int alive!:int total!:int"},
+    {"gm_event_announce", "kind:str text:str name:str wave!:int waves!:int starts_in!:int"},
     {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
     {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
     {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
-    {"gm_online_list", "players:list<Payload>"}, {"gm_npc_list", "npcs:list<Payload>"},
+    {"gm_online_list", "players:list<GmOnlineRow>"}, {"gm_npc_list", "npcs:list<GmNpcRow>"},
+    {"gm_spectate", "active:bool player_id:int npc:str name:str reason:str"},
+    {"gm_spectate_card", "id:int npc:bool name:str level:int profession:str is_dead:bool hp!:int max_hp:int mana!:int "
+                         "max_mana:int experience!:int exp_to_next:int gold!:int"},
 };
 
 ServerSchema build() {
@@ -191,9 +207,16 @@ ServerSchema build() {
                         "max_mana!:int strength!:int agility!:int vitality!:int intelligence!:int dexterity!:int "
                         "luck!:int job_level!:int outfit:GmOutfit");
     s.record("GmTarget", "name:str id:int");
+    s.record("GmOnlineRow", "id:int name:str level:int profession:str channel_id:int map_name:str in_combat:bool "
+                            "in_dungeon:bool is_dead:bool ghost:bool");
+    s.record("GmNpcRow", "key:str name_key:str map_name:str x!:int y!:int z!:int");
     s.record("GmMeasure", "expires_at!:int reason:str");
     s.record("GmHistory", "at!:int action:str actor_name:str reason:str");
     s.record("GmListEntry", "player_id!:int player_name:str kind:str expires_at!:int reason:str actor_name:str");
+    // A wave event's plan as the planner sends it with "event_start".
+    s.record("GmEventPlacement", "monster_id:str x!:int y!:int z!:int");
+    s.record("GmEventWave", "message:str delay_seconds!:int monsters:list<GmEventPlacement>");
+    s.record("GmEventPlan", "name:str map_id!:int end_message:str waves:list<GmEventWave>");
     // One active condition of a character, as the status icons and effects read it.
     s.record("StatusCondition", "effect_id:int remaining_ms:int sustained:bool value:int source_id:str amount:f64");
     // One member of the own party, as the party window lists it.
@@ -250,6 +273,22 @@ ServerSchema build() {
     s.record("NpcSnapshot", "id:int npc_id:str name:str name_key:str position?:Position facing:dict:directions "
                             "outfit:OutfitLook move_duration_ms:int has_trade:bool has_travel:bool has_bank:bool");
     s.record("NpcTopic", "id:str label_key:str");
+    // The dungeon records: a listing with the character's figures, a member of a vote and of a
+    // summary (the look with plain colour texts: a stored look is never refused on the way).
+    s.record("DungeonRewardItem", "item_id:str quantity:int chance!:f64");
+    s.record("DungeonRewards", "gold!:int exp!:int job_exp!:int items:list<DungeonRewardItem>");
+    s.record("DungeonListing", "id:str name_key:str min_level!:int max_level!:int daily_limit!:int used_today!:int "
+                               "unlimited:bool time_limit_minutes!:int require_all_monsters:bool clears!:int "
+                               "best_time_ms!:int rewards:DungeonRewards unlocked:bool npc_name_key:str "
+                               "locked_members:list<str>");
+    s.record("DungeonOutfit", "id:str outfit_id:str head:str body:str legs:str feet:str");
+    s.record("DungeonReadyMember", "player_id:int name:str level:int hp!:int max_hp!:int mana!:int max_mana!:int "
+                                   "outfit:DungeonOutfit ready:bool");
+    s.record("DungeonLootItem", "item_id:str count:int depot:bool");
+    s.record("DungeonSummaryMember", "player_id:int name:str outfit:DungeonOutfit items:list<DungeonLootItem> "
+                                     "best_time_ms!:int new_record:bool");
+    s.record("DungeonStats", "duration_ms!:int killed!:int damage_dealt!:int damage_taken!:int healed!:int gold_gained!:int");
+    s.record("DungeonRewardTotals", "gold!:int exp!:int job_exp!:int");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "
                                    "sockets:int socketed:list<str> reserved_for:int remaining_ms:int active:bool");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "

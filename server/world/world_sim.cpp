@@ -254,10 +254,18 @@ void WorldSim::add_player(const PlayerInfo& info) {
     _known[info.id] = Known{};
 }
 
+void WorldSim::announce_map(std::int64_t player_id) {
+    if (Entity* player = find(Kind::PLAYER, player_id)) {
+        player->map_changed = true;
+        ++player->version;
+    }
+}
+
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
     _players.erase(id);
     _known.erase(id);
+    _focus.erase(id);
     _casts.erase(id);
     _actions.erase(id);
     _held.erase(id);
@@ -510,6 +518,8 @@ void WorldSim::move_npc(Entity& n, std::int64_t now_ms) {
 
 void WorldSim::tick(std::int64_t now_ms) {
     _deltas.clear();  // a tick's entries are built afresh: some fields change with time alone
+    // An event's corpses cleared away last tick (their viewers have heard so) are gone for good.
+    std::erase_if(_others, [](const Entity& e) { return e.kind == Kind::MONSTER && e.hidden && !e.respawns; });
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);
     _queued_events.clear();
@@ -599,6 +609,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const auto viewer_it = _players.find(viewer_id);
     if (viewer_it == _players.end()) return std::nullopt;
     const Entity& viewer = viewer_it->second;
+    const Cell centre = view_centre(viewer);  // the viewer's own cell, unless it watches someone
     const auto known_it = _known.find(viewer_id);
     if (known_it == _known.end()) return std::nullopt;
     Known& known = known_it->second;
@@ -607,7 +618,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     if (viewer_it->second.map_changed) {
         viewer_it->second.map_changed = false;
         known.seen.clear();
-        map = {{"id", 1}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
+        map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
     }
     const std::uint64_t round = ++known.round;
     Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
@@ -615,8 +626,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     auto consider = [&](const Entity& e) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
-        if (!own && (e.cell.z != viewer.cell.z || std::abs(e.cell.x - viewer.cell.x) > VIEW_RADIUS_X ||
-                     std::abs(e.cell.y - viewer.cell.y) > VIEW_RADIUS_Y))
+        if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
+                     std::abs(e.cell.y - centre.y) > VIEW_RADIUS_Y))
             return;
         auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
         it->second.round = round;
@@ -635,8 +646,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
     for (std::size_t i = 0; i < changed_piles.size(); ++i) {
         const Cell& at = changed_piles[i].cell;
-        if (at.z != viewer.cell.z || std::abs(at.x - viewer.cell.x) > VIEW_RADIUS_X ||
-            std::abs(at.y - viewer.cell.y) > VIEW_RADIUS_Y)
+        if (at.z != centre.z || std::abs(at.x - centre.x) > VIEW_RADIUS_X ||
+            std::abs(at.y - centre.y) > VIEW_RADIUS_Y)
             continue;
         Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
         seen.round = round;
@@ -663,8 +674,8 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     }
     Value events = Value::array();
     for (const auto& [at, event] : _tick_events)
-        if (at.z == viewer.cell.z && std::abs(at.x - viewer.cell.x) <= VIEW_RADIUS_X &&
-            std::abs(at.y - viewer.cell.y) <= VIEW_RADIUS_Y)
+        if (at.z == centre.z && std::abs(at.x - centre.x) <= VIEW_RADIUS_X &&
+            std::abs(at.y - centre.y) <= VIEW_RADIUS_Y)
             events.push_back(event);
     const bool fields_changed = known.fields_version != _fields_version;
     known.fields_version = _fields_version;
@@ -681,7 +692,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     update["items"] = std::move(lists[3]);
     update["removals"] = std::move(removals);
     if (!events.empty()) update["events"] = std::move(events);
-    update["healing_fields"] = healing_fields_on(viewer.cell.z);
+    update["healing_fields"] = healing_fields_on(centre.z);
     return update;
 }
 

@@ -197,6 +197,7 @@ public:
     struct Kill {
         std::int64_t player_id = 0;
         std::string monster;  // the kind's id
+        std::int64_t monster_entity = 0;  // the fallen monster itself
     };
     static constexpr std::size_t MAX_PENDING_KILLS = 4096;
     [[nodiscard]] std::vector<Kill> take_kills() { return std::exchange(_kills, {}); }
@@ -235,6 +236,14 @@ public:
     // A monster of a content kind (a "monsters" or "monster_areas" entry) on a free cell beside `at`:
     // its id, or none when no cell is free or the world holds its most monsters.
     std::optional<std::int64_t> summon_monster(const engine::Value& kind, Cell at);
+    // Monsters of a wave event (world_sim_staff.cpp): one of a content kind on `at`, else on
+    // a free cell beside it, that never comes back after its death (its corpse leaves the
+    // world once cleared away); none when there is no room.
+    std::optional<std::int64_t> place_event_monster(const engine::Value& kind, Cell at);
+    enum class Presence { ALIVE, DEAD, GONE };  // gone: cleared away, taken out, or never there
+    [[nodiscard]] Presence monster_presence(std::int64_t id) const;
+    // Takes a monster out of the world at once; its viewers see it leave with their next update.
+    bool remove_monster(std::int64_t id);
     // While on, nothing wounds the player.
     bool set_godmode(std::int64_t player_id, bool enabled);
     [[nodiscard]] bool godmode(std::int64_t player_id) const { return _godmode.contains(player_id); }
@@ -269,8 +278,24 @@ public:
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
+    // Watching (world_sim_watch.cpp): a viewer whose updates tell what is around another
+    // character (a player, or an NPC by its entity id) instead of around itself; its own
+    // entry still comes first. While the watched one is not in the world the view is its own.
+    void set_view_focus(std::int64_t viewer_id, std::int64_t player_id, std::int64_t npc_id = 0);
+    void clear_view_focus(std::int64_t viewer_id) { _focus.erase(viewer_id); }
+    // The NPC of a content kind ("elder") in the world: its entity id and cell; none when absent.
+    [[nodiscard]] std::optional<std::pair<std::int64_t, Cell>> npc_of_kind(std::string_view kind) const;
+
+    // Instances (a dungeon's run) hold a map of their own: the id its updates name.
+    void set_map_id(std::int64_t id) { _map_id = id; }
+    [[nodiscard]] std::int64_t map_id() const { return _map_id; }
+    // The player's next update names the map again and tells its view afresh (it came from another map).
+    void announce_map(std::int64_t player_id);
+    // The game events of the last tick, with their cells.
+    [[nodiscard]] const std::vector<std::pair<Cell, engine::Value>>& tick_events() const { return _tick_events; }
 
 private:
+    std::int64_t _map_id = 1;
     // PILE is no entity: a changed pile of map objects, keyed by its place in MapObjects::changed().
     enum class Kind { PLAYER, MONSTER, NPC, ITEM, PILE };
     struct Entity {
@@ -306,6 +331,7 @@ private:
         const MonsterKind* monster_kind = nullptr;
         std::vector<std::pair<std::int64_t, std::int64_t>> damage_by;  // (player, damage), for the experience
         bool hidden = false;             // a corpse gone from view, waiting for its respawn
+        bool respawns = true;            // false: an event's monster, gone for good once cleared away
         std::int64_t cleanup_at_ms = 0, respawn_at_ms = 0;
         // players
         std::string profession;
@@ -460,12 +486,21 @@ private:
     std::vector<Entity> _others;  // monsters, NPCs and items
     std::set<std::int64_t> _godmode;  // players nothing wounds
     std::size_t _summoned = 0;        // monsters staff added
+    // The highest monster id ever given: a monster taken out never lends its id to a new one.
+    std::int64_t _highest_monster_id = 0;
+    [[nodiscard]] std::int64_t new_monster_id();
+    // A monster of a content kind standing at home on `cell`, as staff bring them.
+    [[nodiscard]] Entity staff_monster(const engine::Value& kind, Cell cell);
     std::int64_t _next_dropped_item = 0;  // piles laid by drops and part pickups
     std::vector<Portal> _portals;  // stepping on `at` takes a player to `to`, as a change of map
     // The game events of the last tick, with the cell they happened on (viewers near it hear them).
     std::vector<std::pair<Cell, engine::Value>> _tick_events;
     std::unordered_map<std::int64_t, Known> _known;  // by viewer
     std::set<std::int64_t> _held;  // players held where they stand
+    // viewer -> what its view follows: (the watched player, or 0 and the NPC's entity id)
+    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> _focus;
+    // The cell a viewer's update is built around (world_sim_watch.cpp).
+    [[nodiscard]] Cell view_centre(const Entity& viewer) const;
 };
 
 }  // namespace lw

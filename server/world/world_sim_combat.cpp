@@ -6,6 +6,7 @@
 // asks to respawn. Out of combat, characters regenerate.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "server/game/regeneration_rules.h"
 #include "server/world/world_sim.h"
@@ -135,7 +136,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
     m.conditions.clear();
     ++m.version;
     m.cleanup_at_ms = now_ms + CORPSE_MS;
-    m.respawn_at_ms = m.cleanup_at_ms + (m.monster_kind ? m.monster_kind->respawn_ms : 15000);
+    m.respawn_at_ms = m.respawns ? m.cleanup_at_ms + (m.monster_kind ? m.monster_kind->respawn_ms : 15000) : INT64_MAX;
     _casts.erase(m.id);
     std::int64_t killer = 0, most = 0;
     for (const auto& [id, damage] : m.damage_by)
@@ -149,7 +150,7 @@ void WorldSim::monster_dies(Entity& m, std::int64_t now_ms) {
             : 0;
     if (kind)
         for (const auto& [id, damage] : m.damage_by)
-            if (damage > 0 && find(Kind::PLAYER, id) && _kills.size() < MAX_PENDING_KILLS) _kills.push_back({id, kind->id});
+            if (damage > 0 && find(Kind::PLAYER, id) && _kills.size() < MAX_PENDING_KILLS) _kills.push_back({id, kind->id, m.id});
     const auto experience = share_experience(kind ? kind->experience : 0, m.damage_by);
     const auto coins = share_experience(gold, m.damage_by);
     for (std::size_t i = 0; i < experience.size(); ++i) {

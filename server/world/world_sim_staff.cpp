@@ -1,5 +1,6 @@
 // What staff may do to the world directly: set a player down elsewhere, add a monster
-// beside someone, make a player invulnerable, overwrite statistics, and find things by name.
+// beside someone, make a player invulnerable, overwrite statistics, and find things by name;
+// and the monsters of a wave event, which appear on their cells and never come back.
 
 #include <algorithm>
 #include <cctype>
@@ -43,17 +44,19 @@ std::optional<Cell> WorldSim::free_cell_beside(Cell at) const {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> WorldSim::summon_monster(const Value& kind, Cell at) {
-    if (_summoned >= MAX_SUMMONED) return std::nullopt;
-    const std::optional<Cell> cell = free_cell_beside(at);
-    if (!cell) return std::nullopt;
-    std::int64_t id = 0;
+std::int64_t WorldSim::new_monster_id() {
+    std::int64_t id = _highest_monster_id;
     for (const Entity& e : _others)
         if (e.kind == Kind::MONSTER) id = std::max(id, e.id);
+    _highest_monster_id = id == 0 ? 2'000'000 : id + 1;
+    return _highest_monster_id;
+}
+
+WorldSim::Entity WorldSim::staff_monster(const Value& kind, Cell cell) {
     Entity e;
     e.kind = Kind::MONSTER;
-    e.id = id == 0 ? 2'000'000 : id + 1;
-    e.cell = e.home = *cell;
+    e.id = new_monster_id();
+    e.cell = e.home = cell;
     const std::string look = val::get_string(kind, "monster_id");
     e.monster_kind = _rules.monster(val::get_string(kind, "kind", look));
     const std::int64_t hp = e.monster_kind ? e.monster_kind->hp : 30;
@@ -65,9 +68,44 @@ std::optional<std::int64_t> WorldSim::summon_monster(const Value& kind, Cell at)
               {"classification", val::get_string(kind, "classification", "normal")},
               {"disposition", val::get_string(kind, "disposition", behavior == "aggressive" ? "aggressive" : "passive")},
               {"move_duration_ms", SUMMONED_STEP_MS}, {"pushable", val::get_bool(kind, "pushable")}};
-    _others.push_back(std::move(e));
+    return e;
+}
+
+std::optional<std::int64_t> WorldSim::summon_monster(const Value& kind, Cell at) {
+    if (_summoned >= MAX_SUMMONED) return std::nullopt;
+    const std::optional<Cell> cell = free_cell_beside(at);
+    if (!cell) return std::nullopt;
+    _others.push_back(staff_monster(kind, *cell));
     ++_summoned;
     return _others.back().id;
+}
+
+std::optional<std::int64_t> WorldSim::place_event_monster(const Value& kind, Cell at) {
+    const std::optional<Cell> cell =
+        walkable(at) && !occupied_by_blocker(at) ? std::optional<Cell>(at) : free_cell_beside(at);
+    if (!cell) return std::nullopt;
+    Entity e = staff_monster(kind, *cell);
+    e.respawns = false;
+    _others.push_back(std::move(e));
+    return _others.back().id;
+}
+
+WorldSim::Presence WorldSim::monster_presence(std::int64_t id) const {
+    const Entity* m = find_const(Kind::MONSTER, id);
+    if (!m || m->hidden) return Presence::GONE;
+    return m->dead ? Presence::DEAD : Presence::ALIVE;
+}
+
+bool WorldSim::remove_monster(std::int64_t id) {
+    const auto it = std::find_if(_others.begin(), _others.end(),
+                                 [id](const Entity& e) { return e.kind == Kind::MONSTER && e.id == id; });
+    if (it == _others.end()) return false;
+    _others.erase(it);
+    _casts.erase(id);
+    _deltas.erase(key_of(Kind::MONSTER, id));
+    for (auto& [player_id, p] : _players)
+        if (p.target == id) p.target = 0;
+    return true;
 }
 
 bool WorldSim::set_godmode(std::int64_t player_id, bool enabled) {

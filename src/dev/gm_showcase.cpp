@@ -13,6 +13,8 @@
 #include "src/ui/hud/gm_admin_panel.h"
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_perf_tab.h"
+#include "src/ui/hud/gm_spectate_tab.h"
+#include "engine/ui/ItemList.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
 
@@ -92,6 +94,28 @@ void GmShowcase::perf_start(GameRoot& root) {
 
 void GmShowcase::perf_stop(GameRoot& root) {
     if (GmAdminPanel* window = panel(root)) window->perf_tab()->stop_button()->pressed.emit();
+}
+
+void GmShowcase::spectate_tab(GameRoot& root) {
+    if (GmAdminPanel* window = panel(root)) window->tabs()->set_current_tab(GmAdminPanel::TAB_SPECTATE);
+}
+
+void GmShowcase::watch_lyra(GameRoot& root) {
+    GmAdminPanel* window = panel(root);
+    auto* tab = window ? dynamic_cast<GmSpectateTab*>(window->tab_page(GmAdminPanel::TAB_SPECTATE)) : nullptr;
+    if (!tab) return;
+    engine::ItemList* list = tab->list();
+    for (int i = 0; i < list->get_item_count(); ++i)
+        if (list->get_item_text(i).rfind("Lyra", 0) == 0) {
+            list->select(i);
+            list->item_selected.emit(i);
+            tab->watch_button()->pressed.emit();
+            return;
+        }
+}
+
+void GmShowcase::close_window(GameRoot& root) {
+    if (GmAdminPanel* window = panel(root)) window->set_open(false, true);
 }
 
 }  // namespace game

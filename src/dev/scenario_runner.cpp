@@ -264,6 +264,8 @@ constexpr RootCall ROOT_CALLS[] = {
     {"combine_press_button", [](GameRoot& root) { CombineShowcase::press_combine_button(root); }},
     {"depot_sort_by_name", [](GameRoot& root) { DepotShowcase::sort_by_name(root); }},
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
+    {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
+    {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
@@ -314,6 +316,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_ask_ban_lyra", [](GameRoot& root) { GmShowcase::ask_ban_lyra(root); }},
     {"gm_perf_start", [](GameRoot& root) { GmShowcase::perf_start(root); }},
     {"gm_perf_stop", [](GameRoot& root) { GmShowcase::perf_stop(root); }},
+    {"gm_spectate_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
+    {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
+    {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
     {"gm_console_open",
      [](GameRoot& root) {
          if (auto* console = dynamic_cast<GmConsole*>(hud_node(root, "Control/GMConsole"))) console->set_open(true);

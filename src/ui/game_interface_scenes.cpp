@@ -13,7 +13,7 @@
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/hud/scoreboard.h"
 #include "src/ui/overlays/settings_menu.h"
-#include "src/ui/overlays/gm_watch_overlay.h"
+#include "src/ui/overlays/spectate_overlay.h"
 #include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/outfit_panel.h"

@@ -52,4 +52,18 @@ TEST(GameSchema, ShopBankAndTradeAnswersHaveTheirOwnFields) {
     }
 }
 
+TEST(GameSchema, WatchingAnswersHaveTheirOwnFields) {
+    for (const char* message : {"gm_spectate", "gm_spectate_card", "gm_online_list", "gm_npc_list"}) {
+        const lwwire::MessageEntry* entry = lwwire::game_schema().find_message(message, 1);
+        ASSERT_NE(entry, nullptr) << message;
+        EXPECT_NE(entry->record, "Payload") << message;
+    }
+    const std::pair<const char*, const char*> fields[] = {
+        {"gm_spectate", "npc"},         {"gm_spectate", "player_id"},  {"gm_spectate_card", "max_hp"},
+        {"gm_spectate_card", "exp_to_next"}, {"GmOnlineRow", "in_dungeon"}, {"GmOnlineRow", "ghost"},
+        {"GmNpcRow", "name_key"},
+    };
+    for (const auto& [record, field] : fields) EXPECT_NE(member(record, field), nullptr) << record << "." << field;
+}
+
 }  // namespace

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 
 #include "server/game/moderation_rules.h"
-#include "tests/server/local_world_fixture.h"
+#include "tests/server/staff_world_fixture.h"
 
 namespace {
 
@@ -16,62 +15,16 @@ using engine::Value;
 using worldtest::WorldBot;
 namespace val = engine::val;
 
-constexpr const char* PASSWORD = "long enough 1";
-
-class StaffWorldTest : public ::testing::Test {
+class StaffWorldTest : public worldtest::StaffWorldFixture {
 protected:
     void SetUp() override {
-        dir = testfixture::open_user_folder("local_world_staff");
-        lw::LocalWorld::Options o = worldtest::world_options(dir / "local-world.db", true);
-        o.tick_hz = 0;
-        o.clock = [this] { return clock_ms.load(); };
-        world = std::make_unique<lw::LocalWorld>(o);
-        ASSERT_EQ(world->start(), std::nullopt);
-        ann = player("ann", "Ann", true);
-        bob = player("bob", "Bob", false);
-        ASSERT_TRUE(ann && bob);
+        StaffWorldFixture::SetUp();
+        if (HasFatalFailure()) return;
         for (const lw::CharacterRow& row : world->database().characters_named("Brom", 4))
             if (row.name == "Brom") brom = row.id;
         ASSERT_NE(brom, 0);
     }
-    void TearDown() override {
-        ann.reset();
-        bob.reset();
-        world.reset();
-        testfixture::close_user_folder(dir);
-    }
-    void advance(std::int64_t ms) {
-        for (std::int64_t t = 0; t < ms; t += 100) {
-            clock_ms += 100;
-            world->tick_now();
-        }
-    }
-    std::unique_ptr<WorldBot> player(const std::string& account, const std::string& name, bool staff) {
-        auto bot = std::make_unique<WorldBot>(world->auth_url(), world->game_ws());
-        if (!bot->sign_in(account, PASSWORD, true)) return nullptr;
-        if (staff && !world->grant_gm(account)) return nullptr;
-        const std::int64_t id = bot->create_character(name);
-        const std::size_t before = world->players_in_world();
-        std::optional<Value> spawned;
-        if (id <= 0 || !bot->connect() || !(spawned = bot->enter(id)) ||
-            !worldtest::pump_until([&] { return world->players_in_world() > before; }))
-            return nullptr;
-        if (val::get_bool(*spawned, "is_gm") != staff) return nullptr;
-        ids[name] = id;
-        return bot;
-    }
-    // Sends one staff command and waits for the answer of that type.
-    static std::optional<Value> command(WorldBot& bot, const std::string& name, Value params, const std::string& answer) {
-        params["command"] = name;
-        if (!bot.send("gm_command", params)) return std::nullopt;
-        return bot.wait_for(answer, 3000);
-    }
 
-    std::filesystem::path dir;
-    std::atomic<std::int64_t> clock_ms{1'000'000};
-    std::unique_ptr<lw::LocalWorld> world;
-    std::unique_ptr<WorldBot> ann, bob;
-    std::map<std::string, std::int64_t> ids;
     std::int64_t brom = 0;
 };
 

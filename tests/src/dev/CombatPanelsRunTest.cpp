@@ -22,53 +22,13 @@
 #include "src/ui/hud/boss_health_bar.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/scoreboard.h"
-#include "tests/support/fixtures/temp_user_folder.h"
+#include "tests/src/dev/scenario_run_kit.h"
 
 namespace {
 
-class CombatPanelsRun : public ::testing::Test {
+class CombatPanelsRun : public testdev::ScenarioRunKit {
 protected:
-    void SetUp() override {
-        dir = testfixture::open_user_folder("combat_panels_run");
-        testfixture::load_packaged_translations().set_locale("en");
-        engine::Paths::set_data_root(SOURCE_ROOT);
-        engine::Clock::set_manual(true);
-        tree = std::make_unique<engine::SceneTree>();
-        game::add_autoloads(*tree);
-        tree->register_scene("scenes/menu/LoginScreen", [] { return std::make_unique<engine::Node>("LoginScreen"); });
-        game::GameRoot::register_scene(*tree);
-        game::register_game_interface_scenes(*tree);
-    }
-    void TearDown() override {
-        tree.reset();
-        engine::Paths::set_data_root({});
-        testfixture::close_user_folder(dir);
-    }
-    void frame() {
-        if (!dynamic_cast<game::GameRoot*>(tree->get_current_scene())) {
-            engine::NetworkLoop::main().wait(2);
-            tree->step(0.0);
-            return;
-        }
-        engine::Clock::advance_seconds(1.0 / 60.0);
-        tree->step(1.0 / 60.0);
-    }
-    // Plays the scenario until its last step (its end_run); the game scene, or null.
-    game::GameRoot* play_until_done(const char* name) {
-        game::GameTestScene::register_scene(*tree, {name});
-        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
-        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
-            frame();
-            if (!runner() || !runner()->failure().empty()) return nullptr;
-        }
-        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
-    }
-    [[nodiscard]] game::ScenarioRunner* runner() const {
-        return dynamic_cast<game::ScenarioRunner*>(tree->get_root()->get_node(game::ScenarioRunner::NODE_NAME));
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<engine::SceneTree> tree;
+    CombatPanelsRun() : ScenarioRunKit("combat_panels_run") {}
 };
 
 TEST_F(CombatPanelsRun, TheCrosshairsButtonListsTheNearMonstersAndTheBossBarShowsTheBoss) {

@@ -181,6 +181,7 @@ std::vector<Value> sample_actions() {
         {{"id", 4}, {"icon", "fa:solid/fish"}, {"required_item", "fishing_rod"}, {"use_distance", 3}},
         {{"id", 5}, {"use_distance", 1}},
         {{"id", 6}, {"icon", "fa:solid/fire"}, {"shader", "action_glow"}, {"use_distance", 2}},
+        {{"id", 7}, {"icon", "fa:solid/box-archive"}, {"use_distance", 1}},
     };
 }
 
@@ -280,6 +281,8 @@ std::vector<SampleText> sample_texts() {
         {"ACTION_5_DESC", "Wejdź po linie na inne piętro.", "Climb the rope to another floor."},
         {"ACTION_6", "Rozpal", "Kindle"},
         {"ACTION_6_DESC", "Rozpal ognisko, by się ogrzać.", "Kindle the fire to warm yourself."},
+        {"ACTION_7", "Otwórz depozyt", "Open depot"},
+        {"ACTION_7_DESC", "Otwiera depozyt postaci i konta.", "Opens the character's and the account's depot."},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     return texts;

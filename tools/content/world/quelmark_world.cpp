@@ -257,6 +257,7 @@ struct Painter {
         b.object(0, door_x, door_south ? y1 - 1 : y0 + 1, RUG);
         b.object(1, x0 + 2, door_south ? y1 - 2 : y0 + 2, TABLE);
         if (index % 2 == 0) b.object(1, x1 - 1, door_south ? y1 - 1 : y0 + 1, CRATE);
+        if (index == 0) b.object(0, x1 - 2, y0 + 3, DEPOT_CHEST);  // the town's depot, by the review spot inside
         fill(b, 2, x0, y0, x1 + 1, y1 + 1, roof);
         reserved.mark(x0 - 2, y0 - 2, x1 + 3, y1 + 3);
     }

@@ -187,6 +187,22 @@ Image crate() {
     return img;
 }
 
+// A banded chest with a lock: the town's depot.
+Image depot_chest() {
+    Image img(32, 32);
+    fill_rect(img, 3, 12, 26, 18, rgb(0x7a4a26));   // body
+    fill_rect(img, 3, 6, 26, 7, rgb(0x94602f));     // lid
+    fill_rect(img, 3, 6, 26, 2, rgb(0xb07a42));
+    fill_rect(img, 3, 12, 26, 1, rgb(0x4f2f17));    // the lid's seam
+    for (const int x : {7, 23}) fill_rect(img, x, 6, 2, 24, rgb(0x8c8f96));  // iron bands
+    fill_rect(img, 3, 27, 26, 2, rgb(0x5e3a1d));
+    fill_rect(img, 14, 11, 4, 6, rgb(0xd9b04a));    // the lock
+    put(img, 15, 14, rgb(0x3a2a10));
+    put(img, 16, 14, rgb(0x3a2a10));
+    outline(img, OUTLINE);
+    return img;
+}
+
 Image waterfall() {
     Image img(256, 96);
     for (int f = 0; f < 4; ++f) {
@@ -282,6 +298,10 @@ std::vector<SampleObject> sample_objects() {
         {{"kind", "furniture"}, {"category", "storage"}, {"collision", {{0, 0}}}, {"move", {{"range", 1}}},
          {"names", names("Skrzynia", "Crate")}},
         crate());
+    add(DEPOT_CHEST,
+        {{"kind", "furniture"}, {"category", "storage"}, {"collision", {{0, 0}}}, {"action", {{"id", DEPOT_ACTION}}},
+         {"names", names("Skrzynia depozytowa", "Depot chest")}},
+        depot_chest());
     add(WATERFALL,
         {{"kind", "water"}, {"category", "nature"}, {"size", {2, 3}}, {"anchor", {0, 2}}, {"stands", {{0, 2}, {1, 2}}},
          {"collision", {{0, 2}, {1, 2}}}, {"frames", 4}, {"fps", 6}, {"shadow", false}, {"water_effect", 2},
