@@ -215,9 +215,9 @@ public:
         const int a = static_cast<int>(from.slot), b = static_cast<int>(to.slot);
         const std::int64_t iid = w.new_iid();
         bool moved = false;
-        if (from.where == Where::INV) moved = transfer(bag, a, *target_grid, b, quantity, iid);
-        else if (to.where == Where::INV) moved = transfer(*source_grid, a, bag, b, quantity, iid);
-        else moved = transfer(*source_grid, a, *target_grid, b, quantity, iid);
+        if (from.where == Where::INV) moved = lw::transfer(bag, a, *target_grid, b, quantity, iid);
+        else if (to.where == Where::INV) moved = lw::transfer(*source_grid, a, bag, b, quantity, iid);
+        else moved = lw::transfer(*source_grid, a, *target_grid, b, quantity, iid);
         if (!moved) return refused("invalid_move");
 
         std::vector<std::pair<Storage, std::int64_t>> grids;

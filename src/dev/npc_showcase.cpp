@@ -8,7 +8,9 @@
 #include "src/game/game_root.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/npc_dialog_manager.h"
+#include "src/ui/overlays/dungeon_summary.h"
 #include "src/ui/overlays/npc_dialog.h"
+#include "src/ui/overlays/npc_dungeon_layout.h"
 #include "src/ui/overlays/npc_service_layout.h"
 #include "src/ui/overlays/npc_slot_frame.h"
 
@@ -82,6 +84,39 @@ void NpcShowcase::sell_first_potion(GameRoot& root) {
     const std::vector<NpcSlotFrame*> frames = frames_of(dialog->sell_grid.get());
     for (std::size_t i = 0; i < frames.size() && i < carried.size(); ++i)
         if (engine::val::get_string(carried[i], "def") == "health_potion") return click(*tree, frames[i], true);
+}
+
+void NpcShowcase::click_dungeon_page(GameRoot& root) {
+    NPCDialog* dialog = dialog_of(root);
+    engine::SceneTree* tree = root.get_tree();
+    NpcServiceLayout* layout = dialog ? dialog->layout() : nullptr;
+    if (!tree || !layout || layout->service_buttons.size() <= NPCDialog::DUNGEONS) return;
+    if (engine::Button* button = layout->service_buttons[NPCDialog::DUNGEONS].get()) click(*tree, button);
+}
+
+void NpcShowcase::click_dungeon_row(GameRoot& root, int index) {
+    NPCDialog* dialog = dialog_of(root);
+    engine::SceneTree* tree = root.get_tree();
+    NpcDungeonLayout* page = dialog ? dialog->dungeon_layout() : nullptr;
+    if (!tree || !page) return;
+    const std::vector<engine::Button*> rows = page->rows();
+    if (index >= 0 && static_cast<std::size_t>(index) < rows.size()) click(*tree, rows[static_cast<std::size_t>(index)]);
+}
+
+void NpcShowcase::close_dungeon_summary(GameRoot& root) {
+    engine::SceneTree* tree = root.get_tree();
+    engine::Node* hud = tree ? tree->get_first_node_in_group("hud") : nullptr;
+    auto* summary = hud ? hud->get_node_as<DungeonCompleteWindow>(std::string(DungeonCompleteWindow::NODE_NAME)) : nullptr;
+    if (!summary || !summary->title_bar()) return;
+    if (auto* close = summary->title_bar()->get_node_as<engine::Button>("Bar/Row/CloseButton")) click(*tree, close);
+}
+
+long long NpcShowcase::open_npc_id() {
+    engine::SceneTree* tree = engine::SceneTree::current();
+    auto* root = tree ? dynamic_cast<GameRoot*>(tree->get_current_scene()) : nullptr;
+    NPCDialog* dialog = root ? dialog_of(*root) : nullptr;
+    NPCEntity* npc = dialog ? dialog->current_npc() : nullptr;
+    return npc ? static_cast<long long>(npc->npc_external_id) : 0;
 }
 
 }  // namespace game

@@ -126,6 +126,16 @@ Value with_own_id(const std::string& message, Value body) {
             for (Value& member : body["members"]) own(member, "player_id");
         return body;
     }
+    // The run's members and the NPC whose window is open.
+    if (message == "dungeon_ready" || message == "dungeon_complete") {
+        if (body.contains("members") && body["members"].is_array())
+            for (Value& member : body["members"]) own(member, "player_id");
+        return body;
+    }
+    if (message == "npc_talk_response" || message == "npc_dungeon_response") {
+        if (val::get_string(body, "npc_id") == "open") body["npc_id"] = NpcShowcase::open_npc_id();
+        return body;
+    }
     if (message != "aoi_update") return body;
     if (Value& players = body["players"]; players.is_array())
         for (Value& entry : players)
@@ -286,6 +296,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"stall_hover_first_offer", [](GameRoot& root) { StallShowcase::hover_first_offer(root); }},
     {"npc_greet_merchant", [](GameRoot& root) { NpcShowcase::greet_merchant(root); }},
     {"npc_click_trade_page", [](GameRoot& root) { NpcShowcase::click_trade_page(root); }},
+    {"npc_click_dungeon_page", [](GameRoot& root) { NpcShowcase::click_dungeon_page(root); }},
+    {"npc_select_second_dungeon", [](GameRoot& root) { NpcShowcase::click_dungeon_row(root, 1); }},
+    {"dungeon_close_summary", [](GameRoot& root) { NpcShowcase::close_dungeon_summary(root); }},
     {"npc_click_torch_offer", [](GameRoot& root) { NpcShowcase::click_torch_offer(root); }},
     {"npc_sell_first_potion", [](GameRoot& root) { NpcShowcase::sell_first_potion(root); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.

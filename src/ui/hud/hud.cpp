@@ -47,6 +47,8 @@
 #include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/depot_panel.h"
+#include "src/ui/overlays/dungeon_ready_check.h"
+#include "src/ui/overlays/dungeon_summary.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
 #include "src/ui/overlays/trade_invite_dialog.h"
@@ -59,6 +61,7 @@
 #include "src/ui/hud/community_panel.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/quest_tracker.h"
+#include "src/ui/hud/dungeon_tracker.h"
 #include "src/ui/hud/party_panel.h"
 #include "src/ui/hud/battle_list_panel.h"
 #include "src/ui/hud/boss_health_bar.h"
@@ -82,7 +85,7 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 8> OVERLAYS{{
+constexpr std::array<OverlayRow, 10> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
@@ -91,6 +94,9 @@ constexpr std::array<OverlayRow, 8> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DepotPanel>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CraftingWindow>(); }, false, true},
+    // The ready check after the summary: of the two, the one shown last lies on top.
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonCompleteWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonReadyWindow>(); }, false, true},
 }};
 
 Control* host(Control* parent, const char* name) {
@@ -167,6 +173,7 @@ void HUD::_build_tree() {
     root->add_new<GmAdminPanel>();
     root->add_new<GmConsole>();
     root->add_new<QuestTracker>();
+    root->add_new<DungeonTracker>();
     add_new<SplitStackDialog>();
 }
 

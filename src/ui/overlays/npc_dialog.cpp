@@ -32,6 +32,7 @@
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/overlays/npc_dialog_style.h"
+#include "src/ui/overlays/npc_dungeon_layout.h"
 #include "src/ui/overlays/npc_service_layout.h"
 #include "src/ui/overlays/npc_service_style.h"
 
@@ -136,6 +137,8 @@ void NPCDialog::_build() {
 
     _layout = std::make_unique<NpcServiceLayout>(*this);
     _layout->build();
+    _dungeons = std::make_unique<NpcDungeonLayout>(*this);
+    _dungeons->build();
     for (int page = 0; page < PAGE_COUNT; ++page) pages->set_tab_hidden(page, _page_hidden[page]);
     _layout->sync_navigation();
 }
@@ -424,7 +427,7 @@ void NPCDialog::_on_page_changed(int page) {
     if (page == TRADE) ws->send_npc_trade_request(id);
     else if (page == BANK) ws->send_npc_bank_request(id);
     else if (page == TRAVEL) ws->send_npc_travel_request(id);
-    else if (page == DUNGEONS) ws->send_npc_dungeon_request(id);
+    else if (page == DUNGEONS && _dungeons) _dungeons->request(id);
 }
 
 }  // namespace game

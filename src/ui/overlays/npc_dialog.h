@@ -36,6 +36,7 @@
 
 namespace game {
 
+class NpcDungeonLayout;
 class NpcServiceLayout;
 
 class NPCDialog : public engine::Control, public NPCDialogView {
@@ -135,6 +136,7 @@ public:
     [[nodiscard]] engine::Control* topics_scroll() const;
     [[nodiscard]] engine::Control* topics_rule() const;
     [[nodiscard]] NpcServiceLayout* layout() const { return _layout.get(); }
+    [[nodiscard]] NpcDungeonLayout* dungeon_layout() const { return _dungeons.get(); }
     [[nodiscard]] engine::Control* buy_dialog() const { return _buy_dialog.get(); }
     [[nodiscard]] engine::HSlider* buy_slider() const { return _buy_slider.get(); }
     [[nodiscard]] engine::Button* buy_accept() const { return _buy_accept.get(); }
@@ -195,6 +197,7 @@ private:
     engine::ObjectRef<engine::Button> _buy_accept, _sell_all_confirm;
     engine::ObjectRef<engine::Label> _buy_total, _sell_all_text;
     std::unique_ptr<NpcServiceLayout> _layout;
+    std::unique_ptr<NpcDungeonLayout> _dungeons;
     std::vector<std::string> _topic_ids;
     std::string _selected_topic_id;
     bool _page_hidden[PAGE_COUNT] = {false, true, true, true, true};

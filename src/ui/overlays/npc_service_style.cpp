@@ -1,9 +1,15 @@
 #include "src/ui/overlays/npc_service_style.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+
+#include "engine/core/ObjectRef.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/GridContainer.h"
+#include "engine/ui/HBoxContainer.h"
+#include "engine/ui/VBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
@@ -121,6 +127,65 @@ std::unique_ptr<engine::Control> NpcServiceStyle::empty_slot() {
     slot->add_theme_stylebox_override("panel", slot_style(false));
     slot->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
     return slot;
+}
+
+void NpcServiceStyle::destination_row(engine::Button* row, int number, const std::string& title,
+                                      const std::string& detail, bool affordable) {
+    if (!row) return;
+    using engine::Control;
+    row->set_toggle_mode(true);
+    row->set_clip_contents(true);
+    row->set_custom_minimum_size({0.0f, ROW_MIN_HEIGHT});
+    row->set_text("");
+    for (const char* state : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color",
+                              "font_focus_color"})
+        row->add_theme_color_override(state, {0, 0, 0, 0});
+    const auto plain = Style::surface({0, 0, 0, 0}, {0, 0, 0, 0}, 8.0f);
+    auto chosen = Style::surface(WindowSkin::SELECTED_BG, Style::GOLD, 8.0f);
+    chosen->set_border_width(engine::SIDE_LEFT, 3);
+    row->add_theme_stylebox_override("normal", plain);
+    row->add_theme_stylebox_override("hover", plain);
+    row->add_theme_stylebox_override("pressed", chosen);
+    row->add_theme_stylebox_override("hover_pressed", chosen);
+
+    auto* content = row->add_new<engine::HBoxContainer>("RowContent");
+    content->set_anchors_preset(Control::LayoutPreset::FULL_RECT, true);
+    content->set_offset(engine::SIDE_LEFT, 10.0f);
+    content->set_offset(engine::SIDE_RIGHT, -10.0f);
+    content->set_offset(engine::SIDE_TOP, 8.0f);
+    content->set_offset(engine::SIDE_BOTTOM, -8.0f);
+    content->add_theme_constant_override("separation", 8);
+    content->set_mouse_filter(Control::MouseFilter::IGNORE);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", number);
+    auto* index = content->add_new<engine::Label>("Number");
+    index->set_text(digits);
+    index->add_theme_font_size_override("font_size", 12);
+    index->add_theme_color_override("font_color", Style::GOLD);
+    index->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* column = content->add_new<engine::VBoxContainer>("Text");
+    column->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    column->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
+    column->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* name = column->add_new<engine::Label>("Title");
+    name->set_text(title);
+    name->add_theme_font_size_override("font_size", 13);
+    name->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
+    name->set_mouse_filter(Control::MouseFilter::IGNORE);
+    auto* line = column->add_new<engine::Label>("Detail");
+    caption(line);
+    line->set_text(detail);
+    line->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
+    line->add_theme_color_override("font_color", affordable ? Style::GOLD : UNAFFORDABLE);
+    line->set_mouse_filter(Control::MouseFilter::IGNORE);
+    // Wrapped text makes the row taller, never shorter than the minimum.
+    engine::ObjectRef<engine::Button> held(row);
+    engine::ObjectRef<engine::VBoxContainer> text(column);
+    column->minimum_size_changed.connect(row, [held, text] {
+        if (engine::Button* r = held.get())
+            if (engine::VBoxContainer* c = text.get())
+                r->set_custom_minimum_size({0.0f, std::max(ROW_MIN_HEIGHT, c->get_combined_minimum_size().y + 18.0f)});
+    });
 }
 
 }  // namespace game

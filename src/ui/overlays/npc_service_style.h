@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Color.h"
+
 namespace engine {
 class Button;
 class Control;
@@ -35,6 +37,13 @@ public:
     // The slot in a frame whose source is its first picture button, with a hover outline.
     [[nodiscard]] static std::unique_ptr<NpcSlotFrame> slot_frame(std::unique_ptr<engine::Control> slot);
     [[nodiscard]] static std::unique_ptr<engine::Control> empty_slot();
+    // A toggle button made a numbered two-line list row (the travel destinations, the
+    // dungeons): the number, the title and a detail in gold when `affordable`, else in
+    // a muted red-brown. The selected (pressed) row alone has a frame and a left bar.
+    static void destination_row(engine::Button* row, int number, const std::string& title, const std::string& detail,
+                                bool affordable);
+    static constexpr float ROW_MIN_HEIGHT = 58.0f;
+    static constexpr engine::Color UNAFFORDABLE{0xc5 / 255.0f, 0x98 / 255.0f, 0x82 / 255.0f};
 };
 
 }  // namespace game

@@ -85,12 +85,7 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
     EXPECT_FALSE(button("PremiumButton")->is_disabled()) << "the premium shop comes with the HUD";
     EXPECT_FALSE(button("CommunityButton")->is_disabled()) << "the community window comes with the HUD";
     EXPECT_FALSE(button("MinimapButton")->is_disabled()) << "the minimap comes with the HUD";
-    EXPECT_TRUE(button("DungeonButton")->is_disabled());
-    add_window("DungeonTracker");
-    button("HamburgerButton")->set_pressed(false);
-    step(0.05, 6);
-    open_menu();
-    EXPECT_FALSE(button("DungeonButton")->is_disabled());
+    EXPECT_FALSE(button("DungeonButton")->is_disabled()) << "the dungeon tracker comes with the HUD";
     // The gradient: dark centre, the glow ring at 0.58, nothing at the edge.
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.0f, 0.78f, 0.27f).a, 0.78f);
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.58f, 0.78f, 0.27f).a, 0.27f);
