@@ -147,7 +147,7 @@ TEST_F(UpdaterTest, EnteringStopsABackgroundDownloadAndAFailedInstallKeepsTheSta
     ASSERT_NE(open_updater(), nullptr);
     EXPECT_FALSE(stage->is_downloading());
     ASSERT_TRUE(wait_status(tr("UPDATER_INSTALL_FAILED"))) << status_text();
-    EXPECT_TRUE(logged("update_background_aborted"));
+    EXPECT_TRUE(pump_until([&] { return logged("update_background_aborted"); }));
     EXPECT_TRUE(fs::is_directory(install / "data/VERSION/inside"));
     EXPECT_EQ(stage->staged_version(), "v2.0.0");
     EXPECT_EQ(update_kit::read_text(stage->staged_zip("data/VERSION")), staged);
