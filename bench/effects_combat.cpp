@@ -20,6 +20,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/AtlasTexture.h"
@@ -34,21 +35,8 @@
 
 namespace {
 
-// Counted while a benchmark asks: the program's own replacement of the global allocator.
-std::atomic<bool> counting{false};
-std::atomic<std::int64_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using bench_alloc::allocations;
+using bench_alloc::counting;
 
 using engine::Vector2;
 

@@ -399,6 +399,9 @@ private:
     void game_close(const lwnet::WsSessionPtr& socket);
     Messages game_answer(GameSession& session, const std::string& name, const engine::Value& data);
     Messages spawn(GameSession& session);
+    // The skill of the profession slot: the main skill of the profession its outfit shows
+    // (server/data's professions), empty for a look of no profession.
+    [[nodiscard]] std::string main_skill_of(const CharacterRow& row) const;
     // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
     [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
     Messages set_outfit(GameSession& session, const engine::Value& data);
@@ -565,6 +568,7 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::set<std::int64_t> _hotbar_dirty;
+    std::map<std::int64_t, std::string> _main_skills;  // character id -> main_skill_of, from its entry
     std::vector<std::unique_ptr<Companion>> _companions;
     std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick
     std::int64_t _companion_line_id = 0;

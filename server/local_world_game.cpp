@@ -4,6 +4,7 @@
 // "error" and the connection stays; a connection that floods is closed.
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -417,6 +418,16 @@ LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& da
     return {{"team_ping", ping}};
 }
 
+std::string LocalWorld::main_skill_of(const CharacterRow& row) const {
+    // "Archer_Female" is an archer's look.
+    const std::string outfit = val::get_string(val::parse(row.outfit_json), "outfit_id");
+    std::string profession = outfit.substr(0, outfit.find('_'));
+    for (char& c : profession) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Value& entry : val::get_array(_content, "professions"))
+        if (!profession.empty() && val::get_string(entry, "id") == profession) return val::get_string(entry, "main_skill");
+    return {};
+}
+
 LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
     const std::optional<CharacterRow> row = _db.character(session.selected);
@@ -436,6 +447,13 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
         if (const std::optional<ProgressRow> progress = _db.progress(row->id))
             if (Value bar = val::parse(progress->hotbar_json); bar.is_array()) stored = _hotbars.emplace(row->id, bar).first;
     player["hotbar"] = stored != _hotbars.end() ? stored->second : val::get_array(_content, "starter_hotbar");
+    // A new character of a profession finds its main skill in the profession slot (the 13th).
+    const std::string main_skill = main_skill_of(*row);
+    _main_skills[row->id] = main_skill;
+    if (!main_skill.empty()) {
+        player["main_skill"] = main_skill;
+        if (Value& bar = player["hotbar"]; stored == _hotbars.end() && bar.is_array() && bar.size() > 12) bar[12] = main_skill;
+    }
     player["skills"] = val::get_object(_content, "starter_skills");
     if (const Value keys = val::parse(_db.hotkeys(session.account_id)); keys.is_object()) player["hotkeys"] = keys;
     player["profession"] = "novice";

@@ -99,6 +99,8 @@ Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
     Value record = {{"hp", s->hp},         {"mana", s->mana},       {"level", s->progress.level},
                     {"stats", std::move(stats)}, {"skills", s->skills}, {"profession", s->profession},
                     {"active_conditions", s->conditions}};
+    if (const auto main = _main_skills.find(character_id); main != _main_skills.end() && !main->second.empty())
+        record["main_skill"] = main->second;
     // The derived values the character window previews come with every update.
     CharacterStatRules::complete_stats_record(record);
     return record;

@@ -293,6 +293,7 @@ WorldSim::StepOutcome WorldSim::step(std::int64_t id, std::string_view direction
     p.last_seq = std::max(p.last_seq, seq);
     ++p.version;
     if (p.dead) return {false, p.cell};  // the dead do not walk
+    stand_up(p);                            // one who plays dead gets up to walk
     // A slowed character's steps take longer, and its pace refills slower.
     const auto duration = static_cast<std::int64_t>(static_cast<double>(MOVE_DURATION_MS) / pace_factor(p));
     const double elapsed = static_cast<double>(now_ms - p.budget_at_ms) / static_cast<double>(duration);
@@ -438,9 +439,9 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     Entity* prey = nullptr;
     std::int64_t best = MONSTER_CHASE_RADIUS + 1;
     if (m.target != 0) {
-        // Provoked: it keeps after the one who struck it, on a leash from home.
+        // Provoked: it keeps after the one who struck it, on a leash from home, unless it plays dead.
         Entity* p = find(Kind::PLAYER, m.target);
-        if (p && !p->dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
+        if (p && !p->dead && !p->playing_dead && p->cell.z == m.cell.z && cell_distance(p->cell, m.home) <= LEASH_CELLS && !safe(p->cell)) {
             prey = p;
             best = cell_distance(p->cell, m.cell);
         } else {
@@ -449,8 +450,8 @@ void WorldSim::move_monster(Entity& m, std::int64_t now_ms) {
     }
     if (!prey && val::get_string(m.full, "behavior") == "aggressive")
         for (auto& [id, p] : _players) {
-            // Stall keepers are left in peace, and no one is hunted into town.
-            if (p.dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
+            // Stall keepers and those playing dead are left in peace, and no one is hunted into town.
+            if (p.dead || p.playing_dead || p.cell.z != m.cell.z || _stalls.contains(id) || safe(p.cell)) continue;
             const std::int64_t d = cell_distance(p.cell, m.cell);
             if (d < best) {
                 best = d;
@@ -568,6 +569,8 @@ Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
     // What changes after the first sight goes out with every entry.
     else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
     else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    // Said on every entry of a player, so a viewer sees it get up again too.
+    if (e.kind == Kind::PLAYER) entry["is_playing_dead"] = e.playing_dead;
     // A stall that opened or closed since the first sight.
     if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
     // Only a look changed in the world rides on later entries; the first sight carries it anyway.

@@ -178,6 +178,7 @@ public:
     static constexpr std::int64_t CHAIN_JUMP_MS = 180;  // how long one jump of a chain shows
     // How far a mobility skill carries its user.
     static constexpr int DASH_CELLS = 2;
+    static constexpr const char* PLAY_DEAD_SKILL = "playdead";
     // An aggressive monster two to four cells from its prey in a straight line winds up a
     // charge this long, then lands beside it; it charges again only after the pause.
     static constexpr std::int64_t CHARGE_CAST_MS = 1000;
@@ -321,6 +322,8 @@ private:
         bool map_changed = false;
         // players: set down by staff; the own next entry tells the client to follow
         bool teleported = false;
+        // players: lying down as if dead (play dead) until they step, use a skill or press it again
+        bool playing_dead = false;
         std::int64_t next_charge_ms = 0;
         // the fight: both kinds
         std::int64_t hp = 0, max_hp = 0, mana = 0;
@@ -394,13 +397,19 @@ private:
     void wound(Entity& victim, std::int64_t attacker_id, std::int64_t amount, std::int64_t now_ms);
     // Conditions (world_sim_conditions.cpp).
     static constexpr std::size_t MAX_CONDITIONS = 8;
-    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms);
+    // `sequence`, when an object, rides on the event (the multi-hit strike that laid it).
+    void afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms,
+                 const engine::Value& sequence = engine::Value());
     void conditions_tick(Entity& e, std::int64_t now_ms);
     [[nodiscard]] engine::Value conditions_value(const Entity& e) const;
     [[nodiscard]] double pace_factor(const Entity& e) const;
     // What a landed skill does to its targets and its caster.
+    // A multi-hit strike on one target lands as `hit_count` damage events of the sequence
+    // `sequence_id`, its condition naming the sequence too.
     void resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
-                       int radius, std::int64_t now_ms);
+                       int radius, std::int64_t now_ms, std::int64_t sequence_id = 0);
+    void strike_in_sequence(const Entity& caster, Entity& target, const SkillEffect& effect, std::int64_t amount,
+                            std::int64_t sequence_id, std::int64_t now_ms);
     // Why the player may not use the skill now ("cooldown", "mana", "range", "dead_target"), empty when it may.
     [[nodiscard]] std::string skill_refusal(const Entity& player, const engine::Value& skill, std::int64_t target_id,
                                             std::optional<Cell> tile, std::int64_t now_ms) const;
@@ -462,6 +471,12 @@ private:
     void revive(const Entity& caster, std::int64_t target_id);
     // Moves the player up to `cells` along its facing; the use reports the relocation.
     void relocate(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms, int cells = DASH_CELLS);
+    // A charge: up to `cells` straight at a target on the same floor (stopping beside it), else
+    // along the facing.
+    void charge_at(Entity& player, const std::string& skill_id, std::int64_t target_id, std::int64_t cooldown_ms, int cells);
+    // Lies down or stands up again; the entry of every viewer says which.
+    void toggle_play_dead(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms);
+    void stand_up(Entity& player);
     // True when the monster started a charge at its prey (it then stands still until it lands).
     bool start_charge(Entity& monster, const Entity& prey, int distance, std::int64_t now_ms);
     void land_charge(Entity& monster, const PendingCast& cast);

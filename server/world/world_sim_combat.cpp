@@ -195,6 +195,7 @@ void WorldSim::drop_loot(const MonsterKind* kind, Cell at, std::int64_t killer) 
 
 void WorldSim::player_dies(Entity& p) {
     p.dead = true;
+    p.playing_dead = false;
     p.target = 0;
     p.conditions.clear();
     p.full["is_dead"] = true;

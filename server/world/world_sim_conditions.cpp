@@ -13,7 +13,8 @@ namespace lw {
 using engine::Value;
 namespace val = engine::val;
 
-void WorldSim::afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms) {
+void WorldSim::afflict(Entity& target, const ConditionChance& condition, std::int64_t source_id, std::int64_t now_ms,
+                       const Value& sequence) {
     const ConditionRules* rules = _rules.condition(condition.id);
     if (!rules || target.dead || condition.duration_ms <= 0) return;
     auto it = std::find_if(target.conditions.begin(), target.conditions.end(),
@@ -28,9 +29,10 @@ void WorldSim::afflict(Entity& target, const ConditionChance& condition, std::in
     it->source_id = source_id;
     ++target.version;
     if (target.kind == Kind::PLAYER) target.stats_dirty = true;
-    emit(target.cell, Value{{"type", "condition_applied"}, {"source_id", source_id},
-                                                 {"target_id", target.id},
-                                                 {"data", {{"condition_id", rules->id}, {"duration_ms", condition.duration_ms}}}});
+    Value data = {{"condition_id", rules->id}, {"duration_ms", condition.duration_ms}};
+    if (sequence.is_object()) data.update(sequence);
+    emit(target.cell, Value{{"type", "condition_applied"}, {"source_id", source_id}, {"target_id", target.id},
+                            {"data", std::move(data)}});
 }
 
 void WorldSim::conditions_tick(Entity& e, std::int64_t now_ms) {
@@ -125,7 +127,7 @@ void WorldSim::chain_on(const Entity& caster, std::vector<std::int64_t>& struck,
 }
 
 void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::int64_t target_id, std::optional<Cell> tile,
-                             int radius, std::int64_t now_ms) {
+                             int radius, std::int64_t now_ms, std::int64_t sequence_id) {
     const SkillEffect* effect = _rules.skill(skill_id);
     if (!effect || caster.dead) return;
     if (effect->heal > 0) {
@@ -155,6 +157,10 @@ void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::i
         // Found again each time: a death lays loot, which may move the monsters in memory.
         Entity* m = find(Kind::MONSTER, id);
         if (!m || m->dead) continue;
+        if (sequence_id > 0 && effect->hit_count > 1 && !tile) {
+            strike_in_sequence(caster, *m, *effect, amount, sequence_id, now_ms);
+            continue;
+        }
         const std::int64_t dealt = std::min(amount, m->hp);
         emit(caster.cell, Value{{"type", "damage"}, {"source_id", caster.id}, {"target_id", id},
                                                      {"data", {{"amount", dealt}, {"skill_id", skill_id}}}});
@@ -162,6 +168,25 @@ void WorldSim::resolve_skill(Entity& caster, const std::string& skill_id, std::i
         if (!effect->condition.id.empty()) afflict(*m, effect->condition, caster.id, now_ms);
         wound(*m, caster.id, dealt, now_ms);
     }
+}
+
+void WorldSim::strike_in_sequence(const Entity& caster, Entity& target, const SkillEffect& effect, std::int64_t amount,
+                                  std::int64_t sequence_id, std::int64_t now_ms) {
+    // The strike's damage shared among its blows (the first ones take the remainder), every
+    // blow its own event of one sequence, all in this update.
+    const std::int64_t hits = effect.hit_count;
+    const std::int64_t dealt = std::min(amount, target.hp);
+    for (std::int64_t i = 0; i < hits; ++i) {
+        Value data = {{"amount", dealt / hits + (i < dealt % hits ? 1 : 0)}, {"skill_id", effect.id},
+                      {"sequence_id", sequence_id}, {"sequence_index", i + 1}, {"sequence_count", hits}};
+        if (i + 1 == hits) data["sequence_end"] = true;
+        emit(caster.cell, Value{{"type", "damage"}, {"source_id", caster.id}, {"target_id", target.id},
+                                {"data", std::move(data)}});
+    }
+    if (target.target == 0) target.target = caster.id;
+    if (!effect.condition.id.empty())
+        afflict(target, effect.condition, caster.id, now_ms, Value{{"sequence_id", sequence_id}});
+    wound(target, caster.id, dealt, now_ms);
 }
 
 }  // namespace lw

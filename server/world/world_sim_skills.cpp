@@ -61,10 +61,16 @@ bool WorldSim::use_skill(std::int64_t player_id, const Value& skill, std::int64_
         ++user.version;
     }
     if (cooldown > 0) user.cooldowns[skill_id] = now_ms + cooldown;
+    if (skill_id == PLAY_DEAD_SKILL) {
+        toggle_play_dead(user, skill_id, cooldown);
+        return true;
+    }
+    stand_up(user);  // any other skill is a sign of life
     const int radius = static_cast<int>(std::clamp<std::int64_t>(val::get_int(skill, "effect_radius"), 0, 8));
     if (val::get_string(skill, "kind") == "mobility") {
         const int cells = static_cast<int>(std::clamp<std::int64_t>(val::get_int(skill, "range_cells", DASH_CELLS), 1, 8));
-        relocate(player->second, skill_id, cooldown, cells);
+        if (val::get_string(skill, "effect_kind") == "charge") charge_at(user, skill_id, target_id, cooldown, cells);
+        else relocate(user, skill_id, cooldown, cells);
         return true;
     }
     const std::string missile = missile_of(skill);
@@ -110,6 +116,46 @@ void WorldSim::relocate(Entity& player, const std::string& skill_id, std::int64_
         data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
     }
     queue_event(from, {{"type", "skill_use"}, {"source_id", player.id}, {"data", std::move(data)}});
+}
+
+void WorldSim::charge_at(Entity& player, const std::string& skill_id, std::int64_t target_id, std::int64_t cooldown_ms,
+                         int cells) {
+    const Entity* target = target_id != 0 ? character(target_id) : nullptr;
+    if (!target || target->dead || target->cell.z != player.cell.z || target->cell == player.cell) {
+        relocate(player, skill_id, cooldown_ms, cells);
+        return;
+    }
+    // Straight at it, one cell at a time toward its cell, stopping beside it or before anything in the way.
+    const Cell end = target->cell;
+    const Cell from = player.cell;
+    Cell to = from;
+    for (int i = 0; i < cells; ++i) {
+        const Cell next{to.x + (end.x > to.x) - (end.x < to.x), to.y + (end.y > to.y) - (end.y < to.y), to.z};
+        if (next == end || !free_for_step(next)) break;
+        to = next;
+    }
+    Value data = {{"skill_id", skill_id}, {"target_id", target_id}, {"cooldown_ms", cooldown_ms}};
+    if (to != from) {
+        const int dx = to.x - from.x, dy = to.y - from.y;
+        player.facing = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? "right" : "left") : (dy > 0 ? "down" : "up");
+        place(player, to);
+        ++player.version;
+        data["relocation"] = {{"from", {{"x", from.x}, {"y", from.y}}}, {"to", {{"x", to.x}, {"y", to.y}}}, {"z", from.z}};
+    }
+    queue_event(from, {{"type", "skill_use"}, {"source_id", player.id}, {"target_id", target_id}, {"data", std::move(data)}});
+}
+
+void WorldSim::toggle_play_dead(Entity& player, const std::string& skill_id, std::int64_t cooldown_ms) {
+    player.playing_dead = !player.playing_dead;
+    ++player.version;
+    queue_event(player.cell, {{"type", "skill_use"}, {"source_id", player.id},
+                              {"data", {{"skill_id", skill_id}, {"target_id", 0}, {"cooldown_ms", cooldown_ms}}}});
+}
+
+void WorldSim::stand_up(Entity& player) {
+    if (!player.playing_dead) return;
+    player.playing_dead = false;
+    ++player.version;
 }
 
 bool WorldSim::start_charge(Entity& m, const Entity& prey, int distance, std::int64_t now_ms) {
@@ -245,12 +291,14 @@ void WorldSim::land_skill(std::int64_t player_id, const std::string& skill_id, c
     if (cast_id > 0) data["cast_id"] = cast_id;
     if (tile) data["aoe_center"] = cell_record(*tile);
     // A multi-hit strike names its sequence and how many blows it resolved to.
+    std::int64_t sequence_id = 0;
     if (const SkillEffect* effect = _rules.skill(skill_id); effect && effect->hit_count > 1 && target_id != 0) {
-        data["sequence_id"] = _next_sequence_id++;
+        sequence_id = _next_sequence_id++;
+        data["sequence_id"] = sequence_id;
         data["resolved_hit_count"] = effect->hit_count;
     }
     queue_event(at, {{"type", "skill_use"}, {"source_id", player_id}, {"data", std::move(data)}});
-    resolve_skill(player->second, skill_id, target_id, tile, radius, _now_ms);
+    resolve_skill(player->second, skill_id, target_id, tile, radius, _now_ms, sequence_id);
     const Entity* target = target_id != 0 ? character(target_id) : nullptr;
     if (missile.empty() || !target || target->cell.z != at.z || target->cell == at) return;
     const std::int64_t cells = cell_distance(target->cell, at);

@@ -1,7 +1,8 @@
 #pragma once
 // What the fx_caster scenario shows over the game: the relocation pictures of the
 // own character's frame, each held at six moments of its time. A one-tile and a
-// five-tile dash, a three-tile blink, and a two-tile dash under reduced motion.
+// five-tile dash, a three-tile blink, and a two-tile dash under reduced motion; then
+// the Swift Foot pulse, the Renewal aura (moving and still) and the asleep layers.
 
 namespace game {
 

@@ -436,6 +436,16 @@ constexpr RootCall PRESENTATION_CALLS[] = {
     {"dash_self", [](GameRoot&) {
          if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("dash");
      }},
+    // The own character's self-buffs and play dead, as their slots would send them.
+    {"renewal_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("renewal");
+     }},
+    {"swift_foot_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("swift_foot");
+     }},
+    {"play_dead_self", [](GameRoot&) {
+         if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) ws->send_use_skill("playdead");
+     }},
     // Greets the NPC nearest to the own character, as a left click on it would.
     {"greet_nearest_npc", [](GameRoot& root) {
          EntityManager* registry = root.entity_manager();

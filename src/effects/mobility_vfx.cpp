@@ -11,6 +11,7 @@
 #include "src/effects/effect_target.h"
 #include "src/effects/lasting_effect_actor.h"
 #include "src/effects/mobility_presentation_actor.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/stores/skill_catalog.h"
 
@@ -117,15 +118,7 @@ std::shared_ptr<const engine::Shader> MobilityVFX::blink_shader() {
 std::unique_ptr<engine::Sprite2D> MobilityVFX::_copy_sprite(const EntitySpriteSnapshot& snapshot,
                                                             std::string name) const {
     auto sprite = std::make_unique<engine::Sprite2D>(std::move(name));
-    sprite->set_texture(snapshot.texture);
-    sprite->set_centered(snapshot.centered);
-    sprite->set_offset(snapshot.offset);
-    sprite->set_flip_h(snapshot.flip_h);
-    sprite->set_flip_v(snapshot.flip_v);
-    sprite->set_position(snapshot.local_position);
-    sprite->set_rotation(snapshot.rotation);
-    sprite->set_scale(snapshot.scale);
-    sprite->set_texture_filter(engine::TextureFilter::NEAREST);
+    show_snapshot_frame(*sprite, snapshot);
     if (snapshot.material) sprite->set_material(snapshot.material);
     return sprite;
 }
@@ -222,6 +215,17 @@ bool MobilityVFX::configure(std::int64_t new_source_id, std::string_view new_ski
         ghost_count = 2;
         mote_count = BLINK_ORIGIN_MOTE_COUNT + BLINK_DESTINATION_MOTE_COUNT;
     }
+    // Every list a frame records into is sized here, by one recording of the most any frame
+    // draws: a frame of its life allocates nothing.
+    _sizing_draw_lists = true;
+    queue_redraw();
+    update_draw();
+    _sizing_draw_lists = false;
+    for (const auto& child : children())
+        if (auto* item = dynamic_cast<engine::CanvasItem*>(child.get())) {
+            item->queue_redraw();
+            item->update_draw();
+        }
     // The skill id is reduced to name characters and printed as text.
     _finish_configure(effect_name("MobilityVFX", {std::string_view(skill_id), source_id}));
     return true;
@@ -372,7 +376,8 @@ void MobilityVFX::_draw_pixel_ring(Vector2 centre, double radius, const Color& c
     const Vector2 c = rounded(centre);
     const std::array<Vector2, 7> points = {c + Vector2{-r, 0}, c + Vector2{-w, -r}, c + Vector2{w, -r}, c + Vector2{r, 0},
                                            c + Vector2{w, r},  c + Vector2{-w, r},  c + Vector2{-r, 0}};
-    draw_polyline(points, color, 2.0f, false);
+    // Six lines rather than a polyline: a line command holds no list of its own, so a frame allocates nothing.
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) draw_line(points[i], points[i + 1], color, 2.0f, false);
 }
 
 void MobilityVFX::_draw_dash_motes() {
@@ -422,6 +427,13 @@ void MobilityVFX::_draw_blink() {
         const Vector2 size = i % 2 == 0 ? Vector2{2, 2} : Vector2{1, 2};
         draw_rect({rounded(centre - size / 2.0f), size}, color);
     }
+}
+
+void MobilityVFX::_draw() {
+    if (!_sizing_draw_lists) return EffectNode::_draw();
+    // Two rings of six lines and every mote of the blink; a dash draws only its motes.
+    const int most = _dash ? DASH_MOTE_COUNT : 2 * 6 + BLINK_ORIGIN_MOTE_COUNT + BLINK_DESTINATION_MOTE_COUNT;
+    for (int i = 0; i < most; ++i) draw_rect({}, {});
 }
 
 void MobilityVFX::_draw_layers(double /*opacity*/) {

@@ -103,6 +103,7 @@ public:
     int mote_count = 0;
 
     void _process(double delta) override;
+    void _draw() override;
     void _exit_tree() override;
 
 protected:
@@ -142,6 +143,7 @@ private:
     int _token = 0;
     engine::Vector2 _expected;
     bool _released = true;
+    bool _sizing_draw_lists = false;
 };
 
 }  // namespace game

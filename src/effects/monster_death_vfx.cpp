@@ -8,6 +8,7 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "src/effects/effect_kit.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/stores/outfit_colorizer.h"
 
 namespace game {
@@ -47,15 +48,7 @@ bool MonsterDeathVFX::configure(std::int64_t new_source_id, Vector2 world_positi
     duration = DURATION;
     reduced_motion = read_reduced_motion();  // read like every effect; the dissolve has no still form
     auto sprite = std::make_unique<engine::Sprite2D>(std::string(SNAPSHOT_NODE));
-    sprite->set_texture(snapshot.texture);
-    sprite->set_centered(snapshot.centered);
-    sprite->set_offset(snapshot.offset);
-    sprite->set_flip_h(snapshot.flip_h);
-    sprite->set_flip_v(snapshot.flip_v);
-    sprite->set_position(snapshot.local_position);
-    sprite->set_rotation(snapshot.rotation);
-    sprite->set_scale(snapshot.scale);
-    sprite->set_texture_filter(engine::TextureFilter::NEAREST);
+    show_snapshot_frame(*sprite, snapshot);
     const Vector2 size = snapshot.frame_size;
     _snapshot_size = size.x > 0.0f && size.y > 0.0f ? size : snapshot.texture->get_size();
     if (std::shared_ptr<const engine::Shader> shader = dissolve_shader()) {

@@ -13,6 +13,7 @@
 #include "src/effects/effect_anchoring.h"
 #include "src/effects/effect_target.h"
 #include "src/effects/lasting_effect_actor.h"
+#include "src/effects/snapshot_frame.h"
 #include "src/stores/outfit_colorizer.h"
 
 namespace game {
@@ -20,15 +21,6 @@ namespace game {
 using engine::Vector2;
 
 namespace {
-
-std::shared_ptr<const engine::Shader> silhouette_shader() {
-    // One program for every stamp; the path is fixed, never built from input.
-    static std::shared_ptr<const engine::Shader> shader;
-    if (!shader)
-        if (const auto path = engine::Paths::data_path(SwiftFootTrailVFX::SILHOUETTE_SHADER))
-            shader = engine::Shader::load(path->string());
-    return shader;
-}
 
 bool alive(const engine::Node* node) { return node && !node->is_queued_for_deletion(); }
 
@@ -38,6 +30,14 @@ bool regular_locomotion(const engine::Node2D& node) {
 }
 
 }  // namespace
+
+std::shared_ptr<const engine::Shader> SwiftFootTrailVFX::silhouette_shader() {
+    // One program for every stamp and pulse; the path is fixed, never built from input.
+    static std::shared_ptr<const engine::Shader> shader;
+    if (!shader)
+        if (const auto path = engine::Paths::data_path(SILHOUETTE_SHADER)) shader = engine::Shader::load(path->string());
+    return shader;
+}
 
 SwiftFootTrailVFX::SwiftFootTrailVFX(Clock clock) : engine::Node2D(std::string(NODE_NAME)), _clock(std::move(clock)) {
     set_process(true);
@@ -246,15 +246,7 @@ void SwiftFootTrailVFX::_emit_stamp(std::int64_t source_id, Vector2 at, int floo
     s.root->show();
     s.root->set_meta("source_id", source_id);
     s.root->set_meta("serial", s.serial);
-    engine::Sprite2D& sprite = *s.sprite;
-    sprite.set_texture(snapshot.texture);
-    sprite.set_centered(snapshot.centered);
-    sprite.set_offset(snapshot.offset);
-    sprite.set_flip_h(snapshot.flip_h);
-    sprite.set_flip_v(snapshot.flip_v);
-    sprite.set_position(snapshot.local_position);
-    sprite.set_rotation(snapshot.rotation);
-    sprite.set_scale(snapshot.scale);
+    show_snapshot_frame(*s.sprite, snapshot);
     if (s.material) {
         s.material->set_shader_parameter("tint_color", TRAIL_TINT);
         s.material->set_shader_parameter("mix_amount", TRAIL_MIX_AMOUNT);

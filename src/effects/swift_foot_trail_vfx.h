@@ -18,6 +18,7 @@
 #include "src/effects/swift_foot_trail_link.h"
 
 namespace engine {
+class Shader;
 class ShaderMaterial;
 class Sprite2D;
 }  // namespace engine
@@ -49,6 +50,8 @@ public:
 
     // Without a clock: the engine's monotonic milliseconds.
     explicit SwiftFootTrailVFX(Clock clock = {});
+    // The silhouette program the trail and the cast pulse share; null when its file is missing.
+    [[nodiscard]] static std::shared_ptr<const engine::Shader> silhouette_shader();
 
     // False (nothing changed) without a snapshot provider.
     bool configure(SnapshotProvider snapshot, BudgetProvider budget = {});

@@ -63,6 +63,8 @@ class HealingFieldVFX;
 class SwiftFootTrailVFX;
 class EntityConditionVFX;
 class MobilityVFX;
+class SwiftFootVFX;
+class RenewalVFX;
 
 class TransientVFXHost : public engine::Node2D {
 public:
@@ -155,8 +157,12 @@ public:
                                             engine::Node* source_node, engine::Node* target_node);
     ArcherSkillVFX* spawn_archer_target_vfx(std::int64_t source, std::int64_t target, const std::string& skill,
                                             engine::Node* source_node, engine::Node* target_node);
-    void spawn_swift_foot(std::int64_t source, engine::Node*) { calls.add("spawn_swift_foot", std::to_string(source)); }
-    void spawn_renewal(std::int64_t source, engine::Node*) { calls.add("spawn_renewal", std::to_string(source)); }
+    // The burst on a Swift Foot caster: one per source (a recast restarts it), at most
+    // MAX_SWIFT_FOOT_EFFECTS at once, and only while SWIFT_FOOT_RESERVED_SLOTS of the cap stay free.
+    SwiftFootVFX* spawn_swift_foot(std::int64_t source, engine::Node* source_node);
+    // The aura under a Renewal caster; a second cast while it plays answers the running one.
+    RenewalVFX* spawn_renewal(std::int64_t source, engine::Node* source_node);
+    [[nodiscard]] int swift_foot_effect_count();
     // On the target, turned from the attacker (or from the target's own drawn point without one).
     BladeWhirlVFX* spawn_blade_whirl(std::int64_t source, std::int64_t target, engine::Node* target_node,
                                      int hit_count = 8, engine::Node* source_node = nullptr);
@@ -301,6 +307,10 @@ private:
     // The last steps of every request: configured and admitted, else freed at once.
     template <class T, class Configure>
     T* _build(Configure&& configure);
+    // Frees at once every admitted effect of exactly class T with that source, one waiting for
+    // its deferred free too.
+    template <class T>
+    void _retire_for_source(std::int64_t source);
     // Live admitted effects of exactly class T (a copy: the caller may free them).
     template <class T>
     std::vector<T*> _live_of();

@@ -75,8 +75,10 @@ public:
         players = engine::val::get_array(login.body, "players");
         return !token.empty();
     }
-    std::int64_t create_character(const std::string& name) {
-        const HttpAnswer created = http_call(_game, http::verb::post, "/players", {{"name", name}, {"gender", 0}}, token);
+    std::int64_t create_character(const std::string& name, const std::string& outfit_id = "") {
+        Value body = {{"name", name}, {"gender", 0}};
+        if (!outfit_id.empty()) body["outfit_id"] = outfit_id;
+        const HttpAnswer created = http_call(_game, http::verb::post, "/players", body, token);
         return created.status == 201 ? engine::val::get_int(created.body, "id") : 0;
     }
     // Ticket, socket, hello; true when the codec is ready. `channel_path` is the channel's

@@ -6,6 +6,7 @@
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
+#include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
 #include "tools/dev/weather_motion_check.h"
 #include "tools/dev/water_map_capture.h"
@@ -29,6 +30,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("water_map_capture", [] { return std::make_unique<WaterMapCapture>(); });
     registry.add("water_motion_capture", [] { return std::make_unique<WaterMotionCapture>(); });
     registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
+    registry.add("test_tile_seams", [] { return std::make_unique<TileSeamTest>(); });
     return registry;
 }
 

@@ -308,7 +308,7 @@ TEST_F(GameTestSceneRun, HotbarShowsTheStarterBarWithCooldownsACaptureAndAMovedS
     EXPECT_EQ(bar.skill_slots[7], "slash");
     EXPECT_EQ(bar.skill_slots[2], "fireball");
     EXPECT_EQ(bar.skill_slots[4], "item_health_potion");
-    EXPECT_EQ(bar.profession_skill_id, "playdead");
+    EXPECT_EQ(bar.profession_skill_id, "charge") << "a knight's look finds its main skill in the slot";
     EXPECT_DOUBLE_EQ(bar.skill_cooldown_durations.at("heal"), 60.0) << "the own skill event through the world";
     EXPECT_TRUE(bar.slot_button(1)->cooldown_shown());
     EXPECT_TRUE(bar.slot_button(4)->cooldown_shown()) << "the item's second";

@@ -99,6 +99,15 @@ TEST_F(NetworkRouterMotion, RelocationsPlaceTheCharacterOnItsFloorOnly) {
     EXPECT_FALSE(me->has_pending_interact());
     frames(0.5);
     EXPECT_EQ(me->get_current_grid(), (engine::Vector2i{10, 9}));
+
+    // Upstairs the floor the server names is the one shown.
+    me->current_z = 1;
+    bo->current_z = 1;
+    const std::size_t before = calls("spawn_mobility").size();
+    ASSERT_TRUE(events(Value::array({relocation(20, "dash", 10, 12, 13, 12, 1)})));
+    EXPECT_EQ(bo->get_position(), game::Entity::cell_centre({13, 12}));
+    ASSERT_EQ(calls("spawn_mobility").size(), before + 1);
+    EXPECT_NE(calls("spawn_mobility").back().find("\"z\":1"), std::string::npos) << calls("spawn_mobility").back();
 }
 
 TEST_F(NetworkRouterMotion, GaitsAndTrailsFollowTheServersConditions) {

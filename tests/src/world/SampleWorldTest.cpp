@@ -152,17 +152,19 @@ TEST(SampleWorld, ObjectCatalogHasEveryKindWithBothLanguages) {
         doorway |= db.stance(id) == "doorway";
         ground |= db.lies_on_ground(id);
         movable |= db.move_range(id) > 0;
-        // Every object has its pictures, and the companions match the art's size.
+        // Every object has its pictures, and the normal map matches the art's size.
         const auto art_pack = ObjectPack::path_of((ROOT / "assets/sprite_objects").string(), ".art.qspr", id);
         const auto art = ObjectPack::read(art_pack, ObjectPack::read_index(art_pack).at(id));
         const auto art_picture = engine::Image::load_from_memory(art);
         ASSERT_TRUE(art_picture) << id;
-        for (const char* layer : {".height.qspr", ".normal.qspr"}) {
-            const auto pack = ObjectPack::path_of((ROOT / "assets/sprite_objects").string(), layer, id);
-            const auto picture = engine::Image::load_from_memory(ObjectPack::read(pack, ObjectPack::read_index(pack).at(id)));
-            ASSERT_TRUE(picture) << id << layer;
-            EXPECT_EQ(picture->get_size(), art_picture->get_size()) << id << layer;
-        }
+        const auto pack = ObjectPack::path_of((ROOT / "assets/sprite_objects").string(), ".normal.qspr", id);
+        const auto picture = engine::Image::load_from_memory(ObjectPack::read(pack, ObjectPack::read_index(pack).at(id)));
+        ASSERT_TRUE(picture) << id;
+        EXPECT_EQ(picture->get_size(), art_picture->get_size()) << id;
+        // Height maps are derived from the art, not shipped as if drawn by hand: a shipped
+        // one would hide the object from the height generator.
+        const auto heights = ObjectPack::path_of((ROOT / "assets/sprite_objects").string(), ".height.qspr", id);
+        EXPECT_FALSE(ObjectPack::read_index(heights).contains(id)) << id;
     }
     EXPECT_TRUE(fading_tree && door_action && lit_animated && elevated && waterfall && doorway && ground && movable);
     EXPECT_GE(ObjectPack::read_index((ROOT / "assets/sprite_objects/00000.glow.qspr").string()).size(), 1u);

@@ -19,8 +19,13 @@
 #include "engine/tile/TileSet.h"
 #include "engine/tile/TileSetAtlasSource.h"
 #include "src/world/map_chunk.h"
+#include "src/world/object_pack.h"
+#include "src/world/sprite_object_db.h"
+#include "src/world/sprite_object_pictures.h"
 #include "tests/src/world/world_test_dir.h"
 #include "tools/content/world/chunk_record_writer.h"
+#include "tools/content/world/object_pack_writer.h"
+#include "tools/content/world/pixel_art.h"
 #include "tools/dev/minimap_overviews_tool.h"
 
 namespace {
@@ -110,6 +115,11 @@ std::shared_ptr<engine::TileSet> fixture_tiles() {
     source->create_tile({0, 0});
     source->create_tile({1, 0});
     source->get_tile_data({1, 0}, 0)->set_modulate({1, 1, 1, 0.5f});
+    // A mirrored and turned variant of the red tile: placed, it draws the same tile.
+    const int turned = source->create_alternative_tile({0, 0}, 1);
+    source->get_tile_data({0, 0}, turned)->set_flip_h(true);
+    source->get_tile_data({0, 0}, turned)->set_flip_v(true);
+    source->get_tile_data({0, 0}, turned)->set_transpose(true);
     tiles->add_source(std::move(source), 0);
     return tiles;
 }
@@ -131,18 +141,90 @@ protected:
     void write_region(const std::string& name, const content::RegionFileWriter& region) const {
         ASSERT_TRUE(content::write_file((fs::path(map) / name).string(), region.build()));
     }
+    // A catalogue of one 2 × 2 object standing on its bottom-right cell: red, green / blue, white.
+    void add_catalogue() {
+        Image art(64, 64);
+        art.fill_rect({0, 0, 32, 32}, {1, 0, 0, 1});
+        art.fill_rect({32, 0, 32, 32}, {0, 1, 0, 1});
+        art.fill_rect({0, 32, 32, 32}, {0, 0, 1, 1});
+        art.fill_rect({32, 32, 32, 32}, {1, 1, 1, 1});
+        content::ObjectPackWriter pack(0);
+        pack.add(OBJECT, content::encode_webp_lossless(art));
+        const std::string packs = dir.file("objects");
+        fs::create_directories(packs);
+        ASSERT_TRUE(content::write_file(game::ObjectPack::path_of(packs, ".art.qspr", OBJECT), pack.build()));
+        db = std::make_unique<game::SpriteObjectDB>();
+        db->start(packs);
+        db->prime(engine::Value::parse(R"([{"id": 7, "size": [2, 2], "anchor": [1, 1]}])"));
+        pictures = &game::SpriteObjectPictures::of(*db, packs);
+    }
     bool bake() {
-        MinimapBaker baker(fixture_tiles(), "fixture", nullptr, nullptr,
+        MinimapBaker baker(fixture_tiles(), "fixture", db.get(), pictures,
                            {[this](std::string_view l) { lines.emplace_back(l); },
                             [this](std::string_view l) { warnings.emplace_back(l); },
                             [this](std::string_view l) { errors.emplace_back(l); }});
         return baker.bake("isle", map, out, "data/minimaps/isle");
     }
 
+    static constexpr std::int32_t OBJECT = 7;
     world_test::TempDir dir;
     std::string map, out;
     std::vector<std::string> lines, warnings, errors;
+    std::unique_ptr<game::SpriteObjectDB> db;
+    game::SpriteObjectPictures* pictures = nullptr;
 };
+
+TEST_F(MinimapBakeTest, AnObjectReachingPastItsChunkColoursTheNeighbouringCells) {
+    add_catalogue();
+    content::RegionFileWriter region;
+    // Standing on the first cell of chunk (0, 0): its other three cells lie in the chunks
+    // to the left and above. The chunk to the left, earlier in chunk order, has a green
+    // tile (half alpha) under the object's blue cell and another one beside it.
+    content::ChunkRecordWriter with_object;
+    with_object.ints(game::MapChunk::OBJECTS, std::vector<std::int32_t>{OBJECT, 0, 0});
+    region.add({0, 0, 0}, with_object.build());
+    region.add({-1, 0, 0}, chunk_with({{31, 0, 0, 1, 0, 0}, {30, 0, 0, 1, 0, 0}}));
+    write_region("region_a.qmap", region);
+
+    ASSERT_TRUE(bake()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    const auto manifest = engine::Json::read_file(fs::path(out) / "overview.json");
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ((*manifest)["floors"]["0"]["origin"], engine::Value::parse("[-64.0, -32.0]"));
+    EXPECT_EQ((*manifest)["floors"]["0"]["size"], engine::Value::parse("[96.0, 64.0]"));
+    const auto picture = Image::load(out + "/floor_0.png");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->get_size(), (engine::Vector2i{3, 2}));
+    struct Cell {
+        int x, y;
+        Color colour;
+    };
+    const Cell cells[] = {
+        {0, 0, {0, 0, 0, 0}},      // world (-2, -1): nothing
+        {1, 0, {1, 0, 0, 1}},      // world (-1, -1): the object's top-left, in the chunk above-left
+        {2, 0, {0, 1, 0, 1}},      // world (0, -1): its top-right, in the chunk above
+        {0, 1, {0, 1, 0, 0.5f}},   // world (-2, 0): the left chunk's own tile
+        {1, 1, {0, 0, 1, 1}},      // world (-1, 0): the later chunk's object over the earlier tile
+        {2, 1, {1, 1, 1, 1}},      // world (0, 0): the standing cell
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        expect_colour(picture->get_pixel(c.x, c.y), c.colour);
+    }
+}
+
+TEST_F(MinimapBakeTest, AFlippedAndTurnedTileHasThePlainTilesColour) {
+    content::RegionFileWriter region;
+    region.add({0, 0, 0}, chunk_with({{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 1}}));
+    write_region("region_a.qmap", region);
+    ASSERT_TRUE(bake()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    const auto picture = Image::load(out + "/floor_0.png");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->get_size(), (engine::Vector2i{2, 1}));
+    expect_colour(picture->get_pixel(0, 0), {1, 0, 0, 1});
+    expect_colour(picture->get_pixel(1, 0), picture->get_pixel(0, 0));
+}
 
 TEST_F(MinimapBakeTest, TwoChunksOnTwoFloorsMakeTwoPicturesAndTheManifest) {
     content::RegionFileWriter region;

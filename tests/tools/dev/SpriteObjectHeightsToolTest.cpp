@@ -128,4 +128,32 @@ TEST_F(HeightsToolTest, AFailedWriteFailsTheRun) {
     EXPECT_TRUE(err[0].starts_with("GENERATE_SPRITE_OBJECT_HEIGHTS FAIL: cannot write ")) << err[0];
 }
 
+// The shipped catalogue: every standing object gets its derived map, none is taken for
+// authored (a height layer baked into the packs would make the generator write nothing).
+TEST(HeightsToolPackagedTest, WritesAMapForEveryStandingObjectOfTheShippedCatalogue) {
+    const fs::path root = SOURCE_ROOT;
+    world_test::TempDir dir;
+    engine::SceneTree tree;
+    auto owned = std::make_unique<game::SpriteObjectDB>();
+    owned->start((root / game::SpriteObjectDB::DEFS_SUBDIR).string());
+    auto* db = static_cast<game::SpriteObjectDB*>(tree.add_autoload(std::move(owned)));
+    game::SpriteObjectPictures::of(*db, (root / game::SpriteObjectPictures::PICTURES_SUBDIR).string());
+    std::vector<std::int32_t> standing;
+    for (const std::int32_t id : db->ids())
+        if (!db->lies_on_ground(id)) standing.push_back(id);
+    ASSERT_FALSE(standing.empty());
+
+    std::vector<std::string> out, err;
+    tools::ToolRun run{tree, {dir.file("heights")}, [&](std::string_view l) { out.emplace_back(l); },
+                       [&](std::string_view l) { err.emplace_back(l); }};
+    ASSERT_EQ(tools::SpriteObjectHeightsTool().run(run), tools::TOOL_DONE);
+    EXPECT_TRUE(err.empty());
+    EXPECT_EQ(out, (std::vector<std::string>{"height maps written: " + std::to_string(standing.size())}));
+    for (const std::int32_t id : standing) {
+        const auto written = Image::load(dir.file("heights/" + std::to_string(id) + "_height.png"));
+        ASSERT_TRUE(written) << id;
+        EXPECT_EQ(written->get_format(), Image::Format::LA8) << id;
+    }
+}
+
 }  // namespace

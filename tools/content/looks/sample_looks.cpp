@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/content/looks/asleep_art.h"
 #include "tools/content/looks/effect_art.h"
 #include "tools/content/looks/figure_art.h"
 #include "tools/content/looks/looks_canvas.h"
@@ -138,6 +139,8 @@ SampleLooks make_sample_looks() {
     for (const auto& [path, index] : JOB_ICON_FILES) looks.pictures[path] = skill_icon(index);
     looks.pictures["assets/images/effects/selection_ring_soft.png"] = selection_ring_soft();
     looks.pictures["assets/images/entities/dethbody.png"] = death_body();
+    looks.pictures["assets/images/effects/asleep_back.png"] = asleep_back();
+    looks.pictures["assets/images/effects/asleep_front.png"] = asleep_front();
     looks.texts["shaders/selection_ring.glsl"] = selection_ring_shader();
     looks.pictures["assets/images/skills/slotbg.png"] = skill_slot_plate();
     for (const char* id : PROJECTILES) looks.pictures["assets/projectiles/" + std::string(id) + ".png"] = projectile_sheet(id);

@@ -1,8 +1,7 @@
 #include "tools/content/world/sample_world.h"
 
 #include "src/world/object_pack.h"
-#include "src/world/sprite_object_heights.h"
-#include "src/world/sprite_object_def.h"
+#include "tools/content/world/layer_sheets.h"
 #include "tools/content/world/object_pack_writer.h"
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/quelmark_world.h"
@@ -27,11 +26,10 @@ void add_objects(ContentFiles& files) {
     };
     for (const SampleObject& object : sample_objects()) {
         pack(defs, object.id).add_text(object.id, object.definition.dump(2) + "\n");
-        const int frames = game::SpriteObjectDef::frame_count(object.definition);
-        const auto stands = game::SpriteObjectDef::stands(object.definition);
         pack(layers["art"], object.id).add(object.id, encode_webp_lossless(object.art));
-        pack(layers["height"], object.id)
-            .add(object.id, encode_webp_lossless(game::SpriteObjectHeights::derive_strip(object.art, frames, stands)));
+        // No height layer: a height map drawn by hand is the only kind worth authoring. The
+        // client derives the rest from the art, and generate_sprite_object_heights writes
+        // those derived maps for the objects that lack one.
         pack(layers["normal"], object.id).add(object.id, encode_webp_lossless(normal_map_of(object.art)));
         if (object.glow) pack(layers["glow"], object.id).add(object.id, encode_webp_lossless(*object.glow));
     }
@@ -50,7 +48,7 @@ void add_objects(ContentFiles& files) {
 std::vector<std::string> sample_world_folders() {
     return {"tilesets/global",    "data/maps/radezedore", "data/maps/olimp",      "data/maps/bigdungeon",
             "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects",
-            "server/data/maps"};
+            "server/data/maps",   "assets/map_layers"};
 }
 
 ContentFiles generate_sample_world() {
@@ -82,6 +80,8 @@ ContentFiles generate_sample_world() {
     for (const auto& row : main.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
     files["translations/world.csv"] = text_bytes(csv);
     add_objects(files);
+    files[LayerSheets::GRASS_PATH] = LayerSheets::grass().save_png_to_memory();
+    files[LayerSheets::TREES_PATH] = LayerSheets::trees().save_png_to_memory();
     return files;
 }
 
