@@ -18,6 +18,8 @@
 #include "engine/ui/Gui.h"
 #include "src/game/autoloads.h"
 #include "src/core/global.h"
+#include "src/services/patch_loader.h"
+#include "src/world/world_assets.h"
 
 namespace client {
 
@@ -27,7 +29,6 @@ struct ClientServices::Parts {
     std::unique_ptr<engine::SdlCursorControl> cursor;
     std::unique_ptr<engine::SdlUrlOpener> url_opener;
     engine::ObjectRef<engine::Gui> gui;  // the tree outlives these services; the Gui may not
-    std::unique_ptr<engine::ResourcePackSet> font_files;
     std::unique_ptr<engine::FontLibrary> fonts;
 };
 
@@ -44,12 +45,15 @@ ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _par
         gui->set_cursor_control(_parts->cursor.get());
         _parts->gui = gui;
     }
+    // First of all services: a patch pack beside the executable is mounted before anything loads.
+    const game::PatchLoader* patch = tree.add_autoload_new<game::PatchLoader>(std::string(game::PatchLoader::NODE_NAME));
     // Every control of the interface writes with the packaged face unless its theme says otherwise.
-    _parts->font_files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
-    _parts->fonts = std::make_unique<engine::FontLibrary>(*_parts->font_files);
+    _parts->fonts = std::make_unique<engine::FontLibrary>(patch->files());
     if (auto font = _parts->fonts->font(engine::FontLibrary::DEFAULT_FONT))
         engine::Gui::of_tree(&tree)->set_default_theme(engine::make_default_theme(font));
     game::add_autoloads(tree);
+    if (auto* assets = dynamic_cast<game::WorldAssets*>(tree.get_autoload(game::WorldAssets::NODE_NAME)))
+        assets->set_files(&patch->files());
     // The window's own frame, before the first screen, for the life of the process.
     add_window_frame(tree, _parts->window_control.get());
     if (_parts->window_control)

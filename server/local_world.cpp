@@ -218,6 +218,7 @@ std::size_t LocalWorld::tick_now() {
     _sim->tick(sim_now());
     play_watches(sim_now());
     check_trades();
+    play_update_offers();
     count_kills(_sim->take_kills());
     events_tick(sim_now());
     std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();

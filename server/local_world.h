@@ -211,6 +211,9 @@ private:
             std::int64_t npc_id = 0;
             std::int64_t card_ms = 0;
         } watch;
+        // An offered client update: when it is announced and when the connection is ended (world ms, -1: not due).
+        std::int64_t update_offer_ms = -1;
+        std::int64_t update_deadline_ms = -1;
     };
     struct ChatLink {
         lwnet::WsSessionPtr socket;
@@ -284,6 +287,14 @@ private:
     void mount_auth();
     // Client updates (local_world_downloads.cpp): manifest, its signature and the archives.
     void mount_downloads();
+    // The offered update in the game (local_world_downloads.cpp): announced a while after each
+    // spawn; at its end, or when the player asks, the connection closes with the refusal that
+    // sends the client to its updater.
+    static constexpr std::int64_t UPDATE_OFFER_DELAY_MS = 60'000;
+    static constexpr std::int64_t UPDATE_DISCONNECT_S = 120;
+    void schedule_update_offer(GameSession& session);
+    void play_update_offers();
+    void end_for_update(GameSession& session);
     std::string _update_public_key;
     // Sessions (local_world_sessions.cpp): the character leaves the world (its stall and its
     // party end); an account's tickets and sockets end at its logout. The world's lock held

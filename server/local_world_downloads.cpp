@@ -168,7 +168,42 @@ void LocalWorld::mount_downloads() {
         reply.headers = {{"Content-Type", "application/zip"}};
         return reply;
     });
+    // The patch notes, as published with the updates.
+    const std::string notes = read_all(_options.data_root / "server" / "data" / "updates" / "patchnotes.json");
+    if (!notes.empty())
+        _auth_server->route("GET", "/downloads/patchnotes.json",
+                            [notes](const HttpExchange&) { return HttpReply::json(200, notes); });
     note("update_offered version=" + target + " base=" + downloads_url());
+}
+
+void LocalWorld::schedule_update_offer(GameSession& session) {
+    if (_options.offer_update.empty()) return;
+    session.update_offer_ms = sim_now() + UPDATE_OFFER_DELAY_MS;
+    session.update_deadline_ms = -1;
+}
+
+void LocalWorld::play_update_offers() {
+    const std::int64_t now = sim_now();
+    for (auto& [id, session] : _game) {
+        if (session.update_offer_ms >= 0 && now >= session.update_offer_ms) {
+            session.update_offer_ms = -1;
+            session.update_deadline_ms = now + UPDATE_DISCONNECT_S * 1000;
+            send_game(session, {{"client_update_available",
+                                 {{"version", _options.offer_update}, {"disconnect_in_seconds", UPDATE_DISCONNECT_S}}}});
+            note("client_update_announced id=" + std::to_string(session.selected) + " version=" + _options.offer_update);
+        } else if (session.update_deadline_ms >= 0 && now >= session.update_deadline_ms) {
+            end_for_update(session);
+        }
+    }
+}
+
+void LocalWorld::end_for_update(GameSession& session) {
+    session.update_offer_ms = -1;
+    session.update_deadline_ms = -1;
+    send_game(session, {{"version_refused",
+                         {{"key", "LOGIN_ERR_CLIENT_OUTDATED"}, {"params", engine::Value::array({engine::Value{{"@type", "ParamS"}, {"s", _options.offer_update}}})}}}});
+    if (session.socket) session.socket->close(1000, "client update required");
+    note("client_update_disconnect id=" + std::to_string(session.selected));
 }
 
 }  // namespace lw

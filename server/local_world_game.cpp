@@ -207,6 +207,10 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
     if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
+    if (name == "client_update_now") {
+        if (session.update_deadline_ms >= 0) end_for_update(session);
+        return {};
+    }
     if (name == "client_ready") {
         if (!session.spawned) return {{"error", error("NO_PLAYER", "spawn first")}};
         if (session.in_world) return {};
@@ -431,6 +435,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     const Cell cell = arrival_cell(*row);
     session.arrival = cell;
     session.spawned = true;
+    schedule_update_offer(session);
     Value player = player_record(*row);
     player["inventory"] = {{"equipment", doll_of(row->id).snapshot()},
                            {"inv", {{"0", backpack_of(row->id).snapshot()}}},

@@ -32,7 +32,8 @@ std::optional<std::string> ResourcePack::normalize(std::string_view path) {
     return out;
 }
 
-std::unique_ptr<ResourcePack> ResourcePack::open(const std::filesystem::path& file, std::string* error) {
+std::unique_ptr<ResourcePack> ResourcePack::open(const std::filesystem::path& file, std::string* error,
+                                                 const EntryFilter& filter) {
     const auto fail = [error](std::string why) -> std::unique_ptr<ResourcePack> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -63,6 +64,17 @@ std::unique_ptr<ResourcePack> ResourcePack::open(const std::filesystem::path& fi
         if (!clean || *clean != name) {
             ++pack->_refused;
             continue;
+        }
+        if (filter) {
+            zip_uint8_t system = 0;
+            zip_uint32_t attributes = 0;
+            const bool has_mode = zip_file_get_external_attributes(handle, static_cast<zip_uint64_t>(i), 0, &system,
+                                                                   &attributes) == 0 &&
+                                  system == ZIP_OPSYS_UNIX;
+            if (!filter(name, has_mode ? attributes >> 16 : 0)) {
+                ++pack->_refused;
+                continue;
+            }
         }
         pack->_index.emplace(*clean, static_cast<std::uint64_t>(i));
     }

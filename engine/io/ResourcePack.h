@@ -6,7 +6,9 @@
 // Reads may come from any thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +24,14 @@ public:
     static constexpr std::size_t MAX_ENTRIES = 200000;
     static constexpr std::size_t MAX_ENTRY_SIZE = std::size_t{256} << 20;
 
+    // Decides on an entry by its name and its Unix mode bits (0 when the archive has none);
+    // a refused entry is counted like an unsafe name.
+    using EntryFilter = std::function<bool(std::string_view name, std::uint32_t unix_mode)>;
+
     // Nullptr when the file is missing or not a readable ZIP archive (reason in `error`).
     [[nodiscard]] static std::unique_ptr<ResourcePack> open(const std::filesystem::path& file,
-                                                            std::string* error = nullptr);
+                                                            std::string* error = nullptr,
+                                                            const EntryFilter& filter = {});
     ~ResourcePack();
     ResourcePack(const ResourcePack&) = delete;
     ResourcePack& operator=(const ResourcePack&) = delete;

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 ResourcePackSet::ResourcePackSet(fs::path packaged_root) : _root(std::move(packaged_root)) {}
 ResourcePackSet::~ResourcePackSet() = default;
 
-bool ResourcePackSet::mount(const fs::path& pack_file, std::string* error) {
-    std::unique_ptr<ResourcePack> pack = ResourcePack::open(pack_file, error);
+bool ResourcePackSet::mount(const fs::path& pack_file, std::string* error, const ResourcePack::EntryFilter& filter) {
+    std::unique_ptr<ResourcePack> pack = ResourcePack::open(pack_file, error, filter);
     if (!pack) return false;
     std::unique_lock lock(_mutex);
     _packs.push_back(std::move(pack));

@@ -29,7 +29,8 @@ public:
 
     // False (reason in `error`) when the pack is missing or damaged; the
     // packaged files stay in force.
-    bool mount(const std::filesystem::path& pack_file, std::string* error = nullptr);
+    bool mount(const std::filesystem::path& pack_file, std::string* error = nullptr,
+               const ResourcePack::EntryFilter& filter = {});
     [[nodiscard]] std::size_t pack_count() const;
     [[nodiscard]] const std::filesystem::path& packaged_root() const { return _root; }
 

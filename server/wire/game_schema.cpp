@@ -156,6 +156,7 @@ const char* const ANSWERS[][2] = {
                   "created_at_ms!:int expires_at_ms!:int"},
     {"moderation_notice", "key:str params:list<union:Param>"},
     {"client_update_available", "version:str disconnect_in_seconds:int"},
+    {"version_refused", "key:str params:list<union:Param>"},
     {"gm_player_stats", "stats:GmStats speed:f64 is_online:bool"}, {"gm_godmode", "enabled:bool"},
     // The staff service's answers, each with its own fields.
     {"gm_give_item_result", "ok:bool amount:int requested:int reason:str"},

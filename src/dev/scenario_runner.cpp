@@ -52,6 +52,7 @@
 #include "src/dev/gm_event_showcase.h"
 #include "src/ui/overlays/trade_invite_dialog.h"
 #include "src/dev/menu_showcase.h"
+#include "src/services/client_update.h"
 #include "src/dev/docking_showcase.h"
 #include "src/dev/premium_showcase.h"
 #include "src/dev/lobby_autopilot.h"
@@ -318,6 +319,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"point_at_floating_item", [](GameRoot& root) { PingsShowcase::point_at_floating_item(root); }},
     {"open_ping_wheel_on_assist", [](GameRoot& root) { PingsShowcase::open_wheel_on_assist(root); }},
     {"open_menu", [](GameRoot& root) { MenuShowcase::open_menu(root); }},
+    // The background download of an announced update, as its progress reaches the notice.
+    {"update_notice_progress",
+     [](GameRoot&) {
+         if (ClientUpdate* stage = ClientUpdate::get()) stage->progress_changed.emit(4200, 10000);
+     }},
     {"open_party_window", [](GameRoot& root) { MenuShowcase::open_party_window(root); }},
     {"community_open", [](GameRoot& root) { CommunityShowcase::open_community(root); }},
     {"gm_open", [](GameRoot& root) { GmShowcase::open_window(root); }},

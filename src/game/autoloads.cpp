@@ -12,6 +12,7 @@
 #include "src/services/api_service.h"
 #include "src/services/auth_service.h"
 #include "src/services/chat_web_socket_service.h"
+#include "src/services/client_update.h"
 #include "src/core/config_service.h"
 #include "src/services/game_session_service_new.h"
 #include "src/services/player_service.h"
@@ -81,6 +82,7 @@ void add_autoloads(engine::SceneTree& tree) {
     tree.add_autoload_new<PlayerService>("PlayerService");
     // The session service finds the socket and the lobby by these names when it starts.
     auto* socket = tree.add_autoload_new<WebSocketServiceNew>("WebSocketServiceNew");
+    tree.add_autoload_new<ClientUpdate>(std::string(ClientUpdate::NODE_NAME));
     tree.add_autoload_new<PlayerServiceNew>("PlayerServiceNew");
     tree.add_autoload_new<GameSessionServiceNew>("GameSessionServiceNew");
     auto* chat = tree.add_autoload_new<ChatWebSocketService>("ChatWebSocketService");

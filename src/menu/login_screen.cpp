@@ -1,5 +1,8 @@
 #include "src/menu/login_screen.h"
 
+#include "src/menu/changelog_overlay.h"
+#include "src/menu/version_label.h"
+
 #include <algorithm>
 
 #include "engine/core/SceneTree.h"
@@ -89,6 +92,7 @@ void LoginScreen::_build() {
     _language_option->set_offset(engine::SIDE_BOTTOM, 44.0f);
     _version_label = PregameLook::add_version_label(*this);
     _footer = add_new<PregameFooter>();
+    _changelog = ChangelogOverlay::attach(*this, *_version_label);
 }
 
 void LoginScreen::_retext() {
@@ -102,7 +106,7 @@ void LoginScreen::_retext() {
     _login_button->set_text(engine::tr("LOGIN_BUTTON"));
     _create_account_button->set_text(engine::tr("LOGIN_CREATE_ACCOUNT"));
     _forgot_password_button->set_text(engine::tr("LOGIN_FORGOT_PASSWORD"));
-    if (const ConfigService* config = ConfigService::get()) _version_label->set_text(config->game_version);
+    if (const ConfigService* config = ConfigService::get()) _version_label->show_version(config->game_version);
 }
 
 void LoginScreen::_ready() {
@@ -150,6 +154,7 @@ void LoginScreen::_ready() {
         show_status(global->pending_login_message, StatusState::ERROR);
         global->pending_login_message.clear();
     }
+    _changelog->open_unseen();
 }
 
 void LoginScreen::_exit_tree() { _form.release(); }

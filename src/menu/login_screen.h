@@ -31,6 +31,9 @@ class VBoxContainer;
 
 namespace game {
 
+class ChangelogOverlay;
+class VersionLabel;
+
 class PregameFooter;
 enum class StatusState;
 
@@ -121,7 +124,8 @@ private:
     engine::Button* _forgot_password_button = nullptr;
     engine::OptionButton* _server_selector = nullptr;
     engine::OptionButton* _language_option = nullptr;
-    engine::Label* _version_label = nullptr;
+    VersionLabel* _version_label = nullptr;
+    ChangelogOverlay* _changelog = nullptr;
     PregameFooter* _footer = nullptr;
     ServerProbe* _probe = nullptr;
     engine::Timer* _probe_timer = nullptr;

@@ -15,6 +15,8 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LineEdit.h"
 #include "src/menu/login_screen.h"
+#include "src/menu/changelog_overlay.h"
+#include "src/menu/version_label.h"
 #include "src/menu/player_select.h"
 #include "src/menu/updater.h"
 #include "src/menu/world_choice.h"
@@ -174,8 +176,10 @@ void LoginScreen::_run_forced_update() {
 }
 
 void LoginScreen::_input(engine::InputEvent& event) {
+    if (_changelog && _changelog->take_key(event)) return;
     const auto* key = dynamic_cast<const engine::InputEventKey*>(&event);
     if (!key || !key->pressed || key->echo) return;
+    if (_version_label && _version_label->has_focus()) return;  // its own Enter opens the changelog
     if (key->keycode == engine::Key::ENTER || key->keycode == engine::Key::KP_ENTER) {
         event.set_handled();
         if (!_is_logging_in) _on_login_pressed();

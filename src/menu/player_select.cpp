@@ -1,5 +1,8 @@
 #include "src/menu/player_select.h"
 
+#include "src/menu/changelog_overlay.h"
+#include "src/menu/version_label.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -19,6 +22,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "engine/render/Viewport.h"
 #include "src/menu/entry_progress.h"
+#include "src/core/config_service.h"
 #include "src/menu/pregame_look.h"
 #include "src/services/auth_service.h"
 #include "src/services/game_session_service_new.h"
@@ -73,6 +77,8 @@ PlayerSelect::PlayerSelect() : engine::Control("PlayerSelect") {
     _back_button = buttons->add_new<engine::Button>("LogoutButton");
     for (engine::Button* b : {_select_button, _create_button, _back_button}) b->set_custom_minimum_size({160, 32});
     _footer = add_new<PregameFooter>();
+    _version_label = PregameLook::add_version_label(*this);
+    _changelog = ChangelogOverlay::attach(*this, *_version_label);
     _channel_group = std::make_shared<engine::ButtonGroup>();
 }
 
@@ -117,6 +123,7 @@ void PlayerSelect::_ready() {
     set_process_input(true);
     _footer->use_flat_status_look();
     _select_button->set_text(engine::tr("PS_SELECT_BUTTON"));
+    if (const ConfigService* config = ConfigService::get()) _version_label->show_version(config->game_version);
     _create_button->set_text(engine::tr("PS_CREATE_CHARACTER"));
     _back_button->set_text(engine::tr(is_overlay ? "CANCEL_BUTTON" : "PS_LOGOUT_BUTTON"));
     _create_button->set_visible(!is_overlay);
@@ -452,6 +459,7 @@ void PlayerSelect::_input(engine::InputEvent& event) {
     auto* key = dynamic_cast<engine::InputEventKey*>(&event);
     if (!key) return;
     engine::SceneTree* tree = get_tree();
+    if (!_covering_game && _changelog && _changelog->take_key(event)) return;
     // While this screen covers the game, no key reaches the game's menu or hotkeys.
     if (_covering_game) {
         if (tree) tree->set_input_as_handled();

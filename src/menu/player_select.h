@@ -33,7 +33,9 @@ namespace game {
 
 class EntryProgress;
 class PlayerPanel;
+class ChangelogOverlay;
 class PregameFooter;
+class VersionLabel;
 enum class StatusState;
 
 class PlayerSelect : public engine::Control, public WindowCloseHandler {
@@ -179,6 +181,8 @@ private:
     engine::Button* _create_button = nullptr;
     engine::Button* _back_button = nullptr;
     PregameFooter* _footer = nullptr;
+    VersionLabel* _version_label = nullptr;
+    ChangelogOverlay* _changelog = nullptr;
     std::shared_ptr<engine::ButtonGroup> _channel_group;
     engine::ObjectRef<engine::ConfirmationDialog> _delete_dialog;
     engine::ObjectRef<PlayerPanel> _selected_panel;

@@ -1,5 +1,7 @@
 #include "src/menu/pregame_look.h"
 
+#include "src/menu/version_label.h"
+
 #include <memory>
 
 #include "engine/input/InputEventKey.h"
@@ -93,8 +95,8 @@ void PregameLook::style_link(engine::Button& button) {
     button.add_theme_color_override("font_hover_color", TITLE);
 }
 
-engine::Label* PregameLook::add_version_label(engine::Control& screen) {
-    auto* label = screen.add_new<engine::Label>("VersionLabel");
+VersionLabel* PregameLook::add_version_label(engine::Control& screen) {
+    auto* label = screen.add_new<VersionLabel>();
     label->set_anchors_preset(LayoutPreset::BOTTOM_RIGHT);
     label->set_offset(engine::SIDE_LEFT, -160.0f);
     label->set_offset(engine::SIDE_TOP, -34.0f);

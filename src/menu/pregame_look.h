@@ -20,6 +20,7 @@ class VBoxContainer;
 namespace game {
 
 class PregameFooter;
+class VersionLabel;
 
 class PregameLook {
 public:
@@ -49,7 +50,7 @@ public:
     static engine::Label* add_caption(engine::VBoxContainer& form, const std::string& name);
     static void style_link(engine::Button& button);
     // The client version in the bottom right corner, above the footer.
-    static engine::Label* add_version_label(engine::Control& screen);
+    static VersionLabel* add_version_label(engine::Control& screen);
     // A form's status line in its colour; a done or refused message also sounds.
     static void show_form_status(PregameFooter& footer, const std::string& message, const engine::Color& color,
                                  bool busy, double progress);

@@ -21,6 +21,8 @@
 #include "src/core/web_platform.h"
 #include "src/menu/login_screen.h"
 #include "src/menu/pregame_look.h"
+#include "src/menu/version_label.h"
+#include "src/services/client_update.h"
 #include "src/services/update_archive.h"
 #include "src/services/update_fetch.h"
 #include "src/services/update_installer.h"
@@ -50,14 +52,6 @@ void log_error(std::string_view event, const Value& fields = Value::object()) {
 
 std::string with(std::string_view key, const Value& args) { return engine::TextFormat::format(engine::tr(key), args); }
 
-std::string read_key_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(200, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-
 fs::path own_executable() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -69,7 +63,10 @@ fs::path own_executable() {
 Updater::Updater() : engine::Control("Updater") {
     set_anchors_preset(LayoutPreset::FULL_RECT);
     PregameLook::add_background(*this);
-    PregameLook::add_version_label(*this);
+    if (const ConfigService* config = ConfigService::get())
+        PregameLook::add_version_label(*this)->show_version(config->game_version);
+    else
+        PregameLook::add_version_label(*this);
     _footer = add_new<PregameFooter>();
     _retry = add_new<engine::Button>("RetryButton");
     _retry->hide();
@@ -122,11 +119,8 @@ std::string Updater::downloads_base() const {
 
 std::string Updater::public_key() const {
     if (!_setup.public_key.empty()) return _setup.public_key;
-    // On loopback the local world's own development key; elsewhere the packaged one.
-    const std::string base = downloads_base();
-    if (base.starts_with("http://"))
-        return read_key_file(resolved_setup().user_dir / std::string(LOOPBACK_KEY_FILE));
-    return read_key_file(resolved_setup().install_dir / std::string(PUBLIC_KEY_FILE));
+    const Setup setup = resolved_setup();
+    return UpdateFetch::pinned_key(downloads_base(), setup.install_dir, setup.user_dir);
 }
 
 void Updater::show_text(const std::string& text) {
@@ -138,6 +132,8 @@ void Updater::_ready() {
     _footer->show_status(engine::tr("UPDATER_CHECKING"), WHITE, true);
     const ConfigService* config = ConfigService::get();
     _current_version = config ? config->game_version : std::string(ConfigService::DEFAULT_VERSION);
+    // A background download from the game stops here, so nothing writes into the stage while it is read.
+    if (ClientUpdate* stage = ClientUpdate::get()) stage->abort();
     if (Global* global = Global::get()) {
         _forced = global->force_update;
         global->force_update = false;
@@ -203,11 +199,16 @@ void Updater::choose(const UpdateManifest& manifest) {
     show_text(engine::tr("UPDATER_CHECKING"));
     const Setup setup = resolved_setup();
     _queue.clear();
+    _staged.clear();
     _total_bytes = 0;
+    ClientUpdate* stage = ClientUpdate::get();
+    const bool stage_usable = stage && stage->staged_version() == manifest.version;
     for (const UpdateManifest::File& file : manifest.files) {
         if (hash_file(setup.install_dir / fs::path(file.name)) == file.sha256) continue;
-        log_info("update_file_queued", {{"file", file.name}});
+        const bool staged = stage_usable && !stage->staged_zip(file.name).empty();
+        log_info(staged ? "update_file_staged" : "update_file_queued", {{"file", file.name}});
         _queue.push_back(file);
+        _staged.push_back(staged);
         _total_bytes += file.size;
     }
     if (_queue.empty()) {
@@ -218,12 +219,46 @@ void Updater::choose(const UpdateManifest& manifest) {
     fs::remove_all(setup.user_dir / TEMP_DIR, ec);
     _index = 0;
     _bytes_completed = 0;
+    _next_on_frame = false;
     _footer->show_status(engine::tr("UPDATER_DOWNLOADING"), WHITE, true, 0.0);
     _phase = Phase::DOWNLOADING;
     next_file();
 }
 
+bool Updater::take_staged() {
+    const UpdateManifest::File& file = _queue[_index];
+    ClientUpdate* stage = ClientUpdate::get();
+    const std::string archive = stage ? stage->staged_zip(file.name) : std::string();
+    UpdateArchive::Problem problem = UpdateArchive::Problem::OPEN_FAILED;
+    std::error_code ec;
+    const auto size = archive.empty() ? -1 : static_cast<std::int64_t>(fs::file_size(archive, ec));
+    if (archive.empty() || ec) {
+        problem = UpdateArchive::Problem::NOT_ZIP;
+    } else if (size > UpdateManifest::archive_cap(file.size)) {
+        problem = UpdateArchive::Problem::TOO_LARGE;
+    } else {
+        show_text(engine::tr("UPDATER_EXTRACTING"));
+        problem = UpdateArchive::unpack(archive, file, resolved_setup().user_dir / TEMP_DIR);
+    }
+    if (problem == UpdateArchive::Problem::NONE) return true;
+    log_warn("update_staged_file_unusable",
+             {{"file", file.name}, {"problem", UpdateArchive::status_key(problem)}, {"why", UpdateArchive::problem_name(problem)}});
+    if (stage) stage->discard_staged(file.name);
+    _staged[_index] = false;
+    return false;
+}
+
 void Updater::next_file() {
+    if (_index < _queue.size() && _staged[_index]) {
+        if (take_staged()) {
+            _bytes_completed += _queue[_index].size;
+            ++_index;
+            if (_total_bytes > 0)
+                _footer->set_progress(100.0 * static_cast<double>(_bytes_completed) / static_cast<double>(_total_bytes));
+            _next_on_frame = true;
+            return;
+        }
+    }
     if (_index >= _queue.size()) {
         _footer->set_progress(100.0);
         return install();
@@ -282,6 +317,8 @@ void Updater::install() {
         return fail_after(engine::tr("UPDATER_INSTALL_FAILED"), DOWNLOAD_FAILED_DELAY);
     }
     for (const std::string& name : result.installed) log_info("update_installed", {{"file", name}});
+    // Only now is the stage spent; a failed install keeps it for the next attempt.
+    if (ClientUpdate* stage = ClientUpdate::get()) stage->clear_stage();
     _phase = Phase::RESTARTING;
     _restart_left = 3;
     _restart_tick = 1.0;
@@ -344,6 +381,10 @@ void Updater::_process(double delta) {
             return;
         }
         case Phase::DOWNLOADING: {
+            if (_next_on_frame) {
+                _next_on_frame = false;
+                return next_file();
+            }
             if (_total_bytes <= 0 || _index >= _queue.size() || !_fetch->is_busy()) return;
             const UpdateManifest::File& file = _queue[_index];
             const std::int64_t body = _fetch->body_size();

@@ -36,8 +36,6 @@ public:
     static constexpr double CHECK_FAILED_DELAY = 2.0;
     static constexpr double DOWNLOAD_FAILED_DELAY = 3.0;
     static constexpr double FILE_FAILED_DELAY = 5.0;
-    static constexpr std::string_view PUBLIC_KEY_FILE = "data/update_key.pub";
-    static constexpr std::string_view LOOPBACK_KEY_FILE = "local_world_update_key.pub";
 
     // Where the updater works and how it starts the new client; the defaults are the
     // running program's own (tests give their own folders and launcher).
@@ -61,6 +59,7 @@ public:
     [[nodiscard]] const std::string& reason() const { return _reason; }
     [[nodiscard]] const std::vector<UpdateManifest::File>& queue() const { return _queue; }
     [[nodiscard]] int recheck_shown() const { return _last_shown; }
+    [[nodiscard]] bool staged(std::size_t index) const { return index < _staged.size() && _staged[index]; }
 
     [[nodiscard]] static std::string hash_file(const std::filesystem::path& path);
     // Starts a process of `executable` with no arguments; false when it could not start.
@@ -76,6 +75,8 @@ private:
     void on_checked(int result, int status, const std::optional<UpdateManifest>& manifest);
     void choose(const UpdateManifest& manifest);
     void next_file();
+    // Unpacks the current entry's staged archive; false (the archive discarded) when it is unusable.
+    bool take_staged();
     void on_downloaded(bool ok, int status, const std::string& reason);
     void install();
     void restart();
@@ -97,6 +98,8 @@ private:
     std::string _current_version;
     std::string _remote_version;
     std::vector<UpdateManifest::File> _queue;
+    std::vector<bool> _staged;  // per queue entry: taken from the background stage
+    bool _next_on_frame = false;  // a staged file was taken; the next one comes a frame later
     std::size_t _index = 0;
     std::int64_t _bytes_completed = 0;
     std::int64_t _total_bytes = 0;

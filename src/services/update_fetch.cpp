@@ -1,5 +1,7 @@
 #include "src/services/update_fetch.h"
 
+#include <fstream>
+
 #include "engine/net/HttpRequest.h"
 
 namespace game {
@@ -19,6 +21,17 @@ UpdateFetch::UpdateFetch() : engine::Node("UpdateFetch") {
 }
 
 UpdateFetch::~UpdateFetch() = default;
+
+std::string UpdateFetch::pinned_key(std::string_view downloads_base, const std::filesystem::path& install_dir,
+                                    const std::filesystem::path& user_dir) {
+    const std::filesystem::path file = downloads_base.starts_with("http://") ? user_dir / LOOPBACK_KEY_FILE
+                                                                              : install_dir / PUBLIC_KEY_FILE;
+    std::ifstream in(file, std::ios::binary);
+    std::string text(200, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
 
 bool UpdateFetch::check(std::string downloads_base, std::string public_key) {
     while (!downloads_base.empty() && downloads_base.back() == '/') downloads_base.pop_back();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
@@ -42,6 +43,13 @@ public:
     bool download(const UpdateManifest::File& file, std::filesystem::path target);
     // (complete, HTTP status or 0, a short reason on failure)
     engine::Signal<bool, int, const std::string&> downloaded;
+
+    // The key the manifest must be signed with: on a loopback (http) base the local world's
+    // published development key in `user_dir`, elsewhere the one packaged in `install_dir`.
+    [[nodiscard]] static std::string pinned_key(std::string_view downloads_base, const std::filesystem::path& install_dir,
+                                                const std::filesystem::path& user_dir);
+    static constexpr std::string_view PUBLIC_KEY_FILE = "data/update_key.pub";
+    static constexpr std::string_view LOOPBACK_KEY_FILE = "local_world_update_key.pub";
 
     void cancel();
     [[nodiscard]] bool is_busy() const;

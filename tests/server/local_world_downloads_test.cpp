@@ -9,6 +9,7 @@
 #include "src/services/update_archive.h"
 #include "src/services/update_manifest.h"
 #include "tests/server/local_world_fixture.h"
+#include "tests/server/manual_world_fixture.h"
 
 namespace worldtest {
 namespace {
@@ -106,6 +107,20 @@ TEST_F(DownloadsTest, WithoutAnOfferTheManifestNamesTheRunningVersionAndTheKeyOu
     EXPECT_TRUE(signed_manifest());
 }
 
+TEST_F(DownloadsTest, ThePatchNotesAreServedBesideTheUpdates) {
+    start("");
+    const Raw notes = get(port, "/downloads/patchnotes.json");
+    ASSERT_EQ(notes.status, 200);
+    const engine::Value feed = engine::val::parse(notes.body);
+    const engine::Value& patches = engine::val::get_array(feed, "patches");
+    ASSERT_EQ(patches.size(), 3u);
+    for (const engine::Value& patch : patches) {
+        EXPECT_FALSE(engine::val::get_string(patch, "id").empty());
+        EXPECT_FALSE(engine::val::get_array(patch, "entries").empty());
+        EXPECT_FALSE(engine::val::get_string(engine::val::get_object(patch, "title"), "en").empty());
+    }
+}
+
 TEST_F(DownloadsTest, AKeyFileOthersCanReadIsReplaced) {
     start("");
     const std::string key = world->update_public_key();
@@ -114,6 +129,70 @@ TEST_F(DownloadsTest, AKeyFileOthersCanReadIsReplaced) {
     start("");
     EXPECT_NE(world->update_public_key(), key);
     EXPECT_TRUE(signed_manifest());
+}
+
+}  // namespace
+}  // namespace worldtest
+
+namespace worldtest {
+namespace {
+
+// An offered update in the game, on the manual clock: announced a minute after the spawn,
+// and the connection ended with the update refusal at the deadline or on the player's word.
+class OfferedUpdateTest : public ManualWorldTest {
+protected:
+    void SetUp() override {
+        ManualWorldTest::SetUp();
+        options.offer_update = "v9.9.9";
+        restart();
+    }
+    std::unique_ptr<WorldBot> spawned_player(const std::string& name) {
+        auto player = std::make_unique<WorldBot>(world->auth_url(), world->game_ws());
+        EXPECT_TRUE(player->sign_in(name, "long enough 1", true));
+        const std::int64_t id = player->create_character(name == "offer" ? "Offa" : "Nowa");
+        EXPECT_TRUE(player->connect());
+        EXPECT_TRUE(enter(*player, id));
+        return player;
+    }
+    static bool received(const WorldBot& player, const std::string& type) {
+        for (const auto& message : player.inbox)
+            if (message.type == type) return true;
+        return false;
+    }
+};
+
+TEST_F(OfferedUpdateTest, AMinuteAfterTheSpawnTheUpdateIsAnnouncedAndAtItsEndTheConnectionCloses) {
+    auto player = spawned_player("offer");
+    advance(59'000);
+    player->wait_for("no_such_message", 100);
+    EXPECT_FALSE(received(*player, "client_update_available"));
+    advance(1'100);
+    const auto announced = player->wait_for("client_update_available");
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(*announced, (Value{{"version", "v9.9.9"}, {"disconnect_in_seconds", 120}}));
+    advance(118'000);
+    player->wait_for("no_such_message", 100);
+    EXPECT_FALSE(player->closed());
+    advance(2'100);
+    const auto refused = player->wait_for("version_refused");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, (Value{{"key", "LOGIN_ERR_CLIENT_OUTDATED"}, {"params", Value::array({Value{{"s", "v9.9.9"}}})}}));
+    player->wait_for("no_such_message", 1000);
+    EXPECT_TRUE(player->closed());
+}
+
+TEST_F(OfferedUpdateTest, AskingToUpdateNowEndsTheConnectionOnlyOnceTheUpdateWasAnnounced) {
+    auto player = spawned_player("offer");
+    ASSERT_TRUE(player->send("client_update_now"));
+    player->wait_for("no_such_message", 200);
+    EXPECT_FALSE(player->closed());
+    EXPECT_FALSE(received(*player, "version_refused"));
+    advance(60'100);
+    ASSERT_TRUE(player->wait_for("client_update_available"));
+    ASSERT_TRUE(player->send("client_update_now"));
+    ASSERT_TRUE(player->wait_for("version_refused"));
+    player->wait_for("no_such_message", 1000);
+    EXPECT_TRUE(player->closed());
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ void HUD::_ready() {
     }
     // 12: the overlay windows.
     for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
+    _wire_client_update();
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
     // 15: the status icons.

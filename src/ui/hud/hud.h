@@ -185,6 +185,10 @@ public:
     // or (`under_control`) a child of `Control` itself; `themed` false leaves its theme alone.
     engine::Control* _add_overlay(std::unique_ptr<engine::Control> window, bool under_control = false,
                                   bool themed = true);
+    // The client update notice, opened for every announcement with a version (one that came
+    // before the HUD too); with auto-download on, the announced version is also staged.
+    void _wire_client_update();
+    void _on_client_update_available(const std::string& version, std::int64_t seconds);
 
     // --- frame, latency, language ---
     void _on_latency_update(std::int64_t latency_ms);

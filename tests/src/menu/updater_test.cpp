@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "tests/src/menu/menu_test_kit.h"
+#include "src/services/client_update.h"
 #include "src/services/update_fetch.h"
 #include "src/services/update_installer.h"
 #include "tests/support/net/NetPump.h"
@@ -29,6 +30,8 @@ protected:
         update_kit::write_text(install / "data/VERSION", OLD);
         update_kit::write_text(install / "Quelmark", "exe");
         config->downloads_base = server.http_url("/downloads");
+        stage = tree->add_autoload_new<game::ClientUpdate>(std::string(game::ClientUpdate::NODE_NAME));
+        stage->configure({install, user, key.public_hex(), server.http_url("/downloads")});
         tree->register_scene(std::string(Updater::SCENE), [this] {
             auto updater = std::make_unique<Updater>();
             updater->configure({install, user, install / "Quelmark", key.public_hex(),
@@ -83,7 +86,73 @@ protected:
     fs::path user = scratch.path / "user";
     std::vector<fs::path> launched;
     bool launch_works = true;
+    game::ClientUpdate* stage = nullptr;
+
+    void put_stage(const std::string& version, const std::string& archive) {
+        update_kit::write_text(user / game::ClientUpdate::STAGE_DIR / game::ClientUpdate::STAGE_MARKER,
+                               R"({"version":")" + version + R"("})");
+        update_kit::write_text(user / game::ClientUpdate::STAGE_DIR / "data/VERSION.zip", archive);
+    }
+    int archive_requests() {
+        int n = 0;
+        for (const auto& r : server.received()) n += r.path == "/downloads/files/VERSION.zip";
+        return n;
+    }
 };
+
+TEST_F(UpdaterTest, AStagedArchiveIsUsedOrDiscardedAndDownloaded) {
+    struct Case {
+        const char* what;
+        std::string stage_version;
+        std::string archive;
+        int downloads;       // archive requests the update needs
+        bool stage_ignored;  // not even looked at (another version)
+    };
+    const std::string good = zip_of({{"data/VERSION", NEW}});
+    const std::vector<Case> cases{
+        {"a usable stage", "v2.0.0", good, 0, false},
+        {"a stage of another version", "v1.9.0", good, 1, true},
+        {"the version but for the v", "2.0.0", good, 1, true},
+        {"a broken archive", "v2.0.0", "PK but not a zip", 1, false},
+        {"an archive holding the wrong file", "v2.0.0", zip_of({{"data/VERSION", "v9\n"}}), 1, false},
+    };
+    for (const Case& c : cases) {
+        update_kit::write_text(install / "data/VERSION", OLD);
+        fs::remove_all(user);
+        put_stage(c.stage_version, c.archive);
+        const int before = archive_requests();
+        launch_works = false;  // stays on the screen after the install
+        ASSERT_NE(open_updater(), nullptr) << c.what;
+        ASSERT_TRUE(wait_status(tr_with("UPDATER_RESTART", Value::array({3})))) << c.what << ": " << status_text();
+        EXPECT_EQ(archive_requests() - before, c.downloads) << c.what;
+        EXPECT_EQ(update_kit::read_text(install / "data/VERSION"), NEW) << c.what;
+        EXPECT_EQ(logged("update_staged_file_unusable"), c.downloads == 1 && !c.stage_ignored) << c.what;
+        // A successful install spends the stage, whatever it held.
+        EXPECT_FALSE(fs::exists(user / game::ClientUpdate::STAGE_DIR)) << c.what;
+        step(1.0), step(1.0), step(1.0);
+    }
+}
+
+TEST_F(UpdaterTest, EnteringStopsABackgroundDownloadAndAFailedInstallKeepsTheStage) {
+    // A staging run from the game still waits for its manifest when the updater opens.
+    server.route("GET", "/downloads/latest.json", [](const auto&) { return HttpReply::no_answer(); });
+    stage->start_background_download("v2.0.0");
+    ASSERT_TRUE(stage->is_downloading());
+    serve_manifest(manifest_for("v2.0.0", NEW));
+    const std::string staged = zip_of({{"data/VERSION", NEW}});
+    put_stage("v2.0.0", staged);
+    // The install cannot replace the target (a folder stands there): the stage survives.
+    fs::remove(install / "data/VERSION");
+    fs::create_directories(install / "data/VERSION/inside");
+    ASSERT_NE(open_updater(), nullptr);
+    EXPECT_FALSE(stage->is_downloading());
+    ASSERT_TRUE(wait_status(tr("UPDATER_INSTALL_FAILED"))) << status_text();
+    EXPECT_TRUE(pump_until([&] { return logged("update_background_aborted"); }));
+    EXPECT_TRUE(fs::is_directory(install / "data/VERSION/inside"));
+    EXPECT_EQ(stage->staged_version(), "v2.0.0");
+    EXPECT_EQ(update_kit::read_text(stage->staged_zip("data/VERSION")), staged);
+    EXPECT_EQ(archive_requests(), 0);
+}
 
 TEST_F(UpdaterTest, AnOfferedVersionIsDownloadedVerifiedInstalledAndRestarted) {
     ASSERT_NE(open_updater(), nullptr);
