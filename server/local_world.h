@@ -203,7 +203,7 @@ private:
         // The own stall's snapshot goes out after the world update that opens it.
         bool stall_snapshot_due = false;
         std::int64_t last_goto = 0;  // the player the last staff "goto_next" went to
-        // Staff watching (local_world_spectate.cpp): the watched player, or the NPC by its
+        // Staff watching (local_world_watch.cpp): the watched player, or the NPC by its
         // content key and entity id; when its card last went out.
         struct Watch {
             std::int64_t player = 0;
@@ -492,11 +492,11 @@ private:
     Messages staff_move(GameSession& session, const std::string& command, const engine::Value& data);
     Messages summon_player(GameSession& session, const engine::Value& data);
     Messages moderation_answer(GameSession& session, const std::string& command, const engine::Value& data);
-    // Watching another character (local_world_spectate.cpp): the lists, the start and stop and
+    // Watching another character (local_world_watch.cpp): the lists, the start and stop and
     // the watched hotbar; empty when `command` is none of them. play_watches (every tick) sends
     // each watcher its target's card every second and ends a watch whose target left.
-    std::optional<Messages> spectate_answer(GameSession& session, const std::string& command, const engine::Value& data);
-    [[nodiscard]] static bool is_spectate_command(const std::string& command);
+    std::optional<Messages> watch_answer(GameSession& session, const std::string& command, const engine::Value& data);
+    [[nodiscard]] static bool is_watch_command(const std::string& command);
     void play_watches(std::int64_t now_ms);
     engine::Value spectate_card(const GameSession& watcher);
     engine::Value hotbar_of(std::int64_t character_id);

@@ -130,7 +130,7 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
              (plain_id(command) ? command : std::string("?")));
         if (command.rfind("event", 0) == 0)
             return Messages{{"gm_event_result", {{"ok", false}, {"action", plain_id(command) ? EventRunner::action_of(command) : ""}, {"reason", "forbidden"}}}};
-        if (is_spectate_command(command))
+        if (is_watch_command(command))
             return Messages{{"gm_spectate", {{"active", false}, {"reason", "forbidden"}}}};
         return Messages{{"error", error("FORBIDDEN", "staff only")}};
     }
@@ -195,7 +195,7 @@ std::optional<LocalWorld::Messages> LocalWorld::staff_answer(GameSession& sessio
     if (command == "summon_player") return summon_player(session, data);
     if (command == "moderation_status" || command == "moderation_list" || ModerationRules::is_measure(command))
         return moderation_answer(session, command, data);
-    if (std::optional<Messages> watched = spectate_answer(session, command, data)) return *watched;
+    if (std::optional<Messages> watched = watch_answer(session, command, data)) return *watched;
     return Messages{{"error", error("NOT_SUPPORTED", "no such staff command")}};
 }
 

@@ -13,7 +13,7 @@
 #include "src/ui/hud/gm_admin_panel.h"
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_perf_tab.h"
-#include "src/ui/hud/gm_spectate_tab.h"
+#include "src/ui/hud/gm_watch_tab.h"
 #include "engine/ui/ItemList.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_menu_bar.h"
@@ -102,7 +102,7 @@ void GmShowcase::spectate_tab(GameRoot& root) {
 
 void GmShowcase::watch_lyra(GameRoot& root) {
     GmAdminPanel* window = panel(root);
-    auto* tab = window ? dynamic_cast<GmSpectateTab*>(window->tab_page(GmAdminPanel::TAB_SPECTATE)) : nullptr;
+    auto* tab = window ? dynamic_cast<GmWatchTab*>(window->tab_page(GmAdminPanel::TAB_SPECTATE)) : nullptr;
     if (!tab) return;
     engine::ItemList* list = tab->list();
     for (int i = 0; i < list->get_item_count(); ++i)

@@ -30,7 +30,7 @@
 #include "src/ui/hud/gm_moderation_tab.h"
 #include "src/ui/hud/gm_monsters_tab.h"
 #include "src/ui/hud/gm_perf_tab.h"
-#include "src/ui/hud/gm_spectate_tab.h"
+#include "src/ui/hud/gm_watch_tab.h"
 #include "src/systems/perf_recorder.h"
 #include "src/ui/hud/gm_stats_tab.h"
 #include "src/ui/hud/gm_teleport_tab.h"
@@ -96,7 +96,7 @@ void GmAdminPanel::_build() {
             case TAB_MODERATION: page = std::make_unique<GmModerationTab>(send, _confirm); break;
             case TAB_MONSTERS: page = std::make_unique<GmMonstersTab>(send); break;
             case TAB_EVENT: page = std::make_unique<GmEventTab>(send); break;
-            case TAB_SPECTATE: page = std::make_unique<GmSpectateTab>(send); break;
+            case TAB_SPECTATE: page = std::make_unique<GmWatchTab>(send); break;
             case TAB_PERF:
                 // The bar goes on the HUD layer, so it stays while the window is closed.
                 page = std::make_unique<GmPerfTab>(_recorder, [this] { return get_parent(); });

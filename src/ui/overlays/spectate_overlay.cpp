@@ -14,7 +14,7 @@
 #include "src/entities/local_player.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/ui/hud/top_hud_layout.h"
-#include "src/ui/overlays/spectate_game_scene.h"
+#include "src/ui/overlays/watch_game_scene.h"
 #include "src/ui/toast.h"
 
 namespace game {
@@ -37,7 +37,7 @@ Value rows_of(const Value& list) {
 
 }  // namespace
 
-SpectateOverlay::SpectateOverlay() : engine::Control("SpectateOverlay"), _scene(std::make_unique<SpectateGameScene>(*this)) {
+SpectateOverlay::SpectateOverlay() : engine::Control("SpectateOverlay"), _scene(std::make_unique<WatchGameScene>(*this)) {
     set_mouse_filter(MouseFilter::IGNORE);
     set_process_priority(PROCESS_PRIORITY);
     _build();

@@ -1,7 +1,7 @@
 #pragma once
 // What the spectate overlay works with of the game scene: the own character, the camera,
 // the characters the client has by id, their overhead displays and the HUD's hotbar. The
-// game's own (SpectateGameScene) finds them in the tree; tests give a scene of their own.
+// game's own (WatchGameScene) finds them in the tree; tests give a scene of their own.
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "src/map/game_camera.h"
 #include "src/systems/entity_manager.h"
 #include "src/ui/hud/gm_admin_panel.h"
-#include "src/ui/hud/gm_spectate_tab.h"
+#include "src/ui/hud/gm_watch_tab.h"
 #include "src/ui/overlays/spectate_overlay.h"
 #include "tests/src/dev/scenario_run_kit.h"
 
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(GmSpectateRun, LyraIsWatchedFromTheSpectateTabWithHerCardAndTheCameraOnHer) {
-    game::GameRoot* root = play_until_done("gm_spectate");
+    game::GameRoot* root = play_until_done("gm_watch");
     ASSERT_NE(root, nullptr);
     auto* overlay = root->get_node_as<game::SpectateOverlay>("UI/HUD/Control/SpectateOverlay");
     ASSERT_NE(overlay, nullptr);
@@ -33,7 +33,7 @@ TEST_F(GmSpectateRun, LyraIsWatchedFromTheSpectateTabWithHerCardAndTheCameraOnHe
     const std::int64_t lyra = overlay->target_id();
     EXPECT_EQ(val::get_int(overlay->card(), "id"), lyra) << "her card came";
     EXPECT_GT(val::get_int(overlay->card(), "max_hp"), 0);
-    auto* tab = root->get_node_as<game::GmSpectateTab>("UI/HUD/Control/GMAdminPanel/Column/ContentContainer/Tabs/SpectateSection");
+    auto* tab = root->get_node_as<game::GmWatchTab>("UI/HUD/Control/GMAdminPanel/Column/ContentContainer/Tabs/SpectateSection");
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->watched_id(), std::to_string(lyra));
     const game::RemotePlayer* her = root->entity_manager()->other_players.at(lyra).get();

@@ -25,7 +25,7 @@ Value refused(const char* reason) { return {{"active", false}, {"reason", reason
 
 }  // namespace
 
-bool LocalWorld::is_spectate_command(const std::string& command) {
+bool LocalWorld::is_watch_command(const std::string& command) {
     return command.rfind("spectate", 0) == 0 || command == "list_online" || command == "list_npcs";
 }
 
@@ -65,7 +65,7 @@ Value LocalWorld::spectate_card(const GameSession& watcher) {
             {"gold", gold_of(id)}};
 }
 
-std::optional<LocalWorld::Messages> LocalWorld::spectate_answer(GameSession& session, const std::string& command,
+std::optional<LocalWorld::Messages> LocalWorld::watch_answer(GameSession& session, const std::string& command,
                                                                 const Value& data) {
     if (command == "list_online") {
         Value rows = Value::array();

@@ -1,4 +1,4 @@
-#include "src/ui/overlays/spectate_game_scene.h"
+#include "src/ui/overlays/watch_game_scene.h"
 
 #include "engine/core/SceneTree.h"
 #include "src/entities/entity_registries.h"
@@ -24,17 +24,17 @@ HudHotbar* hotbar_of(const engine::Node& overlay) {
 
 }  // namespace
 
-LocalPlayer* SpectateGameScene::own_character() const {
+LocalPlayer* WatchGameScene::own_character() const {
     const GameRootLinks* root = GameRootLinks::of_tree(_overlay.get_tree());
     return root ? root->local_player() : nullptr;
 }
 
-engine::Node2D* SpectateGameScene::camera() const {
+engine::Node2D* WatchGameScene::camera() const {
     const GameRootLinks* root = GameRootLinks::of_tree(_overlay.get_tree());
     return root ? root->game_camera() : nullptr;
 }
 
-Entity* SpectateGameScene::character(bool npc, std::int64_t id) const {
+Entity* WatchGameScene::character(bool npc, std::int64_t id) const {
     const auto* links = dynamic_cast<const MinimapSceneLinks*>(MinimapSceneLinks::root_of_tree(_overlay.get_tree()));
     const EntityRegistries* entities = links ? links->minimap_entities() : nullptr;
     if (!entities || id == 0) return nullptr;
@@ -46,21 +46,21 @@ Entity* SpectateGameScene::character(bool npc, std::int64_t id) const {
     return it == entities->other_players.end() ? nullptr : it->second.get();
 }
 
-void SpectateGameScene::set_overhead_visible(Entity* entity, bool visible) {
+void WatchGameScene::set_overhead_visible(Entity* entity, bool visible) {
     GameRootLinks* root = GameRootLinks::of_tree(_overlay.get_tree());
     auto* world_ui = root ? dynamic_cast<WorldUI*>(root->root_node()->get_node("WorldUI")) : nullptr;
     if (world_ui && entity) world_ui->set_entity_visibility(entity, visible);
 }
 
-void SpectateGameScene::show_watched_hotbar(const engine::Value& slots) {
+void WatchGameScene::show_watched_hotbar(const engine::Value& slots) {
     if (HudHotbar* bar = hotbar_of(_overlay)) bar->show_watched_hotbar(slots);
 }
 
-void SpectateGameScene::restore_own_hotbar() {
+void WatchGameScene::restore_own_hotbar() {
     if (HudHotbar* bar = hotbar_of(_overlay)) bar->restore_own_hotbar();
 }
 
-void SpectateGameScene::stream_around(engine::Vector2i cell, int floor) {
+void WatchGameScene::stream_around(engine::Vector2i cell, int floor) {
     const GameRootLinks* root = GameRootLinks::of_tree(_overlay.get_tree());
     if (GameMap* map = root ? root->game_map() : nullptr) map->load_visible_chunks(cell.x, cell.y, floor);
 }

@@ -12,13 +12,13 @@
 #include "engine/ui/ItemList.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
-#include "src/ui/hud/gm_spectate_tab.h"
+#include "src/ui/hud/gm_watch_tab.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
 
 using engine::Value;
-using game::GmSpectateTab;
+using game::GmWatchTab;
 namespace val = engine::val;
 
 Value player(std::int64_t id, const char* name, bool combat = false, bool dead = false) {
@@ -27,11 +27,11 @@ Value player(std::int64_t id, const char* name, bool combat = false, bool dead =
             {"is_dead", dead},  {"ghost", false}};
 }
 
-class GmSpectateTabTest : public ::testing::Test {
+class GmWatchTabTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testfixture::load_packaged_translations().set_locale("en");
-        tab = tree.get_root()->add_new<GmSpectateTab>([this](const std::string& command, const Value& params) {
+        tab = tree.get_root()->add_new<GmWatchTab>([this](const std::string& command, const Value& params) {
             sent.push_back({command, params});
             return true;
         });
@@ -54,11 +54,11 @@ protected:
     }
 
     engine::SceneTree tree;
-    GmSpectateTab* tab = nullptr;
+    GmWatchTab* tab = nullptr;
     std::vector<std::pair<std::string, Value>> sent;
 };
 
-TEST_F(GmSpectateTabTest, RowsCarryTheirTagsInOrderAndTheSearchFindsThem) {
+TEST_F(GmWatchTabTest, RowsCarryTheirTagsInOrderAndTheSearchFindsThem) {
     tab->set_players(Value::array({player(7, "Seven", true, true), player(9, "Nine")}));
     tab->on_spectate({{"active", true}, {"player_id", 7}, {"npc", ""}, {"name", "Seven"}, {"reason", ""}});
     const std::vector<std::string> listed = rows();
@@ -76,7 +76,7 @@ TEST_F(GmSpectateTabTest, RowsCarryTheirTagsInOrderAndTheSearchFindsThem) {
     }
 }
 
-TEST_F(GmSpectateTabTest, WatchIsForASelectionNotWatchedAndStopForAWatch) {
+TEST_F(GmWatchTabTest, WatchIsForASelectionNotWatchedAndStopForAWatch) {
     tab->set_players(Value::array({player(7, "Seven"), player(9, "Nine")}));
     EXPECT_TRUE(tab->watch_button()->is_disabled());
     EXPECT_TRUE(tab->stop_button()->is_disabled());
@@ -102,12 +102,12 @@ TEST_F(GmSpectateTabTest, WatchIsForASelectionNotWatchedAndStopForAWatch) {
     EXPECT_EQ(val::get_int(sent.back().second, "player_id"), 9);
 }
 
-TEST_F(GmSpectateTabTest, ThePlayersListIsRefreshedEveryThreeSecondsOnlyWhilePlayersShow) {
+TEST_F(GmWatchTabTest, ThePlayersListIsRefreshedEveryThreeSecondsOnlyWhilePlayersShow) {
     EXPECT_EQ(count("list_online"), 1) << "asked for when it became visible";
     step(6.0);
     EXPECT_EQ(count("list_online"), 3);
     tab->npcs_button()->pressed.emit();
-    EXPECT_EQ(tab->kind(), GmSpectateTab::Kind::NPCS);
+    EXPECT_EQ(tab->kind(), GmWatchTab::Kind::NPCS);
     EXPECT_EQ(count("list_npcs"), 1);
     step(9.0);
     EXPECT_EQ(count("list_online"), 3);

@@ -1,5 +1,5 @@
 #pragma once
-// The spectate overlay's view of the running game scene, looked up in the overlay's tree
+// The watching overlay's view of the running game scene, looked up in the overlay's tree
 // at every call (the scene's root, its entity registries and world overlay, the HUD), so
 // nothing it holds outlives the scene.
 
@@ -11,9 +11,9 @@ class Node;
 
 namespace game {
 
-class SpectateGameScene : public SpectateScene {
+class WatchGameScene : public SpectateScene {
 public:
-    explicit SpectateGameScene(const engine::Node& overlay) : _overlay(overlay) {}
+    explicit WatchGameScene(const engine::Node& overlay) : _overlay(overlay) {}
 
     [[nodiscard]] LocalPlayer* own_character() const override;
     [[nodiscard]] engine::Node2D* camera() const override;

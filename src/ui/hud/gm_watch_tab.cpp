@@ -1,4 +1,4 @@
-#include "src/ui/hud/gm_spectate_tab.h"
+#include "src/ui/hud/gm_watch_tab.h"
 
 #include <cstdlib>
 #include <memory>
@@ -36,7 +36,7 @@ Value rows_of(const Value& list) {
     Value rows = Value::array();
     if (!list.is_array()) return rows;
     for (const Value& row : list)
-        if (row.is_object() && rows.size() < GmSpectateTab::MAX_ROWS) rows.push_back(row);
+        if (row.is_object() && rows.size() < GmWatchTab::MAX_ROWS) rows.push_back(row);
     return rows;
 }
 
@@ -47,7 +47,7 @@ std::string profession_name(const std::string& id) {
 
 }  // namespace
 
-GmSpectateTab::GmSpectateTab(GmSend send) : engine::VBoxContainer("SpectateSection"), _send(std::move(send)) {
+GmWatchTab::GmWatchTab(GmSend send) : engine::VBoxContainer("SpectateSection"), _send(std::move(send)) {
     auto* kinds = add_new<engine::HBoxContainer>("KindRow");
     _players_button = kinds->add_new<engine::Button>("PlayersButton");
     _npcs_button = kinds->add_new<engine::Button>("NpcsButton");
@@ -81,7 +81,7 @@ GmSpectateTab::GmSpectateTab(GmSend send) : engine::VBoxContainer("SpectateSecti
     _update_buttons();
 }
 
-void GmSpectateTab::_ready() {
+void GmWatchTab::_ready() {
     set_process(true);
     apply_texts();
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) {
@@ -92,7 +92,7 @@ void GmSpectateTab::_ready() {
     if (Global* global = Global::get()) global->language_changed.connect(this, [this](const std::string&) { apply_texts(); });
 }
 
-void GmSpectateTab::apply_texts() {
+void GmWatchTab::apply_texts() {
     _players_button->set_text(engine::tr("GM_SPECTATE_PLAYERS"));
     _npcs_button->set_text(engine::tr("GM_SPECTATE_NPCS"));
     _search->set_placeholder(engine::tr(_kind == Kind::PLAYERS ? "GM_SPECTATE_SEARCH_PLACEHOLDER" : "GM_SPECTATE_SEARCH_NPC_PLACEHOLDER"));
@@ -103,13 +103,13 @@ void GmSpectateTab::apply_texts() {
     rebuild();
 }
 
-std::string GmSpectateTab::_id_of(const Value& row) const {
+std::string GmWatchTab::_id_of(const Value& row) const {
     if (_kind == Kind::NPCS) return gm_text::shown(val::get_string(row, "key"));
     const std::int64_t id = val::get_int(row, "id");
     return id > 0 ? std::to_string(id) : std::string();
 }
 
-std::string GmSpectateTab::row_text(const Value& row) const {
+std::string GmWatchTab::row_text(const Value& row) const {
     std::string text;
     std::vector<std::string> tags;
     if (_kind == Kind::PLAYERS) {
@@ -134,7 +134,7 @@ std::string GmSpectateTab::row_text(const Value& row) const {
     return text + "]";
 }
 
-void GmSpectateTab::rebuild() {
+void GmWatchTab::rebuild() {
     _list->clear();
     const std::string query = gm_text::lower(gm_text::trimmed(_search->get_text()));
     bool listed = false;
@@ -154,17 +154,17 @@ void GmSpectateTab::rebuild() {
     _update_buttons();
 }
 
-void GmSpectateTab::_select(int index) {
+void GmWatchTab::_select(int index) {
     _selected = val::get_string(_list->get_item_metadata(index), "id");
     _update_buttons();
 }
 
-void GmSpectateTab::_update_buttons() {
+void GmWatchTab::_update_buttons() {
     _watch->set_disabled(_selected.empty() || _selected == _watched);
     _stop->set_disabled(_watched.empty());
 }
 
-void GmSpectateTab::show_kind(Kind kind) {
+void GmWatchTab::show_kind(Kind kind) {
     _players_button->set_pressed_no_signal(kind == Kind::PLAYERS);
     _npcs_button->set_pressed_no_signal(kind == Kind::NPCS);
     if (kind == _kind) return;
@@ -175,19 +175,19 @@ void GmSpectateTab::show_kind(Kind kind) {
     _request_list();
 }
 
-void GmSpectateTab::_request_list() { _send(_kind == Kind::PLAYERS ? "list_online" : "list_npcs", Value::object()); }
+void GmWatchTab::_request_list() { _send(_kind == Kind::PLAYERS ? "list_online" : "list_npcs", Value::object()); }
 
-void GmSpectateTab::set_players(const Value& players) {
+void GmWatchTab::set_players(const Value& players) {
     _players = rows_of(players);
     if (_kind == Kind::PLAYERS) rebuild();
 }
 
-void GmSpectateTab::set_npcs(const Value& npcs) {
+void GmWatchTab::set_npcs(const Value& npcs) {
     _npcs = rows_of(npcs);
     if (_kind == Kind::NPCS) rebuild();
 }
 
-void GmSpectateTab::watch() {
+void GmWatchTab::watch() {
     if (_selected.empty()) return;
     _result->set_text("");
     _last_refusal.clear();
@@ -198,11 +198,11 @@ void GmSpectateTab::watch() {
     _send("spectate_start", {{"player_id", static_cast<std::int64_t>(std::strtoll(_selected.c_str(), nullptr, 10))}});
 }
 
-void GmSpectateTab::stop() { _send("spectate_stop", Value::object()); }
+void GmWatchTab::stop() { _send("spectate_stop", Value::object()); }
 
-void GmSpectateTab::refresh() { _request_list(); }
+void GmWatchTab::refresh() { _request_list(); }
 
-void GmSpectateTab::on_spectate(const Value& state) {
+void GmWatchTab::on_spectate(const Value& state) {
     const std::string reason = val::get_string(state, "reason");
     if (SpectateOverlay::is_refusal(reason)) {
         _last_refusal = reason;
@@ -218,7 +218,7 @@ void GmSpectateTab::on_spectate(const Value& state) {
     rebuild();
 }
 
-void GmSpectateTab::_process(double delta) {
+void GmWatchTab::_process(double delta) {
     const bool shown = is_visible_in_tree();
     if (shown != _shown) {
         _shown = shown;

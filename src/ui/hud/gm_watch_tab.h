@@ -1,5 +1,5 @@
 #pragma once
-// The staff window's spectate tab (SpectateSection): the players online or the world's NPCs
+// The staff window's watching tab (SpectateSection): the players online or the world's NPCs
 // as the server lists them, filtered by a search over each row's whole text and tags, one
 // chosen and watched, watching stopped. The players' list is asked for again every
 // REFRESH_SEC while the tab shows them. Refusals land in the result line; the tab follows
@@ -25,13 +25,13 @@ class LineEdit;
 
 namespace game {
 
-class GmSpectateTab : public engine::VBoxContainer {
+class GmWatchTab : public engine::VBoxContainer {
 public:
     static constexpr double REFRESH_SEC = 3.0;
     static constexpr std::size_t MAX_ROWS = 500;
     enum class Kind { PLAYERS, NPCS };
 
-    explicit GmSpectateTab(GmSend send);
+    explicit GmWatchTab(GmSend send);
 
     void apply_texts();
     void show_kind(Kind kind);
