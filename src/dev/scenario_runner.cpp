@@ -77,6 +77,8 @@
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/gm_console.h"
+#include "src/world/debug_grid.h"
+#include "src/world/grid_overlay.h"
 #include "src/ui/hud/minimap_window.h"
 
 namespace game {
@@ -180,6 +182,17 @@ constexpr RootCall ROOT_CALLS[] = {
     {"overlay_hit", [](GameRoot& root) { OverlayShowcase::land_hit(root); }},
     {"overlay_still_texts", [](GameRoot& root) { OverlayShowcase::still_texts(root); }},
     {"show_grid", [](GameRoot& root) { root.toggle_debug_grid(true); }},
+    // The second grid, attached to the world as a scene may (the camera rides on the character):
+    // chunk lines and their corner labels.
+    {"show_chunk_overlay",
+     [](GameRoot& root) {
+         if (root.get_node("GridOverlay")) return;
+         auto overlay = std::make_unique<GridOverlay>();
+         overlay->show_grid = false;
+         overlay->show_chunk_grid = true;
+         overlay->set_z_index(DebugGrid::DRAW_ORDER);
+         root.add_child(std::move(overlay));
+     }},
     // What switching pixel-perfect drawing off does, without writing the player's settings file.
     {"smooth_pixels",
      [](GameRoot& root) {

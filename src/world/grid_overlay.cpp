@@ -18,6 +18,10 @@ void GridOverlay::_enter_tree() {
     if (engine::Node* parent = get_parent())
         for (int i = 0; i < parent->get_child_count() && !_camera; ++i)
             if (auto* camera = dynamic_cast<engine::Camera2D*>(parent->get_child(i))) _camera = camera;
+    // A scene whose camera rides on a character attaches the overlay to the world instead: it
+    // then follows the view's camera.
+    if (!_camera)
+        if (const engine::Viewport* viewport = get_viewport()) _camera = viewport->get_camera_2d();
     if (const engine::Gui* gui = engine::Gui::find(get_tree()))
         for (const engine::ThemeRef& theme : {gui->get_project_theme(), gui->get_default_theme()})
             if (!_font && theme) _font = theme->get_default_font();

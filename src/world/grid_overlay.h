@@ -2,7 +2,7 @@
 // A second grid overlay a scene may attach beside its camera: tile lines (not when
 // zoomed out to 0.15 or less) and chunk lines with "Chunk: x, y" at each corner,
 // over the view grown by a chunk on every side. It takes its camera from its
-// sibling camera node once, on entering the scene.
+// sibling camera node once, on entering the scene (else the view's camera then).
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/stores/guild_state.h"
 #include "src/ui/components/presence_text.h"
-#include "src/ui/components/window_skin.h"
+#include "src/ui/components/member_actions.h"
 #include "src/ui/notice_fonts.h"
 #include "src/ui/system_notice.h"
 
@@ -33,18 +33,9 @@ GuildMemberRow::GuildMemberRow() : engine::HBoxContainer("GuildMemberRow") {
     _contribution->set_custom_minimum_size({70.0f, 0.0f});
     _contribution->set_tooltip_text(engine::tr("GUILD_MEMBER_CONTRIBUTED_TOOLTIP"));
     _contribution->set_mouse_filter(MouseFilter::PASS);
-    auto* actions = add_new<engine::HBoxContainer>("ActionsBox");
-    actions->add_theme_constant_override("separation", 2);
-    // As wide as four actions on every row, so the columns line up whatever a row offers.
-    actions->set_custom_minimum_size({ACTIONS_WIDTH, 0.0f});
-    actions->set_alignment(engine::BoxContainer::AlignmentMode::END);
-    const auto button = [&](const char* node, const char* face, const char* tooltip) {
-        auto* b = actions->add_new<engine::Button>(node);
-        b->set_text(face);
-        b->set_tooltip_text(engine::tr(tooltip));
-        WindowSkin::style_button(b);
-        b->set_visible(false);
-        return b;
+    auto* actions = add_new<MemberActions>(ACTIONS_WIDTH);
+    const auto button = [actions](const char* node, const char* face, const char* tooltip) {
+        return actions->add_action(node, face, tooltip);
     };
     _promote = button("PromoteButton", "+", "GUILD_ACTION_PROMOTE");
     _demote = button("DemoteButton", "-", "GUILD_ACTION_DEMOTE");

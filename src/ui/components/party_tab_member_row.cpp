@@ -11,7 +11,7 @@
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/VBoxContainer.h"
-#include "src/ui/components/window_skin.h"
+#include "src/ui/components/member_actions.h"
 
 namespace game {
 
@@ -54,18 +54,9 @@ PartyTabMemberRow::PartyTabMemberRow() : engine::HBoxContainer("PartyTabMemberRo
     stats->set_v_size_flags(SIZE_SHRINK_CENTER);
     _hp = bar(*stats, "HPBar", {0.78f, 0.22f, 0.2f});
     _mana = bar(*stats, "ManaBar", {0.25f, 0.45f, 0.9f});
-    auto* actions = add_new<engine::HBoxContainer>("ActionsBox");
-    actions->add_theme_constant_override("separation", 2);
-    // As wide with the buttons as without, so the bars line up on every row.
-    actions->set_custom_minimum_size({ACTIONS_WIDTH, 0.0f});
-    actions->set_alignment(engine::BoxContainer::AlignmentMode::END);
-    const auto button = [&](const char* node, const char* face, const char* tooltip) {
-        auto* b = actions->add_new<engine::Button>(node);
-        b->set_text(face);
-        b->set_tooltip_text(engine::tr(tooltip));
-        WindowSkin::style_button(b);
-        b->set_visible(false);
-        return b;
+    auto* actions = add_new<MemberActions>(ACTIONS_WIDTH);
+    const auto button = [actions](const char* node, const char* face, const char* tooltip) {
+        return actions->add_action(node, face, tooltip);
     };
     _promote = button("PromoteButton", "L", "COMMUNITY_ACTION_PROMOTE");
     _kick = button("KickButton", "X", "COMMUNITY_ACTION_KICK");

@@ -82,6 +82,7 @@
 #include "src/ui/overlays/death_screen.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/overlays/radial_menu.h"
+#include "tests/src/dev/scenario_run_kit.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
 namespace {
@@ -139,35 +140,9 @@ TEST(ScenarioReader, RefusesWhatItCannotPlayAndNamesTheStep) {
     EXPECT_NE(error.find("no scenario \"no_such_scenario\""), std::string::npos) << error;
 }
 
-class GameTestSceneRun : public ::testing::Test {
+class GameTestSceneRun : public testdev::ScenarioRunKit {
 protected:
-    void SetUp() override {
-        dir = testfixture::open_user_folder("game_test_scene");
-        testfixture::load_packaged_translations().set_locale("en");
-        engine::Paths::set_data_root(SOURCE_ROOT);
-        engine::Clock::set_manual(true);
-        tree = std::make_unique<engine::SceneTree>();
-        game::add_autoloads(*tree);
-        tree->register_scene("scenes/menu/LoginScreen", [] { return std::make_unique<engine::Node>("LoginScreen"); });
-        game::GameRoot::register_scene(*tree);
-        game::register_game_interface_scenes(*tree);
-    }
-    void TearDown() override {
-        tree.reset();
-        engine::Paths::set_data_root({});
-        testfixture::close_user_folder(dir);
-    }
-    // A frame of 1/60 s once the game scene is up; before, the lobby's road runs on a
-    // standing clock with the network given its turn (a slow machine never times out).
-    void frame() {
-        if (!dynamic_cast<game::GameRoot*>(tree->get_current_scene())) {
-            engine::NetworkLoop::main().wait(2);
-            tree->step(0.0);
-            return;
-        }
-        engine::Clock::advance_seconds(1.0 / 60.0);
-        tree->step(1.0 / 60.0);
-    }
+    GameTestSceneRun() : ScenarioRunKit("game_test_scene") {}
     // Plays a scenario to its end; the HUD of its scene, or null when the run failed.
     game::HUD* play(const char* name) {
         game::GameTestScene::register_scene(*tree, {name});
@@ -179,21 +154,7 @@ protected:
         return tree->is_quitting() ? dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
     }
     // Plays a scenario until its timeline is done; its game scene, or null when the run failed.
-    game::GameRoot* play_timeline(const char* name) {
-        game::GameTestScene::register_scene(*tree, {name});
-        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
-        for (int i = 0; i < 3000 && !(runner() && runner()->timeline_done()); ++i) {
-            frame();
-            if (!runner() || !runner()->failure().empty()) return nullptr;
-        }
-        return runner()->timeline_done() ? dynamic_cast<game::GameRoot*>(tree->get_current_scene()) : nullptr;
-    }
-    [[nodiscard]] game::ScenarioRunner* runner() const {
-        return dynamic_cast<game::ScenarioRunner*>(tree->get_root()->get_node(game::ScenarioRunner::NODE_NAME));
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<engine::SceneTree> tree;
+    game::GameRoot* play_timeline(const char* name) { return play_until_done(name); }
 };
 
 TEST_F(GameTestSceneRun, CrowdEntersStagedAndShowsEveryoneOnTheirCellsButOtherFloors) {
