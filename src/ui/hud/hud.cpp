@@ -30,6 +30,7 @@
 #include "src/core/global.h"
 #include "src/ui/notice_fonts.h"
 #include "src/ui/hud/minimap_window.h"
+#include "src/ui/hud/portrait_layout.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
@@ -283,6 +284,7 @@ void HUD::_process(double delta) {
 }
 
 void HUD::_frame_step(double delta) {
+    if (PortraitLayout* portrait = _portrait.get()) portrait->note_landscape();
     // The chat peek, floating lines and backfill.
     _chat->process();
     _update_active_condition_indicators();
