@@ -80,7 +80,8 @@ NoticeBoardWindow::Bracket NoticeBoardWindow::level_span(const Value& listing) {
 std::vector<NoticeBoardWindow::Bracket> NoticeBoardWindow::brackets(const Value& listings) {
     std::vector<bool> marked(MAX_BRACKETS, false);
     std::size_t seen = 0;
-    for (const Value& listing : listings.is_array() ? listings : Value::array()) {
+    if (!listings.is_array()) return {};
+    for (const Value& listing : listings) {
         if (++seen > MAX_DUNGEONS) break;
         const auto [low, high] = level_span(listing);
         for (std::int64_t b = (low - 1) / BRACKET; b <= (high - 1) / BRACKET; ++b) marked[static_cast<std::size_t>(b)] = true;
