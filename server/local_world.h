@@ -429,6 +429,11 @@ private:
     // summary with the rewards, a replay and the way back to town. Empty when `name` is none of them.
     std::optional<std::string> load_dungeons();
     std::optional<Messages> dungeon_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // An entry asked for by `self` (alone or leading its party), from the keeper or a notice board.
+    Messages dungeon_entry(std::int64_t self, const DungeonDef& def);
+    // Notice boards (local_world_notice_board.cpp): a board's action lists its quests and
+    // dungeons; a quest taken from it, a dungeon entered from it. Empty when `name` is none of them.
+    std::optional<Messages> notice_board_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The simulation a character is in: its run's instance, else the town's.
     WorldSim& sim_of(std::int64_t character_id);
     [[nodiscard]] const WorldSim& sim_of(std::int64_t character_id) const;

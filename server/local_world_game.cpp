@@ -206,6 +206,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> dungeon = dungeon_answer(session, name, data)) return *dungeon;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
+    if (std::optional<Messages> board = notice_board_answer(session, name, data)) return *board;
     if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
     if (name == "client_update_now") {
         if (session.update_deadline_ms >= 0) end_for_update(session);

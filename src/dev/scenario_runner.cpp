@@ -57,6 +57,7 @@
 #include "src/dev/premium_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
+#include "src/dev/notice_board_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/dev/pings_showcase.h"
 #include "src/dev/pointer_showcase.h"
@@ -290,6 +291,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
     {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
     {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
+    {"notice_board_abandon_first_quest", [](GameRoot& root) { NoticeBoardShowcase::abandon_first_quest(root); }},
+    {"notice_board_click_first_quest", [](GameRoot& root) { NoticeBoardShowcase::click_first_available_quest(root); }},
+    {"notice_board_click_accept", [](GameRoot& root) { NoticeBoardShowcase::click_accept(root); }},
+    {"notice_board_click_dungeons_tab", [](GameRoot& root) { NoticeBoardShowcase::click_dungeons_tab(root); }},
+    {"notice_board_click_first_dungeon", [](GameRoot& root) { NoticeBoardShowcase::click_first_open_dungeon(root); }},
+    {"notice_board_click_enter", [](GameRoot& root) { NoticeBoardShowcase::click_enter(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},

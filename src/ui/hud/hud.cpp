@@ -49,6 +49,7 @@
 #include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/depot_panel.h"
 #include "src/ui/overlays/dungeon_ready_check.h"
+#include "src/ui/overlays/notice_board_window.h"
 #include "src/ui/overlays/dungeon_summary.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
@@ -86,7 +87,7 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 10> OVERLAYS{{
+constexpr std::array<OverlayRow, 11> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
@@ -95,6 +96,7 @@ constexpr std::array<OverlayRow, 10> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DepotPanel>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CraftingWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<NoticeBoardWindow>(); }, false, true},
     // The ready check after the summary: of the two, the one shown last lies on top.
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonCompleteWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonReadyWindow>(); }, false, true},
