@@ -201,3 +201,31 @@ TEST(LocalWorldBankTravel, TheCarrierTakesThePlayerToOlimpAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalWorldBankTravel, OnTheMainMapTheCarrierServesTheTownsPlacesAndOlimp) {
+    const auto dir = testfixture::open_user_folder("local_world_travel_main");
+    lw::LocalWorld::Options options = world_options(dir / "w.db", true);
+    options.map = "quelmark-world";
+    lw::LocalWorld world(options);
+    ASSERT_EQ(world.start(), std::nullopt);
+    WorldBot player(world.auth_url(), world.game_ws());
+    ASSERT_TRUE(player.sign_in("walker", "long enough 1", true));
+    const std::int64_t id = player.create_character("Walker");
+    ASSERT_TRUE(player.connect());
+    ASSERT_TRUE(player.enter(id));
+    const auto first = player.wait_for("aoi_update");
+    ASSERT_TRUE(first);
+    const std::int64_t carrier = npc_named(*first, "carrier");
+    ASSERT_NE(carrier, 0) << "the carrier stands by the spawn";
+    ASSERT_NE(npc_named(*first, "banker"), 0) << "so does the banker";
+    ASSERT_TRUE(player.send("npc_travel_request", {{"npc_id", carrier}}));
+    const auto listed = player.wait_for("npc_travel_response");
+    ASSERT_TRUE(listed);
+    std::vector<std::string> ids;
+    for (const Value& d : val::get_array(*listed, "destinations")) ids.push_back(val::get_string(d, "id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"quelmark_square", "quelmark_fields", "grey_hills", "olimp"})) << listed->dump();
+}
+
+}  // namespace

@@ -118,10 +118,6 @@ engine::LineEdit* NpcBankLayout::_amount_field(Control* parent) {
     field->set_max_length(24);
     field->set_text("1");
     field->set_tooltip_text(engine::tr("NPC_BANK_AMOUNT"));
-    field->add_theme_stylebox_override("normal", Style::surface(WindowSkin::INSET_BG, Style::BORDER, 8.0f));
-    field->add_theme_stylebox_override("focus", Style::surface({0, 0, 0, 0}, Style::GOLD, 8.0f));
-    field->add_theme_color_override("font_color", Style::INK);
-    field->add_theme_color_override("caret_color", Style::GOLD);
     return field;
 }
 
@@ -159,13 +155,11 @@ void NpcBankLayout::build() {
     auto* accounts = NpcServiceLayout::_column(workspace, 24);
     accounts->set_name("Accounts");
     accounts->set_custom_minimum_size({180.0f, 0.0f});
-    const auto account = [&](const char* name, const std::string& caption, const engine::Color& colour) {
+    const auto account = [&](const char* name, const std::string& caption) {
         auto* column = NpcServiceLayout::_column(accounts, 6);
         column->set_name(name);
         (void)NpcServiceLayout::_caption(column, caption);
         auto* amount = column->add_new<Label>("Amount");
-        NpcServiceStyle::heading(amount, BALANCE_FONT_SIZE);
-        amount->add_theme_color_override("font_color", colour);
         amount->set_h_size_flags(Control::SIZE_EXPAND_FILL);
         amount->set_clip_text(true);
         amount->set_text_overrun_behavior(Label::OverrunBehavior::TRIM_ELLIPSIS);
@@ -179,9 +173,9 @@ void NpcBankLayout::build() {
         });
         return amount;
     };
-    carried_amount = account("Carried", carried_caption, Style::INK);
+    carried_amount = account("Carried", carried_caption);
     accounts->add_new<engine::HSeparator>("Rule");
-    vault_amount = account("Vault", vault_caption, Style::GOLD);
+    vault_amount = account("Vault", vault_caption);
 
     auto* operations = NpcServiceLayout::_column(workspace, 18);
     operations->set_name("Operations");
@@ -206,7 +200,6 @@ void NpcBankLayout::build() {
         auto* b = page->add_new<engine::Button>(name);
         b->set_text(engine::tr(key));
         b->set_custom_minimum_size({150.0f, 30.0f});
-        NpcServiceStyle::primary(b);
         return b;
     };
     deposit_button = action("DepositButton", "NPC_BANK_DEPOSIT");
@@ -237,15 +230,12 @@ void NpcBankLayout::build() {
     query->set_custom_minimum_size({0.0f, 30.0f});
     query->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     query->set_max_length(32);
-    query->add_theme_stylebox_override("normal", Style::surface(WindowSkin::INSET_BG, Style::BORDER, 8.0f));
-    query->add_theme_stylebox_override("focus", Style::surface({0, 0, 0, 0}, Style::GOLD, 8.0f));
     search_field = query;
     auto* results = transfer->add_new<engine::ItemList>("Results");
     results->set_custom_minimum_size({0.0f, 76.0f});
     results->add_theme_stylebox_override("panel", Style::surface(WindowSkin::INSET_BG, Style::BORDER, 6.0f));
     search_results = results;
     auto* recipient = transfer->add_new<Label>("Recipient");
-    NpcServiceStyle::caption(recipient);
     recipient->set_autowrap_mode(Label::AutowrapMode::WORD);
     transfer_to_line = recipient;
     NpcServiceLayout::_move(transfer_field.get()->get_parent_control(), transfer);
@@ -267,6 +257,7 @@ void NpcBankLayout::build() {
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get())
         ws->npc_bank_result.connect(page, [this](const Value& data) { _on_npc_bank_result(data); });
     _build_confirm();
+    NpcServiceStyle::bank(*this);
     select_operation(DEPOSIT, false);
     _clear_transfer_target();
 }

@@ -98,6 +98,7 @@ void NPCDialog::_rebuild_travel_rows() {
             NpcServiceStyle::destination_row(row, static_cast<int>(i + 1), name, price,
                                              price_of(dest) <= travel_available_gold);
             row->set_text(std::to_string(i + 1) + ".  " + name + "\n     " + price);
+            row->set_clip_text(true);  // the plain text never widens the list
             const int index = static_cast<int>(i);
             row->pressed.connect(list, [this, index] { _on_travel_destination_selected(index); });
             row->mouse_entered.connect(list, [this, index] {

@@ -76,8 +76,6 @@ void NpcServiceLayout::_build_travel() {
     engine::VBoxContainer* summary = _column(actions, 2);
     summary->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     auto* selection = summary->add_new<Label>("Selection");
-    selection->add_theme_font_size_override("font_size", 13);
-    selection->add_theme_color_override("font_color", NpcDialogStyle::INK);
     _dialog.travel_selection = selection;
     Label* cost = _caption(summary, "");
     cost->set_name("Cost");
@@ -86,9 +84,9 @@ void NpcServiceLayout::_build_travel() {
     auto* go = actions->add_new<engine::Button>("TravelButton");
     go->set_text(engine::tr("NPC_TRAVEL_GO"));
     go->set_custom_minimum_size({140.0f, 30.0f});
-    NpcServiceStyle::primary(go);
     go->pressed.connect(go, [this] { _dialog._on_travel_pressed(); });
     _dialog.travel_button = go;
+    NpcServiceStyle::travel(_dialog);
     _discard_old(noted, page);
 }
 

@@ -20,6 +20,7 @@
 #include "src/ui/hud/hud.h"
 #include "src/ui/overlays/npc_bank_layout.h"
 #include "src/ui/overlays/npc_dialog.h"
+#include "src/ui/overlays/npc_dialog_style.h"
 #include "src/ui/overlays/npc_service_layout.h"
 #include "src/ui/overlays/npc_service_style.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
@@ -138,6 +139,12 @@ TEST_F(NpcServicePages, TheBankShowsBalancesAndSendsAmountsWithinTheGold) {
     EXPECT_EQ(bank->carried_amount.get()->get_text(), gold(200));
     EXPECT_EQ(bank->vault_amount.get()->get_text(), gold(1234567));
     EXPECT_NE(bank->vault_amount.get()->get_text().find("1 234 567"), std::string::npos);
+    // The page's look: the vault in gold, the carried gold in ink, both at 20 px while they fit.
+    EXPECT_EQ(bank->vault_amount.get()->get_theme_color("font_color"), game::NpcDialogStyle::GOLD);
+    EXPECT_EQ(bank->carried_amount.get()->get_theme_color("font_color"), game::NpcDialogStyle::INK);
+    EXPECT_EQ(bank->carried_amount.get()->get_theme_font_size("font_size"), NpcBankLayout::BALANCE_FONT_SIZE);
+    EXPECT_EQ(bank->deposit_field.get()->get_theme_color("caret_color"), game::NpcDialogStyle::GOLD);
+    EXPECT_EQ(bank->transfer_to_line.get()->get_theme_color("font_color"), game::NpcDialogStyle::MUTED);
 
     struct Case {
         const char* what;
