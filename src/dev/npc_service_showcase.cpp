@@ -7,6 +7,7 @@
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/ui/ItemList.h"
 #include "engine/ui/LineEdit.h"
+#include "engine/core/Value.h"
 #include "src/dev/showcase_input.h"
 #include "src/entities/npc_entity.h"
 #include "src/game/game_root.h"
@@ -92,6 +93,29 @@ void NpcServiceShowcase::click_travel_row(GameRoot& root, int index) {
     if (!tree || !dialog) return;
     const std::vector<engine::Button*> rows = dialog->travel_row_buttons();
     if (index >= 0 && static_cast<std::size_t>(index) < rows.size()) click(*tree, rows[static_cast<std::size_t>(index)]);
+}
+
+void NpcServiceShowcase::transfer_confirmed(GameRoot& root, const char* amount) {
+    NPCDialog* dialog = dialog_of(root);
+    engine::SceneTree* tree = root.get_tree();
+    NpcBankLayout* bank = dialog ? dialog->bank_layout() : nullptr;
+    if (!tree || !bank || !bank->transfer_field.get() || !bank->transfer_button.get()) return;
+    type_into(*tree, bank->transfer_field.get(), amount);
+    click(*tree, bank->transfer_button.get());
+    if (bank->confirm_open() && bank->confirm_yes.get()) click(*tree, bank->confirm_yes.get());
+}
+
+void NpcServiceShowcase::travel_to(GameRoot& root, const char* destination_id) {
+    NPCDialog* dialog = dialog_of(root);
+    engine::SceneTree* tree = root.get_tree();
+    if (!tree || !dialog || !dialog->travel_button.get()) return;
+    const std::vector<engine::Button*> rows = dialog->travel_row_buttons();
+    for (std::size_t i = 0; i < rows.size() && i < dialog->travel_destinations.size(); ++i)
+        if (engine::val::get_string(dialog->travel_destinations[i], "id") == destination_id) {
+            click(*tree, rows[i]);
+            click(*tree, dialog->travel_button.get());
+            return;
+        }
 }
 
 void NpcServiceShowcase::point_at_marker(GameRoot& root, int index) {

@@ -16,6 +16,10 @@ public:
     static void search_recipient(GameRoot& root, const char* typed);
     static void pick_first_recipient(GameRoot& root);
     static void click_travel_row(GameRoot& root, int index);
+    // The transfer's amount typed, its button clicked and the confirmation accepted.
+    static void transfer_confirmed(GameRoot& root, const char* amount);
+    // The row of that destination clicked, then the travel button.
+    static void travel_to(GameRoot& root, const char* destination_id);
     static void point_at_marker(GameRoot& root, int index);
 };
 

@@ -328,6 +328,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"npc_bank_pick_first", [](GameRoot& root) { NpcServiceShowcase::pick_first_recipient(root); }},
     {"npc_travel_click_third_row", [](GameRoot& root) { NpcServiceShowcase::click_travel_row(root, 2); }},
     {"npc_travel_point_first_marker", [](GameRoot& root) { NpcServiceShowcase::point_at_marker(root, 0); }},
+    {"npc_bank_transfer_40", [](GameRoot& root) { NpcServiceShowcase::transfer_confirmed(root, "40"); }},
+    {"npc_greet_far_carrier", [](GameRoot& root) { NpcServiceShowcase::greet(root, "carrier_olimp"); }},
+    {"npc_travel_to_olimp", [](GameRoot& root) { NpcServiceShowcase::travel_to(root, "olimp"); }},
+    {"npc_travel_to_square", [](GameRoot& root) { NpcServiceShowcase::travel_to(root, "radezedore_square"); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {
