@@ -39,6 +39,7 @@
 #include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
+#include "src/dev/profession_showcase.h"
 #include "src/dev/quest_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
@@ -234,6 +235,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"bestiary_open_slime", [](GameRoot& root) { QuestShowcase::show_bestiary(root, "slime"); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
+    {"profession_quest_click", [](GameRoot& root) { ProfessionShowcase::click_tracked_quest(root, "3"); }},
+    {"profession_chooser_knight", [](GameRoot& root) { ProfessionShowcase::choose_in_chooser(root, "knight"); }},
+    {"skill_tree_press_ready", [](GameRoot& root) { ProfessionShowcase::press_first_ready_node(root); }},
+    {"npc_greet_elder", [](GameRoot& root) { ProfessionShowcase::greet_elder(root); }},
+    {"profession_chooser_confirm", [](GameRoot& root) { ProfessionShowcase::confirm_chooser(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},

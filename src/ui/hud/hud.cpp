@@ -45,6 +45,7 @@
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/profession_chooser.h"
 #include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/depot_panel.h"
@@ -223,6 +224,8 @@ void HUD::_ready() {
     }
     // 12: the overlay windows.
     for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
+    // The profession chooser of a quest's choice stage, which the tracker opens.
+    _add_overlay(std::make_unique<ProfessionChooser>(), true, true);
     _wire_client_update();
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
