@@ -370,4 +370,35 @@ TEST_F(OutfitPanelTest, OpeningClosingAndEscapeFollowTheThreeStates) {
     EXPECT_FALSE(escape());  // hidden: Escape is left to others
 }
 
+TEST_F(OutfitPanelTest, TheTitleBarDragsTheCardWithinTheSafeAreaUntilAnyRelease) {
+    load(SIX);
+    open();
+    settle();
+    engine::PanelContainer* card = panel->card();
+    const engine::Vector2 start = card->get_position();
+    const engine::Vector2 grip = start + engine::Vector2{60, 10};
+    move(grip);
+    press(grip);
+    struct Case {
+        const char* name;
+        engine::Vector2 pointer;
+        engine::Vector2 at;
+    };
+    const float right = 800 - game::window_bounds::SIDE_MARGIN - card->get_size().x;
+    const Case cases[] = {
+        {"moved by the pointer", grip + engine::Vector2{-30, 20}, start + engine::Vector2{-30, 20}},
+        {"held inside on the left and top", {0, 0}, {game::window_bounds::SIDE_MARGIN, game::window_bounds::TOP_SAFE_Y}},
+        {"held inside on the right", {790, 200}, {right, 190}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        move(c.pointer, true);
+        EXPECT_EQ(card->get_position(), c.at);
+    }
+    // Let go over the map beneath the editor: the drag ends, the pointer no longer moves it.
+    release({790, 590});
+    move({400, 300});
+    EXPECT_EQ(card->get_position(), (engine::Vector2{right, 190}));
+}
+
 }  // namespace
