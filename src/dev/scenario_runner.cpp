@@ -57,6 +57,7 @@
 #include "src/services/client_update.h"
 #include "src/dev/docking_showcase.h"
 #include "src/dev/premium_showcase.h"
+#include "src/dev/outfit_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/notice_board_showcase.h"
@@ -412,6 +413,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"premium_show_outfits", [](GameRoot& root) { PremiumShowcase::show_outfits(root); }},
     {"premium_buy_first_offer", [](GameRoot& root) { PremiumShowcase::buy_first_offer(root); }},
     {"premium_show_history", [](GameRoot& root) { PremiumShowcase::show_history(root); }},
+    {"open_outfit_editor", [](GameRoot& root) { OutfitShowcase::open_editor(root); }},
+    {"outfit_show_locked", [](GameRoot& root) { OutfitShowcase::show_locked(root); }},
+    {"outfit_walk_left", [](GameRoot& root) { OutfitShowcase::walk_left(root); }},
     {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
     {"shove_nearest_object", [](GameRoot& root) { PointerShowcase::shove_nearest_object(root); }},
     {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},
