@@ -8,7 +8,9 @@
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
+#include "tools/dev/visual_capture.h"
 #include "tools/dev/weather_motion_check.h"
+#include "tools/dev/window_chrome_test.h"
 #include "tools/dev/water_map_capture.h"
 #include "tools/dev/water_motion_capture.h"
 #include "tools/dev/water_splash_capture.h"
@@ -31,6 +33,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("water_motion_capture", [] { return std::make_unique<WaterMotionCapture>(); });
     registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
     registry.add("test_tile_seams", [] { return std::make_unique<TileSeamTest>(); });
+    registry.add(std::string(VisualCapture::NAME), [] { return std::make_unique<VisualCapture>(); });
+    registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;
 }
 
