@@ -3,7 +3,9 @@
 // `VisualFixture::Case`, so a reviewer sees the same populated layout on every run. A node the
 // data touches that the scene lacks is skipped and named in `missing`.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,14 @@ public:
     // The six points a stats capture leaves pending, in order.
     static constexpr std::string_view PENDING_POINTS[] = {"strength", "strength", "vitality",
                                                           "intelligence", "agility", "dexterity"};
+
+    // The item instance the item tooltip shows.
+    static constexpr std::int64_t PREVIEW_ITEM_IID = 900001;
+    // The skills and professions the game server hands out (its data beside the client).
+    static constexpr std::string_view SERVER_CATALOGS = "server/data/catalogs.json";
+    // Passive skills the skills page shows beside the catalog's, with their icons.
+    static constexpr std::pair<std::string_view, std::string_view> PASSIVE_SKILLS[] = {
+        {"basic_skill", "healingskillicon"}, {"left_hand", "lefthandicon"}, {"right_hand", "righthandicon"}};
 
     // `scene` is the capture's instance, already in the tree.
     static void seed(VisualFixture::Case sample, engine::Node& scene, engine::Vector2i view_size,
