@@ -1,7 +1,9 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/aoe_render_probe.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
+#include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/shadow_review_capture.h"
@@ -34,6 +36,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
     registry.add("test_tile_seams", [] { return std::make_unique<TileSeamTest>(); });
     registry.add(std::string(VisualCapture::NAME), [] { return std::make_unique<VisualCapture>(); });
+    registry.add(std::string(AoeRenderProbe::NAME), [] { return std::make_unique<AoeRenderProbe>(); });
+    registry.add(std::string(MeleeDirectionCapture::NAME), [] { return std::make_unique<MeleeDirectionCapture>(); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;
 }
