@@ -3,6 +3,7 @@
 #include "tools/dev/aoe_render_probe.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
+#include "tools/dev/loot_bubble_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
@@ -37,6 +38,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("test_tile_seams", [] { return std::make_unique<TileSeamTest>(); });
     registry.add(std::string(VisualCapture::NAME), [] { return std::make_unique<VisualCapture>(); });
     registry.add(std::string(AoeRenderProbe::NAME), [] { return std::make_unique<AoeRenderProbe>(); });
+    registry.add(std::string(LootBubbleCompare::NAME), [] { return std::make_unique<LootBubbleCompare>(); });
     registry.add(std::string(MeleeDirectionCapture::NAME), [] { return std::make_unique<MeleeDirectionCapture>(); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;

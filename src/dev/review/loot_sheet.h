@@ -27,13 +27,15 @@ public:
         std::string_view def_id;
         std::string_view rarity;  // whose candidate strip the item shows
     };
-    static constexpr std::array<Item, 7> ITEMS{{{"small_magic_stone", "poor"},
-                                                {"amulet", "common"},
-                                                {"mace", "uncommon"},
-                                                {"sword", "rare"},
-                                                {"magic_wand", "epic"},
-                                                {"boots", "legendary"},
-                                                {"chopping_axe", "mythic"}}};
+    // One item of the catalog per rarity, rising left to right: the game row shows each in
+    // the bubble of its own rarity.
+    static constexpr std::array<Item, 7> ITEMS{{{"rusty_dagger", "poor"},
+                                                {"silver_ring", "common"},
+                                                {"iron_sword", "uncommon"},
+                                                {"war_axe", "rare"},
+                                                {"ember_staff", "epic"},
+                                                {"sun_saber", "legendary"},
+                                                {"dawn_blade", "mythic"}}};
     static constexpr std::string_view USAGE =
         "Usage: loot_bubble_compare -- <absolute-output-folder> <game|folder[@hd],...> <map> <focus-x> <focus-y> "
         "[frames 0..600]";

@@ -141,10 +141,10 @@ void seed_item_tooltip(const Seeding& s) {
     hide_side_panels(s);
     ItemsDB* items = ItemsDB::get();
     if (!items) return;
-    items->cache_item_info(engine::Value{{"iid", VisualSampleData::PREVIEW_ITEM_IID}, {"def", "ring"},
+    items->cache_item_info(engine::Value{{"iid", VisualSampleData::PREVIEW_ITEM_IID}, {"def", std::string(VisualSampleData::PREVIEW_RING)},
                                          {"item_type", "ring"}, {"defense", 1}, {"crit_chance", 2.0},
                                          {"cooldown_reduction", 5.0}, {"weight", 1.0}, {"count", 1}});
-    place_under_control(s, items->build_tooltip(VisualSampleData::PREVIEW_ITEM_IID, "ring"), {320.0f, 230.0f});
+    place_under_control(s, items->build_tooltip(VisualSampleData::PREVIEW_ITEM_IID, VisualSampleData::PREVIEW_RING), {320.0f, 230.0f});
 }
 
 void seed_skill_tooltip(const Seeding& s) {

@@ -37,6 +37,8 @@ public:
 
     // The item instance the item tooltip shows.
     static constexpr std::int64_t PREVIEW_ITEM_IID = 900001;
+    // The catalog's plain ring: the tooltip shows its own picture and name.
+    static constexpr std::string_view PREVIEW_RING = "silver_ring";
     // The skills and professions the game server hands out (its data beside the client).
     static constexpr std::string_view SERVER_CATALOGS = "server/data/catalogs.json";
     // Passive skills the skills page shows beside the catalog's, with their icons.

@@ -65,4 +65,48 @@ TEST(EffectProbeRunsTest, TheMeleeSheetIsSavedAndWrongWordsAreRefused) {
     }
 }
 
+TEST(EffectProbeRunsTest, TheLootSheetIsOneRowHighPerKindAndRecordsFramesIntoItsFolder) {
+    const ScratchDir dir("loot-sheet");
+    const fs::path out = dir.path() / "sheet";
+    const auto sheet = run_tool("loot_bubble_compare", {out.string(), "game", "radezedore", "40", "20"}, dir.path() / "user");
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    const auto picture = engine::Image::load((out / "loot-bubbles.png").string());
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->get_width(), 1120);
+    EXPECT_EQ(picture->get_height(), 286);
+
+    const fs::path recorded = dir.path() / "recorded";
+    const auto frames =
+        run_tool("loot_bubble_compare", {recorded.string(), "game,game", "radezedore", "40", "20", "2"}, dir.path() / "user");
+    ASSERT_EQ(frames.status, 0) << frames.err;
+    const auto first = engine::Image::load((recorded / "frames" / "frame-000.png").string());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->get_height(), 452);
+    EXPECT_TRUE(fs::exists(recorded / "frames" / "frame-001.png"));
+    EXPECT_FALSE(fs::exists(recorded / "frames" / "frame-002.png"));
+    EXPECT_FALSE(fs::exists(recorded / "loot-bubbles.png"));
+}
+
+TEST(EffectProbeRunsTest, TheLootSheetRefusesWrongWordsAndFailsOnAMissingMap) {
+    const ScratchDir dir("loot-words");
+    const std::string out = (dir.path() / "sheet").string();
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Row rows[] = {
+        {{out, "game", "radezedore", "40"}, 2},
+        {{out, "game", "radezedore", "40", "20", "601"}, 2},
+        {{out, "game", "radezedore", "40", "x20"}, 2},
+        {{out, "game", "no-such-map", "40", "20"}, 1},
+        {{out, "game", "../maps", "40", "20"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[2] + " " + row.args.back());
+        const auto result = run_tool("loot_bubble_compare", row.args, dir.path() / "user");
+        EXPECT_EQ(result.status, row.status) << result.err;
+        if (row.status == 1) EXPECT_NE(result.err.find("LOOT_BUBBLES FAIL: "), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace
