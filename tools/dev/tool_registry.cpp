@@ -7,6 +7,7 @@
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
+#include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
@@ -40,6 +41,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(AoeRenderProbe::NAME), [] { return std::make_unique<AoeRenderProbe>(); });
     registry.add(std::string(LootBubbleCompare::NAME), [] { return std::make_unique<LootBubbleCompare>(); });
     registry.add(std::string(MeleeDirectionCapture::NAME), [] { return std::make_unique<MeleeDirectionCapture>(); });
+    registry.add(std::string(QuelmarkWorldCapture::NAME), [] { return std::make_unique<QuelmarkWorldCapture>(); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;
 }
