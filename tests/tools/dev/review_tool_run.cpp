@@ -21,11 +21,13 @@ std::string read_all(const fs::path& file) {
 
 }  // namespace
 
-ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args, const fs::path& user_dir) {
+ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args, const fs::path& user_dir,
+                    const RunOptions& options) {
     fs::create_directories(user_dir);
     const fs::path out_file = user_dir / "tool.out";
     const fs::path err_file = user_dir / "tool.err";
-    std::vector<std::string> words{CLIENT_PROGRAM, "--headless-render", "--data-root", SOURCE_ROOT, "--tool", tool};
+    std::vector<std::string> words{CLIENT_PROGRAM, options.draw ? "--headless-render" : "--headless", "--data-root",
+                                   SOURCE_ROOT, "--tool", tool};
     if (!args.empty()) {
         words.emplace_back("--");
         words.insert(words.end(), args.begin(), args.end());
@@ -45,7 +47,22 @@ ToolResult run_tool(const std::string& tool, const std::vector<std::string>& arg
         _exit(127);
     }
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    bool waited = false;
+    if (child > 0 && !options.when_printed.empty()) {
+        bool called = false;
+        while (!waited) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) waited = true;
+            else if (done < 0) break;
+            if (!called && read_all(out_file).find(options.when_printed) != std::string::npos) {
+                called = true;
+                if (options.then) options.then();
+            }
+            if (!waited) usleep(2000);
+        }
+    }
+    if (child > 0 && !waited && waitpid(child, &status, 0) == child) waited = true;
+    if (waited && WIFEXITED(status)) result.status = WEXITSTATUS(status);
     result.out = read_all(out_file);
     result.err = read_all(err_file);
     return result;

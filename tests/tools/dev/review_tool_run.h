@@ -3,6 +3,7 @@
 // keeps what it printed and its exit status.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,16 @@ struct ToolResult {
     std::string err;  // the error channel
 };
 
+struct RunOptions {
+    bool draw = true;  // off-screen drawing; false runs with no renderer at all
+    // Called once, while the tool runs, as soon as its standard output holds this text.
+    std::string when_printed;
+    std::function<void()> then;
+};
+
 // `user_dir` becomes the run's user data folder (XDG_DATA_HOME).
 [[nodiscard]] ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args,
-                                  const std::filesystem::path& user_dir);
+                                  const std::filesystem::path& user_dir, const RunOptions& options = {});
 
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class ScratchDir {
