@@ -24,21 +24,8 @@ using reviewrun::run_tool;
 using reviewrun::ScratchDir;
 
 // The capital's panorama, a house culled from inside and the magma cave under the hills.
-constexpr const char* THREE_VIEWS = R"({
-  "name": "quelmark-world", "map_id": 8, "min_x": 0, "min_y": 0, "width": 512, "height": 512,
-  "cities": [{"name": "Quelmark", "role": "capital", "x": 300, "y": 250}],
-  "captures": [
-    {"name": "Dom przy rynku", "x": 249, "y": 216, "cull": true, "zoom": 2.0, "size": [640, 480]},
-    {"name": "Jaskinia żaru", "x": 401, "y": 141, "z": -1, "ceiling": true, "size": [640, 480]}
-  ]
-})";
+const fs::path SHIPPED_DESIGN = fs::path(SOURCE_ROOT) / "tools" / "dev" / "designs" / "quelmark-world.json";
 
-fs::path write_design(const fs::path& folder, const std::string& text) {
-    fs::create_directories(folder);
-    const fs::path design = folder / "design.json";
-    std::ofstream(design, std::ios::binary) << text;
-    return design;
-}
 
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,9 +34,16 @@ std::string read_text(const fs::path& file) {
     return text.str();
 }
 
+fs::path write_design(const fs::path& folder, const std::string& text) {
+    fs::create_directories(folder);
+    const fs::path design = folder / "design.json";
+    std::ofstream(design, std::ios::binary) << text;
+    return design;
+}
+
 TEST(QuelmarkWorldCaptureRunTest, AThreeViewDesignPassesWithAManifestWhoseDigestsMatch) {
     const ScratchDir dir("quelmark-capture");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const fs::path out = dir.path() / "out";
     const auto result = run_tool("quelmark_world_capture", {out.string(), design.string()}, dir.path() / "user");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -96,7 +90,7 @@ TEST(QuelmarkWorldCaptureRunTest, AThreeViewDesignPassesWithAManifestWhoseDigest
 
 TEST(QuelmarkWorldCaptureRunTest, ADesignChangedDuringTheRunGetsAManifestThatIsNotOk) {
     const ScratchDir dir("quelmark-changed");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const std::string before = engine::Sha256::hex_of_file(design);
     const fs::path out = dir.path() / "out";
     reviewrun::RunOptions options;
@@ -117,7 +111,7 @@ TEST(QuelmarkWorldCaptureRunTest, ADesignChangedDuringTheRunGetsAManifestThatIsN
 
 TEST(QuelmarkWorldCaptureRunTest, RunsThatCannotProveAnythingAreRefused) {
     const ScratchDir dir("quelmark-refused");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const std::string out = (dir.path() / "out").string();
     struct Case {
         const char* what;
