@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,6 +143,54 @@ TEST(QuelmarkWorldCaptureRunTest, RunsThatCannotProveAnythingAreRefused) {
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find("QUELMARK_WORLD_CAPTURE FAIL: "), std::string::npos);
     }
+}
+
+// A data root beside the project's: links to all of it except the main world's packaged map,
+// copied, with the record of chunk (7, 6, 0) blanked so that it no longer decodes.
+void damaged_root(const fs::path& root) {
+    const fs::path source(SOURCE_ROOT);
+    fs::create_directories(root / "data" / "maps");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "data" && name != "build" && name != ".git") fs::create_directory_symlink(entry.path(), root / name);
+    }
+    for (const auto& entry : fs::directory_iterator(source / "data"))
+        if (entry.path().filename() != "maps") fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "data" / "maps"))
+        if (entry.path().filename() != "quelmark-world")
+            fs::create_directory_symlink(entry.path(), root / "data" / "maps" / entry.path().filename());
+    const fs::path map = root / "data" / "maps" / "quelmark-world";
+    fs::copy(source / "data" / "maps" / "quelmark-world", map, fs::copy_options::recursive);
+    // The region's table: a count at 16, then (x, y, z, offset, length) records of 32-bit words.
+    std::fstream region(map / "region_f0_x7.qmap", std::ios::in | std::ios::out | std::ios::binary);
+    const auto word = [&region](std::streamoff at) {
+        std::uint32_t value = 0;
+        region.seekg(at);
+        region.read(reinterpret_cast<char*>(&value), sizeof value);
+        return value;
+    };
+    const std::uint32_t count = word(16);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::streamoff at = 20 + 20 * static_cast<std::streamoff>(i);
+        if (word(at) != 7 || word(at + 4) != 6 || word(at + 8) != 0) continue;
+        const std::string blank(word(at + 16), '\0');
+        region.seekp(word(at + 12));
+        region.write(blank.data(), static_cast<std::streamsize>(blank.size()));
+    }
+}
+
+TEST(QuelmarkWorldCaptureRunTest, ARecordedChunkThatDoesNotDecodeFailsTheRunWithItsCoordinates) {
+    const ScratchDir dir("quelmark-damaged");
+    damaged_root(dir.path() / "root");
+    reviewrun::RunOptions options;
+    options.data_root = dir.path() / "root";
+    const auto result = run_tool("quelmark_world_capture",
+                                 {(dir.path() / "out").string(), SHIPPED_DESIGN.string(), "dom przy"},
+                                 dir.path() / "user", options);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.err.find("QUELMARK_WORLD_CAPTURE FAIL: A saved chunk file failed to load: 7,6,0"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "quelmark-world-review.json"));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ ToolResult run_tool(const std::string& tool, const std::vector<std::string>& arg
     const fs::path out_file = user_dir / "tool.out";
     const fs::path err_file = user_dir / "tool.err";
     std::vector<std::string> words{CLIENT_PROGRAM, options.draw ? "--headless-render" : "--headless", "--data-root",
-                                   SOURCE_ROOT, "--tool", tool};
+                                   options.data_root.string(), "--tool", tool};
     if (!args.empty()) {
         words.emplace_back("--");
         words.insert(words.end(), args.begin(), args.end());
