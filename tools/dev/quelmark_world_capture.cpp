@@ -49,8 +49,6 @@ std::string sorted_text(const Value& record, int indent) {
 
 }  // namespace
 
-QuelmarkWorldCapture::QuelmarkWorldCapture(DesignViews::Limits limits) : _limits(limits) {}
-
 int QuelmarkWorldCapture::run(ToolRun& run) {
     _run_state = &run;
     _run();
@@ -243,7 +241,7 @@ void QuelmarkWorldCapture::_build_world(const View& view) {
     auto* cycle = root->add_new<game::DayNightCycle>();
     // The twin with map objects hands its layer over before any chunk is built.
     game::SpriteObjectLayer* objects = nullptr;
-    if (_limits.first_floor != DesignViews::QUELMARK_WORLD.first_floor) {
+    if (_map_objects) {
         objects = world->add_new<game::SpriteObjectLayer>();
         objects->set_name("SpriteObjects");
         objects->set_y_sort_enabled(true);
@@ -343,7 +341,7 @@ void QuelmarkWorldCapture::_build_actor(const Standing& standing) {
     auto* sprite = actor->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
     sprite->set_offset({-16.0f, -16.0f});
     _actor_sprite = sprite;
-    _actor_dressed();
+    (void)_actor_dressed();  // dressed now when the sheet is in; else before the picture
     actor->current_z = standing.floor;
     actor->set_z_index(standing.floor * game::GameMap::FLOOR_Z_BAND);
     actor->set_position({standing.cell.x * 32.0f + 16.0f, standing.cell.y * 32.0f + 16.0f});

@@ -37,7 +37,12 @@ public:
     static constexpr std::string_view ACTOR_OUTFIT = "Knight_Male";
     static constexpr double STREAMING_TIMEOUT_S = 30.0;
 
-    explicit QuelmarkWorldCapture(game::DesignViews::Limits limits = game::DesignViews::QUELMARK_WORLD);
+    // The twin tool for the prologue map: its own floors and zoom range, and the map-object
+    // layer built (the main world's pictures leave whole-picture map objects out).
+    static constexpr std::string_view PROLOG_NAME = "prolog_capture";
+
+    QuelmarkWorldCapture() = default;
+    QuelmarkWorldCapture(game::DesignViews::Limits limits, bool map_objects) : _limits(limits), _map_objects(map_objects) {}
 
     [[nodiscard]] int run(ToolRun& run) override;
 
@@ -64,7 +69,8 @@ protected:
     [[nodiscard]] std::vector<View> _views();
     [[nodiscard]] bool _standing_is_free(const Standing& standing) const;
 
-    game::DesignViews::Limits _limits;
+    game::DesignViews::Limits _limits = game::DesignViews::QUELMARK_WORLD;
+    bool _map_objects = false;
     MapServerData _server = MapServerData::standard();
     engine::Value _design = engine::Value::object();
     std::string _design_path;

@@ -42,6 +42,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(LootBubbleCompare::NAME), [] { return std::make_unique<LootBubbleCompare>(); });
     registry.add(std::string(MeleeDirectionCapture::NAME), [] { return std::make_unique<MeleeDirectionCapture>(); });
     registry.add(std::string(QuelmarkWorldCapture::NAME), [] { return std::make_unique<QuelmarkWorldCapture>(); });
+    registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
+                 [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;
 }

@@ -105,7 +105,9 @@ TEST(EffectProbeRunsTest, TheLootSheetRefusesWrongWordsAndFailsOnAMissingMap) {
         SCOPED_TRACE(row.args[2] + " " + row.args.back());
         const auto result = run_tool("loot_bubble_compare", row.args, dir.path() / "user");
         EXPECT_EQ(result.status, row.status) << result.err;
-        if (row.status == 1) EXPECT_NE(result.err.find("LOOT_BUBBLES FAIL: "), std::string::npos) << result.err;
+        if (row.status == 1) {
+            EXPECT_NE(result.err.find("LOOT_BUBBLES FAIL: "), std::string::npos) << result.err;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,21 +25,8 @@ using reviewrun::run_tool;
 using reviewrun::ScratchDir;
 
 // The capital's panorama, a house culled from inside and the magma cave under the hills.
-constexpr const char* THREE_VIEWS = R"({
-  "name": "quelmark-world", "map_id": 8, "min_x": 0, "min_y": 0, "width": 512, "height": 512,
-  "cities": [{"name": "Quelmark", "role": "capital", "x": 300, "y": 250}],
-  "captures": [
-    {"name": "Dom przy rynku", "x": 249, "y": 216, "cull": true, "zoom": 2.0, "size": [640, 480]},
-    {"name": "Jaskinia żaru", "x": 401, "y": 141, "z": -1, "ceiling": true, "size": [640, 480]}
-  ]
-})";
+const fs::path SHIPPED_DESIGN = fs::path(SOURCE_ROOT) / "tools" / "dev" / "designs" / "quelmark-world.json";
 
-fs::path write_design(const fs::path& folder, const std::string& text) {
-    fs::create_directories(folder);
-    const fs::path design = folder / "design.json";
-    std::ofstream(design, std::ios::binary) << text;
-    return design;
-}
 
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,9 +35,16 @@ std::string read_text(const fs::path& file) {
     return text.str();
 }
 
+fs::path write_design(const fs::path& folder, const std::string& text) {
+    fs::create_directories(folder);
+    const fs::path design = folder / "design.json";
+    std::ofstream(design, std::ios::binary) << text;
+    return design;
+}
+
 TEST(QuelmarkWorldCaptureRunTest, AThreeViewDesignPassesWithAManifestWhoseDigestsMatch) {
     const ScratchDir dir("quelmark-capture");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const fs::path out = dir.path() / "out";
     const auto result = run_tool("quelmark_world_capture", {out.string(), design.string()}, dir.path() / "user");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -96,7 +91,7 @@ TEST(QuelmarkWorldCaptureRunTest, AThreeViewDesignPassesWithAManifestWhoseDigest
 
 TEST(QuelmarkWorldCaptureRunTest, ADesignChangedDuringTheRunGetsAManifestThatIsNotOk) {
     const ScratchDir dir("quelmark-changed");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const std::string before = engine::Sha256::hex_of_file(design);
     const fs::path out = dir.path() / "out";
     reviewrun::RunOptions options;
@@ -117,7 +112,7 @@ TEST(QuelmarkWorldCaptureRunTest, ADesignChangedDuringTheRunGetsAManifestThatIsN
 
 TEST(QuelmarkWorldCaptureRunTest, RunsThatCannotProveAnythingAreRefused) {
     const ScratchDir dir("quelmark-refused");
-    const fs::path design = write_design(dir.path(), THREE_VIEWS);
+    const fs::path design = write_design(dir.path(), read_text(SHIPPED_DESIGN));
     const std::string out = (dir.path() / "out").string();
     struct Case {
         const char* what;
@@ -148,6 +143,54 @@ TEST(QuelmarkWorldCaptureRunTest, RunsThatCannotProveAnythingAreRefused) {
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find("QUELMARK_WORLD_CAPTURE FAIL: "), std::string::npos);
     }
+}
+
+// A data root beside the project's: links to all of it except the main world's packaged map,
+// copied, with the record of chunk (7, 6, 0) blanked so that it no longer decodes.
+void damaged_root(const fs::path& root) {
+    const fs::path source(SOURCE_ROOT);
+    fs::create_directories(root / "data" / "maps");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "data" && name != "build" && name != ".git") fs::create_directory_symlink(entry.path(), root / name);
+    }
+    for (const auto& entry : fs::directory_iterator(source / "data"))
+        if (entry.path().filename() != "maps") fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "data" / "maps"))
+        if (entry.path().filename() != "quelmark-world")
+            fs::create_directory_symlink(entry.path(), root / "data" / "maps" / entry.path().filename());
+    const fs::path map = root / "data" / "maps" / "quelmark-world";
+    fs::copy(source / "data" / "maps" / "quelmark-world", map, fs::copy_options::recursive);
+    // The region's table: a count at 16, then (x, y, z, offset, length) records of 32-bit words.
+    std::fstream region(map / "region_f0_x7.qmap", std::ios::in | std::ios::out | std::ios::binary);
+    const auto word = [&region](std::streamoff at) {
+        std::uint32_t value = 0;
+        region.seekg(at);
+        region.read(reinterpret_cast<char*>(&value), sizeof value);
+        return value;
+    };
+    const std::uint32_t count = word(16);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::streamoff at = 20 + 20 * static_cast<std::streamoff>(i);
+        if (word(at) != 7 || word(at + 4) != 6 || word(at + 8) != 0) continue;
+        const std::string blank(word(at + 16), '\0');
+        region.seekp(word(at + 12));
+        region.write(blank.data(), static_cast<std::streamsize>(blank.size()));
+    }
+}
+
+TEST(QuelmarkWorldCaptureRunTest, ARecordedChunkThatDoesNotDecodeFailsTheRunWithItsCoordinates) {
+    const ScratchDir dir("quelmark-damaged");
+    damaged_root(dir.path() / "root");
+    reviewrun::RunOptions options;
+    options.data_root = dir.path() / "root";
+    const auto result = run_tool("quelmark_world_capture",
+                                 {(dir.path() / "out").string(), SHIPPED_DESIGN.string(), "dom przy"},
+                                 dir.path() / "user", options);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.err.find("QUELMARK_WORLD_CAPTURE FAIL: A saved chunk file failed to load: 7,6,0"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "quelmark-world-review.json"));
 }
 
 }  // namespace

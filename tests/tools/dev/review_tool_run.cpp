@@ -1,10 +1,12 @@
 #include "tests/tools/dev/review_tool_run.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace reviewrun {
 
@@ -27,23 +29,34 @@ ToolResult run_tool(const std::string& tool, const std::vector<std::string>& arg
     const fs::path out_file = user_dir / "tool.out";
     const fs::path err_file = user_dir / "tool.err";
     std::vector<std::string> words{CLIENT_PROGRAM, options.draw ? "--headless-render" : "--headless", "--data-root",
-                                   SOURCE_ROOT, "--tool", tool};
+                                   options.data_root.string(), "--tool", tool};
     if (!args.empty()) {
         words.emplace_back("--");
         words.insert(words.end(), args.begin(), args.end());
     }
+    // Everything the child needs is made before the fork: after it, only the calls that are
+    // safe in a copy of a threaded process run. The words reach the program as they are.
+    std::vector<std::string> env{"XDG_DATA_HOME=" + user_dir.string(), "SDL_AUDIODRIVER=dummy",
+                                 "MESA_SHADER_CACHE_DISABLE=true"};
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("SDL_AUDIODRIVER=") &&
+            !entry.starts_with("MESA_SHADER_CACHE_DISABLE="))
+            env.emplace_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string out_path = out_file.string(), err_path = err_file.string();
     ToolResult result;
     const pid_t child = fork();
     if (child == 0) {
-        // The words go to the program as they are: no shell reads them.
-        if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr)) _exit(127);
-        setenv("XDG_DATA_HOME", user_dir.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(127);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;

@@ -17,6 +17,7 @@ struct ToolResult {
 
 struct RunOptions {
     bool draw = true;  // off-screen drawing; false runs with no renderer at all
+    std::filesystem::path data_root = SOURCE_ROOT;
     // Called once, while the tool runs, as soon as its standard output holds this text.
     std::string when_printed;
     std::function<void()> then;

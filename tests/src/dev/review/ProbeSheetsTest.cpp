@@ -170,7 +170,9 @@ TEST(LootSheetTest, TakesFiveOrSixWordsWithAWholeFocusAndUpTo600Frames) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] + " " + c.args.back() : "short");
         const auto request = LootSheet::parse(c.args);
         ASSERT_EQ(request.has_value(), c.ok);
-        if (request) EXPECT_EQ(request->frames, c.frames);
+        if (request) {
+            EXPECT_EQ(request->frames, c.frames);
+        }
     }
     const auto rows = LootSheet::parse({"/out", "game,/strips,/strips@hd", "radezedore", "-4", "20"});
     ASSERT_TRUE(rows.has_value());
