@@ -139,6 +139,8 @@ public:
 
     [[nodiscard]] std::string auth_url() const;
     [[nodiscard]] std::string game_ws() const;
+    // The world list the authentication route answers (one world, its channels).
+    [[nodiscard]] engine::Value world_entries();
     [[nodiscard]] std::string game_http() const;
     [[nodiscard]] std::string chat_ws() const;
     // The client update routes' base and the public key (hex) that signs their manifest.

@@ -81,6 +81,8 @@ bool LocalWorld::Accounts::spend(std::string_view token, const std::string& kind
     return _world._credentials->spend(token, kind, account_id);
 }
 
+Value LocalWorld::world_entries() { return _accounts->worlds(); }
+
 Value LocalWorld::Accounts::worlds() {
     // One world with two channels, both served by the one game server (the second under its own path).
     const auto channel = [this](std::int64_t id, const std::string& url) {

@@ -36,20 +36,33 @@ void LobbyAutopilot::on_logged_in() {
     if (!socket || !lobby || !auth) return fail("the game services are missing");
     socket->connection_failed.connect(this, [this](const std::string& reason) { fail("socket: " + reason); });
     socket->connected_successfully.connect(this, [lobby] { lobby->load_players(); });
-    lobby->players_loaded.connect(this, [this](const Value& players) { on_players(players); });
+    lobby->players_loaded.connect(this, [this](const Value& players) {
+        if (!_spawned) on_players(players);
+    });
     lobby->players_load_failed.connect(this, [this](const std::string& r) { fail("players: " + r); });
-    lobby->player_selected.connect(this, [lobby](const Value&) { lobby->load_channels(); });
+    // One road only: once spawned, a later lobby answer (a channel switch makes its own) is not ours.
+    lobby->player_selected.connect(this, [this, lobby](const Value&) {
+        if (!_spawned) lobby->load_channels();
+    });
     lobby->player_selection_failed.connect(this, [this](const std::string& r) { fail("select: " + r); });
     lobby->channels_loaded.connect(this, [this, lobby](const Value& channels) {
+        if (_spawned) return;
         _channel_id = channels.is_array() && !channels.empty() ? val::get_int(channels[0], "channel_id") : 0;
         if (_channel_id == 0 || !lobby->choose_channel(_channel_id)) fail("no channel to choose");
     });
     lobby->channel_chosen.connect(this, [this, lobby](const Value&) {
+        if (_spawned) return;
         channel_chosen.emit(_channel_id);
         if (!lobby->spawn_player()) fail("spawn request not sent");
     });
-    lobby->player_spawn_failed.connect(this, [this](const std::string& r) { fail("spawn: " + r); });
-    lobby->player_spawned.connect(this, [this](const Value& spawn) { spawned.emit(spawn); });
+    lobby->player_spawn_failed.connect(this, [this](const std::string& r) {
+        if (!_spawned) fail("spawn: " + r);
+    });
+    lobby->player_spawned.connect(this, [this](const Value& spawn) {
+        if (_spawned) return;
+        _spawned = true;
+        spawned.emit(spawn);
+    });
     socket->connect_to_game_server(auth->access_token);
 }
 

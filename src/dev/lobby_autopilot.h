@@ -34,6 +34,7 @@ private:
     std::string _password;
     std::int64_t _channel_id = 0;
     bool _failed = false;
+    bool _spawned = false;
 };
 
 }  // namespace game

@@ -59,6 +59,7 @@
 #include "src/dev/premium_showcase.h"
 #include "src/dev/outfit_showcase.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/menu/world_choice.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/notice_board_showcase.h"
 #include "src/dev/overlay_showcase.h"
@@ -285,6 +286,10 @@ constexpr RootCall ROOT_CALLS[] = {
     {"minimap_floor_up",
      [](GameRoot& root) {
          if (auto* map = dynamic_cast<MinimapWindow*>(root.minimap())) map->_on_floor_up();
+     }},
+    {"minimap_channel_2",
+     [](GameRoot& root) {
+         if (auto* map = dynamic_cast<MinimapWindow*>(root.minimap())) map->_on_channel_menu_id_pressed(2);
      }},
     {"minimap_zoom_in",
      [](GameRoot& root) {
@@ -629,6 +634,9 @@ bool ScenarioRunner::start_world() {
     config->api_url_new = _world->auth_url();
     config->ws_url_new = _world->game_ws();
     config->chat_ws_url = _world->chat_ws();
+    // The world and its channels as the world choice stores them, so a channel switch finds its server.
+    const engine::Value worlds = _world->world_entries();
+    if (worlds.is_array() && !worlds.empty()) WorldChoice::store(worlds[0], worlds);
     socket->GAME_SERVER_URL = config->ws_url_new + "/ws";
     if (ApiService* api = ApiService::get()) api->update_base_url();
     return true;
