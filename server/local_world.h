@@ -436,6 +436,11 @@ private:
     // summary with the rewards, a replay and the way back to town. Empty when `name` is none of them.
     std::optional<std::string> load_dungeons();
     std::optional<Messages> dungeon_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // An entry asked for by `self` (alone or leading its party), from the keeper or a notice board.
+    Messages dungeon_entry(std::int64_t self, const DungeonDef& def);
+    // Notice boards (local_world_notice_board.cpp): a board's action lists its quests and
+    // dungeons; a quest taken from it, a dungeon entered from it. Empty when `name` is none of them.
+    std::optional<Messages> notice_board_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The simulation a character is in: its run's instance, else the town's.
     WorldSim& sim_of(std::int64_t character_id);
     [[nodiscard]] const WorldSim& sim_of(std::int64_t character_id) const;
@@ -461,6 +466,14 @@ private:
     void end_run(std::int64_t run_id);
     [[nodiscard]] std::vector<std::int64_t> party_or_self(std::int64_t character_id) const;
     [[nodiscard]] bool in_check(std::int64_t character_id) const;
+    // Bankers and carriers (local_world_bank.cpp): the vaults, the journeys and the maps hosted
+    // beside the town that journeys reach. Empty when `name` is none of their requests.
+    std::optional<std::string> load_hosted_maps();
+    std::optional<Messages> bank_travel_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // The NPC `npc_id` of the simulation the character is in, from server/data.
+    [[nodiscard]] const engine::Value* npc_content_for(std::int64_t character_id, std::int64_t npc_id) const;
+    void hosted_gone(std::int64_t character_id);
+    void tick_hosted(std::int64_t now_ms, std::vector<WorldSim::PlayerChange>& changes);
     // Friends, ranking and search (local_world_social.cpp). Empty when `name` is none of them.
     std::optional<Messages> social_answer(GameSession& session, const std::string& name, const engine::Value& data);
     engine::Value friend_list(std::int64_t account_id);
@@ -600,6 +613,20 @@ private:
     std::map<std::string, std::pair<std::unique_ptr<WorldMap>, std::int64_t>> _instance_maps;
     std::map<std::int64_t, std::unique_ptr<DungeonRun>> _runs;
     std::map<std::int64_t, std::int64_t> _run_of;
+    // Maps hosted beside the town for good (a carrier's far destinations), by name, and the
+    // characters on them; the journeys' places as server/data lists them.
+    struct HostedMap {
+        std::unique_ptr<WorldMap> map;
+        std::unique_ptr<WorldSim> sim;
+    };
+    std::map<std::string, HostedMap> _hosted;
+    std::map<std::int64_t, std::string> _hosted_of;
+    struct TravelPlace {
+        std::string id, label_key, map;
+        std::int64_t price = 0, map_id = 0;
+        Cell cell;
+    };
+    std::vector<TravelPlace> _travel_places;
     struct PendingCheck {
         DungeonReadyCheck check;
         std::int64_t leader = 0;

@@ -215,7 +215,7 @@ LocalWorld::Saves LocalWorld::collect_saves(const std::vector<WorldSim::PlayerCh
         const std::optional<WorldSim::PlayerState> s = sim_of(c.id).player_state(c.id);
         if (!s) continue;
         // A cell of a run's instance is no place to come back to: the store keeps the town's.
-        if (c.position && !_run_of.contains(c.id)) saves.positions.push_back({c.id, s->cell.x, s->cell.y, s->cell.z});
+        if (c.position && !_run_of.contains(c.id) && !_hosted_of.contains(c.id)) saves.positions.push_back({c.id, s->cell.x, s->cell.y, s->cell.z});
         if (c.stats) progressed.insert(c.id);
     }
     progressed.insert(_hotbar_dirty.begin(), _hotbar_dirty.end());

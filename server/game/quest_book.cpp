@@ -33,6 +33,24 @@ void QuestBook::start_all(std::int64_t character) {
     for (const Value& quest : _quests) held.try_emplace(id_of(quest));
 }
 
+std::string QuestBook::refusal(std::int64_t character, std::int64_t quest_id) const {
+    if (std::none_of(_quests.begin(), _quests.end(), [&](const Value& q) { return id_of(q) == quest_id; })) return "not_found";
+    const auto held = _held.find(character);
+    if (held == _held.end()) return {};
+    const auto s = held->second.find(quest_id);
+    if (s == held->second.end() || s->second.state == "abandoned") return {};
+    return s->second.state;
+}
+
+std::optional<Value> QuestBook::take(std::int64_t character, std::int64_t quest_id) {
+    if (!refusal(character, quest_id).empty()) return std::nullopt;
+    const Standing fresh;
+    _held[character].insert_or_assign(quest_id, fresh);
+    for (const Value& quest : _quests)
+        if (id_of(quest) == quest_id) return record(quest, fresh);
+    return std::nullopt;
+}
+
 Value QuestBook::record(const Value& quest, const Standing& s) const {
     Value stages = Value::array();
     for (std::int64_t i = 0; i < stage_count(quest); ++i) {

@@ -34,6 +34,12 @@ public:
 
     // Gives the character every catalog quest it has not had yet (the world's start).
     void start_all(std::int64_t character);
+    // Why the character may not take the quest now ("active", "completed", "not_found"); empty when it may.
+    [[nodiscard]] std::string refusal(std::int64_t character, std::int64_t quest_id) const;
+    // Puts the quest under way from its first stage (again, after it was given up); its record,
+    // nullopt when refused.
+    std::optional<Value> take(std::int64_t character, std::int64_t quest_id);
+    [[nodiscard]] const std::vector<Value>& catalog() const { return _quests; }
     // {"quests": [...active], "completed_quests": [...]} in the records the client keeps.
     [[nodiscard]] Value log(std::int64_t character) const;
 

@@ -15,8 +15,7 @@ constexpr const char* PAYLOAD = "Payload";
     "attack_speed?:f64 cooldown_reduction?:f64"
 
 // Server messages that the client hands on whole.
-const char* const PASSED_ON[] = {
-    "notice_board", "notice_board_quest_result", "friend_request_event", "guild_invite_event"};
+const char* const PASSED_ON[] = {"friend_request_event", "guild_invite_event"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -281,6 +280,12 @@ ServerSchema build() {
                                "unlimited:bool time_limit_minutes!:int require_all_monsters:bool clears!:int "
                                "best_time_ms!:int rewards:DungeonRewards unlocked:bool npc_name_key:str "
                                "locked_members:list<str>");
+    // A notice board: its cell and object, the quests it offers and its dungeons (listings as above).
+    s.record("NoticeBoardRef", "x!:int y!:int z!:int object_id!:int");
+    s.record("BoardQuest", "id:int name_key:str desc_key:str min_level!:int available:bool");
+    s.to_client("notice_board",
+                "board:NoticeBoardRef quests:list<BoardQuest> dungeons:list<DungeonListing> in_party:bool leader:bool");
+    s.to_client("notice_board_quest_result", "ok:bool reason:str");
     s.record("DungeonOutfit", "id:str outfit_id:str head:str body:str legs:str feet:str");
     s.record("DungeonReadyMember", "player_id:int name:str level:int hp!:int max_hp!:int mana!:int max_mana!:int "
                                    "outfit:DungeonOutfit ready:bool");

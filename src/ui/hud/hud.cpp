@@ -30,6 +30,7 @@
 #include "src/core/global.h"
 #include "src/ui/notice_fonts.h"
 #include "src/ui/hud/minimap_window.h"
+#include "src/ui/hud/portrait_layout.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
@@ -49,6 +50,7 @@
 #include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/depot_panel.h"
 #include "src/ui/overlays/dungeon_ready_check.h"
+#include "src/ui/overlays/notice_board_window.h"
 #include "src/ui/overlays/dungeon_summary.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
@@ -86,7 +88,7 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 10> OVERLAYS{{
+constexpr std::array<OverlayRow, 11> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
@@ -95,6 +97,7 @@ constexpr std::array<OverlayRow, 10> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DepotPanel>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CraftingWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<NoticeBoardWindow>(); }, false, true},
     // The ready check after the summary: of the two, the one shown last lies on top.
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonCompleteWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonReadyWindow>(); }, false, true},
@@ -286,6 +289,7 @@ void HUD::_process(double delta) {
 }
 
 void HUD::_frame_step(double delta) {
+    if (PortraitLayout* portrait = _portrait.get()) portrait->note_landscape();
     // The chat peek, floating lines and backfill.
     _chat->process();
     _update_active_condition_indicators();
