@@ -118,6 +118,21 @@ TEST_F(ProfessionQuest, TheChoiceAnswersWithTheProfessionThenTheQuestAndIsStored
     EXPECT_EQ(stored->profession, "knight");
     EXPECT_EQ(stored->points, 3);
     EXPECT_FALSE(world->database().profession(ben.id)) << "Ben is still a novice";
+
+    // A fresh world over the same store: Ann enters as the knight she became.
+    ann.bot.reset();
+    ben.bot.reset();
+    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
+    world.reset();
+    world = std::make_unique<lw::LocalWorld>(worldtest::world_options(dir / "local-world.db", true));
+    ASSERT_EQ(world->start(), std::nullopt);
+    auto again = bot();
+    ASSERT_TRUE(again->sign_in("ann", "long enough 1", false));
+    ASSERT_TRUE(again->connect());
+    const std::optional<Value> spawn = again->enter(ann.id);
+    ASSERT_TRUE(spawn);
+    EXPECT_EQ(val::get_string(val::get_object(*spawn, "player"), "profession"), "knight");
+    EXPECT_EQ(val::get_string(val::get_object(*spawn, "player"), "main_skill"), "charge");
 }
 
 TEST_F(ProfessionQuest, TheNodesOfTheOwnProfessionAreRaisedByTheirGateAndPaidWithProfessionPoints) {

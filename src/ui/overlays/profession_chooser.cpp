@@ -74,6 +74,12 @@ ProfessionChooser::ProfessionChooser() : Control(NODE_NAME) {
 
 ProfessionChooser::~ProfessionChooser() = default;
 
+Button* ProfessionChooser::confirm_button() const { return _confirm.get(); }
+Button* ProfessionChooser::cancel_button() const { return _cancel.get(); }
+Label* ProfessionChooser::status_label() const { return _status.get(); }
+engine::PanelContainer* ProfessionChooser::panel() const { return _panel.get(); }
+PanelTitleBar* ProfessionChooser::title_bar() const { return _title.get(); }
+
 // --- static rules ---
 
 Vector2 ProfessionChooser::panel_size_for(Vector2 viewport_size) {

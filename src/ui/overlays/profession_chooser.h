@@ -92,11 +92,11 @@ public:
     [[nodiscard]] const std::string& selected_profession_id() const { return _selected_profession_id; }
     [[nodiscard]] const std::string& selected_branch_id() const { return _selected_branch_id; }
     [[nodiscard]] engine::Button* profession_button(std::string_view id) const;
-    [[nodiscard]] engine::Button* confirm_button() const { return _confirm.get(); }
-    [[nodiscard]] engine::Button* cancel_button() const { return _cancel.get(); }
-    [[nodiscard]] engine::Label* status_label() const { return _status.get(); }
-    [[nodiscard]] engine::PanelContainer* panel() const { return _panel.get(); }
-    [[nodiscard]] PanelTitleBar* title_bar() const { return _title.get(); }
+    [[nodiscard]] engine::Button* confirm_button() const;
+    [[nodiscard]] engine::Button* cancel_button() const;
+    [[nodiscard]] engine::Label* status_label() const;
+    [[nodiscard]] engine::PanelContainer* panel() const;
+    [[nodiscard]] PanelTitleBar* title_bar() const;
 
     engine::Signal<> closed;
 
