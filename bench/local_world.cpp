@@ -159,7 +159,7 @@ void BM_LocalWorldTick(benchmark::State& state) {
     auto at = [&](double q) { return ticks_ms[static_cast<std::size_t>(q * static_cast<double>(ticks_ms.size() - 1))]; };
     state.counters["tick_p50_ms"] = at(0.50);
     state.counters["tick_p95_ms"] = at(0.95);
-    // The server's own part: the tick's call, until every frame was handed to its socket
+    // The server's own share: the tick's call, until every frame was handed to its socket
     // (the rest of a tick is the loopback and the readers decoding 200 or 1,000 clients' frames).
     std::sort(call_ms.begin(), call_ms.end());
     state.counters["server_p95_ms"] = call_ms[static_cast<std::size_t>(0.95 * static_cast<double>(call_ms.size() - 1))];
