@@ -190,9 +190,11 @@ BENCHMARK(BM_OutfitBakeImage);
 // the sample types, each walking a square of queued steps as the server reports them,
 // in a 1920 x 1080 view; every frame is one step of the tree and one draw.
 // Arg 0: neighbours in draw order wear other sheets (a mixed crowd, the usual case);
-// arg 1: runs of 12 neighbours share sheet and look, which shows what batching can merge.
+// arg 1: runs of 12 neighbours share sheet and look, which shows what batching can merge;
+// arg 2: runs of 12 share a sheet, each in tints of its own, as players in one outfit are.
 void BM_RemoteCrowdFrame(benchmark::State& state) {
-    const bool grouped = state.range(0) == 1;
+    const bool grouped = state.range(0) >= 1;
+    const bool own_tints = state.range(0) == 2;
     engine::Clock::set_manual(true);
     engine::SceneTree tree;
     tree.add_autoload_new<game::Log>("Log");
@@ -234,8 +236,9 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         if (auto* p = dynamic_cast<game::RemotePlayer*>(e)) {
             // Eight outfits, each worn in eight looks (a sheet per outfit, a material per look).
             const int look = grouped ? (i / 24) % 8 : (i / 2) % 8;
-            p->setup_player({{"id", i}, {"outfit", {{"id", catalog[look]["id"]}, {"body", COLOURS[look]},
-                                                    {"head", "#ffd8b0"}, {"legs", COLOURS[(look + 3) % 8]},
+            const int body = own_tints ? (i / 2) % 8 : look, legs = own_tints ? (i / 16 + 3) % 8 : (look + 3) % 8;
+            p->setup_player({{"id", i}, {"outfit", {{"id", catalog[look]["id"]}, {"body", COLOURS[body]},
+                                                    {"head", "#ffd8b0"}, {"legs", COLOURS[legs]},
                                                     {"feet", "#302010"}}}});
         } else if (auto* m = dynamic_cast<game::Monster*>(e)) {
             m->setup_monster({{"id", i}, {"monster_id", TYPES[grouped ? (i / 40) % 5 : (i / 2) % 5]}, {"position", {{"x", at.x}, {"y", at.y}, {"z", 0}}}});
@@ -292,7 +295,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     benchkit::report_floor(state, renderer, quads, {1920, 1080}, at(ms, 0.95));
     engine::Clock::set_manual(false);
 }
-BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
@@ -15,6 +16,7 @@ struct CanvasGeometry::Context {
     Transform2D xform;
     Color modulate;
     BatchState base;
+    DrawParams params{};
     float pixel = 1.0f;  // one view pixel in item units
     bool snap = false;   // vertices on whole view pixels
 
@@ -22,7 +24,7 @@ struct CanvasGeometry::Context {
         Vector2 q = xform.xform(p);
         if (snap) q = {std::floor(q.x + 0.5f), std::floor(q.y + 0.5f)};
         const Color m = c * modulate;
-        return {q.x, q.y, uv.x, uv.y, m.r, m.g, m.b, m.a, region_uv.x, region_uv.y};
+        return {q.x, q.y, uv.x, uv.y, m.r, m.g, m.b, m.a, region_uv.x, region_uv.y, params};
     }
 };
 
@@ -55,6 +57,10 @@ void CanvasGeometry::draw_item(const DrawItem& item) {
     ctx.base.filter = item.filter;
     ctx.base.material = item.material;
     ctx.base.blend = item.material ? item.material->get_blend_mode() : BlendMode::MIX;
+    if (const auto* batched = dynamic_cast<const BatchedShaderMaterial*>(item.material)) {
+        ctx.base.material = batched->batch_material();
+        ctx.params = batched->draw_params();
+    }
     ctx.base.light_map = item.light_map;
     auto update_pixel = [&ctx] {
         const float scale = std::sqrt(std::fabs(ctx.xform.determinant()));
@@ -83,7 +89,7 @@ namespace {
 CanvasVertex lerp_vertex(const CanvasVertex& a, const CanvasVertex& b, float t) {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
     return {mix(a.x, b.x), mix(a.y, b.y), mix(a.u, b.u), mix(a.v, b.v), mix(a.r, b.r),
-            mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a), mix(a.ru, b.ru), mix(a.rv, b.rv)};
+            mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a), mix(a.ru, b.ru), mix(a.rv, b.rv), a.params};
 }
 
 // One edge of the clip rectangle: keeps the side where `inside` holds.

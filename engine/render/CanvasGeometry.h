@@ -12,6 +12,7 @@
 #include "engine/core/Transform2D.h"
 #include "engine/render/CanvasItem.h"
 #include "engine/render/DrawCommand.h"
+#include "engine/render/DrawParams.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 
@@ -25,6 +26,7 @@ struct CanvasVertex {
     float u = 0, v = 0;    // texture coordinates in the source texture (0..1)
     float r = 1, g = 1, b = 1, a = 1;
     float ru = 0, rv = 0;  // coordinates inside the drawn region (0..1), for shaders
+    DrawParams params{};   // the item material's per-draw words (BatchedShaderMaterial.h)
 };
 
 struct BatchState {

@@ -15,7 +15,9 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_region_uv;
+layout(location = 4) in uvec4 a_params;
 uniform mat3 u_projection;
+flat out uvec4 v_params;
 out vec2 v_uv;
 out vec4 v_color;
 out vec2 v_region_uv;
@@ -24,6 +26,7 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_region_uv = a_region_uv;
+    v_params = a_params;
     v_view_pos = a_position;
     gl_Position = vec4((u_projection * vec3(a_position, 1.0)).xy, 0.0, 1.0);
 }
@@ -34,6 +37,7 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec2 v_region_uv;
 in vec2 v_view_pos;
+flat in uvec4 v_params;
 out vec4 o_color;
 uniform sampler2D TEXTURE;
 uniform sampler2D SCREEN_TEXTURE;
@@ -51,6 +55,7 @@ vec4 VERTEX_COLOR;
 vec2 SCREEN_UV;
 vec2 FRAGCOORD;
 vec2 VIEW_POS;
+uvec4 DRAW_PARAMS;
 )";
 
 constexpr const char* EPILOGUE = R"(
@@ -62,6 +67,7 @@ void main() {
     FRAGCOORD = gl_FragCoord.xy * u_frag_scale + u_frag_offset;
     SCREEN_UV = FRAGCOORD * SCREEN_PIXEL_SIZE;
     VIEW_POS = v_view_pos;
+    DRAW_PARAMS = v_params;
     COLOR = texture(TEXTURE, UV) * v_color;
     fragment();
     // Lit items: their colour times the light reaching this pixel (the map starts at the canvas tint).

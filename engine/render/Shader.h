@@ -10,6 +10,7 @@
 //   vec4 VERTEX_COLOR   vertex colour with modulate
 //   vec2 TEXTURE_PIXEL_SIZE, SCREEN_UV, SCREEN_PIXEL_SIZE, FRAGCOORD, LOCAL_POS
 //   float TIME          seconds since the renderer started
+//   uvec4 DRAW_PARAMS   the drawing material's per-draw words (BatchedShaderMaterial.h)
 //   sampler2D TEXTURE, SCREEN_TEXTURE (a copy of the screen drawn so far)
 // A line `// blend: add|sub|mul|premult|mix` sets the shader's default blend mode.
 // Uniform types understood: float, int, bool, vec2, vec3, vec4, sampler2D and

@@ -8,6 +8,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/Image.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
@@ -91,12 +92,29 @@ engine::Color OutfitColorizer::resolve_tint(const engine::Color& tint) {
     return {tint.r * lift, tint.g * lift, tint.b * lift, tint.a};
 }
 
+std::uint32_t OutfitColorizer::tint_word(const engine::Color& tint) {
+    auto channel = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(std::lround(v * 1023.0f), 0L, 1023L));
+    };
+    return 1u | channel(tint.r) << 2 | channel(tint.g) << 12 | channel(tint.b) << 22;
+}
+
 void OutfitColorizer::set_tints(engine::ShaderMaterial& material, const Tints& tints) {
     material.set_shader_parameter(TINTED_PARAMETER, true);
-    for (const MaskRegion& region : MASK_REGIONS) {
-        const auto it = tints.find(region.region);
+    engine::DrawParams words{};
+    for (std::size_t i = 0; i < MASK_REGIONS.size(); ++i) {
+        const auto it = tints.find(MASK_REGIONS[i].region);
         const engine::Color c = it == tints.end() ? engine::Color{1, 1, 1, 1} : resolve_tint(it->second);
-        material.set_shader_parameter("outfit_" + std::string(region.region), engine::Vector3f{c.r, c.g, c.b});
+        // The uniforms keep the values for effects that copy them; the shader reads the words.
+        material.set_shader_parameter("outfit_" + std::string(MASK_REGIONS[i].region), engine::Vector3f{c.r, c.g, c.b});
+        words[i] = tint_word(c);
+    }
+    // Every look of the tint shader draws as one material: characters of one sheet share a batch.
+    const std::shared_ptr<const engine::Shader> shader = tint_shader();
+    auto* batched = dynamic_cast<engine::BatchedShaderMaterial*>(&material);
+    if (batched && shader && material.get_shader() == shader) {
+        static const std::shared_ptr<const engine::ShaderMaterial> batch = engine::ShaderMaterial::create(shader);
+        batched->set_batched_as(batch, words);
     }
 }
 
@@ -191,7 +209,7 @@ std::shared_ptr<engine::Texture> OutfitColorizer::still_picture(const engine::Te
 std::shared_ptr<engine::ShaderMaterial> OutfitColorizer::material(const Tints& tints) {
     std::shared_ptr<const engine::Shader> shader = tint_shader();
     if (!shader) return nullptr;
-    auto material = engine::ShaderMaterial::create(shader);
+    auto material = engine::BatchedShaderMaterial::create(shader);
     set_tints(*material, tints);
     return material;
 }

@@ -67,7 +67,12 @@ public:
     [[nodiscard]] static std::shared_ptr<engine::ShaderMaterial> shared_material(const Tints& tints);
     static constexpr std::size_t SHARED_MATERIALS = 1024;
     // Tints on: each region's colour lifted to the least brightness, white for a region not given.
+    // A material of the tint shader then carries them on its vertices and draws as one shared
+    // material, so looks of one sheet batch together.
     static void set_tints(engine::ShaderMaterial& material, const Tints& tints);
+    // A tint as the shader reads it from a vertex word: bit 0 set, then 10 bits each of red,
+    // green and blue from bit 2 up.
+    [[nodiscard]] static std::uint32_t tint_word(const engine::Color& tint);
     // An effect's material takes an entity's tints: tinted only when the source runs the tint shader.
     static void copy_tints(const engine::Material* source, engine::ShaderMaterial& target);
     [[nodiscard]] static engine::Color resolve_tint(const engine::Color& tint);

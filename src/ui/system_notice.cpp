@@ -59,7 +59,15 @@ SystemNotice* SystemNotice::get() { return autoload_as<SystemNotice>(SERVICE_NAM
 
 std::shared_ptr<const NoticeFonts> SystemNotice::fonts() {
     SystemNotice* service = get();
-    if (!service) return std::make_shared<const NoticeFonts>();
+    if (!service) {
+        // Without the service (tools, tests): one set shared while anyone holds it, not one per
+        // call, since each set reads the font files and keeps glyph pages of its own.
+        static std::weak_ptr<const NoticeFonts> shared;
+        if (auto kept = shared.lock()) return kept;
+        auto made = std::make_shared<const NoticeFonts>();
+        shared = made;
+        return made;
+    }
     if (!service->_fonts) service->_fonts = std::make_shared<const NoticeFonts>();
     return service->_fonts;
 }

@@ -51,7 +51,7 @@ public:
 
     [[nodiscard]] static SystemNotice* get();
     // The interface face and the icon font, read once for every window that draws with them:
-    // the running service's, else a set of the caller's own (reading them takes a while).
+    // the running service's, else one set shared while any caller holds it (reading them takes a while).
     [[nodiscard]] static std::shared_ptr<const NoticeFonts> fonts();
 
     // Queues a notice; parameters are texts and numbers (a non-list counts as none).

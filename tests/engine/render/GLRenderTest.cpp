@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Polygon2D.h"
@@ -208,6 +209,46 @@ TEST_F(GLRender, ShaderMaterialsGetTheirUniformsAndBlendModesApply) {
     EXPECT_EQ(gl.renderer->get_shader_errors(), "");
     expect_pixel(image, 4, 4, {0, 0.5f, 1, 1});
     expect_pixel(image, 24, 4, {1, 0.5f, 0, 1});
+}
+
+// Materials of one shader that differ only in their vertex words: adjacent items of all
+// of them go out in one draw, each drawn with its own words; a copy that lost its
+// batching (a plain duplicate) draws as itself with the same shader.
+TEST_F(GLRender, BatchedMaterialsShareOneDrawAndEachKeepsItsOwnWords) {
+    auto shader = Shader::from_source("words", "void fragment() {\n"
+                                               "    COLOR = vec4(vec3(DRAW_PARAMS.xyz) / 255.0, 1.0);\n"
+                                               "}\n");
+    auto batch = ShaderMaterial::create(shader);
+    struct Case {
+        DrawParams words;
+        Color want;
+    };
+    const Case cases[] = {{{255, 0, 0, 0}, {1, 0, 0, 1}},
+                          {{0, 255, 0, 0}, {0, 1, 0, 1}},
+                          {{0, 0, 255, 0}, {0, 0, 1, 1}},
+                          {{51, 102, 204, 0}, {0.2f, 0.4f, 0.8f, 1}},
+                          {{0, 0, 0, 0}, {0, 0, 0, 1}}};
+    std::vector<std::shared_ptr<BatchedShaderMaterial>> materials;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto material = BatchedShaderMaterial::create(shader);
+        material->set_batched_as(batch, cases[i].words);
+        const float x = static_cast<float>(i) * 10;
+        add([x](CanvasItem& c) { c.draw_rect({x, 0, 8, 8}, Color{1, 1, 1, 1}); })->set_material(material);
+        materials.push_back(material);
+    }
+    Image image = frame();
+    EXPECT_EQ(gl.renderer->get_shader_errors(), "");
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, 1u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) expect_pixel(image, int(i) * 10 + 4, 4, cases[i].want);
+
+    // Unbatched, the same materials each draw alone; a plain copy has no words at all.
+    for (auto& material : materials) material->set_batched_as(nullptr, material->draw_params());
+    add([](CanvasItem& c) { c.draw_rect({52, 0, 8, 8}, Color{1, 1, 1, 1}); })->set_material(materials[0]->duplicate());
+    for (const auto& child : tree.get_root()->children()) static_cast<CanvasItem*>(child.get())->queue_redraw();
+    image = frame();
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, std::size(cases) + 1);
+    expect_pixel(image, 34, 4, cases[3].want);
+    expect_pixel(image, 56, 4, {0, 0, 0, 1});
 }
 
 TEST_F(GLRender, BrokenShadersFallBackToPlainDrawingAndReportTheError) {

@@ -253,4 +253,63 @@ TEST(OutfitColorizer, TheShaderDrawsWhatTheBakeMakesPixelForPixel) {
     engine::Paths::set_data_root({});
 }
 
+// Characters of one sheet in different looks share one draw, and each shows its own
+// tints as the bake makes them; a plain copy of a look (no vertex words) still tints
+// through its uniforms, in a draw of its own.
+TEST(OutfitColorizer, LooksOfOneSheetDrawInOneBatchEachInItsOwnTints) {
+    engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    engine::Paths::set_data_root(SOURCE_ROOT);
+    const auto sheet = mask_sheet();
+    const Value descriptor = {{"frame_size", 8}, {"columns", 4}, {"animations", {{"idle_down", {{"frames", {0}}}}}}};
+    const auto frames = OutfitColorizer::build_sprite_frames(sheet, descriptor);
+    const OutfitColorizer::Tints looks[] = {{{"body", Color(0, 0, 1)}},
+                                            {{"body", Color(1, 0.5f, 0)}},
+                                            {{"body", Color(0.03f, 0.02f, 0.01f)}},  // lifted to the least brightness
+                                            {{"head", Color(1, 0, 0)}},              // body: white
+                                            {{"body", Color(0.2f, 0.6f, 1.0f)}, {"legs", Color(0, 1, 0)}}};
+    engine::SceneTree tree;
+    engine::Viewport* view = engine::Viewport::of_tree(&tree);
+    view->set_size({64, 8});
+    view->set_clear_color({0, 0, 0, 1});
+    view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+    auto add_look = [&](int column, std::shared_ptr<engine::Material> material) {
+        auto* sprite = tree.get_root()->add_new<engine::AnimatedSprite2D>("Look" + std::to_string(column));
+        sprite->set_sprite_frames(frames);
+        sprite->set_animation("idle_down");
+        sprite->set_centered(false);
+        sprite->set_position({static_cast<float>(column * 8), 0});
+        sprite->set_material(std::move(material));
+    };
+    for (std::size_t i = 0; i < std::size(looks); ++i)
+        add_look(static_cast<int>(i), i % 2 ? OutfitColorizer::shared_material(looks[i]) : OutfitColorizer::material(looks[i]));
+    gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->get_shader_errors(), "");
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, 1u);
+    auto expect_look = [&](const Image& drawn, int column, const OutfitColorizer::Tints& tints) {
+        const Image baked = OutfitColorizer::bake_image(sheet->image().get_region({0, 0, 8, 8}),
+                                                        sheet->image().get_region({16, 0, 8, 8}), tints);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint8_t* b = baked.pixel_ptr(x, y);
+                if (b[3] == 0) continue;
+                const Color d = drawn.get_pixel(column * 8 + x, y);
+                const float got[3] = {d.r, d.g, d.b};
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_LE(std::abs(static_cast<int>(std::lround(got[ch] * 255)) - b[ch]), 1)
+                        << "look " << column << " at " << x << "," << y << " channel " << ch;
+            }
+    };
+    Image drawn = gl.renderer->capture_frame();
+    for (std::size_t i = 0; i < std::size(looks); ++i) expect_look(drawn, static_cast<int>(i), looks[i]);
+
+    add_look(6, OutfitColorizer::material(looks[1])->duplicate());
+    gl.renderer->draw_frame(tree);
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, 2u);
+    drawn = gl.renderer->capture_frame();
+    expect_look(drawn, 6, looks[1]);
+    expect_look(drawn, 4, looks[4]);
+    engine::Paths::set_data_root({});
+}
+
 }  // namespace

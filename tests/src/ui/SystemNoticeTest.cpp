@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/text/IconFont.h"
 #include "engine/ui/Label.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/TextureRect.h"
 #include "src/stores/items_db.h"
 #include "src/ui/notice_card.h"
+#include "src/ui/notice_fonts.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/system_notice_catalog.h"
 #include "src/ui/ui_sound.h"
@@ -299,3 +301,17 @@ TEST_F(SystemNoticeTest, WorksWithoutTheSoundService) {
 }
 
 }  // namespace
+
+// Without the service, windows that ask for the fonts share one set while any holds it,
+// instead of each reading the font files and filling glyph pages of its own.
+TEST(SystemNoticeFonts, WithoutTheServiceOneSetIsSharedWhileHeld) {
+    engine::SceneTree tree;  // no SystemNotice in it
+    auto first = SystemNotice::fonts();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SystemNotice::fonts(), first);
+    EXPECT_EQ(SystemNotice::fonts()->solid, first->solid);
+    first.reset();
+    const auto again = SystemNotice::fonts();  // none held: a fresh set, also shared from now on
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SystemNotice::fonts(), again);
+}
