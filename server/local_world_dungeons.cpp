@@ -53,12 +53,16 @@ std::optional<std::string> LocalWorld::load_dungeons() {
 WorldSim& LocalWorld::sim_of(std::int64_t character_id) {
     if (const auto it = _run_of.find(character_id); it != _run_of.end())
         if (const auto run = _runs.find(it->second); run != _runs.end()) return run->second->sim();
+    if (const auto it = _hosted_of.find(character_id); it != _hosted_of.end())
+        if (const auto hosted = _hosted.find(it->second); hosted != _hosted.end()) return *hosted->second.sim;
     return *_sim;
 }
 
 const WorldSim& LocalWorld::sim_of(std::int64_t character_id) const {
     if (const auto it = _run_of.find(character_id); it != _run_of.end())
         if (const auto run = _runs.find(it->second); run != _runs.end()) return run->second->sim();
+    if (const auto it = _hosted_of.find(character_id); it != _hosted_of.end())
+        if (const auto hosted = _hosted.find(it->second); hosted != _hosted.end()) return *hosted->second.sim;
     return *_sim;
 }
 
