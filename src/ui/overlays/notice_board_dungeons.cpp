@@ -12,7 +12,6 @@
 #include "engine/ui/HSeparator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/VBoxContainer.h"
-#include "engine/ui/VSeparator.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/dungeon_state.h"
 #include "src/ui/overlays/dungeon_figures.h"
@@ -56,68 +55,38 @@ bool has_locked_members(const Value& listing) { return !val::get_array(listing, 
 }  // namespace
 
 Control* NoticeBoardWindow::_build_dungeons_page(Control* parent) {
-    auto* page = parent->add_new<engine::HBoxContainer>("DungeonsPage");
-    page->set_custom_minimum_size({0.0f, BODY_HEIGHT});
-    page->add_theme_constant_override("separation", 10);
-    auto* left = page->add_new<engine::VBoxContainer>("Left");
-    left->set_custom_minimum_size({LEFT_WIDTH, 0.0f});
-    engine::VBoxContainer* column = parts::scrolled_column(left, "Scroll", 4);
-    _levels_heading = parts::label(column, "LevelsHeading", HEADER_COLOR, 13);
-    auto* brackets = column->add_new<engine::VBoxContainer>("Brackets");
-    brackets->add_theme_constant_override("separation", 2);
-    _bracket_list = brackets;
-    column->add_new<engine::HSeparator>("Separator");
-    _dungeon_list_heading = parts::label(column, "ListHeading", HEADER_COLOR, 13);
-    auto* list = column->add_new<engine::VBoxContainer>("DungeonList");
-    list->add_theme_constant_override("separation", 2);
-    _dungeon_list = list;
-    page->add_new<engine::VSeparator>("Separator");
-    auto* right = page->add_new<Control>("Right");
-    right->set_h_size_flags(SIZE_EXPAND_FILL);
-    right->set_mouse_filter(MouseFilter::IGNORE);
-
-    auto* cards = right->add_new<engine::VBoxContainer>("CardLayer");
-    cards->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    cards->add_theme_constant_override("separation", 6);
-    _dungeon_card_layer = cards;
-    _dungeon_cards_heading = parts::label(cards, "Heading", HEADER_COLOR, 13);
-    _dungeon_cards_heading.get()->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-    engine::VBoxContainer* card_scroll = parts::scrolled_column(cards, "Scroll", 0);
-    auto* grid = card_scroll->add_new<engine::GridContainer>("Grid", 2);
-    grid->set_h_size_flags(SIZE_EXPAND_FILL);
-    grid->add_theme_constant_override("h_separation", 8);
-    grid->add_theme_constant_override("v_separation", 8);
-    _dungeon_cards = grid;
-    _dungeon_empty = parts::label(cards, "Empty", MUTED_COLOR, 12, true);
-    _dungeon_empty.get()->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-
-    auto* details = right->add_new<engine::VBoxContainer>("DetailsLayer");
-    details->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    details->add_theme_constant_override("separation", 8);
-    _dungeon_details = details;
-    engine::VBoxContainer* block = parts::scrolled_column(details, "Scroll", 8);
-    _dungeon_name = parts::label(block, "Name", NAME_COLOR, 18, true);
-    _dungeon_facts = parts::label(block, "Facts", WHITE, 13, true);
-    _dungeon_npc = parts::label(block, "Npc", MUTED_COLOR, 12);
-    _rewards_heading = parts::label(block, "RewardsHeading", HEADER_COLOR, 13);
-    _amounts = parts::label(block, "Amounts", NAME_COLOR, 13);
-    auto* tiles = block->add_new<engine::HFlowContainer>("RewardTiles");
-    tiles->add_theme_constant_override("h_separation", 6);
-    tiles->add_theme_constant_override("v_separation", 6);
-    _reward_tiles = tiles;
-    _dungeon_note = parts::label(details, "PartyNote", MUTED_COLOR, 12, true);
-    _dungeon_error = parts::label(details, "Error", ERROR_COLOR, 12, true);
-    auto* buttons = details->add_new<engine::HBoxContainer>("Buttons");
-    buttons->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
-    buttons->add_theme_constant_override("separation", 12);
-    _dungeon_back = parts::page_button(buttons, "Back");
-    _enter = parts::page_button(buttons, "Enter");
-    _dungeon_back.get()->pressed.connect(this, [this] {
+    const parts::Page page = parts::page(parent, "DungeonsPage");
+    _levels_heading = parts::label(page.left, "LevelsHeading", HEADER_COLOR, 13);
+    _bracket_list = page.left->add_new<engine::VBoxContainer>("Brackets");
+    _bracket_list.get()->add_theme_constant_override("separation", 2);
+    page.left->add_new<engine::HSeparator>("Separator");
+    _dungeon_list_heading = parts::label(page.left, "ListHeading", HEADER_COLOR, 13);
+    _dungeon_list = page.left->add_new<engine::VBoxContainer>("DungeonList");
+    _dungeon_list.get()->add_theme_constant_override("separation", 2);
+    _dungeon_card_layer = page.card_layer;
+    _dungeon_cards_heading = page.cards_heading;
+    _dungeon_cards = page.grid;
+    _dungeon_empty = page.empty;
+    _dungeon_details = page.details;
+    _dungeon_name = parts::label(page.block, "Name", NAME_COLOR, 18, true);
+    _dungeon_facts = parts::label(page.block, "Facts", WHITE, 13, true);
+    _dungeon_npc = parts::label(page.block, "Npc", MUTED_COLOR, 12);
+    _rewards_heading = parts::label(page.block, "RewardsHeading", HEADER_COLOR, 13);
+    _amounts = parts::label(page.block, "Amounts", NAME_COLOR, 13);
+    _reward_tiles = page.block->add_new<engine::HFlowContainer>("RewardTiles");
+    _reward_tiles.get()->add_theme_constant_override("h_separation", 6);
+    _reward_tiles.get()->add_theme_constant_override("v_separation", 6);
+    _dungeon_note = parts::label(page.details, "PartyNote", MUTED_COLOR, 12, true);
+    _dungeon_error = parts::label(page.details, "Error", ERROR_COLOR, 12, true);
+    const auto [back, enter] = parts::page_buttons(page.details, "Enter");
+    _dungeon_back = back;
+    _enter = enter;
+    back->pressed.connect(this, [this] {
         _selected = -1;
         _draw();
     });
-    _enter.get()->pressed.connect(this, [this] { enter_pressed(); });
-    return page;
+    enter->pressed.connect(this, [this] { enter_pressed(); });
+    return page.row;
 }
 
 std::string NoticeBoardWindow::_npc_line(const Value& listing) const {

@@ -14,7 +14,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MarginContainer.h"
 #include "engine/ui/PanelContainer.h"
-#include "engine/ui/VSeparator.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/services/web_socket_service_new.h"
@@ -158,56 +157,28 @@ void NoticeBoardWindow::_build() {
 }
 
 Control* NoticeBoardWindow::_build_quests_page(Control* parent) {
-    auto* page = parent->add_new<engine::HBoxContainer>("QuestsPage");
-    page->set_custom_minimum_size({0.0f, BODY_HEIGHT});
-    page->add_theme_constant_override("separation", 10);
-    auto* left = page->add_new<engine::VBoxContainer>("Left");
-    left->set_custom_minimum_size({LEFT_WIDTH, 0.0f});
-    engine::VBoxContainer* left_column = parts::scrolled_column(left, "Scroll", 4);
-    _quest_list_heading = parts::label(left_column, "ListHeading", HEADER_COLOR, 13);
-    auto* list = left_column->add_new<engine::VBoxContainer>("QuestList");
-    list->add_theme_constant_override("separation", 2);
-    _quest_list = list;
-    page->add_new<engine::VSeparator>("Separator");
-    auto* right = page->add_new<Control>("Right");
-    right->set_h_size_flags(SIZE_EXPAND_FILL);
-    right->set_mouse_filter(MouseFilter::IGNORE);
-
-    auto* cards = right->add_new<engine::VBoxContainer>("CardLayer");
-    cards->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    cards->add_theme_constant_override("separation", 6);
-    _quest_card_layer = cards;
-    _quest_cards_heading = parts::label(cards, "Heading", HEADER_COLOR, 13);
-    _quest_cards_heading.get()->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-    engine::VBoxContainer* card_scroll = parts::scrolled_column(cards, "Scroll", 0);
-    auto* grid = card_scroll->add_new<engine::GridContainer>("Grid", 2);
-    grid->set_h_size_flags(SIZE_EXPAND_FILL);
-    grid->add_theme_constant_override("h_separation", 8);
-    grid->add_theme_constant_override("v_separation", 8);
-    _quest_cards = grid;
-    _quest_empty = parts::label(cards, "Empty", MUTED_COLOR, 12, true);
-    _quest_empty.get()->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-
-    auto* details = right->add_new<engine::VBoxContainer>("DetailsLayer");
-    details->set_anchors_preset(LayoutPreset::FULL_RECT, true);
-    details->add_theme_constant_override("separation", 8);
-    _quest_details = details;
-    engine::VBoxContainer* block = parts::scrolled_column(details, "Scroll", 8);
-    _quest_name = parts::label(block, "Name", NAME_COLOR, 18, true);
-    _quest_level = parts::label(block, "Level", MUTED_COLOR, 12);
-    _quest_desc = parts::label(block, "Description", WHITE, 13, true);
-    _quest_error = parts::label(details, "Error", ERROR_COLOR, 12, true);
-    auto* buttons = details->add_new<engine::HBoxContainer>("Buttons");
-    buttons->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
-    buttons->add_theme_constant_override("separation", 12);
-    _quest_back = parts::page_button(buttons, "Back");
-    _accept = parts::page_button(buttons, "Accept");
-    _quest_back.get()->pressed.connect(this, [this] {
+    const parts::Page page = parts::page(parent, "QuestsPage");
+    _quest_list_heading = parts::label(page.left, "ListHeading", HEADER_COLOR, 13);
+    _quest_list = page.left->add_new<engine::VBoxContainer>("QuestList");
+    _quest_list.get()->add_theme_constant_override("separation", 2);
+    _quest_card_layer = page.card_layer;
+    _quest_cards_heading = page.cards_heading;
+    _quest_cards = page.grid;
+    _quest_empty = page.empty;
+    _quest_details = page.details;
+    _quest_name = parts::label(page.block, "Name", NAME_COLOR, 18, true);
+    _quest_level = parts::label(page.block, "Level", MUTED_COLOR, 12);
+    _quest_desc = parts::label(page.block, "Description", WHITE, 13, true);
+    _quest_error = parts::label(page.details, "Error", ERROR_COLOR, 12, true);
+    const auto [back, accept] = parts::page_buttons(page.details, "Accept");
+    _quest_back = back;
+    _accept = accept;
+    back->pressed.connect(this, [this] {
         _quest_selected = -1;
         _draw();
     });
-    _accept.get()->pressed.connect(this, [this] { accept_pressed(); });
-    return page;
+    accept->pressed.connect(this, [this] { accept_pressed(); });
+    return page.row;
 }
 
 void NoticeBoardWindow::_apply_texts() {
