@@ -37,7 +37,8 @@ protected:
         std::int64_t elder = 0;
     };
     Player join(const std::string& user, const std::string& name) {
-        Player p{bot()};
+        Player p;
+        p.bot = bot();
         EXPECT_TRUE(p.bot->sign_in(user, "long enough 1", true));
         p.id = p.bot->create_character(name);
         EXPECT_TRUE(p.bot->connect());
