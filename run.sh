@@ -106,7 +106,10 @@ trap stop_server EXIT
 trap 'stop_server; exit 130' INT TERM
 
 echo "Starting the local world on 127.0.0.1:$auth_port ..."
-for _ in $(seq 1 100); do
+# A loaded machine (a sanitizer build beside other builds) can take well over 10 s.
+wait_s="${LOCAL_WORLD_WAIT_S:-45}"
+deadline=$((SECONDS + wait_s))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if healthy; then break; fi
   if ! kill -0 "$server_pid" 2>/dev/null; then
     echo "The local world did not start (see the message above)." >&2
@@ -115,7 +118,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 if ! healthy; then
-  echo "The local world did not answer within 10 s." >&2
+  echo "The local world did not answer within $wait_s s (LOCAL_WORLD_WAIT_S sets the wait)." >&2
   exit 1
 fi
 

@@ -58,6 +58,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
+    if (!_db.ensure_profession_table()) return "cannot add the profession table to " + _options.database.string();
     if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
     if (!_db.ensure_depot_tables()) return "cannot add the depot tables to " + _options.database.string();
     if (!_db.ensure_staff_tables()) return "cannot add the staff tables to " + _options.database.string();
@@ -100,6 +101,8 @@ std::optional<std::string> LocalWorld::start() {
     if (_options.before_listening) _options.before_listening(*this);
     if (auto problem = load_guilds()) return problem;
     if (auto problem = load_dungeons()) return problem;
+    if (auto problem = load_hosted_maps()) return problem;
+    if (!_db.ensure_vault_table()) return "cannot add the vault table to " + _options.database.string();
     for (const std::string& name : _options.game_masters)
         if (!_db.set_gm(name, true)) note("gm_grant_unknown_account name=" + name);
 
@@ -161,6 +164,8 @@ void LocalWorld::stop() {
             std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
             for (auto& [id, run] : _runs)
                 for (const WorldSim::PlayerChange& c : run->sim().take_changes()) changes.push_back(c);
+            for (auto& [map_name, hosted] : _hosted)
+                for (const WorldSim::PlayerChange& c : hosted.sim->take_changes()) changes.push_back(c);
             saves = collect_saves(changes);
         }
     }
@@ -180,6 +185,7 @@ std::size_t LocalWorld::players_in_world() const {
     if (!_sim) return 0;
     std::size_t players = _sim->player_count();
     for (const auto& [id, run] : _runs) players += run->sim().player_count();
+    for (const auto& [map_name, hosted] : _hosted) players += hosted.sim->player_count();
     return players - _companions.size();
 }
 
@@ -222,6 +228,7 @@ std::size_t LocalWorld::tick_now() {
     count_kills(_sim->take_kills());
     events_tick(sim_now());
     std::vector<WorldSim::PlayerChange> changes = _sim->take_changes();
+    tick_hosted(sim_now(), changes);
     // Each run's instance goes on beside the town; its kills move the run on.
     for (auto& [run_id, run] : _runs) {
         run->sim().tick(sim_now());
@@ -313,6 +320,7 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
     }) : WorldSim::EntryEncoder();
     _sim->prepare_views(entry_encoder);
     for (auto& [run_id, run] : _runs) run->sim().prepare_views(entry_encoder);
+    for (auto& [map_name, hosted] : _hosted) hosted.sim->prepare_views(entry_encoder);
     // Each update reads the world and writes only its viewer's record, so shares of the
     // viewers are built and encoded on the view workers at once while this thread waits.
     auto build = [this, &views](std::size_t from, std::size_t to) {

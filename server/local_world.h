@@ -251,6 +251,13 @@ private:
     void count_kills(const std::vector<WorldSim::Kill>& kills);
     void store_journal(std::int64_t character);  // the character's quests and kills, into the store
     void quest_changes(std::int64_t character, const std::vector<QuestBook::Change>& changes, Messages& out);
+    // Professions (local_world_professions.cpp): the choice at a quest's profession stage and
+    // the raising of a profession's skill nodes, judged here by their points, job level and
+    // prerequisites; the profession and its points are stored with the character.
+    std::optional<Messages> profession_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    const ProfessionRow& profession_of(std::int64_t character);
+    void grant_profession_points(std::int64_t character, std::int64_t levels);
+    [[nodiscard]] const engine::Value* profession_entry(std::string_view profession) const;
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.
     Messages move_object(GameSession& session, const engine::Value& data);
@@ -401,7 +408,7 @@ private:
     Messages spawn(GameSession& session);
     // The skill of the profession slot: the main skill of the profession its outfit shows
     // (server/data's professions), empty for a look of no profession.
-    [[nodiscard]] std::string main_skill_of(const CharacterRow& row) const;
+    [[nodiscard]] std::string main_skill_of(const CharacterRow& row);
     // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
     [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
     Messages set_outfit(GameSession& session, const engine::Value& data);
@@ -429,6 +436,11 @@ private:
     // summary with the rewards, a replay and the way back to town. Empty when `name` is none of them.
     std::optional<std::string> load_dungeons();
     std::optional<Messages> dungeon_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // An entry asked for by `self` (alone or leading its party), from the keeper or a notice board.
+    Messages dungeon_entry(std::int64_t self, const DungeonDef& def);
+    // Notice boards (local_world_notice_board.cpp): a board's action lists its quests and
+    // dungeons; a quest taken from it, a dungeon entered from it. Empty when `name` is none of them.
+    std::optional<Messages> notice_board_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The simulation a character is in: its run's instance, else the town's.
     WorldSim& sim_of(std::int64_t character_id);
     [[nodiscard]] const WorldSim& sim_of(std::int64_t character_id) const;
@@ -454,6 +466,14 @@ private:
     void end_run(std::int64_t run_id);
     [[nodiscard]] std::vector<std::int64_t> party_or_self(std::int64_t character_id) const;
     [[nodiscard]] bool in_check(std::int64_t character_id) const;
+    // Bankers and carriers (local_world_bank.cpp): the vaults, the journeys and the maps hosted
+    // beside the town that journeys reach. Empty when `name` is none of their requests.
+    std::optional<std::string> load_hosted_maps();
+    std::optional<Messages> bank_travel_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // The NPC `npc_id` of the simulation the character is in, from server/data.
+    [[nodiscard]] const engine::Value* npc_content_for(std::int64_t character_id, std::int64_t npc_id) const;
+    void hosted_gone(std::int64_t character_id);
+    void tick_hosted(std::int64_t now_ms, std::vector<WorldSim::PlayerChange>& changes);
     // Friends, ranking and search (local_world_social.cpp). Empty when `name` is none of them.
     std::optional<Messages> social_answer(GameSession& session, const std::string& name, const engine::Value& data);
     engine::Value friend_list(std::int64_t account_id);
@@ -568,6 +588,7 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::set<std::int64_t> _hotbar_dirty;
+    std::map<std::int64_t, ProfessionRow> _profession_rows;  // character id -> its stored profession, once read
     std::map<std::int64_t, std::string> _main_skills;  // character id -> main_skill_of, from its entry
     std::vector<std::unique_ptr<Companion>> _companions;
     std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick
@@ -592,6 +613,20 @@ private:
     std::map<std::string, std::pair<std::unique_ptr<WorldMap>, std::int64_t>> _instance_maps;
     std::map<std::int64_t, std::unique_ptr<DungeonRun>> _runs;
     std::map<std::int64_t, std::int64_t> _run_of;
+    // Maps hosted beside the town for good (a carrier's far destinations), by name, and the
+    // characters on them; the journeys' places as server/data lists them.
+    struct HostedMap {
+        std::unique_ptr<WorldMap> map;
+        std::unique_ptr<WorldSim> sim;
+    };
+    std::map<std::string, HostedMap> _hosted;
+    std::map<std::int64_t, std::string> _hosted_of;
+    struct TravelPlace {
+        std::string id, label_key, map;
+        std::int64_t price = 0, map_id = 0;
+        Cell cell;
+    };
+    std::vector<TravelPlace> _travel_places;
     struct PendingCheck {
         DungeonReadyCheck check;
         std::int64_t leader = 0;

@@ -48,6 +48,7 @@ void LocalWorld::transfer(std::int64_t character_id, WorldSim& from, WorldSim& t
     const std::optional<CharacterRow> row = _db.character(character_id);
     const bool god = from.godmode(character_id);
     from.remove_player(character_id);
+    _hosted_of.erase(character_id);  // a journey onto a hosted map marks it again
     if (!state || !row) return;
     WorldSim::PlayerInfo info;
     info.id = character_id;

@@ -53,12 +53,16 @@ std::optional<std::string> LocalWorld::load_dungeons() {
 WorldSim& LocalWorld::sim_of(std::int64_t character_id) {
     if (const auto it = _run_of.find(character_id); it != _run_of.end())
         if (const auto run = _runs.find(it->second); run != _runs.end()) return run->second->sim();
+    if (const auto it = _hosted_of.find(character_id); it != _hosted_of.end())
+        if (const auto hosted = _hosted.find(it->second); hosted != _hosted.end()) return *hosted->second.sim;
     return *_sim;
 }
 
 const WorldSim& LocalWorld::sim_of(std::int64_t character_id) const {
     if (const auto it = _run_of.find(character_id); it != _run_of.end())
         if (const auto run = _runs.find(it->second); run != _runs.end()) return run->second->sim();
+    if (const auto it = _hosted_of.find(character_id); it != _hosted_of.end())
+        if (const auto hosted = _hosted.find(it->second); hosted != _hosted.end()) return *hosted->second.sim;
     return *_sim;
 }
 
@@ -188,8 +192,13 @@ std::optional<LocalWorld::Messages> LocalWorld::dungeon_answer(GameSession& sess
     const std::string dungeon_id = val::get_string(data, "dungeon_id");
     const auto offered = std::find_if(served.begin(), served.end(), [&](const DungeonDef* d) { return d->id == dungeon_id; });
     if (dungeon_id.size() > MAX_ID_BYTES || offered == served.end()) return result("unknown_dungeon");
-    const DungeonDef& def = **offered;
-    if (in_party && !leader) return result("not_leader");
+    return dungeon_entry(self, **offered);
+}
+
+LocalWorld::Messages LocalWorld::dungeon_entry(std::int64_t self, const DungeonDef& def) {
+    const auto own_party = _party_of.find(self);
+    const bool in_party = own_party != _party_of.end() && _parties.contains(own_party->second);
+    if (in_party && _parties.at(own_party->second).leader != self) return result("not_leader");
     const std::vector<std::int64_t> members = party_or_self(self);
     std::string player;
     if (const std::string refused = check_entry(def, members, player); !refused.empty()) return result(refused, player);

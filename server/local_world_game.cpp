@@ -107,7 +107,7 @@ LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     // What the character had not yet stored goes with it: its cell and its progress.
     Saves saves;
     // A character inside a run keeps its town cell in the store: it comes back in town.
-    const bool in_run = _run_of.contains(character_id);
+    const bool in_run = _run_of.contains(character_id) || _hosted_of.contains(character_id);
     if (const std::optional<WorldSim::PlayerState> s = _sim ? sim_of(character_id).player_state(character_id) : std::nullopt) {
         if (!in_run) saves.positions.push_back({character_id, s->cell.x, s->cell.y, s->cell.z});
         saves.progress.push_back(progress_row(character_id, *s));
@@ -119,6 +119,7 @@ LocalWorld::Saves LocalWorld::leaving(std::int64_t character_id) {
     for (const std::unique_ptr<Companion>& companion : _companions) companion->trader().forget(character_id);
     if (_sim) {
         dungeon_member_gone(character_id);
+        hosted_gone(character_id);
         _sim->remove_player(character_id);
     }
     return saves;
@@ -200,12 +201,15 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
     if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
+    if (std::optional<Messages> profession = profession_answer(session, name, data)) return *profession;
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
     if (std::optional<Messages> quests = quest_answer(session, name, data)) return *quests;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
+    if (std::optional<Messages> served = bank_travel_answer(session, name, data)) return *served;
     if (std::optional<Messages> dungeon = dungeon_answer(session, name, data)) return *dungeon;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
+    if (std::optional<Messages> board = notice_board_answer(session, name, data)) return *board;
     if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
     if (name == "client_update_now") {
         if (session.update_deadline_ms >= 0) end_for_update(session);
@@ -234,7 +238,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "npc_talk_request") {
         if (!session.in_world) return {{"error", error("NOT_IN_WORLD", "enter the world first")}};
         const std::int64_t npc_id = val::get_int(data, "npc_id");
-        const Value* npc = npc_content(npc_id);
+        const Value* npc = npc_content_for(session.selected, npc_id);
         if (!npc) return {{"error", error("NOT_FOUND", "no such NPC")}};
         const std::string topic = val::get_string(data, "topic_id");
         const Value& answers = val::get_object(*npc, "answers");
@@ -263,14 +267,6 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
         if (sim_of(session.selected).push(session.selected, monster, target, val::get_int(data, "direction", -1)))
             note(name + " target=" + std::to_string(target));
         return {};  // the push shows in the next world update
-    }
-    // The destinations an NPC offers with their fares, from server/data.
-    if (name == "npc_travel_request") {
-        Value listed = Value::array();
-        for (const Value& entry : val::get_array(_content, "travel"))
-            listed.push_back(Value{{"id", val::get_string(entry, "id")}, {"price", val::get_int(entry, "amount")}});
-        const std::int64_t gold = session.selected != 0 ? gold_of(session.selected) : 0;
-        return {{"npc_travel_response", {{"npc_id", val::get_int(data, "npc_id")}, {"destinations", listed}, {"gold", gold}}}};
     }
     if (name == "update_hotbar") {
         if (session.selected == 0) return {{"error", error("NO_PLAYER", "no character chosen")}};
@@ -352,9 +348,6 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (name == "set_outfit") return set_outfit(session, data);
     if (name == "refresh_outfit_access") return {{"outfit_access", outfit_access(session.account_id)}};
     if (name == "use_item" || name == "quest_event") return {};  // nothing to resolve locally
-    if (name == "npc_bank_request")
-        return {{"npc_bank_result", {{"ok", true}, {"op", "open"}, {"bank", 0},
-                                     {"gold", session.selected != 0 ? gold_of(session.selected) : 0}}}};
     if (session.wire && lwwire::game_schema().find_message(name, 2))
         return {{"error", error("NOT_SUPPORTED", "the local world does not serve " + name)}};
     return {{"error", error("UNKNOWN_MESSAGE", "unknown message")}};
@@ -418,8 +411,10 @@ LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& da
     return {{"team_ping", ping}};
 }
 
-std::string LocalWorld::main_skill_of(const CharacterRow& row) const {
-    // "Archer_Female" is an archer's look.
+std::string LocalWorld::main_skill_of(const CharacterRow& row) {
+    // A chosen profession's own; before the choice "Archer_Female" is an archer's look.
+    if (const std::string& chosen = profession_of(row.id).profession; chosen != "novice")
+        if (const Value* entry = profession_entry(chosen)) return val::get_string(*entry, "main_skill");
     const std::string outfit = val::get_string(val::parse(row.outfit_json), "outfit_id");
     std::string profession = outfit.substr(0, outfit.find('_'));
     for (char& c : profession) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -456,7 +451,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     }
     player["skills"] = val::get_object(_content, "starter_skills");
     if (const Value keys = val::parse(_db.hotkeys(session.account_id)); keys.is_object()) player["hotkeys"] = keys;
-    player["profession"] = "novice";
+    player["profession"] = profession_of(row->id).profession;
     CharacterStatRules::complete_stats_record(player);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",

@@ -84,10 +84,10 @@ std::optional<LocalWorld::Messages> LocalWorld::npc_shop_answer(GameSession& ses
     };
     if (!session.in_world || !_sim || self == 0) return result("invalid");
     const std::int64_t npc_id = val::get_int(data, "npc_id");
-    const Value* npc = npc_content(npc_id);
+    const Value* npc = npc_content_for(self, npc_id);
     if (!npc) return result("not_found");
     if (!val::get_bool(*npc, "has_trade")) return result("not_trading");
-    const std::optional<Cell> here = _sim->player_cell(self), there = _sim->npc_cell(npc_id);
+    const std::optional<Cell> here = sim_of(self).player_cell(self), there = sim_of(self).npc_cell(npc_id);
     if (!here || !there || here->z != there->z ||
         std::max(std::abs(here->x - there->x), std::abs(here->y - there->y)) > SHOP_REACH)
         return result("too_far");

@@ -101,6 +101,12 @@ struct JournalRow {
     std::string quests_json, bestiary_json;
 };
 
+// A character's profession ("novice" until its quest) and the points its profession skills are bought with.
+struct ProfessionRow {
+    std::string profession = "novice";
+    std::int64_t points = 0;
+};
+
 // Where stored items live: a character's own depot, its account's shared depot, a guild's stash.
 enum class Storage { CHARACTER_DEPOT, ACCOUNT_DEPOT, GUILD_STASH };
 
@@ -191,6 +197,10 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+    // The profession (world_database_professions.cpp); the table is made on first use.
+    bool ensure_profession_table();
+    [[nodiscard]] std::optional<ProfessionRow> profession(std::int64_t character_id);
+    bool set_profession(std::int64_t character_id, const ProfessionRow& row);
 
     // Dungeon entries and clears (world_database_dungeons.cpp), one row a character and
     // dungeon; the table is made on first use. `day` counts days since the epoch: entries
@@ -225,6 +235,19 @@ public:
     bool delete_guild(std::int64_t guild_id);
     // True the first time a seeded guild's name is marked.
     bool mark_guild_seeded(const std::string& name);
+    // Bank vaults (world_database_vault.cpp), one row a character, made on first use. A move
+    // between the carried gold and a vault is stored whole or not at all; the answer is the
+    // refusal ("" when done) and the balances after it.
+    bool ensure_vault_table();
+    [[nodiscard]] std::int64_t vault_gold(std::int64_t character_id);
+    struct VaultMove {
+        std::string refusal;
+        std::int64_t carried = 0, vault = 0;
+    };
+    // `amount` > 0 goes from the carried gold into the vault, < 0 back out.
+    VaultMove move_vault_gold(std::int64_t character_id, std::int64_t amount);
+    // `amount` of the sender's carried gold into the recipient's vault.
+    VaultMove send_to_vault(std::int64_t from_id, std::int64_t to_id, std::int64_t amount);
     // Staff rights and moderation (world_database_staff.cpp): the column accounts.is_gm and the
     // table of measures, both made on first use so an older store opens as it was and gains them.
     bool ensure_staff_tables();

@@ -134,6 +134,8 @@ void WorldSim::populate(const Value& content, Cell around) {
         e.full = {{"npc_id", val::get_string(npc, "npc_id")},
                   {"name_key", val::get_string(npc, "name_key")},
                   {"has_trade", val::get_bool(npc, "has_trade")},
+                  {"has_travel", val::get_bool(npc, "has_travel")},
+                  {"has_bank", val::get_bool(npc, "has_bank")},
                   {"move_duration_ms", NPC_STEP_MS}};
         if (const Value& outfit = val::get(npc, "outfit"); outfit.is_object()) e.full["outfit"] = outfit;
         _others.push_back(std::move(e));

@@ -39,9 +39,11 @@
 #include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
+#include "src/dev/profession_showcase.h"
 #include "src/dev/quest_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
+#include "src/dev/npc_service_showcase.h"
 #include "src/dev/npc_showcase.h"
 #include "src/dev/stall_showcase.h"
 #include "src/dev/trade_showcase.h"
@@ -58,6 +60,7 @@
 #include "src/dev/outfit_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
+#include "src/dev/notice_board_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/dev/pings_showcase.h"
 #include "src/dev/pointer_showcase.h"
@@ -75,6 +78,7 @@
 #include "src/core/log.h"
 #include "src/systems/entity_manager.h"
 #include "src/systems/npc_dialog_manager.h"
+#include "src/ui/overlays/npc_dialog.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/overlays/timing_minigame.h"
 #include "src/ui/hud/gm_console.h"
@@ -136,7 +140,7 @@ Value with_own_id(const std::string& message, Value body) {
             for (Value& member : body["members"]) own(member, "player_id");
         return body;
     }
-    if (message == "npc_talk_response" || message == "npc_dungeon_response") {
+    if (message == "npc_talk_response" || message == "npc_dungeon_response" || message == "npc_travel_response") {
         if (val::get_string(body, "npc_id") == "open") body["npc_id"] = NpcShowcase::open_npc_id();
         return body;
     }
@@ -232,6 +236,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"bestiary_open_slime", [](GameRoot& root) { QuestShowcase::show_bestiary(root, "slime"); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
+    {"profession_quest_click", [](GameRoot& root) { ProfessionShowcase::click_tracked_quest(root, "3"); }},
+    {"profession_chooser_knight", [](GameRoot& root) { ProfessionShowcase::choose_in_chooser(root, "knight"); }},
+    {"skill_tree_press_ready", [](GameRoot& root) { ProfessionShowcase::press_first_ready_node(root); }},
+    {"npc_greet_elder", [](GameRoot& root) { ProfessionShowcase::greet_elder(root); }},
+    {"profession_chooser_confirm", [](GameRoot& root) { ProfessionShowcase::confirm_chooser(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},
@@ -291,6 +300,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
     {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
     {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
+    {"notice_board_abandon_first_quest", [](GameRoot& root) { NoticeBoardShowcase::abandon_first_quest(root); }},
+    {"notice_board_click_first_quest", [](GameRoot& root) { NoticeBoardShowcase::click_first_available_quest(root); }},
+    {"notice_board_click_accept", [](GameRoot& root) { NoticeBoardShowcase::click_accept(root); }},
+    {"notice_board_click_dungeons_tab", [](GameRoot& root) { NoticeBoardShowcase::click_dungeons_tab(root); }},
+    {"notice_board_click_first_dungeon", [](GameRoot& root) { NoticeBoardShowcase::click_first_open_dungeon(root); }},
+    {"notice_board_click_enter", [](GameRoot& root) { NoticeBoardShowcase::click_enter(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
@@ -318,6 +333,19 @@ constexpr RootCall ROOT_CALLS[] = {
     {"dungeon_close_summary", [](GameRoot& root) { NpcShowcase::close_dungeon_summary(root); }},
     {"npc_click_torch_offer", [](GameRoot& root) { NpcShowcase::click_torch_offer(root); }},
     {"npc_sell_first_potion", [](GameRoot& root) { NpcShowcase::sell_first_potion(root); }},
+    {"npc_greet_banker", [](GameRoot& root) { NpcServiceShowcase::greet(root, "banker"); }},
+    {"npc_greet_carrier", [](GameRoot& root) { NpcServiceShowcase::greet(root, "carrier"); }},
+    {"npc_click_bank_page", [](GameRoot& root) { NpcServiceShowcase::click_page(root, NPCDialog::BANK); }},
+    {"npc_click_travel_page", [](GameRoot& root) { NpcServiceShowcase::click_page(root, NPCDialog::TRAVEL); }},
+    {"npc_bank_deposit_120", [](GameRoot& root) { NpcServiceShowcase::deposit(root, "120"); }},
+    {"npc_bank_search_lyra", [](GameRoot& root) { NpcServiceShowcase::search_recipient(root, "Ly"); }},
+    {"npc_bank_pick_first", [](GameRoot& root) { NpcServiceShowcase::pick_first_recipient(root); }},
+    {"npc_travel_click_third_row", [](GameRoot& root) { NpcServiceShowcase::click_travel_row(root, 2); }},
+    {"npc_travel_point_first_marker", [](GameRoot& root) { NpcServiceShowcase::point_at_marker(root, 0); }},
+    {"npc_bank_transfer_40", [](GameRoot& root) { NpcServiceShowcase::transfer_confirmed(root, "40"); }},
+    {"npc_greet_far_carrier", [](GameRoot& root) { NpcServiceShowcase::greet(root, "carrier_olimp"); }},
+    {"npc_travel_to_olimp", [](GameRoot& root) { NpcServiceShowcase::travel_to(root, "olimp"); }},
+    {"npc_travel_to_square", [](GameRoot& root) { NpcServiceShowcase::travel_to(root, "radezedore_square"); }},
     // The minigame's marker held in the middle of its zone, as a well-timed strike would find it.
     {"minigame_pin_marker",
      [](GameRoot& root) {

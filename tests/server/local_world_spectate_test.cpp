@@ -143,7 +143,7 @@ TEST_F(SpectateWorldTest, TheListsNamePlayersCompanionsAndTheContentsNpcs) {
         keys.push_back(val::get_string(row, "key"));
         EXPECT_FALSE(val::get_string(row, "name_key").empty());
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"elder", "merchant", "dungeon_keeper"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"elder", "merchant", "dungeon_keeper", "banker", "carrier"}));
 }
 
 TEST_F(SpectateWorldTest, CardsAndHotbarsAreOnlyOfTheCallersTarget) {

@@ -350,7 +350,7 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     ASSERT_TRUE(first);
     EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);
     EXPECT_EQ(val::get_string(val::get_array(*first, "monsters")[0], "monster_id"), "slime");
-    ASSERT_EQ(val::get_array(*first, "npcs").size(), 3u);  // the elder, the merchant and the dungeon keeper
+    ASSERT_EQ(val::get_array(*first, "npcs").size(), 5u);  // the elder, the merchant, the dungeon keeper, the banker, the carrier
     // The floating loot of every rarity, burning and spent torches, a bonfire, two potions.
     EXPECT_EQ(val::get_array(*first, "items").size(), 12u);
     EXPECT_EQ(std::count_if(val::get_array(*first, "items").begin(), val::get_array(*first, "items").end(),

@@ -31,6 +31,7 @@
 #include "src/stores/outfit_colorizer.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/overlays/npc_bank_layout.h"
 #include "src/ui/overlays/npc_dialog_style.h"
 #include "src/ui/overlays/npc_dungeon_layout.h"
 #include "src/ui/overlays/npc_service_layout.h"
@@ -137,6 +138,8 @@ void NPCDialog::_build() {
 
     _layout = std::make_unique<NpcServiceLayout>(*this);
     _layout->build();
+    _bank = std::make_unique<NpcBankLayout>(*this);
+    _bank->build();
     _dungeons = std::make_unique<NpcDungeonLayout>(*this);
     _dungeons->build();
     for (int page = 0; page < PAGE_COUNT; ++page) pages->set_tab_hidden(page, _page_hidden[page]);
@@ -186,6 +189,8 @@ void NPCDialog::_connect_services() {
     if (auto* ws = WebSocketServiceNew::get()) {
         ws->npc_trade_response.connect(this, &NPCDialog::_on_npc_trade_response);
         ws->npc_trade_result.connect(this, &NPCDialog::_on_npc_trade_result);
+        ws->npc_travel_response.connect(this, &NPCDialog::_on_npc_travel_response);
+        ws->npc_travel_result.connect(this, &NPCDialog::_on_npc_travel_result);
     }
     if (EquipmentManager* store = EquipmentManager::get())
         store->inventory_changed.connect(this, &NPCDialog::_on_inventory_changed);
@@ -269,6 +274,8 @@ void NPCDialog::open_for(NPCEntity* npc) {
     _suppress_page_request = false;
     if (_layout) _layout->sync_navigation();
     _reset_shop();
+    _clear_travel_destinations();
+    if (_bank) _bank->reset_for_opening();
     show();
     apply_placement();
     if (engine::Button* close = _close.get()) close->grab_focus();
@@ -425,8 +432,11 @@ void NPCDialog::_on_page_changed(int page) {
     if (!ws) return;
     const std::int64_t id = npc->npc_external_id;
     if (page == TRADE) ws->send_npc_trade_request(id);
-    else if (page == BANK) ws->send_npc_bank_request(id);
-    else if (page == TRAVEL) ws->send_npc_travel_request(id);
+    else if (page == BANK && _bank) _bank->request();
+    else if (page == TRAVEL) {
+        _clear_travel_destinations();
+        ws->send_npc_travel_request(id);
+    }
     else if (page == DUNGEONS && _dungeons) _dungeons->request(id);
 }
 

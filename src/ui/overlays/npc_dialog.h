@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Button.h"
@@ -30,14 +31,17 @@
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/TextureRect.h"
+#include "engine/ui/VBoxContainer.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/systems/npc_dialog_view.h"
 
 
 namespace game {
 
+class NpcBankLayout;
 class NpcDungeonLayout;
 class NpcServiceLayout;
+class TravelMapPanel;
 
 class NPCDialog : public engine::Control, public NPCDialogView {
 public:
@@ -124,6 +128,33 @@ public:
     [[nodiscard]] bool sell_only_buyable() const { return _sell_only_buyable; }
     [[nodiscard]] bool is_modal_open() const;
 
+    // --- the travel page ---
+    // An answer's destinations past this are dropped.
+    static constexpr std::size_t MAX_DESTINATIONS = 64;
+    engine::Value travel_destinations = engine::Value::array();
+    engine::Value travel_origin = engine::Value::object();
+    int selected_travel_index = -1;
+    std::int64_t travel_available_gold = 0;
+    // Just before a journey is asked for: the NPC and the destination.
+    engine::Signal<std::int64_t, const std::string&> travel_requested;
+    void _clear_travel_destinations();
+    void _update_travel_selection();
+    [[nodiscard]] std::string _travel_price_text(const engine::Value& dest) const;
+    [[nodiscard]] bool _is_current_travel_destination(const engine::Value& dest) const;
+    // A destination that may be travelled to: not the current place, priced within the gold.
+    [[nodiscard]] bool _travel_selectable(int index) const;
+    void _on_travel_destination_selected(int index);
+    void _on_travel_destination_hovered(int index);
+    void _on_travel_pressed();
+    void _on_npc_travel_response(const engine::Value& data);
+    void _on_npc_travel_result(const engine::Value& data);
+    [[nodiscard]] std::vector<engine::Button*> travel_row_buttons() const;
+    // The travel page's controls the service frame makes.
+    engine::ObjectRef<TravelMapPanel> travel_map;
+    engine::ObjectRef<engine::VBoxContainer> travel_rows;
+    engine::ObjectRef<engine::Label> travel_empty, travel_selection;
+    engine::ObjectRef<engine::Button> travel_button;
+
     // --- parts (the layout, the styles, tests and scripted scenes) ---
     [[nodiscard]] engine::Panel* panel() const { return _panel.get(); }
     [[nodiscard]] PanelTitleBar* title_bar() const { return _title_bar.get(); }
@@ -137,6 +168,7 @@ public:
     [[nodiscard]] engine::Control* topics_rule() const;
     [[nodiscard]] NpcServiceLayout* layout() const { return _layout.get(); }
     [[nodiscard]] NpcDungeonLayout* dungeon_layout() const { return _dungeons.get(); }
+    [[nodiscard]] NpcBankLayout* bank_layout() const { return _bank.get(); }
     [[nodiscard]] engine::Control* buy_dialog() const { return _buy_dialog.get(); }
     [[nodiscard]] engine::HSlider* buy_slider() const { return _buy_slider.get(); }
     [[nodiscard]] engine::Button* buy_accept() const { return _buy_accept.get(); }
@@ -170,6 +202,7 @@ private:
     void _reset_shop();
     void _hide_modals();
     void _report_trade_refusal(const std::string& reason);
+    void _rebuild_travel_rows();
     void _clamp_panel();
     [[nodiscard]] engine::Vector2 _logical_size() const;
     // A pointer position of the view in the window's own (logical) units.
@@ -198,6 +231,9 @@ private:
     engine::ObjectRef<engine::Label> _buy_total, _sell_all_text;
     std::unique_ptr<NpcServiceLayout> _layout;
     std::unique_ptr<NpcDungeonLayout> _dungeons;
+    std::unique_ptr<NpcBankLayout> _bank;
+    std::vector<engine::ObjectRef<engine::Button>> _travel_rows;
+    std::int64_t _travel_asked_npc = 0;  // the carrier the last journey was asked of
     std::vector<std::string> _topic_ids;
     std::string _selected_topic_id;
     bool _page_hidden[PAGE_COUNT] = {false, true, true, true, true};

@@ -13,6 +13,7 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextEdit.h"
+#include "src/ui/overlays/npc_bank_layout.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/npc_service_layout.h"
 
@@ -76,7 +77,7 @@ void NPCDialog::apply_placement() {
 
 bool NPCDialog::is_modal_open() const {
     return (_buy_dialog.get() && _buy_dialog.get()->is_visible()) ||
-           (_sell_all_dialog.get() && _sell_all_dialog.get()->is_visible());
+           (_sell_all_dialog.get() && _sell_all_dialog.get()->is_visible()) || (_bank && _bank->confirm_open());
 }
 
 void NPCDialog::_input(engine::InputEvent& event) {

@@ -29,6 +29,7 @@
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/handlers/item_tooltip_button.h"
+#include "src/ui/overlays/npc_bank_layout.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/npc_service_layout.h"
 #include "src/ui/overlays/npc_service_style.h"
@@ -180,6 +181,7 @@ void NPCDialog::_build_dialogs() {
 void NPCDialog::_hide_modals() {
     for (engine::Control* modal : {_buy_dialog.get(), _sell_all_dialog.get()})
         if (modal) modal->hide();
+    if (_bank) _bank->hide_confirm();
 }
 
 void NPCDialog::_reset_shop() {
@@ -453,6 +455,7 @@ void NPCDialog::_on_inventory_changed() {
     trade_available_gold = player_gold();
     _populate_sell_grid();
     _set_gold_label(trade_available_gold);
+    if (_bank) _bank->_set_balance_label(player_gold());
 }
 
 }  // namespace game

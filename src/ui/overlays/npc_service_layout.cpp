@@ -65,6 +65,7 @@ void NpcServiceLayout::_discard_old(const std::vector<engine::Node*>& noted, Con
 void NpcServiceLayout::build() {
     _build_rail();
     _build_trade();
+    _build_travel();
     _style_close();
 }
 

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] bool handle_navigation_key(const engine::InputEvent& event, engine::Control* focus);
     void update_trade_counts(int offers, int carried, int capacity, int visible_carried);
     void update_sale_total(std::int64_t total);
+    // The selected journey's price line under the selection, hidden without a selection.
+    void update_journey_summary(bool valid, const std::string& cost);
 
     // The bank page's operation buttons, which Left and Right move among (none until it has them).
     std::vector<engine::ObjectRef<engine::Button>> bank_operations;
@@ -48,6 +50,7 @@ public:
     std::vector<engine::ObjectRef<engine::Button>> service_buttons;
     engine::ObjectRef<engine::Label> buy_count, sell_count, buy_empty, sell_empty, sell_total;
     engine::ObjectRef<engine::Button> sell_filter;
+    engine::ObjectRef<engine::Label> travel_cost;
 
     // Page building: a caption, a row and a column with gaps, a control moved in and shown,
     // and the page's old children (those not moved out) freed.
@@ -60,6 +63,7 @@ public:
 private:
     void _build_rail();
     void _build_trade();
+    void _build_travel();
     void _style_close();
     void _select_service(int index);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxFlat.h"
@@ -19,6 +20,8 @@
 #include "src/core/ui_fonts.h"
 #include "src/core/ui_texture.h"
 #include "src/ui/components/window_skin.h"
+#include "src/ui/components/travel_map.h"
+#include "src/ui/overlays/npc_bank_layout.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/npc_dialog_style.h"
 #include "src/ui/overlays/npc_slot_frame.h"
@@ -93,6 +96,42 @@ void NpcServiceStyle::apply(NPCDialog& dialog) {
         name->set_autowrap_mode(engine::Label::AutowrapMode::WORD);
     }
     if (engine::Label* total = dialog.buy_total_line()) total->add_theme_color_override("font_color", Style::GOLD);
+}
+
+void NpcServiceStyle::text_field(engine::LineEdit* field) {
+    if (!field) return;
+    if (auto font = UiFonts::get(UiFonts::REGULAR)) field->add_theme_font_override("font", font);
+    field->add_theme_font_size_override("font_size", 14);
+    field->add_theme_stylebox_override("normal", Style::surface(WindowSkin::INSET_BG, Style::BORDER, 8.0f));
+    field->add_theme_stylebox_override("focus", Style::surface({0, 0, 0, 0}, Style::GOLD, 8.0f));
+    field->add_theme_color_override("font_color", Style::INK);
+    field->add_theme_color_override("font_placeholder_color", Style::MUTED);
+    field->add_theme_color_override("caret_color", Style::GOLD);
+    field->add_theme_color_override("selection_color", {0x5a / 255.0f, 0x3d / 255.0f, 0x20 / 255.0f});
+}
+
+void NpcServiceStyle::bank(NpcBankLayout& bank) {
+    for (const auto& [label, colour] : {std::pair{bank.carried_amount.get(), Style::INK}, std::pair{bank.vault_amount.get(), Style::GOLD}}) {
+        heading(label, 20);
+        if (label) label->add_theme_color_override("font_color", colour);
+    }
+    caption(bank.transfer_to_line.get());
+    for (engine::LineEdit* field : {bank.deposit_field.get(), bank.withdraw_field.get(), bank.transfer_field.get()}) {
+        text_field(field);
+        if (field) field->set_alignment(engine::HorizontalAlignment::RIGHT);
+    }
+    text_field(bank.search_field.get());
+    for (engine::Button* action : {bank.deposit_button.get(), bank.withdraw_button.get(), bank.transfer_button.get()})
+        primary(action);
+}
+
+void NpcServiceStyle::travel(NPCDialog& dialog) {
+    caption(dialog.travel_empty.get());
+    primary(dialog.travel_button.get());
+    if (engine::Label* selection = dialog.travel_selection.get()) {
+        selection->add_theme_font_size_override("font_size", 13);
+        selection->add_theme_color_override("font_color", Style::INK);
+    }
 }
 
 std::shared_ptr<engine::StyleBox> NpcServiceStyle::slot_style(bool filled) {

@@ -13,12 +13,14 @@ namespace engine {
 class Button;
 class Control;
 class Label;
+class LineEdit;
 class StyleBox;
 }  // namespace engine
 
 namespace game {
 
 class NPCDialog;
+class NpcBankLayout;
 class NpcSlotFrame;
 
 class NpcServiceStyle {
@@ -33,6 +35,13 @@ public:
     static void primary(engine::Button* button);
     // The scene controls of the trade page and the buy dialog.
     static void apply(NPCDialog& dialog);
+    // The bank page: the balances (vault in gold, carried in ink), the captions, the amount
+    // fields aligned right on an inset ground framed in gold while typed in, the actions.
+    static void bank(NpcBankLayout& bank);
+    // The travel page: the list heading, the hint, selection and empty captions, the button.
+    static void travel(NPCDialog& dialog);
+    // A single-line field on the inset ground with a gold focus frame.
+    static void text_field(engine::LineEdit* field);
     [[nodiscard]] static std::shared_ptr<engine::StyleBox> slot_style(bool filled);
     // The slot in a frame whose source is its first picture button, with a hover outline.
     [[nodiscard]] static std::unique_ptr<NpcSlotFrame> slot_frame(std::unique_ptr<engine::Control> slot);
