@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/input/InputEventKey.h"
 #include "src/entities/local_player.h"
 #include "src/stores/outfit_db.h"
 #include "src/ui/overlays/radial_menu.h"
@@ -75,6 +76,15 @@ TEST_F(OutfitEditorScene, OkSendsTheLookAndTheEchoIsWhatTheNextOpeningShows) {
     EXPECT_EQ(open_from_menu(), editor);
     EXPECT_EQ(editor->shown_outfit(), chosen);
     EXPECT_EQ(editor->colors().at("body"), (engine::Color{0, 0, 0, 1}));
+    // Escape closes the editor alone: the key does not go on to open the pause menu.
+    engine::InputEventKey escape(engine::Key::ESCAPE, true);
+    tree->push_input(escape);
+    engine::InputEventKey up(engine::Key::ESCAPE, false);
+    tree->push_input(up);
+    settle(4);
+    EXPECT_FALSE(editor->is_visible());
+    EXPECT_FALSE(scene->is_paused);
+    EXPECT_EQ(servers[0]->count("set_outfit"), 1u) << "nothing sent on Escape";
 }
 
 }  // namespace

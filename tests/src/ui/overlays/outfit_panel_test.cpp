@@ -16,6 +16,8 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SubViewport.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ColorPicker.h"
@@ -30,6 +32,7 @@
 #include "src/ui/components/window_bounds.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/fixtures/temp_user_folder.h"
+#include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
@@ -399,6 +402,63 @@ TEST_F(OutfitPanelTest, TheTitleBarDragsTheCardWithinTheSafeAreaUntilAnyRelease)
     release({790, 590});
     move({400, 300});
     EXPECT_EQ(card->get_position(), (engine::Vector2{right, 190}));
+}
+
+// On the headless renderer: the preview shows the outfit with black regions lifted to
+// dark grey (never pure black), on a transparent ground, and a locked outfit darker.
+TEST_F(OutfitPanelTest, ThePreviewDrawsTheTintedOutfitAndALockedOneDarker) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    load(SIX);
+    open();
+    settle();
+    // The preview's brightness on screen.
+    auto draw = [&] {
+        step();
+        gl.renderer->draw_frame(tree);
+        const engine::Image frame = gl.renderer->capture_frame();
+        const engine::Rect2 at = panel->preview()->get_global_rect();
+        double sum = 0.0;
+        for (int y = static_cast<int>(at.position.y); y < static_cast<int>(at.position.y + at.size.y); ++y)
+            for (int x = static_cast<int>(at.position.x); x < static_cast<int>(at.position.x + at.size.x); ++x) {
+                const Color c = frame.get_pixel(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        return sum;
+    };
+    const double open_sum = draw();
+    panel->preview_sprite()->hide();
+    const double ground = draw();
+    panel->preview_sprite()->show();
+    outfits->apply_access(Value::array({panel->shown_outfit()}));
+    const double locked_sum = draw();
+    ASSERT_GT(open_sum, ground);
+    // What the outfit adds to the frame's ground is multiplied by the lock's grey.
+    const double ratio = (locked_sum - ground) / (open_sum - ground);
+    EXPECT_GT(ratio, OutfitPanel::LOCKED_SHADE - 0.15);
+    EXPECT_LT(ratio, OutfitPanel::LOCKED_SHADE + 0.15);
+
+    outfits->apply_access(Value::array());
+    for (std::string_view region : game::OutfitDB::REGIONS) {
+        panel->select_region(region);
+        panel->pick_color({0, 0, 0, 1});
+    }
+    draw();
+    const engine::Image picture = panel->preview_viewport()->get_image();
+    ASSERT_EQ(picture.get_width(), OutfitPanel::PREVIEW_PX);
+    EXPECT_EQ(picture.get_pixel(0, 0).a, 0.0f) << "a transparent ground";
+    int visible = 0, pure_black = 0;
+    for (int y = 0; y < picture.get_height(); ++y)
+        for (int x = 0; x < picture.get_width(); ++x) {
+            const Color c = picture.get_pixel(x, y);
+            if (c.a < 0.5f) continue;
+            ++visible;
+            pure_black += std::max({c.r, c.g, c.b}) < 1.0f / 255.0f;
+        }
+    EXPECT_GT(visible, 1000) << "the outfit is drawn, three times magnified";
+    EXPECT_EQ(pure_black, 0) << "black tints are lifted as on the map";
+    gl.renderer.reset();
+    gl.context.reset();
 }
 
 }  // namespace
