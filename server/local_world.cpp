@@ -58,6 +58,7 @@ std::optional<std::string> LocalWorld::start() {
     if (!_db.ensure_friend_table()) return "cannot add the friends table to " + _options.database.string();
     if (!_db.ensure_premium_table()) return "cannot add the premium table to " + _options.database.string();
     if (!_db.ensure_journal_table()) return "cannot add the journal table to " + _options.database.string();
+    if (!_db.ensure_profession_table()) return "cannot add the profession table to " + _options.database.string();
     if (!_db.ensure_map_pile_table()) return "cannot add the map pile table to " + _options.database.string();
     if (!_db.ensure_depot_tables()) return "cannot add the depot tables to " + _options.database.string();
     if (!_db.ensure_staff_tables()) return "cannot add the staff tables to " + _options.database.string();

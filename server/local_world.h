@@ -251,6 +251,13 @@ private:
     void count_kills(const std::vector<WorldSim::Kill>& kills);
     void store_journal(std::int64_t character);  // the character's quests and kills, into the store
     void quest_changes(std::int64_t character, const std::vector<QuestBook::Change>& changes, Messages& out);
+    // Professions (local_world_professions.cpp): the choice at a quest's profession stage and
+    // the raising of a profession's skill nodes, judged here by their points, job level and
+    // prerequisites; the profession and its points are stored with the character.
+    std::optional<Messages> profession_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    const ProfessionRow& profession_of(std::int64_t character);
+    void grant_profession_points(std::int64_t character, std::int64_t levels);
+    [[nodiscard]] const engine::Value* profession_entry(std::string_view profession) const;
     Messages update_hotkeys(GameSession& session, const engine::Value& data);
     // A shove of a map object (local_world_game.cpp): judged by the world, refused with its reason.
     Messages move_object(GameSession& session, const engine::Value& data);
@@ -401,7 +408,7 @@ private:
     Messages spawn(GameSession& session);
     // The skill of the profession slot: the main skill of the profession its outfit shows
     // (server/data's professions), empty for a look of no profession.
-    [[nodiscard]] std::string main_skill_of(const CharacterRow& row) const;
+    [[nodiscard]] std::string main_skill_of(const CharacterRow& row);
     // {denied}: the catalog's premium outfits whose family the account has not bought (local_world_outfits.cpp).
     [[nodiscard]] engine::Value outfit_access(std::int64_t account_id);
     Messages set_outfit(GameSession& session, const engine::Value& data);
@@ -429,6 +436,11 @@ private:
     // summary with the rewards, a replay and the way back to town. Empty when `name` is none of them.
     std::optional<std::string> load_dungeons();
     std::optional<Messages> dungeon_answer(GameSession& session, const std::string& name, const engine::Value& data);
+    // An entry asked for by `self` (alone or leading its party), from the keeper or a notice board.
+    Messages dungeon_entry(std::int64_t self, const DungeonDef& def);
+    // Notice boards (local_world_notice_board.cpp): a board's action lists its quests and
+    // dungeons; a quest taken from it, a dungeon entered from it. Empty when `name` is none of them.
+    std::optional<Messages> notice_board_answer(GameSession& session, const std::string& name, const engine::Value& data);
     // The simulation a character is in: its run's instance, else the town's.
     WorldSim& sim_of(std::int64_t character_id);
     [[nodiscard]] const WorldSim& sim_of(std::int64_t character_id) const;
@@ -576,6 +588,7 @@ private:
     // starts with the bar of server/data's "starter_hotbar"
     std::map<std::int64_t, engine::Value> _hotbars;
     std::set<std::int64_t> _hotbar_dirty;
+    std::map<std::int64_t, ProfessionRow> _profession_rows;  // character id -> its stored profession, once read
     std::map<std::int64_t, std::string> _main_skills;  // character id -> main_skill_of, from its entry
     std::vector<std::unique_ptr<Companion>> _companions;
     std::vector<std::pair<std::int64_t, std::string>> _companion_lines;  // (character, line) said this tick

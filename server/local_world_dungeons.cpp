@@ -192,8 +192,13 @@ std::optional<LocalWorld::Messages> LocalWorld::dungeon_answer(GameSession& sess
     const std::string dungeon_id = val::get_string(data, "dungeon_id");
     const auto offered = std::find_if(served.begin(), served.end(), [&](const DungeonDef* d) { return d->id == dungeon_id; });
     if (dungeon_id.size() > MAX_ID_BYTES || offered == served.end()) return result("unknown_dungeon");
-    const DungeonDef& def = **offered;
-    if (in_party && !leader) return result("not_leader");
+    return dungeon_entry(self, **offered);
+}
+
+LocalWorld::Messages LocalWorld::dungeon_entry(std::int64_t self, const DungeonDef& def) {
+    const auto own_party = _party_of.find(self);
+    const bool in_party = own_party != _party_of.end() && _parties.contains(own_party->second);
+    if (in_party && _parties.at(own_party->second).leader != self) return result("not_leader");
     const std::vector<std::int64_t> members = party_or_self(self);
     std::string player;
     if (const std::string refused = check_entry(def, members, player); !refused.empty()) return result(refused, player);

@@ -201,6 +201,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> party = party_answer(session, name, data)) return *party;
     if (std::optional<Messages> stall = stall_answer(session, name, data)) return *stall;
     if (std::optional<Messages> trade = trade_answer(session, name, data)) return *trade;
+    if (std::optional<Messages> profession = profession_answer(session, name, data)) return *profession;
     if (std::optional<Messages> progress = progress_answer(session, name, data)) return *progress;
     if (std::optional<Messages> quests = quest_answer(session, name, data)) return *quests;
     if (std::optional<Messages> shop = npc_shop_answer(session, name, data)) return *shop;
@@ -208,6 +209,7 @@ LocalWorld::Messages LocalWorld::game_answer(GameSession& session, const std::st
     if (std::optional<Messages> dungeon = dungeon_answer(session, name, data)) return *dungeon;
     if (std::optional<Messages> social = social_answer(session, name, data)) return *social;
     if (std::optional<Messages> staff = staff_answer(session, name, data)) return *staff;
+    if (std::optional<Messages> board = notice_board_answer(session, name, data)) return *board;
     if (std::optional<Messages> depot = depot_answer(session, name, data)) return *depot;
     if (name == "client_update_now") {
         if (session.update_deadline_ms >= 0) end_for_update(session);
@@ -409,8 +411,10 @@ LocalWorld::Messages LocalWorld::team_ping(GameSession& session, const Value& da
     return {{"team_ping", ping}};
 }
 
-std::string LocalWorld::main_skill_of(const CharacterRow& row) const {
-    // "Archer_Female" is an archer's look.
+std::string LocalWorld::main_skill_of(const CharacterRow& row) {
+    // A chosen profession's own; before the choice "Archer_Female" is an archer's look.
+    if (const std::string& chosen = profession_of(row.id).profession; chosen != "novice")
+        if (const Value* entry = profession_entry(chosen)) return val::get_string(*entry, "main_skill");
     const std::string outfit = val::get_string(val::parse(row.outfit_json), "outfit_id");
     std::string profession = outfit.substr(0, outfit.find('_'));
     for (char& c : profession) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -447,7 +451,7 @@ LocalWorld::Messages LocalWorld::spawn(GameSession& session) {
     }
     player["skills"] = val::get_object(_content, "starter_skills");
     if (const Value keys = val::parse(_db.hotkeys(session.account_id)); keys.is_object()) player["hotkeys"] = keys;
-    player["profession"] = "novice";
+    player["profession"] = profession_of(row->id).profession;
     CharacterStatRules::complete_stats_record(player);
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     Messages out{{"player_spawned",

@@ -56,11 +56,13 @@ public:
         row.account_id = account_id;
         row.name = request["name"].get<std::string>();
         row.gender = val::get_int(request, "gender");
-        // The outfit choice is one of the catalog's outfits; anything else gets the first.
+        // The outfit choice is one of the catalog's free outfits (premium ones are bought);
+        // anything else gets the first.
         std::string outfit_id = val::get_string(request, "outfit_id");
         const Value& outfits = val::get_array(_world._content, "outfits");
-        const bool known = std::any_of(outfits.begin(), outfits.end(),
-                                       [&](const Value& o) { return val::get_string(o, "id") == outfit_id; });
+        const bool known = std::any_of(outfits.begin(), outfits.end(), [&](const Value& o) {
+            return val::get_string(o, "id") == outfit_id && val::get_string(o, "kind", "free") == "free";
+        });
         if (!known) outfit_id = outfits.empty() ? "Knight_Male" : val::get_string(outfits[0], "id");
         row.outfit_json = Value({{"outfit_id", outfit_id}, {"body", "#3366cc"}}).dump();
         const std::optional<std::int64_t> id = _world._db.add_character(row);

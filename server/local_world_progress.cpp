@@ -61,6 +61,7 @@ WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arriv
     info.cell = arrival;
     info.skills = val::get_object(_content, "starter_skills");
     info.progress.level = row.level;
+    info.profession = profession_of(row.id).profession;
     if (const std::optional<ProgressRow> stored = _db.progress(row.id)) {
         info.hp = stored->hp;
         info.mana = stored->mana;
@@ -94,6 +95,7 @@ Value LocalWorld::own_stats(std::int64_t character_id, bool with_gold) {
                    {"job_level", s->progress.job_level}, {"job_experience", s->progress.job_experience - job_floor},
                    {"max_job_exp", job_span}, {"job_points", s->progress.job_points},
                    {"carry_capacity", 400}, {"current_weight", carried_weight(character_id)}};
+    stats["profession_points"] = profession_of(character_id).points;
     for (const auto& [name, points] : s->attributes) stats[name] = points;
     if (with_gold) stats["gold"] = gold_of(character_id);  // read from the store: only when it changed
     Value record = {{"hp", s->hp},         {"mana", s->mana},       {"level", s->progress.level},
@@ -202,7 +204,7 @@ void LocalWorld::store_starting_progress(std::int64_t character_id, const std::s
 
 void LocalWorld::reward_job_experience(GameSession& session, std::int64_t gained, Messages& messages) {
     if (!_sim || gained <= 0) return;
-    (void)sim_of(session.selected).add_job_experience(session.selected, gained);
+    grant_profession_points(session.selected, sim_of(session.selected).add_job_experience(session.selected, gained));
     messages.emplace_back("exp_reward", Value{{"base_exp", 0}, {"job_exp", gained}});
 }
 

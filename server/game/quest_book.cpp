@@ -33,13 +33,38 @@ void QuestBook::start_all(std::int64_t character) {
     for (const Value& quest : _quests) held.try_emplace(id_of(quest));
 }
 
+std::string QuestBook::refusal(std::int64_t character, std::int64_t quest_id) const {
+    if (std::none_of(_quests.begin(), _quests.end(), [&](const Value& q) { return id_of(q) == quest_id; })) return "not_found";
+    const auto held = _held.find(character);
+    if (held == _held.end()) return {};
+    const auto s = held->second.find(quest_id);
+    if (s == held->second.end() || s->second.state == "abandoned") return {};
+    return s->second.state;
+}
+
+std::optional<Value> QuestBook::take(std::int64_t character, std::int64_t quest_id) {
+    if (!refusal(character, quest_id).empty()) return std::nullopt;
+    const Standing fresh;
+    _held[character].insert_or_assign(quest_id, fresh);
+    for (const Value& quest : _quests)
+        if (id_of(quest) == quest_id) return record(quest, fresh);
+    return std::nullopt;
+}
+
 Value QuestBook::record(const Value& quest, const Standing& s) const {
     Value stages = Value::array();
     for (std::int64_t i = 0; i < stage_count(quest); ++i) {
         const Value& stage = stages_of(quest)[static_cast<std::size_t>(i)];
-        stages.push_back({{"desc_key", val::get_string(stage, "desc_key")},
-                          {"count", std::clamp<std::int64_t>(val::get_int(stage, "count", 0), 0, MAX_COUNT)},
-                          {"type", val::get_string(stage, "type")}});
+        Value entry = {{"desc_key", val::get_string(stage, "desc_key")},
+                       {"count", std::clamp<std::int64_t>(val::get_int(stage, "count", 0), 0, MAX_COUNT)},
+                       {"type", val::get_string(stage, "type")}};
+        if (const Value& offered = val::get(stage, "profession_ids"); offered.is_array()) {
+            Value ids = Value::array();
+            for (const Value& id : offered)
+                if (id.is_string() && ids.size() < MAX_OFFERED) ids.push_back(id);
+            entry["profession_ids"] = std::move(ids);
+        }
+        stages.push_back(std::move(entry));
     }
     Value out = {{"id", id_of(quest)},           {"state", s.state},
                  {"name_key", val::get_string(quest, "name_key")},
@@ -79,20 +104,49 @@ std::vector<QuestBook::Change> QuestBook::advance(std::int64_t character, std::s
         const std::int64_t count = std::clamp<std::int64_t>(val::get_int(stage, "count", 0), 0, MAX_COUNT);
         s.progress = std::min(s.progress + 1, MAX_COUNT);
         if (s.progress >= count) {
-            // The stage is done: the next begins from nothing, the last one completes the quest.
-            s.stage += 1;
-            s.progress = 0;
+            changes.push_back(finish_stage(quest, s));
+            continue;
         }
-        Change change;
-        if (s.stage >= stage_count(quest)) {
-            s.state = "completed";
-            s.stage = stage_count(quest);
-            change.rewards = val::get_object(quest, "rewards");
-        }
-        change.quest = record(quest, s);
-        changes.push_back(std::move(change));
+        changes.push_back({record(quest, s), std::nullopt});
     }
     return changes;
+}
+
+QuestBook::Change QuestBook::finish_stage(const Value& quest, Standing& s) const {
+    s.stage += 1;
+    s.progress = 0;
+    Change change;
+    if (s.stage >= stage_count(quest)) {
+        s.state = "completed";
+        s.stage = stage_count(quest);
+        change.rewards = val::get_object(quest, "rewards");
+    }
+    change.quest = record(quest, s);
+    return change;
+}
+
+bool QuestBook::offers_profession(std::int64_t character, std::int64_t quest_id, std::string_view profession) const {
+    const auto held = _held.find(character);
+    if (held == _held.end()) return false;
+    const auto s = held->second.find(quest_id);
+    if (s == held->second.end() || s->second.state != "active") return false;
+    const auto quest = std::find_if(_quests.begin(), _quests.end(), [&](const Value& q) { return id_of(q) == quest_id; });
+    if (quest == _quests.end() || s->second.stage < 0 || s->second.stage >= stage_count(*quest)) return false;
+    const Value& stage = stages_of(*quest)[static_cast<std::size_t>(s->second.stage)];
+    if (val::get_string(stage, "type") != "choose_profession") return false;
+    const Value& offered = val::get(stage, "profession_ids");
+    if (!offered.is_array() || offered.empty()) return true;
+    return std::any_of(offered.begin(), offered.end(),
+                       [&](const Value& id) { return id.is_string() && id.get_ref<const std::string&>() == profession; });
+}
+
+std::vector<QuestBook::Change> QuestBook::chose_profession(std::int64_t character, std::int64_t quest_id,
+                                                           std::string_view profession) {
+    if (!offers_profession(character, quest_id, profession)) return {};
+    Standing& s = _held[character][quest_id];
+    for (const Value& quest : _quests)
+        if (id_of(quest) == quest_id) return {finish_stage(quest, s)};
+    return {};
 }
 
 std::vector<QuestBook::Change> QuestBook::killed(std::int64_t character, std::string_view monster) {

@@ -101,6 +101,12 @@ struct JournalRow {
     std::string quests_json, bestiary_json;
 };
 
+// A character's profession ("novice" until its quest) and the points its profession skills are bought with.
+struct ProfessionRow {
+    std::string profession = "novice";
+    std::int64_t points = 0;
+};
+
 // Where stored items live: a character's own depot, its account's shared depot, a guild's stash.
 enum class Storage { CHARACTER_DEPOT, ACCOUNT_DEPOT, GUILD_STASH };
 
@@ -191,6 +197,10 @@ public:
     bool ensure_journal_table();
     [[nodiscard]] std::optional<JournalRow> journal(std::int64_t character_id);
     bool set_journal(std::int64_t character_id, const JournalRow& row);
+    // The profession (world_database_professions.cpp); the table is made on first use.
+    bool ensure_profession_table();
+    [[nodiscard]] std::optional<ProfessionRow> profession(std::int64_t character_id);
+    bool set_profession(std::int64_t character_id, const ProfessionRow& row);
 
     // Dungeon entries and clears (world_database_dungeons.cpp), one row a character and
     // dungeon; the table is made on first use. `day` counts days since the epoch: entries

@@ -15,8 +15,7 @@ constexpr const char* PAYLOAD = "Payload";
     "attack_speed?:f64 cooldown_reduction?:f64"
 
 // Server messages that the client hands on whole.
-const char* const PASSED_ON[] = {
-    "notice_board", "notice_board_quest_result", "friend_request_event", "guild_invite_event"};
+const char* const PASSED_ON[] = {"friend_request_event", "guild_invite_event"};
 
 // Client requests, "name" then its fields ("-" for none).
 const char* const REQUESTS[][2] = {
@@ -174,7 +173,7 @@ const char* const ANSWERS[][2] = {
     {"gm_event_state", "phase:str name:str wave!:int waves!:int starts_in!:int alive!:int total!:int"},
     {"gm_event_announce", "kind:str text:str name:str wave!:int waves!:int starts_in!:int"},
     {"pong", "timestamp:int"}, {"skill_catalog", "skills:list<SkillEntry>"},
-    {"profession_catalog", "professions:list<CatalogEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
+    {"profession_catalog", "professions:list<ProfessionEntry>"}, {"outfit_catalog", "outfits:list<CatalogEntry>"},
     {"outfit_access", "denied:list<str>"}, {"monster_catalog", "monsters:list<CatalogEntry>"},
     {"player_search_results", "players:list<Payload>"}, {"gm_item_list", "ids:list<str>"},
     {"gm_map_list", "maps:list<Payload>"}, {"gm_monster_list", "ids:list<str>"},
@@ -281,6 +280,12 @@ ServerSchema build() {
                                "unlimited:bool time_limit_minutes!:int require_all_monsters:bool clears!:int "
                                "best_time_ms!:int rewards:DungeonRewards unlocked:bool npc_name_key:str "
                                "locked_members:list<str>");
+    // A notice board: its cell and object, the quests it offers and its dungeons (listings as above).
+    s.record("NoticeBoardRef", "x!:int y!:int z!:int object_id!:int");
+    s.record("BoardQuest", "id:int name_key:str desc_key:str min_level!:int available:bool");
+    s.to_client("notice_board",
+                "board:NoticeBoardRef quests:list<BoardQuest> dungeons:list<DungeonListing> in_party:bool leader:bool");
+    s.to_client("notice_board_quest_result", "ok:bool reason:str");
     s.record("DungeonOutfit", "id:str outfit_id:str head:str body:str legs:str feet:str");
     s.record("DungeonReadyMember", "player_id:int name:str level:int hp!:int max_hp!:int mana!:int max_mana!:int "
                                    "outfit:DungeonOutfit ready:bool");
@@ -291,6 +296,17 @@ ServerSchema build() {
     s.record("DungeonRewardTotals", "gold!:int exp!:int job_exp!:int");
     s.record("GroundItemSnapshot", "id:int item_def_id:str position?:Position quantity:int quality:str is_floating:bool "
                                    "sockets:int socketed:list<str> reserved_for:int remaining_ms:int active:bool");
+    // A profession with its branches of skill nodes, as the skill tree and the chooser read it.
+    s.record("SkillPrerequisite", "skill_id:str rank:int");
+    s.record("ProfessionNode", "skill_id:str display_name_key:str description_key:str icon_key:str role:str lane!:int "
+                               "tier!:int order!:int unlock_job_level!:int max_rank:int point_cost:int "
+                               "prerequisites:list<SkillPrerequisite> target_type:str mana_cost:int cooldown_ms:int "
+                               "cast_time_ms:int range:int requires_ammo:bool is_passive:bool");
+    s.record("BranchRequirements", "weapon_families:list<str> hand_mode:str");
+    s.record("ProfessionBranch", "id:str display_name_key:str description_key:str order!:int "
+                                 "requirements:BranchRequirements nodes:list<ProfessionNode>");
+    s.record("ProfessionEntry", "id:str name:str kind:str display_name_key:str description_key:str main_skill:str "
+                                "branches:list<ProfessionBranch>");
     s.record("CatalogEntry", "id:str name:str kind:str level:int amount:int gender:int display_name_key:str sprite:str "
                              "colors:map<str,str>");
     // A skill as the skill bar, its tooltips and the targeting read it.
@@ -315,7 +331,7 @@ ServerSchema build() {
     s.record("ParamS", "s!:str");
     s.union_of("Param", {"ParamN", "ParamS"});
     // The quest log and the bestiary, whole records as their stores keep them.
-    s.record("QuestStageRecord", "desc_key:str count:int type:str");
+    s.record("QuestStageRecord", "desc_key:str count:int type:str profession_ids:list<str>");
     s.record("RewardItem", "item:str count:int");
     s.record("QuestRewards", "gold:int exp:int job_exp:int items:list<RewardItem>");
     s.record("QuestRecord", "id:int state:str name_key:str desc_key:str stage:int progress:int "

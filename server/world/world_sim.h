@@ -227,6 +227,12 @@ public:
     // A skill whose id begins with "job_" spends a job point and may be learnt from level 0
     // when `max_level` (the catalog's) says it exists; any other must be known already.
     std::string upgrade_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_level);
+    // A profession taken through its quest (world_sim_professions.cpp): the derived statistics
+    // follow its rules at once. False for an unknown player.
+    bool set_profession(std::int64_t player_id, const std::string& profession);
+    // One rank more of a skill whose price the caller has already taken; "" when done, else
+    // "no_player" or "max_level" (at `max_rank`).
+    std::string raise_skill(std::int64_t player_id, const std::string& skill_id, std::int64_t max_rank);
     // Job experience earned by a job's work; the job levels it gained (each grants job points).
     std::int64_t add_job_experience(std::int64_t player_id, std::int64_t gained);
     // Base experience from outside a fight (a quest's reward); the levels it gained.

@@ -6,6 +6,7 @@
 #include "src/game/game_root.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/profession_skill_tree.h"
 
 namespace game {
 
@@ -39,8 +40,9 @@ void CharacterShowcase::hover_first_aid(GameRoot& root) {
     engine::SceneTree* tree = root.get_tree();
     if (!window || !tree) return;
     if (!window->is_visible()) window->open_to_tab(LibraryPanel::SKILLS_TAB);
-    engine::Control* list = window->skills_list();
-    auto* slot = list ? list->get_node_as<engine::Control>("FirstAid/HBox/IconWrapper/SkillBtn") : nullptr;
+    ProfessionSkillTree* board = window->skill_tree();
+    SkillGrid* grid = board ? board->grid() : nullptr;
+    auto* slot = grid ? grid->get_node_as<engine::Control>("Skill_first_aid/Icon") : nullptr;
     if (slot) showcase::point_at(*tree, slot->get_screen_rect().center());
 }
 

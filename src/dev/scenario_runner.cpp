@@ -39,6 +39,7 @@
 #include "src/dev/combat_picture_hold.h"
 #include "src/dev/effect_kit_showcase.h"
 #include "src/dev/fight_showcase.h"
+#include "src/dev/profession_showcase.h"
 #include "src/dev/quest_showcase.h"
 #include "src/dev/navigation_showcase.h"
 #include "src/dev/hotbar_showcase.h"
@@ -56,8 +57,10 @@
 #include "src/services/client_update.h"
 #include "src/dev/docking_showcase.h"
 #include "src/dev/premium_showcase.h"
+#include "src/dev/outfit_showcase.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/dev/menus_showcase.h"
+#include "src/dev/notice_board_showcase.h"
 #include "src/dev/overlay_showcase.h"
 #include "src/dev/pings_showcase.h"
 #include "src/dev/pointer_showcase.h"
@@ -233,6 +236,11 @@ constexpr RootCall ROOT_CALLS[] = {
     {"bestiary_open_slime", [](GameRoot& root) { QuestShowcase::show_bestiary(root, "slime"); }},
     {"character_open_skills", [](GameRoot& root) { CharacterShowcase::open_skills(root); }},
     {"character_hover_first_aid", [](GameRoot& root) { CharacterShowcase::hover_first_aid(root); }},
+    {"profession_quest_click", [](GameRoot& root) { ProfessionShowcase::click_tracked_quest(root, "3"); }},
+    {"profession_chooser_knight", [](GameRoot& root) { ProfessionShowcase::choose_in_chooser(root, "knight"); }},
+    {"skill_tree_press_ready", [](GameRoot& root) { ProfessionShowcase::press_first_ready_node(root); }},
+    {"npc_greet_elder", [](GameRoot& root) { ProfessionShowcase::greet_elder(root); }},
+    {"profession_chooser_confirm", [](GameRoot& root) { ProfessionShowcase::confirm_chooser(root); }},
     // The fight scenarios: beside the nearest slime or wolf and attacking it.
     {"fight_nearest_slime", [](GameRoot& root) { FightShowcase::fight_nearest(root, "slime"); }},
     {"hold_combat_pictures", [](GameRoot& root) { CombatPictureHold::start(root); }},
@@ -292,6 +300,12 @@ constexpr RootCall ROOT_CALLS[] = {
     {"depot_show_guild_tab", [](GameRoot& root) { DepotShowcase::show_guild_tab(root); }},
     {"depot_open_chest_menu", [](GameRoot& root) { DepotShowcase::open_chest_menu(root); }},
     {"depot_click_first_menu_choice", [](GameRoot& root) { DepotShowcase::click_first_menu_choice(root); }},
+    {"notice_board_abandon_first_quest", [](GameRoot& root) { NoticeBoardShowcase::abandon_first_quest(root); }},
+    {"notice_board_click_first_quest", [](GameRoot& root) { NoticeBoardShowcase::click_first_available_quest(root); }},
+    {"notice_board_click_accept", [](GameRoot& root) { NoticeBoardShowcase::click_accept(root); }},
+    {"notice_board_click_dungeons_tab", [](GameRoot& root) { NoticeBoardShowcase::click_dungeons_tab(root); }},
+    {"notice_board_click_first_dungeon", [](GameRoot& root) { NoticeBoardShowcase::click_first_open_dungeon(root); }},
+    {"notice_board_click_enter", [](GameRoot& root) { NoticeBoardShowcase::click_enter(root); }},
     {"open_inventory", [](GameRoot& root) { InventoryShowcase::open_inventory(root); }},
     {"drop_first_stack_on_world", [](GameRoot& root) { InventoryShowcase::drop_first_stack_on_world(root); }},
     {"hold_first_item_over_slot", [](GameRoot& root) { InventoryShowcase::hold_first_item_over_slot(root); }},
@@ -399,6 +413,9 @@ constexpr RootCall ROOT_CALLS[] = {
     {"premium_show_outfits", [](GameRoot& root) { PremiumShowcase::show_outfits(root); }},
     {"premium_buy_first_offer", [](GameRoot& root) { PremiumShowcase::buy_first_offer(root); }},
     {"premium_show_history", [](GameRoot& root) { PremiumShowcase::show_history(root); }},
+    {"open_outfit_editor", [](GameRoot& root) { OutfitShowcase::open_editor(root); }},
+    {"outfit_show_locked", [](GameRoot& root) { OutfitShowcase::show_locked(root); }},
+    {"outfit_walk_left", [](GameRoot& root) { OutfitShowcase::walk_left(root); }},
     {"drag_nearest_item", [](GameRoot& root) { PointerShowcase::drag_nearest_item(root); }},
     {"shove_nearest_object", [](GameRoot& root) { PointerShowcase::shove_nearest_object(root); }},
     {"pick_area", [](GameRoot& root) { PointerShowcase::pick_area(root); }},

@@ -106,6 +106,11 @@ public:
     // Each takes the place in the pile, the lift and the layer's part again.
     void set_tile(engine::Vector2i tile);
     void set_floor(int floor_z);
+    // The review sheets pose items by hand: a chosen scatter and float phase, then the item
+    // placed again on its tile with them.
+    void set_scatter_offset(engine::Vector2 offset) { _scatter_offset = offset; }
+    void set_float_time(double float_time) { _float_time = float_time; }
+    void _apply_grid() { _place(_grid_pos); }
 
     // --- its menu and actions (world_item_menu.cpp) ---
     // The choices its menu offers, in order (records of label, action, icon; the tile's action last).

@@ -384,6 +384,8 @@ private:
     void _open_invite(const std::string& kind, const std::string& sender, InviteFill fill);
     void _show_invite(const std::string& key, const InviteFill& fill, std::size_t slot);
     void _show_waiting_invites();
+    // The first card's top: below an open minimap in the right column.
+    [[nodiscard]] float _invite_top(float left) const;
 
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::Node2D> _map;

@@ -89,6 +89,16 @@ void GameRoot::_open_invite(const std::string& kind, const std::string& sender, 
     _waiting_invites.emplace_back(key, std::move(fill));
 }
 
+float GameRoot::_invite_top(float left) const {
+    // Under the minimap when it stands open in the cards' column, so no card hides it.
+    constexpr float TOP = 80.0f, GAP = 8.0f;
+    const auto* map = dynamic_cast<const engine::Control*>(minimap());
+    if (!map || !map->is_visible_in_tree()) return TOP;
+    const engine::Rect2 rect = map->get_global_rect();
+    if (rect.end().x <= left || rect.position.y > TOP + 96.0f) return TOP;
+    return std::max(TOP, rect.end().y + GAP);
+}
+
 void GameRoot::_show_invite(const std::string& key, const InviteFill& fill, std::size_t slot) {
     engine::SceneTree* tree = get_tree();
     std::unique_ptr<engine::Node> made = tree ? tree->instantiate(InviteNotificationLinks::SCENE) : nullptr;
@@ -101,7 +111,8 @@ void GameRoot::_show_invite(const std::string& key, const InviteFill& fill, std:
     // Stacked down the right side in their slots.
     if (auto* control = dynamic_cast<engine::Control*>(popup)) {
         const float right = control->get_viewport_rect().size.x;
-        control->set_position({std::max(0.0f, right - 280.0f), 80.0f + 96.0f * static_cast<float>(slot)});
+        const float left = std::max(0.0f, right - 280.0f);
+        control->set_position({left, _invite_top(left) + 96.0f * static_cast<float>(slot)});
     }
     if (slot < _invites.size()) _invites[slot] = {key, popup};
     else _invites.emplace_back(key, popup);
@@ -126,7 +137,8 @@ void GameRoot::_show_waiting_invites() {
     // The cards left close up, then the waiting ones fill the free slots.
     for (std::size_t slot = 0; slot < _invites.size(); ++slot)
         if (auto* control = dynamic_cast<engine::Control*>(_invites[slot].second.get()))
-            control->set_position({control->get_position().x, 80.0f + 96.0f * static_cast<float>(slot)});
+            control->set_position({control->get_position().x,
+                                   _invite_top(control->get_position().x) + 96.0f * static_cast<float>(slot)});
     while (_invites.size() < MAX_INVITE_POPUPS && !_waiting_invites.empty()) {
         auto [key, fill] = std::move(_waiting_invites.front());
         _waiting_invites.pop_front();

@@ -17,6 +17,7 @@
 #include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/outfit_panel.h"
+#include "src/ui/overlays/profession_chooser.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<InteractiveObjectTooltip>(tree, HoverCardView::SCENE);
     add<OutfitPanel>(tree, OutfitPanel::SCENE);
     add<LibraryPanel>(tree, LibraryPanel::SCENE);
+    add<ProfessionChooser>(tree, ProfessionChooser::SCENE);
 }
 
 }  // namespace game

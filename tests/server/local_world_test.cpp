@@ -345,7 +345,7 @@ TEST(LocalWorldContent, MonstersNpcsItemsAndCatalogsComeFromTheServersData) {
     ASSERT_TRUE(player.enter(id));
     const auto outfits = player.wait_for("outfit_catalog");
     ASSERT_TRUE(outfits);
-    EXPECT_EQ(val::get_array(*outfits, "outfits").size(), 8u);
+    EXPECT_EQ(val::get_array(*outfits, "outfits").size(), 12u) << "eight free outfits and four premium ones";
     const auto first = player.wait_for("aoi_update");
     ASSERT_TRUE(first);
     EXPECT_EQ(val::get_array(*first, "monsters").size(), 5u);

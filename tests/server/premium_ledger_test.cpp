@@ -111,10 +111,10 @@ TEST_F(LocalWorldTest, PremiumRoutesSellFromTheAccountsStoredLedger) {
     EXPECT_GT(val::get_int(bought, "premium_seconds_left"), 0);
 
     const auto outfit = http_call(port, http::verb::post, "/auth/premium/outfits/purchase",
-                                  {{"outfit", "noble"}, {"price_coins", 400}}, access);
+                                  {{"outfit", "Noble"}, {"price_coins", 400}}, access);
     EXPECT_EQ(outfit.status, 200);
     const auto again = http_call(port, http::verb::post, "/auth/premium/outfits/purchase",
-                                 {{"outfit", "noble"}, {"price_coins", 400}}, access);
+                                 {{"outfit", "Noble"}, {"price_coins", 400}}, access);
     EXPECT_EQ(val::get_string(again.body, "error"), "already_owned");
     const auto cheap = http_call(port, http::verb::post, "/auth/premium/purchase",
                                  {{"offer_id", offer["id"]}, {"price_coins", 0}}, access);
@@ -122,11 +122,11 @@ TEST_F(LocalWorldTest, PremiumRoutesSellFromTheAccountsStoredLedger) {
 
     const auto after = http_call(port, http::verb::get, "/auth/premium", nullptr, access).body;
     EXPECT_EQ(val::get_int(after, "coins"), 1000 - val::get_int(offer, "price_coins") - 400);
-    EXPECT_EQ(val::get_array(after, "owned_outfits"), Value::array({"noble"}));
+    EXPECT_EQ(val::get_array(after, "owned_outfits"), Value::array({"Noble"}));
     const Value entries = val::get_array(http_call(port, http::verb::get, "/auth/premium/history", nullptr, access).body,
                                          "entries");
     ASSERT_EQ(entries.size(), 3u) << "the grant and the two purchases made";
-    EXPECT_EQ(val::get_string(entries.at(0), "outfit"), "noble");
+    EXPECT_EQ(val::get_string(entries.at(0), "outfit"), "Noble");
     EXPECT_EQ(val::get_string(entries.at(2), "kind"), "grant");
     EXPECT_EQ(http_call(port, http::verb::get, "/auth/premium", nullptr, "").status, 401);
 }
@@ -141,7 +141,8 @@ TEST_F(LocalWorldTest, ANewLookReachesEveryViewerAndIsStoredWithTheCharacter) {
     ASSERT_TRUE(wearer->enter(wearer_id));
     const auto access = wearer->wait_for("outfit_access");
     ASSERT_TRUE(access) << "the account learns what it may not wear on entering";
-    EXPECT_EQ(val::get_array(*access, "denied"), Value::array()) << "the content sells no catalog outfit yet";
+    EXPECT_EQ(val::get_array(*access, "denied"), Value::array({"Noble_Male", "Noble_Female", "Royal_Male", "Royal_Female"}))
+        << "the premium outfits of the catalog, none owned";
     ASSERT_TRUE(viewer->enter(viewer_id));
     ASSERT_TRUE(wearer->wait_for("aoi_update") && viewer->wait_for("aoi_update"));
 
@@ -164,13 +165,43 @@ TEST_F(LocalWorldTest, ANewLookReachesEveryViewerAndIsStoredWithTheCharacter) {
         return seen;
     });
     EXPECT_TRUE(seen);
+    // A premium outfit is refused until the account buys its family; then it leaves `denied`.
+    const Value noble = {{"outfit_id", "Noble_Male"}, {"head", "#000000"}, {"body", "#ff8800"},
+                         {"legs", "#00ff00"}, {"feet", "#0000ff"}};
+    ASSERT_TRUE(wearer->send("set_outfit", noble));
+    const auto denied = wearer->wait_for("error");
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(val::get_string(*denied, "code"), "OUTFIT_DENIED");
+    const auto port = worldtest::port_of(world->auth_url());
+    ASSERT_EQ(worldtest::http_call(port, worldtest::http::verb::post, "/auth/premium/outfits/purchase",
+                                   {{"outfit", "Noble"}, {"price_coins", 400}}, wearer->token).status, 200);
     ASSERT_TRUE(wearer->send("refresh_outfit_access"));
-    EXPECT_TRUE(wearer->wait_for("outfit_access"));
+    const auto refreshed = wearer->wait_for("outfit_access");
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(val::get_array(*refreshed, "denied"), Value::array({"Royal_Male", "Royal_Female"}));
+    ASSERT_TRUE(wearer->send("set_outfit", noble));
+    bool dressed = false;
+    viewer->wait_for("aoi_update", 5000, [&](const Value& update) {
+        for (const Value& p : val::get_array(update, "players"))
+            dressed = dressed || (val::get_int(p, "id") == wearer_id &&
+                                  val::get_string(val::get(p, "outfit"), "outfit_id") == "Noble_Male");
+        return dressed;
+    });
+    EXPECT_TRUE(dressed) << "an owned premium outfit is worn";
 
     auto again = bot();
     ASSERT_TRUE(again->sign_in("wearer", "long enough 1", false));
     ASSERT_EQ(again->players.size(), 1u);
-    EXPECT_EQ(val::get_string(val::get(again->players.at(0), "outfit"), "outfit_id"), "Mage_Male");
+    EXPECT_EQ(val::get_string(val::get(again->players.at(0), "outfit"), "outfit_id"), "Noble_Male");
+
+    // A new character cannot start in a premium outfit: it gets the catalog's first free one.
+    ASSERT_GT(viewer->create_character("Crowned", "Royal_Male"), 0);
+    auto viewer_again = bot();
+    ASSERT_TRUE(viewer_again->sign_in("viewer", "long enough 2", false));
+    std::string started;
+    for (const Value& p : viewer_again->players)
+        if (val::get_string(p, "name") == "Crowned") started = val::get_string(val::get(p, "outfit"), "outfit_id");
+    EXPECT_EQ(started, "Knight_Male");
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] virtual int run(ToolRun& run) = 0;
     // A tool that waits for frames continues here, once a frame, after `run` gave TOOL_PENDING.
     [[nodiscard]] virtual int resume(ToolRun& /*run*/, double /*delta*/) { return TOOL_DONE; }
+    // Whether the process-wide services go on with their own work while the tool runs (the
+    // interface tools need the live session, catalogs and window frame).
+    [[nodiscard]] virtual bool keeps_services() const { return false; }
 };
 
 }  // namespace tools

@@ -47,10 +47,11 @@ void ToolMainLoop::_process(double delta) {
     _ran = true;
     engine::SceneTree* tree = get_tree();
     engine::Node* root = tree->get_root();
-    for (int i = 0; i < root->get_child_count(); ++i) {
-        engine::Node* child = root->get_child(i);
-        if (child != this) disable(*child);
-    }
+    if (!_tool || !_tool->keeps_services())
+        for (int i = 0; i < root->get_child_count(); ++i) {
+            engine::Node* child = root->get_child(i);
+            if (child != this) disable(*child);
+        }
     _run = std::make_unique<ToolRun>(ToolRun{*tree, _args,
                 [](std::string_view line) {
                     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -1,14 +1,20 @@
 #include "tools/dev/tool_registry.h"
 
+#include "tools/dev/aoe_render_probe.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
+#include "tools/dev/loot_bubble_compare.h"
+#include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
+#include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
+#include "tools/dev/visual_capture.h"
 #include "tools/dev/weather_motion_check.h"
+#include "tools/dev/window_chrome_test.h"
 #include "tools/dev/water_map_capture.h"
 #include "tools/dev/water_motion_capture.h"
 #include "tools/dev/water_splash_capture.h"
@@ -31,6 +37,14 @@ ToolRegistry ToolRegistry::standard() {
     registry.add("water_motion_capture", [] { return std::make_unique<WaterMotionCapture>(); });
     registry.add("water_splash_capture", [] { return std::make_unique<WaterSplashCapture>(); });
     registry.add("test_tile_seams", [] { return std::make_unique<TileSeamTest>(); });
+    registry.add(std::string(VisualCapture::NAME), [] { return std::make_unique<VisualCapture>(); });
+    registry.add(std::string(AoeRenderProbe::NAME), [] { return std::make_unique<AoeRenderProbe>(); });
+    registry.add(std::string(LootBubbleCompare::NAME), [] { return std::make_unique<LootBubbleCompare>(); });
+    registry.add(std::string(MeleeDirectionCapture::NAME), [] { return std::make_unique<MeleeDirectionCapture>(); });
+    registry.add(std::string(QuelmarkWorldCapture::NAME), [] { return std::make_unique<QuelmarkWorldCapture>(); });
+    registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
+                 [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
+    registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     return registry;
 }
 

@@ -49,6 +49,7 @@ public:
     // the frame enters the tree. Without one the frame hides and does nothing.
     // The frame's connections to it are its own and end with the frame.
     void set_window_control(engine::WindowControl* window) { _window = window; }
+    [[nodiscard]] engine::WindowControl* window_control() const { return _window; }
     // The system the client runs on ("macOS" minimizes in two steps).
     std::string system_name;
     // When set, the full-screen setting is on (it counts as maximized).

@@ -30,6 +30,7 @@
 #include "src/core/global.h"
 #include "src/ui/notice_fonts.h"
 #include "src/ui/hud/minimap_window.h"
+#include "src/ui/hud/portrait_layout.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/components/compact_density.h"
 #include "src/ui/components/docking_grid_overlay.h"
@@ -44,10 +45,12 @@
 #include "src/ui/hud/hud_drop_zone.h"
 #include "src/ui/hud/split_stack_dialog.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/ui/overlays/profession_chooser.h"
 #include "src/ui/overlays/combine_items_window.h"
 #include "src/ui/overlays/crafting_window.h"
 #include "src/ui/overlays/depot_panel.h"
 #include "src/ui/overlays/dungeon_ready_check.h"
+#include "src/ui/overlays/notice_board_window.h"
 #include "src/ui/overlays/dungeon_summary.h"
 #include "src/ui/overlays/global_controls.h"
 #include "src/ui/overlays/shop_name_dialog.h"
@@ -85,7 +88,7 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 10> OVERLAYS{{
+constexpr std::array<OverlayRow, 11> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
@@ -94,6 +97,7 @@ constexpr std::array<OverlayRow, 10> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CombineItemsWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DepotPanel>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<CraftingWindow>(); }, false, true},
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<NoticeBoardWindow>(); }, false, true},
     // The ready check after the summary: of the two, the one shown last lies on top.
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonCompleteWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonReadyWindow>(); }, false, true},
@@ -220,6 +224,8 @@ void HUD::_ready() {
     }
     // 12: the overlay windows.
     for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
+    // The profession chooser of a quest's choice stage, which the tracker opens.
+    _add_overlay(std::make_unique<ProfessionChooser>(), true, true);
     _wire_client_update();
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
@@ -283,6 +289,7 @@ void HUD::_process(double delta) {
 }
 
 void HUD::_frame_step(double delta) {
+    if (PortraitLayout* portrait = _portrait.get()) portrait->note_landscape();
     // The chat peek, floating lines and backfill.
     _chat->process();
     _update_active_condition_indicators();

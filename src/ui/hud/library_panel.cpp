@@ -4,6 +4,8 @@
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/quest_log_tab.h"
 
+#include <algorithm>
+
 #include "engine/core/CallQueue.h"
 #include "engine/core/Timer.h"
 #include "engine/i18n/TextFormat.h"
@@ -307,7 +309,14 @@ void LibraryPanel::_on_stats_changed(const Value& stats) {
     if (skills_changed) _clear_skill_draft();
     _continue_save();
     _refresh_stats();
-    if (_library_panel_open) _refresh_skill_points();
+    // The server's statistics free a pending profession upgrade, open or not.
+    _skill_tree_authoritative = true;
+    if (_library_panel_open) {
+        _refresh_skill_points();
+    } else {
+        const auto [novice, jobs] = _drafted_by_pool();
+        _sync_skill_tree(std::clamp<std::int64_t>(val::get_int(stats, "skill_points"), 0, MAX_POINTS) - novice, true);
+    }
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 // The static layout is the packaged scene (library_panel_scene.cpp):
 //   LibraryPanel
 //     Column: TitleBar (Bar), ContentContainer/TabContainer:
-//       Character | Skills/Row/SkillTreeContainer | Jobs/Row | Bestiary | Quests
+//       Character | Skills/Row/SkillTreeContainer/ProfessionSkillTree | Jobs/Row | Bestiary | Quests
 
 #include <array>
 #include <cstdint>
@@ -40,6 +40,7 @@ namespace game {
 
 class CharacterStatsView;
 class PanelTitleBar;
+class ProfessionSkillTree;
 class VerticalResizeHandle;
 class SkillSlot;
 
@@ -123,7 +124,8 @@ public:
     [[nodiscard]] CharacterAllocationState& allocation() { return _stat_allocation; }
     [[nodiscard]] engine::Timer* save_timer() const { return _stat_save_timer; }
     [[nodiscard]] const std::vector<std::pair<std::string, std::int64_t>>& skill_draft() const { return allocated_skills; }
-    [[nodiscard]] engine::Control* skills_list() const;
+    // The Skills page's board: the novice skills with the draft, the profession's tree.
+    [[nodiscard]] ProfessionSkillTree* skill_tree() const;
     [[nodiscard]] engine::Control* job_content() const;
     [[nodiscard]] const Value& preview_current() const { return _preview_current; }
     [[nodiscard]] const Value& preview_pending() const { return _preview_pending; }
@@ -154,6 +156,8 @@ private:
     void _prepare_skill_cards();
     void _prepare_job_sidebar();
     void _update_card(engine::Control& card, std::int64_t available_novice, std::int64_t available_job);
+    // The board's novice cells from the draft, its profession and statistics (library_skill_board.cpp).
+    void _sync_skill_tree(std::int64_t available_novice, bool authoritative);
     void _refresh_skill_header(const Value& player, std::int64_t novice_available);
     void _refresh_later();
     [[nodiscard]] std::int64_t _drafted(std::string_view skill_id) const;
@@ -169,6 +173,9 @@ private:
     Value _preview_pending = Value::object();
     bool _refresh_queued = false;
     bool _skill_send_failed = false;
+    // Statistics arrived since the board last heard them: they free its pending upgrade.
+    bool _skill_tree_authoritative = false;
+    std::string _skill_tree_inputs;  // what the board was last given, to skip a rebuild of the same
     // What the skill draft spends, as the last statistics update had it.
     Value _last_skill_fields = Value::object();
 

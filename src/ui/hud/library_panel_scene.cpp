@@ -1,5 +1,5 @@
 // The character window's packaged layout: the title bar, the five pages and the static
-// parts of the Skills and Jobs pages (their cards, the category sidebar and contents,
+// parts of the Skills and Jobs pages (the skill board, the job cards, the category sidebar and contents,
 // the Save and Cancel rows). The window builds the rest when it enters the scene.
 
 #include <utility>
@@ -15,6 +15,7 @@
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/bestiary_tab.h"
 #include "src/ui/hud/library_skill_card.h"
+#include "src/ui/hud/profession_skill_tree.h"
 #include "src/ui/hud/quest_log_tab.h"
 
 namespace game {
@@ -22,10 +23,6 @@ namespace game {
 namespace {
 
 using engine::Control;
-
-// The novice cards of the layout; "PlayDead" is the model of the cards the window adds.
-constexpr std::pair<const char*, const char*> NOVICE_CARDS[] = {
-    {"BasicSkill", "basic_skill"}, {"FirstAid", "first_aid"}, {"HolyLight", "holy_light"}, {"PlayDead", "playdead"}};
 
 // The job skill cards of each category that has any.
 struct JobCards {
@@ -90,9 +87,7 @@ void LibraryPanel::_build_scene() {
     auto* skills_header = tree->add_new<engine::HBoxContainer>("HeaderRow");
     header_label(skills_header, "SkillTreeLabel", true);
     header_label(skills_header, "SkillPointsLabel", false);
-    auto* skills_list = scroll(tree, "SkillsScroll")->add_new<engine::VBoxContainer>("SkillsList");
-    skills_list->set_h_size_flags(SIZE_EXPAND_FILL);
-    for (const auto& [name, id] : NOVICE_CARDS) skills_list->add_child(LibrarySkillCard::make(name, id));
+    tree->add_new<ProfessionSkillTree>();
     actions_row(tree, "SkillActions");
 
     auto* jobs_row = _tabs->add_new<engine::VBoxContainer>("Jobs")->add_new<engine::HBoxContainer>("Row");

@@ -19,6 +19,7 @@
 #include "src/ui/handlers/skill_slot.h"
 #include "src/ui/hud/library_panel.h"
 #include "src/ui/hud/library_skill_card.h"
+#include "src/ui/hud/profession_skill_tree.h"
 
 namespace game {
 
@@ -120,8 +121,8 @@ std::string LibraryPanel::title_case(std::string_view skill_id) {
     return out;
 }
 
-Control* LibraryPanel::skills_list() const {
-    return _tabs ? _tabs->get_node_as<Control>("Skills/Row/SkillTreeContainer/SkillsScroll/SkillsList") : nullptr;
+ProfessionSkillTree* LibraryPanel::skill_tree() const {
+    return _tabs ? _tabs->get_node_as<ProfessionSkillTree>("Skills/Row/SkillTreeContainer/ProfessionSkillTree") : nullptr;
 }
 
 Control* LibraryPanel::job_content() const {
@@ -141,27 +142,13 @@ std::pair<std::int64_t, std::int64_t> LibraryPanel::_drafted_by_pool() const {
 }
 
 void LibraryPanel::_prepare_skill_cards() {
-    Control* list = skills_list();
-    if (!list) return;
-    // No profession tree is mounted: the novice cards stay on the page.
-    if (list->get_node("PlayDead"))
-        for (std::string_view id : CATALOG_NOVICE_SKILLS) {
-            const std::string name = title_case(id);
-            if (!list->get_node(name)) list->add_child(LibrarySkillCard::make(name, std::string(id)));
-        }
-    for_each_card(list, [this](Control& card, SkillSlot& slot) {
-        auto* upgrade = card.get_node_as<Button>("HBox/Actions/UpgradeBtn");
-        if (!upgrade) return;
-        const std::string id = slot.skill_id;
-        if (combat_cap(id) == 0) {
-            upgrade->set_disabled(true);
-            return;
-        }
-        upgrade->pressed.connect(this, [this, id] { _on_skill_plus_pressed(id); });
-        // Passive skills are never dragged onto the bar.
-        if (std::find(PASSIVE_NOVICE_SKILLS.begin(), PASSIVE_NOVICE_SKILLS.end(), id) != PASSIVE_NOVICE_SKILLS.end())
-            slot.drag_enabled = false;
-    });
+    if (ProfessionSkillTree* tree = skill_tree()) {
+        // A novice cell drafts a level; a profession node goes out at once through the window.
+        tree->novice_skill_pressed.connect(this, [this](const std::string& id) { _on_skill_plus_pressed(id); });
+        tree->set_upgrade_sender([this](const std::string& id) { return _send_profession_skill_upgrade(id); });
+    }
+    if (ProfessionCatalog* catalog = ProfessionCatalog::get())
+        catalog->catalog_updated.connect(this, [this] { _refresh_skill_points(); });
     if (Control* area = job_content())
         for (int i = 0; i < area->get_child_count(); ++i)
             for_each_card(dynamic_cast<Control*>(area->get_child(i)), [this](Control& card, SkillSlot& slot) {
@@ -357,7 +344,7 @@ void LibraryPanel::_refresh_skill_points() {
             colour(line, available_job > 0 ? POINTS_GREEN : POINTS_BROWN);
         }
     }
-    for_each_card(skills_list(), [&](Control& card, SkillSlot&) { _update_card(card, available_skill, available_job); });
+    _sync_skill_tree(available_skill, _skill_tree_authoritative);
     if (Control* area = job_content())
         for (int i = 0; i < area->get_child_count(); ++i)
             for_each_card(dynamic_cast<Control*>(area->get_child(i)),

@@ -20,6 +20,7 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuButton.h"
+#include "engine/ui/StyleBoxTexture.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
@@ -61,6 +62,28 @@ constexpr MapButton FLOOR_BUTTONS[] = {
     {"FloorUpButton", "floor_up", "caret-up", "MINIMAP_FLOOR_UP", &MinimapWindow::_on_floor_up},
     {"FloorDownButton", "floor_down", "caret-down", "MINIMAP_FLOOR_DOWN", &MinimapWindow::_on_floor_down},
 };
+
+// Normal, hover, pressed and disabled pictures as the button's boxes; a hover
+// while pressed shows the pressed one (the button's own fallback) and focus the hover one.
+bool apply_button_art(engine::Button* button, const char* art) {
+    const std::string base = std::string(BUTTON_ART) + art + "_";
+    const auto box = [&](const char* state) -> engine::StyleBoxRef {
+        engine::TextureRef picture = PackagedAsset::load_texture(base + state + ".png");
+        if (!picture) return nullptr;
+        return std::make_shared<engine::StyleBoxTexture>(std::move(picture));
+    };
+    const engine::StyleBoxRef normal = box("normal");
+    if (!normal) return false;
+    const engine::StyleBoxRef hover = box("hover");
+    const engine::StyleBoxRef pressed = box("pressed");
+    const engine::StyleBoxRef disabled = box("disabled");
+    button->add_theme_stylebox_override("normal", normal);
+    button->add_theme_stylebox_override("hover", hover ? hover : normal);
+    button->add_theme_stylebox_override("pressed", pressed ? pressed : normal);
+    button->add_theme_stylebox_override("disabled", disabled ? disabled : normal);
+    button->add_theme_stylebox_override("focus", hover ? hover : normal);
+    return true;
+}
 
 void small_label(engine::Label* label) {
     label->add_theme_font_size_override("font_size", 10);
@@ -168,16 +191,13 @@ void MinimapWindow::_build_map_area() {
         for (const MapButton& row : rows) {
             auto* b = box->add_new<engine::Button>(row.name);
             b->set_custom_minimum_size({20.0f, 20.0f});
+            b->set_h_size_flags(engine::Control::SIZE_SHRINK_BEGIN);  // the picture keeps its 20 px, not the column's width
             b->set_default_cursor_shape(CursorShape::POINTING_HAND);
             b->set_texture_filter(engine::TextureFilter::NEAREST);
             b->set_focus_mode(FocusMode::NONE);
             if (*row.tooltip) b->set_tooltip_text(engine::tr(row.tooltip));
-            // The packaged art where it exists; the icon font's glyph otherwise.
-            const std::string art = std::string(BUTTON_ART) + row.art + "_normal.png";
-            if (auto picture = PackagedAsset::load_texture(art)) {
-                b->set_button_icon(picture);
-                b->set_expand_icon(true);
-            } else if (fonts && fonts->solid) {
+            // The packaged art where it exists, one picture per state; the icon font's glyph otherwise.
+            if (!apply_button_art(b, row.art) && fonts && fonts->solid) {
                 b->add_theme_font_override("font", fonts->solid);
                 b->add_theme_font_size_override("font_size", 10);
                 b->set_text(fonts->glyph(row.glyph));
@@ -249,6 +269,9 @@ void MinimapWindow::_ready() {
     _setup_channel_selector();
     _set_selected_floor(selected_floor);
     _refresh_buttons();
+    // Open from the start: it takes the top right as an opening does, before any
+    // other window's opening layout sees it lying at the origin over theirs.
+    if (_is_open) _place_at_opening();
 }
 
 // --- opening and closing ---
@@ -262,15 +285,19 @@ bool MinimapWindow::_on_open_pressed() {
     _contract.collapse().expand();
     set_custom_minimum_size(PANEL_SIZE);
     set_size(PANEL_SIZE);
+    _place_at_opening();
+    _reset_preview_floor();
+    _contract.set_open(true);
+    return true;
+}
+
+void MinimapWindow::_place_at_opening() {
     const engine::Viewport* view = get_viewport();
     const Vector2 screen = view ? view->get_visible_rect().size : Vector2{};
     Vector2 at = (last_map_pos.x != 0.0f || last_map_pos.y != 0.0f) ? last_map_pos : Vector2{screen.x - 220.0f, 20.0f};
     at.x = std::clamp(at.x, 0.0f, std::max(0.0f, screen.x - PANEL_SIZE.x));
     at.y = std::clamp(at.y, 0.0f, std::max(0.0f, screen.y - PANEL_SIZE.y));
     set_position(at);
-    _reset_preview_floor();
-    _contract.set_open(true);
-    return true;
 }
 
 bool MinimapWindow::_on_close_pressed() { return _close(false); }

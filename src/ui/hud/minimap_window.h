@@ -198,6 +198,7 @@ private:
     void _on_map_input(engine::InputEvent* event);
     bool _handle_wheel(engine::InputEvent& event);
     bool _close(bool instant);
+    void _place_at_opening();
     void _after_motion_closed(int generation);
     void _update_counters();
 

@@ -14,7 +14,9 @@
 #include "engine/ui/HFlowContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelContainer.h"
+#include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
+#include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/ui_texture.h"
 #include "src/stores/condition_visuals.h"
@@ -33,6 +35,8 @@ namespace {
 
 constexpr Color SUPPORT_BLUE_SOFT{0.12f, 0.4f, 0.72f, 0.42f};
 constexpr Color AVATAR_COLOR{0.86f, 0.68f, 0.34f};
+constexpr const char* AVATAR_BACKGROUND = "assets/images/ui/party_panel_refined/avatar_background.png";
+constexpr const char* AVATAR_FRAME = "assets/images/ui/party_panel_refined/avatar_frame.png";
 constexpr Color CHIP_TIME_COLOR{0.94f, 0.96f, 1.0f};
 constexpr const char* BAR_NAMES[] = {"HP", "Mana"};
 
@@ -118,12 +122,26 @@ PartyMemberRow::PartyMemberRow(std::int64_t player_id) : engine::HBoxContainer("
     _rail->set_mouse_filter(MouseFilter::IGNORE);
     auto* avatar = add_new<engine::PanelContainer>("Avatar");
     avatar->set_custom_minimum_size({64.0f, 64.0f});
-    avatar->add_theme_stylebox_override("panel", PartyStatusVisuals::track_style());
     avatar->set_mouse_filter(MouseFilter::IGNORE);
+    // The ground picture, the glyph and the frame over both; the plain track without the pictures.
+    const auto picture = [&](const char* node, const char* path) {
+        engine::TextureRef texture = UiTexture::get(path);
+        if (!texture) return static_cast<engine::TextureRect*>(nullptr);
+        auto* rect = avatar->add_new<engine::TextureRect>(node);
+        rect->set_texture(std::move(texture));
+        rect->set_texture_filter(engine::TextureFilter::NEAREST);
+        rect->set_mouse_filter(MouseFilter::IGNORE);
+        return rect;
+    };
+    if (!picture("Background", AVATAR_BACKGROUND))
+        avatar->add_theme_stylebox_override("panel", PartyStatusVisuals::track_style());
+    else
+        avatar->add_theme_stylebox_override("panel", std::make_shared<engine::StyleBoxEmpty>());
     _avatar = styled(*avatar, "AvatarIcon", AVATAR_COLOR, 24, 2);
     _avatar->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     _avatar->set_vertical_alignment(engine::VerticalAlignment::CENTER);
     if (_fonts && _fonts->solid) _avatar->add_theme_font_override("font", _fonts->solid);
+    _avatar_frame = picture("FrameTexture", AVATAR_FRAME);
     auto* info = add_new<engine::VBoxContainer>("Info");
     info->add_theme_constant_override("separation", 3);
     info->set_h_size_flags(SIZE_EXPAND_FILL);
@@ -269,14 +287,18 @@ void PartyMemberRow::_apply_presentation() {
     const bool highlighted = _selectable && (_hovered || _focused);
     Color rail{0.0f, 0.0f, 0.0f, 0.0f};
     Color name = PartyStatusVisuals::NAME_COLOR;
+    Color frame{1.0f, 1.0f, 1.0f, 1.0f};
     if (_selected) {
         rail = PartyPanel::SUPPORT_BLUE;
         name = toward_white(PartyPanel::SUPPORT_BLUE, 0.24f);
+        frame = name;
     } else if (highlighted) {
         rail = SUPPORT_BLUE_SOFT;
         name = toward_white(PartyStatusVisuals::NAME_COLOR, 0.16f);
+        frame = Color{1.2f, 1.15f, 1.05f, 1.0f};
     }
     _rail->set_color(rail);
+    if (_avatar_frame) _avatar_frame->set_self_modulate(frame);
     _name->add_theme_color_override("font_color", name);
     set_mouse_filter(_selectable ? MouseFilter::STOP : MouseFilter::IGNORE);
     set_focus_mode(_selectable ? FocusMode::ALL : FocusMode::NONE);

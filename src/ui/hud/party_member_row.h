@@ -18,6 +18,7 @@
 #include "engine/ui/HBoxContainer.h"
 
 namespace engine {
+class TextureRect;
 class ColorRect;
 class HFlowContainer;
 class Label;
@@ -76,6 +77,7 @@ private:
     std::shared_ptr<const NoticeFonts> _fonts;
     engine::ColorRect* _rail = nullptr;
     engine::Label* _avatar = nullptr;
+    engine::TextureRect* _avatar_frame = nullptr;  // tinted by the selection state
     engine::Label* _name = nullptr;
     engine::Label* _crown = nullptr;
     engine::Label* _level = nullptr;

@@ -199,10 +199,7 @@ void PortraitLayout::_apply_texts() {
 
 Control* PortraitLayout::_hud_node(const char* path) const { return _hud ? _hud->get_node_as<Control>(path) : nullptr; }
 
-void PortraitLayout::_remember(Control* control) {
-    if (!control) return;
-    for (const Placement& saved : _saved)
-        if (saved.control.get() == control) return;
+PortraitLayout::Placement PortraitLayout::_placement_of(Control* control) {
     Placement p;
     p.control = control;
     for (int side = 0; side < 4; ++side) {
@@ -212,7 +209,27 @@ void PortraitLayout::_remember(Control* control) {
     p.scale = control->get_scale();
     p.pivot = control->get_pivot_offset();
     p.min_size = control->get_custom_minimum_size();
-    _saved.push_back(p);
+    return p;
+}
+
+void PortraitLayout::note_landscape() {
+    if (_active) return;
+    _landscape.clear();
+    for (const char* path : {"Control/PlayerStatusPanel", "Control/Minimap"})
+        if (Control* control = _hud_node(path)) _landscape.push_back(_placement_of(control));
+}
+
+void PortraitLayout::_remember(Control* control) {
+    if (!control) return;
+    for (const Placement& saved : _saved)
+        if (saved.control.get() == control) return;
+    // The place before the turn's new size clamped it, when it was noted.
+    for (const Placement& noted : _landscape)
+        if (noted.control.get() == control) {
+            _saved.push_back(noted);
+            return;
+        }
+    _saved.push_back(_placement_of(control));
 }
 
 // Remembered, then anchored at the top left over `rect` (a zero size keeps the control's own).

@@ -68,6 +68,9 @@ public:
     void setup(HUD& hud);
     void apply(engine::Vector2 screen);
     void release();
+    // Called every frame: while inactive, the places of the windows the layout moves,
+    // so that a turn keeps where they stood before the new size clamped them.
+    void note_landscape();
     void select(const std::string& id);
     [[nodiscard]] bool docks_chat() const { return _active && _tab == "chat"; }
     [[nodiscard]] bool active() const { return _active; }
@@ -86,6 +89,7 @@ private:
         engine::Vector2 scale, pivot, min_size;
     };
     void _remember(engine::Control* control);
+    [[nodiscard]] static Placement _placement_of(engine::Control* control);
     void _put(engine::Control* control, engine::Rect2 rect);
     void _close_tab(const std::string& id);
     void _dock_equipment(bool doll);
@@ -101,6 +105,7 @@ private:
     std::string _tab = "equipment";
     Frame _frame;
     std::vector<Placement> _saved;
+    std::vector<Placement> _landscape;  // the last inactive frame's places
     // The landscape health and mana bars: the header's status panel shows both in portrait.
     engine::ObjectRef<engine::Control> _hidden_bars;
     bool _bars_were_visible = false;

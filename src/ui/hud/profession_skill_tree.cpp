@@ -147,8 +147,10 @@ void ProfessionSkillTree::update_stats(const Value& stats, bool authoritative) {
     stats_ = stats.is_object() ? stats : Value::object();
     const bool moved = !pending_.empty() &&
                        (rank_of(pending_) != pending_rank_ || whole(stats_, "profession_points", 0) != pending_points_);
+    // Only what the upgrade waits for frees it: the window calls every statistics update
+    // authoritative, and a health tick must not open the stale gate.
+    if (moved) release_pending();
     if (authoritative || moved) {
-        release_pending();
         failed_ = false;
         status_->set_visible(false);
         status_->add_theme_color_override("font_color", GOLD_TEXT);

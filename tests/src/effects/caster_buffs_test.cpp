@@ -161,10 +161,12 @@ TEST_F(CasterBuffs, ThePulseRidesOnItsCasterAndEndsWhenTheCasterLiesDown) {
 
 TEST_F(CasterBuffs, PulsesKeepOnePerCasterSixAtMostAndTheBudgetsReserve) {
     FakeLastingActor* who = caster();
-    SwiftFootVFX* first = host->spawn_swift_foot(1, who);
+    // Held weakly: the replaced pulse's memory may be reused by the new one, so addresses prove nothing.
+    const engine::ObjectRef<SwiftFootVFX> first(host->spawn_swift_foot(1, who));
+    ASSERT_TRUE(first.get());
     SwiftFootVFX* again = host->spawn_swift_foot(1, who);
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(first, again);
+    EXPECT_TRUE(!first.get() || first.get()->is_queued_for_deletion()) << "the caster's earlier pulse gave way";
     EXPECT_EQ(host->swift_foot_effect_count(), 1);
     for (int source = 2; source <= 7; ++source) {
         SwiftFootVFX* made = host->spawn_swift_foot(source, caster({100.0f + 20.0f * source, 150}));

@@ -15,12 +15,26 @@ const fs::path ROOT = SOURCE_ROOT;
 
 TEST(UiArt, CommittedPicturesAreUpToDate) {
     const auto art = ui_art::make_ui_art();
-    EXPECT_EQ(art.size(), 2u + 16u + 4u + 4u + 2u + 1u + 23u + 9u + 14u);  // the item slot, then the overhead bars and badges, the menu icons, the loot bubbles
+    EXPECT_EQ(art.size(), 3u + 32u + 4u + 6u + 2u + 1u + 23u + 9u + 14u);  // the item slot, then the overhead bars and badges, the menu icons, the loot bubbles
     for (const auto& [path, picture] : art) {
         SCOPED_TRACE(path);
         const auto committed = engine::Image::load((ROOT / path).string());
         ASSERT_TRUE(committed) << "missing; run content_ui";
         EXPECT_TRUE(committed->converted(engine::Image::Format::RGBA8) == picture) << "stale; run content_ui";
+    }
+}
+
+TEST(UiArt, EveryFolderItClearsHoldsOnlyWhatItMakes) {
+    // The generator empties these folders before writing: a file of another
+    // generator in one of them would be lost on every run.
+    const auto art = ui_art::make_ui_art();
+    for (const std::string& folder : ui_art::ui_art_folders()) {
+        SCOPED_TRACE(folder);
+        for (const auto& entry : fs::recursive_directory_iterator(ROOT / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string relative = fs::relative(entry.path(), ROOT).generic_string();
+            EXPECT_TRUE(art.contains(relative)) << relative << " is not made here";
+        }
     }
 }
 

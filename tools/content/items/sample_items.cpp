@@ -182,6 +182,7 @@ std::vector<Value> sample_actions() {
         {{"id", 5}, {"use_distance", 1}},
         {{"id", 6}, {"icon", "fa:solid/fire"}, {"shader", "action_glow"}, {"use_distance", 2}},
         {{"id", 7}, {"icon", "fa:solid/box-archive"}, {"use_distance", 1}},
+        {{"id", 8}, {"icon", "fa:solid/clipboard-list"}, {"use_distance", 2}},
     };
 }
 
@@ -283,6 +284,8 @@ std::vector<SampleText> sample_texts() {
         {"ACTION_6_DESC", "Rozpal ognisko, by się ogrzać.", "Kindle the fire to warm yourself."},
         {"ACTION_7", "Otwórz depozyt", "Open depot"},
         {"ACTION_7_DESC", "Otwiera depozyt postaci i konta.", "Opens the character's and the account's depot."},
+        {"ACTION_8", "Czytaj tablicę", "Read the board"},
+        {"ACTION_8_DESC", "Zadania i lochy, które poleca miasto.", "Quests and dungeons the town has on offer."},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     return texts;

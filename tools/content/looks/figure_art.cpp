@@ -13,6 +13,8 @@ constexpr Rgb STEEL = hex(0xb8c4cc);
 constexpr Rgb WOOD = hex(0x8a5a2b);
 constexpr Rgb GOLD = hex(0xe8c24a);
 constexpr Rgb ORB = hex(0x9b59d6);
+constexpr Rgb RUBY = hex(0xd0303a);
+constexpr Rgb FEATHER = hex(0xf4f0e6);
 
 // The weapon or tool each outfit holds, at the figure's side.
 void draw_prop(LooksCanvas& c, Outfit outfit, int x, int y, int reach, bool arms_up) {
@@ -37,6 +39,14 @@ void draw_prop(LooksCanvas& c, Outfit outfit, int x, int y, int reach, bool arms
         case Outfit::SKELETON:
             c.rect(x, top + 2, 1, 9, BONE);
             break;
+        case Outfit::NOBLE:  // a slim rapier with a cup guard
+            c.rect(x, top - 1, 1, 13, STEEL);
+            c.rect(x - 1, top + 9, 3, 2, GOLD);
+            break;
+        case Outfit::ROYAL:  // a sceptre with a jewel
+            c.rect(x, top + 1, 1, 11, GOLD);
+            c.ellipse(x + 0.5, top, 1.8, 1.8, RUBY);
+            break;
     }
 }
 
@@ -59,6 +69,16 @@ void draw_headwear(LooksCanvas& c, const FigureStyle& s, int cx, int cy, Facing 
             c.rect(cx - 5, cy - 4, 11, 2, TINTABLE, head);
             break;
         case Outfit::SKELETON:
+            break;
+        case Outfit::NOBLE:  // a wide beret with a feather
+            c.ellipse(cx + 0.5 - f.dx, cy - 4, 6.5, 2.5, TINTABLE, head);
+            c.rect(cx + 3 - 2 * f.dx, cy - 9, 1, 5, FEATHER);
+            c.rect(cx + 4 - 2 * f.dx, cy - 10, 1, 3, FEATHER);
+            break;
+        case Outfit::ROYAL:  // a crown of three points over a tinted band
+            c.rect(cx - 5, cy - 5, 11, 2, TINTABLE, head);
+            for (int i = -1; i <= 1; ++i) c.rect(cx + i * 4, cy - 8, 1, 3, GOLD);
+            c.rect(cx - 5, cy - 6, 11, 1, GOLD);
             break;
     }
 }
@@ -120,7 +140,7 @@ void draw_figure(LooksCanvas& c, const FigureStyle& s, Facing f, const Pose& pos
     if (bones) {
         c.rect(cx - 1, body_y, 2, body_h, BONE, Region::BODY);
         for (int y = body_y + 1; y < body_y + body_h - 2; y += 2) c.rect(cx - 5, y, 10, 1, BONE, Region::BODY);
-    } else if (s.outfit == Outfit::MAGE || s.outfit == Outfit::CLERIC) {
+    } else if (s.outfit == Outfit::MAGE || s.outfit == Outfit::CLERIC || s.outfit == Outfit::ROYAL) {
         for (int y = body_y; y < legs_y + leg_h / 2; ++y) {
             const int w = half + (y - body_y) / 3;
             c.rect(cx - w, y, 2 * w + 1, 1, TINTABLE, Region::BODY);
@@ -129,7 +149,9 @@ void draw_figure(LooksCanvas& c, const FigureStyle& s, Facing f, const Pose& pos
         c.rect(cx - half, body_y, 2 * half + 1, body_h, TINTABLE, Region::BODY);
         if (s.female) c.rect(cx - half - 1, legs_y - 2, 2 * half + 3, 3, TINTABLE, Region::BODY);
         c.rect(cx - half, legs_y - 3, 2 * half + 1, 1, hex(0x5a3a22));  // belt
+        if (s.outfit == Outfit::NOBLE) c.rect(cx - 2, body_y, 5, 2, FEATHER);  // a lace collar
     }
+    if (s.outfit == Outfit::ROYAL) c.rect(cx - half, body_y, 2 * half + 1, 2, FEATHER);  // an ermine collar
     // Arms and the prop on the weapon side.
     const int arm_y = body_y + (pose.arms_up ? -6 : 1);
     const int arm_len = pose.arms_up ? 8 : 7;

@@ -6,7 +6,7 @@
 
 namespace looks {
 
-enum class Outfit { KNIGHT, ARCHER, MAGE, CLERIC, SKELETON };
+enum class Outfit { KNIGHT, ARCHER, MAGE, CLERIC, SKELETON, NOBLE, ROYAL };
 
 struct Pose {
     int bob = 0;        // breathing, pixels down

@@ -1,6 +1,7 @@
 #include "tools/content/looks/sample_looks.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "tools/content/looks/asleep_art.h"
 #include "tools/content/looks/effect_art.h"
@@ -13,17 +14,18 @@ namespace looks {
 
 namespace {
 
-constexpr Rgb SKINS[] = {hex(0xe8b996), hex(0xc68e64), hex(0xf1c9a5), hex(0xa8714a)};
-constexpr Rgb HAIRS[] = {hex(0x6b4226), hex(0xd9b45a), hex(0x2c2c34), hex(0xa0522d)};
+constexpr Outfit LOOKS[] = {Outfit::KNIGHT, Outfit::ARCHER, Outfit::MAGE, Outfit::CLERIC, Outfit::NOBLE, Outfit::ROYAL};
+constexpr Rgb SKINS[] = {hex(0xe8b996), hex(0xc68e64), hex(0xf1c9a5), hex(0xa8714a), hex(0xf0c8a0), hex(0xd8a27a)};
+constexpr Rgb HAIRS[] = {hex(0x6b4226), hex(0xd9b45a), hex(0x2c2c34), hex(0xa0522d), hex(0x3a2418), hex(0xe0c060)};
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace
 
-engine::Image outfit_sheet(int profession, bool female) {
+engine::Image outfit_sheet(int look, bool female) {
     const int s = OUTFIT_FRAME;
     engine::Image sheet(16 * s, 55 * s);
-    const FigureStyle style{static_cast<Outfit>(profession), female, SKINS[profession], HAIRS[profession]};
+    const FigureStyle style{LOOKS[look], female, SKINS[look], HAIRS[look]};
     for (int row = 0; row < 55; ++row) {
         const Pose pose = pose_of_row(row);
         for (int col = 0; col < 8; ++col) {
@@ -124,9 +126,11 @@ engine::Image skill_slot_plate() {
 
 SampleLooks make_sample_looks() {
     SampleLooks looks;
-    for (int p = 0; p < 4; ++p) {
+    constexpr int PROFESSION_LOOKS = static_cast<int>(std::size(PROFESSIONS));
+    for (int p = 0; p < PROFESSION_LOOKS + static_cast<int>(std::size(PREMIUM_OUTFITS)); ++p) {
+        const std::string family = p < PROFESSION_LOOKS ? PROFESSIONS[p] : PREMIUM_OUTFITS[p - PROFESSION_LOOKS];
         for (const bool female : {false, true}) {
-            const std::string id = std::string(PROFESSIONS[p]) + (female ? "_Female" : "_Male");
+            const std::string id = family + (female ? "_Female" : "_Male");
             looks.pictures["assets/outfits/" + id + ".png"] = outfit_sheet(p, female);
         }
     }

@@ -1,6 +1,8 @@
 #include "tools/content/ui/ui_art.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "tools/content/ui/bar_art.h"
 #include "tools/content/ui/loot_bubble_art.h"
@@ -124,7 +126,86 @@ Image button(const std::string& art, int state) {
                 glyph_pixel(image, 10 + shift, i + shift, look);
             }
         }
+    } else if (art == "world_map") {
+        // Four corner brackets: the whole map fitted in the view.
+        for (int i = 0; i < 3; ++i)
+            for (const auto& [cx, cy, dx, dy] : {std::array{5, 5, 1, 1}, std::array{14, 5, -1, 1},
+                                                 std::array{5, 14, 1, -1}, std::array{14, 14, -1, -1}}) {
+                glyph_pixel(image, cx + i * dx + shift, cy + shift, look);
+                glyph_pixel(image, cx + shift, cy + i * dy + shift, look);
+            }
+    } else if (art == "recenter") {
+        // A ring with a centre dot and four ticks: back on the character.
+        for (int i = 7; i <= 12; ++i) {
+            glyph_pixel(image, i + shift, 6 + shift, look);
+            glyph_pixel(image, i + shift, 13 + shift, look);
+            glyph_pixel(image, 6 + shift, i + shift, look);
+            glyph_pixel(image, 13 + shift, i + shift, look);
+        }
+        for (int x : {9, 10})
+            for (int y : {9, 10}) glyph_pixel(image, x + shift, y + shift, look);
+        for (int t : {9, 10}) {
+            glyph_pixel(image, t + shift, 4 + shift, look);
+            glyph_pixel(image, t + shift, 15 + shift, look);
+            glyph_pixel(image, 4 + shift, t + shift, look);
+            glyph_pixel(image, 15 + shift, t + shift, look);
+        }
+    } else if (art == "floor_up" || art == "floor_down") {
+        // A filled caret, four rows, pointing up or down.
+        for (int r = 0; r < 4; ++r) {
+            const int y = art == "floor_up" ? 8 + r : 11 - r;
+            for (int x = 9 - r; x <= 10 + r; ++x) glyph_pixel(image, x + shift, y + shift, look);
+        }
     }
+    return image;
+}
+
+// The height grip under the map: two rows of bronze dots, 12 x 4 px.
+Image resize_grip() {
+    Image image(12, 4);
+    for (int x = 0; x < 12; x += 2) {
+        image.set_pixel(x, 0, BRONZE_LIGHT);
+        image.set_pixel(x + 1, 1, OUTLINE);
+    }
+    for (int x = 2; x < 10; x += 2) {
+        image.set_pixel(x, 2, BRONZE_LIGHT);
+        image.set_pixel(x + 1, 3, OUTLINE);
+    }
+    return image;
+}
+
+// The party row's avatar, 64 x 64: a dark well shaded toward its rim with a
+// soft light at its heart, and the frame laid over it: a bronze ring with gold
+// studs at the corners and a clear middle.
+Image avatar_background() {
+    constexpr int N = AVATAR_SIZE;
+    Image image(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float dx = (x + 0.5f) / N - 0.5f, dy = (y + 0.5f) / N - 0.42f;
+            const float light = std::max(0.0f, 1.0f - 2.2f * std::sqrt(dx * dx + dy * dy));
+            const int speck = static_cast<int>(noise(x, y, 71u) % 6u);
+            const int v = 14 + static_cast<int>(light * 30.0f) + speck;
+            image.set_pixel(x, y, Color::from_rgba8(v + 4, v + 1, v - 3 < 0 ? 0 : v - 3, 240));
+        }
+    return image;
+}
+
+Image avatar_frame() {
+    constexpr int N = AVATAR_SIZE;
+    Image image(N, N);
+    const Color rings[] = {OUTLINE, BRONZE_LIGHT, BRONZE, BRONZE_DARK, rgb(0x1c1008, 160)};
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const int d = std::min({x, y, N - 1 - x, N - 1 - y});
+            if (d < 5) image.set_pixel(x, y, rings[d]);
+        }
+    for (int cx : {1, N - 6})
+        for (int cy : {1, N - 6}) {
+            image.fill_rect({cx, cy, 5, 5}, OUTLINE);
+            image.fill_rect({cx + 1, cy + 1, 3, 3}, GOLD);
+            image.set_pixel(cx + 1, cy + 1, rgb(0xfff0c0));
+        }
     return image;
 }
 
@@ -257,6 +338,7 @@ std::map<std::string, Image> make_ui_art() {
     const std::string refined = "assets/images/ui/minimap_refined/";
     art[refined + "minimap_frame_9slice.png"] = window_frame();
     art[refined + "window_grain.png"] = window_grain();
+    art[refined + "resize_grip.png"] = resize_grip();
     for (const char* name : BUTTON_ARTS)
         for (int state = 0; state < 4; ++state)
             art[refined + "buttons/" + name + "_" + BUTTON_STATES[state] + ".png"] = button(name, state);
@@ -270,6 +352,8 @@ std::map<std::string, Image> make_ui_art() {
     art[party + "bar_frame.png"] = resource_strip("frame");
     art[party + "hp_fill.png"] = resource_strip("hp");
     art[party + "mana_fill.png"] = resource_strip("mana");
+    art[party + "avatar_background.png"] = avatar_background();
+    art[party + "avatar_frame.png"] = avatar_frame();
     art["assets/retro_ui/icons/maximize.png"] = window_icon(false);
     art["assets/retro_ui/icons/restore.png"] = window_icon(true);
     art[std::string(SLOT_FOLDER) + "/slotbg.png"] = item_slot();
@@ -286,8 +370,10 @@ std::map<std::string, std::vector<std::uint8_t>> generate_ui_art() {
 }
 
 std::vector<std::string> ui_art_folders() {
+    // Only folders this generator fills alone: the slot folder also holds the empty-slot
+    // pictures of another generator, so its one picture there is overwritten, not cleared.
     return {"assets/images/ui/minimap_refined", "assets/images/ui/experience_pixel",
-            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", SLOT_FOLDER, BAR_FOLDER, "assets/ui", LOOT_BUBBLE_FOLDER};
+            "assets/images/ui/party_panel_refined", "assets/retro_ui/icons", BAR_FOLDER, "assets/ui", LOOT_BUBBLE_FOLDER};
 }
 
 }  // namespace ui_art

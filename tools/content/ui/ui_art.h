@@ -20,9 +20,10 @@ inline constexpr int ICON_SIZE = 12;     // the window frame's maximize and rest
 inline constexpr int STRIP_WIDTH = 176;
 inline constexpr int EXPERIENCE_HEIGHT = 8;
 inline constexpr int RESOURCE_HEIGHT = 20;
+inline constexpr int AVATAR_SIZE = 64;    // the party row's avatar ground and frame
 inline constexpr int SLOT_SIZE = 48;     // the item slot's ground, stretched to each slot
 inline constexpr const char* SLOT_FOLDER = "assets/images/sloty";
-inline constexpr const char* BUTTON_ARTS[] = {"close", "blank", "zoom_in", "zoom_out"};
+inline constexpr const char* BUTTON_ARTS[] = {"close", "blank", "zoom_in", "zoom_out", "world_map", "recenter", "floor_up", "floor_down"};
 inline constexpr const char* BUTTON_STATES[] = {"normal", "hover", "pressed", "disabled"};
 
 // Relative path (from the project root) to picture, before encoding.

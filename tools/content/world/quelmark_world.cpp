@@ -302,6 +302,7 @@ struct Painter {
             b.object(0, x, 224, CAMPFIRE);
             b.object(0, x, 290, CAMPFIRE);
         }
+        b.object(0, MainMap::NOTICE_BOARD_X, MainMap::NOTICE_BOARD_Y, NOTICE_BOARD);  // by the spawn, where everyone passes
         zone_rect(b, 0, SQUARE_X0, SQUARE_Y0, SQUARE_X1, SQUARE_Y1, "LOCATION_QUELMARK_MARKET",
                     "LOCATION_QUELMARK_MARKET_DESC");
         for (int y = TOWN_Y0; y < TOWN_Y1; ++y)

@@ -20,6 +20,9 @@ struct MainMap {
     static constexpr int SPAWN_X = 300;
     static constexpr int SPAWN_Y = 258;
     static constexpr int SPAWN_Z = 0;
+    // The town's notice board (server/data "notice_boards" names the same cell).
+    static constexpr int NOTICE_BOARD_X = 306;
+    static constexpr int NOTICE_BOARD_Y = 254;
 
     MapBuilder builder;
     // "map_info.json" beside the region files: number, spawn and the ground items the

@@ -203,6 +203,37 @@ Image depot_chest() {
     return img;
 }
 
+// A board of planks on two posts under a little roof, with notes pinned to it: the town's notice board.
+Image notice_board() {
+    Image img(32, 64);
+    for (const int x : {4, 25}) {
+        fill_rect(img, x, 20, 3, 42, rgb(0x5c3a1b));  // posts
+        fill_rect(img, x, 20, 1, 42, rgb(0x744a24));
+    }
+    fill_rect(img, 0, 6, 32, 4, rgb(0x6e3f22));    // the roof
+    fill_rect(img, 0, 6, 32, 1, rgb(0x8e5630));
+    fill_rect(img, 2, 10, 28, 2, rgb(0x4f2f17));
+    fill_rect(img, 2, 12, 28, 26, rgb(0x8a5a2e));  // the board
+    for (const int y : {18, 25, 32}) fill_rect(img, 2, y, 28, 1, rgb(0x744a25));
+    fill_rect(img, 2, 12, 2, 26, rgb(0x5e3a1d));   // its frame
+    fill_rect(img, 28, 12, 2, 26, rgb(0x5e3a1d));
+    fill_rect(img, 2, 36, 28, 2, rgb(0x5e3a1d));
+    struct Note {
+        int x, y, w, h;
+        std::uint32_t pin;
+    };
+    for (const Note& n : {Note{5, 14, 10, 11, 0xc23b2e}, Note{17, 15, 9, 8, 0x3b6fc2}, Note{16, 25, 10, 10, 0xd9b04a},
+                          Note{6, 27, 8, 8, 0x4f9a3a}}) {
+        fill_rect(img, n.x, n.y, n.w, n.h, rgb(0xe8dfc8));
+        fill_rect(img, n.x, n.y + n.h - 1, n.w, 1, rgb(0xbfb49a));
+        for (int line = n.y + 3; line < n.y + n.h - 2; line += 2) fill_rect(img, n.x + 1, line, n.w - 3, 1, rgb(0x8f8674));
+        put(img, n.x + n.w / 2, n.y + 1, rgb(n.pin));
+    }
+    fill_rect(img, 2, 60, 28, 2, rgb(0x4a3020));  // where the posts meet the ground
+    outline(img, OUTLINE);
+    return img;
+}
+
 Image waterfall() {
     Image img(256, 96);
     for (int f = 0; f < 4; ++f) {
@@ -302,6 +333,11 @@ std::vector<SampleObject> sample_objects() {
         {{"kind", "furniture"}, {"category", "storage"}, {"collision", {{0, 0}}}, {"action", {{"id", DEPOT_ACTION}}},
          {"names", names("Skrzynia depozytowa", "Depot chest")}},
         depot_chest());
+    add(NOTICE_BOARD,
+        {{"kind", "furniture"}, {"category", "town"}, {"size", {1, 2}}, {"anchor", {0, 1}}, {"collision", {{0, 1}}},
+         {"stance", "upright"}, {"action", {{"id", NOTICE_BOARD_ACTION}}},
+         {"names", names("Tablica ogłoszeń", "Notice board")}},
+        notice_board());
     add(WATERFALL,
         {{"kind", "water"}, {"category", "nature"}, {"size", {2, 3}}, {"anchor", {0, 2}}, {"stands", {{0, 2}, {1, 2}}},
          {"collision", {{0, 2}, {1, 2}}}, {"frames", 4}, {"fps", 6}, {"shadow", false}, {"water_effect", 2},

@@ -30,6 +30,7 @@ constexpr std::int32_t TABLE = 21;
 constexpr std::int32_t RUG = 22;
 constexpr std::int32_t CRATE = 23;
 constexpr std::int32_t DEPOT_CHEST = 24;  // opens the character's depot (server/data "depots")
+constexpr std::int32_t NOTICE_BOARD = 25;  // offers quests and dungeons (server/data "notice_boards")
 constexpr std::int32_t WATERFALL = 30;
 constexpr std::int32_t WATERFALL_SIDE = 31;    // lands along its cell's right edge
 constexpr std::int32_t WATERFALL_CORNER = 32;  // lands along both edges
@@ -37,6 +38,7 @@ constexpr std::int32_t BUSH = 256;  // the second bucket
 constexpr std::int32_t DOOR_ACTION = 1;
 constexpr std::int32_t CHOP_ACTION = 2;  // needs a woodcutter's axe
 constexpr std::int32_t DEPOT_ACTION = 7;
+constexpr std::int32_t NOTICE_BOARD_ACTION = 8;
 }  // namespace object_ids
 
 [[nodiscard]] std::vector<SampleObject> sample_objects();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/io/Paths.h"
 #include "src/ui/components/skill_tree_layout.h"
@@ -175,10 +176,26 @@ TEST(SkillTreeLayout, ThePackagedManifestIsValidAndPlacesEveryProfessionWithoutC
     engine::Paths::set_data_root({});
     ASSERT_TRUE(layout.is_valid()) << layout.errors().front();
     EXPECT_EQ(layout.slot_for("knight", "playdead"), 0);
-    EXPECT_EQ(layout.slot_for("knight", "dash"), 8);
     for (const char* profession : {"knight", "archer", "mage", "cleric"}) {
         EXPECT_NE(layout.slot_for(profession, "roll"), SkillTreeLayout::INVALID_SLOT) << profession;
     }
+    // Every node the local world's professions offer has its own cell, the main skill the centre one.
+    std::ifstream in(std::filesystem::path(SOURCE_ROOT) / "server" / "data" / "catalogs.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::Value catalogs = engine::val::parse(text.str());
+    int professions = 0;
+    for (const engine::Value& profession : engine::val::get_array(catalogs, "professions")) {
+        const std::string id = engine::val::get_string(profession, "id");
+        if (engine::val::get_array(profession, "branches").empty()) continue;
+        ++professions;
+        EXPECT_EQ(layout.slot_for(id, engine::val::get_string(profession, "main_skill")), 8) << id;
+        for (const engine::Value& branch : engine::val::get_array(profession, "branches"))
+            for (const engine::Value& node : engine::val::get_array(branch, "nodes"))
+                EXPECT_NE(layout.slot_for(id, engine::val::get_string(node, "skill_id")), SkillTreeLayout::INVALID_SLOT)
+                    << id << " " << engine::val::get_string(node, "skill_id");
+    }
+    EXPECT_EQ(professions, 4);
 }
 
 }  // namespace

@@ -238,7 +238,9 @@ TEST_F(EquipmentWindow, OpeningAndClosingSendQuestEventsAndAReopenDuringTheFadeW
     EXPECT_EQ(sent("quest_event")[0], (Value{{"event", "ui.panel_opened"}, {"target", "inventory"}}));
     EXPECT_TRUE(panel->body()->is_visible_in_tree());
 
-    const engine::Vector2 where = panel->get_position() + engine::Vector2{-30.0f, 20.0f};
+    // Up and left: under the minimap at the top right the window already stands on the safe
+    // area's bottom line, so a move down would only be clamped back.
+    const engine::Vector2 where = panel->get_position() + engine::Vector2{-30.0f, -20.0f};
     panel->set_position(where);
     panel->_on_close_pressed();
     step(0.05);

@@ -7,12 +7,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TabContainer.h"
+#include "src/stores/profession_catalog.h"
 #include "src/stores/skill_catalog.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/handlers/skill_slot.h"
 #include "src/ui/hud/character_stats_view.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/library_panel.h"
+#include "src/ui/hud/profession_skill_tree.h"
+#include "src/ui/components/skill_grid.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 
 namespace {
@@ -25,6 +28,7 @@ protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
         tree->add_autoload_new<game::SkillCatalog>("SkillCatalog");
+        professions = tree->add_autoload_new<game::ProfessionCatalog>("ProfessionCatalog");
         ASSERT_TRUE(spawn());
         scene = enter_scene(false);
         ASSERT_NE(scene, nullptr);
@@ -70,12 +74,26 @@ protected:
     engine::Button* upgrade(const std::string& path) const {
         return card(path)->get_node_as<engine::Button>("HBox/Actions/UpgradeBtn");
     }
+    // A cell of the Skills page's board; the board is rebuilt on changes, so always looked up anew.
+    engine::Control* cell(const std::string& skill_id) const {
+        game::ProfessionSkillTree* board = panel->skill_tree();
+        return board ? board->grid()->get_node_as<engine::Control>("Skill_" + skill_id) : nullptr;
+    }
+    std::string rank(const std::string& skill_id) const {
+        engine::Control* c = cell(skill_id);
+        auto* label = c ? c->get_node_as<engine::Label>("RankLabel") : nullptr;
+        return label ? label->get_text() : "no cell";
+    }
+    engine::Button* plus(const std::string& skill_id) const {
+        engine::Control* c = cell(skill_id);
+        return c ? c->get_node_as<engine::Button>("UpgradeButton") : nullptr;
+    }
 
     game::GameRoot* scene = nullptr;
     LibraryPanel* panel = nullptr;
+    game::ProfessionCatalog* professions = nullptr;
 };
 
-constexpr const char* NOVICE = "Skills/Row/SkillTreeContainer/SkillsScroll/SkillsList/";
 constexpr const char* TRADING = "Jobs/Row/JobTreeContainer/ContentArea/TradingSkills/OpenStall";
 
 TEST_F(LibraryWindow, PagesReportTheirOpeningAsQuestEvents) {
@@ -159,19 +177,19 @@ TEST_F(LibraryWindow, SaveWithoutConnectionFailsAtOnceAndKeepsTheDraft) {
 TEST_F(LibraryWindow, SkillPoolsCapsAndTheDraft) {
     ASSERT_TRUE(stats({{"hp", 80}}, {{"skill_points", 2}, {"job_points", 3}}, {{"first_aid", 9}}));
     panel->open_to_tab(1);
-    const std::string first_aid = std::string(NOVICE) + "FirstAid";
-    EXPECT_EQ(level_line(first_aid), "Lv. 9/10");
-    panel->_on_skill_plus_pressed("first_aid");
+    EXPECT_EQ(rank("first_aid"), "9/10");
+    // The board's "+" drafts a level: it counts in the rank until Save.
+    press(plus("first_aid"));
     settle(1);
-    EXPECT_EQ(level_line(first_aid), "Lv. 9 +1 / 10");
-    EXPECT_TRUE(upgrade(first_aid)->is_disabled()) << "at the cap";
+    EXPECT_EQ(rank("first_aid"), "10/10");
+    EXPECT_TRUE(plus("first_aid")->is_disabled()) << "at the cap";
     EXPECT_FALSE(panel->_send_profession_skill_upgrade("knight_bash")) << "novice levels drafted";
     auto* points = panel->tabs()->get_node_as<engine::Label>("Skills/Row/SkillTreeContainer/HeaderRow/SkillPointsLabel");
     EXPECT_EQ(points->get_text(), "Available points: 1");
-    // Lunge and roll were added after the model card and reach their cap at 1.
-    EXPECT_EQ(level_line(std::string(NOVICE) + "Lunge"), "Lv. 0/1");
-    EXPECT_EQ(level_line(std::string(NOVICE) + "Roll"), "Lv. 0/1");
-    EXPECT_EQ(level_line(std::string(NOVICE) + "PlayDead"), "Lv. 0/10");
+    // Every novice skill has its cell, each with its own cap.
+    for (const auto& [id, shown] : {std::pair{"lunge", "0/1"}, {"roll", "0/1"}, {"playdead", "0/10"}, {"holy_light", "0/10"}})
+        EXPECT_EQ(rank(id), shown) << id;
+    EXPECT_TRUE(panel->tabs()->get_node_as<engine::Control>("Skills/Row/SkillTreeContainer/SkillActions")->is_visible());
 
     // A job card at 0 of 1 with three job points takes one level.
     panel->_on_skill_plus_pressed("job_trading_stall");
@@ -196,6 +214,38 @@ TEST_F(LibraryWindow, SkillPoolsCapsAndTheDraft) {
     panel->_on_skill_plus_pressed("basic_skill");
     ASSERT_TRUE(stats({{"hp", 60}}, {{"skill_points", 1}, {"job_points", 3}}, {{"first_aid", 10}}));
     EXPECT_TRUE(panel->skill_draft().empty());
+}
+
+// A knight's page: the novice cells, the main skill and the branch's nodes on one board; a
+// ready node's "+" sends one upgrade at once, which only its new rank frees.
+TEST_F(LibraryWindow, AProfessionNodeSendsOneUpgradeThatOnlyItsNewRankFrees) {
+    const Value nodes = Value::array({{{"skill_id", "slash"}, {"max_rank", 5}, {"point_cost", 1}},
+                                      {{"skill_id", "cleave"}, {"tier", 1}, {"unlock_job_level", 5}, {"max_rank", 5}}});
+    professions->apply_catalog(Value::array(
+        {{{"id", "knight"}, {"main_skill", "charge"}, {"branches", Value::array({{{"id", "blade"}, {"nodes", nodes}}})}}}));
+    ASSERT_TRUE(stats({{"hp", 80}, {"profession", "knight"}}, {{"profession_points", 2}, {"job_level", 1}}, {{"slash", 1}}));
+    panel->open_to_tab(1);
+    settle(1);
+    EXPECT_EQ(rank("first_aid"), "0/10") << "the novice skills stay on the board";
+    EXPECT_EQ(rank("charge"), "1/1");
+    EXPECT_EQ(rank("slash"), "1/5");
+    EXPECT_TRUE(plus("cleave")->is_disabled()) << "unlocks at job level 5";
+
+    press(plus("slash"));
+    ASSERT_TRUE(arrived("upgrade_skill", 1));
+    EXPECT_EQ(engine::val::get_string(sent("upgrade_skill")[0], "skill_id"), "slash");
+    settle(1);
+    EXPECT_TRUE(plus("slash")->is_disabled()) << "waiting for the server";
+    // A health tick is the server's word too, yet it says nothing of the upgrade.
+    ASSERT_TRUE(stats({{"hp", 70}}, {{"profession_points", 2}, {"job_level", 1}}, {{"slash", 1}}));
+    settle(1);
+    EXPECT_TRUE(panel->skill_tree()->is_waiting_for_server());
+    ASSERT_TRUE(stats({{"hp", 70}}, {{"profession_points", 1}, {"job_level", 1}}, {{"slash", 2}}));
+    settle(1);
+    EXPECT_FALSE(panel->skill_tree()->is_waiting_for_server());
+    EXPECT_EQ(rank("slash"), "2/5");
+    EXPECT_FALSE(plus("slash")->is_disabled());
+    EXPECT_EQ(skill_requests(), 1u);
 }
 
 TEST_F(LibraryWindow, AFailedSkillSaveKeepsEveryUnsentLevel) {

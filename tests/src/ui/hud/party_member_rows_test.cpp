@@ -3,13 +3,16 @@
 // party updates that change only values rebuilding neither rows nor chips.
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/input/InputEventKey.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/ui/HFlowContainer.h"
 #include "engine/ui/Label.h"
+#include "engine/render/Image.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/stores/effects_db.h"
 #include "src/ui/hud/party_member_row.h"
@@ -19,6 +22,7 @@
 namespace {
 
 using engine::Value;
+namespace fs = std::filesystem;
 
 class PartyRows : public items_test::ItemsFixture {
 protected:
@@ -157,6 +161,38 @@ TEST_F(PartyRows, OnlyAnOnlineOtherMemberIsChosenAndOnlyByAPressOfItsOwn) {
         const std::vector<std::int64_t> expected = c.selectable ? std::vector<std::int64_t>{c.id, c.id} : std::vector<std::int64_t>{};
         EXPECT_EQ(asked, expected);
         EXPECT_EQ(row.get_modulate().a, c.online ? 1.0f : 0.45f);
+    }
+}
+
+TEST_F(PartyRows, TheAvatarFrameIsTintedByTheSelectionState) {
+    const fs::path folder = root / "assets/images/ui/party_panel_refined";
+    fs::create_directories(folder);
+    for (const char* name : {"avatar_background.png", "avatar_frame.png"})
+        ASSERT_TRUE(engine::Image(64, 64).save_png((folder / name).string()));
+    struct Case {
+        const char* label;
+        bool target, hovered;
+        engine::Color tint;
+    };
+    const engine::Color blue = game::PartyPanel::SUPPORT_BLUE;
+    const engine::Color mixed{blue.r + (1.0f - blue.r) * 0.24f, blue.g + (1.0f - blue.g) * 0.24f,
+                              blue.b + (1.0f - blue.b) * 0.24f, 1.0f};
+    const Case cases[] = {{"selected", true, false, mixed},
+                          {"highlighted", false, true, {1.2f, 1.15f, 1.05f, 1.0f}},
+                          {"plain", false, false, {1.0f, 1.0f, 1.0f, 1.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        game::PartyMemberRow row(5);
+        auto* frame = row.get_node_as<engine::TextureRect>("Avatar/FrameTexture");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(row.get_node_as<engine::TextureRect>("Avatar/Background"), nullptr);
+        row.update({{"player_id", 5}, {"online", true}}, 1, 1);
+        if (c.hovered) row.mouse_entered.emit();
+        row.set_support_target(c.target ? 5 : 0);
+        const engine::Color got = frame->get_self_modulate();
+        EXPECT_NEAR(got.r, c.tint.r, 1e-4);
+        EXPECT_NEAR(got.g, c.tint.g, 1e-4);
+        EXPECT_NEAR(got.b, c.tint.b, 1e-4);
     }
 }
 

@@ -119,6 +119,7 @@ TEST_F(SkillTree, OnePressSendsOneUpgradeThatStaysPendingUntilTheServerAnswers) 
 
     // A health tick: nothing the upgrade waits for moved, so the gate stays shut.
     skill_tree->update_stats(stats(1, 3, 0, 5, 4, 80));
+    skill_tree->update_stats(stats(1, 3, 0, 5, 4, 75), true);  // even as the server's own
     tree.step(0.016);
     press("bash");
     press("slash");
@@ -184,7 +185,8 @@ TEST_F(SkillTree, TheBoardShowsNoviceMainAndBranchSkillsOnce) {
     auto* dash = grid->find_child("Skill_dash", false);
     EXPECT_EQ(dash->get_node_as<engine::Label>("RankLabel")->get_text(), "1/1");
     EXPECT_FALSE(dash->get_node_as<engine::Control>("UpgradeButton")->is_visible());
-    EXPECT_EQ(grid->find_child("Skill_dash", false)->get_meta("slot_index"), 8);
+    // The packaged knight's main skill (charge) holds the centre; the default one has the cell beside it.
+    EXPECT_EQ(grid->find_child("Skill_dash", false)->get_meta("slot_index"), 7);
 }
 
 TEST_F(SkillTree, LayoutProblemsAreWarnedOncePerTree) {

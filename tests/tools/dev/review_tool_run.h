@@ -1,0 +1,43 @@
+#pragma once
+// Runs the client program with one developer tool off-screen, in a user folder of its own, and
+// keeps what it printed and its exit status.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace reviewrun {
+
+struct ToolResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // the error channel
+};
+
+struct RunOptions {
+    bool draw = true;  // off-screen drawing; false runs with no renderer at all
+    std::filesystem::path data_root = SOURCE_ROOT;
+    // Called once, while the tool runs, as soon as its standard output holds this text.
+    std::string when_printed;
+    std::function<void()> then;
+};
+
+// `user_dir` becomes the run's user data folder (XDG_DATA_HOME).
+[[nodiscard]] ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args,
+                                  const std::filesystem::path& user_dir, const RunOptions& options = {});
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+}  // namespace reviewrun
