@@ -182,6 +182,14 @@ TEST_F(NpcServicePages, TheBankShowsBalancesAndSendsAmountsWithinTheGold) {
     answer("npc_bank_result", {{"ok", true}, {"op", "deposit"}, {"gold", 100}});
     EXPECT_EQ(bank->bank_gold, 1234567);
     EXPECT_EQ(bank->carried_amount.get()->get_text(), gold(100));
+    // A vault too wide for its column shrinks the font, never below 12.
+    answer("npc_bank_result", {{"ok", true}, {"op", "open"}, {"bank", 9'000'000'000'000'000'000LL}, {"gold", 100}});
+    settle(4);
+    ASSERT_GT(bank->vault_amount.get()->get_size().x, 0.0f);
+    const int size = bank->vault_amount.get()->get_theme_font_size("font_size");
+    EXPECT_LT(size, NpcBankLayout::BALANCE_FONT_SIZE);
+    EXPECT_GE(size, NpcBankLayout::BALANCE_MIN_FONT_SIZE);
+    EXPECT_EQ(bank->vault_amount.get()->get_tooltip_text(), gold(9'000'000'000'000'000'000LL));
 }
 
 TEST_F(NpcServicePages, ATransferToThePickedCompanionIsConfirmedBeforeItIsSent) {
@@ -251,7 +259,9 @@ TEST_F(NpcServicePages, BankKeysMoveAmongTheOperationsAndEscInTheFieldCloses) {
                           Case{1, Key::UP, false, 1}}) {
         op(c.from)->grab_focus();
         EXPECT_EQ(key(c.key), c.taken) << c.from;
-        if (c.taken) EXPECT_EQ(focus(), op(c.to)) << c.from;
+        if (c.taken) {
+            EXPECT_EQ(focus(), op(c.to)) << c.from;
+        }
         EXPECT_EQ(bank->selected_operation, 0) << "moving the focus selects nothing";
     }
     op(1)->grab_focus();
