@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/net/NetworkLoop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "src/dev/game_test_scene.h"
@@ -52,7 +55,13 @@ TEST_F(OutfitEditorRun, PremiumOutfitsAreLockedAndOkOnAFreeOneDressesTheCharacte
     editor->select_region("body");
     editor->pick_color({0, 0, 0, 1});
     editor->ok_button()->pressed.emit();
-    for (int i = 0; i < 600 && me->outfit_id != chosen; ++i) frame();
+    // The world stores the look and sends it back on its own tick, in real time: frames of the
+    // manual clock alone can run out long before it does in a fast build.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (me->outfit_id != chosen && std::chrono::steady_clock::now() < deadline) {
+        engine::NetworkLoop::main().wait(2);
+        frame();
+    }
     EXPECT_EQ(me->outfit_id, chosen);
     EXPECT_EQ(engine::val::get_string(me->outfit_colors, "body"), "#000000");
     EXPECT_FALSE(editor->is_visible());
