@@ -327,6 +327,14 @@ void Node::free() {
     // An orphan is owned by whoever holds it; it is only marked freed here.
 }
 
+void free_all_children(Node* parent) {
+    if (!parent) return;
+    std::vector<Node*> old;
+    old.reserve(parent->children().size());
+    for (const auto& child : parent->children()) old.push_back(child.get());
+    free_children_batch(parent, old);
+}
+
 void free_children_batch(Node* parent, const std::vector<Node*>& children) {
     std::vector<Node*> leaving;
     leaving.reserve(children.size());

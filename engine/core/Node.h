@@ -165,5 +165,8 @@ private:
 };
 
 void free_children_batch(Node* parent, const std::vector<Node*>& children);
+// Every child of `parent` out of it at once, freed as one batch (a container then lays out
+// only what comes after); null does nothing.
+void free_all_children(Node* parent);
 
 }  // namespace engine

@@ -116,10 +116,7 @@ void SkillGrid::_ready() {
 void SkillGrid::rebuild() {
     built_ = true;
     // One batch: 54 cells leave in one pass, and memory waits for a running dispatch.
-    std::vector<Node*> old;
-    old.reserve(children().size());
-    for (const auto& child : children()) old.push_back(child.get());
-    engine::free_children_batch(this, old);
+    engine::free_all_children(this);
 
     std::vector<const SkillGridEntry*> by_slot(static_cast<std::size_t>(slot_count()), nullptr);
     for (const auto& entry : entries_) {

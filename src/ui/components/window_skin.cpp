@@ -147,7 +147,7 @@ void WindowSkin::style_title(engine::Label* label) {
     label->add_theme_constant_override("shadow_outline_size", 0);
 }
 
-void WindowSkin::_style_pixel_button(engine::Button* button, const std::string& art) {
+void WindowSkin::style_pixel_button(engine::Button* button, const std::string& art) {
     button->set_custom_minimum_size(BUTTON_SIZE);
     button->set_v_size_flags(Control::SIZE_SHRINK_CENTER);
     button->set_flat(false);
@@ -174,20 +174,20 @@ void WindowSkin::_style_pixel_button(engine::Button* button, const std::string& 
 
 void WindowSkin::style_close(engine::Button* button) {
     if (!button) return;
-    _style_pixel_button(button, "close");
+    style_pixel_button(button, "close");
     button->set_text("");
 }
 
 void WindowSkin::style_header_button(engine::Button* button) {
     if (!button) return;
-    _style_pixel_button(button, "blank");
+    style_pixel_button(button, "blank");
     button->add_theme_font_size_override("font_size", 10);
     text_colors(button, WARM, BRIGHT_TEXT, BRIGHT_TEXT, BRIGHT_TEXT);
 }
 
 void WindowSkin::style_touch_button(engine::Button* button, const std::string& art) {
     if (!button) return;
-    _style_pixel_button(button, art);
+    style_pixel_button(button, art);
     button->set_custom_minimum_size(BUTTON_SIZE * 2.0f);
 }
 

@@ -80,6 +80,8 @@ public:
     static void style_close(engine::Button* button);
     static void style_header_button(engine::Button* button);
     static void style_touch_button(engine::Button* button, const std::string& art);
+    // A 20 px button drawn from BUTTON_ART + art + "_" + state + ".png" for each of BUTTON_STATES.
+    static void style_pixel_button(engine::Button* button, const std::string& art);
     [[nodiscard]] static std::unique_ptr<engine::ColorRect> rule();
     static void style_section_label(engine::Label* label);
     static void style_button(engine::Button* button);
@@ -94,7 +96,6 @@ public:
     static void style_tree(engine::Node* node);
 
 private:
-    static void _style_pixel_button(engine::Button* button, const std::string& art);
     static void _density_pass(engine::Node* node, const engine::Node* root);
     static void _style_tree_button(engine::Button* button);
 };

@@ -126,9 +126,7 @@ void BestiaryTab::_build_all() {
     _stale = false;
     ++_builds;
     _cards.clear();
-    std::vector<engine::Node*> old;
-    for (const auto& child : _list->children()) old.push_back(child.get());
-    engine::free_children_batch(_list, old);
+    engine::free_all_children(_list);
     _write_header();
     if (!_store || _store->catalog.empty()) {
         label(_list, "Empty", engine::tr("BESTIARY_EMPTY"), UNDISCOVERED);

@@ -20,16 +20,17 @@
 #include "engine/ui/HBoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuButton.h"
-#include "engine/ui/StyleBoxTexture.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/core/global.h"
 #include "src/core/packaged_asset.h"
+#include "src/core/ui_texture.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/ui/components/minimap_ping_overlay.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/window_bounds.h"
 #include "src/ui/components/window_docking.h"
+#include "src/ui/components/window_skin.h"
 #include "src/ui/notice_fonts.h"
 #include "src/ui/system_notice.h"
 
@@ -43,7 +44,6 @@ constexpr engine::Color TEXT_COLOR{0.851f, 0.808f, 0.729f};  // #d9ceba
 constexpr engine::Color FLOOR_OUTLINE{0.063f, 0.071f, 0.067f};
 constexpr engine::Color MAP_BACKDROP{0.063f, 0.071f, 0.067f, 1.0f};
 constexpr const char* QUEST_TARGET = "map";
-constexpr const char* BUTTON_ART = "assets/images/ui/minimap_refined/buttons/";
 
 struct MapButton {
     const char* name;
@@ -62,28 +62,6 @@ constexpr MapButton FLOOR_BUTTONS[] = {
     {"FloorUpButton", "floor_up", "caret-up", "MINIMAP_FLOOR_UP", &MinimapWindow::_on_floor_up},
     {"FloorDownButton", "floor_down", "caret-down", "MINIMAP_FLOOR_DOWN", &MinimapWindow::_on_floor_down},
 };
-
-// Normal, hover, pressed and disabled pictures as the button's boxes; a hover
-// while pressed shows the pressed one (the button's own fallback) and focus the hover one.
-bool apply_button_art(engine::Button* button, const char* art) {
-    const std::string base = std::string(BUTTON_ART) + art + "_";
-    const auto box = [&](const char* state) -> engine::StyleBoxRef {
-        engine::TextureRef picture = PackagedAsset::load_texture(base + state + ".png");
-        if (!picture) return nullptr;
-        return std::make_shared<engine::StyleBoxTexture>(std::move(picture));
-    };
-    const engine::StyleBoxRef normal = box("normal");
-    if (!normal) return false;
-    const engine::StyleBoxRef hover = box("hover");
-    const engine::StyleBoxRef pressed = box("pressed");
-    const engine::StyleBoxRef disabled = box("disabled");
-    button->add_theme_stylebox_override("normal", normal);
-    button->add_theme_stylebox_override("hover", hover ? hover : normal);
-    button->add_theme_stylebox_override("pressed", pressed ? pressed : normal);
-    button->add_theme_stylebox_override("disabled", disabled ? disabled : normal);
-    button->add_theme_stylebox_override("focus", hover ? hover : normal);
-    return true;
-}
 
 void small_label(engine::Label* label) {
     label->add_theme_font_size_override("font_size", 10);
@@ -197,7 +175,9 @@ void MinimapWindow::_build_map_area() {
             b->set_focus_mode(FocusMode::NONE);
             if (*row.tooltip) b->set_tooltip_text(engine::tr(row.tooltip));
             // The packaged art where it exists, one picture per state; the icon font's glyph otherwise.
-            if (!apply_button_art(b, row.art) && fonts && fonts->solid) {
+            if (const engine::TextureRef normal = UiTexture::get(std::string(WindowSkin::BUTTON_ART) + row.art + "_normal.png")) {
+                WindowSkin::style_pixel_button(b, row.art);
+            } else if (fonts && fonts->solid) {
                 b->add_theme_font_override("font", fonts->solid);
                 b->add_theme_font_size_override("font_size", 10);
                 b->set_text(fonts->glyph(row.glyph));

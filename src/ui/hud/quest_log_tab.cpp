@@ -265,11 +265,8 @@ const Value* QuestLogTab::_selected_record(bool& completed) const {
 
 void QuestLogTab::render_details() {
     if (!_built) return;
-    for (engine::Control* box : {static_cast<engine::Control*>(_stage_rows), static_cast<engine::Control*>(_reward_rows)}) {
-        std::vector<engine::Node*> old;
-        for (const auto& child : box->children()) old.push_back(child.get());
-        engine::free_children_batch(box, old);
-    }
+    for (engine::Control* box : {static_cast<engine::Control*>(_stage_rows), static_cast<engine::Control*>(_reward_rows)})
+        engine::free_all_children(box);
     bool completed = false;
     const Value* quest = _selected_record(completed);
     _sync_tick_box();

@@ -143,9 +143,7 @@ bool QuestTracker::set_open(bool open, bool instant) {
 }
 
 void QuestTracker::render() {
-    std::vector<engine::Node*> old;
-    for (const auto& child : _list->children()) old.push_back(child.get());
-    engine::free_children_batch(_list, old);
+    engine::free_all_children(_list);
     const std::vector<std::string> ids = _store ? _store->tracked_ids() : std::vector<std::string>{};
     _list->get_parent_control()->set_visible(!ids.empty());
     _empty->set_visible(ids.empty());

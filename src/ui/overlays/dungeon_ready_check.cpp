@@ -214,7 +214,7 @@ void DungeonReadyWindow::apply_check(const Value& check) {
     _deadline_ms = now_ms() + whole(val::get(check, "expires_in_ms"));
     if (engine::HBoxContainer* row = _members.get()) {
         // Out of the row at once: a new column may take the same name.
-        DungeonCompleteWindow::discard_children(row);
+        engine::free_all_children(row);
     }
     const Global* global = Global::get();
     const std::int64_t own_id = global ? global->player_id : 0;

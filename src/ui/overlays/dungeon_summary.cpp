@@ -90,13 +90,6 @@ engine::TextureRect* picture(Control* parent, const char* name, engine::TextureR
 
 }  // namespace
 
-void DungeonCompleteWindow::discard_children(Control* container) {
-    if (!container) return;
-    std::vector<engine::Node*> old;
-    for (const auto& child : container->children()) old.push_back(child.get());
-    engine::free_children_batch(container, old);
-}
-
 DungeonCompleteWindow::DungeonCompleteWindow() : Control(std::string(NODE_NAME)) {
     set_anchors_preset(LayoutPreset::FULL_RECT, true);
     // Only the panel takes the pointer: the game stays playable around it.
@@ -292,7 +285,7 @@ void DungeonCompleteWindow::_unhandled_input(engine::InputEvent& event) {
 void DungeonCompleteWindow::_fill_stats(const Value& stats, std::int64_t best_ms) {
     engine::GridContainer* grid = _stats.get();
     if (!grid) return;
-    discard_children(grid);
+    engine::free_all_children(grid);
     const auto row = [grid](const std::string& caption, const std::string& value) {
         label(grid, "Caption", MUTED, 12)->set_text(caption);
         Label* shown = label(grid, "Value", WindowSkin::WARM, 12);
@@ -311,7 +304,7 @@ void DungeonCompleteWindow::_fill_stats(const Value& stats, std::int64_t best_ms
 void DungeonCompleteWindow::_fill_rewards(const Value& rewards) {
     engine::VBoxContainer* list = _rewards.get();
     if (!list) return;
-    discard_children(list);
+    engine::free_all_children(list);
     bool any = false;
     for (const auto& [key, caption] : REWARDS) {
         const std::int64_t value = DungeonFigures::of(rewards, key);
@@ -325,7 +318,7 @@ void DungeonCompleteWindow::_fill_rewards(const Value& rewards) {
 void DungeonCompleteWindow::_fill_members(const Value& members) {
     engine::VBoxContainer* list = _members.get();
     if (!list) return;
-    discard_children(list);
+    engine::free_all_children(list);
     std::size_t count = 0;
     if (!members.is_array()) return;
     for (const Value& member : members) {

@@ -60,9 +60,6 @@ public:
     [[nodiscard]] static std::unique_ptr<engine::Control> item_tile(const Value& item);
     // The outfit's idle pose facing down, tinted and cropped; null when there is none.
     [[nodiscard]] static engine::TextureRef portrait_texture(const Value& outfit);
-    // A container's children out of it at once (it lays out only the new ones), freed when idle.
-    static void discard_children(engine::Control* container);
-
     // --- parts, for tests and scripted scenes ---
     [[nodiscard]] engine::PanelContainer* panel() const { return _panel.get(); }
     [[nodiscard]] PanelTitleBar* title_bar() const { return _title.get(); }

@@ -101,9 +101,9 @@ void NoticeBoardWindow::_draw_dungeons() {
     engine::VBoxContainer* list = _dungeon_list.get();
     engine::GridContainer* grid = _dungeon_cards.get();
     if (!levels || !list || !grid) return;
-    DungeonCompleteWindow::discard_children(levels);
-    DungeonCompleteWindow::discard_children(list);
-    DungeonCompleteWindow::discard_children(grid);
+    engine::free_all_children(levels);
+    engine::free_all_children(list);
+    engine::free_all_children(grid);
     parts::list_row(levels, "All", engine::tr("NOTICE_BOARD_ALL"), !_bracket, true, LOCKED_MODULATE)
         ->pressed.connect(this, [this] { set_bracket(std::nullopt); });
     for (const Bracket& b : brackets(_dungeons)) {

@@ -275,8 +275,8 @@ void NoticeBoardWindow::_draw_quests() {
     engine::VBoxContainer* list = _quest_list.get();
     engine::GridContainer* grid = _quest_cards.get();
     if (!list || !grid) return;
-    DungeonCompleteWindow::discard_children(list);
-    DungeonCompleteWindow::discard_children(grid);
+    engine::free_all_children(list);
+    engine::free_all_children(grid);
     for (std::size_t i = 0; i < _quests.size(); ++i) {
         const Value& quest = _quests[i];
         const int index = static_cast<int>(i);

@@ -100,7 +100,7 @@ std::string NpcDungeonLayout::chance_text(double chance) {
 }
 
 void NpcDungeonLayout::fill_rewards(Label* amounts, Control* tiles, const Value& rewards) {
-    DungeonCompleteWindow::discard_children(tiles);
+    engine::free_all_children(tiles);
     std::string line;
     for (const auto& [key, word] : AMOUNTS) {
         const std::int64_t value = DungeonFigures::of(rewards, key);
@@ -220,7 +220,7 @@ void NpcDungeonLayout::_show_list(const Value& dungeons) {
     }
     _rows.clear();
     engine::VBoxContainer* list = _list.get();
-    DungeonCompleteWindow::discard_children(list);
+    engine::free_all_children(list);
     if (list)
         for (std::size_t i = 0; i < _listings.size(); ++i) {
             const Value& listing = _listings[i];

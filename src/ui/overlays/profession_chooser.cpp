@@ -46,14 +46,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
-Label* text_line(Control* parent, const char* name, const engine::Color& colour, int size) {
-    auto* label = parent->add_new<Label>(name);
-    label->add_theme_color_override("font_color", colour);
-    label->add_theme_font_size_override("font_size", size);
-    label->set_mouse_filter(Control::MouseFilter::IGNORE);
-    return label;
-}
-
 Button* footer_button(Control* parent, const char* name) {
     auto* button = parent->add_new<Button>(name);
     WindowSkin::style_button(button);
@@ -136,7 +128,7 @@ void ProfessionChooser::_build() {
         button->set_custom_minimum_size({130.0f, 30.0f});
         button->pressed.connect(this, [this, id] { select_profession(id); });
     }
-    Label* description = text_line(column, "Description", WindowSkin::MUTED, 12);
+    Label* description = _text_line(column, "Description", WindowSkin::MUTED, 12);
     description->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     description->set_autowrap_mode(Label::AutowrapMode::WORD);
     description->set_max_lines_visible(2);
@@ -183,7 +175,7 @@ void ProfessionChooser::_build() {
     back->pressed.connect(this, [this] { _show_detail_page(false); });
     _page_details = detail_page->add_new<engine::VBoxContainer>("Details");
 
-    Label* status = text_line(column, "Status", WindowSkin::WARM, 12);
+    Label* status = _text_line(column, "Status", WindowSkin::WARM, 12);
     status->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
     status->set_autowrap_mode(Label::AutowrapMode::WORD);
     status->hide();

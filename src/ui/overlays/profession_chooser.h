@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
@@ -106,6 +107,9 @@ public:
     void _unhandled_input(engine::InputEvent& event) override;
 
 private:
+    // A label of one colour and size that lets the pointer through; `wrap` breaks it at words.
+    static engine::Label* _text_line(engine::Control* parent, const char* name, const engine::Color& colour, int size,
+                                     bool wrap = false);
     void _build();
     void _apply_texts();
     void _apply_layout();

@@ -88,7 +88,9 @@ void sort_lane(std::vector<Value>& nodes) {
     });
 }
 
-Label* text_line(Control* parent, const char* name, const engine::Color& colour, int size, bool wrap = false) {
+}  // namespace
+
+Label* ProfessionChooser::_text_line(Control* parent, const char* name, const engine::Color& colour, int size, bool wrap) {
     auto* label = parent->add_new<Label>(name);
     label->add_theme_color_override("font_color", colour);
     label->add_theme_font_size_override("font_size", size);
@@ -96,17 +98,6 @@ Label* text_line(Control* parent, const char* name, const engine::Color& colour,
     if (wrap) label->set_autowrap_mode(Label::AutowrapMode::WORD);
     return label;
 }
-
-// At once out of the container (it lays out only the new ones); freed when idle, so a
-// button may go while its own press is still running.
-void discard(Control* container) {
-    if (!container) return;
-    std::vector<engine::Node*> old;
-    for (const auto& child : container->children()) old.push_back(child.get());
-    engine::free_children_batch(container, old);
-}
-
-}  // namespace
 
 std::string ProfessionChooser::equipment_text(const Value& requirements) {
     if (requirements.is_object()) {
@@ -184,7 +175,7 @@ std::vector<std::string> ProfessionChooser::detail_lines(const Value& node) cons
 void ProfessionChooser::_render() {
     for (Control* container : {static_cast<Control*>(_branch_row.get()), static_cast<Control*>(_branch_buttons.get()),
                                static_cast<Control*>(_tree_page_body.get())})
-        discard(container);
+        engine::free_all_children(container);
     _pressed_node = nullptr;
     _details_panel.get()->hide();
     _show_detail_page(false);
@@ -192,8 +183,8 @@ void ProfessionChooser::_render() {
     Label* description = _description.get();
     const auto empty_state = [&](const char* key) {
         description->set_text(engine::tr(key));
-        text_line(_branch_row.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr(key));
-        text_line(_tree_page_body.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr(key));
+        _text_line(_branch_row.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr(key));
+        _text_line(_tree_page_body.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr(key));
     };
     if (profession.empty()) {
         empty_state("PROFESSION_CHOICE_SELECT_PROFESSION");
@@ -243,7 +234,7 @@ void ProfessionChooser::_render_compact(const Value& profession) {
         if (id == _selected_branch_id) selected = &branch;
     }
     if (!selected) {
-        text_line(_tree_page_body.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr("PROFESSION_CHOICE_NO_BRANCHES"));
+        _text_line(_tree_page_body.get(), "Empty", WindowSkin::MUTED, 13)->set_text(engine::tr("PROFESSION_CHOICE_NO_BRANCHES"));
         return;
     }
     std::unique_ptr<Control> column = _branch_column(*selected);
@@ -256,8 +247,8 @@ std::unique_ptr<Control> ProfessionChooser::_branch_column(const Value& branch) 
     panel->add_theme_stylebox_override("panel", WindowSkin::section());
     auto* column = panel->add_new<engine::VBoxContainer>("Column");
     const std::string id = val::get_string(branch, "id");
-    text_line(column, "Name", GOLD, 14)->set_text(engine::tr(val::get_string(branch, "display_name_key", id)));
-    Label* about = text_line(column, "Description", WindowSkin::MUTED, 11, true);
+    _text_line(column, "Name", GOLD, 14)->set_text(engine::tr(val::get_string(branch, "display_name_key", id)));
+    Label* about = _text_line(column, "Description", WindowSkin::MUTED, 11, true);
     about->set_text(engine::tr(val::get_string(branch, "description_key")));
     about->set_max_lines_visible(2);
     about->set_text_overrun_behavior(Label::OverrunBehavior::TRIM_ELLIPSIS);
@@ -277,10 +268,10 @@ std::unique_ptr<Control> ProfessionChooser::_branch_column(const Value& branch) 
         auto* box = lanes->add_new<engine::VBoxContainer>(name);
         box->set_h_size_flags(SIZE_EXPAND_FILL);
         box->add_theme_constant_override("separation", 0);
-        Label* title = text_line(box, "Title", WindowSkin::WARM, 12);
+        Label* title = _text_line(box, "Title", WindowSkin::WARM, 12);
         title->set_text(engine::tr(title_key));
         title->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-        if (nodes.empty()) text_line(box, "Empty", WindowSkin::MUTED, 11)->set_text(engine::tr("PROFESSION_CHOICE_NO_SKILLS"));
+        if (nodes.empty()) _text_line(box, "Empty", WindowSkin::MUTED, 11)->set_text(engine::tr("PROFESSION_CHOICE_NO_SKILLS"));
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (i > 0) {
                 auto* connector = box->add_new<engine::ColorRect>("Link_" + std::to_string(i), WindowSkin::BRONZE);
@@ -315,11 +306,11 @@ std::unique_ptr<Control> ProfessionChooser::_branch_column(const Value& branch) 
             texts->set_v_size_flags(SIZE_SHRINK_CENTER);
             texts->set_mouse_filter(MouseFilter::IGNORE);
             const std::string key = val::get_string(node, "display_name_key");
-            Label* name = text_line(texts, "Name", WindowSkin::BRIGHT_TEXT, 12);
+            Label* name = _text_line(texts, "Name", WindowSkin::BRIGHT_TEXT, 12);
             name->set_text(key.empty() ? val::get_string(node, "skill_id") : engine::tr(key));
             name->set_clip_text(true);
             name->set_text_overrun_behavior(Label::OverrunBehavior::TRIM_ELLIPSIS);
-            Label* tier = text_line(texts, "Tier", WindowSkin::MUTED, 10);
+            Label* tier = _text_line(texts, "Tier", WindowSkin::MUTED, 10);
             tier->set_text(filled("PROFESSION_CHOICE_TIER_SHORT", Value::array({whole(node, "tier")})));
             tier->set_clip_text(true);
             button->pressed.connect(this, [this, node, ref = engine::ObjectRef<Button>(button)] {
@@ -348,12 +339,12 @@ void ProfessionChooser::select_node(const Value& node) {
 
 void ProfessionChooser::_fill_details(engine::VBoxContainer* into, const Value& node) const {
     if (!into) return;
-    discard(into);
+    engine::free_all_children(into);
     const std::string key = val::get_string(node, "display_name_key");
-    text_line(into, "Name", GOLD, 14)->set_text(key.empty() ? val::get_string(node, "skill_id") : engine::tr(key));
+    _text_line(into, "Name", GOLD, 14)->set_text(key.empty() ? val::get_string(node, "skill_id") : engine::tr(key));
     const std::string about = val::get_string(node, "description_key");
-    text_line(into, "Description", WindowSkin::WARM, 12, true)->set_text(about.empty() ? "" : engine::tr(about));
-    text_line(into, "Lines", WindowSkin::MUTED, 11, true)->set_text(joined(detail_lines(node), "\n"));
+    _text_line(into, "Description", WindowSkin::WARM, 12, true)->set_text(about.empty() ? "" : engine::tr(about));
+    _text_line(into, "Lines", WindowSkin::MUTED, 11, true)->set_text(joined(detail_lines(node), "\n"));
 }
 
 void ProfessionChooser::_show_detail_page(bool detail) {

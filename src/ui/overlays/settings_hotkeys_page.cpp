@@ -114,9 +114,7 @@ void SettingsHotkeysPage::rebuild() {
     _rows = 0;
     Control* list = _list.get();
     if (!list) return;
-    std::vector<engine::Node*> old;
-    for (const auto& child : list->children()) old.push_back(child.get());
-    engine::free_children_batch(list, old);
+    engine::free_all_children(list);
     const Global* global = Global::get();
     const bool gm = global && global->is_gm;
     for (const Category& category : CATEGORIES) {
