@@ -520,7 +520,7 @@ private:
     std::optional<Messages> watch_answer(GameSession& session, const std::string& command, const engine::Value& data);
     [[nodiscard]] static bool is_watch_command(const std::string& command);
     void play_watches(std::int64_t now_ms);
-    engine::Value spectate_card(const GameSession& watcher);
+    engine::Value watch_card(const GameSession& watcher);
     engine::Value hotbar_of(std::int64_t character_id);
     Messages player_stats_reply(const CharacterRow& row);
     engine::Value staff_stats(const CharacterRow& row);

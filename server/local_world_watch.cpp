@@ -41,7 +41,7 @@ Value LocalWorld::hotbar_of(std::int64_t character_id) {
     return bar;
 }
 
-Value LocalWorld::spectate_card(const GameSession& watcher) {
+Value LocalWorld::watch_card(const GameSession& watcher) {
     if (watcher.watch.player == 0) return {{"id", watcher.watch.npc_id}, {"npc", true}, {"name", watcher.watch.npc}};
     const std::int64_t id = watcher.watch.player;
     const std::optional<WorldSim::PlayerState> s = _sim->player_state(id);
@@ -141,7 +141,7 @@ std::optional<LocalWorld::Messages> LocalWorld::watch_answer(GameSession& sessio
     note("gm_spectate id=" + std::to_string(session.selected) + " target=" +
          (next.player ? std::to_string(next.player) : next.npc));
     Messages out{{"gm_spectate", {{"active", true}, {"player_id", next.player}, {"npc", next.npc}, {"name", name}, {"reason", ""}}}};
-    if (Value card = spectate_card(session); !card.is_null()) out.emplace_back("gm_spectate_card", std::move(card));
+    if (Value card = watch_card(session); !card.is_null()) out.emplace_back("gm_spectate_card", std::move(card));
     return out;
 }
 
@@ -161,7 +161,7 @@ void LocalWorld::play_watches(std::int64_t now_ms) {
         }
         if (now_ms - watch.card_ms < CARD_EVERY_MS) continue;
         watch.card_ms = now_ms;
-        if (Value card = spectate_card(session); !card.is_null()) send_game(session, {{"gm_spectate_card", std::move(card)}});
+        if (Value card = watch_card(session); !card.is_null()) send_game(session, {{"gm_spectate_card", std::move(card)}});
     }
 }
 

@@ -96,7 +96,7 @@ void GmShowcase::perf_stop(GameRoot& root) {
     if (GmAdminPanel* window = panel(root)) window->perf_tab()->stop_button()->pressed.emit();
 }
 
-void GmShowcase::spectate_tab(GameRoot& root) {
+void GmShowcase::watch_tab(GameRoot& root) {
     if (GmAdminPanel* window = panel(root)) window->tabs()->set_current_tab(GmAdminPanel::TAB_SPECTATE);
 }
 

@@ -382,7 +382,7 @@ constexpr RootCall ROOT_CALLS[] = {
     {"gm_event_plan_waves", [](GameRoot& root) { GmEventShowcase::plan_three_waves(root); }},
     {"gm_event_plan_quietly", [](GameRoot& root) { GmEventShowcase::plan_quietly(root); }},
     {"gm_event_start", [](GameRoot& root) { GmEventShowcase::start_plan(root); }},
-    {"gm_watch_tab", [](GameRoot& root) { GmShowcase::spectate_tab(root); }},
+    {"gm_watch_tab", [](GameRoot& root) { GmShowcase::watch_tab(root); }},
     {"gm_watch_lyra", [](GameRoot& root) { GmShowcase::watch_lyra(root); }},
     {"gm_close", [](GameRoot& root) { GmShowcase::close_window(root); }},
     {"gm_console_open",

@@ -1,6 +1,6 @@
 #pragma once
 // What the game scene's root needs of the HUD (scene scenes/ui/HUD, group "hud"):
-// its Control, where the spectate and event overlays go; its minimap, when it has
+// its Control, where the watch and event overlays go; its minimap, when it has
 // one; the location banner; the receivers of the zone and combat state; the game
 // log; the action points steps cost; and the status panel's request for the
 // outfit editor.

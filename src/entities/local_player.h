@@ -10,7 +10,7 @@
 // scene's managers set it up, freeze it, relocate it and reset it on a map change.
 //
 // Control is allowed only while no block reason is set ("chat", "hotkey",
-// "pause", "spectate", "busy", ...): each blocker sets and lifts its own.
+// "pause", "watch", "busy", ...): each blocker sets and lifts its own.
 //
 // Implemented in local_player.cpp (entry points, frame, collision query),
 // local_player_steps.cpp (dispatch, sending, probes, timeout, the shown step),

@@ -245,7 +245,7 @@ void GameRoot::_construct() {
     _camera = camera;
 
     if (HudLinks* hud = dynamic_cast<HudLinks*>(_hud.get()); hud && hud->control()) {
-        hud->control()->add_child(interface_scene("scenes/ui/SpectateOverlay", "SpectateOverlay"));
+        hud->control()->add_child(interface_scene("scenes/ui/WatchOverlay", "WatchOverlay"));
         hud->control()->add_child(interface_scene("scenes/ui/GMEventOverlay", "GMEventOverlay"));
     }
     get_node("World/Entities")->add_child(interface_scene("scenes/ui/GMEventGhosts", "GMEventGhosts"));

@@ -13,7 +13,7 @@
 #include "src/ui/overlays/pause_menu.h"
 #include "src/ui/hud/scoreboard.h"
 #include "src/ui/overlays/settings_menu.h"
-#include "src/ui/overlays/spectate_overlay.h"
+#include "src/ui/overlays/watch_overlay.h"
 #include "src/ui/overlays/interactive_object_tooltip.h"
 #include "src/ui/overlays/npc_dialog.h"
 #include "src/ui/overlays/outfit_panel.h"
@@ -34,7 +34,7 @@ void register_game_interface_scenes(engine::SceneTree& tree) {
     add<PauseMenu>(tree, PauseMenuLinks::SCENE);
     add<SettingsMenu>(tree, SettingsMenu::SCENE);
     add<Scoreboard>(tree, ScoreboardLinks::SCENE);
-    add<SpectateOverlay>(tree, SpectateOverlay::SCENE);
+    add<WatchOverlay>(tree, WatchOverlay::SCENE);
     add<GMEventOverlay>(tree, GMEventOverlay::SCENE);
     add<GMEventGhosts>(tree, GMEventGhosts::SCENE);
     add<NPCDialog>(tree, NPCDialogView::SCENE);

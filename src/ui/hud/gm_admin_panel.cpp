@@ -44,7 +44,7 @@ namespace {
 
 constexpr std::array<const char*, 9> PAGE_NODES = {"TimeSection",     "StatsSection",      "ItemsSection",
                                                    "TeleportSection", "ModerationSection", "PerfSection",
-                                                   "MonstersSection", "SpectateSection",   "EventSection"};
+                                                   "MonstersSection", "WatchSection",      "EventSection"};
 
 engine::SpinBox* spin(engine::Control& parent, const char* name, double lo, double hi, double step) {
     auto* field = parent.add_new<engine::SpinBox>(name);

@@ -9,7 +9,7 @@
 //     Column: TitleBarGroup/TitleBar,
 //             ContentContainer: GodModeCheck, Tabs (TimeSection, StatsSection, ItemsSection,
 //                               TeleportSection, ModerationSection, PerfSection,
-//                               MonstersSection, SpectateSection, EventSection)
+//                               MonstersSection, WatchSection, EventSection)
 //     ModerationConfirm
 
 #include <array>

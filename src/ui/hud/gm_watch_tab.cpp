@@ -15,7 +15,7 @@
 #include "src/core/global.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/profession_catalog.h"
-#include "src/ui/overlays/spectate_overlay.h"
+#include "src/ui/overlays/watch_overlay.h"
 
 namespace game {
 
@@ -47,7 +47,7 @@ std::string profession_name(const std::string& id) {
 
 }  // namespace
 
-GmWatchTab::GmWatchTab(GmSend send) : engine::VBoxContainer("SpectateSection"), _send(std::move(send)) {
+GmWatchTab::GmWatchTab(GmSend send) : engine::VBoxContainer("WatchSection"), _send(std::move(send)) {
     auto* kinds = add_new<engine::HBoxContainer>("KindRow");
     _players_button = kinds->add_new<engine::Button>("PlayersButton");
     _npcs_button = kinds->add_new<engine::Button>("NpcsButton");
@@ -87,7 +87,7 @@ void GmWatchTab::_ready() {
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get()) {
         ws->gm_online_list.connect(this, [this](const Value& players) { set_players(players); });
         ws->gm_npc_list.connect(this, [this](const Value& npcs) { set_npcs(npcs); });
-        ws->gm_spectate_changed.connect(this, [this](const Value& state) { on_spectate(state); });
+        ws->gm_spectate_changed.connect(this, [this](const Value& state) { on_watch_state(state); });
     }
     if (Global* global = Global::get()) global->language_changed.connect(this, [this](const std::string&) { apply_texts(); });
 }
@@ -99,7 +99,7 @@ void GmWatchTab::apply_texts() {
     _watch->set_text(engine::tr("GM_SPECTATE_WATCH"));
     _stop->set_text(engine::tr("GM_SPECTATE_STOP"));
     _refresh->set_text(engine::tr("GM_SPECTATE_REFRESH"));
-    if (!_last_refusal.empty()) _result->set_text(engine::tr(SpectateOverlay::reason_key(_last_refusal)));
+    if (!_last_refusal.empty()) _result->set_text(engine::tr(WatchOverlay::reason_key(_last_refusal)));
     rebuild();
 }
 
@@ -202,11 +202,11 @@ void GmWatchTab::stop() { _send("spectate_stop", Value::object()); }
 
 void GmWatchTab::refresh() { _request_list(); }
 
-void GmWatchTab::on_spectate(const Value& state) {
+void GmWatchTab::on_watch_state(const Value& state) {
     const std::string reason = val::get_string(state, "reason");
-    if (SpectateOverlay::is_refusal(reason)) {
+    if (WatchOverlay::is_refusal(reason)) {
         _last_refusal = reason;
-        _result->set_text(engine::tr(SpectateOverlay::reason_key(reason)));
+        _result->set_text(engine::tr(WatchOverlay::reason_key(reason)));
         _result->add_theme_color_override("font_color", gm_text::ERROR_COLOR);
         return;
     }

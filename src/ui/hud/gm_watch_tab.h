@@ -1,10 +1,10 @@
 #pragma once
-// The staff window's watching tab (SpectateSection): the players online or the world's NPCs
+// The staff window's watching tab (WatchSection): the players online or the world's NPCs
 // as the server lists them, filtered by a search over each row's whole text and tags, one
 // chosen and watched, watching stopped. The players' list is asked for again every
 // REFRESH_SEC while the tab shows them. Refusals land in the result line; the tab follows
 // the server's `gm_spectate` for its watched tag and buttons.
-//   SpectateSection
+//   WatchSection
 //     KindRow: PlayersButton, NpcsButton
 //     SearchEdit, PlayerList
 //     ButtonRow: WatchButton, StopButton, RefreshButton
@@ -37,7 +37,7 @@ public:
     void show_kind(Kind kind);
     void set_players(const engine::Value& players);
     void set_npcs(const engine::Value& npcs);
-    void on_spectate(const engine::Value& state);
+    void on_watch_state(const engine::Value& state);
     void rebuild();
     void watch();
     void stop();

@@ -3,7 +3,7 @@
 // at every call (the scene's root, its entity registries and world overlay, the HUD), so
 // nothing it holds outlives the scene.
 
-#include "src/ui/overlays/spectate_scene.h"
+#include "src/ui/overlays/watch_scene.h"
 
 namespace engine {
 class Node;
@@ -11,7 +11,7 @@ class Node;
 
 namespace game {
 
-class WatchGameScene : public SpectateScene {
+class WatchGameScene : public WatchScene {
 public:
     explicit WatchGameScene(const engine::Node& overlay) : _overlay(overlay) {}
 

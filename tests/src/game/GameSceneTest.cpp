@@ -64,7 +64,7 @@ TEST_F(GameScene, BuildsItsManagersInOrderTakesTheCharacterAndConnectsTheChat) {
     // The death screen exists from the start, under UI, and is the root's.
     ASSERT_NE(scene->death_screen.get(), nullptr);
     EXPECT_EQ(scene->death_screen->get_parent(), scene->get_node("UI"));
-    EXPECT_EQ(scene->get_node("UI/HUD/Control/SpectateOverlay")->get_name(), "SpectateOverlay");
+    EXPECT_EQ(scene->get_node("UI/HUD/Control/WatchOverlay")->get_name(), "WatchOverlay");
     EXPECT_NE(scene->get_node("UI/HUD/Control/GMEventOverlay"), nullptr);
     EXPECT_NE(scene->get_node("World/Entities/GMEventGhosts"), nullptr);
     EXPECT_EQ(scene->minimap(), scene->get_node("UI/HUD/Control/Minimap"));

@@ -1,4 +1,4 @@
-// The staff window's spectate tab on a manual clock, its commands caught: row texts with
+// The staff window's watching tab on a manual clock, its commands caught: row texts with
 // their tags in order, the search over tags, the enable rules of Watch and Stop, the
 // refusal line, and the 3-second refresh of the players list only while players show.
 
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(GmWatchTabTest, RowsCarryTheirTagsInOrderAndTheSearchFindsThem) {
     tab->set_players(Value::array({player(7, "Seven", true, true), player(9, "Nine")}));
-    tab->on_spectate({{"active", true}, {"player_id", 7}, {"npc", ""}, {"name", "Seven"}, {"reason", ""}});
+    tab->on_watch_state({{"active", true}, {"player_id", 7}, {"npc", ""}, {"name", "Seven"}, {"reason", ""}});
     const std::vector<std::string> listed = rows();
     ASSERT_EQ(listed.size(), 2u);
     const std::string tags = "  [" + engine::tr("GM_SPECTATE_TAG_COMBAT") + ", " + engine::tr("GM_SPECTATE_TAG_DEAD") + ", " +
@@ -86,14 +86,14 @@ TEST_F(GmWatchTabTest, WatchIsForASelectionNotWatchedAndStopForAWatch) {
     tab->watch_button()->pressed.emit();
     ASSERT_EQ(count("spectate_start"), 1);
     EXPECT_EQ(val::get_int(sent.back().second, "player_id"), 7);
-    tab->on_spectate({{"active", true}, {"player_id", 7}, {"npc", ""}, {"name", "Seven"}, {"reason", ""}});
+    tab->on_watch_state({{"active", true}, {"player_id", 7}, {"npc", ""}, {"name", "Seven"}, {"reason", ""}});
     EXPECT_TRUE(tab->watch_button()->is_disabled()) << "the row already watched";
     EXPECT_FALSE(tab->stop_button()->is_disabled());
     // A refusal shows in red and changes nothing else.
-    tab->on_spectate({{"active", false}, {"reason", "offline"}});
+    tab->on_watch_state({{"active", false}, {"reason", "offline"}});
     EXPECT_EQ(tab->result_label()->get_text(), engine::tr("GM_SPECTATE_REASON_OFFLINE"));
     EXPECT_EQ(tab->watched_id(), "7");
-    tab->on_spectate({{"active", false}, {"reason", "stopped"}});
+    tab->on_watch_state({{"active", false}, {"reason", "stopped"}});
     EXPECT_TRUE(tab->watched_id().empty());
     EXPECT_TRUE(tab->result_label()->get_text().empty());
     EXPECT_TRUE(tab->stop_button()->is_disabled());
