@@ -1,6 +1,7 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/aoe_render_probe.h"
+#include "tools/dev/atmosphere_performance.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
@@ -8,6 +9,7 @@
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
+#include "tools/dev/quelmark_world_performance.h"
 #include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
@@ -45,6 +47,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
+    registry.add(std::string(QuelmarkWorldPerformance::NAME), [] { return std::make_unique<QuelmarkWorldPerformance>(); });
+    registry.add(std::string(AtmospherePerformance::NAME), [] { return std::make_unique<AtmospherePerformance>(); });
     return registry;
 }
 
