@@ -79,6 +79,10 @@ public:
                                                const std::vector<double>& frame_ms,
                                                const std::vector<double>& draw_calls, int lights, int chunks);
 
+    AtmospherePerformance() = default;
+    // A run at its own pace (the benchmark programs settle and sample as the full run does).
+    explicit AtmospherePerformance(Pace pace) : _pace(pace) {}
+
     [[nodiscard]] int run(ToolRun& run) override;
 
 protected:
