@@ -1,7 +1,7 @@
 // The two measuring tools run by the client off-screen, briefly: the walking benchmark on one
 // place of the main world in its short mode, the atmosphere benchmark on one place; their
-// reports, pictures and refusals. Under the software rasteriser the tests run on, the
-// reports name it and mark what it cannot measure.
+// reports, pictures and refusals. Under a software rasteriser the reports name it and mark
+// what it cannot measure.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,22 +16,18 @@
 #include "engine/io/Json.h"
 #include "engine/io/Sha256.h"
 #include "tests/tools/dev/review_tool_run.h"
+#include "tools/dev/measuring_setup.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
+using reviewrun::read_text;
 using reviewrun::run_tool;
 using reviewrun::ScratchDir;
 
 const fs::path SHIPPED_DESIGN = fs::path(SOURCE_ROOT) / "tools" / "dev" / "designs" / "quelmark-world.json";
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> keys_of(const Value& record) {
     std::vector<std::string> keys;
@@ -67,8 +62,11 @@ TEST(MeasuringToolRunsTest, TheWalkFilteredToSelMeasuresSelvenStandingAndWalking
     EXPECT_EQ((*report)["map_id"], 8);
     EXPECT_EQ((*report)["manifest_sha256"], engine::Sha256::hex_of_file(SHIPPED_DESIGN));
     EXPECT_EQ((*report)["viewport"], Value::array({1920, 1080}));
-    EXPECT_EQ((*report)["renderer"].get<std::string>().find("llvmpipe"), 0u) << "the GL renderer string";
+    const std::string renderer = (*report)["renderer"].get<std::string>();
+    EXPECT_FALSE(renderer.empty());
+    EXPECT_NE(renderer, "recording") << "the GL renderer string";
     EXPECT_EQ((*report)["vsync"], "not measured") << "no window, no vertical sync to switch";
+    const char* gpu_timing = tools::RendererFacts::is_software(renderer) ? "software" : "gpu";
 
     const Value& cases = (*report)["cases"];
     ASSERT_EQ(cases.size(), 6u);
@@ -92,7 +90,7 @@ TEST(MeasuringToolRunsTest, TheWalkFilteredToSelMeasuresSelvenStandingAndWalking
         }
         EXPECT_GT(c["loaded_scenes"].get<int>(), 0);
         EXPECT_GT(c["samples"].get<int>(), 0);
-        EXPECT_EQ(c["render_gpu_timing"], "software");
+        EXPECT_EQ(c["render_gpu_timing"], gpu_timing);
         EXPECT_TRUE(c["frame_interval_ms"].contains("p95"));
         if (c["mode"] == "standing") {
             EXPECT_EQ(c["movement_hook_calls"], 0) << "no hooks after the warm-up while standing";
@@ -155,7 +153,7 @@ TEST(MeasuringToolRunsTest, TheAtmosphereRunOnOnePlaceMeasuresSixModesAtTwoHours
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(read_text(out / "metrics.json").rfind("{\n  \"cases\": [", 0), 0u) << "two-blank indent, the cases first";
     EXPECT_EQ((*report)["viewport"], Value::array({1440, 960}));
-    EXPECT_EQ((*report)["renderer"].get<std::string>().find("llvmpipe"), 0u);
+    EXPECT_NE((*report)["renderer"], "recording");
     const Value& cases = (*report)["cases"];
     ASSERT_EQ(cases.size(), 12u);
     const char* modes[] = {"all", "no_shadows", "no_atmosphere", "no_lights", "base", "all_repeat"};

@@ -27,6 +27,9 @@ struct RunOptions {
 [[nodiscard]] ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args,
                                   const std::filesystem::path& user_dir, const RunOptions& options = {});
 
+// The whole file as text; empty when it cannot be read.
+[[nodiscard]] std::string read_text(const std::filesystem::path& file);
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class ScratchDir {
 public:
