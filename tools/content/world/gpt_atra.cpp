@@ -127,6 +127,8 @@ struct Lowlands {
         housing(70, 148, 116, 190, 13);  // south-west quarter
         housing(142, 56, 184, 110, 14);  // north-east quarter
         housing(68, 56, 112, 80, 15);    // north-west quarter
+        housing(70, 106, 100, 146, 16);  // west of the plaza
+        housing(160, 112, 184, 146, 17); // east of the plaza
         // The wall, two cells thick, with towers at the corners and a gate on each side.
         for (int y = CITY_Y0; y < CITY_Y1; ++y) {
             for (int x = CITY_X0; x < CITY_X1; ++x) {
@@ -215,6 +217,29 @@ struct Lowlands {
         // The bell tower rises two floors above the nave's head.
         for (int z = 1; z <= 2; ++z) fill(b, z, cx - 2, cy - 15, cx + 3, cy - 10, z == 2 ? Terrain::ROOF : Terrain::WALL);
         fill(b, 0, cx - 2, cy - 15, cx + 3, cy - 12, Terrain::WALL);
+        // The crossing tower, a red spire over the slate.
+        fill(b, 2, cx - 2, cy - 5, cx + 3, cy, Terrain::ROOF);
+        // A path round the walls, the churchyard's graves west and east of the nave.
+        for (int y = cy - 14; y <= cy + 12; ++y)
+            for (int x = cx - 16; x <= cx + 16; ++x) {
+                const bool ring = x == cx - 16 || x == cx + 16 || y == cy - 14 || (y == cy + 12 && std::abs(x - cx) > 12);
+                if (ring) ground(x, y, Terrain::PATH);
+            }
+        for (int y = cy + 2; y <= cy + 9; y += 3)
+            for (int x = cx - 14; x <= cx - 8; x += 2) b.tile(G, 0, x, y, TerrainTiles::tile(Terrain::DARK_WALL));
+        // The cloister east of the nave: a roofed walk round a garden with a well.
+        for (int y = cy + 1; y <= cy + 11; ++y)
+            for (int x = cx + 6; x <= cx + 15; ++x) {
+                const bool wall = x == cx + 15 || y == cy + 1 || y == cy + 11;
+                const bool walk = x <= cx + 7 || x >= cx + 14 || y <= cy + 2 || y >= cy + 10;
+                if (walk) {
+                    b.tile(G, 0, x, y, TerrainTiles::tile(wall ? Terrain::BRICK : Terrain::PLANKS));
+                    b.tile(G, 1, x, y, TerrainTiles::tile(Terrain::ROOF_SLATE));
+                } else {
+                    ground(x, y, (x + y) % 4 == 0 ? Terrain::FLOWERS : Terrain::GRASS, 55);
+                }
+            }
+        ground(cx + 10, cy + 6, Terrain::WATER);
         for (int x = cx - 10; x <= cx + 10; x += 5) lamp(x, cy + 14), lamp(x, cy + 20);
         for (int y = cy - 12; y <= cy + 11; y += 4) lamp(cx - 8, y), lamp(cx + 8, y);
         for (int y = cy - 16; y < cy + 22; ++y)
@@ -293,14 +318,20 @@ struct Lowlands {
                 const double n = value_noise(seed + 36, x, y, 8);
                 if (n > 0.66) ground(x, y, Terrain::TALL_GRASS, 37);
                 else if (n < 0.22) ground(x, y, Terrain::DIRT, 38);
-                if (value_noise(seed + 39, x, y, 5) > 0.84) b.tile(G, 0, x, y, TerrainTiles::tile(Terrain::WALL));
-                if (value_noise(seed + 40, x, y, 9) > 0.45) b.fog(0, x, y, 40 + static_cast<int>(n * 30));
+                if (hash01(seed + 39, x / 2, y / 2) < 0.025) ground(x, y, Terrain::STONE, 56);  // stony patches
+                if (value_noise(seed + 40, x, y, 9) > 0.5) b.fog(0, x, y, 30 + static_cast<int>(n * 30));
                 b.weather(0, x, y, 1);
                 b.zone(0, x, y, "LOCATION_ATRA_HUNTING", "LOCATION_ATRA_HUNTING_DESC");
                 if (x % 5 == 0 && y % 5 == 0 && hash01(seed + 41, x, y) < 0.4 && is(x, y, "grass"))
                     b.object(0, x, y, hash01(seed + 42, x, y) < 0.5 ? PINE : BUSH);
             }
         }
+        // A pond where the game drinks, and hunters' hides of planks round it.
+        for (int y = 108; y < 122; ++y)
+            for (int x = 196; x < 214; ++x)
+                if (std::hypot((x - 204.5) / 1.4, y - 114.5) < 5 + value_noise(seed + 57, x, y, 3)) ground(x, y, Terrain::WATER);
+        for (const auto& [hx, hy] : {std::pair{194, 110}, std::pair{214, 116}, std::pair{226, 140}, std::pair{198, 138}})
+            fill(b, 0, hx, hy, hx + 2, hy + 2, Terrain::PLANKS);
         fill(b, 0, 210, 126, 220, 134, Terrain::DIRT, seed + 43);
         house(212, 127, 218, 131, 0, 1);
         b.object(0, 215, 133, CAMPFIRE);
