@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
@@ -27,7 +26,9 @@ using game::ChunkCoord;
 
 namespace {
 
-std::string pair_text(Vector2i v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string pair_text(Vector2i v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+}
 
 }  // namespace
 
@@ -131,7 +132,8 @@ void MapReviewCapture::_build_authored_map(const std::string& folder) {
                     " chunks=" + std::to_string(map->loaded_chunk_scenes.size()));
 }
 
-void MapReviewCapture::_after_streaming(std::uint64_t started_usec, const std::string& what, std::function<void()> then) {
+void MapReviewCapture::_after_streaming(std::uint64_t started_usec, const std::string& what,
+                                        std::function<void()> then) {
     game::GameMap* map = _map.get();
     const game::MapAtmosphere* atmosphere = map ? map->atmosphere() : nullptr;
     const bool busy = map && (map->streaming_backlog() > 0 || (atmosphere && atmosphere->is_rebuild_pending()));
@@ -139,7 +141,9 @@ void MapReviewCapture::_after_streaming(std::uint64_t started_usec, const std::s
     if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
         return _fail("The map was still streaming after 30 s: " + what);
     _wait_frames(1);
-    _then([this, started_usec, what, then = std::move(then)]() mutable { _after_streaming(started_usec, what, std::move(then)); });
+    _then([this, started_usec, what, then = std::move(then)]() mutable {
+        _after_streaming(started_usec, what, std::move(then));
+    });
 }
 
 void MapReviewCapture::_start_view(std::size_t index) {

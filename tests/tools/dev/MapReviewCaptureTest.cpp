@@ -30,14 +30,18 @@ std::string read_text(const fs::path& file) {
 }
 
 TEST(MapReviewCaptureTest, ManifestListsTheViewsWithSortedKeysAndPairsAsText) {
-    const std::string text = MapReviewCapture::manifest_text(MapReviewCapture::manifest(MapReviewCapture::views(), 212));
-    ASSERT_EQ(text.rfind("{\n  \"loaded_chunks\": 212,\n  \"map\": \"gpt-atra\",\n  \"views\": [\n    {\n      \"focus\": \"(128, 124)\"", 0), 0u)
+    const std::string text =
+        MapReviewCapture::manifest_text(MapReviewCapture::manifest(MapReviewCapture::views(), 212));
+    ASSERT_EQ(text.rfind("{\n  \"loaded_chunks\": 212,\n  \"map\": \"gpt-atra\",\n  \"views\": [\n    {\n      "
+                         "\"focus\": \"(128, 124)\"",
+                         0),
+              0u)
         << text;
     const auto manifest = engine::Json::parse(text);
     ASSERT_TRUE(manifest.has_value());
     const auto& views = (*manifest)["views"];
     ASSERT_EQ(views.size(), 10u);
-    const char* names[] = {"plaza-day", "city-overview", "plaza-night", "cathedral", "farms",
+    const char* names[] = {"plaza-day", "city-overview", "plaza-night", "cathedral",        "farms",
                            "village",   "mountains",     "hunting",     "hunting-dawn-fog", "overview"};
     for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]["name"], names[i]);
     EXPECT_FALSE(views[0].contains("size")) << "the default size is not written";
@@ -56,7 +60,7 @@ TEST(MapReviewCaptureTest, AViewShowsOnlyTheChunksItsRectangleOverlaps) {
     EXPECT_TRUE(MapReviewCapture::view_shows_chunk(plaza, 4, 3));       // the focus cell's own chunk
     EXPECT_TRUE(MapReviewCapture::view_shows_chunk(plaza, 3, 3));       // x 109.3 reaches into chunk 3
     EXPECT_FALSE(MapReviewCapture::view_shows_chunk(plaza, 2, 3));
-    EXPECT_FALSE(MapReviewCapture::view_shows_chunk(plaza, 4, 5));      // y 138.9 stops short of 160
+    EXPECT_FALSE(MapReviewCapture::view_shows_chunk(plaza, 4, 5));  // y 138.9 stops short of 160
     MapReviewCapture::View edge = plaza;
     edge.focus = {-1, -1};
     edge.zoom = 1.0;
@@ -100,7 +104,9 @@ TEST(MapReviewCaptureTest, ARunWithoutAnyRendererIsRefusedBeforeWriting) {
     EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
-void root_without_map(const fs::path& root) { reviewrun::link_project_root(root, "gpt-atra"); }
+void root_without_map(const fs::path& root) {
+    reviewrun::link_project_root(root, "gpt-atra");
+}
 
 TEST(MapReviewCaptureTest, AMissingMapFolderFailsInsteadOfPicturingNothing) {
     const ScratchDir dir("map-review-nomap");
@@ -109,7 +115,8 @@ TEST(MapReviewCaptureTest, AMissingMapFolderFailsInsteadOfPicturingNothing) {
     options.data_root = dir.path() / "root";
     const auto result = run_tool("map_review_capture", {(dir.path() / "out").string()}, dir.path() / "user", options);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("MAP_REVIEW FAIL: No packaged map folder data/maps/gpt-atra"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("MAP_REVIEW FAIL: No packaged map folder data/maps/gpt-atra"), std::string::npos)
+        << result.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
@@ -125,7 +132,8 @@ TEST(MapReviewCaptureTest, AViewOverNoBuiltChunkFailsTheRun) {
     options.data_root = root;
     const auto result = run_tool("map_review_capture", {(dir.path() / "out").string()}, dir.path() / "user", options);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("MAP_REVIEW FAIL: No chunk of the map was built under the view plaza-day"), std::string::npos)
+    EXPECT_NE(result.err.find("MAP_REVIEW FAIL: No chunk of the map was built under the view plaza-day"),
+              std::string::npos)
         << result.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out" / "plaza-day.png"));
     EXPECT_FALSE(fs::exists(dir.path() / "out" / "capture-views.json"));
@@ -142,8 +150,8 @@ TEST(MapReviewCaptureTest, TenViewsArePicturedAtTheirSizesWithTheManifest) {
         << result.out;
 
     const std::string text = read_text(out / "capture-views.json");
-    EXPECT_EQ(text, MapReviewCapture::manifest_text(MapReviewCapture::manifest(MapReviewCapture::views(),
-                                                                               static_cast<int>(index.size()))));
+    EXPECT_EQ(text, MapReviewCapture::manifest_text(
+                        MapReviewCapture::manifest(MapReviewCapture::views(), static_cast<int>(index.size()))));
     for (const MapReviewCapture::View& view : MapReviewCapture::views()) {
         SCOPED_TRACE(view.name);
         const engine::Vector2i size = view.size.value_or(MapReviewCapture::DEFAULT_SIZE);

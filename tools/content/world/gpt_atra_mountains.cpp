@@ -55,7 +55,8 @@ struct Mountains {
     [[nodiscard]] int depth(int level, int x, int y) const {
         if (!inside(level, x, y)) return 0;
         for (int d = 1; d <= 2; ++d)
-            if (!inside(level, x + d, y) || !inside(level, x - d, y) || !inside(level, x, y + d) || !inside(level, x, y - d))
+            if (!inside(level, x + d, y) || !inside(level, x - d, y) || !inside(level, x, y + d) ||
+                !inside(level, x, y - d))
                 return d;
         return 3;
     }
@@ -104,10 +105,13 @@ struct Mountains {
                 if (!mountain(x, y) || is_category(b, 0, x, y, "water") || is_category(b, 0, x, y, "sand")) continue;
                 const double n = value_noise(seed + 62, x, y, 8);
                 put(0, x, y, n > 0.55 ? Terrain::STONE : (n < 0.25 ? Terrain::DIRT : Terrain::GRASS), 63);
-                const bool near = inside(0, x, y) || std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34 || in_town(x, y, 1.12);
+                const bool near =
+                    inside(0, x, y) || std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34 || in_town(x, y, 1.12);
                 const double crag = value_noise(seed + 64, x, y, 4);
-                if (!near && crag > 0.66) put(0, x, y, crag > 0.8 ? Terrain::DARK_WALL : Terrain::WALL);
-                else if (!near && crag < 0.12 && hash01(seed + 65, x, y) < 0.3) b.object(0, x, y, PINE);
+                if (!near && crag > 0.66)
+                    put(0, x, y, crag > 0.8 ? Terrain::DARK_WALL : Terrain::WALL);
+                else if (!near && crag < 0.12 && hash01(seed + 65, x, y) < 0.3)
+                    b.object(0, x, y, PINE);
                 b.weather(0, x, y, n > 0.5 ? 2 : 1);
                 b.zone(0, x, y, "LOCATION_ATRA_MOUNTAINS", "LOCATION_ATRA_MOUNTAINS_DESC");
             }
@@ -121,8 +125,11 @@ struct Mountains {
             for (int x = DWARF_X0; x < DWARF_X1; ++x) {
                 if (inside(0, x, y)) {
                     const bool gate = (std::abs(x - 222) <= 2 && y > 60) || (std::abs(y - 46) <= 2 && x < 222);
-                    if (rim(0, x, y) && !gate) put(0, x, y, Terrain::DARK_WALL);
-                    else put(0, x, y, std::abs(x - 222) <= 2 || std::abs(y - 46) <= 2 ? Terrain::COBBLE : Terrain::STONE, 65);
+                    if (rim(0, x, y) && !gate)
+                        put(0, x, y, Terrain::DARK_WALL);
+                    else
+                        put(0, x, y, std::abs(x - 222) <= 2 || std::abs(y - 46) <= 2 ? Terrain::COBBLE : Terrain::STONE,
+                            65);
                     b.zone(0, x, y, "LOCATION_ATRA_DWARF_CITY", "LOCATION_ATRA_DWARF_CITY_DESC");
                 }
                 for (int z = 1; z <= 3; ++z) {
@@ -134,7 +141,8 @@ struct Mountains {
                         put(z, x, y, face ? Terrain::DARK_WALL : Terrain::WALL);
                     } else {
                         const double n = value_noise(seed + 66 + static_cast<std::uint32_t>(z), x, y, 6);
-                        const Terrain ground = n > 0.72 && z < 3 ? Terrain::GRASS : (n < 0.22 ? Terrain::DIRT : Terrain::STONE);
+                        const Terrain ground =
+                            n > 0.72 && z < 3 ? Terrain::GRASS : (n < 0.22 ? Terrain::DIRT : Terrain::STONE);
                         put(z, x, y, ground, 67 + static_cast<std::uint32_t>(z));
                     }
                     b.weather(z, x, y, 2);
@@ -205,8 +213,10 @@ struct Mountains {
             for (int x = DEEP_X0; x < DEEP_X1 + 4; ++x) {
                 if (!in_town(x, y)) continue;
                 const bool gate = std::abs(x - 316) <= 2 && y > 70;
-                if (!in_town(x, y, 0.94) && !gate) put(0, x, y, Terrain::DARK_WALL);
-                else put(0, x, y, value_noise(seed + 70, x, y, 6) > 0.6 ? Terrain::COBBLE : Terrain::STONE, 71);
+                if (!in_town(x, y, 0.94) && !gate)
+                    put(0, x, y, Terrain::DARK_WALL);
+                else
+                    put(0, x, y, value_noise(seed + 70, x, y, 6) > 0.6 ? Terrain::COBBLE : Terrain::STONE, 71);
                 b.zone(0, x, y, "LOCATION_ATRA_DEEP_TOWN", "LOCATION_ATRA_DEEP_TOWN_DESC");
             }
         for (int y = 44; y < 80; ++y)
@@ -237,7 +247,8 @@ struct Mountains {
         for (const auto& h : huts) hut(h[0], h[1], h[0] + 7, h[1] + 5, h[2]);
         // The ways down.
         fill(b, 0, MINES_GATE_X - 2, MINES_GATE_Y - 2, MINES_GATE_X + 3, MINES_GATE_Y + 3, Terrain::STONE, seed);
-        fill(b, 0, CISTERN_GATE_X - 2, CISTERN_GATE_Y - 2, CISTERN_GATE_X + 3, CISTERN_GATE_Y + 3, Terrain::STONE, seed);
+        fill(b, 0, CISTERN_GATE_X - 2, CISTERN_GATE_Y - 2, CISTERN_GATE_X + 3, CISTERN_GATE_Y + 3, Terrain::STONE,
+             seed);
         stairs(b, 0, MINES_GATE_X, MINES_GATE_Y, -1);
         stairs(b, 0, CISTERN_GATE_X, CISTERN_GATE_Y, -1);
         b.tile(LAMPS, 0, MINES_GATE_X + 2, MINES_GATE_Y, LAMP);
@@ -259,7 +270,8 @@ struct Mountains {
             for (int x = MINES_X - 12; x <= MINES_X + 12; ++x) {
                 const double r = std::hypot((x - MINES_X) / 11.0, (y - MINES_Y + 3) / 11.0);
                 if (r > 1.0 - 0.3 * value_noise(seed + 80, x, y, 4)) continue;
-                dig(-1, x, y, hash01(seed + 81, x, y) < 0.04 ? Terrain::CRYSTAL : Terrain::STONE, 82, "LOCATION_ATRA_MINES");
+                dig(-1, x, y, hash01(seed + 81, x, y) < 0.04 ? Terrain::CRYSTAL : Terrain::STONE, 82,
+                    "LOCATION_ATRA_MINES");
             }
         for (int x = MINES_X - 6; x <= MINES_X + 6; ++x) put(-1, x, MINES_Y, Terrain::PLANKS);  // the cart track
         for (int y = MINES_GATE_Y; y >= MINES_Y; --y) put(-1, MINES_GATE_X, y, Terrain::STONE);
@@ -285,13 +297,16 @@ struct Mountains {
         // The crypt: tombs in rows either side of its aisle.
         for (int y = CRYPT_Y - 7; y <= CRYPT_WAY_Y; ++y)
             for (int x = CRYPT_X - 9; x <= CRYPT_X + 9; ++x) {
-                const bool tomb = std::abs(x - CRYPT_X) >= 3 && (x - CRYPT_X + 9) % 4 != 0 && (y - CRYPT_Y + 7) % 4 == 1;
+                const bool tomb =
+                    std::abs(x - CRYPT_X) >= 3 && (x - CRYPT_X + 9) % 4 != 0 && (y - CRYPT_Y + 7) % 4 == 1;
                 dig(-2, x, y, tomb ? Terrain::DARK_WALL : Terrain::COBBLE, 85, "LOCATION_ATRA_CRYPT");
             }
-        for (int y = CRYPT_Y - 6; y <= CRYPT_Y + 6; y += 4) b.tile(LAMPS, -2, CRYPT_X - 2, y, LAMP), b.tile(LAMPS, -2, CRYPT_X + 2, y, LAMP);
+        for (int y = CRYPT_Y - 6; y <= CRYPT_Y + 6; y += 4)
+            b.tile(LAMPS, -2, CRYPT_X - 2, y, LAMP), b.tile(LAMPS, -2, CRYPT_X + 2, y, LAMP);
         // The forge: stone floor, a channel of magma, braziers.
         for (int y = FORGE_WAY_Y; y <= FORGE_Y - 7; ++y)
-            for (int x = FORGE_WAY_X - 1; x <= FORGE_WAY_X + 1; ++x) dig(-2, x, y, Terrain::STONE, 86, "LOCATION_ATRA_FORGE");
+            for (int x = FORGE_WAY_X - 1; x <= FORGE_WAY_X + 1; ++x)
+                dig(-2, x, y, Terrain::STONE, 86, "LOCATION_ATRA_FORGE");
         for (int y = FORGE_Y - 7; y <= FORGE_Y + 7; ++y)
             for (int x = FORGE_X - 10; x <= FORGE_X + 10; ++x) {
                 const bool channel = y >= FORGE_Y + 3 && y <= FORGE_Y + 4 && std::abs(x - FORGE_X) > 1;
