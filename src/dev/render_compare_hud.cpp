@@ -49,9 +49,6 @@ constexpr std::array<Dial, 3> DIALS{{
 
 const char* on_off(bool on) { return on ? "wł." : "wył."; }
 
-std::string cell_text(engine::Vector2i cell) {
-    return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
-}
 
 std::string number(float value) {
     char text[32];
@@ -223,7 +220,7 @@ std::vector<std::string> RenderCompare::state_lines() const {
         "",
         format("FPS %d | draw calls %d | węzły %d", static_cast<int>(std::lround(_fps)), draws, nodes),
         format("obiektów: %d (Sprite2D) | kratka %s | indeks postaci w drzewie: %d z %d | sprzeczne sąsiedztwa: %d",
-               static_cast<int>(_objects.size()), cell_text(_player.grid).c_str(), character_index(),
+               static_cast<int>(_objects.size()), R::cell_text(_player.grid).c_str(), character_index(),
                _props ? _props->get_child_count() : 0, _conflicts),
     };
 }

@@ -1,13 +1,13 @@
 // The screenshot (key P): the window's picture under the user data folder's "reports",
 // beside a text report of the drawing order.
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "engine/core/Clock.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -23,17 +23,12 @@
 namespace game::render_compare {
 
 using engine::Vector2i;
+using R = RenderCompareRules;
 
 namespace {
 
-std::string cell_text(Vector2i cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
 
 Vector2i cut(engine::Vector2 v) { return {static_cast<int>(v.x / 32.0f), static_cast<int>(v.y / 32.0f)}; }
-
-std::int64_t millis_since_start() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A window draws its frame straight to the screen unless something reads the screen; one
 // invisible item that does makes the frame go through the view's own picture for one frame.
@@ -49,7 +44,7 @@ std::vector<std::string> RenderCompare::report_lines() const {
     char line[256];
     std::vector<std::string> lines;
     const std::string body = _player.outfit_body ? "gracz" : "cyklop";
-    lines.push_back("postać: kratka " + cell_text(_player.grid) + ", sortowana z " + cell_text(_character_cell()) +
+    lines.push_back("postać: kratka " + R::cell_text(_player.grid) + ", sortowana z " + R::cell_text(_character_cell()) +
                     ", ciało: " + body);
     lines.push_back(std::string("reguła kolejności: ") + (_resolve ? "po kratkach" : "goły y-sort"));
     lines.emplace_back();
@@ -57,7 +52,7 @@ std::vector<std::string> RenderCompare::report_lines() const {
     for (int i = 0; _props && i < _props->get_child_count(); ++i) {
         const engine::Node* child = _props->get_child(i);
         if (child == _entity) {
-            std::snprintf(line, sizeof line, "  %2d  >>> POSTAĆ <<<  kratka %s", i, cell_text(_character_cell()).c_str());
+            std::snprintf(line, sizeof line, "  %2d  >>> POSTAĆ <<<  kratka %s", i, R::cell_text(_character_cell()).c_str());
             lines.emplace_back(line);
             continue;
         }
@@ -71,7 +66,7 @@ std::vector<std::string> RenderCompare::report_lines() const {
             const Vector2i first = cut(object.rect.position);
             const Vector2i last = cut(object.rect.end()) - Vector2i{1, 1};
             std::snprintf(line, sizeof line, "  %2d  %s kratka %s  obrazek zajmuje kratki %s..%s", i, name.c_str(),
-                          cell_text(object.cell).c_str(), cell_text(first).c_str(), cell_text(last).c_str());
+                          R::cell_text(object.cell).c_str(), R::cell_text(first).c_str(), R::cell_text(last).c_str());
             lines.emplace_back(line);
         }
     }
@@ -100,7 +95,7 @@ void RenderCompare::_save_shot() {
     auto* view = tree ? dynamic_cast<engine::Viewport*>(tree->get_root_view()) : nullptr;
     if (!view) return;
     char name[64];
-    std::snprintf(name, sizeof name, "render_compare_%lld.png", static_cast<long long>(millis_since_start()));
+    std::snprintf(name, sizeof name, "render_compare_%lld.png", static_cast<long long>(engine::Clock::ticks_msec()));
     const std::string path = (engine::Paths::user_data_dir() / std::string(REPORTS_FOLDER) / name).string();
     auto* reader = add_new<engine::ColorRect>("ShotReader", engine::Color{0, 0, 0, 0});
     reader->set_size({1.0f, 1.0f});

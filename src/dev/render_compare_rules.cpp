@@ -8,4 +8,8 @@ ObjectProps RenderCompareRules::props_of_kind(int kind) {
     return {row.stance, row.solid, row.fade, row.swap, row.fire};
 }
 
+std::string RenderCompareRules::cell_text(engine::Vector2i cell) {
+    return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+}
+
 }  // namespace game::render_compare

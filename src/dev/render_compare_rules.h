@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Color.h"
@@ -125,6 +126,8 @@ struct RenderCompareRules {
         return character_key(to) >= character_key(from) ? to : from;
     }
     [[nodiscard]] static ObjectProps props_of_kind(int kind);
+    // A cell as the read-outs and the report print it: "(7, 4)".
+    [[nodiscard]] static std::string cell_text(engine::Vector2i cell);
     [[nodiscard]] static bool in_mob_area(engine::Vector2i cell) {
         return cell.x >= MOB_AREA.position.x && cell.x < MOB_AREA.position.x + MOB_AREA.size.x &&
                cell.y >= MOB_AREA.position.y && cell.y < MOB_AREA.position.y + MOB_AREA.size.y;

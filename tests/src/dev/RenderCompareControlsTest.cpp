@@ -172,6 +172,46 @@ TEST_F(RenderCompareFixture, TheReportListsTheContainerInOrderAndSkipsTheMonster
     EXPECT_EQ(scene->report_lines()[1], "reguła kolejności: goły y-sort");
 }
 
+TEST_F(RenderCompareFixture, ReloadBuildsTheSceneAgainWithEveryFirstValue) {
+    const std::size_t planned = scene->_objects.size();
+    scene->press_key(Key::KEY_5);
+    scene->press_key(Key::F);
+    scene->hour_dial()->set_value(20.0);
+    scene->_selected = R::TREE;
+    scene->press_key(Key::R);
+    tick();
+    EXPECT_EQ(scene->_objects.size(), planned);
+    EXPECT_EQ(scene->_door_states(), "zamknięte/otwarte");
+    EXPECT_DOUBLE_EQ(scene->_hour, 10.0);
+    EXPECT_DOUBLE_EQ(scene->hour_dial()->get_value(), 10.0);
+    EXPECT_EQ(scene->_selected, -1);
+    EXPECT_EQ(scene->_stress_trees, 0);
+    EXPECT_EQ(scene->_player.grid, (Vector2i{7, 4}));
+    EXPECT_EQ(scene->props()->get_child_count(), static_cast<int>(planned + scene->_monsters.size() + 1));
+}
+
+TEST_F(RenderCompareFixture, MonstersKeepToTheirAreaOffBlockedCellsAndTheCharacter) {
+    for (Monster& m : scene->_monsters) m.wait = 0.0;
+    scene->_collide = false;
+    scene->_place_on_grid({15, 10});  // inside the area, in their way
+    int steps = 0;
+    for (int i = 0; i < 3000; ++i) {
+        tick();
+        for (const Monster& m : scene->_monsters) {
+            ASSERT_TRUE(R::in_mob_area(m.cell)) << m.name;
+            ASSERT_NE(m.cell, scene->_player.grid) << m.name;
+            for (const PlacedObject& o : scene->_objects) {
+                if (scene->props_of(o).solid) ASSERT_NE(m.cell, o.cell) << m.name << " on " << o.name;
+            }
+            steps += m.stepping && m.progress == 0.0;
+            if (m.stepping) {
+                EXPECT_TRUE(m.step_ms == 450 || m.step_ms == 637) << m.step_ms;
+            }
+        }
+    }
+    EXPECT_GT(steps, 0);
+}
+
 TEST_F(RenderCompareFixture, AShotWritesThePictureAndAReportWithoutATrailingLineFeed) {
     const auto dir = std::filesystem::temp_directory_path() / ("render_compare_" + std::to_string(::getpid()));
     const std::string png = (dir / "reports" / "render_compare_1.png").string();
