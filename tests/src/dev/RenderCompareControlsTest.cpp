@@ -201,7 +201,8 @@ TEST_F(RenderCompareFixture, MonstersKeepToTheirAreaOffBlockedCellsAndTheCharact
             ASSERT_TRUE(R::in_mob_area(m.cell)) << m.name;
             ASSERT_NE(m.cell, scene->_player.grid) << m.name;
             for (const PlacedObject& o : scene->_objects) {
-                if (scene->props_of(o).solid) ASSERT_NE(m.cell, o.cell) << m.name << " on " << o.name;
+                if (!scene->props_of(o).solid) continue;
+                ASSERT_NE(m.cell, o.cell) << m.name << " on " << o.name;
             }
             steps += m.stepping && m.progress == 0.0;
             if (m.stepping) {
