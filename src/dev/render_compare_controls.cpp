@@ -109,6 +109,7 @@ void RenderCompare::_paint_at(Vector2 point) {
 }
 
 void RenderCompare::_stress() {
+    if (_objects.size() + STRESS_BATCH > MAX_OBJECTS) return;
     for (int i = _stress_trees; i < _stress_trees + STRESS_BATCH; ++i)
         _place(R::TREE, {1 + (i % 20) * 2, 24 + (i / 20) * 2});
     _stress_trees += STRESS_BATCH;

@@ -214,6 +214,12 @@ ObjectProps RenderCompare::props_of(const PlacedObject& object) const {
 
 PlacedObject* RenderCompare::_place(int kind, Vector2i cell) {
     if (kind < 0 || kind >= static_cast<int>(R::OBJECTS.size())) return nullptr;
+    if (_objects.size() >= MAX_OBJECTS) {
+        if (log_service())
+            log_service()->warn_once("render_compare_full", "render_compare_objects_full",
+                                     {{"count", static_cast<std::int64_t>(_objects.size())}});
+        return nullptr;
+    }
     const ObjectKind& row = R::OBJECTS[static_cast<std::size_t>(kind)];
     auto* sprite = _props->add_new<engine::Sprite2D>(node_name_of(row.name, cell));
     sprite->set_centered(false);

@@ -110,6 +110,8 @@ public:
     static constexpr int ANCHOR_RANGE = 2;
     static constexpr int BRUSH_NONE = -1;
     static constexpr int BRUSH_ERASE = -2;
+    // Painting and stress batches stop here: far past what the plot and its read-outs can show.
+    static constexpr std::size_t MAX_OBJECTS = 20000;
     static constexpr double ZOOM_STEP = 1.25;
     static constexpr double ZOOM_MIN = 0.05;
     static constexpr double ZOOM_MAX = 20.0;

@@ -127,6 +127,18 @@ TEST_F(RenderCompareFixture, TwoStressPressesFillRows24To62) {
     EXPECT_NE(scene->state_lines()[8].find("5 +200 drzew"), std::string::npos);
 }
 
+TEST_F(RenderCompareFixture, PaintingAndStressStopAtTheObjectCap) {
+    while (scene->_objects.size() + RenderCompare::STRESS_BATCH <= RenderCompare::MAX_OBJECTS) scene->_stress();
+    const std::size_t full = scene->_objects.size();
+    scene->_stress();
+    EXPECT_EQ(scene->_objects.size(), full);
+    while (scene->_objects.size() < RenderCompare::MAX_OBJECTS) ASSERT_NE(scene->_place(R::FIRE, {-1, -1}), nullptr);
+    EXPECT_EQ(scene->_place(R::FIRE, {-1, -1}), nullptr);
+    scene->set_brush(R::TREE);
+    scene->_paint_at(inside({30, 5}));
+    EXPECT_EQ(scene->_objects.size(), RenderCompare::MAX_OBJECTS);
+}
+
 TEST_F(RenderCompareFixture, ZoomStaysWithinItsRange) {
     for (int i = 0; i < 100; ++i) scene->press_key(Key::Q);
     EXPECT_DOUBLE_EQ(scene->_zoom, RenderCompare::ZOOM_MAX);
