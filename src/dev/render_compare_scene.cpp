@@ -57,7 +57,7 @@ RenderCompare::~RenderCompare() = default;
 std::string RenderCompare::check_arguments(const std::vector<std::string>& args) {
     if (args.size() > 2) return std::string(SCENE) + " takes at most two words: " + std::string(USAGE);
     for (const std::string& word : args)
-        if (word != "night" && word != "stress") return "unknown word for " + std::string(SCENE) + ": " + word;
+        if (word != "night" && word != "stress") return std::string(SCENE) + ": unknown word " + word + "; the words are night and stress";
     return {};
 }
 
