@@ -261,7 +261,7 @@ void MapRenderBenchmark::_calm_the_scene() {
 void MapRenderBenchmark::_settle(std::array<int, 3> cell) {
     _then([this, cell] { _move_to(cell, true); });
     _wait_settled();
-    _wait_frames(MapRenderBenchmarkOptions::SETTLE_FRAMES, true);
+    _wait_frames(_options.settle_frames, true);
     _then([this] { _calm_the_scene(); });
     _wait_frames(2, true);
 }

@@ -87,11 +87,11 @@ void MapRenderBenchmark::_queue_stand() {
 
 void MapRenderBenchmark::_count_stand_frames() {
     // The frame that wrote the shot carries the write's stall: counting starts after it.
-    auto left = std::make_shared<int>(Options::STAND_FRAMES + 2);
+    auto left = std::make_shared<int>(_options.stand_frames + 2);
     _then([this] { _clear_counts(); });
     _tasks.push_back([this, left] {
         const int remaining = (*left)--;
-        if (remaining <= Options::STAND_FRAMES) _count(_last);
+        if (remaining <= _options.stand_frames) _count(_last);
         if (remaining <= 1) {
             _merge_counters();
             return true;

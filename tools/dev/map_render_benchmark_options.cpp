@@ -62,6 +62,7 @@ std::map<std::string, std::string> map_render_benchmark_arguments(const std::vec
     std::map<std::string, std::string> values = {
         {"map", std::string(Options::DEFAULT_MAP)}, {"at", "342,71,0"}, {"time", "day"},  {"mode", "stand"},
         {"minimap", "on"},                          {"tiles", "15"},    {"dir", "right"}, {"distance", "180"},
+        {"settle", std::to_string(Options::SETTLE_FRAMES)}, {"samples", std::to_string(Options::STAND_FRAMES)},
     };
     for (const std::string& word : words) {
         const std::size_t equals = word.find('=');
@@ -111,6 +112,13 @@ std::optional<MapRenderBenchmarkOptions> read_map_render_benchmark_options(const
     const auto distance = whole_number(value("distance"));
     if (!distance || *distance < 1) return refuse("Expected distance of at least 1");
     options.distance = *distance;
+    const auto settle = whole_number(value("settle"));
+    const auto samples = whole_number(value("samples"));
+    if (!settle || !samples || *settle < 1 || *samples < 1 || *settle > Options::MAX_FRAME_COUNT ||
+        *samples > Options::MAX_FRAME_COUNT)
+        return refuse("Expected settle and samples of 1..100000 frames");
+    options.settle_frames = *settle;
+    options.stand_frames = *samples;
     auto cells = cells_of(value("at"));
     if (!cells) return refuse("Expected at=x,y,z with whole numbers, cells separated by ;");
     options.at = std::move(*cells);

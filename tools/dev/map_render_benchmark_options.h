@@ -24,6 +24,7 @@ struct MapRenderBenchmarkOptions {
     static constexpr int ROUTE_REACH = 90;           // steps from the start the route search looks
     static constexpr engine::Vector2i VIEWPORT{1920, 1080};
     static constexpr int MAX_TILES = VIEWPORT.y;     // one pixel a tile at most
+    static constexpr int MAX_FRAME_COUNT = 100000;   // for `settle` and `samples`
     struct Direction {
         std::string_view name;
         engine::Vector2i step;
@@ -48,6 +49,9 @@ struct MapRenderBenchmarkOptions {
     std::string dir;
     std::vector<engine::Vector2i> legs;
     int distance = 180;
+    // Shorter runs for checks on a software rasteriser; the defaults are the measuring sizes.
+    int settle_frames = SETTLE_FRAMES;
+    int stand_frames = STAND_FRAMES;
     std::string out;
 
     // The camera's zoom: a whole number of pixels a tile, `tiles` tiles to the view's height.
