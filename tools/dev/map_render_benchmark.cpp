@@ -15,6 +15,8 @@
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/SubViewport.h"
+#include "engine/platform/WindowControl.h"
+#include "src/core/global.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
 #include "src/stores/world_clock.h"
@@ -146,6 +148,12 @@ void MapRenderBenchmark::_build() {
     engine::Node* root = tree.get_root();
     for (int i = 0; i < root->get_child_count(); ++i)
         if (!dynamic_cast<ToolMainLoop*>(root->get_child(i))) ToolMainLoop::disable(*root->get_child(i));
+    // In a window the frame rate is neither capped nor tied to the screen (off-screen it never is).
+    if (game::Global* global = game::Global::get())
+        if (engine::WindowControl* window = global->window()) {
+            window->set_max_fps(0);
+            window->set_vsync(false);
+        }
 
     auto view = std::make_unique<engine::SubViewport>("MapRenderView");
     view->set_size(MapRenderBenchmarkOptions::VIEWPORT);
