@@ -11,6 +11,20 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 client() { (cd "$root" && XDG_DATA_HOME="$work/user" SDL_AUDIODRIVER=dummy "$bin_dir/client" --headless-render "$@"); }
 
+# Refusals before anything is built: a run without a renderer, and a walk with nowhere to go
+# (no chunk holds the start, so no cell is walkable).
+(cd "$root" && XDG_DATA_HOME="$work/user" SDL_AUDIODRIVER=dummy "$bin_dir/client" --headless \
+   --tool map_render_benchmark -- "out=$work/refused") >/dev/null 2>"$work/refused.err"
+status=$?
+[ "$status" -eq 2 ] || fail "a run without a renderer gave status $status"
+grep -q '^MAP_RENDER_BENCHMARK FAIL: Expected a real renderer, out=<absolute dir>' "$work/refused.err" ||
+  fail "no usage line: $(cat "$work/refused.err")"
+client --tool map_render_benchmark -- "out=$work/nowhere" mode=walk "at=-50000,-50000,0" >/dev/null 2>"$work/nowhere.err"
+status=$?
+[ "$status" -eq 1 ] || fail "a walk with no route gave status $status"
+grep -q '^MAP_RENDER_BENCHMARK FAIL: Expected a long collision-valid route$' "$work/nowhere.err" ||
+  fail "no route line: $(cat "$work/nowhere.err")"
+
 out="$work/results/stand-day"
 # Few frames: a software rasteriser draws the 1920 x 1080 view slowly.
 client --tool map_render_benchmark -- "out=$out" settle=10 samples=20 "at=342,71,0;350,75,0" >"$work/run.out" 2>"$work/run.err"

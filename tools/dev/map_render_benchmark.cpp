@@ -4,18 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "engine/platform/WindowControl.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/SubViewport.h"
-#include "engine/platform/WindowControl.h"
 #include "src/core/global.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
@@ -45,9 +44,9 @@ bool software_rasteriser(const std::string& renderer) {
     return false;
 }
 
-engine::Vector2 centre_of(Vector2i cell) { return {cell.x * 32.0f + 16.0f, cell.y * 32.0f + 16.0f}; }
-
-Value cell_list(std::array<int, 3> cell) { return Value::array({cell[0], cell[1], cell[2]}); }
+Value cell_list(std::array<int, 3> cell) {
+    return Value::array({cell[0], cell[1], cell[2]});
+}
 
 // Keys in sorted order, one tab a level.
 std::string sorted_text(const Value& record, bool indent) {
@@ -82,7 +81,8 @@ int MapRenderBenchmark::run(ToolRun& run) {
     }
     _drawn_connection = _root_view->frame_post_draw.connect([this] {
         const Clock::time_point now = Clock::now();
-        _last.frame_ms = _last_draw_end ? std::chrono::duration<double, std::milli>(now - *_last_draw_end).count() : 0.0;
+        _last.frame_ms =
+            _last_draw_end ? std::chrono::duration<double, std::milli>(now - *_last_draw_end).count() : 0.0;
         _last_draw_end = now;
         _last.stats = _root_view->get_render_stats();
         _last.render_cpu_ms = _viewport ? _viewport->get_render_cpu_usec() / 1000.0 : 0.0;
@@ -90,9 +90,12 @@ int MapRenderBenchmark::run(ToolRun& run) {
         ++_draws;
     });
     _build();
-    if (_options.mode == "stand") _queue_stand();
-    else if (_options.mode == "walk") _queue_walk();
-    else _queue_fly();
+    if (_options.mode == "stand")
+        _queue_stand();
+    else if (_options.mode == "walk")
+        _queue_walk();
+    else
+        _queue_fly();
     _queue_finish();
     return resume(run, 0.0);
 }
@@ -216,18 +219,19 @@ void MapRenderBenchmark::_start_report() {
     const engine::RenderInfo& info = _root_view->get_render_info();
     Value positions = Value::array();
     for (const auto& cell : _options.at) positions.push_back(cell_list(cell));
-    _report = {{"adapter", info.adapter_name},
-               {"engine", "own engine"},
-               {"map", _options.map},
-               {"minimap", _options.minimap},
-               {"mode", _options.mode},
-               {"positions", positions},
-               {"renderer", info.renderer_name},
-               {"screen_hz", "not measured"},
-               {"time", _options.time},
-               {"viewport", Value::array({MapRenderBenchmarkOptions::VIEWPORT.x, MapRenderBenchmarkOptions::VIEWPORT.y})},
-               {"vsync", "not measured"},
-               {"zoom", _options.zoom()}};
+    _report = {
+        {"adapter", info.adapter_name},
+        {"engine", "own engine"},
+        {"map", _options.map},
+        {"minimap", _options.minimap},
+        {"mode", _options.mode},
+        {"positions", positions},
+        {"renderer", info.renderer_name},
+        {"screen_hz", "not measured"},
+        {"time", _options.time},
+        {"viewport", Value::array({MapRenderBenchmarkOptions::VIEWPORT.x, MapRenderBenchmarkOptions::VIEWPORT.y})},
+        {"vsync", "not measured"},
+        {"zoom", _options.zoom()}};
 }
 
 void MapRenderBenchmark::_place(engine::Vector2 position) {
@@ -237,7 +241,7 @@ void MapRenderBenchmark::_place(engine::Vector2 position) {
 
 void MapRenderBenchmark::_move_to(std::array<int, 3> cell, bool immediate) {
     if (_player) _player->current_z = cell[2];
-    _place(centre_of({cell[0], cell[1]}));
+    _place(Plan::cell_centre({cell[0], cell[1]}));
     if (!_map) return;
     _map->load_visible_chunks(cell[0], cell[1], cell[2], 1, immediate);
     _map->check_chunk_occlusion({cell[0], cell[1]}, cell[2]);
@@ -282,7 +286,9 @@ bool MapRenderBenchmark::_save(const std::string& file) {
 }
 
 void MapRenderBenchmark::_count(const Drawn& frame) {
-    const auto add = [this](std::string_view counter, double value) { _samples[std::string(counter)].push_back(value); };
+    const auto add = [this](std::string_view counter, double value) {
+        _samples[std::string(counter)].push_back(value);
+    };
     add("frames", frame.frame_ms);
     add("render_cpu_ms", frame.render_cpu_ms);
     add("draw_calls", static_cast<double>(frame.stats.draw_calls));
@@ -292,7 +298,9 @@ void MapRenderBenchmark::_count(const Drawn& frame) {
     if (frame.render_gpu_ms >= 0.0) add("render_gpu_ms", frame.render_gpu_ms);
 }
 
-void MapRenderBenchmark::_clear_counts() { _samples.clear(); }
+void MapRenderBenchmark::_clear_counts() {
+    _samples.clear();
+}
 
 void MapRenderBenchmark::_clear_notes() {
     if (_map) _map->clear_notes();
@@ -308,8 +316,10 @@ Value MapRenderBenchmark::_counter_statistics() const {
     }
     // A software rasteriser's "GPU" time is more CPU time; it is named so, not measured.
     const auto gpu = _samples.find("render_gpu_ms");
-    if (_software) stats["render_gpu_ms"] = "software";
-    else if (gpu != _samples.end() && !gpu->second.empty()) stats["render_gpu_ms"] = Plan::statistics(gpu->second, false);
+    if (_software)
+        stats["render_gpu_ms"] = "software";
+    else if (gpu != _samples.end() && !gpu->second.empty())
+        stats["render_gpu_ms"] = Plan::statistics(gpu->second, false);
     return stats;
 }
 
@@ -320,7 +330,8 @@ double MapRenderBenchmark::_seconds_since(Clock::time_point start) const {
 Value MapRenderBenchmark::_event_base(double frame_ms, Vector2i cell, double minimap_ms) const {
     Value stages = Value::array();
     if (_map)
-        for (const auto& step : _map->steps) stages.push_back({{"key", step.key}, {"ms", step.ms}, {"stage", step.stage}});
+        for (const auto& step : _map->steps)
+            stages.push_back({{"key", step.key}, {"ms", step.ms}, {"stage", step.stage}});
     Value costs = Value::object();
     for (const auto& [kind, ms] : _costs) costs[kind] = ms;
     return {{"cell", Plan::cell_text(cell)},

@@ -47,8 +47,8 @@ public:
     static constexpr int TIMED_OUT = 3;
     // Events of one walk or flight at most (a frame makes one at most; 300 s of frames stay under it).
     static constexpr std::size_t MAX_EVENTS = 100000;
-    static constexpr std::string_view COUNTERS[] = {"frames", "render_cpu_ms", "draw_calls",
-                                                    "objects", "primitives", "nodes"};
+    static constexpr std::string_view COUNTERS[] = {"frames",  "render_cpu_ms", "draw_calls",
+                                                    "objects", "primitives",    "nodes"};
 
     ~MapRenderBenchmark() override;
     [[nodiscard]] int run(ToolRun& run) override;
@@ -118,7 +118,7 @@ private:
         std::optional<std::vector<std::uint8_t>> collision;  // bit y * 32 + x, least significant first
     };
     std::unordered_map<std::int64_t, ChunkWalk> _walk_chunks;
-    std::map<std::string, double> _costs;  // kind -> ms since last cleared
+    std::map<std::string, double> _costs;                 // kind -> ms since last cleared
     std::map<std::string, std::vector<double>> _samples;  // counter -> values
 
     engine::Value _report = engine::Value::object();

@@ -54,8 +54,6 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-engine::Vector2 centre_of(Vector2i cell) { return {cell.x * 32.0f + 16.0f, cell.y * 32.0f + 16.0f}; }
-
 Vector2i chunk_of(Vector2i cell) {
     return {game::ChunkCoord::floor_div(cell.x, 32), game::ChunkCoord::floor_div(cell.y, 32)};
 }
@@ -108,7 +106,8 @@ void MapRenderBenchmark::_queue_walk() {
     _then([this, walk] {
         const auto& start = _options.at.front();
         walk->floor = start[2];
-        walk->route = Plan::route({start[0], start[1]}, Options::ROUTE_REACH, [this](Vector2i c) { return _walkable(c); });
+        walk->route =
+            Plan::route({start[0], start[1]}, Options::ROUTE_REACH, [this](Vector2i c) { return _walkable(c); });
         if (static_cast<int>(walk->route.size()) < Options::MIN_ROUTE_CELLS)
             _stop(TOOL_FAILED, "Expected a long collision-valid route");
     });
@@ -155,8 +154,10 @@ bool MapRenderBenchmark::_walk_frame(WalkState& walk) {
         }
     }
     if (walk.index + 1 < walk.route.size()) {
-        const double fraction = std::clamp(ms_between(walk.step_start, now) * 1000.0 / Options::WALK_TILE_USEC, 0.0, 1.0);
-        const engine::Vector2 from = centre_of(walk.route[walk.index]), to = centre_of(walk.route[walk.index + 1]);
+        const double fraction =
+            std::clamp(ms_between(walk.step_start, now) * 1000.0 / Options::WALK_TILE_USEC, 0.0, 1.0);
+        const engine::Vector2 from = Plan::cell_centre(walk.route[walk.index]),
+                              to = Plan::cell_centre(walk.route[walk.index + 1]);
         _place(from + (to - from) * static_cast<float>(fraction));
         if (fraction >= 1.0) {
             if (chunk_of(walk.route[walk.index]) != chunk_of(walk.route[walk.index + 1])) ++walk.boundaries;
@@ -200,7 +201,8 @@ bool MapRenderBenchmark::_fly_frame(FlyState& fly) {
         fly.last_frame = now;
         std::vector<std::string> unbuilt;
         if (_map && _camera) {
-            const engine::Vector2 half = MapRenderBenchmarkOptions::VIEWPORT.to_float() / static_cast<float>(_options.zoom()) * 0.5f;
+            const engine::Vector2 half =
+                MapRenderBenchmarkOptions::VIEWPORT.to_float() / static_cast<float>(_options.zoom()) * 0.5f;
             unbuilt = _map->unbuilt_chunks_in({_camera->get_position() - half, half * 2.0f}, fly.floor);
         }
         for (const std::string& key : unbuilt) fly.waiting.try_emplace(key, now);

@@ -60,9 +60,16 @@ bool plain_absolute(const std::string& word) {
 
 std::map<std::string, std::string> map_render_benchmark_arguments(const std::vector<std::string>& words) {
     std::map<std::string, std::string> values = {
-        {"map", std::string(Options::DEFAULT_MAP)}, {"at", "342,71,0"}, {"time", "day"},  {"mode", "stand"},
-        {"minimap", "on"},                          {"tiles", "15"},    {"dir", "right"}, {"distance", "180"},
-        {"settle", std::to_string(Options::SETTLE_FRAMES)}, {"samples", std::to_string(Options::STAND_FRAMES)},
+        {"map", std::string(Options::DEFAULT_MAP)},
+        {"at", "342,71,0"},
+        {"time", "day"},
+        {"mode", "stand"},
+        {"minimap", "on"},
+        {"tiles", "15"},
+        {"dir", "right"},
+        {"distance", "180"},
+        {"settle", std::to_string(Options::SETTLE_FRAMES)},
+        {"samples", std::to_string(Options::STAND_FRAMES)},
     };
     for (const std::string& word : words) {
         const std::size_t equals = word.find('=');
@@ -124,7 +131,8 @@ std::optional<MapRenderBenchmarkOptions> read_map_render_benchmark_options(const
     options.at = std::move(*cells);
     options.map = value("map");
     std::error_code missing;
-    if (!is_map_id(options.map) || !std::filesystem::is_directory(std::filesystem::path(maps_root) / options.map, missing))
+    if (!is_map_id(options.map) ||
+        !std::filesystem::is_directory(std::filesystem::path(maps_root) / options.map, missing))
         return refuse("Expected map=<map folder under data/maps>");
     options.minimap = value("minimap") == "on";
     return options;

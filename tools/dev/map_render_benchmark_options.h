@@ -16,21 +16,21 @@ namespace tools {
 struct MapRenderBenchmarkOptions {
     static constexpr int SETTLE_FRAMES = 240;
     static constexpr int STAND_FRAMES = 300;
-    static constexpr int START_FRAMES = 100;        // drawn before the walk's or flight's loop
+    static constexpr int START_FRAMES = 100;  // drawn before the walk's or flight's loop
     static constexpr double WALK_TILE_USEC = 100000.0;
     static constexpr double FLY_TILE_USEC = 50000.0;
     static constexpr double LOOP_LIMIT_SECONDS = 300.0;
-    static constexpr int MIN_ROUTE_CELLS = 81;       // a route of 80 cells or fewer measures too little
-    static constexpr int ROUTE_REACH = 90;           // steps from the start the route search looks
+    static constexpr int MIN_ROUTE_CELLS = 81;  // a route of 80 cells or fewer measures too little
+    static constexpr int ROUTE_REACH = 90;      // steps from the start the route search looks
     static constexpr engine::Vector2i VIEWPORT{1920, 1080};
-    static constexpr int MAX_TILES = VIEWPORT.y;     // one pixel a tile at most
-    static constexpr int MAX_FRAME_COUNT = 100000;   // for `settle` and `samples`
+    static constexpr int MAX_TILES = VIEWPORT.y;    // one pixel a tile at most
+    static constexpr int MAX_FRAME_COUNT = 100000;  // for `settle` and `samples`
     struct Direction {
         std::string_view name;
         engine::Vector2i step;
     };
-    static constexpr std::array<Direction, 4> DIRECTIONS = {
-        Direction{"right", {1, 0}}, Direction{"left", {-1, 0}}, Direction{"down", {0, 1}}, Direction{"up", {0, -1}}};
+    static constexpr std::array<Direction, 4> DIRECTIONS = {Direction{"right", {1, 0}}, Direction{"left", {-1, 0}},
+                                                            Direction{"down", {0, 1}}, Direction{"up", {0, -1}}};
     struct Hour {
         std::string_view name;
         double hour;

@@ -37,7 +37,9 @@ std::vector<Vector2i> MapRenderBenchmarkPlan::route(Vector2i start, int reach,
         Vector2i from;
         int steps;
     };
-    const auto key = [](Vector2i c) { return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::uint32_t>(c.y); };
+    const auto key = [](Vector2i c) {
+        return (static_cast<std::int64_t>(c.x) << 32) ^ static_cast<std::uint32_t>(c.y);
+    };
     std::unordered_map<std::int64_t, Seen> seen{{key(start), {start, 0}}};
     std::deque<Vector2i> queue{start};
     Vector2i target = start;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
 
 namespace tools {
@@ -30,6 +31,11 @@ struct MapRenderBenchmarkPlan {
     // The cell after each jump: `distance` jumps along each leg in turn.
     [[nodiscard]] static std::vector<engine::Vector2i> flight(engine::Vector2i start,
                                                               const std::vector<engine::Vector2i>& legs, int distance);
+
+    // The middle of a cell in world pixels.
+    [[nodiscard]] static engine::Vector2 cell_centre(engine::Vector2i cell) {
+        return {cell.x * 32.0f + 16.0f, cell.y * 32.0f + 16.0f};
+    }
 
     // "(x, y)"
     [[nodiscard]] static std::string cell_text(engine::Vector2i cell);

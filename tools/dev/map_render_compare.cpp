@@ -103,7 +103,8 @@ int MapRenderCompare::run(ToolRun& run) {
             };
             const auto x = p50(*old_metrics), y = p50(*new_metrics);
             if (!x || !y) continue;
-            run.out(line("%-24s %-11s %12.1f %12.1f %7.1f%%", variant.c_str(), key.c_str(), *x, *y, change_percent(*x, *y)));
+            run.out(line("%-24s %-11s %12.1f %12.1f %7.1f%%", variant.c_str(), key.c_str(), *x, *y,
+                         change_percent(*x, *y)));
         }
         for (const std::string& file : names_in(before, false)) {
             if (!file.starts_with("shot_") || !file.ends_with(".png")) continue;

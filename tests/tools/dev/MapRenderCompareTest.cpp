@@ -41,9 +41,9 @@ Compared compare(std::vector<std::string> args) {
 
 void write_metrics(const fs::path& folder, double frames_p50, double draw_calls_p50, bool with_objects = true) {
     fs::create_directories(folder);
-    std::ofstream(folder / "metrics.json") << "{\"frames\": {\"p50\": " << frames_p50 << "}, \"draw_calls\": {\"p50\": "
-                                           << draw_calls_p50 << "}"
-                                           << (with_objects ? ", \"objects\": {\"p50\": 10}" : "") << "}";
+    std::ofstream(folder / "metrics.json")
+        << "{\"frames\": {\"p50\": " << frames_p50 << "}, \"draw_calls\": {\"p50\": " << draw_calls_p50 << "}"
+        << (with_objects ? ", \"objects\": {\"p50\": 10}" : "") << "}";
 }
 
 Image picture(Color colour, int width = 8, int height = 6) {
@@ -52,11 +52,13 @@ Image picture(Color colour, int width = 8, int height = 6) {
     return image;
 }
 
-void save(const Image& image, const fs::path& file) { ASSERT_TRUE(image.save_png(file.string())) << file; }
+void save(const Image& image, const fs::path& file) {
+    ASSERT_TRUE(image.save_png(file.string())) << file;
+}
 
 TEST(MapRenderCompare, NeedsExactlyTwoFolders) {
-    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"/a"},
-                             std::vector<std::string>{"/a", "/b", "/c"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"/a"}, std::vector<std::string>{"/a", "/b", "/c"}}) {
         const auto result = compare(args);
         EXPECT_EQ(result.status, 2);
         ASSERT_EQ(result.err.size(), 1u);
@@ -77,7 +79,7 @@ TEST(MapRenderCompare, CountersShotsAndTheDifferenceMap) {
     save(changed, after / "stand-day" / "shot_0.png");
     save(base, before / "stand-day" / "shot_1.png");  // only before: MISSING
     save(base, after / "stand-day" / "shot_2.png");   // only after: never looked at
-    save(base, before / "stand-day" / "start.png");    // not a stand shot
+    save(base, before / "stand-day" / "start.png");   // not a stand shot
 
     const auto result = compare({before.string(), after.string()});
     EXPECT_EQ(result.status, 1);
@@ -127,7 +129,8 @@ TEST(MapRenderCompare, VerdictsOfSingleShots) {
     // Not a picture at all.
     const fs::path text = dir.path() / "text.png";
     std::ofstream(text) << "not a png";
-    EXPECT_EQ(MapRenderCompare::compare_shots(a.string(), text.string(), (dir.path() / "d.png").string()), std::nullopt);
+    EXPECT_EQ(MapRenderCompare::compare_shots(a.string(), text.string(), (dir.path() / "d.png").string()),
+              std::nullopt);
 }
 
 TEST(MapRenderCompare, AVariantWithoutAfterMetricsIsMissingAndFails) {
