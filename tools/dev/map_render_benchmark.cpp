@@ -16,6 +16,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/SubViewport.h"
 #include "src/core/global.h"
+#include "src/core/log.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
 #include "src/stores/world_clock.h"
@@ -221,7 +222,7 @@ void MapRenderBenchmark::_start_report() {
     for (const auto& cell : _options.at) positions.push_back(cell_list(cell));
     _report = {
         {"adapter", info.adapter_name},
-        {"engine", "own engine"},
+        {"engine", std::string(game::Log::ENGINE_VERSION)},
         {"map", _options.map},
         {"minimap", _options.minimap},
         {"mode", _options.mode},
