@@ -140,8 +140,15 @@ void MapRenderBenchmark::_wait_frames(int frames, bool tick_minimap) {
 }
 
 void MapRenderBenchmark::_wait_settled() {
-    _tasks.push_back([this] {
+    auto since = std::make_shared<std::optional<Clock::time_point>>();
+    _tasks.push_back([this, since] {
+        if (!*since) *since = Clock::now();
         if (_map && _map->_pending_order.empty() && _map->_unload_queue.empty()) return true;
+        // A queue that never runs dry would hold the run forever.
+        if (_seconds_since(**since) > MapRenderBenchmarkOptions::LOOP_LIMIT_SECONDS) {
+            _stop(TIMED_OUT, "Settling did not finish within 300 seconds");
+            return true;
+        }
         _tick_minimap();
         return false;
     });
