@@ -9,6 +9,7 @@
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
+#include "tools/dev/sprite_object_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
@@ -45,6 +46,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
+    registry.add(std::string(SpriteObjectCapture::NAME), [] { return std::make_unique<SpriteObjectCapture>(); });
     return registry;
 }
 
