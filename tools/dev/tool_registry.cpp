@@ -12,6 +12,7 @@
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
+#include "tools/dev/sprite_object_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
@@ -51,6 +52,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(MapReviewCapture::NAME), [] { return std::make_unique<MapReviewCapture>(); });
     registry.add(std::string(MapRenderBenchmark::NAME), [] { return std::make_unique<MapRenderBenchmark>(); });
     registry.add(std::string(MapRenderCompare::NAME), [] { return std::make_unique<MapRenderCompare>(); });
+    registry.add(std::string(SpriteObjectCapture::NAME), [] { return std::make_unique<SpriteObjectCapture>(); });
     return registry;
 }
 
