@@ -1,11 +1,13 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/aoe_render_probe.h"
+#include "tools/dev/dwarf_floor_capture.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
+#include "tools/dev/organic_map_capture.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
@@ -45,6 +47,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
+    registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
+    registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
     return registry;
 }
 
