@@ -17,6 +17,9 @@ game::Entity* ReviewActor::build(engine::Node& world, const game::GameMap& map, 
             {engine::Value{{"id", std::string(OUTFIT)}, {"sprite", std::string(OUTFIT) + ".png"}}}));
     auto* actor = world.add_new<game::Entity>(std::string(name));
     auto* sprite = actor->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
+    // The frame's top-left corner half a cell up and left of the cell's centre: a 32-pixel frame
+    // covers its cell.
+    sprite->set_centered(false);
     sprite->set_offset({-16.0f, -16.0f});
     (void)dress(sprite);  // dressed now when the sheet is in; else before the picture
     actor->set_process(false);

@@ -85,9 +85,11 @@ void SavedMapCapture::_after_streaming(const std::string& what, std::function<vo
 
 void SavedMapCapture::_poll_streaming(const std::string& what, std::function<void()> next, std::uint64_t started_usec) {
     const game::GameMap* map = _map.get();
-    if (map && (map->streaming_backlog() > 0 || !ReviewActor::dress(_actor_sprite.get()))) {
+    const bool streaming = map && map->streaming_backlog() > 0;
+    if (streaming || !ReviewActor::dress(_actor_sprite.get())) {
         if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
-            return _fail("The map was still streaming after 30 s: " + what);
+            return _fail(streaming ? "The map was still streaming after 30 s: " + what
+                                   : "The review player's outfit did not load within 30 s: " + what);
         _wait_frames(1);
         _then([this, what, next = std::move(next), started_usec]() mutable {
             _poll_streaming(what, std::move(next), started_usec);
