@@ -85,7 +85,8 @@ void SavedMapCapture::_after_streaming(const std::string& what, std::function<vo
 
 void SavedMapCapture::_poll_streaming(const std::string& what, std::function<void()> next, std::uint64_t started_usec) {
     const game::GameMap* map = _map.get();
-    const bool streaming = map && map->streaming_backlog() > 0;
+    const game::MapAtmosphere* atmosphere = map ? map->atmosphere() : nullptr;
+    const bool streaming = map && (map->streaming_backlog() > 0 || (atmosphere && atmosphere->is_rebuild_pending()));
     if (streaming || !ReviewActor::dress(_actor_sprite.get())) {
         if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
             return _fail(streaming ? "The map was still streaming after 30 s: " + what

@@ -40,7 +40,8 @@ protected:
     [[nodiscard]] std::optional<game::MapExport> _read_export(const std::string& wrong, bool whole_chunks);
     // Whether the export's digest is still the one read.
     [[nodiscard]] bool _export_unchanged() const;
-    // Runs `next` once the map has nothing queued to build or unload and the review actor
+    // Runs `next` once the map has nothing queued to build or unload, its atmosphere nothing to
+    // rebuild, and the review actor
     // wears its outfit; fails when that takes longer than 30 s.
     void _after_streaming(const std::string& what, std::function<void()> next);
     // Rain, snow, storm and lightning all 0 with the motion frozen at 123 s.

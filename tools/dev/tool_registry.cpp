@@ -5,6 +5,7 @@
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
+#include "tools/dev/map_review_capture.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/organic_map_capture.h"
@@ -47,6 +48,7 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
+    registry.add(std::string(MapReviewCapture::NAME), [] { return std::make_unique<MapReviewCapture>(); });
     registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
     registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
     return registry;

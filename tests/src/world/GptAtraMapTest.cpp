@@ -3,17 +3,17 @@
 // floor 0 to floor 3 into covered halls, dungeons under a ceiling, and ground under every
 // named place. Everything here is read back from the files, as the tools read them.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "src/world/map_chunk.h"
 
@@ -26,9 +26,13 @@ using Cell = std::array<int, 3>;  // x, y, floor
 
 const fs::path ROOT = SOURCE_ROOT;
 
-int floor_div(int v) { return v >= 0 ? v / 32 : -((-v + 31) / 32); }
+int floor_div(int v) {
+    return v >= 0 ? v / 32 : -((-v + 31) / 32);
+}
 
-std::string key_part(int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); }
+std::string key_part(int v) {
+    return v < 0 ? "m" + std::to_string(-v) : std::to_string(v);
+}
 
 // The packaged map and the saved export, read once.
 class AtraData {
@@ -45,7 +49,8 @@ public:
         if (!exported.is_object() || !exported.contains("chunks")) return;
         for (const auto& [key, entry] : exported["chunks"].items()) {
             const auto [cx, cy, cz] = decode_key(key);
-            for (const auto& b : entry["blocked"]) server_blocked.insert({cx * 32 + b[0].get<int>(), cy * 32 + b[1].get<int>(), b[2]});
+            for (const auto& b : entry["blocked"])
+                server_blocked.insert({cx * 32 + b[0].get<int>(), cy * 32 + b[1].get<int>(), b[2]});
             for (const auto& t : entry["transitions"])
                 if (t["stair"] == true)
                     stairs.push_back({Cell{cx * 32 + t["x"].get<int>(), cy * 32 + t["y"].get<int>(), t["z"]},
@@ -211,11 +216,13 @@ TEST(GptAtraMap, ExportSaysWhatThePackagedChunksSay) {
         std::set<Cell> blocked, collision;
         for (const auto& b : entry["blocked"]) blocked.insert(Cell{b[0].get<int>(), b[1].get<int>(), b[2].get<int>()});
         for (int i = 0; chunk.collision && i < 1024; ++i)
-            if (((*chunk.collision)[static_cast<std::size_t>(i / 8)] >> (i % 8)) & 1u) collision.insert({i % 32, i / 32, coord.z});
+            if (((*chunk.collision)[static_cast<std::size_t>(i / 8)] >> (i % 8)) & 1u)
+                collision.insert({i % 32, i / 32, coord.z});
         EXPECT_EQ(blocked, collision);
         std::set<Cell> ways, exported_ways;
         for (std::size_t i = 0; chunk.floor_transitions && i + 2 < chunk.floor_transitions->size(); i += 3)
-            ways.insert(Cell{(*chunk.floor_transitions)[i], (*chunk.floor_transitions)[i + 1], (*chunk.floor_transitions)[i + 2]});
+            ways.insert(Cell{(*chunk.floor_transitions)[i], (*chunk.floor_transitions)[i + 1],
+                             (*chunk.floor_transitions)[i + 2]});
         for (const auto& t : entry["transitions"]) {
             EXPECT_EQ(t["z"], coord.z);
             EXPECT_EQ(t["stair"], true);
@@ -248,7 +255,8 @@ TEST(GptAtraMap, DwarfCityClimbsThreeReciprocalFlightsIntoCoveredHalls) {
             for (const auto& n : {Cell{x + 1, y, 3}, Cell{x - 1, y, 3}, Cell{x, y + 1, 3}, Cell{x, y - 1, 3}})
                 open = open && city.walkable(n);
             const int distance = std::abs(x - 223) + std::abs(y - 15);
-            if (open && d.has_ground(x, y, 4) && city.walk(route[2].landing, c) && distance < best) hall = c, best = distance;
+            if (open && d.has_ground(x, y, 4) && city.walk(route[2].landing, c) && distance < best)
+                hall = c, best = distance;
         }
     ASSERT_TRUE(hall);
     EXPECT_LE(best, 2);
@@ -259,9 +267,7 @@ TEST(GptAtraMap, DwarfCityClimbsThreeReciprocalFlightsIntoCoveredHalls) {
 
 TEST(GptAtraMap, DungeonsStandUnderACeilingTheCullingRemoves) {
     const AtraData& d = atra();
-    const struct {
-        int x, y, z;
-    } dungeons[] = {{307, 44, -1}, {336, 38, -1}, {309, 28, -2}, {333, 61, -2}};
+    const struct { int x, y, z; } dungeons[] = {{307, 44, -1}, {336, 38, -1}, {309, 28, -2}, {333, 61, -2}};
     for (const auto& dungeon : dungeons) {
         SCOPED_TRACE(std::to_string(dungeon.x) + "," + std::to_string(dungeon.y) + "," + std::to_string(dungeon.z));
         int standing = 0;
@@ -278,7 +284,7 @@ TEST(GptAtraMap, DungeonsStandUnderACeilingTheCullingRemoves) {
 TEST(GptAtraMap, NamedPlacesHaveOpenGroundUnderOpenSky) {
     const AtraData& d = atra();
     // The places the review pictures are centred on, all on floor 0.
-    const std::pair<int, int> places[] = {{128, 118}, {100, 208}, {25, 164}, {216, 124}, {208, 120},
+    const std::pair<int, int> places[] = {{128, 118}, {100, 208}, {25, 164},  {216, 124}, {208, 120},
                                           {245, 77},  {157, 156}, {258, 124}, {316, 45}};
     for (const auto& [x, y] : places) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));

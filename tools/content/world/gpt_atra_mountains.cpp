@@ -51,6 +51,44 @@ struct Mountains {
         return inside(level, x, y) && (!inside(level, x + 1, y) || !inside(level, x - 1, y) ||
                                        !inside(level, x, y + 1) || !inside(level, x, y - 1));
     }
+    // How many cells in from the storey's edge a cell lies, counted to 3.
+    [[nodiscard]] int depth(int level, int x, int y) const {
+        if (!inside(level, x, y)) return 0;
+        for (int d = 1; d <= 2; ++d)
+            if (!inside(level, x + d, y) || !inside(level, x - d, y) || !inside(level, x, y + d) ||
+                !inside(level, x, y - d))
+                return d;
+        return 3;
+    }
+
+    // Dwarf houses on the open ring of a terrace, the storey above clear of them, roofed on
+    // the floor above, lit at the door; none near the stair roads up the middle.
+    void terrace_houses(int z) {
+        for (int y = DWARF_Y0; y < DWARF_Y1; y += 6) {
+            for (int x = DWARF_X0; x < DWARF_X1; x += 7) {
+                const int x0 = x + static_cast<int>(hash32(seed + 90, x, y, z) % 2), y0 = y;
+                const int x1 = x0 + 3 + static_cast<int>(hash32(seed + 91, x, y, z) % 2), y1 = y0 + 3;
+                if (x1 >= 218 && x0 <= 226) continue;
+                bool room = hash01(seed + 92, x, y, z) < 0.9;
+                for (int cy = y0 - 1; cy <= y1 + 1 && room; ++cy)
+                    for (int cx = x0 - 1; cx <= x1 + 1 && room; ++cx)
+                        room = depth(z, cx, cy) >= 2 && !inside(z + 1, cx, cy) && !inside(z + 1, cx, cy + 1);
+                if (!room) continue;
+                for (int cy = y0; cy <= y1; ++cy)
+                    for (int cx = x0; cx <= x1; ++cx) {
+                        const bool wall = cx == x0 || cx == x1 || cy == y0 || cy == y1;
+                        put(z, cx, cy, wall ? Terrain::BRICK : Terrain::PLANKS);
+                        if (wall && cy == y1) b.sort_line(G, z, cx, cy, 16);
+                        put(z + 1, cx, cy, (x / 8 + y / 7) % 2 ? Terrain::ROOF_SLATE : Terrain::ROOF);
+                    }
+                const int door = (x0 + x1) / 2;
+                put(z, door, y1, Terrain::PLANKS);
+                put(z, door, y1 + 1, Terrain::COBBLE);
+                b.tile(LAMPS, z, door + 1, y1 + 1, LAMP);
+            }
+        }
+    }
+
     [[nodiscard]] static bool in_town(int x, int y, double grow = 1.0) {
         return std::hypot((x - TOWN_CX) / (TOWN_RX * grow), (y - TOWN_CY) / (TOWN_RY * grow)) < 1.0;
     }
@@ -67,8 +105,13 @@ struct Mountains {
                 if (!mountain(x, y) || is_category(b, 0, x, y, "water") || is_category(b, 0, x, y, "sand")) continue;
                 const double n = value_noise(seed + 62, x, y, 8);
                 put(0, x, y, n > 0.55 ? Terrain::STONE : (n < 0.25 ? Terrain::DIRT : Terrain::GRASS), 63);
-                const bool near = inside(0, x, y) || std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34 || in_town(x, y, 1.12);
-                if (!near && value_noise(seed + 64, x, y, 4) > 0.7) put(0, x, y, Terrain::WALL);
+                const bool near =
+                    inside(0, x, y) || std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34 || in_town(x, y, 1.12);
+                const double crag = value_noise(seed + 64, x, y, 4);
+                if (!near && crag > 0.66)
+                    put(0, x, y, crag > 0.8 ? Terrain::DARK_WALL : Terrain::WALL);
+                else if (!near && crag < 0.12 && hash01(seed + 65, x, y) < 0.3)
+                    b.object(0, x, y, PINE);
                 b.weather(0, x, y, n > 0.5 ? 2 : 1);
                 b.zone(0, x, y, "LOCATION_ATRA_MOUNTAINS", "LOCATION_ATRA_MOUNTAINS_DESC");
             }
@@ -82,19 +125,33 @@ struct Mountains {
             for (int x = DWARF_X0; x < DWARF_X1; ++x) {
                 if (inside(0, x, y)) {
                     const bool gate = (std::abs(x - 222) <= 2 && y > 60) || (std::abs(y - 46) <= 2 && x < 222);
-                    if (rim(0, x, y) && !gate) put(0, x, y, Terrain::DARK_WALL);
-                    else put(0, x, y, std::abs(x - 222) <= 2 || std::abs(y - 46) <= 2 ? Terrain::COBBLE : Terrain::STONE, 65);
+                    if (rim(0, x, y) && !gate)
+                        put(0, x, y, Terrain::DARK_WALL);
+                    else
+                        put(0, x, y, std::abs(x - 222) <= 2 || std::abs(y - 46) <= 2 ? Terrain::COBBLE : Terrain::STONE,
+                            65);
                     b.zone(0, x, y, "LOCATION_ATRA_DWARF_CITY", "LOCATION_ATRA_DWARF_CITY_DESC");
                 }
                 for (int z = 1; z <= 3; ++z) {
                     if (!inside(z, x, y)) continue;
-                    if (rim(z, x, y)) put(z, x, y, Terrain::WALL);
-                    else put(z, x, y, Terrain::STONE, 66 + static_cast<std::uint32_t>(z));
+                    const int d = depth(z, x, y);
+                    if (d <= 2) {
+                        // The terrace's cliff: its south face in shadow, the rest bare rock.
+                        const bool face = !inside(z, x, y + 1) || !inside(z, x, y + 2);
+                        put(z, x, y, face ? Terrain::DARK_WALL : Terrain::WALL);
+                    } else {
+                        const double n = value_noise(seed + 66 + static_cast<std::uint32_t>(z), x, y, 6);
+                        const Terrain ground =
+                            n > 0.72 && z < 3 ? Terrain::GRASS : (n < 0.22 ? Terrain::DIRT : Terrain::STONE);
+                        put(z, x, y, ground, 67 + static_cast<std::uint32_t>(z));
+                    }
                     b.weather(z, x, y, 2);
                     b.zone(z, x, y, "LOCATION_ATRA_DWARF_CITY", "LOCATION_ATRA_DWARF_CITY_DESC");
                 }
             }
         }
+        terrace_houses(1);
+        terrace_houses(2);
         // Halls under the mountain, doors towards the avenues.
         const int halls[][4] = {{200, 20, 214, 38}, {230, 20, 244, 38}, {200, 54, 214, 70}, {230, 54, 244, 70}};
         for (const auto& h : halls) {
@@ -112,14 +169,14 @@ struct Mountains {
         auto cobble = [&](int z, int x0, int y0, int x1, int y1) {
             for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
                 for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
-                    if (inside(z, x, y) && !rim(z, x, y)) put(z, x, y, Terrain::COBBLE);
+                    if (depth(z, x, y) >= 3) put(z, x, y, Terrain::COBBLE);
         };
         cobble(1, 221, 45, 223, 68);
         cobble(2, 217, 31, 221, 46);
         cobble(3, 216, 12, 219, 31);
         for (int y = GREAT_Y0; y <= GREAT_Y1; ++y)
             for (int x = GREAT_X0; x <= GREAT_X1; ++x)
-                if (inside(2, x, y) && !rim(2, x, y)) put(2, x, y, (x + y) % 2 ? Terrain::COBBLE : Terrain::PLANKS);
+                if (depth(2, x, y) >= 3) put(2, x, y, (x + y) % 2 ? Terrain::COBBLE : Terrain::PLANKS);
         for (int y = ROOF_Y0; y <= ROOF_Y1; ++y)
             for (int x = ROOF_X0; x <= ROOF_X1; ++x) {
                 put(3, x, y, Terrain::PLANKS);
@@ -156,8 +213,10 @@ struct Mountains {
             for (int x = DEEP_X0; x < DEEP_X1 + 4; ++x) {
                 if (!in_town(x, y)) continue;
                 const bool gate = std::abs(x - 316) <= 2 && y > 70;
-                if (!in_town(x, y, 0.94) && !gate) put(0, x, y, Terrain::DARK_WALL);
-                else put(0, x, y, value_noise(seed + 70, x, y, 6) > 0.6 ? Terrain::COBBLE : Terrain::STONE, 71);
+                if (!in_town(x, y, 0.94) && !gate)
+                    put(0, x, y, Terrain::DARK_WALL);
+                else
+                    put(0, x, y, value_noise(seed + 70, x, y, 6) > 0.6 ? Terrain::COBBLE : Terrain::STONE, 71);
                 b.zone(0, x, y, "LOCATION_ATRA_DEEP_TOWN", "LOCATION_ATRA_DEEP_TOWN_DESC");
             }
         for (int y = 44; y < 80; ++y)
@@ -188,7 +247,8 @@ struct Mountains {
         for (const auto& h : huts) hut(h[0], h[1], h[0] + 7, h[1] + 5, h[2]);
         // The ways down.
         fill(b, 0, MINES_GATE_X - 2, MINES_GATE_Y - 2, MINES_GATE_X + 3, MINES_GATE_Y + 3, Terrain::STONE, seed);
-        fill(b, 0, CISTERN_GATE_X - 2, CISTERN_GATE_Y - 2, CISTERN_GATE_X + 3, CISTERN_GATE_Y + 3, Terrain::STONE, seed);
+        fill(b, 0, CISTERN_GATE_X - 2, CISTERN_GATE_Y - 2, CISTERN_GATE_X + 3, CISTERN_GATE_Y + 3, Terrain::STONE,
+             seed);
         stairs(b, 0, MINES_GATE_X, MINES_GATE_Y, -1);
         stairs(b, 0, CISTERN_GATE_X, CISTERN_GATE_Y, -1);
         b.tile(LAMPS, 0, MINES_GATE_X + 2, MINES_GATE_Y, LAMP);
@@ -210,7 +270,8 @@ struct Mountains {
             for (int x = MINES_X - 12; x <= MINES_X + 12; ++x) {
                 const double r = std::hypot((x - MINES_X) / 11.0, (y - MINES_Y + 3) / 11.0);
                 if (r > 1.0 - 0.3 * value_noise(seed + 80, x, y, 4)) continue;
-                dig(-1, x, y, hash01(seed + 81, x, y) < 0.04 ? Terrain::CRYSTAL : Terrain::STONE, 82, "LOCATION_ATRA_MINES");
+                dig(-1, x, y, hash01(seed + 81, x, y) < 0.04 ? Terrain::CRYSTAL : Terrain::STONE, 82,
+                    "LOCATION_ATRA_MINES");
             }
         for (int x = MINES_X - 6; x <= MINES_X + 6; ++x) put(-1, x, MINES_Y, Terrain::PLANKS);  // the cart track
         for (int y = MINES_GATE_Y; y >= MINES_Y; --y) put(-1, MINES_GATE_X, y, Terrain::STONE);
@@ -236,13 +297,16 @@ struct Mountains {
         // The crypt: tombs in rows either side of its aisle.
         for (int y = CRYPT_Y - 7; y <= CRYPT_WAY_Y; ++y)
             for (int x = CRYPT_X - 9; x <= CRYPT_X + 9; ++x) {
-                const bool tomb = std::abs(x - CRYPT_X) >= 3 && (x - CRYPT_X + 9) % 4 != 0 && (y - CRYPT_Y + 7) % 4 == 1;
+                const bool tomb =
+                    std::abs(x - CRYPT_X) >= 3 && (x - CRYPT_X + 9) % 4 != 0 && (y - CRYPT_Y + 7) % 4 == 1;
                 dig(-2, x, y, tomb ? Terrain::DARK_WALL : Terrain::COBBLE, 85, "LOCATION_ATRA_CRYPT");
             }
-        for (int y = CRYPT_Y - 6; y <= CRYPT_Y + 6; y += 4) b.tile(LAMPS, -2, CRYPT_X - 2, y, LAMP), b.tile(LAMPS, -2, CRYPT_X + 2, y, LAMP);
+        for (int y = CRYPT_Y - 6; y <= CRYPT_Y + 6; y += 4)
+            b.tile(LAMPS, -2, CRYPT_X - 2, y, LAMP), b.tile(LAMPS, -2, CRYPT_X + 2, y, LAMP);
         // The forge: stone floor, a channel of magma, braziers.
         for (int y = FORGE_WAY_Y; y <= FORGE_Y - 7; ++y)
-            for (int x = FORGE_WAY_X - 1; x <= FORGE_WAY_X + 1; ++x) dig(-2, x, y, Terrain::STONE, 86, "LOCATION_ATRA_FORGE");
+            for (int x = FORGE_WAY_X - 1; x <= FORGE_WAY_X + 1; ++x)
+                dig(-2, x, y, Terrain::STONE, 86, "LOCATION_ATRA_FORGE");
         for (int y = FORGE_Y - 7; y <= FORGE_Y + 7; ++y)
             for (int x = FORGE_X - 10; x <= FORGE_X + 10; ++x) {
                 const bool channel = y >= FORGE_Y + 3 && y <= FORGE_Y + 4 && std::abs(x - FORGE_X) > 1;

@@ -5,7 +5,9 @@
 namespace content {
 
 namespace {
-std::string number(int v) { return v < 0 ? "m" + std::to_string(-static_cast<long long>(v)) : std::to_string(v); }
+std::string number(int v) {
+    return v < 0 ? "m" + std::to_string(-static_cast<long long>(v)) : std::to_string(v);
+}
 }  // namespace
 
 std::string MapExport::chunk_key(const game::ChunkCoord& coord) {
@@ -17,7 +19,9 @@ std::vector<std::uint8_t> MapExport::build(const MapBuilder& builder, const std:
     nlohmann::json chunks = nlohmann::json::object();
     for (const auto& [coord, entry] : builder.server_entries())
         chunks[chunk_key(coord)] = nlohmann::json::parse(entry.dump());
-    const nlohmann::json out{{"name", name}, {"map_id", map_id}, {"chunk_size", game::ChunkCoord::CHUNK_SIZE},
+    const nlohmann::json out{{"name", name},
+                             {"map_id", map_id},
+                             {"chunk_size", game::ChunkCoord::CHUNK_SIZE},
                              {"chunks", std::move(chunks)}};
     const std::string text = out.dump() + "\n";
     return {text.begin(), text.end()};

@@ -15,7 +15,8 @@ namespace content {
 class MapExport {
 public:
     [[nodiscard]] static std::string chunk_key(const game::ChunkCoord& coord);
-    [[nodiscard]] static std::vector<std::uint8_t> build(const MapBuilder& builder, const std::string& name, int map_id);
+    [[nodiscard]] static std::vector<std::uint8_t> build(const MapBuilder& builder, const std::string& name,
+                                                         int map_id);
 };
 
 }  // namespace content
