@@ -55,7 +55,9 @@ bool SavedMapCapture::_require_map_folder() {
 
 std::optional<game::MapExport> SavedMapCapture::_read_export(const std::string& wrong, bool whole_chunks) {
     const auto path = engine::Paths::data_path(std::string(game::MapExport::PATH));
-    const auto json = path ? engine::Json::read_file(*path) : std::nullopt;
+    // The digest is of the very bytes read, so the checks and the recorded digest agree.
+    const auto text = path ? engine::Files::read_text(*path) : std::nullopt;
+    const auto json = text ? engine::Json::parse(*text) : std::nullopt;
     if (!json || !game::MapExport::is_saved(*json, whole_chunks)) {
         _fail(wrong);
         return std::nullopt;
@@ -67,11 +69,7 @@ std::optional<game::MapExport> SavedMapCapture::_read_export(const std::string& 
         return std::nullopt;
     }
     _export_path = path->string();
-    _export_sha256 = engine::Sha256::hex_of_file(*path);
-    if (_export_sha256.empty()) {
-        _fail("Cannot read the saved export: " + _export_path);
-        return std::nullopt;
-    }
+    _export_sha256 = engine::Sha256::hex_of_text(*text);
     return map;
 }
 
