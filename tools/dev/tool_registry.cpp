@@ -6,6 +6,8 @@
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
 #include "tools/dev/map_review_capture.h"
+#include "tools/dev/map_render_benchmark.h"
+#include "tools/dev/map_render_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/organic_map_capture.h"
@@ -49,6 +51,8 @@ ToolRegistry ToolRegistry::standard() {
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
     registry.add(std::string(MapReviewCapture::NAME), [] { return std::make_unique<MapReviewCapture>(); });
+    registry.add(std::string(MapRenderBenchmark::NAME), [] { return std::make_unique<MapRenderBenchmark>(); });
+    registry.add(std::string(MapRenderCompare::NAME), [] { return std::make_unique<MapRenderCompare>(); });
     registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
     registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
     return registry;
