@@ -17,10 +17,6 @@ game::Entity* ReviewActor::build(engine::Node& world, const game::GameMap& map, 
             {engine::Value{{"id", std::string(OUTFIT)}, {"sprite", std::string(OUTFIT) + ".png"}}}));
     auto* actor = world.add_new<game::Entity>(std::string(name));
     auto* sprite = actor->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
-    // The frame's top-left corner half a cell up and left of the cell's centre: a 32-pixel frame
-    // covers its cell.
-    sprite->set_centered(false);
-    sprite->set_offset({-16.0f, -16.0f});
     (void)dress(sprite);  // dressed now when the sheet is in; else before the picture
     actor->set_process(false);
     actor->set_physics_process(false);
@@ -43,6 +39,10 @@ bool ReviewActor::dress(engine::AnimatedSprite2D* sprite) {
     outfits->poll_sheets();
     if (auto frames = outfits->frames_for(OUTFIT)) {
         sprite->set_sprite_frames(frames);
+        // Where the game draws a character of this outfit: the frame centred on the cell with the
+        // outfit's own shift (a fixed (-16, -16) suits 32-pixel frames only).
+        sprite->set_centered(true);
+        sprite->set_offset(outfits->get_outfit_offset(OUTFIT));
         sprite->play(std::string(ANIMATION));
         return true;
     }

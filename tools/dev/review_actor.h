@@ -1,7 +1,8 @@
 #pragma once
 // The player the review tools stand in the world: an entity in the review outfit, idle facing
-// down, on a floor's draw band at the centre of its cell, processing off, shown only when the
-// map draws its floor. The outfit's sheet may still be loading when the actor is made.
+// down and drawn on its cell as the game draws a character of that outfit, on the floor's draw
+// band, processing off, shown only when the map draws its floor. The outfit's sheet may still
+// be loading when the actor is made.
 
 #include <string_view>
 
