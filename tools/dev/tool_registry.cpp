@@ -1,6 +1,7 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/aoe_render_probe.h"
+#include "tools/dev/dwarf_floor_capture.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
@@ -9,6 +10,7 @@
 #include "tools/dev/map_render_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
+#include "tools/dev/organic_map_capture.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
 #include "tools/dev/shadow_review_capture.h"
@@ -53,6 +55,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(MapRenderBenchmark::NAME), [] { return std::make_unique<MapRenderBenchmark>(); });
     registry.add(std::string(MapRenderCompare::NAME), [] { return std::make_unique<MapRenderCompare>(); });
     registry.add(std::string(SpriteObjectCapture::NAME), [] { return std::make_unique<SpriteObjectCapture>(); });
+    registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
+    registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
     return registry;
 }
 
