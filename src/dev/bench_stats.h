@@ -8,8 +8,8 @@
 namespace game {
 
 enum class PercentileRule {
-    FloorIndex,          // index floor(fraction * n), clamped to n - 1
-    CeilIndexMinusOne,   // index ceil(fraction * n) - 1, clamped to 0
+    FloorIndex,         // index floor(fraction * n), clamped to n - 1
+    CeilIndexMinusOne,  // index ceil(fraction * n) - 1, clamped to 0
 };
 
 // Sorts its copy and picks one sample by the rule; an empty list gives 0.

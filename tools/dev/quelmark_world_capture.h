@@ -17,6 +17,7 @@
 #include "engine/core/Value.h"
 #include "src/dev/review/design_views.h"
 #include "tools/dev/map_server_data.h"
+#include "tools/dev/review_actor.h"
 #include "tools/dev/world_capture_base.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ public:
     static constexpr std::string_view VIEW_TAG = "QUELMARK_WORLD_VIEW";
     static constexpr std::string_view MANIFEST = "quelmark-world-review.json";
     static constexpr std::string_view ACTOR_NAME = "QuelmarkWorldReviewPlayer";
-    static constexpr std::string_view ACTOR_OUTFIT = "Knight_Male";
+    static constexpr std::string_view ACTOR_OUTFIT = ReviewActor::OUTFIT;
     static constexpr double STREAMING_TIMEOUT_S = 30.0;
 
     // The twin tool for the prologue map: its own floors and zoom range, and the map-object

@@ -1,9 +1,9 @@
-#include "src/dev/bench_stats.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include <gtest/gtest.h>
+#include "src/dev/bench_stats.h"
 
 namespace game {
 namespace {
