@@ -20,8 +20,6 @@ struct RendererFacts {
 
     [[nodiscard]] static RendererFacts of(const engine::SceneTree& tree);
     [[nodiscard]] static bool is_software(std::string_view renderer);
-    // "software" under a software rasteriser, else "gpu".
-    [[nodiscard]] std::string gpu_timing_label() const { return software ? "software" : "gpu"; }
 };
 
 inline constexpr std::string_view NOT_MEASURED = "not measured";

@@ -257,10 +257,10 @@ void QuelmarkWorldPerformance::_end_case() {
                  {"frame_interval_ms", statistics(_series.interval)},
                  {"process_cpu_ms", statistics(_series.process)},
                  {"render_cpu_ms", statistics(_series.render_cpu)},
-                 {"render_gpu_ms", statistics(_series.render_gpu)},
+                 // A software rasteriser's "GPU" time is more CPU time: it is named so, not reported as GPU time.
+                 {"render_gpu_ms", _facts.software ? Value("software") : statistics(_series.render_gpu)},
                  {"render_cpu_timing_available", largest(_series.render_cpu) > 0.0},
-                 {"render_gpu_timing_available", largest(_series.render_gpu) > 0.0},
-                 {"render_gpu_timing", _facts.gpu_timing_label()},
+                 {"render_gpu_timing_available", !_facts.software && largest(_series.render_gpu) > 0.0},
                  {"draw_calls_global", statistics(_series.draw_calls)},
                  {"movement_hook_cpu_ms", statistics(_hook_ms)},
                  {"movement_hook_calls", static_cast<int>(_hook_ms.size())},

@@ -66,7 +66,7 @@ TEST(MeasuringToolRunsTest, TheWalkFilteredToSelMeasuresSelvenStandingAndWalking
     EXPECT_FALSE(renderer.empty());
     EXPECT_NE(renderer, "recording") << "the GL renderer string";
     EXPECT_EQ((*report)["vsync"], "not measured") << "no window, no vertical sync to switch";
-    const char* gpu_timing = tools::RendererFacts::is_software(renderer) ? "software" : "gpu";
+    const bool software = tools::RendererFacts::is_software(renderer);
 
     const Value& cases = (*report)["cases"];
     ASSERT_EQ(cases.size(), 6u);
@@ -90,7 +90,12 @@ TEST(MeasuringToolRunsTest, TheWalkFilteredToSelMeasuresSelvenStandingAndWalking
         }
         EXPECT_GT(c["loaded_scenes"].get<int>(), 0);
         EXPECT_GT(c["samples"].get<int>(), 0);
-        EXPECT_EQ(c["render_gpu_timing"], gpu_timing);
+        if (software) {
+            EXPECT_EQ(c["render_gpu_ms"], "software") << "a rasteriser's time is not a GPU's";
+            EXPECT_EQ(c["render_gpu_timing_available"], false);
+        } else {
+            EXPECT_TRUE(c["render_gpu_ms"].is_object());
+        }
         EXPECT_TRUE(c["frame_interval_ms"].contains("p95"));
         if (c["mode"] == "standing") {
             EXPECT_EQ(c["movement_hook_calls"], 0) << "no hooks after the warm-up while standing";
