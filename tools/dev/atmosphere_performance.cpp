@@ -85,10 +85,14 @@ void AtmospherePerformance::_start_place(std::size_t index) {
     }
     _place = index;
     const Place& place = PLACES[index];
-    const auto spot = find_review_spot(std::string(place.map), std::string(place.spot));
-    if (!spot) return _fail("No review spot " + std::string(place.spot) + " for " + std::string(place.label));
+    engine::Vector2i focus = place.cell;
+    if (!place.spot.empty()) {
+        const auto spot = find_review_spot(std::string(place.map), std::string(place.spot));
+        if (!spot) return _fail("No review spot " + std::string(place.spot) + " for " + std::string(place.label));
+        focus = spot->cell;
+    }
     if (game::CollisionService* collision = game::CollisionService::get()) collision->clear();
-    _build_world({std::string(place.map), spot->cell, place.zoom, std::string(place.label)});
+    _build_world({std::string(place.map), focus, place.zoom, std::string(place.label)});
     if (!_has_chunks()) return _fail("No chunk of " + std::string(place.map) + " around " + std::string(place.label));
     _wait(_pace.settle_seconds);
     _then([this] {

@@ -56,13 +56,14 @@ public:
     struct Place {
         std::string_view label;
         std::string_view map;
-        std::string_view spot;  // the review spot of the generated world it stands at
+        std::string_view spot;  // a review spot of the generated world; empty: `cell` is used
+        engine::Vector2i cell;
         double zoom;
     };
     static constexpr Place PLACES[] = {
-        {"spawn", "quelmark-world", "town", 1.0},
-        {"city", "quelmark-world", "harbour", 1.0},
-        {"dwarf", "quelmark-world", "hills-rain", 1.0},
+        {"spawn", "quelmark-world", "town", {0, 0}, 1.0},
+        {"city", "gpt-atra", "", {100, 98}, 1.0},
+        {"dwarf", "gpt-atra", "", {318, 21}, 1.0},
     };
     static constexpr std::array<double, 2> HOURS{12.0, 23.0};
     struct Mode {
