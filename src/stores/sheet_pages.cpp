@@ -116,20 +116,30 @@ SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2
         page = &_pages.back();
     }
     std::shared_ptr<engine::Texture> texture = page->texture.lock();
-    const int height = std::min(MAX_SIDE, (page->y + page->shelf + GROW_STEP - 1) / GROW_STEP * GROW_STEP);
-    engine::Image image = texture ? texture->image() : engine::Image{};
-    if (image.get_height() < height) {
-        engine::Image grown(MAX_SIDE, height);
-        if (!image.is_empty()) grown.blit_rect(image, {{0, 0}, image.get_size()}, {0, 0});
-        image = std::move(grown);
+    const int needed = page->y + page->shelf;
+    const int had = texture ? texture->get_sizei().y : 0;
+    auto copy_pieces = [&](auto&& put) {
+        for (const Piece& piece : pieces) {
+            put(pixels.get_region(piece.used), piece.at);
+            put(pixels.get_region({piece.used.position + engine::Vector2i{mask_shift, 0}, piece.used.size}),
+                piece.at + engine::Vector2i{HALF, 0});
+        }
+    };
+    if (needed > had) {
+        // Height doubles, so a page is rebuilt and uploaded whole only a few times.
+        int height = std::max(FIRST_HEIGHT, had);
+        while (height < needed) height *= 2;
+        engine::Image grown(MAX_SIDE, std::min(MAX_SIDE, height));
+        if (texture) grown.blit_rect(texture->image(), {{0, 0}, texture->get_sizei()}, {0, 0});
+        copy_pieces([&](const engine::Image& part, engine::Vector2i at) {
+            grown.blit_rect(part, {{0, 0}, part.get_size()}, at);
+        });
+        if (texture) texture->update(std::move(grown));
+        else texture = engine::Texture::create(std::move(grown));
+    } else {
+        // Only the new pieces' rows go up again.
+        copy_pieces([&](const engine::Image& part, engine::Vector2i at) { texture->update_region(part, at); });
     }
-    for (const Piece& piece : pieces) {
-        image.blit_rect(pixels, piece.used, piece.at);
-        image.blit_rect(pixels, {piece.used.position + engine::Vector2i{mask_shift, 0}, piece.used.size},
-                        piece.at + engine::Vector2i{HALF, 0});
-    }
-    if (texture) texture->update(std::move(image));
-    else texture = engine::Texture::create(std::move(image));
     page->texture = texture;
     page->sheets.push_back({sheet, source, std::move(pieces)});
     return {texture, &page->sheets.back().pieces};

@@ -5,8 +5,9 @@
 // margins) and the mask half holds the same pixels of the sheet's mask, half the
 // page's width to the right, so the tint shader reads them as it does on a sheet.
 // Every piece sits in a transparent border so nearest sampling never reaches a
-// neighbour. Pages grow in height as sheets arrive, up to MAX_SIDE; a sheet that
-// does not fit starts a new page. A page lives while frames cut from it do.
+// neighbour. Pages grow in height as sheets arrive (doubling from FIRST_HEIGHT
+// rows) up to MAX_SIDE; a sheet that does not fit starts a new page. A sheet that
+// fits uploads only its own rows. A page lives while frames cut from it do.
 
 #include <memory>
 #include <vector>
@@ -21,8 +22,7 @@ class SheetPages {
 public:
     static constexpr int MAX_SIDE = 4096;
     static constexpr int PAD = 1;
-    // Height is added in steps of this many rows, so a page is re-uploaded rarely.
-    static constexpr int GROW_STEP = 256;
+    static constexpr int FIRST_HEIGHT = 256;
 
     // The same animations with every frame cut from a shared page. Frames stay as they are
     // (the same object is returned) unless every one is a whole-pixel, margin-free region of

@@ -102,10 +102,21 @@ TEST(SheetPages, ASheetSeenBeforeKeepsItsPlaceAndAPageGoesWithItsFrames) {
     EXPECT_EQ(again->get_frame_texture("idle_down", 1)->get_source_region(),
               first->get_frame_texture("idle_down", 1)->get_source_region());
     EXPECT_EQ(page_of(*again)->get_version(), version);  // nothing copied again
+    // A sheet that fits sends only its own rows to the GPU.
+    page_of(*first)->mark_uploaded();
+    const auto b = sheet(24, 4, 3);
+    auto other = pages.pack(frames_of(b, 24, 4));
+    ASSERT_EQ(page_of(*other), page_of(*first));
+    EXPECT_FALSE(page_of(*other)->needs_full_upload());
+    const engine::Rect2i dirty = page_of(*other)->get_dirty_rect();
+    EXPECT_TRUE(dirty.has_area());
+    EXPECT_LE(dirty.size.y, 24 + 2 * SheetPages::PAD);
+    EXPECT_GT(dirty.end().x, SheetPages::MAX_SIDE / 2);  // with the masks
     const std::weak_ptr<const engine::Texture> page = page_of(*first)->shared_from_this();
     first.reset();
-    EXPECT_FALSE(page.expired());
     again.reset();
+    EXPECT_FALSE(page.expired());
+    other.reset();
     EXPECT_TRUE(page.expired());
     EXPECT_EQ(pages.live_pages(), 0u);
 }
