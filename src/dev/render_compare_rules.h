@@ -87,10 +87,9 @@ struct RenderCompareRules {
     static constexpr int TREE = 6;
     static constexpr int FIRE = 10;
 
-    // Sheet paths by index. The tree sheet is the packaged one at half size (one tree a
-    // block); walls and the campfire have no packaged sheet and are painted in memory.
-    static constexpr std::array<std::string_view, 3> SHEETS{
-        "assets/tiles/scian.png", "assets/map_layers/objects/drzewa1.png", "assets/tiles/fireplace_1.png"};
+    // Sheet paths by index, each cut in 64 × 64 blocks.
+    static constexpr std::array<std::string_view, 3> SHEETS{"assets/tiles/scian.png", "assets/tiles/drzewa1.png",
+                                                            "assets/tiles/fireplace_1.png"};
 
     static constexpr std::array<ObjectKind, 11> OBJECTS{{
         {"ściana ↔", 0, {0, 1}, true, false, -1, SpriteObjectOrder::STANCE_UPRIGHT, false},
