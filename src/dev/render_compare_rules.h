@@ -66,8 +66,8 @@ struct RenderCompareRules {
     static constexpr std::array<bool, 2> HOUSE_DOORS_OPEN{false, true};
     static constexpr int PLAYER_LEVEL = 1;
     static constexpr int RUN_HASTE_PERCENT = 100;
-    // The packaged looks we ship stand in for the cyclops body and the ghoul.
-    static constexpr std::string_view PLAYER_FRAMES = "skeleton";
+    // The ghoul has no packaged look: the rat stands in for it.
+    static constexpr std::string_view PLAYER_FRAMES = "cyclop";
     static constexpr std::string_view PLAYER_OUTFIT = "assets/outfits/Knight_Male.png";
     static constexpr engine::Rect2i MOB_AREA{12, 4, 10, 16};
     static constexpr double MOB_PAUSE_MIN = 0.4;
