@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/render/RecordingCanvas.h"
 #include "engine/render/Viewport.h"
 #include "tests/src/systems/world_ui_fixture.h"
 #include "tests/support/render/RenderTestKit.h"
@@ -63,6 +64,35 @@ TEST_F(WorldUIBatching, TheOverlayOfACrowdTakesAsFewDrawsAsTheOverlayOfOne) {
     // Bars and badges, plates, then one per glyph atlas the texts use (names, tags, titles, texts).
     EXPECT_LE(many, 8) << "one display: " << one;
     EXPECT_LE(many, one + 1) << "the draws follow the atlases, not the characters";
+}
+
+// Items of the frame's draw list under that character's display.
+long drawn_parts(engine::Viewport& view, const game::EntityUIRecord& ui) {
+    engine::CanvasDrawList list;
+    list.build(view);
+    long count = 0;
+    for (const engine::DrawItem& item : list.items())
+        if (ui.instance.get()->is_ancestor_of(item.item) || ui.instance.get() == item.item) ++count;
+    return count;
+}
+
+TEST_F(WorldUIBatching, ADisplayFarOffTheViewIsNotDrawnAndReturnsWhenItsCharacterComesBack) {
+    engine::Viewport* view = engine::Viewport::of_tree(tree.get());
+    view->set_size({640, 360});
+    ASSERT_TRUE(players(Value::array({{{"id", 21}, {"name", "Near"}, {"position", pos(SPAWN_X + 1, SPAWN_Y)}},
+                                      {{"id", 22}, {"name", "Far"}, {"position", pos(SPAWN_X + 40, SPAWN_Y)}}})));
+    frames(0.1);
+    game::RemotePlayer* near = other(21);
+    game::RemotePlayer* far = other(22);
+    ASSERT_TRUE(near && far);
+    const game::EntityUIRecord* far_ui = record(far);
+    ASSERT_NE(far_ui, nullptr);
+    EXPECT_GT(drawn_parts(*view, *record(near)), 0);
+    EXPECT_EQ(drawn_parts(*view, *far_ui), 0);
+    EXPECT_TRUE(far_ui->instance.get()->is_visible()) << "the character's own visibility is kept";
+    ASSERT_TRUE(players(Value::array({{{"id", 22}, {"name", "Far"}, {"position", pos(SPAWN_X - 1, SPAWN_Y)}}})));
+    frames(1.0);
+    EXPECT_GT(drawn_parts(*view, *record(far)), 0);
 }
 
 }  // namespace
