@@ -324,9 +324,11 @@ void WorldUI::_place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D&
     const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
     const engine::Rect2 reach{screen - Vector2{DISPLAY_REACH_X, DISPLAY_REACH_UP},
                               {2.0f * DISPLAY_REACH_X, DISPLAY_REACH_UP + DISPLAY_REACH_DOWN}};
-    display->set_visibility_layer(!view || reach.intersects(view->get_visible_rect()) ? 1u : 0u);
+    const bool seen = !view || reach.intersects(view->get_visible_rect());
+    display->set_visibility_layer(seen ? 1u : 0u);
+    if (engine::Label* sign = ui.shop_sign.get()) sign->set_visibility_layer(seen ? 1u : 0u);
     _advance_progress(entity, ui);
-    _place_bubbles(ui);
+    if (seen) _place_bubbles(ui);  // sized again on the frame it comes back
     _place_shop_sign(ui);
 }
 
