@@ -419,6 +419,7 @@ MainMap main_map(std::uint32_t seed) {
     WaterTiles::paint_edges(map.builder, 0, 0, 40, SIZE, SIZE, [&p](int x, int y) {
         return std::abs(x - p.river_x(y)) < 30;
     });
+    TerrainEdges::paint_walls(map.builder);  // over the banks' water: a wall's foot stands on top
     main_map_parts::close_pockets(map.builder, MainMap::SPAWN_X, MainMap::SPAWN_Y, MainMap::SPAWN_Z);
     map.info = {{"name", MainMap::NAME},
                 {"map_id", MainMap::MAP_ID},
