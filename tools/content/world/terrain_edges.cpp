@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tools/content/world/map_builder.h"
 #include "tools/content/world/pixel_art.h"
@@ -45,6 +46,20 @@ int valid_corners(int sides) {
     if (!(sides & (E::S | E::W))) valid |= E::SW;
     if (!(sides & (E::N | E::W))) valid |= E::NW;
     return valid;
+}
+
+// Sides N E S W and corners NE SE SW NW of cell (x, y) whose neighbour `reaches`; a corner
+// only where neither of its sides does.
+template <class Reaches>
+std::pair<int, int> contacts(int x, int y, const Reaches& reaches) {
+    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};    // N E S W
+    const int cx[] = {1, 1, -1, -1}, cy[] = {-1, 1, 1, -1};  // NE SE SW NW
+    int sides = 0, corners = 0;
+    for (int d = 0; d < 4; ++d) {
+        if (reaches(x + dx[d], y + dy[d])) sides |= 1 << d;
+        if (reaches(x + cx[d], y + cy[d])) corners |= 1 << d;
+    }
+    return {sides, corners & valid_corners(sides)};
 }
 
 // Depth of a side's band at a point along it: periodic over the tile, so neighbouring
@@ -169,8 +184,6 @@ int TerrainEdges::ground_class(const TileRef* ground) {
 
 void TerrainEdges::paint(MapBuilder& b, int z, int x0, int y0, int x1, int y1) {
     static const char* const layers[] = {MapBuilder::OVERLAY, MapBuilder::OVERLAY2};
-    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};         // N E S W
-    const int cx[] = {1, 1, -1, -1}, cy[] = {-1, 1, 1, -1};       // NE SE SW NW
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const int own = ground_class(b.tile_at(MapBuilder::GROUND, z, x, y));
@@ -181,12 +194,7 @@ void TerrainEdges::paint(MapBuilder& b, int z, int x0, int y0, int x1, int y1) {
                 auto reaches = [&](int nx, int ny) {
                     return ground_class(b.tile_at(MapBuilder::GROUND, z, nx, ny)) >= look.ground_class;
                 };
-                int sides = 0, corners = 0;
-                for (int d = 0; d < 4; ++d) {
-                    if (reaches(x + dx[d], y + dy[d])) sides |= 1 << d;
-                    if (reaches(x + cx[d], y + cy[d])) corners |= 1 << d;
-                }
-                corners &= valid_corners(sides);
+                const auto [sides, corners] = contacts(x, y, reaches);
                 if (sides == 0 && corners == 0) continue;
                 b.tile(layers[used++], z, x, y, tile(look.material, sides, corners));
             }
@@ -196,8 +204,6 @@ void TerrainEdges::paint(MapBuilder& b, int z, int x0, int y0, int x1, int y1) {
 
 void TerrainEdges::paint_walls(MapBuilder& b) {
     static const char* const layers[] = {MapBuilder::OVERLAY, MapBuilder::OVERLAY2, "GroundOverlay3", "GroundOverlay4"};
-    const int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};    // N E S W
-    const int cx[] = {1, 1, -1, -1}, cy[] = {-1, 1, 1, -1};  // NE SE SW NW
     auto wall_of = [&b](int z, int x, int y) -> const char* {
         const TileRef* t = b.tile_at(MapBuilder::GROUND, z, x, y);
         const TileInfo* info = t ? TerrainTiles::info_at(*t) : nullptr;
@@ -214,12 +220,7 @@ void TerrainEdges::paint_walls(MapBuilder& b) {
                 const char* wall = wall_of(z, nx, ny);
                 return wall && std::string_view(wall) == look.wall;
             };
-            int sides = 0, corners = 0;
-            for (int d = 0; d < 4; ++d) {
-                if (is_this(x + dx[d], y + dy[d])) sides |= 1 << d;
-                if (is_this(x + cx[d], y + cy[d])) corners |= 1 << d;
-            }
-            corners &= valid_corners(sides);
+            const auto [sides, corners] = contacts(x, y, is_this);
             if (sides == 0 && corners == 0) continue;
             for (const char* layer : layers)
                 if (!b.tile_at(layer, z, x, y)) {
