@@ -3,6 +3,7 @@
 #include "app/render_setup.h"
 #include "src/dev/game_test_scene.h"
 #include "src/dev/game_map_test_scene.h"
+#include "src/dev/render_compare_scene.h"
 #include "src/dev/step_test_scenes.h"
 #include "src/game/game_root.h"
 #include "src/menu/login_screen.h"
@@ -21,6 +22,7 @@ void register_client_scenes(engine::SceneTree& tree, const Display* display, std
     game::GameMapTestScene::register_scene(tree, scene_args);
     game::GameTestScene::register_scene(tree, scene_args);
     game::StepTestScenes::register_scenes(tree);
+    game::render_compare::RenderCompare::register_scene(tree, scene_args);
     game::GameRoot::register_scene(tree);
     game::register_game_interface_scenes(tree);
     game::register_menu_scenes(tree);

@@ -60,6 +60,10 @@ void WorldClock::apply_clock_state(const Value& state, double server_unix_now) {
     clock_synced.emit();
 }
 
+void WorldClock::pin_server_time(double server_unix_now) {
+    _offset_seconds = server_unix_now - engine::Clock::unix_time();
+}
+
 double WorldClock::get_server_unix() const { return engine::Clock::unix_time() + _offset_seconds; }
 
 double WorldClock::get_progress() const {

@@ -29,6 +29,9 @@ public:
     // `state` is a `WorldClockState`; `server_unix_now` the server's time beside it.
     void apply_clock_state(const Value& state, double server_unix_now);
 
+    // Makes the server clock read `server_unix_now` at this moment, keeping the day's state.
+    void pin_server_time(double server_unix_now);
+
     [[nodiscard]] double get_progress() const;
     [[nodiscard]] double get_game_hour() const { return get_progress() * 24.0; }
     [[nodiscard]] double get_server_unix() const;

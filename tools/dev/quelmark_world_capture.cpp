@@ -230,14 +230,11 @@ void QuelmarkWorldCapture::_finish_run() {
 }
 
 void QuelmarkWorldCapture::_build_world(const View& view) {
-    auto scene = std::make_unique<engine::Node2D>("CaptureScene");
+    SceneFrame frame = _new_scene(view.focus, view.zoom);
+    auto scene = std::move(frame.scene);
     engine::Node2D* root = scene.get();
-    root->add_new<engine::CanvasModulate>(std::string(game::DayNightCycle::MODULATE_NAME));
-    auto* world = root->add_new<engine::Node2D>("World");
-    world->set_y_sort_enabled(true);
-    auto* camera = root->add_new<engine::Camera2D>("Camera");
-    camera->set_position({view.focus.x * 32.0f + 16.0f, view.focus.y * 32.0f + 16.0f});
-    camera->set_zoom({static_cast<float>(view.zoom), static_cast<float>(view.zoom)});
+    engine::Node2D* world = frame.world;
+    engine::Camera2D* camera = frame.camera;
     auto* cycle = root->add_new<game::DayNightCycle>();
     // The twin with map objects hands its layer over before any chunk is built.
     game::SpriteObjectLayer* objects = nullptr;

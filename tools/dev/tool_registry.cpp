@@ -4,6 +4,9 @@
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
+#include "tools/dev/map_review_capture.h"
+#include "tools/dev/map_render_benchmark.h"
+#include "tools/dev/map_render_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
 #include "tools/dev/point_light_capture.h"
@@ -45,6 +48,9 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(QuelmarkWorldCapture::PROLOG_NAME),
                  [] { return std::make_unique<QuelmarkWorldCapture>(game::DesignViews::PROLOG, true); });
     registry.add(std::string(WindowChromeTest::NAME), [] { return std::make_unique<WindowChromeTest>(); });
+    registry.add(std::string(MapReviewCapture::NAME), [] { return std::make_unique<MapReviewCapture>(); });
+    registry.add(std::string(MapRenderBenchmark::NAME), [] { return std::make_unique<MapRenderBenchmark>(); });
+    registry.add(std::string(MapRenderCompare::NAME), [] { return std::make_unique<MapRenderCompare>(); });
     return registry;
 }
 

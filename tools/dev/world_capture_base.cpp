@@ -136,16 +136,24 @@ void WorldCaptureBase::_make_viewport(Vector2i size) {
     _viewport = static_cast<engine::SubViewport*>(_run_state->tree.get_root()->add_child(std::move(view)));
 }
 
-void WorldCaptureBase::_build_world(const CaptureLocation& location) {
-    auto scene = std::make_unique<engine::Node2D>("CaptureScene");
-    engine::Node2D* root = scene.get();
+WorldCaptureBase::SceneFrame WorldCaptureBase::_new_scene(Vector2i focus, double zoom) {
+    SceneFrame frame{std::make_unique<engine::Node2D>("CaptureScene")};
+    engine::Node2D* root = frame.scene.get();
     root->add_new<engine::CanvasModulate>(std::string(game::DayNightCycle::MODULATE_NAME));
-    auto* world = root->add_new<engine::Node2D>("World");
-    world->set_y_sort_enabled(true);
+    frame.world = root->add_new<engine::Node2D>("World");
+    frame.world->set_y_sort_enabled(true);
+    frame.camera = root->add_new<engine::Camera2D>("Camera");
+    frame.camera->set_position({focus.x * 32.0f + 16.0f, focus.y * 32.0f + 16.0f});
+    frame.camera->set_zoom({static_cast<float>(zoom), static_cast<float>(zoom)});
+    return frame;
+}
+
+void WorldCaptureBase::_build_world(const CaptureLocation& location) {
+    SceneFrame frame = _new_scene(location.focus, location.zoom);
+    auto scene = std::move(frame.scene);
+    engine::Node2D* root = scene.get();
+    engine::Node2D* world = frame.world;
     _focus = location.focus;
-    auto* camera = root->add_new<engine::Camera2D>("Camera");
-    camera->set_position({location.focus.x * 32.0f + 16.0f, location.focus.y * 32.0f + 16.0f});
-    camera->set_zoom({static_cast<float>(location.zoom), static_cast<float>(location.zoom)});
     auto* objects = world->add_new<game::SpriteObjectLayer>();
     objects->set_name("SpriteObjects");
     objects->set_y_sort_enabled(true);
@@ -267,27 +275,30 @@ void WorldCaptureBase::_occlude_from(Vector2i cell) {
 void WorldCaptureBase::_save(const std::string& directory, const std::string& title) {
     _wait(0.15);
     _steps.push_back({0.0, 1, nullptr});
-    _then([this, directory, title] {
-        const std::string path = (std::filesystem::path(directory) / (title + ".png")).string();
-        if (!_viewport || !_viewport->get_image().save_png(path)) {
-            _status = _run_state->fail(_tag(), "cannot write " + path);
-            return;
-        }
-        // The screen-space shadow node, when the build has one, shows its two views too.
-        engine::Node* world = _scene ? _scene->find_child("World", false) : nullptr;
-        if (engine::Node* lighting = world ? world->find_child("Lighting", false) : nullptr) {
-            for (const auto& [view, suffix] : {std::pair{"HeightView", "-height.png"}, std::pair{"ShadowView", "-shadow.png"}}) {
-                auto* sub = dynamic_cast<engine::SubViewport*>(lighting->find_child(view, false));
-                const std::string extra = (std::filesystem::path(directory) / (title + suffix)).string();
-                if (sub && !sub->get_image().save_png(extra)) {
-                    _status = _run_state->fail(_tag(), "cannot write " + extra);
-                    return;
-                }
+    _then([this, directory, title] { (void)_write_pictures(directory, title); });
+}
+
+bool WorldCaptureBase::_write_pictures(const std::string& directory, const std::string& title) {
+    const std::string path = (std::filesystem::path(directory) / (title + ".png")).string();
+    if (!_viewport || !_viewport->get_image().save_png(path)) {
+        _status = _run_state->fail(_tag(), "cannot write " + path);
+        return false;
+    }
+    // The screen-space shadow node, when the build has one, shows its two views too.
+    engine::Node* world = _scene ? _scene->find_child("World", false) : nullptr;
+    if (engine::Node* lighting = world ? world->find_child("Lighting", false) : nullptr) {
+        for (const auto& [view, suffix] : {std::pair{"HeightView", "-height.png"}, std::pair{"ShadowView", "-shadow.png"}}) {
+            auto* sub = dynamic_cast<engine::SubViewport*>(lighting->find_child(view, false));
+            const std::string extra = (std::filesystem::path(directory) / (title + suffix)).string();
+            if (sub && !sub->get_image().save_png(extra)) {
+                _status = _run_state->fail(_tag(), "cannot write " + extra);
+                return false;
             }
         }
-        const int top = _map ? _map->_top_visible_floor : 2147483647;
-        _run_state->out(std::string("ACTUAL_MAP_CAPTURE ") + title + " visible_top_floor=" + std::to_string(top));
-    });
+    }
+    const int top = _map ? _map->_top_visible_floor : 2147483647;
+    _run_state->out(std::string("ACTUAL_MAP_CAPTURE ") + title + " visible_top_floor=" + std::to_string(top));
+    return true;
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tools/dev/dev_tool.h"
 
 namespace engine {
+class Camera2D;
 class Node;
 class Node2D;
 class SubViewport;
@@ -76,6 +78,14 @@ protected:
     // The view every capture is taken from, of the given size, added under the scene root.
     void _make_viewport(engine::Vector2i size);
     void _build_world(const CaptureLocation& location);
+    // The top of every built world: a scene root with the day/night tint node, `World` (sorted
+    // by y) and a camera on the centre of the focus tile at the zoom; not yet in the tree.
+    struct SceneFrame {
+        std::unique_ptr<engine::Node2D> scene;
+        engine::Node2D* world = nullptr;
+        engine::Camera2D* camera = nullptr;
+    };
+    [[nodiscard]] static SceneFrame _new_scene(engine::Vector2i focus, double zoom);
     void _free_world();
     void _set_hour(double hour, double calendar_day = -1.0);
     [[nodiscard]] engine::Vector2i _find_interior() const;
@@ -90,6 +100,9 @@ protected:
     // Waits 0.15 s and one drawn frame, then writes "<title>.png" and, with a shadow node,
     // its height and shadow views; a failed write fails the run.
     void _save(const std::string& directory, const std::string& title);
+    // Writes "<title>.png" and the shadow node's two views now; false (the run failed) when a
+    // write fails.
+    bool _write_pictures(const std::string& directory, const std::string& title);
     void _occlude_from(engine::Vector2i cell);
 
     ToolRun* _run_state = nullptr;

@@ -149,16 +149,7 @@ TEST(QuelmarkWorldCaptureRunTest, RunsThatCannotProveAnythingAreRefused) {
 // copied, with the record of chunk (7, 6, 0) blanked so that it no longer decodes.
 void damaged_root(const fs::path& root) {
     const fs::path source(SOURCE_ROOT);
-    fs::create_directories(root / "data" / "maps");
-    for (const auto& entry : fs::directory_iterator(source)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "data" && name != "build" && name != ".git") fs::create_directory_symlink(entry.path(), root / name);
-    }
-    for (const auto& entry : fs::directory_iterator(source / "data"))
-        if (entry.path().filename() != "maps") fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(source / "data" / "maps"))
-        if (entry.path().filename() != "quelmark-world")
-            fs::create_directory_symlink(entry.path(), root / "data" / "maps" / entry.path().filename());
+    reviewrun::link_project_root(root, "quelmark-world");
     const fs::path map = root / "data" / "maps" / "quelmark-world";
     fs::copy(source / "data" / "maps" / "quelmark-world", map, fs::copy_options::recursive);
     // The region's table: a count at 16, then (x, y, z, offset, length) records of 32-bit words.

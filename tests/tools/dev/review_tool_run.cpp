@@ -23,6 +23,20 @@ std::string read_all(const fs::path& file) {
 
 }  // namespace
 
+void link_project_root(const fs::path& root, const std::string& except_map) {
+    const fs::path source(SOURCE_ROOT);
+    fs::create_directories(root / "data" / "maps");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "data" && name != "build" && name != ".git") fs::create_directory_symlink(entry.path(), root / name);
+    }
+    for (const auto& entry : fs::directory_iterator(source / "data"))
+        if (entry.path().filename() != "maps") fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "data" / "maps"))
+        if (entry.path().filename() != except_map)
+            fs::create_directory_symlink(entry.path(), root / "data" / "maps" / entry.path().filename());
+}
+
 ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args, const fs::path& user_dir,
                     const RunOptions& options) {
     fs::create_directories(user_dir);

@@ -27,6 +27,10 @@ struct RunOptions {
 [[nodiscard]] ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args,
                                   const std::filesystem::path& user_dir, const RunOptions& options = {});
 
+// A data root beside the project's: links to all of it except the packaged folder of one map
+// (data/maps/<map>), which the caller may fill as the test needs.
+void link_project_root(const std::filesystem::path& root, const std::string& except_map);
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class ScratchDir {
 public:

@@ -131,8 +131,8 @@ std::map<std::string, std::vector<std::uint8_t>> MapBuilder::region_files() cons
     return out;
 }
 
-std::map<std::string, std::vector<std::uint8_t>> MapBuilder::server_files(const std::string& name, int map_id) const {
-    std::map<std::string, RegionFileWriter> regions;
+std::map<ChunkCoord, engine::Value> MapBuilder::server_entries() const {
+    std::map<ChunkCoord, engine::Value> entries;
     for (const auto& [coord, data] : gather()) {
         engine::Value blocked = engine::Value::array();
         std::vector<std::pair<int, int>> cells;
@@ -156,7 +156,15 @@ std::map<std::string, std::vector<std::uint8_t>> MapBuilder::server_files(const 
                                    {"z", coord.z},
                                    {"stair", true},
                                    {"move", {0, 0, data.transitions[i + 2]}}});
-        const std::string text = engine::Value{{"blocked", blocked}, {"transitions", transitions}}.dump();
+        entries[coord] = engine::Value{{"blocked", blocked}, {"transitions", transitions}};
+    }
+    return entries;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> MapBuilder::server_files(const std::string& name, int map_id) const {
+    std::map<std::string, RegionFileWriter> regions;
+    for (const auto& [coord, entry] : server_entries()) {
+        const std::string text = entry.dump();
         const std::string file = "region_f" + std::to_string(coord.z) + "_x" + std::to_string(coord.x) + ".qsrv";
         regions[file].add(coord, zlib_compress(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
     }

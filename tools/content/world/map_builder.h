@@ -50,6 +50,9 @@ public:
     // "region_f<floor>_x<column>.qsrv" per region file, whose records are deflated JSON
     // objects with the chunk's "blocked" cells and floor "transitions".
     [[nodiscard]] std::map<std::string, std::vector<std::uint8_t>> server_files(const std::string& name, int map_id) const;
+    // The same entries before they are deflated: per chunk {"blocked": [[x, y, z]...] chunk-local,
+    // "transitions": [{"x", "y", "z", "stair", "move": [dx, dy, dz]}...]}.
+    [[nodiscard]] std::map<game::ChunkCoord, engine::Value> server_entries() const;
 
 private:
     using Cell = std::tuple<int, int, int>;  // floor, x, y

@@ -1,7 +1,9 @@
 #include "tools/content/world/sample_world.h"
 
 #include "src/world/object_pack.h"
+#include "tools/content/world/gpt_atra.h"
 #include "tools/content/world/layer_sheets.h"
+#include "tools/content/world/map_export.h"
 #include "tools/content/world/object_pack_writer.h"
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/quelmark_world.h"
@@ -48,7 +50,8 @@ void add_objects(ContentFiles& files) {
 std::vector<std::string> sample_world_folders() {
     return {"tilesets/global",    "data/maps/radezedore", "data/maps/olimp",      "data/maps/bigdungeon",
             "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects",
-            "server/data/maps",   "assets/map_layers"};
+            "server/data/maps",   "assets/map_layers", "data/maps/" + std::string(GptAtraMap::NAME),
+            "exported_maps"};
 }
 
 ContentFiles generate_sample_world() {
@@ -76,9 +79,15 @@ ContentFiles generate_sample_world() {
     files[folder + "map_info.json"] = text_bytes(main.info.dump(1) + "\n");
     for (auto& [name, bytes] : main.builder.server_files(MainMap::NAME, MainMap::MAP_ID))
         files["server/data/maps/" + std::string(MainMap::NAME) + "/" + name] = bytes;
+    const GptAtraMap atra = gpt_atra_map();
+    for (auto& [name, bytes] : atra.builder.region_files()) files["data/maps/" + std::string(GptAtraMap::NAME) + "/" + name] = bytes;
+    for (auto& [name, bytes] : atra.builder.server_files(GptAtraMap::NAME, GptAtraMap::MAP_ID))
+        files["server/data/maps/" + std::string(GptAtraMap::NAME) + "/" + name] = bytes;
+    files[GptAtraMap::EXPORT_PATH] = MapExport::build(atra.builder, GptAtraMap::NAME, GptAtraMap::MAP_ID);
     files[folder + "review_spots.json"] = text_bytes(main.review_spots.dump(1) + "\n");
     std::string csv = "key,pl,en\n";
     for (const auto& row : main.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
+    for (const auto& row : atra.texts) csv += row[0] + "," + row[1] + "," + row[2] + "\n";
     files["translations/world.csv"] = text_bytes(csv);
     add_objects(files);
     files[LayerSheets::GRASS_PATH] = LayerSheets::grass().save_png_to_memory();
