@@ -162,7 +162,8 @@ TEST(WallEdges, EveryGroundBesideAWallCarriesThatWallsEdge) {
         const char* map;
         int least_soil, least_stone;  // borders the map has, so the share means something
     };
-    for (const Case& c : {Case{"quelmark-world", 1000, 1000}, Case{"radezedore", 20, 0}, Case{"bigdungeon", 0, 100}}) {
+    for (const Case& c : {Case{"quelmark-world", 1000, 1000}, Case{"radezedore", 20, 0}, Case{"bigdungeon", 0, 100},
+                          Case{"gpt-atra", 100, 100}}) {
         SCOPED_TRACE(c.map);
         const Shares s = measure(c.map, meanings);
         for (const auto& [name, share, least] :
