@@ -3,6 +3,7 @@
 // square by night and the fronts of the houses round it are all in view.
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ TEST(MarketSquare, TheSquareShowsStallsGoodsLitLampsAndHouseFrontsAtTheDefaultZo
             lamps += category == "town" && game::SpriteObjectDef::light(*def->second).exists;
         }
     }
+    std::cout << "in view of the town spot: " << stalls << " stalls, " << goods << " crates and sacks, " << lamps
+              << " lamp posts, " << fronts << " house fronts\n";
     EXPECT_GE(stalls, 6);
     EXPECT_GE(goods, 6);
     EXPECT_GE(lamps, 6);
