@@ -4,12 +4,14 @@
 // a hard square. What each tile is comes from the packaged tileset, not from the generator.
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
