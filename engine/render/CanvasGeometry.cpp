@@ -82,6 +82,11 @@ void CanvasGeometry::state(const Context& ctx, const Texture* texture) {
     BatchState s = ctx.base;
     s.texture = texture;
     _sink.set_state(s);
+    _uv_nudge = {};
+    if (texture && s.filter == TextureFilter::NEAREST) {
+        const Vector2 size = texture->get_size();
+        if (size.x > 0.0f && size.y > 0.0f) _uv_nudge = Vector2{NEAREST_TIE_NUDGE, NEAREST_TIE_NUDGE} / size;
+    }
 }
 
 namespace {
@@ -147,6 +152,14 @@ void CanvasGeometry::emit_clipped(std::span<const CanvasVertex> vertices, std::s
 
 void CanvasGeometry::emit(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
+    if (_uv_nudge != Vector2{}) {
+        _nudged.assign(vertices.begin(), vertices.end());
+        for (CanvasVertex& v : _nudged) {
+            v.u += _uv_nudge.x;
+            v.v += _uv_nudge.y;
+        }
+        vertices = _nudged;
+    }
     if (_clipped) {
         emit_clipped(vertices, indices);
         return;

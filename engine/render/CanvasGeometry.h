@@ -61,6 +61,14 @@ public:
     static constexpr int MAX_TILES = 4096;
     // Points of a circle outline or filled circle.
     static constexpr int CIRCLE_POINTS = 64;
+    // Nearest sampling at a point exactly on the edge between two texels is decided by the
+    // rounding of the interpolated coordinate, which differs between a quad over a whole
+    // picture and a quad over one tile of an atlas, so the same art drawn both ways would
+    // pick different texels. Every nearest-sampled coordinate is moved this fraction of a
+    // texel forward: such a point always takes the texel after the edge, as exact
+    // arithmetic would, while points a real distance from an edge keep their texel (up to
+    // a zoom of 64 screen pixels a texel).
+    static constexpr float NEAREST_TIE_NUDGE = 1.0f / 128.0f;
 
     explicit CanvasGeometry(GeometrySink& sink) : _sink(sink) {}
 
@@ -93,6 +101,8 @@ private:
     GeometrySink& _sink;
     GeometryCounts _counts;
     bool _snap = false;
+    Vector2 _uv_nudge;  // NEAREST_TIE_NUDGE in the coordinates of the current texture; zero when not nearest
+    std::vector<CanvasVertex> _nudged;
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<struct GlyphQuad> _glyphs;

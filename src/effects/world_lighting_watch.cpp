@@ -194,8 +194,13 @@ void WorldLighting::_add_prop_proxy(engine::Node2D& prop) {
     const engine::Value& shadow = prop.get_meta("sprite_object_shadow");
     const engine::Value& id_value = prop.get_meta("sprite_object_id");
     if (!shadow.is_boolean() || !shadow.get<bool>() || !id_value.is_number_integer()) return;
+    // The layer the prop hangs under; the map's layer for a prop placed elsewhere. A world
+    // built without a map (the developer checks) still gets its props' twins this way.
+    const SpriteObjectLayer* layer = nullptr;
+    for (const engine::Node* up = prop.get_parent(); up && !layer; up = up->get_parent())
+        layer = dynamic_cast<const SpriteObjectLayer*>(up);
     const GameMap* map = _game_map();
-    const auto* layer = map ? dynamic_cast<const SpriteObjectLayer*>(map->sprite_objects.get()) : nullptr;
+    if (!layer && map) layer = dynamic_cast<const SpriteObjectLayer*>(map->sprite_objects.get());
     SpriteObjectDB* db = layer ? layer->object_db() : nullptr;
     if (!db) return;
     const auto id = id_value.get<std::int32_t>();

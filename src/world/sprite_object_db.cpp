@@ -156,6 +156,11 @@ void SpriteObjectDB::prime(const engine::Value& definitions,
     }
 }
 
+std::shared_ptr<const engine::Texture2D> SpriteObjectDB::primed_picture(std::int32_t id) const {
+    const auto it = _primed_pictures.find(id);
+    return it == _primed_pictures.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<const engine::Texture2D> SpriteObjectDB::texture_for(std::int32_t id) {
     if (auto it = _primed_pictures.find(id); it != _primed_pictures.end()) return it->second;
     return _pictures ? _pictures(id) : nullptr;

@@ -83,6 +83,10 @@ public:
                const std::unordered_map<std::int32_t, std::shared_ptr<const engine::Texture2D>>& pictures = {});
     // The first-frame picture: a primed one, else the picture source's.
     [[nodiscard]] std::shared_ptr<const engine::Texture2D> texture_for(std::int32_t id);
+    // The picture primed for an object, none when it was given none. The object's pictures
+    // take it as the object's art when its packs hold none: a strip is cut into its frames
+    // and a standing object's height map is derived from it.
+    [[nodiscard]] std::shared_ptr<const engine::Texture2D> primed_picture(std::int32_t id) const;
 
     // --- typed accessors; an id not in the catalog gives every default ---
     [[nodiscard]] engine::Vector2i size_cells(std::int32_t id) { return SpriteObjectDef::size_cells(get_def(id)); }

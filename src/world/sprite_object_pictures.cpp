@@ -76,7 +76,14 @@ std::optional<Image> SpriteObjectPictures::layer_image(std::int32_t id, std::str
     const std::string path = ObjectPack::path_of(_folder, ext->second, id);
     const PackIndex& index = _index_of(path);
     const auto entry = index.find(id);
-    if (entry == index.end()) return std::nullopt;
+    if (entry == index.end()) {
+        if (layer != "art") return std::nullopt;
+        const std::shared_ptr<const engine::Texture2D> primed = _db.primed_picture(id);
+        Image picture = primed ? primed->get_image() : Image();
+        if (picture.is_empty()) return std::nullopt;
+        if (picture.get_format() != Image::Format::RGBA8) picture.convert(Image::Format::RGBA8);
+        return fix_alpha_edges(std::move(picture));
+    }
     const std::vector<std::uint8_t> bytes = ObjectPack::read(path, entry->second);
     std::optional<Image> picture = bytes.empty() ? std::nullopt : Image::load_webp_from_memory(bytes);
     if (!picture || picture->is_empty()) {

@@ -30,6 +30,9 @@ struct ToolRun {
 
     // Writes "TAG FAIL: message" as one line on the error channel and gives TOOL_FAILED.
     int fail(std::string_view tag, std::string_view message) const;
+    // The name of the renderer drawing the run; RECORDING_RENDERER when none draws pictures.
+    [[nodiscard]] std::string renderer_name() const;
+    static constexpr std::string_view RECORDING_RENDERER = "recording";
 };
 
 class DevTool {

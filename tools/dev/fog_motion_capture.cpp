@@ -37,11 +37,6 @@ engine::TileMapLayer* ground_of(engine::Node& chunk) {
     return nullptr;
 }
 
-std::string renderer_of(engine::SceneTree& tree) {
-    const auto* view = dynamic_cast<const engine::Viewport*>(tree.get_root_view());
-    return view ? view->get_render_info().renderer_name : std::string("recording");
-}
-
 std::string fingerprint() {
     return MapFingerprint::for_map(MapServerData::standard(), engine::Paths::data_root(), FogMotionCapture::MAP);
 }
@@ -80,7 +75,7 @@ FogMotionCapture::FogDelta FogMotionCapture::delta(const engine::Image& before, 
 int FogMotionCapture::run(ToolRun& run) {
     const bool frames = run.args.size() == 2 && run.args[1] == "frames";
     const bool usable = (run.args.size() == 1 || run.args.size() == 2) &&
-                        std::filesystem::path(run.args[0]).is_absolute() && renderer_of(run.tree) != "recording";
+                        std::filesystem::path(run.args[0]).is_absolute() && run.renderer_name() != ToolRun::RECORDING_RENDERER;
     if (!usable) {
         if (run.err) run.err("Fog motion capture requires a GPU and an absolute output directory");
         return TOOL_USAGE;
@@ -92,7 +87,7 @@ int FogMotionCapture::run(ToolRun& run) {
         return TOOL_USAGE;
     }
     _frames = frames;
-    _renderer = renderer_of(run.tree);
+    _renderer = run.renderer_name();
     run.args.resize(1);  // the base takes the folder alone
     return WorldCaptureBase::run(run);
 }

@@ -22,9 +22,9 @@
 #include "src/map/map_atmosphere.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/stores/collision_service.h"
-#include "src/stores/outfit_db.h"
 #include "tools/dev/map_fingerprint.h"
 #include "tools/dev/map_names.h"
+#include "tools/dev/review_actor.h"
 
 namespace tools {
 
@@ -312,39 +312,14 @@ std::optional<QuelmarkWorldCapture::Standing> QuelmarkWorldCapture::_find_standi
     return Standing{*cell, view.floor, ground->source_id, ground->atlas};
 }
 
-bool QuelmarkWorldCapture::_actor_dressed() {
-    engine::AnimatedSprite2D* sprite = _actor_sprite.get();
-    if (!sprite || sprite->get_sprite_frames()) return true;
-    // The outfit service's own frame work is off: its sheet is collected here.
-    game::OutfitDB* outfits = game::OutfitDB::get();
-    if (!outfits) return true;
-    outfits->poll_sheets();
-    if (auto frames = outfits->frames_for(ACTOR_OUTFIT)) {
-        sprite->set_sprite_frames(frames);
-        sprite->play("idle_down");
-        return true;
-    }
-    return false;
-}
+bool QuelmarkWorldCapture::_actor_dressed() { return ReviewActor::dress(_actor_sprite.get()); }
 
 void QuelmarkWorldCapture::_build_actor(const Standing& standing) {
     engine::Node* world = _scene ? _scene->get_node("World") : nullptr;
     game::GameMap* map = _map.get();
     if (!world || !map) return;
-    if (game::OutfitDB* outfits = game::OutfitDB::get())
-        outfits->apply_catalog(
-            Value::array({Value{{"id", std::string(ACTOR_OUTFIT)}, {"sprite", std::string(ACTOR_OUTFIT) + ".png"}}}));
-    auto* actor = world->add_new<game::Entity>(std::string(ACTOR_NAME));
-    auto* sprite = actor->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
-    sprite->set_offset({-16.0f, -16.0f});
-    _actor_sprite = sprite;
-    (void)_actor_dressed();  // dressed now when the sheet is in; else before the picture
-    actor->current_z = standing.floor;
-    actor->set_z_index(standing.floor * game::GameMap::FLOOR_Z_BAND);
-    actor->set_position({standing.cell.x * 32.0f + 16.0f, standing.cell.y * 32.0f + 16.0f});
-    actor->set_process(false);
-    actor->set_physics_process(false);
-    actor->set_visible(map->is_floor_visible_to_player(standing.floor));
+    game::Entity* actor = ReviewActor::build(*world, *map, ACTOR_NAME, standing.cell, standing.floor);
+    _actor_sprite = actor->anim();
 }
 
 }  // namespace tools

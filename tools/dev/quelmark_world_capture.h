@@ -17,6 +17,7 @@
 #include "engine/core/Value.h"
 #include "src/dev/review/design_views.h"
 #include "tools/dev/map_server_data.h"
+#include "tools/dev/review_actor.h"
 #include "tools/dev/world_capture_base.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ public:
     static constexpr std::string_view VIEW_TAG = "QUELMARK_WORLD_VIEW";
     static constexpr std::string_view MANIFEST = "quelmark-world-review.json";
     static constexpr std::string_view ACTOR_NAME = "QuelmarkWorldReviewPlayer";
-    static constexpr std::string_view ACTOR_OUTFIT = "Knight_Male";
+    static constexpr std::string_view ACTOR_OUTFIT = ReviewActor::OUTFIT;
     static constexpr double STREAMING_TIMEOUT_S = 30.0;
 
     // The twin tool for the prologue map: its own floors and zoom range, and the map-object
@@ -68,6 +69,8 @@ protected:
     [[nodiscard]] std::vector<std::string> _real_scene_keys() const;
     [[nodiscard]] std::vector<View> _views();
     [[nodiscard]] bool _standing_is_free(const Standing& standing) const;
+    // The review player shows its outfit (the sheet may still be loading); true without one.
+    [[nodiscard]] bool _actor_dressed();
 
     game::DesignViews::Limits _limits = game::DesignViews::QUELMARK_WORLD;
     bool _map_objects = false;
@@ -87,8 +90,6 @@ private:
     void _await_streaming(std::size_t index, std::uint64_t started_usec);
     void _take_picture(std::size_t index);
     void _finish_run();
-    // The review player shows its outfit (the sheet may still be loading); true without one.
-    [[nodiscard]] bool _actor_dressed();
 
     std::vector<View> _view_list;
     std::string _map_sha256;

@@ -6,6 +6,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
 #include "engine/render/CanvasItem.h"
+#include "engine/render/Viewport.h"
 
 namespace tools {
 
@@ -15,6 +16,11 @@ int ToolRun::fail(std::string_view tag, std::string_view message) const {
     line += message;
     if (err) err(line);
     return TOOL_FAILED;
+}
+
+std::string ToolRun::renderer_name() const {
+    const auto* view = dynamic_cast<const engine::Viewport*>(tree.get_root_view());
+    return view ? view->get_render_info().renderer_name : std::string(RECORDING_RENDERER);
 }
 
 ToolMainLoop::ToolMainLoop(std::unique_ptr<DevTool> tool, std::vector<std::string> args)

@@ -1,6 +1,8 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/aoe_render_probe.h"
+#include "tools/dev/atmosphere_performance.h"
+#include "tools/dev/dwarf_floor_capture.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
 #include "tools/dev/loot_bubble_compare.h"
@@ -9,9 +11,12 @@
 #include "tools/dev/map_render_compare.h"
 #include "tools/dev/melee_direction_capture.h"
 #include "tools/dev/minimap_overviews_tool.h"
+#include "tools/dev/organic_map_capture.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
+#include "tools/dev/quelmark_world_performance.h"
 #include "tools/dev/shadow_review_capture.h"
+#include "tools/dev/sprite_object_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
 #include "tools/dev/tile_seam_test.h"
 #include "tools/dev/tileset_atlas_tool.h"
@@ -51,6 +56,11 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(MapReviewCapture::NAME), [] { return std::make_unique<MapReviewCapture>(); });
     registry.add(std::string(MapRenderBenchmark::NAME), [] { return std::make_unique<MapRenderBenchmark>(); });
     registry.add(std::string(MapRenderCompare::NAME), [] { return std::make_unique<MapRenderCompare>(); });
+    registry.add(std::string(SpriteObjectCapture::NAME), [] { return std::make_unique<SpriteObjectCapture>(); });
+    registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
+    registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
+    registry.add(std::string(QuelmarkWorldPerformance::NAME), [] { return std::make_unique<QuelmarkWorldPerformance>(); });
+    registry.add(std::string(AtmospherePerformance::NAME), [] { return std::make_unique<AtmospherePerformance>(); });
     return registry;
 }
 

@@ -30,11 +30,6 @@ std::vector<int> weather_triples(int kind) {
 }
 
 // What the display server draws with; "recording" is the stand-in of a run without one.
-std::string renderer_of(engine::SceneTree& tree) {
-    const auto* view = dynamic_cast<const engine::Viewport*>(tree.get_root_view());
-    return view ? view->get_render_info().renderer_name : std::string("recording");
-}
-
 }  // namespace
 
 double WeatherMotionCheck::alpha_error(const engine::Image& before, const engine::Image& after, engine::Vector2i shift) {
@@ -47,7 +42,7 @@ double WeatherMotionCheck::alpha_error(const engine::Image& before, const engine
 }
 
 void WeatherMotionCheck::_run() {
-    _renderer = renderer_of(_run_state->tree);
+    _renderer = _run_state->renderer_name();
     if (_renderer == "recording") {
         _finish_now(TOOL_USAGE);
         return;

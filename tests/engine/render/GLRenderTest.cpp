@@ -412,3 +412,42 @@ TEST_F(GLRender, AMovingPictureIsDrawnDirectlyAndItsRestIsStillSeen) {
     EXPECT_LE(frames_to_rest, Renderer::DIRECT_FRAMES_BETWEEN_LOOKS + 2);
     EXPECT_TRUE(repeated());
 }
+
+TEST_F(GLRender, NearestTexelsAtAFractionalZoomAreTheSameForAWholePictureAndForItsAtlasPieces) {
+    // Sixteen columns told apart by their red; drawn at zoom 1.5 on whole pixels, every third
+    // pixel centre falls exactly on a texel edge. The whole picture and the same art cut into
+    // two pieces of an atlas (at odd places in a wider texture, as tile pages are) must take
+    // the texel after the edge alike, as exact arithmetic does.
+    auto shade = [](int column) { return Color::from_rgba8(column * 15, 40, 200); };
+    Image art(16, 4), page(20, 4);
+    page.fill({0, 1, 0, 1});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x) {
+            art.set_pixel(x, y, shade(x));
+            page.set_pixel(x < 8 ? 1 + x : 11 + x - 8, y, shade(x));
+        }
+    const TextureRef whole = Texture::create(std::move(art)), pieces = Texture::create(std::move(page));
+    view().set_size({32, 8});
+    view().set_canvas_transform(Transform2D::scaling({1.5f, 1.5f}));
+    view().set_snap_2d_vertices_to_pixel(true);
+    Drawer* drawer = add([&](CanvasItem& c) { c.draw_texture_rect_region(whole, {0, 0, 16, 4}, {0, 0, 16, 4}); });
+    drawer->set_texture_filter(TextureFilter::NEAREST);
+    const Image one = frame();
+    drawer->paint = [&](CanvasItem& c) {
+        for (const int piece : {0, 1}) {
+            const float x0 = 8.0f * piece, u0 = (piece == 0 ? 1.0f : 11.0f) / 20.0f, u1 = u0 + 8.0f / 20.0f;
+            const Vector2 points[4] = {{x0, 0}, {x0 + 8, 0}, {x0 + 8, 4}, {x0, 4}};
+            const Vector2 uvs[4] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            const Color white{1, 1, 1, 1};
+            c.draw_triangles(points, indices, std::span<const Color>(&white, 1), uvs, pieces);
+        }
+    };
+    drawer->queue_redraw();
+    const Image cut = frame();
+    for (int x = 0; x < 24; ++x) {
+        const int texel = static_cast<int>(std::floor((x + 0.5) / 1.5));
+        expect_pixel(one, x, 2, shade(texel), 0.002f);
+        expect_pixel(cut, x, 2, shade(texel), 0.002f);
+    }
+}

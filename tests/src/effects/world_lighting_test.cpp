@@ -390,3 +390,32 @@ TEST_F(WorldLightingTest, ProxyMaterialsAreSharedPerKindFloorAndPicture) {
 }
 
 }  // namespace
+
+TEST_F(WorldLightingTest, APropUnderALayerGetsItsTwinInAWorldWithoutAMap) {
+    // A world built without a map (as the developer self-check builds one): the prop's own
+    // layer, found among its parents, names the catalogue its height picture comes from.
+    auto* bare = tree.get_root()->add_new<engine::Node2D>("BareWorld");
+    auto* own_layer = bare->add_new<game::SpriteObjectLayer>();
+    own_layer->set_object_db(db);
+    auto owned = std::make_unique<WorldLighting>();
+    owned->cycle = cycle;
+    bare->add_child(std::move(owned));
+    frame();
+    auto* band = own_layer->add_new<engine::Node2D>("Band");
+    auto* oak = band->add_new<engine::Sprite2D>("PropOak");
+    oak->set_centered(false);
+    oak->add_to_group(game::SpriteObjectLayer::PROP_GROUP);
+    oak->set_meta("sprite_object_id", OAK);
+    oak->set_meta("sprite_object_shadow", true);
+    oak->set_meta("sprite_object_floor", 0);
+    auto* loose = bare->add_new<engine::Sprite2D>("LooseOak");  // under no layer, in a world without a map
+    loose->add_to_group(game::SpriteObjectLayer::PROP_GROUP);
+    loose->set_meta("sprite_object_id", OAK);
+    loose->set_meta("sprite_object_shadow", true);
+    loose->set_meta("sprite_object_floor", 0);
+    frame();
+    const auto* twin = dynamic_cast<const engine::Sprite2D*>(oak->find_child(WorldLighting::PROXY_NAME, false));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->get_visibility_layer(), WorldLighting::HEIGHT_LAYER);
+    EXPECT_EQ(loose->find_child(WorldLighting::PROXY_NAME, false), nullptr);
+}

@@ -67,7 +67,7 @@ TEST(ItemContent, SampleMonstersAreNamedInBothLanguages) {
         ASSERT_EQ(it->second.size(), 3u) << key;
         EXPECT_FALSE(it->second[1].empty() || it->second[2].empty()) << key;
     }
-    EXPECT_EQ(kinds, 5);
+    EXPECT_EQ(kinds, 6);
 }
 
 class PackagedItems : public items_test::ItemsFixture {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "src/world/object_pack.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_pictures.h"
@@ -214,6 +215,34 @@ TEST_F(PicturesTest, MissingAndMismatchedLayersWarnOnceAndAreLeftOut) {
     EXPECT_EQ(first->get_size(), (engine::Vector2i{32, 32}));
     EXPECT_EQ(first->get_pixel(4, 4), Color::from_rgba8(0, 100, 200));
     EXPECT_FALSE(pictures->first_frame_image(5));
+}
+
+TEST_F(PicturesTest, APrimedPictureIsTheArtOfAnObjectThePacksLackButNeverReplacesPackedArt) {
+    layers["art"] = {{1, strip(32, 32, 1, 9)}};
+    write(engine::Value::parse(R"([{"id": 1}])"));
+    db->prime(engine::Value::parse(R"([{"id": 900, "frames": 7, "fps": 5},
+                                        {"id": 901, "stance": "ground"},
+                                        {"id": 902}])"),
+              {{900, engine::Texture::create(strip(64, 64, 7))},
+               {901, engine::Texture::create(strip(64, 64, 1))},
+               {1, engine::Texture::create(strip(32, 32, 1, 77))}});
+    // A strip of seven: seven frames of one frame's size, each its own colours, a height map for the shadows.
+    const auto animation = pictures->sprite_frames_for(900);
+    ASSERT_TRUE(animation);
+    ASSERT_EQ(animation->get_frame_count("default"), 7);
+    EXPECT_EQ(animation->get_frame_texture("default", 0)->get_size(), (engine::Vector2{64, 64}));
+    const auto places = pictures->frame_places(900);
+    tree.step(0.0);
+    EXPECT_EQ(page_pixel(places[3].page, places[3].x + 5, places[3].y + 5), strip(64, 64, 7).get_pixel(3 * 64 + 5, 5));
+    EXPECT_TRUE(pictures->height_texture_for(900));
+    // Lying on the ground: its picture, but no height map; no picture primed: nothing at all.
+    EXPECT_EQ(pictures->frame_places(901).size(), 1u);
+    EXPECT_FALSE(pictures->height_texture_for(901));
+    EXPECT_TRUE(pictures->frame_places(902).empty());
+    // An object with art in its pack keeps that art on the pages.
+    const auto packed = pictures->frame_places(1);
+    tree.step(0.0);
+    EXPECT_EQ(page_pixel(packed[0].page, packed[0].x + 1, packed[0].y + 1), strip(32, 32, 1, 9).get_pixel(1, 1));
 }
 
 TEST(SpriteObjectPicturesEdges, NearlyTransparentPixelsTakeTheColourOfTheirVisibleNeighbour) {

@@ -59,6 +59,7 @@ std::vector<SampleText> store_texts() {
         {"MONSTER_WOLF", "Wilk", "Wolf"},
         {"MONSTER_SKELETON", "Szkielet", "Skeleton"},
         {"MONSTER_SLIME", "Szlam", "Slime"},
+        {"MONSTER_CYCLOP", "Cyklop", "Cyclops"},
     };
 }
 

@@ -119,6 +119,62 @@ void draw_skeleton(LooksCanvas& c, Frame f) {
     draw_figure(c, {Outfit::SKELETON, false}, facing_of_column(FACING_COLUMN[f.col]), pose);
 }
 
+// A one-eyed giant filling its 48 px frame: grey-green hide, a leather loincloth, one
+// large eye under a single brow and a wooden club in the right hand.
+void draw_cyclop(LooksCanvas& c, Frame f) {
+    constexpr Rgb HIDE = hex(0x8a9a6a), HIDE_DARK = hex(0x6a7a50), CLOTH = hex(0x7a5430), CLUB = hex(0x6b4a2b);
+    const int dx = dx_of(f.col);
+    if (f.row >= 13) {  // the last death frame: fallen on its back, the club beside it
+        c.rect(6, 41, 36, 3, hex(0x4a3a2a));
+        c.ellipse(24, 38, 15, 6, HIDE);
+        c.rect(14, 36, 18, 4, CLOTH);
+        c.ellipse(dx < 0 ? 39 : 9, 36, 6, 5, HIDE);
+        c.rect(dx < 0 ? 4 : 34, 43, 10, 3, CLUB);
+        c.outline(OUTLINE);
+        return;
+    }
+    const int bob = f.row <= 1 ? f.row : 0;
+    const int step = f.row >= 2 && f.row <= 5 ? ((f.row % 2) ? 2 : -2) : 0;
+    const int swing = f.row >= 6 && f.row <= 8 ? f.row - 6 : 0;  // the club comes down over three frames
+    const int lean = f.row == 9 || f.row == 10 ? -1 : 0;
+    const int sink = f.row >= 11 ? (f.row - 10) * 5 : 0;  // sinking to its knees, feet kept on the ground
+    const int cx = 24 + lean * dx;
+    const int top = 8 + bob + sink;
+    constexpr int FEET = 44;
+    // Legs, then the body and loincloth over them.
+    for (const int side : {-1, 1}) {
+        const int lx = cx + side * (dx == 0 ? 5 : 3) - 2;
+        const int lift = side < 0 ? step : -step;
+        const int knee = top + 25;
+        c.rect(lx, knee, 5, std::max(1, FEET - knee + lift / 2), HIDE_DARK);
+        c.rect(lx - 1, FEET + lift / 2, 7, 3, hex(0x4a3a2a));
+    }
+    c.ellipse(cx, top + 19, dx == 0 ? 11 : 8, 10, HIDE);
+    c.rect(cx - (dx == 0 ? 9 : 7), top + 24, dx == 0 ? 19 : 15, 5, CLOTH);
+    c.rect(cx - (dx == 0 ? 9 : 7), top + 24, dx == 0 ? 19 : 15, 1, shaded(CLOTH, 30));
+    // Arms; the club hangs from the right hand and rises over the head to strike.
+    const int hand = dx == 0 ? cx + 12 : cx + dx * 6;
+    if (dx == 0) c.rect(cx - 14, top + 13 + step / 2, 4, 12, HIDE_DARK);
+    c.rect(hand - 1, top + 13 - step / 2 - swing * 4, 4, 12, HIDE_DARK);
+    const int club_y = top + 20 - swing * 10 - step / 2;
+    c.rect(hand, club_y, 3, 10, CLUB);
+    c.ellipse(hand + 1.5, club_y + (swing > 0 ? -1 : 12), 3, 4, shaded(CLUB, -15));
+    // The head: a bald dome with one brow and, seen from the front or side, one eye.
+    const int hx = cx + dx * 3;
+    c.ellipse(hx, top + 6, 7, 7, HIDE);
+    c.shade_below(top + 30, -20);
+    if (f.col != 0) {
+        const int ex = hx + dx * 2;
+        c.rect(ex - 4, top + 2, 9, 1, HIDE_DARK);  // the brow
+        c.ellipse(ex, top + 5, dx == 0 ? 3 : 2, 2.5, hex(0xf4f0e0));
+        c.rect(ex + dx - (f.row >= 9 ? 1 : 0), top + 4, 2, 2, f.row >= 11 ? hex(0x707070) : hex(0x8a1a1a));
+        c.rect(hx - 2 + dx * 3, top + 10, 5, 1, hex(0x3a2a20));  // the mouth
+    } else {
+        c.ellipse(hx, top + 4, 5, 3, shaded(HIDE, 12));  // the back of the skull
+    }
+    c.outline(OUTLINE);
+}
+
 struct Kind {
     const char* type;
     int frame;
@@ -160,7 +216,7 @@ std::vector<MonsterLook> sample_monsters() {
     const Kind kinds[] = {
         {"rat", 32, 8, 19, false, draw_rat},        {"bat", 32, 8, 19, false, draw_bat},
         {"slime", 32, 16, 19, true, draw_slime},    {"wolf", 48, 16, 19, true, draw_wolf},
-        {"skeleton", 48, 16, 29, true, draw_skeleton},
+        {"skeleton", 48, 16, 29, true, draw_skeleton}, {"cyclop", 48, 8, 19, false, draw_cyclop},
     };
     std::vector<MonsterLook> looks;
     for (const Kind& kind : kinds) looks.push_back(make(kind));

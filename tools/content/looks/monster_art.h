@@ -16,7 +16,7 @@ struct MonsterLook {
     engine::Value description;  // {"sheet", "frame_size", "columns", "animations"}
 };
 
-// rat (8x19, no mask), bat (8x19), slime (16x19), wolf (16x19), skeleton (16x29).
+// rat (8x19, no mask), bat (8x19), slime (16x19), wolf (16x19), skeleton (16x29), cyclop (8x19, no mask).
 [[nodiscard]] std::vector<MonsterLook> sample_monsters();
 
 }  // namespace looks

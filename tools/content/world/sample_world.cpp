@@ -12,6 +12,7 @@
 #include "tools/content/world/terrain_edges.h"
 #include "tools/content/world/water_tiles.h"
 #include "tools/content/world/terrain_tiles.h"
+#include "tools/content/world/tile_sheets.h"
 
 namespace content {
 
@@ -51,7 +52,7 @@ std::vector<std::string> sample_world_folders() {
     return {"tilesets/global",    "data/maps/radezedore", "data/maps/olimp",      "data/maps/bigdungeon",
             "data/maps/" + std::string(MainMap::NAME), "data/sprite_objects", "assets/sprite_objects",
             "server/data/maps",   "assets/map_layers", "data/maps/" + std::string(GptAtraMap::NAME),
-            "exported_maps"};
+            "exported_maps",      "assets/tiles"};
 }
 
 ContentFiles generate_sample_world() {
@@ -92,6 +93,10 @@ ContentFiles generate_sample_world() {
     add_objects(files);
     files[LayerSheets::GRASS_PATH] = LayerSheets::grass().save_png_to_memory();
     files[LayerSheets::TREES_PATH] = LayerSheets::trees().save_png_to_memory();
+    files[TileSheets::WALLS_PATH] = TileSheets::walls().save_png_to_memory();
+    files[TileSheets::TREES_PATH] = TileSheets::trees().save_png_to_memory();
+    files[TileSheets::FIRES_PATH] = TileSheets::fires().save_png_to_memory();
+    files[TileSheets::LIT_FIRE_PATH] = TileSheets::lit_fire().save_png_to_memory();
     return files;
 }
 
