@@ -1,5 +1,7 @@
 #include "src/dev/scenario_runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -88,6 +90,17 @@
 #include "src/world/debug_grid.h"
 #include "src/world/grid_overlay.h"
 #include "src/ui/hud/minimap_window.h"
+
+namespace {
+
+// A store and the journal files SQLite keeps beside it.
+void remove_store(const std::filesystem::path& database) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(std::filesystem::path(database.string() + suffix), ec);
+}
+
+}  // namespace
 
 namespace game {
 
@@ -566,6 +579,8 @@ ScenarioRunner::ScenarioRunner(Scenario scenario, std::string scenario_name)
 
 ScenarioRunner::~ScenarioRunner() {
     if (_world) _world->stop();
+    _world.reset();
+    if (!_database.empty()) remove_store(_database);
 }
 
 bool ScenarioRunner::is_root_call(const std::string& name) { return find_call(name) != nullptr; }
@@ -596,8 +611,11 @@ bool ScenarioRunner::start_world() {
     const std::filesystem::path folder = engine::Paths::user_data_dir() / "dev_scenarios";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    options.database = folder / (_name + ".db");
-    std::filesystem::remove(options.database, ec);
+    // One store per process: two runs of one scenario at once (parallel test runs share the
+    // user folder) must not meet in the same file. Its journal files go with it.
+    options.database = folder / (_name + "." + std::to_string(::getpid()) + ".db");
+    remove_store(options.database);
+    _database = options.database;
     options.map = _scenario.map;
     if (_scenario.spawn) options.spawn = lw::Cell{(*_scenario.spawn)[0], (*_scenario.spawn)[1], (*_scenario.spawn)[2]};
     options.populate = _scenario.populate;

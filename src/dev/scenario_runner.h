@@ -8,6 +8,7 @@
 // it outlives the scene changes it makes.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,7 @@ private:
     Scenario _scenario;
     std::string _name;
     std::unique_ptr<lw::LocalWorld> _world;
+    std::filesystem::path _database;
     std::string _password;
     bool _entering = false;
     bool _watching = false;
