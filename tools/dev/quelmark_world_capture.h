@@ -69,6 +69,8 @@ protected:
     [[nodiscard]] std::vector<std::string> _real_scene_keys() const;
     [[nodiscard]] std::vector<View> _views();
     [[nodiscard]] bool _standing_is_free(const Standing& standing) const;
+    // The review player shows its outfit (the sheet may still be loading); true without one.
+    [[nodiscard]] bool _actor_dressed();
 
     game::DesignViews::Limits _limits = game::DesignViews::QUELMARK_WORLD;
     bool _map_objects = false;
@@ -88,8 +90,6 @@ private:
     void _await_streaming(std::size_t index, std::uint64_t started_usec);
     void _take_picture(std::size_t index);
     void _finish_run();
-    // The review player shows its outfit (the sheet may still be loading); true without one.
-    [[nodiscard]] bool _actor_dressed();
 
     std::vector<View> _view_list;
     std::string _map_sha256;

@@ -1,6 +1,7 @@
 #include "tools/dev/tool_registry.h"
 
 #include "tools/dev/aoe_render_probe.h"
+#include "tools/dev/atmosphere_performance.h"
 #include "tools/dev/dwarf_floor_capture.h"
 #include "tools/dev/fog_motion_capture.h"
 #include "tools/dev/fog_variation_capture.h"
@@ -13,6 +14,7 @@
 #include "tools/dev/organic_map_capture.h"
 #include "tools/dev/point_light_capture.h"
 #include "tools/dev/quelmark_world_capture.h"
+#include "tools/dev/quelmark_world_performance.h"
 #include "tools/dev/shadow_review_capture.h"
 #include "tools/dev/sprite_object_capture.h"
 #include "tools/dev/sprite_object_heights_tool.h"
@@ -57,6 +59,8 @@ ToolRegistry ToolRegistry::standard() {
     registry.add(std::string(SpriteObjectCapture::NAME), [] { return std::make_unique<SpriteObjectCapture>(); });
     registry.add(std::string(OrganicMapCapture::NAME), [] { return std::make_unique<OrganicMapCapture>(); });
     registry.add(std::string(DwarfFloorCapture::NAME), [] { return std::make_unique<DwarfFloorCapture>(); });
+    registry.add(std::string(QuelmarkWorldPerformance::NAME), [] { return std::make_unique<QuelmarkWorldPerformance>(); });
+    registry.add(std::string(AtmospherePerformance::NAME), [] { return std::make_unique<AtmospherePerformance>(); });
     return registry;
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -21,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
+using reviewrun::read_text;
 using reviewrun::run_tool;
 using reviewrun::ScratchDir;
 
@@ -28,12 +28,6 @@ using reviewrun::ScratchDir;
 const fs::path SHIPPED_DESIGN = fs::path(SOURCE_ROOT) / "tools" / "dev" / "designs" / "quelmark-world.json";
 
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 fs::path write_design(const fs::path& folder, const std::string& text) {
     fs::create_directories(folder);

@@ -95,6 +95,8 @@ ToolResult run_tool(const std::string& tool, const std::vector<std::string>& arg
     return result;
 }
 
+std::string read_text(const fs::path& file) { return read_all(file); }
+
 ScratchDir::ScratchDir(const std::string& name) {
     _path = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(_path);

@@ -27,6 +27,9 @@ struct RunOptions {
 [[nodiscard]] ToolResult run_tool(const std::string& tool, const std::vector<std::string>& args,
                                   const std::filesystem::path& user_dir, const RunOptions& options = {});
 
+// The whole file as text; empty when it cannot be read.
+[[nodiscard]] std::string read_text(const std::filesystem::path& file);
+
 // A data root beside the project's: links to all of it except the packaged folder of one map
 // (data/maps/<map>), which the caller may fill as the test needs.
 void link_project_root(const std::filesystem::path& root, const std::string& except_map);
