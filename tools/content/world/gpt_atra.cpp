@@ -386,16 +386,15 @@ struct Lowlands {
                     const bool deep = std::hypot((x - fx) / 1.4, y - 106.5) < 2.3 + 0.8 * value_noise(seed + 47, x, y, 2);
                     ground(x, y, deep ? Terrain::DEEP_WATER : Terrain::WATER);
                 }
-        // The main sheet and two narrower runnels either side, all of the same cascade tiles.
-        const auto cascade = [&](int x, int top, int foot) {
-            for (int y = top; y <= foot; ++y) {
-                const auto kind = y == top ? WaterTiles::CREST : y == foot ? WaterTiles::FOOT : WaterTiles::SHEET;
+        for (int y = 97; y < 103; ++y)
+            for (int x = fx - 1; x <= fx + 1; ++x) {
+                const auto kind = y == 97 ? WaterTiles::CREST : y == 102 ? WaterTiles::FOOT : WaterTiles::SHEET;
                 b.tile("GroundOverlay3", 0, x, y, WaterTiles::cascade(kind));
             }
-        };
-        for (int x = fx - 1; x <= fx + 1; ++x) cascade(x, 97, 102);
-        cascade(fx - 3, 98, 101);
-        cascade(fx + 3, 98, 101);
+        // A pair of like runnels a cell clear of the sheet either side (the picture hangs left of its
+        // cell); theirs is what moves in a still preview.
+        b.object(0, fx - 4, 102, WATERFALL);
+        b.object(0, fx + 3, 102, WATERFALL);
         for (int y = 108; y < H; ++y) {
             const double centre = river_x(y);
             const bool gorge = y >= 110 && y < 152;
