@@ -10,6 +10,7 @@
 #include "engine/render/CanvasLayer.h"
 #include "src/menu/entry_progress.h"
 #include "src/menu/player_select.h"
+#include "src/map/atmosphere_noise.h"
 #include "src/map/staged_entry_scene.h"
 #include "src/core/log.h"
 #include "src/ui/components/pregame_footer.h"
@@ -53,6 +54,8 @@ void PlayerSelect::_log_timing() {
 void PlayerSelect::_go_to_game() {
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
+    // Made aside while the world warms up, so that the map's first fog does not make them.
+    AtmosphereNoise::prepare();
     if (is_overlay) {
         _log_timing();
         show_status(engine::tr("PS_LOADING_MAP"), StatusState::SUCCESS, true);
