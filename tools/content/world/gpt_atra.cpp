@@ -533,6 +533,7 @@ GptAtraMap gpt_atra_map(std::uint32_t seed) {
     p.falls_and_gorge();
     TerrainEdges::paint(map.builder, 0, 0, 0, W, H);
     WaterTiles::paint_edges(map.builder, 0, 0, 0, W, H, [](int, int) { return true; });
+    TerrainEdges::paint_walls(map.builder);
     map.texts = ZONE_TEXTS;
     return map;
 }
