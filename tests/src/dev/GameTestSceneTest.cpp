@@ -82,6 +82,7 @@
 #include "src/ui/overlays/death_screen.h"
 #include "src/ui/system_notice.h"
 #include "src/ui/overlays/radial_menu.h"
+#include "tests/src/dev/game_test_scene_run.h"
 #include "tests/src/dev/scenario_run_kit.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 
@@ -139,23 +140,6 @@ TEST(ScenarioReader, RefusesWhatItCannotPlayAndNamesTheStep) {
     EXPECT_FALSE(game::Scenario::load(SOURCE_ROOT, "no_such_scenario", &error));
     EXPECT_NE(error.find("no scenario \"no_such_scenario\""), std::string::npos) << error;
 }
-
-class GameTestSceneRun : public testdev::ScenarioRunKit {
-protected:
-    GameTestSceneRun() : ScenarioRunKit("game_test_scene") {}
-    // Plays a scenario to its end; the HUD of its scene, or null when the run failed.
-    game::HUD* play(const char* name) {
-        game::GameTestScene::register_scene(*tree, {name});
-        if (!tree->change_scene_to_file(game::GameTestScene::PATH)) return nullptr;
-        for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
-            frame();
-            if (!runner() || !runner()->failure().empty()) return nullptr;
-        }
-        return tree->is_quitting() ? dynamic_cast<game::HUD*>(tree->get_first_node_in_group("hud")) : nullptr;
-    }
-    // Plays a scenario until its timeline is done; its game scene, or null when the run failed.
-    game::GameRoot* play_timeline(const char* name) { return play_until_done(name); }
-};
 
 TEST_F(GameTestSceneRun, CrowdEntersStagedAndShowsEveryoneOnTheirCellsButOtherFloors) {
     game::GameTestScene::register_scene(*tree, {"crowd"});
@@ -372,19 +356,6 @@ TEST_F(GameTestSceneRun, NightMarketTurnsTheClockToTheCopperNightAndLightsTheLam
         if (auto* light = dynamic_cast<game::TileLight*>(node); light && light->is_enabled()) ++lit;
     EXPECT_GT(lit, 0) << "the market's lanterns and the wayside fires";
 }
-
-// The stall and pings scenarios, as the client plays them: held keys and the pointer's place follow the input.
-class ShowcaseRun : public GameTestSceneRun {
-protected:
-    void SetUp() override {
-        GameTestSceneRun::SetUp();
-        engine::Input::get().attach(*tree);
-    }
-    void TearDown() override {
-        engine::Input::get().reset();
-        GameTestSceneRun::TearDown();
-    }
-};
 
 TEST_F(ShowcaseRun, StallSignShowsTheKeepersSignAndLabelsTheFloatingItemUnderThePointer) {
     game::GameRoot* stall = play_timeline("stall_sign");
@@ -761,111 +732,3 @@ TEST_F(GameTestSceneRun, FxLastingHoldsFieldsStarsIceAndAWalkingTrail) {
 }
 
 }  // namespace
-
-// The fight scenarios against the local world's own rules: what a capture of them must show,
-// seen while the run goes (each picture lasts a moment, so it is looked for on every frame).
-class FightRun : public ShowcaseRun {
-protected:
-    struct Seen {
-        int damage_numbers = 0;          // floating "-N" with N > 0 over someone
-        bool slime_bar_down = false;     // a slime below its full hp, still alive
-        bool loot_on_ground = false;     // an item the world laid while it ran
-        bool condition_icon = false;
-        std::set<std::string> notices;   // the HUD's cards
-        bool death_screen = false;
-    };
-    template <class T>
-    static T* first_of(engine::Node* node) {
-        if (!node) return nullptr;
-        if (auto* hit = dynamic_cast<T*>(node)) return hit;
-        for (const auto& child : node->children())
-            if (T* hit = first_of<T>(child.get())) return hit;
-        return nullptr;
-    }
-    static int damage_labels(engine::Node* node) {
-        int found = 0;
-        if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->is_visible()) {
-            const std::string& text = label->get_text();
-            if (text.size() > 1 && text[0] == '-' && text[1] >= '1' && text[1] <= '9') ++found;
-        }
-        for (const auto& child : node->children()) found += damage_labels(child.get());
-        return found;
-    }
-    // Plays the scenario to its end or until done() holds, looking at every frame.
-    Seen watch(const char* name, const std::function<bool(const Seen&)>& done) {
-        Seen seen;
-        game::GameTestScene::register_scene(*tree, {name});
-        EXPECT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-        bool listening = false;
-        for (int i = 0; i < 6000 && !tree->is_quitting() && !done(seen); ++i) {
-            frame();
-            if (!runner() || !runner()->failure().empty()) {
-                ADD_FAILURE() << "the run failed: " << (runner() ? runner()->failure() : "no runner");
-                return seen;
-            }
-            auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
-            auto* hud = root ? dynamic_cast<game::HUD*>(root->get_node("UI/HUD")) : nullptr;
-            if (!hud || !root->entity_manager()) continue;
-            if (!listening) {
-                hud->notice_raised.connect(hud, [&seen](const std::string& kind, const Value&) { seen.notices.insert(kind); });
-                listening = true;
-            }
-            // A card raised in the frame the HUD came up is on the screen, not in the signal.
-            if (const game::SystemNotice* cards = game::SystemNotice::get())
-                for (const std::string& kind : cards->visible_kinds()) seen.notices.insert(kind);
-            game::EntityManager* registry = root->entity_manager();
-            for (auto& [id, ref] : registry->monsters)
-                if (const game::Monster* m = ref.get(); m && m->monster_type == "slime" && m->current_hp > 0 &&
-                                                          m->current_hp < m->max_hp)
-                    seen.slime_bar_down = true;
-            for (auto& [id, ref] : registry->world_items)
-                if (ref.get() && id > lw::WorldSim::DROPPED_ITEM_BASE_ID) seen.loot_on_ground = true;
-            if (auto* overlay = dynamic_cast<game::WorldUI*>(root->get_node("WorldUI")); overlay && overlay->container())
-                seen.damage_numbers = std::max(seen.damage_numbers, damage_labels(overlay->container()));
-            if (engine::Node* row = hud->get_node("Control/PlayerStatusPanel/Margin/Content/Row/Stats/StatusIndicators"))
-                for (const auto& child : row->children())
-                    if (const auto* icon = dynamic_cast<const engine::Control*>(child.get());
-                        icon && icon->is_visible() && std::string_view(icon->get_name()).ends_with("Condition"))
-                        seen.condition_icon = true;
-            if (const auto* death = first_of<game::DeathScreen>(tree->get_root()); death && death->is_death_shown())
-                seen.death_screen = true;
-        }
-        return seen;
-    }
-};
-
-// A character beside the slimes: its blows and theirs land with amounts, a slime's bar goes
-// down, the kills lay loot and the experience brings a level and its card.
-TEST_F(FightRun, FightShowsBlowsWithAmountsASlimesBarLootAndTheLevelUpCard) {
-    const Seen seen = watch("fight", [](const Seen& s) {
-        return s.damage_numbers > 0 && s.slime_bar_down && s.loot_on_ground && s.notices.contains("level_up");
-    });
-    EXPECT_GT(seen.damage_numbers, 0);
-    EXPECT_TRUE(seen.slime_bar_down);
-    EXPECT_TRUE(seen.loot_on_ground);
-    EXPECT_TRUE(seen.notices.contains("level_up"));
-    EXPECT_FALSE(seen.death_screen);
-}
-
-// A character that stands by a wolf without a blow is bitten until a bite slows it: the
-// condition's icon stands in the status row.
-TEST_F(FightRun, FightConditionShowsTheWolfsSlowInTheStatusRow) {
-    const Seen seen = watch("fight_condition", [](const Seen& s) { return s.condition_icon; });
-    EXPECT_TRUE(seen.condition_icon);
-    EXPECT_GT(seen.damage_numbers, 0);
-}
-
-// A character stored with 1 hp walks up to a wolf without a blow: the warning comes at once,
-// a bite kills it and the death screen stands.
-TEST_F(FightRun, FightDeathShowsTheLowHealthWarningAndTheDeathScreen) {
-    const Seen seen = watch("fight_death", [](const Seen& s) { return s.death_screen; });
-    EXPECT_TRUE(seen.notices.contains("low_health"));
-    EXPECT_TRUE(seen.death_screen);
-    ASSERT_NE(runner(), nullptr);
-    lw::LocalWorld* world = runner()->world();
-    ASSERT_NE(world, nullptr);
-    const auto own = world->player_state(game::GameSessionServiceNew::get()->get_player_id());
-    ASSERT_TRUE(own);
-    EXPECT_TRUE(own->dead);
-    EXPECT_EQ(own->hp, 0);
-}
