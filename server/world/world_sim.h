@@ -429,6 +429,8 @@ private:
     // version by prepare_views(); one it did not build is made afresh, never cached (no writes here).
     // Null when prepare_views() did not build this version.
     [[nodiscard]] const engine::Value* shared_delta(const Entity& e, bool encoded) const;
+    struct Delta;
+    [[nodiscard]] static const engine::Value* shared_of(const Delta* delta, const Entity& e, bool encoded);
     struct Delta {
         std::uint64_t version = 0;
         engine::Value entry;
@@ -439,20 +441,26 @@ private:
     // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
     // looks only at the blocks its view overlaps. Anything that moves, adds or removes an entity
     // drops it; updates then look at every entity, as they do before the first prepare_views().
+    // An entity as the near index holds it: its place in the whole lists' order, and the delta
+    // prepare_views() built for it (nothing erases one while the index stands).
+    struct Nearby {
+        std::uint32_t order = 0;
+        const Entity* entity = nullptr;
+        const Delta* delta = nullptr;
+    };
     struct Near {
         bool ready = false;
         std::size_t players = 0, others = 0;
-        std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, const Entity*>>> blocks;  // (order, entity)
+        std::unordered_map<std::uint64_t, std::vector<Nearby>> blocks;
         // By the blocks a view overlaps (floor, first and last block across, first and last down):
         // what stands in them, in order.
-        std::map<std::array<int, 5>, std::vector<std::pair<std::uint32_t, const Entity*>>> views;
+        std::map<std::array<int, 5>, std::vector<Nearby>> views;
     };
     using NearRange = std::array<int, 5>;
     [[nodiscard]] static NearRange near_range(Cell centre);
-    void gather_near(const NearRange& range, std::vector<std::pair<std::uint32_t, const Entity*>>& out) const;
+    void gather_near(const NearRange& range, std::vector<Nearby>& out) const;
     // What stands near a view centred here, in order: prepared, else gathered into `scratch`.
-    [[nodiscard]] const std::vector<std::pair<std::uint32_t, const Entity*>>& near_of(
-        Cell centre, std::vector<std::pair<std::uint32_t, const Entity*>>& scratch) const;
+    [[nodiscard]] const std::vector<Nearby>& near_of(Cell centre, std::vector<Nearby>& scratch) const;
     static constexpr int NEAR_BLOCK_SHIFT = 4;  // blocks of 16 x 16 cells
     Near _near;
     void index_near();

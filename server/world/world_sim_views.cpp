@@ -105,7 +105,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     thread_local UpdateList lists[EVENT_LIST + 1];
     for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k);
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
-    auto consider = [&](const Entity& e) {
+    auto consider = [&](const Entity& e, const Delta* delta) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
@@ -117,22 +117,22 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         it->second.version = e.version;
         UpdateList& list = lists[static_cast<int>(e.kind)];
         if (added || own) list.add_entry(entry_for(e, added, own));
-        else if (const Value* shared = shared_delta(e, encoded)) list.add_shared(*shared);
+        else if (const Value* shared = delta ? shared_of(delta, e, encoded) : shared_delta(e, encoded)) list.add_shared(*shared);
         else list.add_entry(entry_for(e, false, false));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
-    consider(viewer);  // the own entry first: the client reads its confirmation there
+    consider(viewer, nullptr);  // the own entry first: the client reads its confirmation there
     viewer_it->second.teleported = false;  // the correction goes out once
     if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
         // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
-        thread_local std::vector<std::pair<std::uint32_t, const Entity*>> gathered;
-        for (const auto& [order, e] : near_of(centre, gathered))
-            if (e != &viewer) consider(*e);
+        thread_local std::vector<Nearby> gathered;
+        for (const Nearby& n : near_of(centre, gathered))
+            if (n.entity != &viewer) consider(*n.entity, n.delta);
     } else {
         for (const auto& [id, p] : _players)
-            if (id != viewer_id) consider(p);
-        for (const Entity& e : _others) consider(e);
+            if (id != viewer_id) consider(p, nullptr);
+        for (const Entity& e : _others) consider(e, nullptr);
     }
     // Piles of map objects changed by shoves: told when they come into view and at every change.
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
@@ -194,12 +194,15 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
 
 const Value* WorldSim::shared_delta(const Entity& e, bool encoded) const {
     const auto cached = _deltas.find(key_of(e.kind, e.id));
-    if (cached == _deltas.end() || cached->second.version != e.version || cached->second.entry.is_null()) return nullptr;
-    return encoded && !cached->second.bytes.is_null() ? &cached->second.bytes : &cached->second.entry;
+    return cached == _deltas.end() ? nullptr : shared_of(&cached->second, e, encoded);
 }
 
-const std::vector<std::pair<std::uint32_t, const WorldSim::Entity*>>& WorldSim::near_of(
-    Cell centre, std::vector<std::pair<std::uint32_t, const Entity*>>& scratch) const {
+const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encoded) {
+    if (delta->version != e.version || delta->entry.is_null()) return nullptr;
+    return encoded && !delta->bytes.is_null() ? &delta->bytes : &delta->entry;
+}
+
+const std::vector<WorldSim::Nearby>& WorldSim::near_of(Cell centre, std::vector<Nearby>& scratch) const {
     const NearRange range = near_range(centre);
     if (const auto made = _near.views.find(range); made != _near.views.end()) return made->second;
     gather_near(range, scratch);
@@ -211,13 +214,13 @@ WorldSim::NearRange WorldSim::near_range(Cell centre) {
             (centre.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT, (centre.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT};
 }
 
-void WorldSim::gather_near(const NearRange& range, std::vector<std::pair<std::uint32_t, const Entity*>>& out) const {
+void WorldSim::gather_near(const NearRange& range, std::vector<Nearby>& out) const {
     out.clear();
     for (int by = range[3]; by <= range[4]; ++by)
         for (int bx = range[1]; bx <= range[2]; ++bx)
             if (const auto block = _near.blocks.find(block_key(range[0], bx, by)); block != _near.blocks.end())
                 out.insert(out.end(), block->second.begin(), block->second.end());
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(out.begin(), out.end(), [](const Nearby& a, const Nearby& b) { return a.order < b.order; });
 }
 
 void WorldSim::prepare_views(const EntryEncoder& encode) {
@@ -250,7 +253,9 @@ void WorldSim::index_near() {
     for (auto& [key, block] : _near.blocks) block.clear();
     std::uint32_t order = 0;
     const auto add = [&](const Entity& e) {
-        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].emplace_back(order++, &e);
+        const auto delta = _deltas.find(key_of(e.kind, e.id));
+        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].push_back(
+            {order++, &e, delta == _deltas.end() ? nullptr : &delta->second});
     };
     for (const auto& [id, p] : _players) add(p);
     for (const Entity& e : _others) add(e);
