@@ -35,7 +35,7 @@ struct ClientServices::Parts {
 ClientServices::ClientServices(engine::SceneTree& tree, Display& display) : _parts(std::make_unique<Parts>()) {
     if (engine::Window* window = display.window()) {
         _parts->window_control = std::make_unique<engine::SdlWindowControl>(window->get_sdl_window());
-        _parts->window_control->set_max_fps(DEFAULT_FPS_LIMIT);  // the first frames come before the settings
+        _parts->window_control->set_max_fps(_parts->window_control->default_max_fps());  // the first frames come before the settings
         engine::SdlWindowControl* control = _parts->window_control.get();
         window->event_observer = [control](const SDL_Event& event) { control->handle_event(event); };
         _parts->clipboard = std::make_unique<engine::SdlClipboard>();

@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/allocator_setup.h"
 #include "app/client_options.h"
 #include "app/client_scenes.h"
 #include "app/client_services.h"
@@ -31,6 +32,7 @@
 #include "tools/dev/tool_registry.h"
 
 int main(int argc, char** argv) {
+    client::set_up_allocator();
     client::ClientOptions options;
     if (const std::string fault = client::parse_client_options(argc, argv, options); !fault.empty()) {
         std::fprintf(stderr, "client: %s\n", fault.c_str());

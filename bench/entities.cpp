@@ -16,6 +16,7 @@
 #include <thread>
 #include <memory>
 #include <random>
+#include <unordered_set>
 
 #include "bench/frame_floor.h"
 #include "bench/game_scene_bench.h"
@@ -26,10 +27,13 @@
 #include "engine/physics/PhysicsSpace2D.h"
 #include "engine/physics/RectangleShape2D.h"
 #include "bench/headless_renderer.h"
+#include "bench/process_memory.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Image.h"
+#include "engine/render/SpriteFrames.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "src/entities/monster.h"
 #include "src/stores/outfit_colorizer.h"
@@ -292,6 +296,24 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["step_p95_ms"] = at(step_ms, 0.95);
     state.counters["draw_calls"] = static_cast<double>(draw_calls);
     state.counters["characters"] = static_cast<double>(walkers.size());
+    // What the crowd's pictures hold: each distinct picture its frames are cut from, once
+    // (characters of one outfit share a sheet), and the process as a whole after the frames.
+    std::unordered_set<const engine::Texture*> pictures;
+    for (const game::Entity* e : walkers) {
+        const engine::AnimatedSprite2D* anim = e->anim();
+        const auto& frames = anim ? anim->get_sprite_frames() : nullptr;
+        if (!frames) continue;
+        for (const std::string& name : frames->get_animation_names())
+            for (int f = 0; f < frames->get_frame_count(name); ++f)
+                if (const engine::TextureRef frame = frames->get_frame_texture(name, f))
+                    if (const engine::Texture* source = frame->get_source()) pictures.insert(source);
+    }
+    std::size_t picture_bytes = 0;
+    for (const engine::Texture* picture : pictures) picture_bytes += picture->byte_size();
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["texture_mb"] = static_cast<double>(picture_bytes) / (1024.0 * 1024.0);
+    state.counters["heap_mb"] = benchkit::heap_in_use_mb();
+    state.counters["rss_mb"] = benchkit::resident_mb();
     benchkit::report_floor(state, renderer, quads, {1920, 1080}, at(ms, 0.95));
     engine::Clock::set_manual(false);
 }

@@ -5,7 +5,10 @@
 // time) until the game root reports its entry finished under the cover. Counters: the
 // frames of the entry and the work of one frame (`p50_ms`, `p95_ms`, `max_ms`, without the
 // wait for the next frame's turn), `frames_over_33ms` (all iterations together), and
-// `entry_ms` from Select to the end. Each iteration is a fresh client and a fresh account,
+// `entry_ms` from Select to the end. Per stage of the entry (`select`: under character select
+// before the game exists; `build`: the frame the game scene is made; `map`: the first chunks
+// stream; `view`: waiting for the first view), the longest frame's step (`<stage>_step_ms`:
+// events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together. Each iteration is a fresh client and a fresh account,
 // so nothing is warm that a new player would not have warm. Run a Release build.
 #include <benchmark/benchmark.h>
 
@@ -68,6 +71,9 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     lw::LocalWorld& world = local_world();
     std::vector<double> frame_ms;
+    enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
+    static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
+    double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
     double frames = 0.0, entry_ms = 0.0;
     int serial = 0;
     for (auto _ : state) {
@@ -92,6 +98,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         }
         bool finished = false;
         bool watching = false;
+        bool map_built = false;
         const Clock::time_point start = Clock::now();
         screen->select_action();
         int entry_frames = 0;
@@ -100,13 +107,18 @@ void BM_StagedEntryFrames(benchmark::State& state) {
                 state.SkipWithError("the entry did not finish within a minute");
                 return;
             }
+            const bool was_watching = watching, was_built = map_built;
             frame_ms.push_back(client.frame());
             ++entry_frames;
             if (!watching)
                 if (auto* root = dynamic_cast<game::GameRoot*>(client.tree.get_current_scene())) {
                     watching = true;
                     root->entry_finished.connect(root, [&finished] { finished = true; });
+                    root->entry_map_built.connect(root, [&map_built] { map_built = true; });
                 }
+            const Stage stage = !watching ? SELECT : !was_watching ? BUILD : !was_built ? MAP : VIEW;
+            stage_step_ms[stage] = std::max(stage_step_ms[stage], client.last_step_ms);
+            stage_draw_ms[stage] = std::max(stage_draw_ms[stage], client.last_draw_ms);
         }
         entry_ms += ms_since(start);
         frames += entry_frames;
@@ -118,6 +130,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
+    for (int stage = 0; stage < STAGES; ++stage) {
+        state.counters[std::string(STAGE_NAMES[stage]) + "_step_ms"] = stage_step_ms[stage];
+        state.counters[std::string(STAGE_NAMES[stage]) + "_draw_ms"] = stage_draw_ms[stage];
+    }
+    state.counters["frames_over_24ms"] =
+        static_cast<double>(std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 24.0; }));
     // Frames that took the time of two or more at 60 a second, over all iterations.
     state.counters["frames_over_33ms"] =
         static_cast<double>(std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 30.0; }));

@@ -3,8 +3,9 @@
 // of them and 100 floating combat texts a second, in the real game scene (registry,
 // overlay, camera, renderer). One iteration is one frame: the scene's step (the
 // overlay's per-frame pass and the texts' motion among it) and drawing the frame.
-// Reports the frame's CPU time percentiles, the draw calls of a frame, and the pool's
-// live texts and labels made. And a burst of 1,000 texts in one frame.
+// Reports the frame's CPU time percentiles, the draw calls of a frame and the overlay's
+// own share of them (the frame with it less the frame without), and the pool's live
+// texts and labels made. And a burst of 1,000 texts in one frame.
 
 #include <benchmark/benchmark.h>
 
@@ -121,17 +122,34 @@ void BM_CrowdOverlay(benchmark::State& state) {
         wall_ms.push_back(std::chrono::duration<double, std::milli>(drawn - started).count());
         most_live = std::max(most_live, scene.ui->live_floating_texts());
     }
+    const engine::RenderStats drawn = renderer.get_stats();
+    // The same frames with the overlay hidden leave the world and the HUD: the difference
+    // is the overlay's own share of the draws and of the frame.
+    std::vector<double> bare_ms;
+    scene.ui->set_visible(false);
+    for (int i = 0; i < 120; ++i) {
+        scene.feed();
+        const auto started = std::chrono::steady_clock::now();
+        scene.tree.step(FRAME_S);
+        const double step = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        renderer.draw_frame(scene.tree);
+        bare_ms.push_back(step + renderer.get_stats().cpu_usec / 1000.0);
+    }
+    const auto bare_draws = static_cast<double>(renderer.get_stats().draw_calls);
+    scene.ui->set_visible(true);
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["no_overlay_p95_ms"] = percentile(bare_ms, 0.95);
+    state.counters["overlay_draw_calls"] = static_cast<double>(drawn.draw_calls) - bare_draws;
     state.counters["pass_p50_ms"] = percentile(pass_ms, 0.50);
     state.counters["pass_p95_ms"] = percentile(pass_ms, 0.95);
     state.counters["wall_p50_ms"] = percentile(wall_ms, 0.50);
-    state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    state.counters["draw_calls"] = static_cast<double>(drawn.draw_calls);
     state.counters["live_texts"] = static_cast<double>(most_live);
     state.counters["labels_created"] = static_cast<double>(scene.ui->floating_labels_created());
     state.counters["displays"] = static_cast<double>(scene.ui->record_count());
-    state.counters["texture_switches"] = static_cast<double>(renderer.get_stats().texture_switches);
-    benchkit::report_floor(state, renderer, renderer.get_stats().primitives / 2, {1152, 648}, percentile(frame_ms, 0.95));
+    state.counters["texture_switches"] = static_cast<double>(drawn.texture_switches);
+    benchkit::report_floor(state, renderer, drawn.primitives / 2, {1152, 648}, percentile(frame_ms, 0.95));
 
 }
 BENCHMARK(BM_CrowdOverlay)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -32,10 +32,13 @@ public:
     [[nodiscard]] bool is_vsync() const override { return _vsync; }
     void set_vsync(bool enabled) override;
     [[nodiscard]] bool has_focus() const override { return _focus; }
+    [[nodiscard]] int get_refresh_rate() const override { return _refresh_rate; }
 
     // --- the system's part ---
     void set_screen(Rect2i screen, Rect2i usable);
     void simulate_focus(bool focused);
+    // The screen's refresh rate in Hz (0: the system does not say, the default).
+    void set_refresh_rate(int hz) { _refresh_rate = hz; }
     // The system brings a minimised window back to the mode it had.
     void simulate_restore();
     // The user or the system moved and sized the window (it is windowed afterwards).
@@ -57,6 +60,7 @@ private:
     bool _borderless = false;
     bool _vsync = true;
     bool _focus = true;
+    int _refresh_rate = 0;
     Rect2i _rect{100, 100, 1280, 720};
     Rect2i _restore_rect{100, 100, 1280, 720};
     Vector2i _min_size{1, 1};

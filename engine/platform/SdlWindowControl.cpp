@@ -157,6 +157,13 @@ void SdlWindowControl::set_vsync(bool enabled) {
     if (SDL_GL_GetCurrentContext()) SDL_GL_SetSwapInterval(enabled ? 1 : 0);
 }
 
+int SdlWindowControl::get_refresh_rate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(mode.refresh_rate, 0);  // SDL says 0 when it does not know
+}
+
 bool SdlWindowControl::has_focus() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 bool SdlWindowControl::handle_event(const SDL_Event& event) {

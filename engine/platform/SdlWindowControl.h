@@ -36,6 +36,7 @@ public:
     // Applies to the GL context current on this thread (the renderer's).
     void set_vsync(bool enabled) override;
     [[nodiscard]] bool has_focus() const override;
+    [[nodiscard]] int get_refresh_rate() const override;
     void update() override;
 
     // Returns true when the event concerned this window.

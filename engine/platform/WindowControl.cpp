@@ -18,6 +18,12 @@ const char* window_mode_name(WindowMode mode) {
 
 void WindowControl::set_max_fps(int fps) { _max_fps = std::clamp(fps, 0, MAX_FPS_LIMIT); }
 
+int WindowControl::default_max_fps() const {
+    const int rate = get_refresh_rate();
+    if (!is_vsync() || rate <= 0) return FALLBACK_MAX_FPS;
+    return std::min(rate, MAX_FPS_LIMIT);
+}
+
 void WindowControl::set_content_scale(double scale) {
     if (!std::isfinite(scale)) return;
     scale = std::clamp(scale, MIN_CONTENT_SCALE, MAX_CONTENT_SCALE);

@@ -19,6 +19,8 @@ enum class WindowMode { WINDOWED, MINIMIZED, MAXIMIZED, FULLSCREEN, EXCLUSIVE_FU
 class WindowControl {
 public:
     static constexpr int MAX_FPS_LIMIT = 1000;
+    // The cap where the display's refresh rate is not known (or vsync is off).
+    static constexpr int FALLBACK_MAX_FPS = 60;
     static constexpr double MIN_CONTENT_SCALE = 0.25;
     static constexpr double MAX_CONTENT_SCALE = 8.0;
 
@@ -49,6 +51,8 @@ public:
     [[nodiscard]] virtual bool is_vsync() const = 0;
     virtual void set_vsync(bool enabled) = 0;
     [[nodiscard]] virtual bool has_focus() const = 0;
+    // Refresh rate in Hz of the display the window is on; 0 when the system does not say.
+    [[nodiscard]] virtual int get_refresh_rate() const { return 0; }
     [[nodiscard]] bool is_minimized() const { return get_mode() == WindowMode::MINIMIZED; }
 
     // Per frame, on the main thread: follows a move or resize in progress.
@@ -57,6 +61,9 @@ public:
     // 0 means no cap; clamped to 0..MAX_FPS_LIMIT.
     void set_max_fps(int fps);
     [[nodiscard]] int get_max_fps() const { return _max_fps; }
+    // The cap when the player chose none: frames follow the display under vsync (drawing more
+    // than it shows is wasted work), FALLBACK_MAX_FPS where its rate is unknown.
+    [[nodiscard]] int default_max_fps() const;
     // Factor by which everything the window draws is scaled.
     void set_content_scale(double scale);
     [[nodiscard]] double get_content_scale() const { return _content_scale; }

@@ -1,5 +1,7 @@
 #include "engine/text/FontLibrary.h"
 
+#include <mutex>
+
 #include "engine/io/Files.h"
 #include "engine/io/ResourcePackSet.h"
 
@@ -9,6 +11,41 @@ std::string features_key(const std::vector<FontFeature>& features) {
     std::string key;
     for (const FontFeature& f : features) key += (f.enabled ? "+" : "-") + f.tag + ",";
     return key;
+}
+
+// Faces read from the same file on disk are one face for the whole program while anyone holds
+// it: several parts of the interface keep a library of their own, and the fallbacks alone are
+// about 15 MB of font bytes that every library would otherwise read again.
+class SharedFaces {
+public:
+    static SharedFaces& get() {
+        static SharedFaces faces;
+        return faces;
+    }
+    std::shared_ptr<const FontFace> find(const std::string& key) {
+        const std::lock_guard lock(_mutex);
+        const auto it = _faces.find(key);
+        return it == _faces.end() ? nullptr : it->second.lock();
+    }
+    void keep(const std::string& key, const std::shared_ptr<const FontFace>& face) {
+        const std::lock_guard lock(_mutex);
+        std::erase_if(_faces, [](const auto& entry) { return entry.second.expired(); });
+        _faces[key] = face;
+    }
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, std::weak_ptr<const FontFace>> _faces;
+};
+
+// The file's identity for sharing: its path, size and time, so a file rewritten in place is read anew.
+std::string disk_key(const std::filesystem::path& source) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(source, ec);
+    if (ec) return {};
+    const auto time = std::filesystem::last_write_time(source, ec);
+    if (ec) return {};
+    return source.string() + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
 }
 }  // namespace
 
@@ -43,11 +80,18 @@ std::shared_ptr<const FontFace> FontLibrary::face(std::string_view name, std::st
     auto it = _faces.find(path);
     if (it == _faces.end()) {
         FaceSlot slot;
-        std::optional<std::vector<std::uint8_t>> bytes = read_bytes(path);
-        if (!bytes) {
-            slot.error = "font not found: " + path;
-        } else {
-            slot.face = FontFace::load_memory(std::move(*bytes), path, &slot.error);
+        const std::filesystem::path source = path.empty() ? std::filesystem::path() : _files.source_of(path);
+        const bool on_disk = !source.empty() && source.filename() == std::filesystem::path(path).filename();
+        const std::string key = on_disk ? disk_key(source) : std::string();
+        if (!key.empty()) slot.face = SharedFaces::get().find(key);
+        if (!slot.face) {
+            std::optional<std::vector<std::uint8_t>> bytes = read_bytes(path);
+            if (!bytes) {
+                slot.error = "font not found: " + path;
+            } else {
+                slot.face = FontFace::load_memory(std::move(*bytes), path, &slot.error);
+                if (slot.face && !key.empty()) SharedFaces::get().keep(key, slot.face);
+            }
         }
         it = _faces.emplace(path, std::move(slot)).first;
     }

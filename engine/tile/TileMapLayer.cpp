@@ -206,6 +206,12 @@ void TileMapLayer::set_y_sort_origin(int origin) {
     mark_all_dirty();
 }
 
+void TileMapLayer::set_tile_materials_enabled(bool enabled) {
+    if (enabled == _tile_materials_enabled) return;
+    _tile_materials_enabled = enabled;
+    mark_all_dirty();
+}
+
 void TileMapLayer::set_enabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
@@ -302,11 +308,12 @@ void TileMapLayer::rebuild_quadrant(Vector2i qc) {
         tile.transpose = data->get_transpose();
 
         const float row = y_sort ? centre.y + static_cast<float>(data->get_y_sort_origin() + _y_sort_origin) : 0.0f;
+        const auto material = _tile_materials_enabled ? data->get_material() : nullptr;
         auto git = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return g.z == data->get_z_index() && g.material == data->get_material() && g.row == row;
+            return g.z == data->get_z_index() && g.material == material && g.row == row;
         });
         if (git == groups.end()) {
-            groups.push_back(Group{data->get_z_index(), data->get_material(), row, {}});
+            groups.push_back(Group{data->get_z_index(), material, row, {}});
             git = groups.end() - 1;
         }
         if (y_sort) tile.dest.position.y -= row;  // drawn relative to the piece's sort row

@@ -86,6 +86,10 @@ public:
     [[nodiscard]] int get_y_sort_origin() const { return _y_sort_origin; }
     void set_enabled(bool enabled);
     [[nodiscard]] bool is_enabled() const { return _enabled; }
+    // Off: every tile is drawn with the layer's own material, none with its tile's (a twin
+    // drawn by one shader for a whole layer).
+    void set_tile_materials_enabled(bool enabled);
+    [[nodiscard]] bool are_tile_materials_enabled() const { return _tile_materials_enabled; }
     // Kept for callers that switch them; the world keeps collision itself.
     void set_collision_enabled(bool enabled) { _collision_enabled = enabled; }
     [[nodiscard]] bool is_collision_enabled() const { return _collision_enabled; }
@@ -154,6 +158,7 @@ private:
     int _y_sort_origin = 0;
     double _anim_time = 0.0;
     bool _enabled = true;
+    bool _tile_materials_enabled = true;
     bool _collision_enabled = true;
     bool _navigation_enabled = true;
     bool _occlusion_enabled = true;

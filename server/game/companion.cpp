@@ -81,7 +81,11 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         const bool area = engine::val::get_int(skill, "effect_radius") > 0;
         if (target_type == "tile" || (aimed && area))
             tile = engine::val::get_string(skill, "effect_scope") == "area_allies" ? leader_cell : *prey;
-        if (!aimed || cell_distance(*prey, self->cell) <= reach) {
+        // An area waits for its cell to come within the skill's range as an aimed skill waits for
+        // its target: used out of range it would be refused, and its turn of the rota lost.
+        const std::int64_t range = engine::val::get_int(skill, "range");
+        const bool tile_in_reach = !tile || range <= 0 || cell_distance(*tile, self->cell) <= range;
+        if ((!aimed || cell_distance(*prey, self->cell) <= reach) && tile_in_reach) {
             sim.use_skill(_id, skill, aimed ? target : 0, tile, now_ms);
             _next_skill_ms = now_ms + ROTA_MS;
             ++_next_rota;

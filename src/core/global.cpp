@@ -139,6 +139,9 @@ void Global::load_settings() {
                                                  {"line", file.line_of(entry.section, entry.key)}});
             }
         }
+        if (entry.section == "graphics" && entry.key == "fps_limit")
+            _frame_cap_chosen = file.has_section_key(entry.section, entry.key) &&
+                                SettingsSchema::accepts(entry, file.get_value(entry.section, entry.key));
         settings.set_setting(name, std::move(value));
     }
 
@@ -199,6 +202,7 @@ void Global::save_test_setting(std::string_view key, const Value& value) {
 }
 
 void Global::save_graphics_setting(std::string_view key, const Value& value) {
+    if (key == "fps_limit") _frame_cap_chosen = true;
     save_setting("graphics", key, value);
     apply_graphics_key(key, value);
     graphics_settings_changed.emit(std::string(key), value);
@@ -327,10 +331,18 @@ void Global::apply_graphics_key(std::string_view key, const Value& value) {
         _window->set_mode(as_bool(value, false) ? engine::WindowMode::FULLSCREEN : engine::WindowMode::WINDOWED);
     } else if (key == "vsync") {
         _window->set_vsync(as_bool(value, true));
+        if (!_frame_cap_chosen) apply_frame_cap(setting("graphics", "fps_limit"));
     } else if (key == "fps_limit") {
-        const auto fps = std::clamp<std::int64_t>(as_int(value, 60), 0, engine::WindowControl::MAX_FPS_LIMIT);
-        _window->set_max_fps(WebPlatform::is_web() ? 0 : static_cast<int>(fps));
+        apply_frame_cap(value);
     }
+}
+
+void Global::apply_frame_cap(const Value& value) {
+    int fps = _window->default_max_fps();
+    if (_frame_cap_chosen)
+        fps = static_cast<int>(std::clamp<std::int64_t>(as_int(value, engine::WindowControl::FALLBACK_MAX_FPS), 0,
+                                                        engine::WindowControl::MAX_FPS_LIMIT));
+    _window->set_max_fps(WebPlatform::is_web() ? 0 : fps);
 }
 
 void Global::apply_graphics_settings() {

@@ -127,6 +127,7 @@ private:
     void apply_mute();
     [[nodiscard]] engine::AudioServer* audio_server() const;
     void apply_graphics_key(std::string_view key, const engine::Value& value);
+    void apply_frame_cap(const engine::Value& value);
     // Reads settings.cfg, or when it is missing its newest backup (said once, with
     // `announce`); answers the name read from, empty for none. `damaged`: the file
     // exists but had broken lines or could not be read.
@@ -140,6 +141,8 @@ private:
     engine::WindowControl* _window = nullptr;
     engine::UrlOpener* _url_opener = nullptr;
     bool _save_failure_told = false;  // the warning toast of an unwritable settings file
+    // The player set a frame cap (in the file or the menu); until then it follows the display.
+    bool _frame_cap_chosen = false;
     std::function<void()> _store_resets[std::size(SESSION_STORES)];
 };
 

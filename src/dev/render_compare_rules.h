@@ -66,8 +66,8 @@ struct RenderCompareRules {
     static constexpr std::array<bool, 2> HOUSE_DOORS_OPEN{false, true};
     static constexpr int PLAYER_LEVEL = 1;
     static constexpr int RUN_HASTE_PERCENT = 100;
-    // The packaged looks we ship stand in for the cyclops body and the ghoul.
-    static constexpr std::string_view PLAYER_FRAMES = "skeleton";
+    // The ghoul has no packaged look: the rat stands in for it.
+    static constexpr std::string_view PLAYER_FRAMES = "cyclop";
     static constexpr std::string_view PLAYER_OUTFIT = "assets/outfits/Knight_Male.png";
     static constexpr engine::Rect2i MOB_AREA{12, 4, 10, 16};
     static constexpr double MOB_PAUSE_MIN = 0.4;
@@ -87,10 +87,9 @@ struct RenderCompareRules {
     static constexpr int TREE = 6;
     static constexpr int FIRE = 10;
 
-    // Sheet paths by index. The tree sheet is the packaged one at half size (one tree a
-    // block); walls and the campfire have no packaged sheet and are painted in memory.
-    static constexpr std::array<std::string_view, 3> SHEETS{
-        "assets/tiles/scian.png", "assets/map_layers/objects/drzewa1.png", "assets/tiles/fireplace_1.png"};
+    // Sheet paths by index, each cut in 64 × 64 blocks.
+    static constexpr std::array<std::string_view, 3> SHEETS{"assets/tiles/scian.png", "assets/tiles/drzewa1.png",
+                                                            "assets/tiles/fireplace_1.png"};
 
     static constexpr std::array<ObjectKind, 11> OBJECTS{{
         {"ściana ↔", 0, {0, 1}, true, false, -1, SpriteObjectOrder::STANCE_UPRIGHT, false},

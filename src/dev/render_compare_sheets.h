@@ -2,7 +2,7 @@
 // The object pictures of the draw-order comparison scene: the three sheets read once
 // into memory, and the 64-pixel blocks cut from them on first use, cached under
 // "sheet:column:row" so every object of a block shares one texture. A sheet that is not
-// packaged is painted here instead: plain walls, doors and a campfire on a 64-pixel grid.
+// packaged leaves its kinds without a picture.
 
 #include <array>
 #include <map>
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] std::shared_ptr<engine::Texture> block(int sheet, engine::Vector2i block);
     [[nodiscard]] static std::string block_key(int sheet, engine::Vector2i block);
     [[nodiscard]] std::size_t cached_blocks() const { return _blocks.size(); }
-    // A sheet read as the scene reads its sheets: texture file, else the painted stand-in.
+    // A sheet read as the scene reads its sheets; none when its file cannot be read.
     [[nodiscard]] static std::optional<engine::Image> read_sheet(int sheet);
     // Any packaged picture file, null when it cannot be read.
     [[nodiscard]] static std::optional<engine::Image> read_picture(const std::string& relative);

@@ -1,6 +1,9 @@
 #include "src/dev/scenario_runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -26,6 +29,7 @@
 #include "src/dev/combat_panels_showcase.h"
 #include "src/dev/showcase_input.h"
 #include "src/map/game_camera.h"
+#include "src/services/chat_web_socket_service.h"
 #include "src/dev/area_effects_showcase.h"
 #include "src/dev/character_showcase.h"
 #include "src/dev/chat_showcase.h"
@@ -86,6 +90,17 @@
 #include "src/world/debug_grid.h"
 #include "src/world/grid_overlay.h"
 #include "src/ui/hud/minimap_window.h"
+
+namespace {
+
+// A store and the journal files SQLite keeps beside it.
+void remove_store(const std::filesystem::path& database) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(std::filesystem::path(database.string() + suffix), ec);
+}
+
+}  // namespace
 
 namespace game {
 
@@ -564,6 +579,8 @@ ScenarioRunner::ScenarioRunner(Scenario scenario, std::string scenario_name)
 
 ScenarioRunner::~ScenarioRunner() {
     if (_world) _world->stop();
+    _world.reset();
+    if (!_database.empty()) remove_store(_database);
 }
 
 bool ScenarioRunner::is_root_call(const std::string& name) { return find_call(name) != nullptr; }
@@ -594,8 +611,11 @@ bool ScenarioRunner::start_world() {
     const std::filesystem::path folder = engine::Paths::user_data_dir() / "dev_scenarios";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    options.database = folder / (_name + ".db");
-    std::filesystem::remove(options.database, ec);
+    // One store per process: two runs of one scenario at once (parallel test runs share the
+    // user folder) must not meet in the same file. Its journal files go with it.
+    options.database = folder / (_name + "." + std::to_string(::getpid()) + ".db");
+    remove_store(options.database);
+    _database = options.database;
     options.map = _scenario.map;
     if (_scenario.spawn) options.spawn = lw::Cell{(*_scenario.spawn)[0], (*_scenario.spawn)[1], (*_scenario.spawn)[2]};
     options.populate = _scenario.populate;
@@ -721,6 +741,17 @@ void ScenarioRunner::play_step(const Scenario::Step& step) {
     }
 }
 
+namespace {
+
+// Real time even under a test's manual clock: the chat link is made in real time.
+std::uint64_t real_usec() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+}  // namespace
+
 void ScenarioRunner::_process(double delta) {
     if (!_failure.empty() || !_world) return;
     if (!_entry_finished || !timeline_done()) engine::NetworkLoop::main().wait(NETWORK_WAIT_MS);
@@ -730,6 +761,7 @@ void ScenarioRunner::_process(double delta) {
         _watching = true;
         root->entry_finished.connect(this, [this] {
             _entry_finished = true;
+            _entry_finished_usec = real_usec();
             const engine::SceneTree* tree = get_tree();
             if (Log* log = Log::get())
                 log->info("scenario_entry_finished", {{"scenario", _name}, {"frame", tree ? tree->get_frame() : 0}});
@@ -737,6 +769,12 @@ void ScenarioRunner::_process(double delta) {
         return;
     }
     if (!_entry_finished) return;
+    if (!_chat_waited) {
+        const ChatWebSocketService* chat = ChatWebSocketService::get();
+        const double waited_s = static_cast<double>(real_usec() - _entry_finished_usec) / 1e6;
+        if (chat && !chat->is_connected && waited_s < CHAT_WAIT_S) return;
+        _chat_waited = true;
+    }
     while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms)
         play_step(_scenario.steps[_next_step++]);
     _elapsed_ms += delta * 1000.0;

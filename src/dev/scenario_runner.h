@@ -8,6 +8,7 @@
 // it outlives the scene changes it makes.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     // Each frame before the timeline ends waits this long for socket work, so a run on
     // a fixed frame step gives the servers' threads their time.
     static constexpr int NETWORK_WAIT_MS = 15;
+    // The timeline starts once the chat link is up (its "connected" line then always stands at
+    // the same moment of a run), or after this long in real time without it.
+    static constexpr double CHAT_WAIT_S = 10.0;
     static constexpr int WOUNDED_MANA = 90;  // a wounded character still has its mana to spend
 
     ScenarioRunner(Scenario scenario, std::string scenario_name);
@@ -60,10 +64,13 @@ private:
     Scenario _scenario;
     std::string _name;
     std::unique_ptr<lw::LocalWorld> _world;
+    std::filesystem::path _database;
     std::string _password;
     bool _entering = false;
     bool _watching = false;
     bool _entry_finished = false;
+    bool _chat_waited = false;
+    std::uint64_t _entry_finished_usec = 0;
     std::size_t _next_step = 0;
     double _elapsed_ms = 0.0;
     std::string _failure;

@@ -19,7 +19,11 @@ EntitySpriteSnapshot::FrameMetadata EntitySpriteSnapshot::texture_frame_metadata
     if (!region || !region->get_atlas()) return meta;
     const Vector2 atlas = region->get_atlas()->get_size();
     if (!(atlas.x > 0.0f) || !(atlas.y > 0.0f)) return meta;
-    const Rect2 rect = region->get_region();
+    // A trimmed frame reports its whole square, margins included: effects place their
+    // patterns within the frame, not within its visible pixels.
+    const Rect2 margin = region->get_margin();
+    const Rect2 rect{region->get_region().position - margin.position,
+                     region->get_region().size + margin.position + margin.size};
     Vector2 size = rect.size.floor();
     if (!(size.x > 0.0f)) size.x = atlas.x;
     if (!(size.y > 0.0f)) size.y = atlas.y;

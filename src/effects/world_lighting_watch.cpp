@@ -163,6 +163,9 @@ void WorldLighting::_add_terrain_proxy(engine::Node2D& layer_node, int floor) {
     proxy->set_occlusion_enabled(false);
     proxy->set_visible(layer.is_visible());
     proxy->set_material(proxy_material(RECEIVER_GROUND, floor, false, false));
+    // Water and glowing tiles carry their own materials, which would draw their colours into
+    // the height picture (read there as raised relief) in place of the floor's height.
+    proxy->set_tile_materials_enabled(false);
     parent->add_child(std::move(owned));
     layer.add_child(std::make_unique<engine::Node>(std::string(PROXY_NAME)));  // the marker: one proxy per layer
 

@@ -85,12 +85,13 @@ GameRoot::GameRoot(std::string name, std::unique_ptr<GameMap> owned_map) : Node2
     add_new<WorldSmoothing>();  // the world smoothed when pixel-perfect drawing is off; shadows go just before it
     add_new<WorldUI>()->is_dragging = world_drag_running;  // no label is picked while something is dragged
     auto* ui = add_new<engine::CanvasLayer>("UI");
+    ui->set_layer(UI_LAYER);
     ui->add_child(interface_scene(PauseMenuLinks::SCENE, "PauseMenu"));
     ui->add_child(interface_scene(ScoreboardLinks::SCENE, "Scoreboard"));
     ui->add_child(interface_scene(HudLinks::SCENE, "HUD"));
     ui->add_new<RadialMenu>();
     ui->add_new<InterfaceScale>(ui);  // the interface scale acts on this layer and those inside it
-    add_new<engine::CanvasLayer>("OverlayLayer");
+    add_new<engine::CanvasLayer>("OverlayLayer")->set_layer(UI_LAYER);
 
     // Chunks load only once the scene runs, so the layer is in place for the first one.
     map->sprite_objects = layer;

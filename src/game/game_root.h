@@ -87,6 +87,10 @@ public:
     static constexpr std::string_view LOGIN_SCENE = "scenes/menu/LoginScreen";
     // A staged entry that has not seen its first world update by then gives up.
     static constexpr double WORLD_ENTRY_TIMEOUT_S = 30.0;
+    // The interface's canvas (and the overlay layer after it): above every canvas that draws on
+    // the world, whose numbers stay below (the plates and labels, the ping markers, the
+    // smoothing and shadow passes), and below the windows, notices and tooltips.
+    static constexpr int UI_LAYER = 10;
 
     explicit GameRoot(std::string name = std::string(NODE_NAME));
     // With a map of another kind (tests that script the streaming).

@@ -38,6 +38,9 @@ HudLinks* hud_of(const engine::SceneTree* tree) {
 
 }  // namespace
 
+// The markers are on the world: the interface draws over them.
+static_assert(TeamPingController::MARKER_LAYER < GameRoot::UI_LAYER);
+
 TeamPingController::TeamPingController() : engine::CanvasLayer(std::string(NODE_NAME)) {
     set_layer(LAYER);
     set_process(true);

@@ -12,6 +12,7 @@
 #include "engine/tile/TileSetAtlasSource.h"
 #include "src/map/chunk_water.h"
 #include "src/map/game_map.h"
+#include "src/map/atmosphere_noise.h"
 #include "src/map/map_atmosphere.h"
 #include "src/map/shore_tile_layer.h"
 #include "src/map/tile_light.h"
@@ -492,6 +493,7 @@ void GameMap::_spawn_tile_light(ChunkNode* instance, engine::TileMapLayer* layer
 // --- static layers of the map's own scene ---
 
 void GameMap::_ready() {
+    AtmosphereNoise::prepare();  // made aside while the first chunks are read
     if (engine::Node* objects = get_node("WorldObjects")) objects->free();
     engine::Node* cycle = get_node("../DayNightCycle");
     if (!cycle) cycle = get_node("../../DayNightCycle");

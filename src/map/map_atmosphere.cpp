@@ -8,11 +8,11 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
-#include "engine/render/Noise.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
 #include "src/core/log.h"
+#include "src/map/atmosphere_noise.h"
 #include "src/map/daynight_links.h"
 #include "src/map/game_map.h"
 #include "src/stores/world_clock.h"
@@ -36,13 +36,6 @@ double smoothstep(double edge0, double edge1, double x) {
 std::shared_ptr<engine::Shader> load_shader(std::string_view relative) {
     const auto path = engine::Paths::data_path(relative);
     return path ? engine::Shader::load(path->string()) : nullptr;
-}
-
-std::shared_ptr<engine::Texture> noise_texture(std::uint32_t seed, int size, float frequency, int octaves) {
-    engine::Noise noise(seed);
-    noise.set_frequency(frequency);
-    noise.set_fractal_octaves(octaves);
-    return engine::Texture::create(noise.make_image(size, size, true));
 }
 
 ShaderMaterial* material_of(AtmosphereRegion* region) {
@@ -86,8 +79,8 @@ void MapAtmosphere::_enter_tree() {
 }
 
 void MapAtmosphere::_make_noise() {
-    if (!_noise) _noise = noise_texture(7319, 256, 0.012f, 4);
-    if (!_fog_variation) _fog_variation = noise_texture(19427, 512, 0.014f, 3);
+    // The pictures are taken when the first region is made; until then they are made aside.
+    AtmosphereNoise::prepare();
     if (!_fog_shader) _fog_shader = load_shader(FOG_SHADER);
     if (!_cloud_shader) _cloud_shader = load_shader(CLOUD_SHADER);
     if (!_weather_shader) _weather_shader = load_shader(WEATHER_SHADER);
@@ -319,6 +312,11 @@ AtmosphereRegion* MapAtmosphere::_make_region(engine::Node2D& parent, std::strin
     if (!shader) return region;
     auto material = ShaderMaterial::create(shader);
     const bool weather = shelter != nullptr;
+    if (!_noise || !_fog_variation) {
+        const std::shared_ptr<const AtmosphereNoise::Images> noise = AtmosphereNoise::images();
+        _noise = engine::Texture::create(noise->coverage);
+        _fog_variation = engine::Texture::create(noise->variation);
+    }
     if (!weather) {
         material->set_shader_parameter("noise_texture", std::shared_ptr<const engine::Texture2D>(_noise));
         material->set_shader_parameter("coverage_enabled", true);

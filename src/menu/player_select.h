@@ -165,7 +165,8 @@ private:
     void _advance(double fraction, const std::string& message = {});
     void _step(const std::string& stage, const std::string& message);
     [[nodiscard]] std::string _assets_text() const;
-    void _build_game_under_this_screen();
+    [[nodiscard]] std::unique_ptr<engine::Node> _make_game_scene() const;
+    void _build_game_under_this_screen(std::unique_ptr<engine::Node> made);
     void _finish_entry();
     void _log_timing();
     [[nodiscard]] std::string _channel_ws_url(std::int64_t channel) const;
@@ -196,10 +197,11 @@ private:
     bool _lobby_connected = false;
     std::unique_ptr<EntryProgress> _entry;
     // The staged entry's frame-by-frame steps.
-    enum class EntryPhase { NONE, WARMING, BEFORE_INSTANCE };
+    enum class EntryPhase { NONE, WARMING, BEFORE_INSTANCE, BEFORE_ENTER };
     EntryPhase _phase = EntryPhase::NONE;
     double _assets_at_start = 0.0;
     bool _covering_game = false;
+    std::unique_ptr<engine::Node> _made_game;  // made, to enter the tree on the next frame
     bool _moving = false;
     engine::ObjectRef<engine::Node> _shown_instead;
     engine::ObjectRef<engine::Control> _shield;

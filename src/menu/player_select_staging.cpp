@@ -10,6 +10,7 @@
 #include "engine/render/CanvasLayer.h"
 #include "src/menu/entry_progress.h"
 #include "src/menu/player_select.h"
+#include "src/map/atmosphere_noise.h"
 #include "src/map/staged_entry_scene.h"
 #include "src/core/log.h"
 #include "src/ui/components/pregame_footer.h"
@@ -53,6 +54,8 @@ void PlayerSelect::_log_timing() {
 void PlayerSelect::_go_to_game() {
     engine::SceneTree* tree = get_tree();
     if (!tree) return;
+    // Made aside while the world warms up, so that the map's first fog does not make them.
+    AtmosphereNoise::prepare();
     if (is_overlay) {
         _log_timing();
         show_status(engine::tr("PS_LOADING_MAP"), StatusState::SUCCESS, true);
@@ -84,19 +87,31 @@ void PlayerSelect::_process(double) {
         _phase = EntryPhase::BEFORE_INSTANCE;
         return;
     }
+    // The game's nodes are made on one frame and enter the tree (their start-up) on the
+    // next: each is a long step of its own.
     if (_phase == EntryPhase::BEFORE_INSTANCE) {
+        _phase = EntryPhase::BEFORE_ENTER;
+        _made_game = _make_game_scene();
+        return;
+    }
+    if (_phase == EntryPhase::BEFORE_ENTER) {
         _phase = EntryPhase::NONE;
         set_process(false);
-        _build_game_under_this_screen();
+        _build_game_under_this_screen(std::move(_made_game));
     }
 }
 
-void PlayerSelect::_build_game_under_this_screen() {
+std::unique_ptr<engine::Node> PlayerSelect::_make_game_scene() const {
     engine::SceneTree* tree = get_tree();
-    if (!tree) return;
+    if (!tree) return nullptr;
     WorldAssets* assets = world_assets(tree);
     WorldAssets::SceneFactory factory = assets ? assets->game_scene() : WorldAssets::SceneFactory{};
-    std::unique_ptr<engine::Node> made = factory ? factory() : tree->instantiate(GAME_SCENE);
+    return factory ? factory() : tree->instantiate(GAME_SCENE);
+}
+
+void PlayerSelect::_build_game_under_this_screen(std::unique_ptr<engine::Node> made) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
     auto* staged = dynamic_cast<StagedEntryScene*>(made.get());
     if (!staged) {
         // A game scene that cannot be built under a cover is entered directly.

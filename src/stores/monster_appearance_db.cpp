@@ -1,4 +1,5 @@
 #include "src/stores/monster_appearance_db.h"
+#include "src/stores/sheet_pages.h"
 #include "src/core/autoload.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ double speed_of(const Value& entry, std::string_view key) {
 
 }  // namespace
 
-MonsterAppearanceDB::MonsterAppearanceDB() : engine::Node("MonsterAppearanceDB") {}
+MonsterAppearanceDB::MonsterAppearanceDB() : engine::Node("MonsterAppearanceDB"), _pages(std::make_unique<SheetPages>()) {}
 MonsterAppearanceDB::~MonsterAppearanceDB() = default;
 
 MonsterAppearanceDB* MonsterAppearanceDB::get() { return autoload_as<MonsterAppearanceDB>("MonsterAppearanceDB"); }
@@ -98,6 +99,8 @@ const MonsterAppearanceDB::Look* MonsterAppearanceDB::look_of(std::string_view m
             look.frames = with_tempo(*look.frames, record->second);
             look.material = look_material(*look.frames, record->second, sheet_path);
         }
+        // After the checks that read the sheet's own grid.
+        look.frames = _pages->pack(look.frames);
     } else {
         const std::string shown = std::string(monster_type.substr(0, 64));
         if (Log* log = Log::get())

@@ -27,6 +27,7 @@ class Texture;
 
 namespace game {
 
+class SheetPages;
 class WebSocketServiceNew;
 
 class MonsterAppearanceDB : public engine::Node {
@@ -86,6 +87,8 @@ private:
 
     std::map<std::string, Record, std::less<>> _records;
     std::map<std::string, Look, std::less<>> _looks;
+    // Looks of every type cut from shared pages, so monsters of different sheets batch.
+    std::unique_ptr<SheetPages> _pages;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/stores/outfit_colorizer.h"
+#include "src/stores/sheet_pages.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/empty_value.h"
 #include "src/core/log.h"
@@ -103,7 +104,7 @@ std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
 
 }  // namespace
 
-OutfitDB::OutfitDB() : engine::Node("OutfitDB") {}
+OutfitDB::OutfitDB() : engine::Node("OutfitDB"), _pages(std::make_unique<SheetPages>()) {}
 OutfitDB::~OutfitDB() = default;
 
 engine::ResourceLoader& OutfitDB::loader() {
@@ -334,7 +335,7 @@ std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) 
     if (it == _outfits.end()) return nullptr;
     Outfit& outfit = it->second;
     if (!outfit.sheet) return nullptr;  // still decoding: the character keeps its default body
-    if (!outfit.frames) outfit.frames = OutfitColorizer::build_sprite_frames(outfit.sheet, outfit.descriptor);
+    if (!outfit.frames) outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(outfit.sheet, outfit.descriptor));
     return outfit.frames;
 }
 

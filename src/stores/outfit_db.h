@@ -33,6 +33,7 @@ class ResourcePackSet;
 
 namespace game {
 
+class SheetPages;
 class WebSocketServiceNew;
 
 class OutfitDB : public engine::Node {
@@ -152,6 +153,8 @@ private:
     // Sheet path -> the outfits of the current catalog waiting for it; a path stays
     // requested until it arrives, also when a newer catalog no longer names it.
     std::map<std::string, std::vector<Waiting>> _waiting;
+    // Frames of every sheet cut from shared pages, so outfits of different sheets batch.
+    std::unique_ptr<SheetPages> _pages;
 };
 
 }  // namespace game

@@ -319,8 +319,16 @@ void WorldUI::_place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D&
     if (!display) return;
     const Vector2 screen = world_to_screen(_anchor(entity), &camera);
     display->set_position(screen + Vector2{0, overhead_lift(ui, camera.get_zoom().y)});
+    // Off the view the display is neither walked nor drawn; its own visibility, which follows
+    // the character, is left alone.
+    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
+    const engine::Rect2 reach{screen - Vector2{DISPLAY_REACH_X, DISPLAY_REACH_UP},
+                              {2.0f * DISPLAY_REACH_X, DISPLAY_REACH_UP + DISPLAY_REACH_DOWN}};
+    const bool seen = !view || reach.intersects(view->get_visible_rect());
+    display->set_visibility_layer(seen ? 1u : 0u);
+    if (engine::Label* sign = ui.shop_sign.get()) sign->set_visibility_layer(seen ? 1u : 0u);
     _advance_progress(entity, ui);
-    _place_bubbles(ui);
+    if (seen) _place_bubbles(ui);  // sized again on the frame it comes back
     _place_shop_sign(ui);
 }
 

@@ -98,6 +98,9 @@ public:
     // Registered floating items kept at most (the registry keeps no more items than this).
     static constexpr std::size_t MAX_FLOATING_ITEMS = 4096;
     static constexpr int OVERHEAD_LABEL_Z = 15;
+    // How far a display's parts reach from its anchor, in screen units, at the largest bar
+    // scale (the bubbles rise highest): a display whose reach misses the view is not drawn.
+    static constexpr float DISPLAY_REACH_X = 320.0f, DISPLAY_REACH_UP = 640.0f, DISPLAY_REACH_DOWN = 128.0f;
     static constexpr int OVERHEAD_LABEL_FONT_SIZE = 11;
     static constexpr std::string_view HOVER_LABEL_NODE = "FloatingItemLabel";
 

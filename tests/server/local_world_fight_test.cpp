@@ -23,6 +23,7 @@ namespace val = engine::val;
 
 TEST_F(ManualWorldTest, AWolfKillsACharacterWhoRespawnsWholeAtTheSpawn) {
     std::int64_t id = 0;
+    std::uint64_t writes = 0;  // the store's writes before the scout leaves
     lw::Cell wolf;
     {
         WorldBot scout(world->auth_url(), world->game_ws());
@@ -34,8 +35,9 @@ TEST_F(ManualWorldTest, AWolfKillsACharacterWhoRespawnsWholeAtTheSpawn) {
         for (const Value& m : val::get_array(*first, "monsters"))
             if (val::get_string(m, "monster_id") == "wolf") wolf = cell_of(val::get_object(m, "position"));
         ASSERT_NE(wolf, lw::Cell{}) << "the sample content has wolves near the spawn";
+        writes = world->store_writes();
     }
-    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
+    ASSERT_TRUE(left_and_stored(writes));
     // The character comes back two cells from the wolf, which finds it at once.
     const std::optional<lw::Cell> near = world->map().nearest_walkable({wolf.x + 2, wolf.y, wolf.z}, 3);
     ASSERT_TRUE(near);
@@ -76,6 +78,7 @@ TEST_F(ManualWorldTest, AWolfKillsACharacterWhoRespawnsWholeAtTheSpawn) {
 
     // The dead do not walk: a step is answered where it lies.
     for (const char* direction : {"N", "E", "S", "W"}) ASSERT_TRUE(prey.send("move", {{"direction", direction}, {"seq", 50}}));
+    ASSERT_TRUE(prey.handled());
     std::optional<Value> refused;
     for (int i = 0; i < 30 && !refused; ++i) {
         advance(100);
@@ -150,6 +153,7 @@ TEST_F(ManualWorldTest, LyraFollowsFightsBesideThePlayerAndIsStored) {
     EXPECT_EQ(world->companion("Lyra")->second, id) << "she follows the player within reach";
 
     ASSERT_TRUE(player.send("attack", {{"target_id", slime}, {"target_type", "monster"}}));
+    ASSERT_TRUE(player.handled());
     std::int64_t lyra_blows = 0;
     bool killed = false;
     for (int second = 0; second < 90 && !killed; ++second) {
@@ -179,7 +183,8 @@ TEST_F(ManualWorldTest, LyraFollowsFightsBesideThePlayerAndIsStored) {
 
 // Beside a fighting player Lyra goes through her rota every few seconds: an aimed skill
 // names its target (a ranged one also looses its missile), an area one carries its centre,
-// so every class picture can be watched in the world.
+// so every class picture can be watched in the world. An area whose cell is still out of
+// range (the next prey, further off) waits for it rather than spending its turn.
 TEST_F(ManualWorldTest, LyraUsesHerRotaAimedAtThePreyAndAreasOnItsCell) {
     const auto lyra = world->companion("Lyra");
     ASSERT_TRUE(lyra);
@@ -198,6 +203,7 @@ TEST_F(ManualWorldTest, LyraUsesHerRotaAimedAtThePreyAndAreasOnItsCell) {
     advance(1000);
     std::size_t prey = 0;
     ASSERT_TRUE(player.send("attack", {{"target_id", slimes[prey]}, {"target_type", "monster"}}));
+    ASSERT_TRUE(player.handled());
     std::vector<std::string> used;
     bool aimed_at_prey = false, area_centre = false, missile = false;
     for (int second = 0; second < 30 && used.size() < 4; ++second) {
@@ -206,8 +212,11 @@ TEST_F(ManualWorldTest, LyraUsesHerRotaAimedAtThePreyAndAreasOnItsCell) {
             for (const Value& e : val::get_array(*u, "events")) {
                 const std::string type = val::get_string(e, "type");
                 if (type == "death" && prey < slimes.size() && val::get_int(e, "target_id") == slimes[prey] &&
-                    ++prey < slimes.size())
-                    player.send("attack", {{"target_id", slimes[prey]}, {"target_type", "monster"}});
+                    ++prey < slimes.size()) {
+                    // The next prey is taken before her next second, as a player would at once.
+                    ASSERT_TRUE(player.send("attack", {{"target_id", slimes[prey]}, {"target_type", "monster"}}));
+                    ASSERT_TRUE(player.handled());
+                }
                 if (val::get_int(e, "source_id") != lyra_id) continue;
                 const Value& data = val::get(e, "data");
                 if (type == "projectile") missile = true;

@@ -25,6 +25,7 @@ const Value* quest_in(const Value& list, std::int64_t id) {
 
 TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
     std::int64_t id = 0;
+    std::uint64_t writes = 0;  // the store's writes before the scout leaves
     lw::Cell slime_at;
     {
         WorldBot scout(world->auth_url(), world->game_ws());
@@ -36,8 +37,9 @@ TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
         for (const Value& m : val::get_array(*seen, "monsters"))
             if (val::get_string(m, "monster_id") == "slime") slime_at = worldtest::cell_of(val::get_object(m, "position"));
         ASSERT_NE(slime_at, lw::Cell{});
+        writes = world->store_writes();
     }
-    ASSERT_TRUE(worldtest::pump_until([&] { return world->players_in_world() == 0; }));
+    ASSERT_TRUE(left_and_stored(writes));
     // Back beside a slime, out of the town where nobody fights.
     const std::optional<lw::Cell> near = world->map().nearest_walkable({slime_at.x + 1, slime_at.y, slime_at.z}, 3);
     ASSERT_TRUE(near);
@@ -70,6 +72,7 @@ TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
             slime = val::get_int(m, "id");
     ASSERT_NE(slime, 0);
     ASSERT_TRUE(player.send("attack", {{"target_id", slime}, {"target_type", "monster"}}));
+    ASSERT_TRUE(player.handled());
     std::optional<Value> counted, moved;
     for (int second = 0; second < 90 && !(counted && moved); ++second) {
         advance(1000);
@@ -89,6 +92,7 @@ TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
 
     // Given up by its integer id, as the client sends it; a second time is refused.
     ASSERT_TRUE(player.send("quest_abandon", {{"quest_id", 2}}));
+    ASSERT_TRUE(player.handled());
     std::optional<Value> gone;
     for (int tick = 0; tick < 20 && !gone; ++tick) {
         advance(100);
@@ -98,6 +102,7 @@ TEST_F(ManualWorldTest, AKilledSlimeMovesTheSlimeQuestAndTheBestiaryOn) {
     EXPECT_EQ(val::get_int(val::get_object(*gone, "quest"), "id"), 2);
     EXPECT_EQ(val::get_string(val::get_object(*gone, "quest"), "state"), "abandoned");
     ASSERT_TRUE(player.send("quest_abandon", {{"quest_id", 2}}));
+    ASSERT_TRUE(player.handled());
     std::optional<Value> refused;
     for (int tick = 0; tick < 20 && !refused; ++tick) {
         advance(100);

@@ -160,10 +160,15 @@ TEST_F(ClientRoadTest, RegisterLoginCreateEnterWalkAndLogOut) {
 
     Value created;
     characters->character_created.connect([&](const Value& record) { created = record; });
-    const std::int64_t asked_at = static_cast<std::int64_t>(std::time(nullptr));
+    // The world's store reads the exact wall clock; time() reads the coarse one, which may still
+    // show the last second a few milliseconds into the next.
+    const auto unix_now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t asked_at = unix_now();
     characters->create_character("Ann Walker");
     ASSERT_TRUE(pump([&] { return created.is_object(); }));
-    const std::int64_t answered_at = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t answered_at = unix_now();
     const std::int64_t self = val::get_int(created, "id");
     ASSERT_GT(self, 0);
     EXPECT_EQ(val::get_string(created, "name"), "Ann Walker");

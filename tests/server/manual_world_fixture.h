@@ -46,6 +46,13 @@ protected:
         advance(100);
         return bot.wait_for("aoi_update");
     }
+    // Until nobody is in the world and the store has been written since `writes` (a count of
+    // store_writes() taken before the last one left): the world counts a leaving character
+    // gone first and stores its cell after, outside its lock, which would overwrite a cell
+    // the test puts in the store meanwhile.
+    bool left_and_stored(std::uint64_t writes) const {
+        return worldtest::pump_until([&] { return world->players_in_world() == 0 && world->store_writes() > writes; });
+    }
     static const Value* own_entry(const Value& update, std::int64_t id) {
         for (const Value& p : val::get_array(update, "players"))
             if (val::get_int(p, "id") == id) return &p;

@@ -126,6 +126,20 @@ public:
         }
         return std::nullopt;
     }
+    // True once the world has handled everything sent before: its answer to a ping comes
+    // after theirs. A test on a manual clock calls it before time moves on, so a request
+    // meets the tick it was meant for however late the world's thread would read it.
+    // What arrives meanwhile stays unread for wait_for.
+    bool handled(int ms = 3000) {
+        const std::int64_t mark = ++_handled_marks;
+        if (!send("ping", {{"timestamp", -mark}})) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (std::size_t from = _seen;;) {
+            for (; from < inbox.size(); ++from)
+                if (inbox[from].type == "pong" && engine::val::get_int(inbox[from].data, "timestamp") == -mark) return true;
+            if (!read_one(deadline)) return false;
+        }
+    }
     // Lobby to world: select the character, the channel, spawn, ready; the spawn answer.
     std::optional<Value> enter(std::int64_t character_id, std::int64_t channel_id = 1) {
         if (!send("select_player", {{"player_id", character_id}}) || !wait_for("player_ready")) return std::nullopt;
@@ -187,6 +201,7 @@ private:
     beast::flat_buffer _buffer;
     beast::error_code _read_error;
     std::size_t _seen = 0;
+    std::int64_t _handled_marks = 0;
     bool _reading = false;
     bool _arrived = false;
     bool _closed = false;

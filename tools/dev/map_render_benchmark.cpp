@@ -26,6 +26,7 @@
 #include "tools/dev/map_render_benchmark_map.h"
 #include "tools/dev/map_render_benchmark_plan.h"
 #include "tools/dev/map_render_benchmark_stubs.h"
+#include "tools/dev/measuring_setup.h"
 #include "tools/dev/tool_main_loop.h"
 
 namespace tools {
@@ -38,12 +39,6 @@ namespace {
 
 constexpr double MIB = 1024.0 * 1024.0;
 constexpr engine::Vector2 MINIMAP_AT{1704, 16};
-
-bool software_rasteriser(const std::string& renderer) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software", "Software"})
-        if (renderer.find(name) != std::string::npos) return true;
-    return false;
-}
 
 Value cell_list(std::array<int, 3> cell) {
     return Value::array({cell[0], cell[1], cell[2]});
@@ -74,7 +69,7 @@ int MapRenderBenchmark::run(ToolRun& run) {
         return TOOL_USAGE;
     }
     _options = std::move(*options);
-    _software = software_rasteriser(renderer);
+    _software = RendererFacts::is_software(renderer);
     std::string folder_error;
     if (!make_output_folder(_options.out, &folder_error)) {
         run.fail(TAG, folder_error);

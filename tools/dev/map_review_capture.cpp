@@ -1,16 +1,11 @@
 #include "tools/dev/map_review_capture.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Clock.h"
-#include "engine/core/SceneTree.h"
-#include "engine/io/Paths.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/SubViewport.h"
-#include "engine/render/Viewport.h"
 #include "src/effects/daynight_cycle.h"
 #include "src/map/game_map.h"
 #include "src/map/map_atmosphere.h"
@@ -73,41 +68,34 @@ bool MapReviewCapture::view_shows_chunk(const View& view, int chunk_x, int chunk
     return x0 < cx + half_x && x0 + 32.0 > cx - half_x && y0 < cy + half_y && y0 + 32.0 > cy - half_y;
 }
 
-void MapReviewCapture::_fail(const std::string& message) {
-    if (_failed) return;
-    _failed = true;
-    _finish_now(_run_state->fail(TAG, message));
+int MapReviewCapture::run(ToolRun& run) {
+    if (run.args.size() != 1 || !fs::path(run.args[0]).is_absolute()) return TOOL_USAGE;
+    _map_name = std::string(MAP);
+    return SavedMapCapture::run(run);
 }
 
-int MapReviewCapture::run(ToolRun& run) {
-    _run_state = &run;
-    if (run.args.size() != 1 || !fs::path(run.args[0]).is_absolute()) return TOOL_USAGE;
+void MapReviewCapture::_run() {
     // Without any renderer (--headless) nothing is drawn and the pictures would be blank;
     // an off-screen renderer draws the real thing.
-    const auto* root_view = dynamic_cast<const engine::Viewport*>(run.tree.get_root_view());
-    const std::string renderer = root_view ? root_view->get_render_info().renderer_name : std::string();
-    if (renderer.empty() || renderer == "recording")
-        return run.fail(TAG, "A real GPU renderer is required; a run without one draws nothing");
-    const auto maps = engine::Paths::data_path("data/maps");
-    const std::string folder = maps ? game::MapChunk::map_folder(maps->string(), std::string(MAP)) : std::string();
-    if (folder.empty()) return run.fail(TAG, "No packaged map folder data/maps/" + std::string(MAP));
+    if (!_require_renderer("a run without one draws nothing")) return;
+    const auto folder = _require_map_folder("No packaged map folder ");
+    if (!folder) return;
     std::string why;
-    const auto out = make_output_folder(run.args[0], &why);
-    if (!out) return run.fail(TAG, "Cannot create output folder: " + why);
+    const auto out = make_output_folder(_run_state->args[0], &why);
+    if (!out) return _fail("Cannot create output folder: " + why);
     _out = out->string();
     _make_viewport(DEFAULT_SIZE);
-    _build_authored_map(folder);
-    if (_failed) return TOOL_FAILED;
+    _build_authored_map(folder->string());
+    if (_failed) return;
     // In place of a fixed settling time: until every chunk is built and the atmosphere has
     // caught up, then two more frames for the shadow node made at the end of the first.
-    _after_streaming(engine::Clock::ticks_usec(), "the whole map", [this] {
+    _after_streaming("the whole map", [this] {
         _wait_frames(2);
         _then([this] {
             if (game::GameMap* map = _map.get()) map->check_chunk_occlusion({0, 0}, 0);
             _start_view(0);
         });
     });
-    return resume(run, 0.0);
 }
 
 void MapReviewCapture::_build_authored_map(const std::string& folder) {
@@ -115,13 +103,11 @@ void MapReviewCapture::_build_authored_map(const std::string& folder) {
     auto scene = std::move(frame.scene);
     engine::Node2D* root = scene.get();
     engine::Node2D* world = frame.world;
-    engine::Camera2D* camera = frame.camera;
     // No map-object layer: the review shows the ground, walls and roofs of the map itself.
     auto* map = world->add_new<game::GameMap>();
     map->set_name("GameMap");
     _scene = static_cast<engine::Node2D*>(_viewport->add_child(std::move(scene)));
     _map = map;
-    _camera = camera;
     // Without the game's asset warm-up, naming the map also primes its tileset.
     map->set_map_by_name(MAP);
     map->_setup_chunks_container();
@@ -132,23 +118,9 @@ void MapReviewCapture::_build_authored_map(const std::string& folder) {
                     " chunks=" + std::to_string(map->loaded_chunk_scenes.size()));
 }
 
-void MapReviewCapture::_after_streaming(std::uint64_t started_usec, const std::string& what,
-                                        std::function<void()> then) {
-    game::GameMap* map = _map.get();
-    const game::MapAtmosphere* atmosphere = map ? map->atmosphere() : nullptr;
-    const bool busy = map && (map->streaming_backlog() > 0 || (atmosphere && atmosphere->is_rebuild_pending()));
-    if (!busy) return then();
-    if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
-        return _fail("The map was still streaming after 30 s: " + what);
-    _wait_frames(1);
-    _then([this, started_usec, what, then = std::move(then)]() mutable {
-        _after_streaming(started_usec, what, std::move(then));
-    });
-}
-
 void MapReviewCapture::_start_view(std::size_t index) {
     if (_failed) return;
-    if (index >= views().size()) return _write_manifest();
+    if (index >= views().size()) return _finish_views();
     const View& view = views()[index];
     game::GameMap* map = _map.get();
     bool shown = false;
@@ -157,24 +129,23 @@ void MapReviewCapture::_start_view(std::size_t index) {
     if (!shown) return _fail("No chunk of the map was built under the view " + view.name);
     _viewport->set_size(view.size.value_or(DEFAULT_SIZE));
     _focus = view.focus;
-    if (engine::Camera2D* camera = _camera.get()) {
+    if (engine::Camera2D* camera = _camera()) {
         camera->set_position({view.focus.x * 32.0f + 16.0f, view.focus.y * 32.0f + 16.0f});
         camera->set_zoom({static_cast<float>(view.zoom), static_cast<float>(view.zoom)});
     }
-    if (game::MapAtmosphere* atmosphere = map->atmosphere()) {
+    if (view.fog_review) {
+        _calm_weather();
+    } else if (game::MapAtmosphere* atmosphere = map->atmosphere()) {
         if (view.weather)
             atmosphere->preview_weather = {
                 {"animation_time", 123.0}, {"lightning", 0.0}, {"rain", 0.8}, {"snow", 0.9}, {"storm", 0.8}};
-        else if (view.fog_review)
-            atmosphere->preview_weather = {
-                {"animation_time", 123.0}, {"lightning", 0.0}, {"rain", 0.0}, {"snow", 0.0}, {"storm", 0.0}};
         else
             atmosphere->preview_weather.clear();
     }
     _set_hour(view.hour, 0.0);
     _wait_frames(1);
     _then([this, index] {
-        _after_streaming(engine::Clock::ticks_usec(), views()[index].name, [this, index] {
+        _after_streaming(views()[index].name, [this, index] {
             _then_frame([this, index] {
                 if (!_write_pictures(_out, views()[index].name)) {
                     _failed = true;
@@ -186,13 +157,10 @@ void MapReviewCapture::_start_view(std::size_t index) {
     });
 }
 
-void MapReviewCapture::_write_manifest() {
+void MapReviewCapture::_finish_views() {
     const int loaded = _map ? static_cast<int>(_map->loaded_chunk_scenes.size()) : 0;
-    const fs::path path = fs::path(_out) / std::string(MANIFEST);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << manifest_text(manifest(views(), loaded));
-    file.close();
-    if (!file) return _fail("Cannot write the review manifest " + path.string());
+    if (!_write_output(std::string(MANIFEST), manifest_text(manifest(views(), loaded))))
+        return _fail("Cannot write the review manifest " + (fs::path(_out) / std::string(MANIFEST)).string());
     _free_world();
     _finish(TOOL_DONE);
 }

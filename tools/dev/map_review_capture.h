@@ -9,30 +9,23 @@
 // renderer, no map folder, a view over no built chunk, a failed write, streaming past 30 s),
 // 2 without exactly one absolute folder (nothing written then).
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "tools/dev/world_capture_base.h"
-
-namespace engine {
-class Camera2D;
-}
+#include "tools/dev/saved_map_capture.h"
 
 namespace tools {
 
-class MapReviewCapture : public WorldCaptureBase {
+class MapReviewCapture : public SavedMapCapture {
 public:
     static constexpr std::string_view NAME = "map_review_capture";
     static constexpr std::string_view TAG = "MAP_REVIEW";
     static constexpr std::string_view LOADED_TAG = "MAP_REVIEW_LOADED";
     static constexpr std::string_view MAP = "gpt-atra";
     static constexpr std::string_view MANIFEST = "capture-views.json";
-    static constexpr double STREAMING_TIMEOUT_S = 30.0;
     static constexpr engine::Vector2i DEFAULT_SIZE{1536, 1152};
 
     struct View {
@@ -57,16 +50,12 @@ public:
 
 protected:
     [[nodiscard]] std::string_view _tag() const override { return TAG; }
+    void _run() override;
 
 private:
-    void _fail(const std::string& message);
     void _build_authored_map(const std::string& folder);
-    void _after_streaming(std::uint64_t started_usec, const std::string& what, std::function<void()> then);
     void _start_view(std::size_t index);
-    void _write_manifest();
-
-    engine::ObjectRef<engine::Camera2D> _camera;
-    bool _failed = false;
+    void _finish_views();
 };
 
 }  // namespace tools

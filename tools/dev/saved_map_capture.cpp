@@ -35,22 +35,22 @@ void SavedMapCapture::_fail(const std::string& message) {
     _finish_now(_run_state->fail(_tag(), message));
 }
 
-bool SavedMapCapture::_require_renderer() {
+bool SavedMapCapture::_require_renderer(std::string_view why) {
     // A software rasteriser draws and is named as it is; only a run that records nothing is refused.
     const auto* root_view = dynamic_cast<const engine::Viewport*>(_run_state->tree.get_root_view());
     const std::string renderer = root_view ? root_view->get_render_info().renderer_name : std::string();
     if (!renderer.empty() && renderer != "recording") return true;
-    _fail("A real GPU renderer is required; headless output is not visual proof");
+    _fail("A real GPU renderer is required; " + std::string(why));
     return false;
 }
 
-bool SavedMapCapture::_require_map_folder() {
+std::optional<fs::path> SavedMapCapture::_require_map_folder(std::string_view missing) {
     const auto maps = engine::Paths::data_path("data/maps");
     const auto folder = is_map_id(_map_name) && maps ? confined(*maps, _map_name) : std::nullopt;
     std::error_code error;
-    if (folder && fs::is_directory(*folder, error)) return true;
-    _fail("Saved map folder is missing: data/maps/" + _map_name);
-    return false;
+    if (folder && fs::is_directory(*folder, error)) return folder;
+    _fail(std::string(missing) + "data/maps/" + _map_name);
+    return std::nullopt;
 }
 
 std::optional<game::MapExport> SavedMapCapture::_read_export(const std::string& wrong, bool whole_chunks) {
@@ -114,7 +114,11 @@ engine::Camera2D* SavedMapCapture::_camera() const {
 bool SavedMapCapture::_write_manifest(const std::string& file, const Value& manifest) const {
     // Keys in sorted order, one tab per level.
     const nlohmann::json sorted = nlohmann::json::parse(manifest.dump());
-    return !engine::Files::write_atomic(fs::path(_out) / file, sorted.dump(1, '\t') + "\n");
+    return _write_output(file, sorted.dump(1, '\t') + "\n");
+}
+
+bool SavedMapCapture::_write_output(const std::string& file, const std::string& text) const {
+    return !engine::Files::write_atomic(fs::path(_out) / file, text);
 }
 
 }  // namespace tools

@@ -4,9 +4,11 @@
 // export and its digest, wait for the map's streaming to settle before each picture, and
 // write their manifests with sorted keys and one tab per level.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Value.h"
@@ -31,10 +33,12 @@ public:
 protected:
     // One "TAG FAIL: message" line and status 1; later steps are dropped.
     void _fail(const std::string& message);
-    // False (after failing) for a run without a renderer.
-    [[nodiscard]] bool _require_renderer();
-    // False (after failing) unless the map's name is a map id naming a folder under data/maps.
-    [[nodiscard]] bool _require_map_folder();
+    // False (after failing "A real GPU renderer is required; " + why) for a run without a renderer.
+    [[nodiscard]] bool _require_renderer(std::string_view why = "headless output is not visual proof");
+    // The map's folder when its name is a map id naming a folder under data/maps; else none
+    // (after failing with `missing` + "data/maps/" + the name).
+    [[nodiscard]] std::optional<std::filesystem::path> _require_map_folder(
+        std::string_view missing = "Saved map folder is missing: ");
     // The export as a JSON object of the saved map (with its 32-cell chunks when asked), its
     // digest in `_export_sha256`; else fails with `wrong`, or with the export's own fault.
     [[nodiscard]] std::optional<game::MapExport> _read_export(const std::string& wrong, bool whole_chunks);
@@ -47,7 +51,10 @@ protected:
     // Rain, snow, storm and lightning all 0 with the motion frozen at 123 s.
     void _calm_weather();
     [[nodiscard]] engine::Camera2D* _camera() const;
+    // Writes the manifest with sorted keys and one tab per level; false when it cannot.
     [[nodiscard]] bool _write_manifest(const std::string& file, const engine::Value& manifest) const;
+    // Writes `text` as the file `file` of the output folder; false when it cannot.
+    [[nodiscard]] bool _write_output(const std::string& file, const std::string& text) const;
 
     bool _failed = false;
     std::string _map_name{game::MapExport::MAP_NAME};

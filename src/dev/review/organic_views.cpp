@@ -19,7 +19,7 @@ OrganicViews::View dungeon(const char* label, engine::Vector2i focus, int floor)
 
 const std::vector<OrganicViews::View>& OrganicViews::all() {
     static const std::vector<View> views = {
-        surface("world-overview", {192, 160}, 0.16, {2048, 1760}),
+        surface("world-overview", {200, 165}, 0.16, {2048, 1760}),  // the whole 400 x 330 map
         surface("central-city", {128, 121}, 0.34, {1536, 1280}),
         surface("central-housing-west", {100, 98}, 1.6, {1280, 960}, true),
         surface("central-housing-east", {157, 148}, 1.4, {1280, 960}),

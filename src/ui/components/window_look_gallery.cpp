@@ -15,6 +15,7 @@
 #include "engine/ui/TabContainer.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 #include "src/stores/condition_visuals.h"
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/party_status_visuals.h"
@@ -238,7 +239,7 @@ void WindowLookGallery::register_scene(engine::SceneTree& tree) {
 }
 
 void WindowLookGallery::_ready() {
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     set_theme(RetroGameTheme::get());
     auto* backdrop = place(this, add_new<engine::PanelContainer>("Backdrop"), {0, 0}, {1152, 648});
     backdrop->add_theme_stylebox_override("panel", std::make_shared<engine::StyleBoxFlat>(Color{0.2f, 0.27f, 0.2f}));

@@ -31,7 +31,7 @@ public:
     void _ready() override;
 
 private:
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;  // the notice service's set: one copy of the font files
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "src/stores/items_db.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -146,7 +147,7 @@ engine::Button* CharacterStatsView::_button(engine::Node* parent, const std::str
 void CharacterStatsView::_build() {
     if (_built) return;
     _built = true;
-    if (!_fonts) _fonts = std::make_unique<NoticeFonts>();
+    if (!_fonts) _fonts = SystemNotice::fonts();
     _drafted_style = WindowSkin::flat({GAIN.r, GAIN.g, GAIN.b, 0.08f}, GAIN, 2, 6.0f, 2.0f, true);
     auto plain = WindowSkin::flat({0.0f, 0.0f, 0.0f, 0.0f}, WindowSkin::ROW_RULE, 0, 6.0f, 2.0f);
     plain->set_border_width(engine::SIDE_BOTTOM, 1);

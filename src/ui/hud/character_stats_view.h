@@ -115,7 +115,7 @@ private:
     engine::Button* _button(engine::Node* parent, const std::string& name, const std::string& text);
     void _render_last();
 
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;  // the notice service's set: one copy of the font files
     engine::StyleBoxRef _drafted_style;
     engine::StyleBoxRef _plain_style;
     bool _built = false;

@@ -25,6 +25,7 @@
 #include "src/stores/quest_state.h"
 #include "src/ui/components/window_skin.h"
 #include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -143,7 +144,7 @@ void QuestLogTab::_build() {
     _empty_state->set_alignment(engine::BoxContainer::AlignmentMode::CENTER);
     engine::Label* icon = label(_empty_state, "EmptyIcon");
     icon->set_horizontal_alignment(engine::HorizontalAlignment::CENTER);
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     if (_fonts->icons) {
         std::string glyph = _fonts->icons->glyph("solid", "book-open");
         if (glyph.empty()) glyph = _fonts->icons->glyph("solid", "book");

@@ -82,7 +82,7 @@ private:
     std::vector<std::string> _list_ids;
     std::vector<std::string> _completed_list_ids;
     QuestState* _store = nullptr;
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;  // the notice service's set: one copy of the font files
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     engine::Label* _active_header = nullptr;

@@ -19,6 +19,7 @@
 #include "src/ui/components/panel_title_bar.h"
 #include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -85,7 +86,7 @@ float QuestTracker::entry_height(std::int64_t revealed) {
 }
 
 void QuestTracker::_build() {
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     auto* column = add_new<engine::VBoxContainer>("Column");
     auto* group = column->add_new<engine::VBoxContainer>("TitleBarGroup");
     _title_bar = group->add_new<PanelTitleBar>("TitleBar");

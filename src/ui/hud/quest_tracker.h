@@ -75,7 +75,7 @@ private:
     engine::Button* _entry(const Value& quest);
 
     QuestState* _store = nullptr;
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;  // the notice service's set: one copy of the font files
     PanelTitleBar* _title_bar = nullptr;
     engine::VBoxContainer* _body = nullptr;
     engine::VBoxContainer* _list = nullptr;

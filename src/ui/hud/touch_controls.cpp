@@ -15,6 +15,7 @@
 #include "src/ui/hud/touch_action_button.h"
 #include "src/ui/hud/touch_joystick.h"
 #include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -146,7 +147,7 @@ void TouchControls::setup(const std::vector<engine::BaseButton*>& buttons) {
     WindowSkin::style_touch_button(zoom_in, "zoom_in");
     WindowSkin::style_touch_button(zoom_out, "zoom_out");
     for (engine::Button* zoom : {zoom_in, zoom_out}) zoom->set_focus_mode(FocusMode::NONE);
-    _fonts = std::make_unique<NoticeFonts>();
+    _fonts = SystemNotice::fonts();
     for (std::size_t i = 0; i < MOVES.size(); ++i) {
         const Move& move = MOVES[i];
         auto* button = add_new<TouchActionButton>("Move" + pascal_case(move.action), std::string(move.action));

@@ -111,7 +111,7 @@ private:
 
     engine::ObjectRef<engine::Control> _minimap;
     engine::Rect2 _minimap_seen;  // the minimap's rectangle when the pair was last placed
-    std::unique_ptr<NoticeFonts> _fonts;
+    std::shared_ptr<const NoticeFonts> _fonts;  // the notice service's set: one copy of the font files
 };
 
 }  // namespace game

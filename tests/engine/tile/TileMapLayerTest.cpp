@@ -122,6 +122,30 @@ TEST(TileMapLayer, DrawsTileAttributesAndSplitsZAndMaterialIntoTheirOwnPieces) {
     EXPECT_TRUE(items[0]->get_use_parent_material());  // the layer's material reaches plain tiles
 }
 
+TEST(TileMapLayer, WithoutTileMaterialsEveryTileTakesTheLayersMaterial) {
+    Tiles t;
+    auto glow = std::make_shared<Material>(BlendMode::ADD);
+    t.source->get_tile_data({2, 0}, 0)->set_material(glow);
+    TileMapLayer layer;
+    layer.set_tile_set(t.set);
+    layer.set_cell({1, 0}, 0, {1, 0});
+    layer.set_cell({2, 0}, 0, {2, 0});
+    ASSERT_EQ(pieces(layer).size(), 2u);
+
+    // A height twin of the layer: the glowing tile joins the plain one under the layer's material.
+    layer.set_tile_materials_enabled(false);
+    auto items = pieces(layer);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->get_material(), nullptr);
+    EXPECT_TRUE(items[0]->get_use_parent_material());
+    EXPECT_EQ(triangles(*items[0]).colors.size(), 8u);  // both tiles, four corners each
+
+    layer.set_tile_materials_enabled(true);
+    items = pieces(layer);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->get_material(), glow);
+}
+
 TEST(TileMapLayer, PerCellHookDrawsAChangedCopyAndCanBeRedone) {
     Tiles t;
     Tinted layer;

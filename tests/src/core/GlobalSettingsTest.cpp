@@ -396,4 +396,44 @@ TEST_F(GlobalSettingsTest, TooltipPopupsWearTheSharedFrameFromTheStart) {
     EXPECT_FLOAT_EQ(style->get_margin(engine::SIDE_TOP), 10.0f);
 }
 
+TEST_F(GlobalSettingsTest, TheFrameCapFollowsTheDisplayUntilThePlayerChoosesOne) {
+    struct Case {
+        const char* file;
+        int refresh_hz;
+        int cap;
+    };
+    const Case cases[] = {
+        {"", 75, 75},                                     // vsync on, the display says 75 Hz
+        {"", 0, 60},                                      // the display does not say
+        {"[graphics]\nvsync=false\n", 75, 60},            // no vsync: nothing to follow
+        {"[graphics]\nfps_limit=120\n", 75, 120},         // the player's own cap stays
+        {"[graphics]\nfps_limit=60\n", 144, 60},          // even when it equals the fallback
+        {"[graphics]\nfps_limit=\"fast\"\n", 75, 75},     // a damaged value is no choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tree.reset();
+        engine::ProjectSettings::get().reset();
+        write_settings(c.file);
+        window.set_refresh_rate(c.refresh_hz);
+        window.set_vsync(true);
+        start();
+        EXPECT_EQ(window.get_max_fps(), c.cap);
+    }
+}
+
+TEST_F(GlobalSettingsTest, AFollowedCapTracksVsyncAndAChosenOneOutlivesIt) {
+    window.set_refresh_rate(75);
+    Global& g = start();
+    EXPECT_EQ(window.get_max_fps(), 75);
+    g.save_graphics_setting("vsync", false);
+    EXPECT_EQ(window.get_max_fps(), 60);
+    g.save_graphics_setting("vsync", true);
+    EXPECT_EQ(window.get_max_fps(), 75);
+    g.save_graphics_setting("fps_limit", 90);
+    g.save_graphics_setting("vsync", false);
+    EXPECT_EQ(window.get_max_fps(), 90);
+    EXPECT_EQ(saved().get_value("graphics", "fps_limit"), 90);
+}
+
 }  // namespace

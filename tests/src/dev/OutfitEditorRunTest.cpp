@@ -56,9 +56,10 @@ TEST_F(OutfitEditorRun, PremiumOutfitsAreLockedAndOkOnAFreeOneDressesTheCharacte
     editor->pick_color({0, 0, 0, 1});
     editor->ok_button()->pressed.emit();
     // The world stores the look and sends it back on its own tick, in real time: frames of the
-    // manual clock alone can run out long before it does in a fast build.
+    // manual clock alone can run out long before it does in a fast build. The card's closing
+    // motion runs on frames instead, so a quick answer can come while it still slides away.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (me->outfit_id != chosen && std::chrono::steady_clock::now() < deadline) {
+    while ((me->outfit_id != chosen || editor->is_visible()) && std::chrono::steady_clock::now() < deadline) {
         engine::NetworkLoop::main().wait(2);
         frame();
     }

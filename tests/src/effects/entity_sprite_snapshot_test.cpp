@@ -50,6 +50,9 @@ TEST(EntitySnapshot, AFrameIsItsAtlasRegionItsSizeAndTheBoxItCoversUnderTheSprit
          {1, 1}, false, {-15.86f, -16.01f, 31.72f, 32.02f}, {32.5f / 256, 0, 31.0f / 256, 0.25f}, {31, 32}},
         {"a region of width 0 takes the atlas width", engine::AtlasTexture::create(sheet, {0, 0, 0, 32}), true, {}, {},
          {1, 1}, false, {-0.01f, -16.01f, 0.02f, 32.02f}, {0, 0, 1, 0.25f}, {256, 32}},
+        {"a trimmed region (a shared page's) stands for its whole frame",
+         engine::AtlasTexture::create(sheet, {70, 40, 20, 30}, {6, 8, 6, 10}), true, {}, {}, {1, 1}, false,
+         {-16.01f, -24.01f, 32.02f, 48.02f}, {0.25f, 0.25f, 0.125f, 0.375f}, {32, 48}},
         {"a plain texture is its own frame", atlas(24, 40), true, {}, {}, {1, 1}, false,
          {-12.01f, -20.01f, 24.02f, 40.02f}, {0, 0, 1, 1}, {24, 40}},
     };

@@ -149,8 +149,11 @@ TEST_F(SampleLooksTest, CaptureOfOneOutfitInFourTintsAndThreeMonstersIdle) {
     ASSERT_TRUE(picture.save_png(out.string()));
     std::printf("looks capture: %s\n", out.string().c_str());
 
-    // Every pixel of the body region shows the sheet's grey times its tint.
-    const auto& frame = dynamic_cast<const engine::AtlasTexture&>(*knight->get_frame_texture("idle_down", 0));
+    // Every pixel of the body region shows the sheet's grey times its tint (the sheet's own
+    // cell: the drawn frame comes from a shared page).
+    const auto cut = game::OutfitColorizer::build_sprite_frames(outfits.get_sheet("Knight_Male"),
+                                                                outfits.get_descriptor("Knight_Male"));
+    const auto& frame = dynamic_cast<const engine::AtlasTexture&>(*cut->get_frame_texture("idle_down", 0));
     const engine::Image& sheet = frame.get_source()->image();
     const int size = static_cast<int>(frame.get_region().size.x);
     const int left = static_cast<int>(frame.get_region().position.x);

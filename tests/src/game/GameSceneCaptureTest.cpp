@@ -67,8 +67,9 @@ TEST_F(GameSceneCapture, CharactersStandOnTheirCellsAroundTheSpawnAndNoneFromAHi
     EXPECT_FALSE(tinted(picture, screen_of(0, -2), reddish)) << path;  // floor 9 is not drawn
 }
 
-// Every overhead display (names, plates, bars, floating texts) is drawn before anything of
-// the interface: the HUD's bars, windows and tooltips cover a monster standing under them.
+// Every overhead display (names, plates, bars, floating texts) and every team-ping marker with
+// its caption is drawn before anything of the interface: the HUD's bars, windows and tooltips
+// cover a monster or a marker standing under them.
 TEST_F(GameSceneCapture, OverheadDisplaysAreDrawnUnderTheInterface) {
     engine::Viewport* view = engine::Viewport::of_tree(tree.get());
     view->set_size({640, 360});
@@ -77,20 +78,31 @@ TEST_F(GameSceneCapture, OverheadDisplaysAreDrawnUnderTheInterface) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", at(SPAWN_X, SPAWN_Y + 5)}}})}}));
     for (int i = 0; i < 4; ++i) step(1.0 / 60.0);
-    const engine::Node* overhead = scene->get_node("WorldUI");
     const engine::Node* interface = scene->get_node("UI");
-    ASSERT_TRUE(overhead && interface);
+    ASSERT_TRUE(interface);
     engine::CanvasDrawList list;
     list.build(*view);
-    long last_overhead = -1, first_interface = -1, index = 0;
+    long first_interface = -1, index = 0;
     for (const engine::DrawItem& item : list.items()) {
-        if (overhead->is_ancestor_of(item.item)) last_overhead = index;
-        if (first_interface < 0 && interface->is_ancestor_of(item.item)) first_interface = index;
+        if (interface->is_ancestor_of(item.item)) {
+            first_interface = index;
+            break;
+        }
         ++index;
     }
-    ASSERT_GE(last_overhead, 0) << "the monster's display is drawn";
     ASSERT_GE(first_interface, 0) << "the HUD is drawn";
-    EXPECT_LT(last_overhead, first_interface);
+    for (const char* path : {"WorldUI", "TeamPingController/TeamPingMarkers"}) {
+        const engine::Node* overlay = scene->get_node(path);
+        ASSERT_TRUE(overlay) << path;
+        long last_overlay = -1;
+        index = 0;
+        for (const engine::DrawItem& item : list.items()) {
+            if (overlay->is_ancestor_of(item.item)) last_overlay = index;
+            ++index;
+        }
+        ASSERT_GE(last_overlay, 0) << path << " is drawn";
+        EXPECT_LT(last_overlay, first_interface) << path;
+    }
 }
 
 }  // namespace

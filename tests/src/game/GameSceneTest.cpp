@@ -46,6 +46,17 @@ protected:
         for (const auto& child : node->children()) out.push_back(child->get_name());
         return out;
     }
+    // One second of the manual clock, then the stand-in's answer to the ping that second sent.
+    // The clock jumps a second a frame, far faster than a loaded machine answers in real time:
+    // three pings left unanswered would end the connection before the entry had its chance.
+    bool answered_second() {
+        int pongs = 0;
+        const auto counting = ws->latency_update.connect([&](std::int64_t) { ++pongs; });
+        step(1.0);
+        const bool answered = pump_until([&] { return pongs > 0; });
+        ws->latency_update.disconnect(counting);
+        return answered;
+    }
     bool input_enabled() const {
         const game::LocalPlayer* local = root() ? root()->local_player() : nullptr;
         return local && local->input_manager()->enabled;
@@ -202,8 +213,9 @@ TEST_F(GameScene, AStagedEntryWithoutItsFirstUpdateGivesUpAfterThirtySeconds) {
     ASSERT_NE(scene, nullptr);
     int finished = 0;
     scene->entry_finished.connect([&] { ++finished; });
-    for (int i = 0; i < 29; ++i) step(1.0);
+    for (int i = 0; i < 29; ++i) ASSERT_TRUE(answered_second()) << "second " << i + 1;
     EXPECT_EQ(tree->get_current_scene(), scene);
+    EXPECT_TRUE(ws->is_connected_to_server());
     EXPECT_EQ(logged("world_entry_timeout"), 0);
     step(1.0);
     step();

@@ -499,6 +499,36 @@ TEST_F(PlayerSelectTest, TheGameIsBuiltUnderTheScreenWhichCoversItUntilTheEntryI
     EXPECT_TRUE(logged("map_ms"));
 }
 
+// The long steps of building the game each have a frame: the text before them is drawn on
+// one, the game's nodes are made on the next, and they start up in the tree on the one after.
+TEST_F(PlayerSelectTest, TheGameIsMadeAndStartedOnFramesOfTheirOwn) {
+    std::uint64_t made_on = 0, entered_on = 0;
+    StagedGame* made = nullptr;
+    tree->register_scene(std::string(PlayerSelect::GAME_SCENE), [&] {
+        made_on = tree->get_frame();
+        auto game_scene = std::make_unique<StagedGame>();
+        made = game_scene.get();
+        made->tree_entered.connect(made, [&] { entered_on = tree->get_frame(); });
+        return game_scene;
+    });
+    lobby_world->hold(8, {});
+    open_behind_login();
+    ASSERT_TRUE(wait_revealed());
+    choose(0);
+    select()->select_action();
+    ASSERT_TRUE(pump_until([&] { return select()->entry() && select()->entry()->current() == "scene"; })) << status();
+    EXPECT_EQ(made, nullptr);  // the frame that shows the text makes nothing
+    ASSERT_TRUE(pump_until([&] { return made != nullptr; }));
+    EXPECT_FALSE(made->is_inside_tree());
+    EXPECT_FALSE(select()->covering_game());
+    step();
+    ASSERT_TRUE(select()->covering_game());
+    EXPECT_TRUE(made->is_inside_tree());
+    EXPECT_TRUE(made->staged_when_ready);
+    EXPECT_EQ(entered_on, made_on + 1);
+    EXPECT_EQ(tree->get_current_scene(), made);
+}
+
 // Pictures for review (PREGAME_CAPTURE_DIR, else the test temp folder): three
 // cards with one selected and a PvP channel, then the channel locked by a hold;
 // the yellow border of the selected card is checked in the picture.

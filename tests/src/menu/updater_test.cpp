@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "tests/src/menu/menu_test_kit.h"
@@ -134,10 +137,17 @@ TEST_F(UpdaterTest, AStagedArchiveIsUsedOrDiscardedAndDownloaded) {
 }
 
 TEST_F(UpdaterTest, EnteringStopsABackgroundDownloadAndAFailedInstallKeepsTheStage) {
-    // A staging run from the game still waits for its manifest when the updater opens.
-    server.route("GET", "/downloads/latest.json", [](const auto&) { return HttpReply::no_answer(); });
+    // A staging run from the game still waits for its manifest when the updater opens. The
+    // server holds that request before the manifest is served for the updater: served earlier,
+    // a late request would get it, and the staging run would end on its own before the updater.
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    server.route("GET", "/downloads/latest.json", [held](const auto&) {
+        held->store(true);
+        return HttpReply::no_answer();
+    });
     stage->start_background_download("v2.0.0");
     ASSERT_TRUE(stage->is_downloading());
+    ASSERT_TRUE(pump_until([&] { return held->load(); }));
     serve_manifest(manifest_for("v2.0.0", NEW));
     const std::string staged = zip_of({{"data/VERSION", NEW}});
     put_stage("v2.0.0", staged);

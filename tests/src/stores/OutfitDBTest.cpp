@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/render/AtlasTexture.h"
+#include "src/stores/outfit_colorizer.h"
 #include "src/stores/outfit_db.h"
 #include "tests/src/stores/looks_fixture.h"
 #include "tests/src/stores/stores_test_kit.h"
@@ -151,11 +152,19 @@ TEST_F(OutfitDBTest, TheSheetIsCutIntoEightDirectionsOfTheRightRegions) {
     EXPECT_EQ(frames->get_animation_names().size(), 12u * 8u);
     EXPECT_FALSE(frames->has_animation("default"));
     ASSERT_EQ(frames->get_frame_count("walk_down"), 5);
-    const auto* second = dynamic_cast<const engine::AtlasTexture*>(frames->get_frame_texture("walk_down", 1).get());
+    // The sheet's cells by the descriptor; the frames drawn are the same pictures, from a shared page.
+    const auto cut = game::OutfitColorizer::build_sprite_frames(outfits.get_sheet("Knight_Male"),
+                                                                outfits.get_descriptor("Knight_Male"));
+    const auto* second = dynamic_cast<const engine::AtlasTexture*>(cut->get_frame_texture("walk_down", 1).get());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->get_region(), engine::Rect2(engine::Vector2(128, 128), engine::Vector2(64, 64)));
-    const auto* up_right = dynamic_cast<const engine::AtlasTexture*>(frames->get_frame_texture("sit_up_right", 3).get());
+    const auto* up_right = dynamic_cast<const engine::AtlasTexture*>(cut->get_frame_texture("sit_up_right", 3).get());
     EXPECT_EQ(up_right->get_region().position, engine::Vector2(4 * 64, 54 * 64));
+    EXPECT_NE(frames->get_frame_texture("idle_down", 0)->get_source(), outfits.get_sheet("Knight_Male").get());
+    for (const std::string& name : {std::string("idle_down"), std::string("walk_down"), std::string("sit_up_right")})
+        for (int i = 0; i < cut->get_frame_count(name); ++i)
+            EXPECT_EQ(frames->get_frame_texture(name, i)->get_image(), cut->get_frame_texture(name, i)->get_image())
+                << name << " " << i;
     EXPECT_DOUBLE_EQ(frames->get_animation_speed("idle_down"), 3.0);
     const auto preview = outfits.preview_texture("Knight_Male");
     ASSERT_NE(preview, nullptr);

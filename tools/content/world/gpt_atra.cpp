@@ -1,5 +1,6 @@
 #include "tools/content/world/gpt_atra.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -344,7 +345,12 @@ struct Lowlands {
                 else if (n < 0.22)
                     ground(x, y, Terrain::DIRT, 38);
                 if (hash01(seed + 39, x / 2, y / 2) < 0.025) ground(x, y, Terrain::STONE, 56);  // stony patches
-                if (value_noise(seed + 40, x, y, 9) > 0.5) b.fog(0, x, y, 30 + static_cast<int>(n * 30));
+                // The mist thins out towards a frayed oval inside the grounds, so it has no straight edge.
+                const double reach = std::hypot((x - 214.0) / 26.0, (y - 130.0) / 30.0) +
+                                     0.25 * value_noise(seed + 48, x, y, 6);
+                const double thick = std::clamp((1.1 - reach) * 2.5, 0.0, 1.0);
+                const int mist = static_cast<int>((30 + n * 30) * thick);
+                if (value_noise(seed + 40, x, y, 9) > 0.5 && mist >= 6) b.fog(0, x, y, mist);
                 b.weather(0, x, y, 1);
                 b.zone(0, x, y, "LOCATION_ATRA_HUNTING", "LOCATION_ATRA_HUNTING_DESC");
                 if (x % 5 == 0 && y % 5 == 0 && hash01(seed + 41, x, y) < 0.4 && is(x, y, "grass"))
@@ -373,18 +379,22 @@ struct Lowlands {
             for (int x = fx - 1; x <= fx + 1; ++x) ground(x, y, Terrain::WATER);
         fill(b, 0, fx - 9, 97, fx + 10, 101, Terrain::WALL);  // the ledge
         fill(b, 0, fx - 9, 101, fx + 10, 103, Terrain::STONE, seed);
+        // The pool deepens under the fall in a rounded basin, frayed so it has no straight side.
         for (int y = 101; y < 111; ++y)
             for (int x = fx - 6; x < fx + 7; ++x)
-                if (std::hypot((x - fx) / 1.3, y - 105) < 5.2)
-                    ground(x, y, y > 104 && std::abs(x - fx) < 3 ? Terrain::DEEP_WATER : Terrain::WATER);
+                if (std::hypot((x - fx) / 1.3, y - 105) < 5.2) {
+                    const bool deep = std::hypot((x - fx) / 1.4, y - 106.5) < 2.3 + 0.8 * value_noise(seed + 47, x, y, 2);
+                    ground(x, y, deep ? Terrain::DEEP_WATER : Terrain::WATER);
+                }
         for (int y = 97; y < 103; ++y)
             for (int x = fx - 1; x <= fx + 1; ++x) {
                 const auto kind = y == 97 ? WaterTiles::CREST : y == 102 ? WaterTiles::FOOT : WaterTiles::SHEET;
                 b.tile("GroundOverlay3", 0, x, y, WaterTiles::cascade(kind));
             }
-        b.object(0, fx - 3, 102, WATERFALL);
-        b.object(0, fx + 3, 102, WATERFALL_SIDE);
-        b.object(0, fx + 6, 102, WATERFALL_CORNER);
+        // A pair of like runnels a cell clear of the sheet either side (the picture hangs left of its
+        // cell); theirs is what moves in a still preview.
+        b.object(0, fx - 4, 102, WATERFALL);
+        b.object(0, fx + 3, 102, WATERFALL);
         for (int y = 108; y < H; ++y) {
             const double centre = river_x(y);
             const bool gorge = y >= 110 && y < 152;
@@ -533,6 +543,7 @@ GptAtraMap gpt_atra_map(std::uint32_t seed) {
     p.falls_and_gorge();
     TerrainEdges::paint(map.builder, 0, 0, 0, W, H);
     WaterTiles::paint_edges(map.builder, 0, 0, 0, W, H, [](int, int) { return true; });
+    TerrainEdges::paint_walls(map.builder);
     map.texts = ZONE_TEXTS;
     return map;
 }

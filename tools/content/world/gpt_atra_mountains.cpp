@@ -89,6 +89,11 @@ struct Mountains {
         }
     }
 
+    [[nodiscard]] bool shallow(int x, int y) const {
+        const TileRef* t = b.tile_at(G, 0, x, y);
+        const TileInfo* info = t ? TerrainTiles::info_at(*t) : nullptr;
+        return info && info->category == "water" && info->subcategory == "shallow";
+    }
     [[nodiscard]] static bool in_town(int x, int y, double grow = 1.0) {
         return std::hypot((x - TOWN_CX) / (TOWN_RX * grow), (y - TOWN_CY) / (TOWN_RY * grow)) < 1.0;
     }
@@ -102,11 +107,16 @@ struct Mountains {
     void slopes() {
         for (int y = 0; y < 98; ++y) {
             for (int x = 186; x < W; ++x) {
-                if (!mountain(x, y) || is_category(b, 0, x, y, "water") || is_category(b, 0, x, y, "sand")) continue;
-                const double n = value_noise(seed + 62, x, y, 8);
-                put(0, x, y, n > 0.55 ? Terrain::STONE : (n < 0.25 ? Terrain::DIRT : Terrain::GRASS), 63);
+                if (!mountain(x, y)) continue;
                 const bool near =
                     inside(0, x, y) || std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34 || in_town(x, y, 1.12);
+                // Under the massif's cliffs the shore is scree, not beach: seen from the terraces
+                // a strip of sand and sea would read as a hole in the mountain.
+                const bool massif = std::hypot(x - 222.0, (y - 46.0) * 0.75) < 34;
+                const bool shore = massif && y >= 4 && y < 20 && (is_category(b, 0, x, y, "sand") || shallow(x, y));
+                if (!shore && (is_category(b, 0, x, y, "water") || is_category(b, 0, x, y, "sand"))) continue;
+                const double n = value_noise(seed + 62, x, y, 8);
+                put(0, x, y, n > 0.55 || shore ? Terrain::STONE : (n < 0.25 ? Terrain::DIRT : Terrain::GRASS), 63);
                 const double crag = value_noise(seed + 64, x, y, 4);
                 if (!near && crag > 0.66)
                     put(0, x, y, crag > 0.8 ? Terrain::DARK_WALL : Terrain::WALL);
@@ -237,8 +247,10 @@ struct Mountains {
         for (int y = 40; y < 56; ++y)
             for (int x = 306; x < 330; ++x)
                 if (std::hypot(x - 316.5, y - 47.5) < 9) put(0, x, y, Terrain::COBBLE);
-        for (int y = 50; y <= 51; ++y)
-            for (int x = 322; x <= 323; ++x) put(0, x, y, Terrain::MAGMA);
+        // The forge's hearth: a pit of magma inside a brick kerb.
+        for (int y = 49; y <= 52; ++y)
+            for (int x = 321; x <= 324; ++x)
+                put(0, x, y, y == 49 || y == 52 || x == 321 || x == 324 ? Terrain::BRICK : Terrain::MAGMA);
         b.object(0, 320, 50, CAMPFIRE);
         for (int a = 0; a < 8; ++a)
             b.tile(LAMPS, 0, 316 + static_cast<int>(std::lround(7 * std::cos(a * 0.785))),

@@ -33,6 +33,13 @@ const TileRef* MapBuilder::tile_at(const char* layer, int floor, int x, int y) c
     return it == l->second.end() ? nullptr : &it->second;
 }
 
+std::vector<std::tuple<int, int, int>> MapBuilder::cells(const char* layer) const {
+    std::vector<Cell> out;
+    if (const auto l = _tiles.find(layer); l != _tiles.end())
+        for (const auto& [cell, t] : l->second) out.push_back(cell);
+    return out;
+}
+
 void MapBuilder::erase(const char* layer, int floor, int x, int y) {
     if (auto l = _tiles.find(layer); l != _tiles.end()) l->second.erase({floor, x, y});
 }

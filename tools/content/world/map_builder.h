@@ -36,6 +36,8 @@ public:
 
     // What has been painted, for generators that check their own map.
     [[nodiscard]] const std::vector<std::tuple<int, int, int, std::int32_t>>& objects() const { return _objects; }
+    // Painted cells of a layer (floor, x, y), in order.
+    [[nodiscard]] std::vector<std::tuple<int, int, int>> cells(const char* layer) const;
     [[nodiscard]] int transition_at(int floor, int x, int y) const { return value_at(_transitions, floor, x, y, 0); }
     [[nodiscard]] int manual_at(int floor, int x, int y) const { return value_at(_manual, floor, x, y, -1); }
 

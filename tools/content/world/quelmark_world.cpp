@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/content/world/market_objects.h"
+#include "tools/content/world/quelmark_market.h"
 #include "tools/content/world/quelmark_world_parts.h"
 #include "tools/content/world/map_paint.h"
 #include "tools/content/world/pixel_art.h"
@@ -232,7 +234,7 @@ struct Painter {
 
     // A house of brick with its door towards the square, an upper storey reached by
     // stairs and a roof over both.
-    void house(int x0, int y0, int x1, int y1, bool door_south, int index) {
+    void house(int x0, int y0, int x1, int y1, bool door_south, int index, bool open_front = false) {
         const int door_x = (x0 + x1) / 2;
         const int door_y = door_south ? y1 : y0;
         const Terrain roof = index % 3 == 0 ? Terrain::ROOF_SLATE : Terrain::ROOF;
@@ -258,8 +260,42 @@ struct Painter {
         b.object(1, x0 + 2, door_south ? y1 - 2 : y0 + 2, TABLE);
         if (index % 2 == 0) b.object(1, x1 - 1, door_south ? y1 - 1 : y0 + 1, CRATE);
         if (index == 0) b.object(0, x1 - 2, y0 + 3, DEPOT_CHEST);  // the town's depot, by the review spot inside
-        fill(b, 2, x0, y0, x1 + 1, y1 + 1, roof);
+        fill(b, 2, x0, y0, x1 + 1, y1 + (open_front ? 0 : 1), roof);  // an open front shows below the eaves
         reserved.mark(x0 - 2, y0 - 2, x1 + 3, y1 + 3);
+    }
+
+    // The fronts of a house whose door faces south, on its south wall below the eaves:
+    // windows two cells wide, the open doorway over its door. They stand on the upper
+    // storey's wall, which covers the ground floor's from outside.
+    void fronts(int x0, int x1, int y1) {
+        const int door_x = (x0 + x1) / 2;
+        b.object(1, door_x, y1, HOUSE_DOOR);
+        for (int x = x0; x + 1 <= x1;) {
+            if (x == door_x || x + 1 == door_x) {
+                x = door_x + 1;
+                continue;
+            }
+            b.object(1, x, y1, HOUSE_WINDOW);
+            x += 2;
+        }
+    }
+
+    // A ring of houses round the market square, on cobbles from the lanes to the square,
+    // leaving the roads through it open: a row along the north and the south side, two
+    // houses each side of the road on the west and the east.
+    void square_houses(int& index) {
+        fill(b, 0, 263, 227, 338, 288, Terrain::COBBLE);
+        for (const auto& [x0, x1] : {std::pair{279, 286}, std::pair{288, 295}, std::pair{305, 312}, std::pair{314, 321}}) {
+            house(x0, 229, x1, 236, true, index++, true);
+            fronts(x0, x1, 236);
+            house(x0, 280, x1, 286, false, index++);
+        }
+        for (const auto& [y0, y1] : {std::pair{238, 245}, std::pair{247, 254}, std::pair{261, 268}, std::pair{270, 277}}) {
+            for (const int x0 : {266, 327}) {
+                house(x0, y0, x0 + 9, y1, true, index++, true);
+                fronts(x0, x0 + 9, y1);
+            }
+        }
     }
 
     void town() {
@@ -284,19 +320,10 @@ struct Painter {
             road_cell(262, y, true);
             road_cell(338, y, true);
         }
-        // The market: rows of stalls (tables, crates, rugs) and braziers at the corners.
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 5; ++col) {
-                const int x = SQUARE_X0 + 5 + col * 8, y = SQUARE_Y0 + 6 + row * 12;
-                if (std::abs(x - ROAD_X) < 4 || std::abs(y - ROAD_Y) < 3) continue;
-                b.object(0, x, y, TABLE);
-                b.object(0, x + 3, y, hash01(seed + 17, x, y) < 0.5 ? CRATE : RUG);
-                if (col % 2 == 0) b.object(0, x + 1, y + 4, CAMPFIRE);  // a brazier by every other stall
-            }
-        }
-        for (const auto& [x, y] : {std::pair{SQUARE_X0 + 1, SQUARE_Y0 + 1}, std::pair{SQUARE_X1 - 2, SQUARE_Y0 + 1},
-                                   std::pair{SQUARE_X0 + 1, SQUARE_Y1 - 2}, std::pair{SQUARE_X1 - 2, SQUARE_Y1 - 2}})
-            b.object(0, x, y, CAMPFIRE);
+        square_houses(index);
+        const main_map_parts::MarketSquare square{SQUARE_X0, SQUARE_Y0, SQUARE_X1, SQUARE_Y1,
+                                                  ROAD_X,    ROAD_Y,    MainMap::SPAWN_X, MainMap::SPAWN_Y};
+        for (const auto& piece : main_map_parts::market_pieces(square)) b.object(0, piece.x, piece.y, piece.id);
         // Lanterns (small fires) along the lanes.
         for (int x = 250; x < 360; x += 14) {
             b.object(0, x, 224, CAMPFIRE);
@@ -419,6 +446,7 @@ MainMap main_map(std::uint32_t seed) {
     WaterTiles::paint_edges(map.builder, 0, 0, 40, SIZE, SIZE, [&p](int x, int y) {
         return std::abs(x - p.river_x(y)) < 30;
     });
+    TerrainEdges::paint_walls(map.builder);  // over the banks' water: a wall's foot stands on top
     main_map_parts::close_pockets(map.builder, MainMap::SPAWN_X, MainMap::SPAWN_Y, MainMap::SPAWN_Z);
     map.info = {{"name", MainMap::NAME},
                 {"map_id", MainMap::MAP_ID},

@@ -5,6 +5,7 @@
 #include "tools/content/world/map_paint.h"
 #include "tools/content/world/pixel_art.h"
 #include "tools/content/world/sample_objects.h"
+#include "tools/content/world/terrain_edges.h"
 
 namespace content {
 
@@ -210,6 +211,7 @@ std::vector<SampleMap> sample_maps() {
     maps.push_back({"radezedore", radezedore()});
     maps.push_back({"olimp", olimp()});
     maps.push_back({"bigdungeon", bigdungeon()});
+    for (SampleMap& map : maps) TerrainEdges::paint_walls(map.builder);
     return maps;
 }
 

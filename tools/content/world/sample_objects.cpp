@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/content/world/market_objects.h"
 #include "tools/content/world/pixel_art.h"
 
 namespace content {
@@ -273,17 +274,23 @@ Image sideways_fall(int w, int h, bool corner) {
     return img;
 }
 
-Value names(const char* pl, const char* en) { return {{"pl", pl}, {"en", en}}; }
-
 }  // namespace
+
+Value object_names(const char* pl, const char* en) { return {{"pl", pl}, {"en", en}}; }
+
+void add_object(std::vector<SampleObject>& objects, std::int32_t id, Value definition, Image art,
+                std::optional<Image> glow) {
+    definition["id"] = id;
+    objects.push_back({id, std::move(definition), std::move(art), std::move(glow)});
+}
 
 std::vector<SampleObject> sample_objects() {
     using namespace object_ids;
     std::vector<SampleObject> objects;
     auto add = [&objects](std::int32_t id, Value def, Image art, std::optional<Image> glow = std::nullopt) {
-        def["id"] = id;
-        objects.push_back({id, std::move(def), std::move(art), std::move(glow)});
+        add_object(objects, id, std::move(def), std::move(art), std::move(glow));
     };
+    auto names = object_names;
     add(OAK,
         {{"kind", "tree"}, {"category", "nature"}, {"subcategory", "deciduous"}, {"size", {3, 4}}, {"anchor", {1, 3}},
          {"stands", {{1, 3}}}, {"collision", {{1, 3}}}, {"stance", "upright"}, {"fade", true},
@@ -354,6 +361,7 @@ std::vector<SampleObject> sample_objects() {
          {"water_effect", 5}, {"names", names("Narożny wodospad", "Corner fall")}},
         sideways_fall(64, 64, true));
     add(BUSH, {{"kind", "plant"}, {"category", "nature"}, {"fade", false}, {"names", names("Krzak", "Bush")}}, bush());
+    for (SampleObject& o : market_objects()) objects.push_back(std::move(o));
     return objects;
 }
 

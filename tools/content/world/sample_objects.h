@@ -42,6 +42,11 @@ constexpr std::int32_t NOTICE_BOARD_ACTION = 8;
 }  // namespace object_ids
 
 [[nodiscard]] std::vector<SampleObject> sample_objects();
+// Appends an object under its id (which the definition then carries too).
+void add_object(std::vector<SampleObject>& objects, std::int32_t id, engine::Value definition, engine::Image art,
+                std::optional<engine::Image> glow = std::nullopt);
+// An object's names in Polish and English.
+[[nodiscard]] engine::Value object_names(const char* pl, const char* en);
 // A normal map of the art: flat where the picture is flat, tilted along its shading.
 [[nodiscard]] engine::Image normal_map_of(const engine::Image& art);
 

@@ -61,6 +61,7 @@ ContentFiles generate_sample_world() {
     const engine::Image terrain = TerrainTiles::terrain_picture();
     files["tilesets/global/terrain.png"] = terrain.save_png_to_memory();
     files["tilesets/global/edges.png"] = TerrainEdges::picture(terrain).save_png_to_memory();
+    files["tilesets/global/wall_edges.png"] = TerrainEdges::wall_picture(terrain).save_png_to_memory();
     files["tilesets/global/overlays.png"] = TerrainTiles::overlay_picture().save_png_to_memory();
     files["tilesets/global/lamps.png"] = TerrainTiles::lamp_picture().save_png_to_memory();
     files["tilesets/global/cascades.png"] = WaterTiles::cascade_picture().save_png_to_memory();

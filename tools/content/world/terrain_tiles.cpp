@@ -499,7 +499,8 @@ engine::Value TerrainTiles::description() {
     Value sources = Value::array();
     const std::pair<int, const char*> pictures[] = {
         {TERRAIN_SOURCE, "terrain"}, {OVERLAY_SOURCE, "overlays"}, {EDGE_SOURCE, "edges"}, {LAMP_SOURCE, "lamps"},
-        {WaterTiles::CASCADE_SOURCE, "cascades"}, {WaterTiles::EDGE_SOURCE, "water_edges"}};
+        {WaterTiles::CASCADE_SOURCE, "cascades"}, {WaterTiles::EDGE_SOURCE, "water_edges"},
+        {TerrainEdges::WALL_SOURCE, "wall_edges"}};
     for (const auto& [id, name] : pictures) {
         Value tiles = Value::array();
         for (const TileInfo& s : infos()) {

@@ -13,10 +13,13 @@ namespace {
 constexpr int B = TileSheets::BLOCK;
 const Rgba OUTLINE = rgb(0x1e1a16);
 
-// A wall piece standing on the block's bottom-right cell and reaching up its height:
-// a face of bricks under a darker cap, `kind` 0 plain, 1 a window, 2 a corner post, 3 a broken top.
-void wall_piece(Image& img, int ox, int oy, int kind, std::uint32_t seed) {
-    const int x0 = ox + 32, w = 32, top = oy + 6, face = oy + 20, bottom = oy + 62;
+// How a wall piece looks: what its face carries.
+enum class WallLook { Plain, Window, CornerPost, BrokenTop, ShutDoor, OpenDoor };
+
+// A wall piece standing on the block's bottom-right cell and reaching up its height: a face
+// of bricks under a darker cap, `x_in_block`..`x_in_block + w` across the block.
+void wall_piece(Image& img, int ox, int oy, int x_in_block, int w, WallLook look, std::uint32_t seed) {
+    const int x0 = ox + x_in_block, top = oy + 6, face = oy + 20, bottom = oy + 62;
     fill_rect(img, x0, top, w, face - top, rgb(0x6a625a));  // the top of the wall, seen from above
     fill_rect(img, x0, top, w, 2, rgb(0x8a8278));
     for (int y = face; y < bottom; y += 6)
@@ -26,18 +29,33 @@ void wall_piece(Image& img, int ox, int oy, int kind, std::uint32_t seed) {
             fill_rect(img, bx, y, bw, 5, brick);
             fill_rect(img, bx, y, bw, 1, shade(brick, 18));
         }
-    if (kind == 1) {
-        fill_rect(img, x0 + 10, face + 8, 12, 14, rgb(0x2a2430));
-        fill_rect(img, x0 + 15, face + 8, 2, 14, rgb(0x5c3a1b));
-        fill_rect(img, x0 + 9, face + 22, 14, 2, rgb(0x7a7268));
-    } else if (kind == 2) {
-        fill_rect(img, x0 + w - 8, top - 4, 8, bottom - top + 4, rgb(0x7a7268));
-        fill_rect(img, x0 + w - 8, top - 4, 2, bottom - top + 4, rgb(0x9a9288));
-    } else if (kind == 3) {
-        for (int x = 0; x < w; ++x) {
-            const int bite = 4 + static_cast<int>(hash01(seed, x / 4) * 14);
-            for (int y = 0; y < bite; ++y) put(img, x0 + x, top + y, Rgba{0, 0, 0, 0});
-        }
+    switch (look) {
+        case WallLook::Window:
+            fill_rect(img, x0 + 10, face + 8, 12, 14, rgb(0x2a2430));
+            fill_rect(img, x0 + 15, face + 8, 2, 14, rgb(0x5c3a1b));
+            fill_rect(img, x0 + 9, face + 22, 14, 2, rgb(0x7a7268));
+            break;
+        case WallLook::CornerPost:
+            fill_rect(img, x0 + w - 8, top - 4, 8, bottom - top + 4, rgb(0x7a7268));
+            fill_rect(img, x0 + w - 8, top - 4, 2, bottom - top + 4, rgb(0x9a9288));
+            break;
+        case WallLook::BrokenTop:
+            for (int x = 0; x < w; ++x) {
+                const int bite = 4 + static_cast<int>(hash01(seed, x / 4) * 14);
+                for (int y = 0; y < bite; ++y) put(img, x0 + x, top + y, Rgba{0, 0, 0, 0});
+            }
+            break;
+        case WallLook::ShutDoor:
+            fill_rect(img, x0 + 6, face + 4, 20, bottom - face - 4, rgb(0x6e4826));
+            fill_rect(img, x0 + 6, face + 4, 20, 2, rgb(0x4a2e16));
+            fill_rect(img, x0 + 15, face + 4, 1, bottom - face - 4, rgb(0x4a2e16));
+            fill_rect(img, x0 + 21, face + 22, 3, 3, rgb(0xc8b070));
+            break;
+        case WallLook::OpenDoor:  // a dark gap, the leaf turned aside against the jamb
+            fill_rect(img, x0 + 6, face + 4, 20, bottom - face - 4, rgb(0x161210));
+            fill_rect(img, x0 + 2, face + 4, 4, bottom - face - 4, rgb(0x6e4826));
+            break;
+        case WallLook::Plain: break;
     }
 }
 
@@ -88,17 +106,31 @@ void fire_ring(Image& img, int ox, int oy, bool burnt) {
 }  // namespace
 
 Image TileSheets::walls() {
+    struct Piece {
+        int col, row, x, w;
+        WallLook look;
+    };
+    // The blocks the test scenes cut: an end cap, a north-south run and the two doors on the
+    // top row; an east-west run, a corner, a window and a broken top below.
+    static constexpr Piece PIECES[] = {
+        {0, 0, 36, 24, WallLook::Plain},    {1, 0, 40, 16, WallLook::Plain},      {2, 0, 32, 32, WallLook::ShutDoor},
+        {3, 0, 32, 32, WallLook::OpenDoor}, {0, 1, 32, 32, WallLook::Plain},      {1, 1, 32, 32, WallLook::CornerPost},
+        {2, 1, 32, 32, WallLook::Window},   {3, 1, 32, 32, WallLook::BrokenTop},
+    };
     Image img(4 * B, 2 * B);
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 4; ++col) wall_piece(img, col * B, row * B, row == 0 ? 0 : col, 300 + row * 4 + col);
+    for (const Piece& piece : PIECES)
+        wall_piece(img, piece.col * B, piece.row * B, piece.x, piece.w, piece.look,
+                   300 + static_cast<std::uint32_t>(piece.row * 4 + piece.col));
     outline(img, OUTLINE);
     return img;
 }
 
 Image TileSheets::trees() {
-    Image img(4 * B, 2 * B);
+    Image img(TREE_COLUMNS * B, 2 * B);
     for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 4; ++col) small_tree(img, col * B, row * B, (col + row) % 4, 400 + row * 4 + col);
+        for (int col = 0; col < TREE_COLUMNS; ++col)
+            small_tree(img, col * B, row * B, (col + row) % 4,
+                       400 + static_cast<std::uint32_t>(row * TREE_COLUMNS + col));
     outline(img, rgb(0x1a2a14));
     return img;
 }

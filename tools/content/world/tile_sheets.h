@@ -1,6 +1,6 @@
 #pragma once
-// Loose 64 × 64 block sheets for the developer self-check of the map-object layer, which
-// hands its fixture objects' pictures to the object catalogue itself: wall pieces, small
+// Loose 64 × 64 block sheets for the developer self-check of the map-object layer and the
+// draw-order scene, which cut their objects' pictures from them: wall pieces, small
 // trees, campfires lying on the ground, and the lit campfire's strip of animation frames.
 
 #include "engine/render/Image.h"
@@ -15,9 +15,12 @@ struct TileSheets {
     static constexpr const char* LIT_FIRE_PATH = "assets/tiles/fireplace_2.png";
     static constexpr int LIT_FIRE_FRAMES = 7;
 
-    // 4 × 2 blocks: a row of plain wall pieces, then a row with a window, a corner and ends.
+    static constexpr int TREE_COLUMNS = 9;
+
+    // 4 × 2 blocks: an end cap, a north-south run, a shut and an open door; then an east-west
+    // run, a corner, a window and a broken top.
     [[nodiscard]] static engine::Image walls();
-    // 4 × 2 blocks of small trees, each standing on the block's bottom-right quarter.
+    // TREE_COLUMNS × 2 blocks of small trees, each standing on the block's bottom-right quarter.
     [[nodiscard]] static engine::Image trees();
     // 2 × 1 blocks: a cold campfire and a burnt-out one.
     [[nodiscard]] static engine::Image fires();

@@ -1,0 +1,179 @@
+#include "src/stores/sheet_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+#include "engine/core/Rect2.h"
+#include "engine/render/AtlasTexture.h"
+#include "engine/render/Image.h"
+
+namespace game {
+
+namespace {
+
+constexpr int HALF = SheetPages::MAX_SIDE / 2;
+
+// The whole-pixel cell an unmargined region of a plain sheet covers; nullopt otherwise.
+std::optional<engine::Rect2i> cell_of(const engine::TextureRef& frame, const engine::Texture2D** sheet) {
+    const auto* atlas = dynamic_cast<const engine::AtlasTexture*>(frame.get());
+    if (!atlas || !atlas->get_atlas() || !dynamic_cast<const engine::Texture*>(atlas->get_atlas().get())) return std::nullopt;
+    const engine::Rect2 margin = atlas->get_margin();
+    if (margin.position != engine::Vector2{} || margin.size != engine::Vector2{}) return std::nullopt;
+    const engine::Rect2 r = atlas->get_region();
+    const engine::Rect2i cell{static_cast<int>(r.position.x), static_cast<int>(r.position.y), static_cast<int>(r.size.x),
+                              static_cast<int>(r.size.y)};
+    if (static_cast<float>(cell.position.x) != r.position.x || static_cast<float>(cell.position.y) != r.position.y ||
+        static_cast<float>(cell.size.x) != r.size.x || static_cast<float>(cell.size.y) != r.size.y)
+        return std::nullopt;
+    const engine::Vector2i size = static_cast<const engine::Texture*>(atlas->get_atlas().get())->get_sizei();
+    // The mask half must exist beside the cell, as the tint shader reads it.
+    if (!cell.has_area() || cell.position.x < 0 || cell.position.y < 0 || cell.end().x > size.x / 2 ||
+        cell.end().y > size.y)
+        return std::nullopt;
+    *sheet = atlas->get_atlas().get();
+    return cell;
+}
+
+auto key_of(const engine::Rect2i& r) { return std::make_tuple(r.position.x, r.position.y, r.size.x, r.size.y); }
+
+}  // namespace
+
+std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
+    if (!frames) return frames;
+    const engine::Texture2D* sheet = nullptr;
+    std::shared_ptr<const engine::Texture2D> sheet_ref;
+    std::vector<engine::Rect2i> cells;
+    std::map<std::tuple<int, int, int, int>, std::size_t> index;
+    const std::vector<std::string> names = frames->get_animation_names();
+    for (const std::string& name : names)
+        for (int i = 0; i < frames->get_frame_count(name); ++i) {
+            const engine::TextureRef frame = frames->get_frame_texture(name, i);
+            const engine::Texture2D* source = nullptr;
+            const auto cell = cell_of(frame, &source);
+            if (!cell || (sheet && source != sheet)) return frames;
+            if (!sheet) sheet_ref = static_cast<const engine::AtlasTexture*>(frame.get())->get_atlas();
+            sheet = source;
+            if (index.emplace(key_of(*cell), cells.size()).second) cells.push_back(*cell);
+        }
+    if (!sheet) return frames;
+    const Found found = place(sheet_ref, cells);
+    if (!found.page) return frames;
+    std::map<std::tuple<int, int, int, int>, const Piece*> pieces;
+    for (const Piece& piece : *found.pieces) pieces.emplace(key_of(piece.cell), &piece);
+    auto packed = std::make_shared<engine::SpriteFrames>(*frames);
+    for (const std::string& name : names)
+        for (int i = 0; i < frames->get_frame_count(name); ++i) {
+            const engine::Texture2D* source = nullptr;
+            const Piece& p = *pieces.at(key_of(*cell_of(frames->get_frame_texture(name, i), &source)));
+            const engine::Vector2i before = p.used.position - p.cell.position;
+            const engine::Vector2i after = p.cell.end() - p.used.end();
+            packed->set_frame(name, i,
+                              engine::AtlasTexture::create(found.page, engine::Rect2(p.at.to_float(), p.used.size.to_float()),
+                                                           engine::Rect2(before.to_float(), after.to_float())),
+                              frames->get_frame_duration(name, i));
+        }
+    return packed;
+}
+
+SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                    const std::vector<engine::Rect2i>& cells) {
+    std::erase_if(_pages, [](const Page& page) { return page.texture.expired(); });
+    const auto* source = static_cast<const engine::Texture*>(sheet.get());
+    // A sheet placed before, with every cell these frames need, is reused.
+    for (Page& page : _pages) {
+        std::erase_if(page.sheets, [](const Placed& placed) { return placed.sheet.expired(); });
+        for (const Placed& placed : page.sheets) {
+            if (placed.source != source || placed.sheet.lock() != sheet) continue;
+            const bool all = std::all_of(cells.begin(), cells.end(), [&](const engine::Rect2i& cell) {
+                return std::any_of(placed.pieces.begin(), placed.pieces.end(),
+                                   [&](const Piece& piece) { return piece.cell == cell; });
+            });
+            if (all) return {page.texture.lock(), &placed.pieces};
+        }
+    }
+    const engine::Image& kept = source->image();
+    const engine::Image converted =
+        kept.get_format() == engine::Image::Format::RGBA8 ? engine::Image{} : kept.converted(engine::Image::Format::RGBA8);
+    const engine::Image& pixels = converted.is_empty() ? kept : converted;
+    const int mask_shift = pixels.get_width() / 2;
+    std::vector<Piece> pieces;
+    pieces.reserve(cells.size());
+    for (const engine::Rect2i& cell : cells) {
+        const engine::Rect2i used = pixels.get_region(cell).get_used_rect();
+        // An empty cell keeps one transparent pixel, so its frame stays a region like any other.
+        pieces.push_back({cell, used.has_area() ? engine::Rect2i{cell.position + used.position, used.size}
+                                                : engine::Rect2i{cell.position, {1, 1}},
+                          {}});
+    }
+    Page* page = _pages.empty() ? nullptr : &_pages.back();
+    if (!page || !fits(*page, pieces)) {
+        Page fresh;
+        if (!fits(fresh, pieces)) return {};
+        _pages.push_back(std::move(fresh));
+        page = &_pages.back();
+    }
+    std::shared_ptr<engine::Texture> texture = page->texture.lock();
+    const int needed = page->y + page->shelf;
+    const int had = texture ? texture->get_sizei().y : 0;
+    auto copy_pieces = [&](auto&& put) {
+        for (const Piece& piece : pieces) {
+            put(pixels.get_region(piece.used), piece.at);
+            put(pixels.get_region({piece.used.position + engine::Vector2i{mask_shift, 0}, piece.used.size}),
+                piece.at + engine::Vector2i{HALF, 0});
+        }
+    };
+    if (needed > had) {
+        // Height doubles, so a page is rebuilt and uploaded whole only a few times.
+        int height = std::max(FIRST_HEIGHT, had);
+        while (height < needed) height *= 2;
+        engine::Image grown(MAX_SIDE, std::min(MAX_SIDE, height));
+        if (texture) grown.blit_rect(texture->image(), {{0, 0}, texture->get_sizei()}, {0, 0});
+        copy_pieces([&](const engine::Image& part, engine::Vector2i at) {
+            grown.blit_rect(part, {{0, 0}, part.get_size()}, at);
+        });
+        if (texture) texture->update(std::move(grown));
+        else texture = engine::Texture::create(std::move(grown));
+    } else {
+        // Only the new pieces' rows go up again.
+        copy_pieces([&](const engine::Image& part, engine::Vector2i at) { texture->update_region(part, at); });
+    }
+    page->texture = texture;
+    page->sheets.push_back({sheet, source, std::move(pieces)});
+    return {texture, &page->sheets.back().pieces};
+}
+
+bool SheetPages::fits(Page& page, std::vector<Piece>& pieces) {
+    // Tallest first, in shelves across the picture half.
+    std::vector<std::size_t> order(pieces.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pieces[a].used.size.y > pieces[b].used.size.y; });
+    int x = page.x, y = page.y, shelf = page.shelf;
+    for (std::size_t i : order) {
+        const int w = pieces[i].used.size.x + 2 * PAD, h = pieces[i].used.size.y + 2 * PAD;
+        if (w > HALF) return false;
+        if (x + w > HALF) {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        if (y + h > MAX_SIDE) return false;
+        pieces[i].at = {x + PAD, y + PAD};
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    page.x = x;
+    page.y = y;
+    page.shelf = shelf;
+    return true;
+}
+
+std::size_t SheetPages::live_pages() const {
+    return static_cast<std::size_t>(
+        std::count_if(_pages.begin(), _pages.end(), [](const Page& page) { return !page.texture.expired(); }));
+}
+
+}  // namespace game
