@@ -132,6 +132,7 @@ std::optional<std::string> LocalWorld::start() {
     // Two hashes at a time beside the servers' threads; a longer wait is answered "busy".
     _hash_workers = std::make_unique<lwnet::WorkQueue>(2, 32);
     if (_options.view_threads > 1) _view_workers = std::make_unique<lwnet::WorkQueue>(_options.view_threads - 1, _options.view_threads);
+    _store_writer = std::make_unique<lwnet::WorkQueue>(1, 1);
     mount_auth();
     mount_downloads();
     mount_players();
@@ -172,6 +173,7 @@ void LocalWorld::stop() {
     write_saves(saves);
     if (_hash_workers) _hash_workers->stop();
     if (_view_workers) _view_workers->stop();
+    if (_store_writer) _store_writer->stop();
     if (was_running) note("local_world_stopped");
 }
 
@@ -268,11 +270,24 @@ std::size_t LocalWorld::tick_now() {
     // A timing round nobody struck in time is a miss; the card hears it as any other.
     for (auto& [id, session] : _game)
         if (session.minigame.running()) sent += send_game(session, session.minigame.expire(sim_now())) ? 1 : 0;
+    // The tick's changes go to the store in one transaction on the writer while the updates
+    // are built (the store has its own lock; what was read from it above came first, as
+    // before). They are stored before the updates go out: a step a client sees confirmed is on disk.
+    std::latch stored(1);
+    // However the tick leaves, the writer is done with `saves` first.
+    struct Joined {
+        std::latch& stored;
+        ~Joined() { stored.wait(); }
+    } joined{stored};
+    const bool writing = !saves.progress.empty() || !saves.positions.empty() || !saves.piles.empty();
+    if (!writing) stored.count_down();
+    else if (!_store_writer->post([this, &saves, &stored] { write_saves(saves); stored.count_down(); })) {
+        write_saves(saves);  // the writer is busy or stopped: this thread writes
+        stored.count_down();
+    }
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames = build_view_frames(news);
     lock.unlock();
-    // The tick's changes are stored before its updates go out: a step a client sees
-    // confirmed is on disk. The store has its own lock, so requests go on meanwhile.
-    write_saves(saves);
+    stored.wait();
     for (auto& [socket, frame] : frames) {
         if (frame.second) socket->send_binary(frame.first);
         else socket->send_text(frame.first);

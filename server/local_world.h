@@ -671,6 +671,7 @@ private:
     RegistrationLimiter _registrations;
     std::unique_ptr<lwnet::WorkQueue> _hash_workers;  // the login and registration hashes
     std::unique_ptr<lwnet::WorkQueue> _view_workers;  // the tick's world updates, beside the tick's thread
+    std::unique_ptr<lwnet::WorkQueue> _store_writer;  // the tick's store write, while its updates are built
     // Every player's world update of this tick, encoded, in the players' order.
     // `news`: the tick's own changes per session, sent in the frame of its update (or alone).
     std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> build_view_frames(

@@ -181,6 +181,11 @@ private:
                 else record(*_schema.find_record(s.ref), v);
                 break;
             case 10:
+                // A list encoded ahead (its count, then its items) goes in as its bytes.
+                if (v.is_binary()) {
+                    b.out.append(v.get_binary().begin(), v.get_binary().end());
+                    break;
+                }
                 b.var(v.size());
                 for (const Value& item : v) value(*s.elem, item);
                 break;
@@ -351,7 +356,10 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
         // Bound, not copied: a world update is large.
         static const Value NO_FIELDS = Value::object();
         if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? NO_FIELDS : data);
-        out += framed(w.b.out);
+        Bytes length;
+        length.var(w.b.out.size());
+        out += length.out;
+        out += w.b.out;
     }
     return out;
 }

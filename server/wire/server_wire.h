@@ -96,7 +96,8 @@ public:
     // One frame holding the given messages to the client, in order.
     [[nodiscard]] std::string frame(const std::vector<std::pair<std::string, Value>>& messages) const;
     // One record in the binary form, whatever this connection's format: a binary value holding
-    // these bytes stands for the record in later binary frames.
+    // these bytes stands for the record in later binary frames (and one holding a count and as
+    // many records' bytes stands for a list of them).
     [[nodiscard]] std::string record_bytes(std::string_view record, const Value& data) const;
     // The messages of one frame from the client; a message that cannot be read
     // ends the list with the pair ("<unreadable>", {"error": text}).

@@ -5,6 +5,7 @@
 // or changed since that player last heard, and the ones that left its view. Not
 // locked: the owner serialises every call.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -286,6 +287,8 @@ public:
     static constexpr int EVENT_LIST = 4;
     // Builds what every viewer's update shares (the deltas of the changed entities and the
     // tick's events) once, and with an encoder their bytes too, so no viewer encodes them again.
+    // The encoder is kept until the next call: encoded updates build their lists as bytes with
+    // it (each list one binary value holding its count and items, as the binary wire carries it).
     void prepare_views(const EntryEncoder& encode = {});
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
@@ -424,21 +427,40 @@ private:
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
     // What a change of `e` tells every other viewer: the same for all of them, so built once a
     // version by prepare_views(); one it did not build is made afresh, never cached (no writes here).
-    [[nodiscard]] engine::Value shared_delta(const Entity& e, bool encoded) const;
+    // Null when prepare_views() did not build this version.
+    [[nodiscard]] const engine::Value* shared_delta(const Entity& e, bool encoded) const;
+    struct Delta;
+    [[nodiscard]] static const engine::Value* shared_of(const Delta* delta, const Entity& e, bool encoded);
     struct Delta {
         std::uint64_t version = 0;
         engine::Value entry;
         engine::Value bytes;  // the entry encoded (a binary value), or null
     };
     std::unordered_map<Key, Delta> _deltas;
+    EntryEncoder _encode;  // the last prepare_views()'s
     // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
     // looks only at the blocks its view overlaps. Anything that moves, adds or removes an entity
     // drops it; updates then look at every entity, as they do before the first prepare_views().
+    // An entity as the near index holds it: its place in the whole lists' order, and the delta
+    // prepare_views() built for it (nothing erases one while the index stands).
+    struct Nearby {
+        std::uint32_t order = 0;
+        const Entity* entity = nullptr;
+        const Delta* delta = nullptr;
+    };
     struct Near {
         bool ready = false;
         std::size_t players = 0, others = 0;
-        std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, const Entity*>>> blocks;  // (order, entity)
+        std::unordered_map<std::uint64_t, std::vector<Nearby>> blocks;
+        // By the blocks a view overlaps (floor, first and last block across, first and last down):
+        // what stands in them, in order.
+        std::map<std::array<int, 5>, std::vector<Nearby>> views;
     };
+    using NearRange = std::array<int, 5>;
+    [[nodiscard]] static NearRange near_range(Cell centre);
+    void gather_near(const NearRange& range, std::vector<Nearby>& out) const;
+    // What stands near a view centred here, in order: prepared, else gathered into `scratch`.
+    [[nodiscard]] const std::vector<Nearby>& near_of(Cell centre, std::vector<Nearby>& scratch) const;
     static constexpr int NEAR_BLOCK_SHIFT = 4;  // blocks of 16 x 16 cells
     Near _near;
     void index_near();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "server/world/world_sim.h"
+#include "server/world/update_list.h"
 #include "server/world/world_sim_known.h"
 
 namespace lw {
@@ -99,9 +100,12 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
     }
     const std::uint64_t round = ++known.round;
-    Value lists[4] = {Value::array(), Value::array(), Value::array(), Value::array()};
+    // For a binary wire the lists are built as bytes; each thread keeps its lists' room.
+    const EntryEncoder* encode = encoded && _encode ? &_encode : nullptr;
+    thread_local UpdateList lists[EVENT_LIST + 1];
+    for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k);
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
-    auto consider = [&](const Entity& e) {
+    auto consider = [&](const Entity& e, const Delta* delta) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
@@ -111,26 +115,24 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         it->second.round = round;
         if (!added && it->second.version == e.version) return;
         it->second.version = e.version;
-        lists[static_cast<int>(e.kind)].push_back(added || own ? entry_for(e, added, own) : shared_delta(e, encoded));
+        UpdateList& list = lists[static_cast<int>(e.kind)];
+        if (added || own) list.add_entry(entry_for(e, added, own));
+        else if (const Value* shared = delta ? shared_of(delta, e, encoded) : shared_delta(e, encoded)) list.add_shared(*shared);
+        else list.add_entry(entry_for(e, false, false));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
-    consider(viewer);  // the own entry first: the client reads its confirmation there
+    consider(viewer, nullptr);  // the own entry first: the client reads its confirmation there
     viewer_it->second.teleported = false;  // the correction goes out once
     if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
         // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
-        std::vector<std::pair<std::uint32_t, const Entity*>> near;
-        for (int by = (centre.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; by <= (centre.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT; ++by)
-            for (int bx = (centre.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; bx <= (centre.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT; ++bx)
-                if (const auto block = _near.blocks.find(block_key(centre.z, bx, by)); block != _near.blocks.end())
-                    near.insert(near.end(), block->second.begin(), block->second.end());
-        std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [order, e] : near)
-            if (e != &viewer) consider(*e);
+        thread_local std::vector<Nearby> gathered;
+        for (const Nearby& n : near_of(centre, gathered))
+            if (n.entity != &viewer) consider(*n.entity, n.delta);
     } else {
         for (const auto& [id, p] : _players)
-            if (id != viewer_id) consider(p);
-        for (const Entity& e : _others) consider(e);
+            if (id != viewer_id) consider(p, nullptr);
+        for (const Entity& e : _others) consider(e, nullptr);
     }
     // Piles of map objects changed by shoves: told when they come into view and at every change.
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
@@ -162,14 +164,14 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         removals.push_back({{"id", id}, {"type", type_name(kind)},
                             {"reason", gone && gone->hidden ? "death_cleanup" : "out_of_view"}});
     }
-    Value events = Value::array();
+    UpdateList& events = lists[EVENT_LIST];
     // Encoded once for every viewer when prepare_views() could (and nothing was added since).
     const bool event_bytes = encoded && _event_bytes.size() == _tick_events.size();
     for (std::size_t i = 0; i < _tick_events.size(); ++i) {
         const auto& [at, event] = _tick_events[i];
         if (at.z == centre.z && std::abs(at.x - centre.x) <= VIEW_RADIUS_X &&
             std::abs(at.y - centre.y) <= VIEW_RADIUS_Y)
-            events.push_back(event_bytes && !_event_bytes[i].is_null() ? _event_bytes[i] : event);
+            events.add_shared(event_bytes && !_event_bytes[i].is_null() ? _event_bytes[i] : event);
     }
     const bool fields_changed = known.fields_version != _fields_version;
     known.fields_version = _fields_version;
@@ -180,24 +182,49 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     Value update = object_with_room(9);
     if (!map.is_null()) update["map"] = std::move(map);
     if (!pile_cells.empty()) update["tiles"] = piles_at(pile_cells);
-    update["players"] = std::move(lists[0]);
-    update["monsters"] = std::move(lists[1]);
-    update["npcs"] = std::move(lists[2]);
-    update["items"] = std::move(lists[3]);
+    update["players"] = lists[0].take();
+    update["monsters"] = lists[1].take();
+    update["npcs"] = lists[2].take();
+    update["items"] = lists[3].take();
     update["removals"] = std::move(removals);
-    if (!events.empty()) update["events"] = std::move(events);
+    if (!events.empty()) update["events"] = events.take();
     update["healing_fields"] = healing_fields_on(centre.z);
     return update;
 }
 
-Value WorldSim::shared_delta(const Entity& e, bool encoded) const {
+const Value* WorldSim::shared_delta(const Entity& e, bool encoded) const {
     const auto cached = _deltas.find(key_of(e.kind, e.id));
-    if (cached == _deltas.end() || cached->second.version != e.version || cached->second.entry.is_null())
-        return entry_for(e, false, false);
-    return encoded && !cached->second.bytes.is_null() ? cached->second.bytes : cached->second.entry;
+    return cached == _deltas.end() ? nullptr : shared_of(&cached->second, e, encoded);
+}
+
+const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encoded) {
+    if (delta->version != e.version || delta->entry.is_null()) return nullptr;
+    return encoded && !delta->bytes.is_null() ? &delta->bytes : &delta->entry;
+}
+
+const std::vector<WorldSim::Nearby>& WorldSim::near_of(Cell centre, std::vector<Nearby>& scratch) const {
+    const NearRange range = near_range(centre);
+    if (const auto made = _near.views.find(range); made != _near.views.end()) return made->second;
+    gather_near(range, scratch);
+    return scratch;
+}
+
+WorldSim::NearRange WorldSim::near_range(Cell centre) {
+    return {centre.z, (centre.x - VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT, (centre.x + VIEW_RADIUS_X) >> NEAR_BLOCK_SHIFT,
+            (centre.y - VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT, (centre.y + VIEW_RADIUS_Y) >> NEAR_BLOCK_SHIFT};
+}
+
+void WorldSim::gather_near(const NearRange& range, std::vector<Nearby>& out) const {
+    out.clear();
+    for (int by = range[3]; by <= range[4]; ++by)
+        for (int bx = range[1]; bx <= range[2]; ++bx)
+            if (const auto block = _near.blocks.find(block_key(range[0], bx, by)); block != _near.blocks.end())
+                out.insert(out.end(), block->second.begin(), block->second.end());
+    std::sort(out.begin(), out.end(), [](const Nearby& a, const Nearby& b) { return a.order < b.order; });
 }
 
 void WorldSim::prepare_views(const EntryEncoder& encode) {
+    _encode = encode;
     auto ready = [&](const Entity& e) {
         if (e.hidden) return;
         Delta& delta = _deltas[key_of(e.kind, e.id)];
@@ -226,12 +253,21 @@ void WorldSim::index_near() {
     for (auto& [key, block] : _near.blocks) block.clear();
     std::uint32_t order = 0;
     const auto add = [&](const Entity& e) {
-        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].emplace_back(order++, &e);
+        const auto delta = _deltas.find(key_of(e.kind, e.id));
+        _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].push_back(
+            {order++, &e, delta == _deltas.end() ? nullptr : &delta->second});
     };
     for (const auto& [id, p] : _players) add(p);
     for (const Entity& e : _others) add(e);
     _near.players = _players.size();
     _near.others = _others.size();
+    // The entities near each view, gathered and put in order once for all the viewers whose
+    // views overlap the same blocks (a crowd shares a few).
+    _near.views.clear();
+    for (const auto& [id, p] : _players) {
+        const NearRange range = near_range(view_centre(p));
+        if (auto [it, added] = _near.views.try_emplace(range); added) gather_near(range, it->second);
+    }
     _near.ready = true;
 }
 
