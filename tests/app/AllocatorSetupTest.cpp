@@ -9,9 +9,22 @@
 #include <malloc.h>
 #endif
 
+// A sanitizer serves malloc itself and reports nothing through the C library's counters,
+// so the allocator's own behaviour is checked only without one.
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATOR_IS_THE_C_LIBRARYS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATOR_IS_THE_C_LIBRARYS 0
+#endif
+#endif
+#ifndef ALLOCATOR_IS_THE_C_LIBRARYS
+#define ALLOCATOR_IS_THE_C_LIBRARYS 1
+#endif
+
 namespace {
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && ALLOCATOR_IS_THE_C_LIBRARYS
 std::size_t own_page_bytes() { return mallinfo2().hblkhd; }
 
 // A block the allocator served after a bigger one was freed: left to itself it would
