@@ -29,7 +29,7 @@ struct ObjectKind {
     bool fire = false;
 };
 
-struct MobSpec {
+struct MobEntry {
     std::string_view name;
     std::string_view frames;  // monster look, as the packaged animation sets name them
     engine::Vector2i cell;
@@ -105,7 +105,7 @@ struct RenderCompareRules {
         {"ognisko", 2, {0, 0}, false, false, -1, SpriteObjectOrder::STANCE_GROUND, true},
     }};
 
-    static constexpr std::array<MobSpec, 3> MOBS{{
+    static constexpr std::array<MobEntry, 3> MOBS{{
         {"slime", "slime", {14, 10}},
         {"ghoul", "rat", {18, 12}},
         {"nietoperz", "bat", {13, 15}},

@@ -155,37 +155,37 @@ void RenderCompare::_place_plan() {
 }
 
 void RenderCompare::_build_monsters() {
-    for (const MobSpec& spec : R::MOBS) {
-        auto frames = MonsterAppearanceDB::load_animation_set(spec.frames);
+    for (const MobEntry& mob : R::MOBS) {
+        auto frames = MonsterAppearanceDB::load_animation_set(mob.frames);
         if (!frames) {
             if (log_service())
                 log_service()->warn("render_compare_animation_missing",
                                     {{"frames", std::string(MonsterAppearanceDB::ANIMATION_DIR) + "/" +
-                                                    std::string(spec.frames)}});
+                                                    std::string(mob.frames)}});
             continue;
         }
-        if (_is_blocked(spec.cell)) {
+        if (_is_blocked(mob.cell)) {
             if (log_service())
                 log_service()->warn("render_compare_cell_taken",
-                                    {{"name", std::string(spec.name)}, {"cell", cell_value(spec.cell)}});
+                                    {{"name", std::string(mob.name)}, {"cell", cell_value(mob.cell)}});
             continue;
         }
         Monster monster;
-        monster.name = std::string(spec.name);
-        monster.cell = spec.cell;
+        monster.name = std::string(mob.name);
+        monster.cell = mob.cell;
         monster.sprite = _props->add_new<engine::AnimatedSprite2D>(monster.name);
         monster.sprite->set_sprite_frames(frames);
         monster.sprite->set_offset(body_offset_of(frames.get()));
-        monster.sprite->set_position(Entity::cell_centre(spec.cell));
+        monster.sprite->set_position(Entity::cell_centre(mob.cell));
         monster.sprite->set_texture_filter(engine::TextureFilter::NEAREST);
         if (frames->has_animation("idle_down")) monster.sprite->play("idle_down");
-        monster.key_cell = spec.cell;
-        monster.key = R::order_key(spec.cell);
+        monster.key_cell = mob.cell;
+        monster.key = R::order_key(mob.cell);
         monster.sprite->set_meta("key", monster.key);
         monster.from = monster.to = monster.sprite->get_position();
         monster.wait = _random_wait();
         _measure_monster(monster);
-        _block(spec.cell);
+        _block(mob.cell);
         _monsters.push_back(std::move(monster));
     }
 }
