@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/core/Clock.h"
 #include "engine/core/ObjectRef.h"
@@ -49,6 +50,10 @@ std::vector<std::string> RenderCompare::report_lines() const {
     lines.push_back(std::string("reguła kolejności: ") + (_resolve ? "po kratkach" : "goły y-sort"));
     lines.emplace_back();
     lines.emplace_back("kolejność rysowania (od spodu), kratka = prawa dolna kratka obrazka:");
+    // Each drawn node's object at once: the plot may hold tens of thousands of them.
+    std::unordered_map<const engine::Node*, const PlacedObject*> object_of;
+    object_of.reserve(_objects.size());
+    for (const PlacedObject& object : _objects) object_of.emplace(object.sprite, &object);
     for (int i = 0; _props && i < _props->get_child_count(); ++i) {
         const engine::Node* child = _props->get_child(i);
         if (child == _entity) {
@@ -56,8 +61,8 @@ std::vector<std::string> RenderCompare::report_lines() const {
             lines.emplace_back(line);
             continue;
         }
-        for (const PlacedObject& object : _objects) {
-            if (object.sprite != child) continue;
+        if (const auto found = object_of.find(child); found != object_of.end()) {
+            const PlacedObject& object = *found->second;
             std::string name = object.name;
             // Padded by characters, not bytes: the names carry Polish letters.
             std::size_t chars = 0;

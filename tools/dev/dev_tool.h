@@ -33,6 +33,11 @@ struct ToolRun {
     // The name of the renderer drawing the run; RECORDING_RENDERER when none draws pictures.
     [[nodiscard]] std::string renderer_name() const;
     static constexpr std::string_view RECORDING_RENDERER = "recording";
+    // Whether that renderer draws pictures: only the recording stand-in (or no name) does not;
+    // a software rasteriser draws and is named as it is.
+    [[nodiscard]] static bool draws_pictures(std::string_view renderer) {
+        return !renderer.empty() && renderer != RECORDING_RENDERER;
+    }
 };
 
 class DevTool {

@@ -27,8 +27,6 @@ void FrameMeter::detach() {
     _tree = nullptr;
 }
 
-void FrameMeter::set_view(engine::SubViewport* view) { _view = view; }
-
 void FrameMeter::_on_draw_end() {
     const std::uint64_t now = engine::Clock::ticks_usec();
     const engine::Viewport* root = _root.get();

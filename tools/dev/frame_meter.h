@@ -34,13 +34,10 @@ public:
     // time is read (none: 0).
     void attach(engine::SceneTree& tree, engine::SubViewport* view);
     void detach();
-    void set_view(engine::SubViewport* view);
 
     // Draw ends seen since attaching.
     [[nodiscard]] std::uint64_t frames() const { return _frames; }
     [[nodiscard]] const FrameCost& last() const { return _last; }
-    // Microseconds on the engine's clock at the last draw end.
-    [[nodiscard]] std::uint64_t last_usec() const { return _last_usec; }
 
 private:
     void _on_draw_end();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Files.h"
@@ -28,6 +27,7 @@
 #include "tools/dev/map_render_benchmark_stubs.h"
 #include "tools/dev/measuring_setup.h"
 #include "tools/dev/tool_main_loop.h"
+#include "tools/dev/sorted_json.h"
 
 namespace tools {
 
@@ -44,11 +44,6 @@ Value cell_list(std::array<int, 3> cell) {
     return Value::array({cell[0], cell[1], cell[2]});
 }
 
-// Keys in sorted order, one tab a level.
-std::string sorted_text(const Value& record, bool indent) {
-    const nlohmann::json sorted = nlohmann::json::parse(record.dump());
-    return indent ? sorted.dump(1, '\t') : sorted.dump();
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ MapRenderBenchmark::~MapRenderBenchmark() {
 int MapRenderBenchmark::run(ToolRun& run) {
     _run = &run;
     _root_view = dynamic_cast<engine::Viewport*>(run.tree.get_root_view());
-    const std::string renderer = _root_view ? _root_view->get_render_info().renderer_name : std::string("recording");
+    const std::string renderer = run.renderer_name();
     const std::string maps_root = (engine::Paths::data_root() / "data" / "maps").string();
     std::string why;
     auto options = read_map_render_benchmark_options(run.args, renderer, maps_root, &why);
@@ -380,14 +375,14 @@ void MapRenderBenchmark::_queue_finish() {
                              {"texture_mb", static_cast<double>(stats.texture_bytes) / MIB},
                              {"video_mb", static_cast<double>(stats.texture_bytes + stats.buffer_bytes) / MIB}};
         const std::filesystem::path file = std::filesystem::path(_options.out) / "metrics.json";
-        if (engine::Files::write_atomic(file, sorted_text(_report, true) + "\n")) {
+        if (engine::Files::write_atomic(file, sorted_json(_report, 1) + "\n")) {
             _stop(TOOL_FAILED, "cannot write " + file.string());
             return;
         }
         Value pass = Value::object();
         for (const char* key : {"draw_calls", "frames"})
             if (_report.contains(key)) pass[key] = _report[key];
-        _run->out(std::string(TAG) + " PASS " + sorted_text(pass, false));
+        _run->out(std::string(TAG) + " PASS " + sorted_json(pass));
         game::GameMap::frame_cost_observer = nullptr;
         if (engine::SubViewport* view = _viewport.get()) view->queue_free();
         _viewport = nullptr;

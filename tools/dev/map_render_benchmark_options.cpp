@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/dev/map_names.h"
+#include "tools/dev/dev_tool.h"
 
 namespace tools {
 
@@ -108,7 +109,7 @@ std::optional<MapRenderBenchmarkOptions> read_map_render_benchmark_options(const
         known_legs = known_legs && known;
     }
     // Only the logic-only run has no picture; a software rasteriser still draws.
-    const bool draws = !renderer.empty() && renderer != "recording";
+    const bool draws = ToolRun::draws_pictures(renderer);
     if (!plain_absolute(options.out) || !draws || !known_hour || !known_legs ||
         (options.mode != "stand" && options.mode != "walk" && options.mode != "fly"))
         return refuse(USAGE);

@@ -1,7 +1,6 @@
 #include "tools/dev/map_review_capture.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/render/Camera2D.h"
 #include "engine/render/Node2D.h"
@@ -11,6 +10,7 @@
 #include "src/map/map_atmosphere.h"
 #include "src/world/map_chunk.h"
 #include "tools/dev/map_names.h"
+#include "tools/dev/sorted_json.h"
 
 namespace tools {
 
@@ -57,7 +57,7 @@ Value MapReviewCapture::manifest(const std::vector<View>& views, int loaded_chun
 
 std::string MapReviewCapture::manifest_text(const Value& manifest) {
     // A sorted object type puts every level's keys in order.
-    return nlohmann::json::parse(manifest.dump()).dump(2) + "\n";
+    return sorted_json(manifest, 2, ' ') + "\n";
 }
 
 bool MapReviewCapture::view_shows_chunk(const View& view, int chunk_x, int chunk_y) {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/SceneTree.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/WindowControl.h"
 #include "engine/render/Viewport.h"
 #include "src/core/global.h"
 #include "src/core/log.h"
+#include "tools/dev/dev_tool.h"
 
 namespace tools {
 
@@ -21,7 +21,7 @@ RendererFacts RendererFacts::of(const engine::SceneTree& tree) {
         facts.renderer = root->get_render_info().renderer_name;
         facts.adapter = root->get_render_info().adapter_name;
     }
-    facts.drawing = !facts.renderer.empty() && facts.renderer != "recording";
+    facts.drawing = ToolRun::draws_pictures(facts.renderer);
     facts.software = facts.drawing && is_software(facts.renderer);
     return facts;
 }
@@ -54,8 +54,7 @@ std::string engine_text() { return std::string(game::Log::ENGINE_VERSION); }
 std::string packaged_revision() {
     const auto path = engine::Paths::data_path("data/VERSION");
     if (!path) return {};
-    std::ifstream in(*path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = engine::Files::read_text(*path).value_or(std::string());
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");

@@ -25,6 +25,7 @@
 #include "tools/dev/map_fingerprint.h"
 #include "tools/dev/map_names.h"
 #include "tools/dev/review_actor.h"
+#include "tools/dev/sorted_json.h"
 
 namespace tools {
 
@@ -40,12 +41,6 @@ constexpr std::string_view CULLED_MODE = "production player floor culling";
 constexpr std::string_view PANORAMA_MODE = "roofed panorama";
 
 Value cell_value(Vector2i cell, int floor) { return Value::array({cell.x, cell.y, floor}); }
-
-// Keys in sorted order, one tab per level.
-std::string sorted_text(const Value& record, int indent) {
-    const nlohmann::json sorted = nlohmann::json::parse(record.dump());
-    return indent < 0 ? sorted.dump() : sorted.dump(indent, '\t');
-}
 
 }  // namespace
 
@@ -91,9 +86,8 @@ void QuelmarkWorldCapture::_run() {
     _design_path = args[1];
     _filter = args.size() == 3 ? args[2] : std::string();
     // A run that draws nothing proves nothing; a software rasteriser draws and is named as it is.
-    const auto* root_view = dynamic_cast<const engine::Viewport*>(_run_state->tree.get_root_view());
-    _renderer = root_view ? root_view->get_render_info().renderer_name : std::string();
-    if (_renderer.empty() || _renderer == "recording")
+    _renderer = _run_state->renderer_name();
+    if (!ToolRun::draws_pictures(_renderer))
         return _fail("A real GPU renderer is required; headless output is not visual proof");
     _design = _read_json(_design_path);
     if (_failed) return;
@@ -201,7 +195,7 @@ void QuelmarkWorldCapture::_take_picture(std::size_t index) {
     if (!picture.save_png((fs::path(_out) / file).string())) return _fail("PNG write failed: cannot write " + file);
     _entry["file"] = file;
     _results.push_back(_entry);
-    _run_state->out(std::string(VIEW_TAG) + " " + sorted_text(_entry, -1));
+    _run_state->out(std::string(VIEW_TAG) + " " + sorted_json(_entry, -1));
     _free_world();
     _wait_frames(1);
     _then([this, index] { _start_view(index + 1); });
@@ -221,7 +215,7 @@ void QuelmarkWorldCapture::_finish_run() {
                          {"renderer", _renderer},
                          {"captures", _results}};
     std::ofstream out(fs::path(_out) / MANIFEST, std::ios::binary | std::ios::trunc);
-    out << sorted_text(manifest, 1) << '\n';
+    out << sorted_json(manifest, 1) << '\n';
     out.close();
     if (!out) return _fail("Cannot write capture evidence manifest");
     if (!unchanged) return _fail("The authored map or design changed during capture; repeat against the final export");

@@ -35,7 +35,6 @@ public:
     static constexpr std::string_view VIEW_TAG = "QUELMARK_WORLD_VIEW";
     static constexpr std::string_view MANIFEST = "quelmark-world-review.json";
     static constexpr std::string_view ACTOR_NAME = "QuelmarkWorldReviewPlayer";
-    static constexpr std::string_view ACTOR_OUTFIT = ReviewActor::OUTFIT;
     static constexpr double STREAMING_TIMEOUT_S = 30.0;
 
     // The twin tool for the prologue map: its own floors and zoom range, and the map-object

@@ -16,6 +16,7 @@
 #include "src/map/map_atmosphere.h"
 #include "tools/dev/map_names.h"
 #include "tools/dev/review_actor.h"
+#include "tools/dev/sorted_json.h"
 
 namespace tools {
 
@@ -36,10 +37,7 @@ void SavedMapCapture::_fail(const std::string& message) {
 }
 
 bool SavedMapCapture::_require_renderer(std::string_view why) {
-    // A software rasteriser draws and is named as it is; only a run that records nothing is refused.
-    const auto* root_view = dynamic_cast<const engine::Viewport*>(_run_state->tree.get_root_view());
-    const std::string renderer = root_view ? root_view->get_render_info().renderer_name : std::string();
-    if (!renderer.empty() && renderer != "recording") return true;
+    if (ToolRun::draws_pictures(_run_state->renderer_name())) return true;
     _fail("A real GPU renderer is required; " + std::string(why));
     return false;
 }
@@ -112,9 +110,7 @@ engine::Camera2D* SavedMapCapture::_camera() const {
 }
 
 bool SavedMapCapture::_write_manifest(const std::string& file, const Value& manifest) const {
-    // Keys in sorted order, one tab per level.
-    const nlohmann::json sorted = nlohmann::json::parse(manifest.dump());
-    return _write_output(file, sorted.dump(1, '\t') + "\n");
+    return _write_output(file, sorted_json(manifest, 1) + "\n");
 }
 
 bool SavedMapCapture::_write_output(const std::string& file, const std::string& text) const {

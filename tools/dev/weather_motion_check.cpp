@@ -8,7 +8,6 @@
 #include "engine/core/Value.h"
 #include "engine/io/Json.h"
 #include "engine/render/SubViewport.h"
-#include "engine/render/Viewport.h"
 #include "src/map/map_atmosphere.h"
 
 namespace tools {
@@ -29,7 +28,6 @@ std::vector<int> weather_triples(int kind) {
     return out;
 }
 
-// What the display server draws with; "recording" is the stand-in of a run without one.
 }  // namespace
 
 double WeatherMotionCheck::alpha_error(const engine::Image& before, const engine::Image& after, engine::Vector2i shift) {

@@ -36,8 +36,6 @@ TEST(RenderCompareWind, TheCrownSwaysAndTheFootStaysPut) {
         return gl.renderer->capture_frame();
     };
     const engine::Image still = frame(0.0);
-    PlacedObject object;
-    object.sprite = tree_picture;
     const auto path = engine::Paths::data_path(RenderCompare::WIND_SHADER);
     ASSERT_TRUE(path);
     auto material = engine::ShaderMaterial::create(engine::Shader::load(path->string()));
