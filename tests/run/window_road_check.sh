@@ -105,7 +105,9 @@ export DISPLAY=":$(tr -d '[:space:]' < "$home/display")"
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 source "$root/tests/run/port_base.sh"
 port_base=$(pick_port_base above)
-XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" \
+# The world's clock starts at noon: at the wall clock's night hours the dark market is too
+# close to character select's dark backdrop for the picture check below.
+XDG_DATA_HOME="$home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" LOCAL_WORLD_SKY=12 \
   "$root/run.sh" --layout-dump "$layout" > "$log" 2>&1 &
 run_pid=$!
 
