@@ -8,7 +8,8 @@
 // checked, monsters moved and swinging, swings decided, every player's world update built
 // and encoded (on the world's view threads), the tick's changes (cells, progress) written
 // to the store in one transaction, and the frames written to the sockets and read, as the
-// running server does ten times a second.
+// running server does ten times a second. The clients' decoding of their frames (each on its
+// own machine in play) runs between ticks, off the figure.
 
 #include <benchmark/benchmark.h>
 
@@ -141,14 +142,24 @@ void BM_LocalWorldTick(benchmark::State& state) {
         // A fighter whose prey fell takes it up again when it stands at home beside it.
         for (std::size_t i = 1; i < players.size(); i += 2)
             if (prey[i] != 0 && random() % 50 == 0) players.send(i, "attack", {{"target_id", prey[i]}, {"target_type", "monster"}});
-        const std::size_t read_before = players.frames();
         const auto start = std::chrono::steady_clock::now();
+        players.begin_tick(start);
         const std::size_t sent = world.tick_now();
         call_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // Read first, decoded after: a lone answer to a refused request is no frame of the
+        // tick, so the wait goes on by as many frames as there were such answers.
         const auto deadline = start + std::chrono::seconds(2);
-        while (players.frames() < read_before + sent && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        stalled += players.frames() < read_before + sent;
-        ticks_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::size_t frames = 0, refusals = 0;
+        auto last = start;
+        while (frames < sent && std::chrono::steady_clock::now() < deadline) {
+            while (players.arrived() < sent + refusals && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            const benchworld::LoopbackPlayers::Settled settled = players.settle();
+            frames += settled.frames;
+            refusals += settled.refusals;
+            if (settled.frames > 0) last = std::max(last, settled.last);
+        }
+        stalled += frames < sent;
+        ticks_ms.push_back(std::chrono::duration<double, std::milli>(last - start).count());
     }
     const std::size_t bytes = players.bytes() - bytes_before;
     const std::uint64_t writes = world.store_writes() - writes_before;
@@ -160,7 +171,7 @@ void BM_LocalWorldTick(benchmark::State& state) {
     state.counters["tick_p50_ms"] = at(0.50);
     state.counters["tick_p95_ms"] = at(0.95);
     // The server's own share: the tick's call, until every frame was handed to its socket
-    // (the rest of a tick is the loopback and the readers decoding 200 or 1,000 clients' frames).
+    // (the rest of a tick is the loopback and the readers taking 200 or 1,000 clients' frames).
     std::sort(call_ms.begin(), call_ms.end());
     state.counters["server_p95_ms"] = call_ms[static_cast<std::size_t>(0.95 * static_cast<double>(call_ms.size() - 1))];
     const double seconds = static_cast<double>(ticks_ms.size()) / TICK_HZ;

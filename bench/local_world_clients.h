@@ -2,8 +2,10 @@
 // Many players of the local world over loopback for its benchmark: each signs in over HTTP,
 // takes a ticket, opens the game socket and enters the world through the lobby (all on the
 // calling thread); then a few reader threads, each owning a share of the sockets, read them
-// all at once, decoding each frame with the client's codec as the game does (each real
-// client reads its own), and send what they are handed.
+// all at once and send what they are handed. Each frame is stamped when it was read; the
+// client's codec decodes it when settle() asks, after the tick, as each real client does on
+// a machine of its own: four threads decoding 200 clients' frames during the tick would
+// compete with the server for the cores and hold back the frames still to be read.
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -12,8 +14,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +49,7 @@ public:
         if (token.empty() || characters.empty()) return 0;
         const std::int64_t id = engine::val::get_int(characters[0], "id");
         const engine::Value ticket = call(_game, "/ws-ticket", engine::Value::object(), token);
-        auto player = std::make_unique<Player>(_io[_players.size() % READERS]);
+        auto player = std::make_unique<Player>(_io[_players.size() % READERS], _players.size() % READERS);
         tcp::resolver resolver(player->io);
         boost::asio::connect(player->ws.next_layer(), resolver.resolve("127.0.0.1", _game));
         player->ws.handshake("127.0.0.1", "/ws?ticket=" + engine::val::get_string(ticket, "ticket") + "&v=v0.0.1");
@@ -95,15 +100,51 @@ public:
         _readers.clear();
     }
     [[nodiscard]] std::size_t size() const { return _players.size(); }
-    // Frames read that the world's tick sent (anything but a lone answer to a refused request), and their bytes.
-    [[nodiscard]] std::size_t frames() const { return _frames.load(); }
+    // From here on frames count as the tick's: each read one, and their bytes.
+    void begin_tick(std::chrono::steady_clock::time_point start) {
+        _tick_start = start.time_since_epoch().count();
+        _arrived = 0;
+    }
+    [[nodiscard]] std::size_t arrived() const { return _arrived.load(); }
     [[nodiscard]] std::size_t bytes() const { return _bytes.load(); }
+    // Decodes every frame read so far on the reader threads and waits for them. Of those read
+    // since begin_tick(): the world's tick sent all but the lone answers to refused requests
+    // (`refusals`), and the last of them was read at `last`.
+    struct Settled {
+        std::size_t frames = 0, refusals = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    Settled settle() {
+        std::latch done(READERS);
+        std::atomic<std::size_t> frames{0}, refusals{0};
+        std::atomic<std::int64_t> last{0};
+        const std::int64_t since = _tick_start.load();
+        for (std::size_t r = 0; r < READERS; ++r)
+            boost::asio::post(_io[r], [this, r, since, &done, &frames, &refusals, &last] {
+                for (Arrival& a : _pending[r]) {
+                    const auto messages = a.player->codec->decode_frame(a.bytes, a.binary);
+                    const std::int64_t at = a.at.time_since_epoch().count();
+                    if (at < since) continue;
+                    if (messages.size() == 1 && messages[0].type == "error") {
+                        ++refusals;
+                        continue;
+                    }
+                    ++frames;
+                    for (std::int64_t seen = last.load(); at > seen && !last.compare_exchange_weak(seen, at);) {}
+                }
+                _pending[r].clear();
+                done.count_down();
+            });
+        done.wait();
+        return {frames.load(), refusals.load(), std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last.load()))};
+    }
 
 private:
     struct Player {
-        explicit Player(boost::asio::io_context& context) : io(context), ws(context) {}
+        Player(boost::asio::io_context& context, std::size_t reader_index) : io(context), ws(context), reader(reader_index) {}
         boost::asio::io_context& io;
         websocket::stream<tcp::socket> ws;
+        std::size_t reader;  // the reader thread that owns it
         std::unique_ptr<game::WireSchema> codec;
         beast::flat_buffer buffer;
         std::deque<std::string> outbox;
@@ -141,10 +182,10 @@ private:
     void read_next(Player& p) {
         p.ws.async_read(p.buffer, [this, &p](beast::error_code ec, std::size_t size) {
             if (ec) return;
-            const auto messages = p.codec->decode_frame(beast::buffers_to_string(p.buffer.data()), p.ws.got_binary());
+            _pending[p.reader].push_back({&p, beast::buffers_to_string(p.buffer.data()), p.ws.got_binary(), std::chrono::steady_clock::now()});
             p.buffer.consume(p.buffer.size());
-            if (!(messages.size() == 1 && messages[0].type == "error")) ++_frames;
             _bytes += size;
+            if (_pending[p.reader].back().at.time_since_epoch().count() >= _tick_start.load()) ++_arrived;
             read_next(p);
         });
     }
@@ -162,7 +203,16 @@ private:
     boost::asio::io_context _io[READERS];
     std::vector<std::unique_ptr<Player>> _players;
     std::vector<std::thread> _readers;
-    std::atomic<std::size_t> _frames{0}, _bytes{0};
+    // Frames read and not yet decoded, by reader thread (each touches only its own).
+    struct Arrival {
+        Player* player;
+        std::string bytes;
+        bool binary;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Arrival> _pending[READERS];
+    std::atomic<std::size_t> _arrived{0}, _bytes{0};
+    std::atomic<std::int64_t> _tick_start{0};
 };
 
 }  // namespace benchworld
