@@ -117,6 +117,7 @@ std::optional<std::string> LocalWorld::start() {
         o.max_body_bytes = AuthApi::MAX_BODY_BYTES;  // every route takes small JSON bodies
         o.max_logged_requests = 0;                   // login bodies hold passwords
         o.log = [this](const std::string& line) { note(line); };
+        if (offset == 1) o.io_threads = _options.game_socket_threads;
         return std::make_unique<lwnet::LoopbackServer>(o);
     };
     try {

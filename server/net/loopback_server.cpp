@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <latch>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "server/net/handler_lane.h"
 #include "server/net/self_signed_certificate.h"
 
 namespace lwnet {
@@ -66,7 +68,8 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct Connection {
     virtual ~Connection() = default;
-    virtual void shutdown() = 0;  // io thread only
+    virtual void shutdown() = 0;  // on its own executor only
+    [[nodiscard]] virtual asio::any_io_executor executor() = 0;
 };
 
 // One accepted TCP connection counted against the caps while it lives.
@@ -141,13 +144,16 @@ struct LoopbackServer::Core {
     std::map<std::string, std::size_t> per_source;  // address -> live connections from it
     std::atomic<std::size_t> failed_accepts{0};
     asio::io_context io;
-    tcp::acceptor acceptor{io};
+    // The listener and its retry timer keep to a strand of their own; each connection has its own.
+    asio::strand<asio::io_context::executor_type> accept_strand{asio::make_strand(io)};
+    tcp::acceptor acceptor{accept_strand};
     std::uint16_t port = 0;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    std::thread thread;
+    std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
     bool stopped = false;
-    asio::steady_timer accept_retry{io};
+    asio::steady_timer accept_retry{accept_strand};
+    std::optional<HandlerLane> lane;  // made with the options
 
     mutable std::mutex mutex;  // guards everything below
     std::vector<Route> routes;
@@ -168,7 +174,7 @@ struct LoopbackServer::Core {
     }
 
     void note(const std::string& line) const {
-        if (options.log) options.log(line);
+        if (options.log) lane->run([this, line] { options.log(line); });
     }
 
     // A slot for a connection from `source`, or none when a cap is reached.
@@ -237,7 +243,12 @@ struct LoopbackServer::Core {
     }
 
     void accept_next();
+    // Every connection, taken off the lists.
+    std::vector<std::shared_ptr<Connection>> take_live();
     void shutdown_all();
+    // With several io threads: each socket is closed on its own strand, the listener on its
+    // own, and this waits until all are (never two threads on one socket).
+    void shutdown_all_on_strands();
 };
 
 namespace {
@@ -280,6 +291,7 @@ public:
     void enqueue_drop() override {
         asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->shutdown(); });
     }
+    asio::any_io_executor executor() override { return _ws.get_executor(); }
     void shutdown() override {
         beast::error_code ec;
         beast::get_lowest_layer(_ws).socket().close(ec);
@@ -300,8 +312,10 @@ private:
             std::lock_guard lock(_core->mutex);
             _core->open_sessions.push_back(_handle);
         }
-        if (_endpoint.on_open && !_core->stopping) _endpoint.on_open(_handle);
-        read();
+        _core->lane->call(_ws.get_executor(), [self = this->shared_from_this()] {
+            if (self->_endpoint.on_open && !self->_core->stopping) self->_endpoint.on_open(self->_handle);
+            return true;
+        }, [self = this->shared_from_this()](bool) { self->read(); });
     }
 
     void read() {
@@ -321,8 +335,11 @@ private:
         bool text = _ws.got_text();
         std::string data = beast::buffers_to_string(_buffer.data());
         _buffer.consume(_buffer.size());
-        if (_endpoint.on_message && !_core->stopping) _endpoint.on_message(_handle, data, text);
-        read();
+        // The next read waits for the handler: a connection's messages are handled in order, one at a time.
+        _core->lane->call(_ws.get_executor(), [self = this->shared_from_this(), data = std::move(data), text] {
+            if (self->_endpoint.on_message && !self->_core->stopping) self->_endpoint.on_message(self->_handle, data, text);
+            return true;
+        }, [self = this->shared_from_this()](bool) { self->read(); });
     }
 
     void write_next() {
@@ -371,7 +388,10 @@ private:
             std::lock_guard lock(_core->mutex);
             std::erase(_core->open_sessions, _handle);
         }
-        if (was_open && _endpoint.on_close && !_core->stopping) _endpoint.on_close(_handle, code, reason);
+        if (was_open && _endpoint.on_close)
+            _core->lane->run([self = this->shared_from_this(), code, reason] {
+                if (!self->_core->stopping) self->_endpoint.on_close(self->_handle, code, reason);
+            });
     }
 
     LoopbackServer::Core* _core;
@@ -408,6 +428,7 @@ public:
         beast::error_code ec;
         beast::get_lowest_layer(_stream).socket().close(ec);
     }
+    asio::any_io_executor executor() override { return _stream.get_executor(); }
 
 private:
     void deadline(int ms) { beast::get_lowest_layer(_stream).expires_after(std::chrono::milliseconds(ms)); }
@@ -481,28 +502,36 @@ private:
         _version = req.version();
         _keep_alive = req.keep_alive();
 
+        auto self = this->shared_from_this();
         if (websocket::is_upgrade(req)) {
             std::optional<WsEndpoint> endpoint = _core->find_endpoint(ex.path);
-            if (endpoint && (!endpoint->admit || endpoint->admit(ex))) {
-                return upgrade(std::move(req), std::move(ex), std::move(*endpoint));
-            }
-            return send(endpoint ? HttpReply::text(403, "refused") : HttpReply::text(404, "not found"));
+            if (!endpoint) return send(HttpReply::text(404, "not found"));
+            if (!endpoint->admit) return upgrade(std::move(req), std::move(ex), std::move(*endpoint));
+            const auto admit = endpoint->admit;
+            return _core->lane->call(_stream.get_executor(), [admit, ex] { return admit(ex); },
+                [self, req = std::move(req), ex, endpoint = std::move(*endpoint)](bool admitted) mutable {
+                    if (!admitted) return self->send(HttpReply::text(403, "refused"));
+                    self->upgrade(std::move(req), std::move(ex), std::move(endpoint));
+                });
         }
         const std::optional<LoopbackServer::Core::Route> route = _core->find_route(ex.method, ex.path);
         if (!route) return send(HttpReply::text(404, "not found"));
-        if (!route->async) return send(LoopbackServer::Core::run(*route, ex));
-        auto self = this->shared_from_this();
+        if (!route->async)
+            return _core->lane->call(_stream.get_executor(), [route = *route, ex] { return LoopbackServer::Core::run(route, ex); },
+                                     [self](HttpReply reply) { self->send(std::move(reply)); });
         HttpResponder respond = [self, once = std::make_shared<std::atomic<bool>>(false)](HttpReply reply) {
             if (once->exchange(true) || self->_core->stopping) return;
             asio::post(self->_stream.get_executor(), [self, reply = std::move(reply)]() mutable {
                 if (!self->_core->stopping) self->send(std::move(reply));
             });
         };
-        try {
-            route->async(ex, respond);
-        } catch (const std::exception& e) {
-            respond(HttpReply::text(500, e.what()));
-        }
+        _core->lane->run([async = route->async, ex = std::move(ex), respond = std::move(respond)] {
+            try {
+                async(ex, respond);
+            } catch (const std::exception& e) {
+                respond(HttpReply::text(500, e.what()));
+            }
+        });
     }
 
     void send(HttpReply reply) {
@@ -576,7 +605,8 @@ private:
 ConnectionSlot::~ConnectionSlot() { _core->release_slot(_source); }
 
 void LoopbackServer::Core::accept_next() {
-    acceptor.async_accept([self = this](beast::error_code ec, tcp::socket socket) {
+    // Each connection on a strand of its own: with several io threads, one socket's handlers never overlap.
+    acceptor.async_accept(asio::make_strand(io), [self = this](beast::error_code ec, tcp::socket socket) {
         if (self->stopping) return;
         if (ec) {
             // Out of file descriptors (or any other failure): the listener must not stop for
@@ -611,21 +641,42 @@ void LoopbackServer::Core::accept_next() {
     });
 }
 
+std::vector<std::shared_ptr<Connection>> LoopbackServer::Core::take_live() {
+    std::vector<std::shared_ptr<Connection>> live;
+    std::lock_guard lock(mutex);
+    for (auto& weak : connections)
+        if (auto c = weak.lock()) live.push_back(std::move(c));
+    connections.clear();
+    parked.clear();
+    for (auto& handle : open_sessions) handle->_open = false;
+    open_sessions.clear();
+    return live;
+}
+
 void LoopbackServer::Core::shutdown_all() {
     beast::error_code ec;
     acceptor.close(ec);
     accept_retry.cancel();
-    std::vector<std::shared_ptr<Connection>> live;
-    {
-        std::lock_guard lock(mutex);
-        for (auto& weak : connections)
-            if (auto c = weak.lock()) live.push_back(std::move(c));
-        connections.clear();
-        parked.clear();
-        for (auto& handle : open_sessions) handle->_open = false;
-        open_sessions.clear();
-    }
-    for (auto& c : live) c->shutdown();
+    for (auto& c : take_live()) c->shutdown();
+}
+
+void LoopbackServer::Core::shutdown_all_on_strands() {
+    std::latch listener_closed(1);
+    asio::post(accept_strand, [this, &listener_closed] {
+        beast::error_code ec;
+        acceptor.close(ec);
+        accept_retry.cancel();
+        listener_closed.count_down();
+    });
+    listener_closed.wait();  // no connection is accepted after this
+    const std::vector<std::shared_ptr<Connection>> live = take_live();
+    std::latch closed(static_cast<std::ptrdiff_t>(live.size()));
+    for (const auto& c : live)
+        asio::post(c->executor(), [c, &closed] {
+            c->shutdown();
+            closed.count_down();
+        });
+    closed.wait();
 }
 
 // --- LoopbackServer ---
@@ -634,6 +685,8 @@ LoopbackServer::LoopbackServer() : LoopbackServer(Options{}) {}
 
 LoopbackServer::LoopbackServer(Options options) : _core(std::make_unique<Core>()) {
     _core->options = std::move(options);
+    const std::size_t io_threads = _core->options.threaded ? std::max<std::size_t>(1, _core->options.io_threads) : 0;
+    _core->lane.emplace(_core->io, io_threads > 1);
     if (_core->options.tls) {
         SelfSignedCertificate cert = SelfSignedCertificate::make_self_signed(_core->options.tls_hosts);
         _core->certificate_pem = cert.certificate_pem;
@@ -650,16 +703,17 @@ LoopbackServer::LoopbackServer(Options options) : _core(std::make_unique<Core>()
     _core->accept_next();
     if (_core->options.threaded) {
         _core->work.emplace(_core->io.get_executor());
-        _core->thread = std::thread([core = _core.get()] {
-            for (;;) {
-                try {
-                    core->io.run();
-                    return;
-                } catch (...) {
-                    // A throwing handler must not take the server down with it.
+        for (std::size_t i = 0; i < io_threads; ++i)
+            _core->threads.emplace_back([core = _core.get()] {
+                for (;;) {
+                    try {
+                        core->io.run();
+                        return;
+                    } catch (...) {
+                        // A throwing handler must not take the server down with it.
+                    }
                 }
-            }
-        });
+            });
     }
 }
 
@@ -669,13 +723,18 @@ void LoopbackServer::stop() {
     if (_core->stopped) return;
     _core->stopped = true;
     _core->stopping = true;
-    if (_core->options.threaded) {
+    if (_core->threads.size() > 1) {
+        _core->shutdown_all_on_strands();
+        _core->work.reset();
+        _core->io.stop();
+        for (std::thread& thread : _core->threads) thread.join();
+    } else if (_core->options.threaded) {
         asio::post(_core->io, [core = _core.get()] {
             core->shutdown_all();
             core->work.reset();
             core->io.stop();
         });
-        _core->thread.join();
+        _core->threads.front().join();
     } else {
         _core->shutdown_all();
     }
@@ -701,16 +760,6 @@ void LoopbackServer::websocket(std::string path, WsEndpoint endpoint) {
 
 std::uint16_t LoopbackServer::port() const { return _core->port; }
 bool LoopbackServer::is_tls() const { return _core->tls.has_value(); }
-
-std::string LoopbackServer::base_url() const {
-    return std::string(is_tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port());
-}
-
-std::string LoopbackServer::http_url(std::string_view target) const { return base_url() + std::string(target); }
-
-std::string LoopbackServer::ws_url(std::string_view target) const {
-    return std::string(is_tls() ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port()) + std::string(target);
-}
 
 const std::string& LoopbackServer::certificate_pem() const { return _core->certificate_pem; }
 
@@ -749,21 +798,6 @@ std::size_t LoopbackServer::accept_failures() const { return _core->failed_accep
 std::vector<WsSessionPtr> LoopbackServer::websocket_sessions() const {
     std::lock_guard lock(_core->mutex);
     return {_core->open_sessions.begin(), _core->open_sessions.end()};
-}
-
-bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-std::uint16_t unused_port() {
-    asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return acceptor.local_endpoint().port();
 }
 
 }  // namespace lwnet

@@ -22,7 +22,9 @@
 //
 // Threads: by default the server runs its own thread and every handler runs there;
 // guard state that the test thread reads with a mutex or atomics. With
-// Options::threaded = false nothing runs until the test calls poll().
+// Options::io_threads past one the sockets are served on that many, and the handlers
+// still run one at a time, in order. With Options::threaded = false nothing runs until
+// the test calls poll().
 // WsSession methods may be called from any thread; they queue work on the server.
 //
 // TLS: Options::tls = true serves https/wss with a self-signed certificate made at
@@ -126,6 +128,9 @@ class LoopbackServer {
 public:
     struct Options {
         bool threaded = true;  // false: the test drives it with poll()
+        // Threaded: the threads that read and write the sockets. Past one, the handlers still
+        // run one at a time, in order (on a strand of their own), while the sockets' work spreads.
+        std::size_t io_threads = 1;
         bool tls = false;
         // Names the self-signed certificate covers (IP addresses or DNS names).
         std::vector<std::string> tls_hosts{"127.0.0.1", "localhost"};

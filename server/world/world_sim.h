@@ -6,11 +6,13 @@
 // locked: the owner serialises every call.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -318,6 +320,7 @@ private:
         Cell cell;
         std::string facing = "S";
         std::uint64_t version = 1;  // bumped on every change a viewer must hear of
+        std::uint32_t slot = 0;     // its place in every viewer's record, given by index_near()
         bool outfit_changed = false;  // the look was changed since it entered
         engine::Value full;         // the first snapshot a viewer gets, less position and facing
         // players
@@ -426,27 +429,33 @@ private:
     [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
     // What a change of `e` tells every other viewer: the same for all of them, so built once a
-    // version by prepare_views(); one it did not build is made afresh, never cached (no writes here).
+    // version by prepare_views(); one it did not build is made afresh, never cached.
     // Null when prepare_views() did not build this version.
-    [[nodiscard]] const engine::Value* shared_delta(const Entity& e, bool encoded) const;
     struct Delta;
     [[nodiscard]] static const engine::Value* shared_of(const Delta* delta, const Entity& e, bool encoded);
     struct Delta {
         std::uint64_t version = 0;
         engine::Value entry;
         engine::Value bytes;  // the entry encoded (a binary value), or null
+        // The first sight, the same for every viewer but the entity itself: made (and encoded)
+        // by the first update of a pass that needs it, under the lock, for the version named.
+        std::mutex first_lock;
+        std::atomic<std::uint64_t> first_version{0};  // 0: none this pass
+        engine::Value first, first_bytes;
     };
+    // A first sight of `e` as `delta` holds it for this pass (made now when it is not yet).
+    [[nodiscard]] const engine::Value& first_sight(Delta& delta, const Entity& e, bool encoded) const;
     std::unordered_map<Key, Delta> _deltas;
     EntryEncoder _encode;  // the last prepare_views()'s
     // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
     // looks only at the blocks its view overlaps. Anything that moves, adds or removes an entity
-    // drops it; updates then look at every entity, as they do before the first prepare_views().
+    // drops it; the next update then indexes the world afresh (as before the first prepare_views()).
     // An entity as the near index holds it: its place in the whole lists' order, and the delta
     // prepare_views() built for it (nothing erases one while the index stands).
     struct Nearby {
         std::uint32_t order = 0;
         const Entity* entity = nullptr;
-        const Delta* delta = nullptr;
+        Delta* delta = nullptr;
     };
     struct Near {
         bool ready = false;
@@ -465,6 +474,21 @@ private:
     Near _near;
     void index_near();
     void views_moved() { _near.ready = false; }
+    [[nodiscard]] bool near_current() const {
+        return _near.ready && _near.players == _players.size() && _near.others == _others.size();
+    }
+    // Each entity's slot, kept while it stays in the world (index_near() gives and frees them);
+    // a slot freed is given again, and a viewer that held it hears its old entity left.
+    struct Slots {
+        std::unordered_map<Key, std::uint32_t> of;
+        std::vector<Key> keys;            // by slot; NO_KEY when free
+        std::vector<std::uint64_t> pass;  // by slot: the index pass that last saw it
+        std::vector<std::uint32_t> free;
+        std::uint64_t passes = 0;
+    };
+    static constexpr Key NO_KEY = -1;
+    Slots _slots;
+    std::uint32_t slot_for(Key key);
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);

@@ -96,44 +96,50 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     Value map = nullptr;
     if (viewer_it->second.map_changed) {
         viewer_it->second.map_changed = false;
-        known.seen.clear();
+        known.forget_all();
         map = {{"id", _map_id}, {"name", _map.name()}, {"x", viewer.cell.x}, {"y", viewer.cell.y}, {"z", viewer.cell.z}};
     }
+    // A world changed since the last pass is indexed afresh here (updates then run one at a time).
+    if (!near_current()) index_near();
     const std::uint64_t round = ++known.round;
     // For a binary wire the lists are built as bytes; each thread keeps its lists' room.
     const EntryEncoder* encode = encoded && _encode ? &_encode : nullptr;
     thread_local UpdateList lists[EVENT_LIST + 1];
     for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k);
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
-    auto consider = [&](const Entity& e, const Delta* delta) {
+    std::vector<Key> gone_keys;    // what left the view
+    auto consider = [&](const Entity& e, Delta* delta) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
                      std::abs(e.cell.y - centre.y) > VIEW_RADIUS_Y))
             return;
-        auto [it, added] = known.seen.try_emplace(key_of(e.kind, e.id));
-        it->second.round = round;
-        if (!added && it->second.version == e.version) return;
-        it->second.version = e.version;
+        const Key key = key_of(e.kind, e.id);
+        Known::Seen& seen = known.at(e.slot);
+        const bool added = seen.key != key;
+        if (added) {
+            if (seen.key == NO_KEY) known.held.push_back(e.slot);
+            else gone_keys.push_back(seen.key);  // the slot was given again: what it held left the world
+            seen.key = key;
+        }
+        seen.round = round;
+        if (!added && seen.version == e.version) return;
+        seen.version = e.version;
         UpdateList& list = lists[static_cast<int>(e.kind)];
-        if (added || own) list.add_entry(entry_for(e, added, own));
-        else if (const Value* shared = delta ? shared_of(delta, e, encoded) : shared_delta(e, encoded)) list.add_shared(*shared);
+        if (own) list.add_entry(entry_for(e, added, own));
+        else if (added && delta) list.add_shared(first_sight(*delta, e, encoded));
+        else if (added) list.add_entry(entry_for(e, true, false));
+        else if (const Value* shared = delta ? shared_of(delta, e, encoded) : nullptr) list.add_shared(*shared);
         else list.add_entry(entry_for(e, false, false));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
     consider(viewer, nullptr);  // the own entry first: the client reads its confirmation there
     viewer_it->second.teleported = false;  // the correction goes out once
-    if (_near.ready && _near.players == _players.size() && _near.others == _others.size()) {
-        // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
-        thread_local std::vector<Nearby> gathered;
-        for (const Nearby& n : near_of(centre, gathered))
-            if (n.entity != &viewer) consider(*n.entity, n.delta);
-    } else {
-        for (const auto& [id, p] : _players)
-            if (id != viewer_id) consider(p, nullptr);
-        for (const Entity& e : _others) consider(e, nullptr);
-    }
+    // Only the blocks the view overlaps, in the order of the whole lists: the update comes out the same.
+    thread_local std::vector<Nearby> gathered;
+    for (const Nearby& n : near_of(centre, gathered))
+        if (n.entity != &viewer) consider(*n.entity, n.delta);
     // Piles of map objects changed by shoves: told when they come into view and at every change.
     const std::vector<MapObjects::ChangedCell>& changed_piles = _objects_now.changed();
     for (std::size_t i = 0; i < changed_piles.size(); ++i) {
@@ -141,20 +147,31 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         if (at.z != centre.z || std::abs(at.x - centre.x) > VIEW_RADIUS_X ||
             std::abs(at.y - centre.y) > VIEW_RADIUS_Y)
             continue;
-        Known::Seen& seen = known.seen[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
+        Known::Seen& seen = known.piles[key_of(Kind::PILE, static_cast<std::int64_t>(i))];
         seen.round = round;
         if (seen.version == changed_piles[i].version) continue;
         seen.version = changed_piles[i].version;
         if (std::find(pile_cells.begin(), pile_cells.end(), at) == pile_cells.end()) pile_cells.push_back(at);
     }
-    // What left the view, by kind and id: the table's own order is no order at all.
-    std::vector<Key> gone_keys;
-    for (auto it = known.seen.begin(); it != known.seen.end();) {
-        const auto here = it++;  // the table's erase leaves the other places where they are
-        if (here->second.round == round) continue;
-        if (here->first >> 56 != static_cast<int>(Kind::PILE)) gone_keys.push_back(here->first);  // a client keeps a pile it was told of
-        known.seen.erase(here);
+    // What left the view, by kind and id. One that left the world and came back under another
+    // slot within the same pass was told afresh just now: it did not leave.
+    for (std::size_t i = 0; i < known.held.size();) {
+        Known::Seen& seen = known.by_slot[known.held[i]];
+        if (seen.round == round) {
+            ++i;
+            continue;
+        }
+        gone_keys.push_back(seen.key);
+        seen = {};
+        known.held[i] = known.held.back();
+        known.held.pop_back();
     }
+    std::erase_if(gone_keys, [&](Key key) {
+        const auto slot = _slots.of.find(key);
+        return slot != _slots.of.end() && slot->second < known.by_slot.size() &&
+               known.by_slot[slot->second].key == key && known.by_slot[slot->second].round == round;
+    });
+    boost::unordered::erase_if(known.piles, [round](const auto& pile) { return pile.second.round != round; });  // a client keeps a pile it was told of
     std::sort(gone_keys.begin(), gone_keys.end());
     Value removals = Value::array();
     for (const Key key : gone_keys) {
@@ -192,9 +209,19 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     return update;
 }
 
-const Value* WorldSim::shared_delta(const Entity& e, bool encoded) const {
-    const auto cached = _deltas.find(key_of(e.kind, e.id));
-    return cached == _deltas.end() ? nullptr : shared_of(&cached->second, e, encoded);
+const Value& WorldSim::first_sight(Delta& delta, const Entity& e, bool encoded) const {
+    if (delta.first_version.load(std::memory_order_acquire) != e.version) {
+        const std::lock_guard lock(delta.first_lock);
+        if (delta.first_version.load(std::memory_order_relaxed) != e.version) {
+            delta.first = entry_for(e, true, false);
+            delta.first_bytes = nullptr;
+            if (_encode)
+                if (const std::string bytes = _encode(static_cast<int>(e.kind), delta.first); !bytes.empty())
+                    delta.first_bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            delta.first_version.store(e.version, std::memory_order_release);
+        }
+    }
+    return encoded && !delta.first_bytes.is_null() ? delta.first_bytes : delta.first;
 }
 
 const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encoded) {
@@ -249,16 +276,42 @@ void WorldSim::prepare_views(const EntryEncoder& encode) {
     index_near();
 }
 
+std::uint32_t WorldSim::slot_for(Key key) {
+    auto [it, added] = _slots.of.try_emplace(key, 0);
+    if (!added) return it->second;
+    if (_slots.free.empty()) {
+        it->second = static_cast<std::uint32_t>(_slots.keys.size());
+        _slots.keys.push_back(NO_KEY);
+        _slots.pass.push_back(0);
+    } else {
+        it->second = _slots.free.back();
+        _slots.free.pop_back();
+    }
+    _slots.keys[it->second] = key;
+    return it->second;
+}
+
 void WorldSim::index_near() {
     for (auto& [key, block] : _near.blocks) block.clear();
+    const std::uint64_t pass = ++_slots.passes;
     std::uint32_t order = 0;
-    const auto add = [&](const Entity& e) {
-        const auto delta = _deltas.find(key_of(e.kind, e.id));
+    const auto add = [&](Entity& e) {
+        const Key key = key_of(e.kind, e.id);
+        e.slot = slot_for(key);
+        _slots.pass[e.slot] = pass;
+        const auto delta = _deltas.find(key);
         _near.blocks[block_key(e.cell.z, e.cell.x >> NEAR_BLOCK_SHIFT, e.cell.y >> NEAR_BLOCK_SHIFT)].push_back(
             {order++, &e, delta == _deltas.end() ? nullptr : &delta->second});
     };
-    for (const auto& [id, p] : _players) add(p);
-    for (const Entity& e : _others) add(e);
+    for (auto& [id, p] : _players) add(p);
+    for (Entity& e : _others) add(e);
+    // The slots of what left the world are free to be given again.
+    for (std::uint32_t slot = 0; slot < _slots.keys.size(); ++slot)
+        if (_slots.keys[slot] != NO_KEY && _slots.pass[slot] != pass) {
+            _slots.of.erase(_slots.keys[slot]);
+            _slots.keys[slot] = NO_KEY;
+            _slots.free.push_back(slot);
+        }
     _near.players = _players.size();
     _near.others = _others.size();
     // The entities near each view, gathered and put in order once for all the viewers whose
