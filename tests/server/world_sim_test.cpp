@@ -607,3 +607,49 @@ TEST(WorldSim, OnlyALearnedSkillIsUsed) {
         EXPECT_EQ(reason, c.used ? "" : "unknown");
     }
 }
+
+namespace {
+
+bool removed(const Value& update, std::int64_t id, const char* type) {
+    for (const Value& r : val::get_array(update, "removals"))
+        if (val::get_int(r, "id") == id && val::get_string(r, "type") == type) return true;
+    return false;
+}
+
+// Viewer 1 misses the updates in which things left and came; the places they held in its
+// record are given to others meanwhile, and it still hears what left and what came, whole.
+TEST(WorldSim, AViewerThatMissedUpdatesHearsWhatLeftAndWhatTookItsPlaceWhole) {
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    for (std::int64_t id = 1; id <= 3; ++id) sim.add_player(player(id, {static_cast<int>(2 + id), 4, 0}));
+    const std::int64_t torch = sim.drop_item({5, 5, 0}, "torch", 1, "common");
+    for (std::int64_t viewer = 1; viewer <= 3; ++viewer) ASSERT_TRUE(sim.view_update(viewer));
+    ASSERT_TRUE(sim.take_ground_item(2, torch).has_value());
+    auto seen = sim.view_update(3);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(removed(*seen, torch, "item"));
+    const std::int64_t apple = sim.drop_item({6, 5, 0}, "apple", 2, "common");
+    ASSERT_TRUE(sim.view_update(3));
+    auto missed = sim.view_update(1);
+    ASSERT_TRUE(missed);
+    EXPECT_TRUE(removed(*missed, torch, "item"));
+    const Value* came = entry(*missed, "items", apple);
+    ASSERT_NE(came, nullptr);
+    EXPECT_EQ(val::get_string(*came, "item_def_id"), "apple");
+
+    // A player who left and came back while viewer 1 was away did not leave its view.
+    sim.remove_player(2);
+    ASSERT_TRUE(sim.view_update(3));
+    const std::int64_t coin = sim.drop_item({7, 5, 0}, "coin", 1, "common");
+    ASSERT_TRUE(sim.view_update(3));
+    sim.add_player(player(2, {4, 4, 0}));
+    missed = sim.view_update(1);
+    ASSERT_TRUE(missed);
+    EXPECT_FALSE(removed(*missed, 2, "player"));
+    const Value* back = entry(*missed, "players", 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(val::get_string(*back, "name"), "P2") << "told whole again";
+    EXPECT_NE(entry(*missed, "items", coin), nullptr);
+}
+
+}  // namespace
