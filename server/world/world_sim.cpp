@@ -529,10 +529,7 @@ void WorldSim::tick(std::int64_t now_ms) {
     });
     // A tick's entries are built afresh (some fields change with time alone); the versions they
     // were built for stay, so prepare_views() builds only the entities changed since.
-    for (auto& [key, delta] : _deltas) {
-        delta.entry = delta.bytes = nullptr;
-        delta.first_version = 0;
-    }
+    for (auto& [key, delta] : _deltas) delta.entry = delta.bytes = nullptr;
     views_moved();
     // What players did since the last tick goes out first.
     _tick_events = std::move(_queued_events);

@@ -6,13 +6,11 @@
 // locked: the owner serialises every call.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -437,14 +435,7 @@ private:
         std::uint64_t version = 0;
         engine::Value entry;
         engine::Value bytes;  // the entry encoded (a binary value), or null
-        // The first sight, the same for every viewer but the entity itself: made (and encoded)
-        // by the first update of a pass that needs it, under the lock, for the version named.
-        std::mutex first_lock;
-        std::atomic<std::uint64_t> first_version{0};  // 0: none this pass
-        engine::Value first, first_bytes;
     };
-    // A first sight of `e` as `delta` holds it for this pass (made now when it is not yet).
-    [[nodiscard]] const engine::Value& first_sight(Delta& delta, const Entity& e, bool encoded) const;
     std::unordered_map<Key, Delta> _deltas;
     EntryEncoder _encode;  // the last prepare_views()'s
     // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
@@ -455,7 +446,7 @@ private:
     struct Nearby {
         std::uint32_t order = 0;
         const Entity* entity = nullptr;
-        Delta* delta = nullptr;
+        const Delta* delta = nullptr;
     };
     struct Near {
         bool ready = false;

@@ -108,7 +108,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k);
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     std::vector<Key> gone_keys;    // what left the view
-    auto consider = [&](const Entity& e, Delta* delta) {
+    auto consider = [&](const Entity& e, const Delta* delta) {
         const bool own = e.kind == Kind::PLAYER && e.id == viewer_id;
         if (e.hidden) return;  // a corpse cleared away: it leaves every view
         if (!own && (e.cell.z != centre.z || std::abs(e.cell.x - centre.x) > VIEW_RADIUS_X ||
@@ -126,9 +126,7 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         if (!added && seen.version == e.version) return;
         seen.version = e.version;
         UpdateList& list = lists[static_cast<int>(e.kind)];
-        if (own) list.add_entry(entry_for(e, added, own));
-        else if (added && delta) list.add_shared(first_sight(*delta, e, encoded));
-        else if (added) list.add_entry(entry_for(e, true, false));
+        if (added || own) list.add_entry(entry_for(e, added, own));
         else if (const Value* shared = delta ? shared_of(delta, e, encoded) : nullptr) list.add_shared(*shared);
         else list.add_entry(entry_for(e, false, false));
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
@@ -207,21 +205,6 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     if (!events.empty()) update["events"] = events.take();
     update["healing_fields"] = healing_fields_on(centre.z);
     return update;
-}
-
-const Value& WorldSim::first_sight(Delta& delta, const Entity& e, bool encoded) const {
-    if (delta.first_version.load(std::memory_order_acquire) != e.version) {
-        const std::lock_guard lock(delta.first_lock);
-        if (delta.first_version.load(std::memory_order_relaxed) != e.version) {
-            delta.first = entry_for(e, true, false);
-            delta.first_bytes = nullptr;
-            if (_encode)
-                if (const std::string bytes = _encode(static_cast<int>(e.kind), delta.first); !bytes.empty())
-                    delta.first_bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-            delta.first_version.store(e.version, std::memory_order_release);
-        }
-    }
-    return encoded && !delta.first_bytes.is_null() ? delta.first_bytes : delta.first;
 }
 
 const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encoded) {
