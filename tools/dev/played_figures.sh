@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # What a played crowd costs the client: for each N, ./run.sh --bots N --play-demo in a real window on
 # a virtual display of its own (Xvfb; the GL is Mesa's software one there), standing where the demo
-# character enters (the market, where the bots wander). Once the entry cover has left the game and a
-# few seconds have settled, it measures for SECONDS_PER_RUN seconds and prints one line per N, all
+# character enters (the market, where the bots wander). Once the client has gone into the game and a
+# few seconds have settled (the entry cover gone), it measures for SECONDS_PER_RUN seconds and prints one line per N, all
 # frame figures in ms from the client's --frame-stats (app/frame_stats_file.h has the columns):
 #   fps; the frame's interval p50/p95; the main thread's own work p50/p95 as its CPU time (cpu);
 #   the same span in wall time, waits on the GL inside the draw included, the present not (work);
 #   the present p50/p95; the client's CPU share (cores, all its threads, from /proc/PID/stat over
 #   the measured span) and its resident memory at the end (VmRSS and VmHWM, MB).
 #   tools/dev/played_figures.sh BIN_DIR [N ...]        (default N: 0 50 200)
-# SECONDS_PER_RUN (default 40), SETTLE_S (default 5) and SHOT_DIR (a screenshot per N, crowd-N.png)
+# SECONDS_PER_RUN (default 40), SETTLE_S (default 8: the entry cover leaves) and SHOT_DIR (a screenshot per N, crowd-N.png)
 # are read from the environment; extra client options go in CLIENT_ARGS (say "--window-size 1280x720").
 # PERF_DATA=PREFIX records the client with perf record -g over the measured span into PREFIX-N.data
 # (PERF_ARGS replaces -g, say "--call-graph dwarf -F 100"; the figures of such a run carry perf's own cost).
@@ -20,7 +20,7 @@ counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(0 50 200)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${SECONDS_PER_RUN:-40}
-settle_s=${SETTLE_S:-5}
+settle_s=${SETTLE_S:-8}
 shot_dir=${SHOT_DIR:-}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-} MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 [ -n "$LP_NUM_THREADS" ] || unset LP_NUM_THREADS  # a played window rasterises on Mesa's own threads
@@ -82,16 +82,16 @@ for n in "${counts[@]}"; do
   run_home="$home/run-$n"
   mkdir -p "$run_home"
   stats="$run_home/frames.txt"
-  layout="$run_home/layout.txt"
   port_base=$(pick_port_base below)
   # shellcheck disable=SC2086
   XDG_DATA_HOME="$run_home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" LOCAL_WORLD_SKY=12 \
-    "$root/run.sh" --bots "$n" --play-demo --frame-stats "$stats" --layout-dump "$layout" ${CLIENT_ARGS:-} \
+    "$root/run.sh" --bots "$n" --play-demo --frame-stats "$stats" ${CLIENT_ARGS:-} \
     > "$run_home/run.log" 2>&1 &
   run_pid=$!
   entered=""
   for _ in $(seq 1 1200); do
-    if grep -qx "scene Game" "$layout" 2>/dev/null && grep -qx "cover 0" "$layout"; then entered=1; break; fi
+    # The client says so as it goes into the game (no layout dump: its walks would be measured too).
+    if grep -q "world_entry_timing" "$run_home/run.log" 2>/dev/null; then entered=1; break; fi
     kill -0 "$run_pid" 2>/dev/null || break
     sleep 0.1
   done
