@@ -266,10 +266,10 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
         }
     for (Actor& other : _actors) {
         if (&other == &actor || other.floor != actor.floor || (actor.item && !other.item)) continue;
-        const Node2D* other_node = other.node.get();
-        if (!other_node) continue;
         const Rect2 other_rect = SpriteObjectOrder::actor_rect(other.cell, _size_this_pass(other));
         if (!other_rect.intersects(span)) continue;
+        const Node2D* other_node = other.node.get();
+        if (!other_node) continue;
         const int band_start = start_of(other_node->get_parent());
         if (band_start < 0) continue;
         const std::int64_t mine = SpriteObjectOrder::character_key(sort);
