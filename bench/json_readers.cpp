@@ -1,11 +1,11 @@
-// The client's hot JSON paths beside simdjson's on-demand reader, alternated in one run so
-// both meet the same machine state:
+// The client's hot JSON paths, nlohmann-json beside simdjson's on-demand reader, alternated
+// in one run so both meet the same machine state:
 // - a chunk's location-zones text (the packaged record with the longest one) read into
-//   named cells: the map's own reader against an on-demand reader keeping the same rules;
-// - the JSON wire mode's decode of the largest world update: the codec's own decode
-//   against an on-demand walk that builds the same ordered values with no schema checks
-//   at all (so the least a decode through that reader could cost).
-// `simdjson_speedup` is the client's time over the on-demand one (1.25: simdjson 25 % faster).
+//   named cells: the map's own reader (on demand) against the SAX reader it used before;
+// - the JSON wire mode's decode of the largest world update: the codec's own decode (a
+//   parsed tree, then records) against an on-demand walk that builds the same ordered
+//   values with no schema checks at all (so the least a decode through it could cost).
+// `simdjson_speedup` is the nlohmann time over the on-demand one (1.25: simdjson 25 % faster).
 
 #include <benchmark/benchmark.h>
 
@@ -65,9 +65,148 @@ bool as_int(const Value& value, int& out) {
     return false;
 }
 
-enum class Outcome { CELLS, NONE, NESTED };
+// ---- location zones: the SAX reader of nlohmann-json the map used before ----
 
-// One scalar as the map's reader keeps it; false on malformed input.
+// One entry's fields as the record gives them (null: the key is absent).
+struct EntryFields {
+    const Value* name = nullptr;
+    const Value* description = nullptr;
+    const Value* x = nullptr;
+    const Value* y = nullptr;
+};
+
+void add_entry(CellMap& cells, const EntryFields& f, engine::Vector2i origin, int floor_z) {
+    if (!f.name || !f.x || !f.y) return;
+    std::string name = trimmed(as_text(*f.name));
+    int x = 0;
+    int y = 0;
+    if (name.empty() || !as_int(*f.x, x) || !as_int(*f.y, y)) return;
+    if (x < 0 || x >= game::LocationZones::CHUNK_SIZE || y < 0 || y >= game::LocationZones::CHUNK_SIZE) return;
+    std::string description = f.description ? trimmed(as_text(*f.description)) : std::string();
+    cells[{origin.x + x, origin.y + y, floor_z}] =
+        game::LocationZones::LocationInfo{std::move(name), std::move(description)};
+}
+
+// Reads the list of named cells straight from the text, without building the whole record:
+// the text holds one object per cell. Anything nested deeper than the entries stops the
+// reader, and the caller parses the whole record instead, so both ways agree exactly.
+class ZoneTextReader : public nlohmann::json_sax<Value> {
+public:
+    ZoneTextReader(CellMap& cells, engine::Vector2i origin, int floor_z)
+        : _cells(cells), _origin(origin), _floor_z(floor_z) {}
+
+    bool nested = false;
+
+    bool null() override { return scalar(Value()); }
+    bool boolean(bool v) override { return scalar(Value(v)); }
+    bool number_integer(number_integer_t v) override { return scalar(Value(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(Value(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return scalar(Value(v)); }
+    bool string(string_t& v) override { return scalar(Value(std::move(v))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        if (!open()) return false;
+        if (_depth == 1) return false;  // not a list: no cells, whatever follows
+        _in_entry = true;
+        _fields = {};
+        return true;
+    }
+    bool key(string_t& k) override {
+        static constexpr std::string_view NAMES[] = {"name", "description", "x", "y"};
+        _slot = -1;
+        for (int i = 0; i < 4; ++i)
+            if (k == NAMES[i]) _slot = i;
+        return true;
+    }
+    bool end_object() override {
+        EntryFields f;
+        Value* const slots[] = {&_fields[0], &_fields[1], &_fields[2], &_fields[3]};
+        const Value** targets[] = {&f.name, &f.description, &f.x, &f.y};
+        for (int i = 0; i < 4; ++i)
+            if (_present[i]) *targets[i] = slots[i];
+        add_entry(_cells, f, _origin, _floor_z);
+        _present = {};
+        _in_entry = false;
+        --_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override {
+        --_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool open() {
+        ++_depth;
+        if (_depth <= 2) return true;
+        nested = true;
+        return false;
+    }
+    bool scalar(Value v) {
+        if (_in_entry && _slot >= 0) {
+            _fields[static_cast<std::size_t>(_slot)] = std::move(v);
+            _present[static_cast<std::size_t>(_slot)] = true;  // a repeated key: the last one counts
+        }
+        _slot = -1;
+        return true;
+    }
+
+    CellMap& _cells;
+    engine::Vector2i _origin;
+    int _floor_z;
+    int _depth = 0;
+    bool _in_entry = false;
+    int _slot = -1;
+    std::array<Value, 4> _fields;
+    std::array<bool, 4> _present{};
+};
+
+// The map's reading as it was, for a text with nothing nested in its entries (the packaged
+// ones): the SAX pass alone.
+CellMap cells_by_sax(std::string_view text, engine::Vector2i origin, int floor_z) {
+    CellMap cells;
+    ZoneTextReader reader(cells, origin, floor_z);
+    if (!Value::sax_parse(text.begin(), text.end(), &reader)) return {};
+    return cells;
+}
+
+void BM_ZonesTextSideBySide(benchmark::State& state) {
+    const auto chunk = game::MapChunk::decode(benchzones::largest_zones_record());
+    if (!chunk || !chunk->location_zones_text) return state.SkipWithError("the record has no zones");
+    const std::shared_ptr<const std::string> text = chunk->location_zones_text;
+    Clock::duration by_sax{}, on_demand{};
+    std::size_t cells_seen = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        {
+            game::LocationZones zones;  // the map's path: the text set, then read on the first ask
+            zones.set_chunk_text("0,0,0", text, {0, 0}, 0);
+            benchmark::DoNotOptimize(zones.location_at({0, 0}, 0));
+        }
+        const auto between = Clock::now();
+        {
+            const CellMap cells = cells_by_sax(*text, {0, 0}, 0);
+            cells_seen = cells.size();
+            benchmark::DoNotOptimize(cells.find({0, 0, 0}));
+        }
+        by_sax += Clock::now() - between;
+        on_demand += between - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["nlohmann_us"] = std::chrono::duration<double, std::micro>(by_sax).count() / n;
+    state.counters["simdjson_us"] = std::chrono::duration<double, std::micro>(on_demand).count() / n;
+    state.counters["simdjson_speedup"] =
+        on_demand.count() > 0 ? std::chrono::duration<double>(by_sax) / std::chrono::duration<double>(on_demand) : 0.0;
+    state.counters["cells"] = static_cast<double>(cells_seen);
+    state.counters["zones_bytes"] = static_cast<double>(text->size());
+}
+BENCHMARK(BM_ZonesTextSideBySide)->Unit(benchmark::kMicrosecond);
+
+// ---- the JSON wire mode ----
+
+// One scalar as an ordered value; false on malformed input.
 bool scalar_of(od::value& v, od::json_type type, Value& out) {
     switch (type) {
         case od::json_type::string: {
@@ -113,110 +252,7 @@ bool scalar_of(od::value& v, od::json_type type, Value& out) {
 // Nothing follows the top value (the reader leaves trailing text unread otherwise).
 bool at_end(od::document& doc) { return doc.current_location().error() == simdjson::OUT_OF_BOUNDS; }
 
-Outcome read_entry(od::object entry, CellMap& cells, engine::Vector2i origin, int floor_z) {
-    static constexpr std::string_view NAMES[] = {"name", "description", "x", "y"};
-    std::array<Value, 4> fields;
-    std::array<bool, 4> present{};
-    for (auto field : entry) {
-        std::string_view key;
-        od::value value;
-        od::json_type type;
-        if (field.unescaped_key().get(key) || field.value().get(value) || value.type().get(type)) return Outcome::NONE;
-        if (type == od::json_type::object || type == od::json_type::array) return Outcome::NESTED;
-        Value v;
-        if (!scalar_of(value, type, v)) return Outcome::NONE;
-        for (std::size_t i = 0; i < 4; ++i)
-            if (key == NAMES[i]) {
-                fields[i] = std::move(v);
-                present[i] = true;
-            }
-    }
-    if (!present[0] || !present[2] || !present[3]) return Outcome::CELLS;
-    std::string name = trimmed(as_text(fields[0]));
-    int x = 0, y = 0;
-    if (name.empty() || !as_int(fields[2], x) || !as_int(fields[3], y)) return Outcome::CELLS;
-    if (x < 0 || x >= game::LocationZones::CHUNK_SIZE || y < 0 || y >= game::LocationZones::CHUNK_SIZE)
-        return Outcome::CELLS;
-    std::string description = present[1] ? trimmed(as_text(fields[1])) : std::string();
-    cells[{origin.x + x, origin.y + y, floor_z}] = {std::move(name), std::move(description)};
-    return Outcome::CELLS;
-}
 
-Outcome zones_on_demand(od::parser& parser, const simdjson::padded_string& text, CellMap& cells,
-                        engine::Vector2i origin, int floor_z) {
-    od::document doc;
-    od::json_type top;
-    if (parser.iterate(text).get(doc) || doc.type().get(top) || top != od::json_type::array) return Outcome::NONE;
-    od::array list;
-    if (doc.get_array().get(list)) return Outcome::NONE;
-    for (auto element : list) {
-        od::value item;
-        od::json_type type;
-        if (element.get(item) || item.type().get(type)) return Outcome::NONE;
-        if (type == od::json_type::object) {
-            od::object entry;
-            if (item.get_object().get(entry)) return Outcome::NONE;
-            const Outcome o = read_entry(entry, cells, origin, floor_z);
-            if (o != Outcome::CELLS) return o;
-        } else if (type == od::json_type::array) {
-            od::array inner;
-            if (item.get_array().get(inner)) return Outcome::NONE;
-            for (auto deeper : inner) {
-                od::value v;
-                od::json_type t;
-                if (deeper.get(v) || v.type().get(t)) return Outcome::NONE;
-                if (t == od::json_type::object || t == od::json_type::array) return Outcome::NESTED;
-                Value ignored;
-                if (!scalar_of(v, t, ignored)) return Outcome::NONE;
-            }
-        } else {
-            Value ignored;
-            if (!scalar_of(item, type, ignored)) return Outcome::NONE;
-        }
-    }
-    return at_end(doc) ? Outcome::CELLS : Outcome::NONE;
-}
-
-void BM_ZonesTextSideBySide(benchmark::State& state) {
-    const auto chunk = game::MapChunk::decode(benchzones::largest_zones_record());
-    if (!chunk || !chunk->location_zones_text) return state.SkipWithError("the record has no zones");
-    const std::shared_ptr<const std::string> text = chunk->location_zones_text;
-    od::parser parser;
-    Clock::duration client{}, on_demand{};
-    std::size_t cells_seen = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        {
-            game::LocationZones zones;  // the map's path: the text set, then read on the first ask
-            zones.set_chunk_text("0,0,0", text, {0, 0}, 0);
-            benchmark::DoNotOptimize(zones.location_at({0, 0}, 0));
-        }
-        const auto between = Clock::now();
-        {
-            // Padding is part of the reader's cost: the chunk's text comes unpadded.
-            const simdjson::padded_string padded(*text);
-            CellMap cells;
-            if (zones_on_demand(parser, padded, cells, {0, 0}, 0) != Outcome::CELLS) {
-                state.SkipWithError("the on-demand reader refused the text");
-                break;
-            }
-            cells_seen = cells.size();
-            benchmark::DoNotOptimize(cells.find({0, 0, 0}));
-        }
-        on_demand += Clock::now() - between;
-        client += between - start;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["client_us"] = std::chrono::duration<double, std::micro>(client).count() / n;
-    state.counters["simdjson_us"] = std::chrono::duration<double, std::micro>(on_demand).count() / n;
-    state.counters["simdjson_speedup"] =
-        on_demand.count() > 0 ? std::chrono::duration<double>(client) / std::chrono::duration<double>(on_demand) : 0.0;
-    state.counters["cells"] = static_cast<double>(cells_seen);
-    state.counters["zones_bytes"] = static_cast<double>(text->size());
-}
-BENCHMARK(BM_ZonesTextSideBySide)->Unit(benchmark::kMicrosecond);
-
-// ---- the JSON wire mode ----
 
 bool build(od::value v, Value& out, int depth);
 
@@ -302,8 +338,8 @@ void BM_WireJsonSideBySide(benchmark::State& state) {
         client += decoded - start;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["client_us"] = std::chrono::duration<double, std::micro>(client).count() / n;
-    state.counters["client_parse_us"] = std::chrono::duration<double, std::micro>(parse_only).count() / n;
+    state.counters["nlohmann_us"] = std::chrono::duration<double, std::micro>(client).count() / n;
+    state.counters["nlohmann_parse_us"] = std::chrono::duration<double, std::micro>(parse_only).count() / n;
     state.counters["simdjson_us"] = std::chrono::duration<double, std::micro>(on_demand).count() / n;
     state.counters["simdjson_speedup"] =
         on_demand.count() > 0 ? std::chrono::duration<double>(client) / std::chrono::duration<double>(on_demand) : 0.0;
