@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include <simdjson.h>
+#include "src/core/on_demand_json.h"
 
 namespace game {
 
@@ -11,6 +11,8 @@ using engine::Value;
 namespace {
 
 namespace od = simdjson::ondemand;
+using on_demand::at_end;
+using on_demand::scalar;
 
 std::string trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -109,51 +111,6 @@ private:
         Value ignored;
         return !doc.get_value().get(value) && scalar(value, top, ignored) && at_end(doc);
     }
-    // Nothing follows the top value (the reader leaves trailing text unread otherwise).
-    static bool at_end(od::document& doc) { return doc.current_location().error() == simdjson::OUT_OF_BOUNDS; }
-
-    static bool scalar(od::value& v, od::json_type type, Value& out) {
-        switch (type) {
-            case od::json_type::string: {
-                std::string_view text;
-                if (v.get_string().get(text)) return false;
-                out = std::string(text);
-                return true;
-            }
-            case od::json_type::number: {
-                od::number_type kind;
-                if (v.get_number_type().get(kind)) return false;
-                if (kind == od::number_type::signed_integer) {
-                    std::int64_t n;
-                    if (v.get_int64().get(n)) return false;
-                    out = n;
-                } else if (kind == od::number_type::unsigned_integer) {
-                    std::uint64_t n;
-                    if (v.get_uint64().get(n)) return false;
-                    out = n;
-                } else {
-                    double d;
-                    if (v.get_double().get(d)) return false;
-                    out = d;
-                }
-                return true;
-            }
-            case od::json_type::boolean: {
-                bool b;
-                if (v.get_bool().get(b)) return false;
-                out = b;
-                return true;
-            }
-            case od::json_type::null: {
-                bool null = false;
-                if (v.is_null().get(null) || !null) return false;
-                out = nullptr;
-                return true;
-            }
-            default: return false;
-        }
-    }
-
     // A list inside the list holds no cells; anything nested in it is for the general parser.
     static bool scalars_only(od::value& item) {
         od::array inner;
