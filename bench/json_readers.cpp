@@ -1,12 +1,13 @@
-// The client's hot JSON paths, nlohmann-json beside simdjson's on-demand reader, alternated
+// The client's hot JSON paths, nlohmann-json beside simdjson, alternated
 // in one run so both meet the same machine state:
 // - a chunk's location-zones text (the packaged record with the longest one) read into
 //   named cells: the map's own reader (on demand) against the same text parsed whole by
 //   nlohmann-json and read (the map's general path, kept for nested texts);
-// - the JSON wire mode's decode of the largest world update: the codec's own decode (a
-//   parsed tree, then records) against an on-demand walk that builds the same ordered
-//   values with no schema checks at all (so the least a decode through it could cost).
-// `simdjson_speedup` is the nlohmann time over the on-demand one (1.25: simdjson 25 % faster).
+// - the JSON wire mode's largest world update: the frame's tree made by the general parser
+//   against the codec's (built from simdjson's parse), beside the codec's whole decode and
+//   an on-demand walk that builds the same ordered values with no schema checks at all (so
+//   the least a decode reading on demand could cost).
+// `simdjson_speedup` is the nlohmann time over the simdjson one (1.25: simdjson 25 % faster).
 
 #include <benchmark/benchmark.h>
 
@@ -123,14 +124,19 @@ void BM_WireJsonSideBySide(benchmark::State& state) {
     const auto schema = game::WireSchema::read_hello(benchwire::aoi_hello("json"), false);
     const std::string frame = schema->encode("aoi_update", benchwire::representative_update());
     od::parser parser;
-    Clock::duration client{}, parse_only{}, on_demand{};
+    Clock::duration decode{}, by_nlohmann{}, by_simdjson{}, walk{};
     for (auto _ : state) {
         const auto start = Clock::now();
         auto messages = schema->decode_frame(frame, false);
         benchmark::DoNotOptimize(messages);
         const auto decoded = Clock::now();
         {
-            auto text = game::wire::parse_frame_text(frame);  // the codec's first pass alone
+            auto tree = game::wire::JsonTree::parse(frame, nullptr, false);  // the general parser's tree
+            benchmark::DoNotOptimize(tree);
+        }
+        const auto parsed_general = Clock::now();
+        {
+            auto text = game::wire::parse_frame_text(frame);  // the codec's tree, from simdjson's parse
             benchmark::DoNotOptimize(text.tree);
         }
         const auto parsed = Clock::now();
@@ -143,16 +149,18 @@ void BM_WireJsonSideBySide(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(out);
         }
-        on_demand += Clock::now() - parsed;
-        parse_only += parsed - decoded;
-        client += decoded - start;
+        walk += Clock::now() - parsed;
+        by_simdjson += parsed - parsed_general;
+        by_nlohmann += parsed_general - decoded;
+        decode += decoded - start;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["nlohmann_us"] = std::chrono::duration<double, std::micro>(client).count() / n;
-    state.counters["nlohmann_parse_us"] = std::chrono::duration<double, std::micro>(parse_only).count() / n;
-    state.counters["simdjson_us"] = std::chrono::duration<double, std::micro>(on_demand).count() / n;
-    state.counters["simdjson_speedup"] =
-        on_demand.count() > 0 ? std::chrono::duration<double>(client) / std::chrono::duration<double>(on_demand) : 0.0;
+    const auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
+    state.counters["decode_us"] = us(decode);
+    state.counters["nlohmann_us"] = us(by_nlohmann);
+    state.counters["simdjson_us"] = us(by_simdjson);
+    state.counters["simdjson_speedup"] = by_simdjson.count() > 0 ? us(by_nlohmann) / us(by_simdjson) : 0.0;
+    state.counters["on_demand_walk_us"] = us(walk);
     state.counters["frame_bytes"] = static_cast<double>(frame.size());
 }
 BENCHMARK(BM_WireJsonSideBySide)->Unit(benchmark::kMicrosecond);
