@@ -252,14 +252,17 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     }
     const engine::Vector2i SQUARE[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     std::vector<int> leg(walkers.size(), 0);
+    // Each walker's step queue, found once: the stand-in server below is not the frame's work.
+    std::vector<const game::RemoteStepQueue*> queues;
+    for (game::Entity* e : walkers) {
+        const auto* p = dynamic_cast<game::RemotePlayer*>(e);
+        queues.push_back(p ? &p->steps() : &static_cast<game::Monster*>(e)->steps());
+    }
     auto feed = [&] {
         // The server's next step as soon as a character's queue runs low.
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             game::Entity* e = walkers[i];
-            const auto* p = dynamic_cast<game::RemotePlayer*>(e);
-            const auto* m = dynamic_cast<game::Monster*>(e);
-            const bool empty = p ? p->steps().pending_remote_moves().empty() : m->steps().pending_remote_moves().empty();
-            if (!empty) continue;
+            if (!queues[i]->pending_remote_moves().empty()) continue;
             const engine::Vector2i next = e->latest_server_grid + SQUARE[leg[i]++ % 4];
             e->move_remote(game::Entity::cell_centre(next), 400);
         }
