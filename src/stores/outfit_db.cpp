@@ -185,7 +185,10 @@ void OutfitDB::load_outfit(const std::string& id, const std::string& file, const
     const std::string path = std::string(SHEET_DIR) + "/" + file;
     const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
     const bool requested = _waiting.contains(path);
-    if (!real || (!requested && !loader().load_threaded_request(path))) {
+    // A few sheets decode at a time: each is a large picture until its frames are on the pages.
+    const bool queued = !requested && real && _waiting.size() - _queued.size() >= SHEETS_DECODING;
+    if (queued) _queued.push_back(path);
+    if (!real || (!requested && !queued && !loader().load_threaded_request(path))) {
         const std::string shown = path.substr(0, 160);
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
         return;
@@ -250,12 +253,18 @@ bool OutfitDB::poll_sheets(std::int64_t budget_us) {
     if (!_loader) return _waiting.empty();
     const std::uint64_t start = engine::Clock::ticks_usec();
     std::vector<std::string> paths;
-    for (const auto& [path, waiting] : _waiting) paths.push_back(path);
+    for (const auto& [path, waiting] : _waiting)
+        if (std::find(_queued.begin(), _queued.end(), path) == _queued.end()) paths.push_back(path);
     for (const std::string& path : paths) {
         if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
         const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
         sheet_arrived(path, resource ? resource->texture : nullptr, resource ? resource->bytes : nullptr);
         if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+    }
+    while (!_queued.empty() && _waiting.size() - _queued.size() < SHEETS_DECODING) {
+        const std::string path = _queued.front();
+        _queued.erase(_queued.begin());
+        if (!_loader->load_threaded_request(path)) sheet_arrived(path, nullptr, nullptr);
     }
     return _waiting.empty();
 }

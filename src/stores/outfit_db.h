@@ -66,6 +66,8 @@ public:
     static constexpr std::size_t MAX_DENIED = 4096;
     // Main-thread time per frame for taking decoded sheets in (the warm-up's idle budget).
     static constexpr std::int64_t SHEET_BUDGET_US = 3000;
+    // Sheets decoding at once; the others wait their turn.
+    static constexpr std::size_t SHEETS_DECODING = 2;
     // `ANIMATION_KINDS` with the rows and speeds of `DEFAULT_ANIMATIONS`.
     static constexpr std::array<AnimationKind, 12> ANIMATION_KINDS = {{
         {"idle", {0, 1}, 2, 3, true, false},
@@ -161,6 +163,7 @@ private:
     // Sheet path -> the outfits of the current catalog waiting for it; a path stays
     // requested until it arrives, also when a newer catalog no longer names it.
     std::map<std::string, std::vector<Waiting>> _waiting;
+    std::vector<std::string> _queued;  // paths of `_waiting` not yet given to the loader, in order
     // Frames of every sheet cut from shared pages, so outfits of different sheets batch.
     std::shared_ptr<SheetPages> _pages;
 };
