@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/allocator_setup.h"
+#include "app/heap_trim.h"
 #include "app/client_options.h"
 #include "app/client_scenes.h"
 #include "app/client_services.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     // A demo run without a window still waits for the servers at the pace of a window.
     const bool paced = options.play_demo && !real_time;
     std::uint64_t last_usec = engine::Clock::ticks_usec();
+    client::HeapTrim heap_trim;
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         display->poll_events(tree);
         services.update();
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
         }
         if (!tree.step(delta)) break;
         display->end_frame(services.frame_cap());
+        heap_trim.tick(engine::Clock::ticks_usec());
         if (paced) {
             const std::uint64_t due = last_usec + static_cast<std::uint64_t>(1e6 / 60.0);
             const std::uint64_t now = engine::Clock::ticks_usec();
