@@ -5,8 +5,9 @@
 // second and the record reads run on the map's worker pool as in the client: nothing
 // waits for them, a read is collected by the first frame after it finished.
 //
-//   BM_StreamWalk: 400 tiles on foot at 450 ms a tile, from the market west along the
-//                  road over the river bridge, north through the forest, then east.
+//   BM_StreamWalk: 400 tiles on foot at the world's walking pace (400 ms a tile), from the
+//                  market west along the road over the river bridge, north through the
+//                  forest, then east; standing in each chunk reads its named places.
 //   BM_StreamFly:  the same 400 tiles at one jump every 50 ms.
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include "src/core/log.h"
 #include "src/map/tile_stack.h"
 #include "src/world/sprite_object_db.h"
+#include "server/world/world_sim.h"
 
 namespace {
 
@@ -163,10 +165,10 @@ void report(benchmark::State& state, double ms_per_tile) {
     state.SetLabel(label);
 }
 
-void BM_StreamWalk(benchmark::State& state) { report(state, 450.0); }
+void BM_StreamWalk(benchmark::State& state) { report(state, static_cast<double>(lw::WorldSim::MOVE_DURATION_MS)); }
 void BM_StreamFly(benchmark::State& state) { report(state, 50.0); }
 
-// Real time: the walk lasts three minutes, the flight twenty seconds.
+// Real time: the walk lasts close to three minutes, the flight twenty seconds.
 BENCHMARK(BM_StreamWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamFly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
