@@ -64,6 +64,7 @@ struct Run {
     std::string worst_frame;  // the slowest frame's costs by kind, as the map books them
     double longest_unbuilt_ms = 0.0;
     std::string longest_unbuilt_key;
+    std::uint64_t zone_texts_read_here = 0;  // zones texts the main thread had to read itself
     void unbuilt(const std::string& key, double ms) {
         if (ms <= longest_unbuilt_ms) return;
         longest_unbuilt_ms = ms;
@@ -133,6 +134,7 @@ Run stream_along(double ms_per_tile) {
         frame_end_ms += FRAME_MS;
     }
     game::GameMap::frame_cost_observer = nullptr;
+    run.zone_texts_read_here = map->location_zones.texts_read();
     const double end_ms = elapsed_ms();
     for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, end_ms - since);
     return run;
@@ -158,6 +160,7 @@ void report(benchmark::State& state, double ms_per_tile) {
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > BUDGET_MS; }));
     state.counters["longest_unbuilt_ms"] = last.longest_unbuilt_ms;
     state.counters["frames"] = static_cast<double>(last.frame_ms.size());
+    state.counters["zone_texts_read_here"] = static_cast<double>(last.zone_texts_read_here);
     state.counters["frames_over_24ms"] =
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > 24.0; }));
     std::string label = last.worst_frame;
