@@ -11,6 +11,7 @@
 // events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together;
 // `programs_built`: programs the renderer built from Select on (its warm-up starts with the
 // client, and what is left of it when Select is pressed is done in the entry's first frames).
+// `warmed:0` presses Select as soon as the card is shown; `warmed:1` once the warm-up is done.
 // Each iteration is a fresh client and a fresh account, so nothing is warm that a new player
 // would not have warm. Run a Release build.
 #include <benchmark/benchmark.h>
@@ -94,7 +95,16 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             state.SkipWithError(client.error.c_str());
             return;
         }
-        // The player clicks the card and Select at once.
+        // With `state.range(0)` the player first stays on character select until the renderer's
+        // warm-up is done (as one reading the card list for a moment); else Select comes at once.
+        if (state.range(0) != 0) {
+            const engine::Renderer* warming = client.display->renderer();
+            if (!warming || !client.frames_until([warming] { return warming->warm_up_left() == 0; }, ENTRY_LIMIT_S)) {
+                state.SkipWithError("the warm-up did not finish within a minute");
+                return;
+            }
+        }
+        // The player clicks the card and Select.
         screen->_on_card_chosen(screen->cards().front()->get_player_data());
         if (screen->select_button()->is_disabled()) {
             state.SkipWithError("Select is disabled with a card chosen");
@@ -148,6 +158,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["frames_over_33ms"] =
         static_cast<double>(std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 30.0; }));
 }
-BENCHMARK(BM_StagedEntryFrames)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StagedEntryFrames)
+    ->ArgName("warmed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

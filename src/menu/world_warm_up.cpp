@@ -49,6 +49,25 @@ std::vector<ShaderLooks> world_shaders() {
 
 std::vector<WarmUpLook> world_warm_up_looks() {
     std::vector<WarmUpLook> looks;
+    // The world's own programs first: the costliest to build, and no menu draws with them.
+    for (const ShaderLooks& entry : world_shaders()) {
+        const auto path = engine::Paths::data_path(entry.file);
+        std::shared_ptr<const engine::Shader> shader = path ? engine::Shader::load(path->string()) : nullptr;
+        if (!shader) continue;
+        const std::vector<engine::Vector2i> sides = entry.textured ? entry.sides : std::vector<engine::Vector2i>{{1, 1}};
+        for (const bool lit : entry.lit)
+            for (const engine::Vector2i side : sides) {
+                WarmUpLook look;
+                look.shader = shader;
+                look.textured = entry.textured;
+                look.texture = {Image::Format::RGBA8, side};
+                look.filter = entry.filter;
+                look.blend = shader->get_default_blend();
+                look.lit = lit;
+                look.samplers = entry.samplers;
+                looks.push_back(look);
+            }
+    }
     // The default program: pictures of every kind of side, both filters, lit and not; the
     // glyph pages in their one-channel formats.
     for (const bool lit : {false, true})
@@ -72,24 +91,6 @@ std::vector<WarmUpLook> world_warm_up_looks() {
             look.filter = filter;
             looks.push_back(look);
         }
-    for (const ShaderLooks& entry : world_shaders()) {
-        const auto path = engine::Paths::data_path(entry.file);
-        std::shared_ptr<const engine::Shader> shader = path ? engine::Shader::load(path->string()) : nullptr;
-        if (!shader) continue;
-        const std::vector<engine::Vector2i> sides = entry.textured ? entry.sides : std::vector<engine::Vector2i>{{1, 1}};
-        for (const bool lit : entry.lit)
-            for (const engine::Vector2i side : sides) {
-                WarmUpLook look;
-                look.shader = shader;
-                look.textured = entry.textured;
-                look.texture = {Image::Format::RGBA8, side};
-                look.filter = entry.filter;
-                look.blend = shader->get_default_blend();
-                look.lit = lit;
-                look.samplers = entry.samplers;
-                looks.push_back(look);
-            }
-    }
     return looks;
 }
 
