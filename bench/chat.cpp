@@ -2,7 +2,8 @@
 // and in bursts of 50) with the frame drawn, a hidden tab of 100 lines opened and
 // backfilled under the frame budget, and one line of ten styled runs with two links
 // written into its label. Counters: frame times, the lines a tab keeps built, the
-// draw calls, lines per frame and the longest backfill frame, entries per second.
+// draw calls, lines per frame and the longest backfill frame, entries per second; the
+// frame benchmarks also give the frame floor (`floor_ms`, `over_floor`).
 // Run a Release build.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
@@ -27,6 +29,7 @@
 #include "src/stores/items_db.h"
 #include "src/core/log.h"
 #include "src/stores/quest_state.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_chat.h"
@@ -96,16 +99,25 @@ void BM_ChatAppendScroll(benchmark::State& state) {
     state.counters["built_lines"] =
         static_cast<double>(scene.chat().buffer().built_lines(scene.chat().tabs()._log_box()));
     state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    if (auto* log = dynamic_cast<game::ChatLogBox*>(scene.chat().tabs()._log_box()))
+        state.counters["laid_out_lines"] = static_cast<double>(log->laid_out_lines());
     state.SetLabel(renderer.get_info().renderer_name);
+    benchkit::report_floor(state, renderer, renderer.get_stats().primitives / 2, {1280, 720},
+                           frame_us[frame_us.size() * 95 / 100] / 1000.0);
 }
 BENCHMARK(BM_ChatAppendScroll)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatAppendScroll)->Arg(50)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // 100 lines waiting in the hidden trade tab; the tab is opened: 20 built at once, the
-// other 80 backfilled under the budget, from the same frame on.
+// other 80 backfilled under the budget, from the same frame on; each frame drawn. Frames
+// run until no job is left and every line of the tab has its height at the tab's width.
+// `max_frame_us` is the longest step (the logic), `max_drawn_frame_us` the longest step
+// and drawing together; the floor is that of the drawn frames' quads.
 void BM_ChatBackfill(benchmark::State& state) {
+    Renderer& renderer = benchkit::headless_renderer();
     ChatScene scene;
-    double frames = 0, backfilled = 0, max_frame_us = 0;
+    double frames = 0, exact_frames = 0, backfilled = 0, max_frame_us = 0, max_drawn_us = 0;
+    std::size_t quads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.chat().chat_panel()->hide();
@@ -116,21 +128,33 @@ void BM_ChatBackfill(benchmark::State& state) {
             scene.chat().buffer()._add_chat_message(box, "Selling " + ITEM + " for " + std::to_string(i) + " gold",
                                                     "#FFFFFF", "Brann", "10:00", "#FFD84A");
         const std::size_t built_before = scene.chat().buffer().lines_built_total();
+        const auto* log = dynamic_cast<const game::ChatLogBox*>(box);
+        renderer.draw_frame(scene.tree);
         state.ResumeTiming();
         scene.show("trade");
+        bool jobs_left = true, jobs_done = false;
         do {
             const auto start = Clock::now();
             scene.tree.step(1.0 / 60.0);
             max_frame_us = std::max(max_frame_us, usec_since(start));
-            ++frames;
-        } while (scene.chat().buffer().job_count() > 0);
+            renderer.draw_frame(scene.tree);
+            max_drawn_us = std::max(max_drawn_us, usec_since(start));
+            quads = std::max<std::size_t>(quads, renderer.get_stats().primitives / 2);
+            jobs_left = scene.chat().buffer().job_count() > 0;
+            if (!jobs_done) ++frames;
+            jobs_done = !jobs_left;
+            ++exact_frames;
+        } while (jobs_left || (log && log->unmeasured_lines() > 0));
         backfilled += static_cast<double>(scene.chat().buffer().lines_built_total() - built_before) -
                       static_cast<double>(game::HudChatBuffer::CHAT_SHOW_AT_ONCE);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["lines_per_frame"] = backfilled / frames;
+    state.counters["lines_per_frame"] = backfilled / std::max(frames, 1.0);
     state.counters["max_frame_us"] = max_frame_us;
+    state.counters["max_drawn_frame_us"] = max_drawn_us;
     state.counters["frames"] = frames / n;
+    state.counters["frames_to_exact_range"] = exact_frames / n;
+    benchkit::report_floor(state, renderer, quads, {1280, 720}, max_drawn_us / 1000.0);
 }
 BENCHMARK(BM_ChatBackfill)->Unit(benchmark::kMillisecond);
 
