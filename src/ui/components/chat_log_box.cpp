@@ -108,7 +108,12 @@ void ChatLogBox::_sort_children() {
     }
     for (std::size_t i = 0; i < kids.size(); ++i) fit_child_in_rect(kids[i], {0.0f, tops[i], width, heights[i]});
     update_minimum_size();
-    if (scroll && !scrolled) _keep_anchor(scroll, view_top, tops, kids);
+    const float total = kids.empty() ? 0.0f : y - sep;
+    if (scroll && !scrolled) {
+        // A view at the end stays there (the newest line in sight); another keeps its first line.
+        if (_at_end) _keep_view(scroll, view_top, std::max(0.0f, total - page));
+        else if (const std::optional<float> wanted = _anchor_top(tops, kids)) _keep_view(scroll, view_top, *wanted);
+    }
 
     const float top_now = scroll ? scroll->get_scroll_vertical() : 0.0f;
     _anchor = nullptr;
@@ -119,18 +124,21 @@ void ChatLogBox::_sort_children() {
             break;
         }
     _last_view_top = top_now;
+    _at_end = top_now + page >= total - 2.0f;
     set_process(unmeasured);
 }
 
-void ChatLogBox::_keep_anchor(engine::ScrollContainer* scroll, float view_top, const std::vector<float>& tops,
-                              const std::vector<engine::Control*>& kids) {
+std::optional<float> ChatLogBox::_anchor_top(const std::vector<float>& tops,
+                                             const std::vector<engine::Control*>& kids) const {
     engine::Control* anchor = _anchor.get();
-    if (!anchor) return;
-    const auto at = std::find(kids.begin(), kids.end(), anchor);
-    if (at == kids.end()) return;
-    const float wanted = tops[static_cast<std::size_t>(at - kids.begin())] - _anchor_offset;
+    const auto at = anchor ? std::find(kids.begin(), kids.end(), anchor) : kids.end();
+    if (at == kids.end()) return std::nullopt;
+    return tops[static_cast<std::size_t>(at - kids.begin())] - _anchor_offset;
+}
+
+void ChatLogBox::_keep_view(engine::ScrollContainer* scroll, float view_top, float wanted) {
     if (std::abs(wanted - view_top) < 0.5f) return;
-    // The range first, from the heights just found; then the view back onto its line.
+    // The range first, from the heights just found; then the view where it belongs.
     scroll->sort_now();
     scroll->set_scroll_vertical(std::max(0.0f, wanted));
 }

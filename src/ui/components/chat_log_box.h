@@ -3,10 +3,11 @@
 // and a margin around it are laid out (and drawn); the others keep the height they
 // were last measured at, and a few of them are measured at the log's width each frame,
 // so the scroll range is exact soon after a backfill or a change of width. While the
-// content changes under a view that was not scrolled, the first line in the view stays
-// where it was on screen.
+// content changes under a view that was not scrolled, a view at the end stays at the end
+// and any other keeps its first line where it was on screen.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,15 @@ private:
     [[nodiscard]] engine::ScrollContainer* _scroll() const;
     [[nodiscard]] float _guess() const { return _line_guess; }
     float _measure(ChatMessage* line, float width, bool show);
-    void _keep_anchor(engine::ScrollContainer* scroll, float view_top, const std::vector<float>& tops,
-                      const std::vector<engine::Control*>& kids);
+    // Where the view's top goes for the first line in view to stay put (none: that line is gone).
+    [[nodiscard]] std::optional<float> _anchor_top(const std::vector<float>& tops,
+                                                   const std::vector<engine::Control*>& kids) const;
+    void _keep_view(engine::ScrollContainer* scroll, float view_top, float wanted);
 
     engine::ObjectRef<engine::Control> _anchor;  // the first line in the view at the last sort
     float _anchor_offset = 0;                    // its top less the view's top then
     float _last_view_top = -1;
+    bool _at_end = false;  // the view showed the log's end at the last sort
     float _line_guess = 20;  // the height a line not yet measured is taken to have
     bool _measure_now = false;
     bool _watching = false;
