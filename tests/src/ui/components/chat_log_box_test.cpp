@@ -129,6 +129,22 @@ TEST_F(ChatLogTest, ABackfillIsShownWholeAfterItsFramesAndNoFrameLaysOutMoreThan
     EXPECT_TRUE(game::HudChatBuffer::_chat_scrolled_to_bottom(scroll_of("trade"))) << "pinned to the newest line";
 }
 
+TEST_F(ChatLogTest, AFastClockStillSpreadsTheBackfillOverFrames) {
+    buffer().usec_clock = [] { return std::uint64_t{0}; };  // building costs nothing by the clock
+    add_lines("trade", 100);
+    show_panel_on("Trade");
+    const std::size_t per_frame = game::HudChatBuffer::CHAT_BACKFILL_LINES_PER_FRAME;
+    std::vector<std::size_t> built;
+    for (int i = 0; i < 10 && (built.empty() || built.back() < 100); ++i) {
+        frame();
+        built.push_back(buffer().built_lines(box_of("trade")));
+    }
+    const std::vector<std::size_t> expected{20 + per_frame, 20 + 2 * per_frame, 20 + 3 * per_frame, 100};
+    EXPECT_EQ(built, expected) << "20 at once, then the 80 older ones 20 a frame";
+    frame();
+    EXPECT_EQ(buffer().job_count(), 0u);
+}
+
 TEST_F(ChatLogTest, LinesChangingWhileScrolledUpKeepTheViewOnItsLines) {
     show_panel_on("Trade");
     frame();
