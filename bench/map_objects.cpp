@@ -11,9 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/RenderContext.h"
@@ -39,12 +41,7 @@ const engine::Vector2i CENTRE{24, 36};
 // Sample objects the filler plants: oak, pine, bush, crate, stone wall.
 constexpr std::int32_t FILLER[] = {1, 2, 256, 23, 10};
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
+using benchkit::percentile;
 
 void run_view(benchmark::State& state, int objects) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -55,7 +52,8 @@ void run_view(benchmark::State& state, int objects) {
         state.SkipWithError(("no off-screen renderer: " + error).c_str());
         return;
     }
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms;  // the layer's own share of each frame
+    std::vector<double> whole_ms;  // the step and the renderer's CPU
     double draw_calls = 0;
     double pages = 0;
     double objects_in_layer = 0;
@@ -111,8 +109,12 @@ void run_view(benchmark::State& state, int objects) {
         std::uint64_t calls = 0;
         for (int frame = 0; frame < FRAMES; ++frame) {
             layer_us = 0;
+            const auto started = std::chrono::steady_clock::now();
             tree.step(1.0 / 60.0);
+            const double step_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             renderer->draw_frame(tree);
+            whole_ms.push_back(step_ms + renderer->get_stats().cpu_usec / 1000.0);
             calls += renderer->get_stats().draw_calls;
             frame_ms.push_back(layer_us / 1000.0);
         }
@@ -128,6 +130,7 @@ void run_view(benchmark::State& state, int objects) {
     state.counters["draw_calls"] = draw_calls;
     state.counters["atlas_pages"] = pages;
     state.counters["objects"] = objects_in_layer;
+    benchkit::report_frames(state, *renderer, whole_ms, {1152, 648});
 }
 void BM_MapObjectsView(benchmark::State& state) { run_view(state, OBJECTS); }
 BENCHMARK(BM_MapObjectsView)->Unit(benchmark::kMillisecond)->Iterations(1);
