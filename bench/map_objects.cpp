@@ -7,6 +7,8 @@
 //   BM_MapObjectsView: 240 frames at 60 frames a second; counters p50_ms, p95_ms
 //   (the layer's work per frame), draw_calls (per frame) and atlas_pages.
 //   BM_MapObjectsViewQuarter: the same with 500 objects, for comparison.
+//   BM_MapObjectsCrowd: 2,000 objects and 200 characters gathered in a quarter of the view,
+//   as a crowd stands in the market (every character placed among the others too).
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +45,7 @@ constexpr std::int32_t FILLER[] = {1, 2, 256, 23, 10};
 
 using benchkit::percentile;
 
-void run_view(benchmark::State& state, int objects) {
+void run_view(benchmark::State& state, int objects, int characters = CHARACTERS, engine::Vector2i spread = {60, 32}) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     std::string error;
     std::unique_ptr<engine::RenderContext> context = engine::create_headless_context(&error);
@@ -92,8 +94,9 @@ void run_view(benchmark::State& state, int objects) {
         for (int next = 0; next < static_cast<int>(filler.size());)
             next = layer->add_objects("filler", nullptr, 0, 0, 0, filler, next, UINT64_MAX);
 
-        for (int i = 0; i < CHARACTERS; ++i) {
-            const engine::Vector2i from = CENTRE + engine::Vector2i{-30 + (i * 11) % 60, -16 + (i * 5) % 32};
+        for (int i = 0; i < characters; ++i) {
+            const engine::Vector2i from =
+                CENTRE + engine::Vector2i{-spread.x / 2 + (i * 11) % spread.x, -spread.y / 2 + (i * 5) % spread.y};
             const engine::Vector2i to = from + (i % 2 ? engine::Vector2i{6, 0} : engine::Vector2i{0, 6});
             auto player = game::EntityScenes::stand_in_player("Walker" + std::to_string(i), {0.8f, 0.3f, 0.3f});
             player->add_new<game::RouteWalker>(from, to);
@@ -122,7 +125,7 @@ void run_view(benchmark::State& state, int objects) {
         draw_calls = static_cast<double>(calls) / FRAMES;
         pages = static_cast<double>(game::SpriteObjectPictures::of(*db).pages().size());
         objects_in_layer = static_cast<double>(layer->object_count());
-        if (static_cast<int>(layer->object_count()) < objects || layer->actor_count() < CHARACTERS)
+        if (static_cast<int>(layer->object_count()) < objects || static_cast<int>(layer->actor_count()) < characters)
             state.SkipWithError("the view holds fewer objects or characters than asked");
     }
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
@@ -134,6 +137,8 @@ void run_view(benchmark::State& state, int objects) {
 }
 void BM_MapObjectsView(benchmark::State& state) { run_view(state, OBJECTS); }
 BENCHMARK(BM_MapObjectsView)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_MapObjectsCrowd(benchmark::State& state) { run_view(state, OBJECTS, 200, {30, 16}); }
+BENCHMARK(BM_MapObjectsCrowd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same view with a quarter of the objects: its draw calls against the full view's show
 // whether they follow the objects or the pages (and the characters that cut batches).
