@@ -3,6 +3,7 @@
 // the count), and which renderer did it.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -32,6 +33,8 @@ struct RenderInfo {
     std::string adapter_name;                 // GL_VENDOR
     std::string api_version;                  // GL_VERSION
     bool gpu = false;
+    // Looks still to warm up before the scenes that need them (Renderer::warm_up).
+    std::size_t warm_up_left = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/ShaderMaterial.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
@@ -41,6 +42,7 @@ std::string gl_string(GLenum name) {
 struct Renderer::Impl {
     RenderContext* context = nullptr;
     std::shared_ptr<GLBackend> gl;
+    std::unique_ptr<ShaderWarmUp> warm;  // goes before the backend it draws in
     Batcher batcher;
     CanvasGeometry geometry{batcher};
     CanvasDrawList list;
@@ -229,6 +231,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     _impl->last_root = root;
     root->frame_pre_draw.emit();
     const double start = now_usec();
+    if (_impl->warm && _impl->gl) {
+        _impl->warm->step(*_impl->gl);
+        _impl->info.warm_up_left = _impl->warm->left();
+        if (_impl->info.warm_up_left == 0) _impl->warm.reset();
+    }
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     if (_impl->gl) _impl->gl->begin_gpu_timer();
@@ -294,6 +301,13 @@ void Renderer::set_skip_repeated_frames(bool skip) {
     _impl->shown_signature = 0;
     _impl->repeated_in_a_row = 0;
 }
+void Renderer::warm_up(std::vector<WarmUpLook> looks) {
+    if (!_impl->gl || looks.empty()) return;
+    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks));
+    _impl->info.warm_up_left = _impl->warm->left();
+}
+std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
+std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine
