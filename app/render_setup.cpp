@@ -6,13 +6,16 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
+#include "engine/platform/WindowControl.h"
 #include "engine/render/ReferenceScene.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Window.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/TextFont.h"
+#include "src/menu/world_warm_up.h"
 
 namespace client {
 namespace {
@@ -47,7 +50,7 @@ public:
     }
     [[nodiscard]] bool draws_pixels() const override { return _renderer && _renderer->is_gpu(); }
     [[nodiscard]] engine::Window* window() const override { return _window; }
-    engine::Renderer& renderer() { return *_renderer; }
+    [[nodiscard]] const engine::Renderer* renderer() const override { return _renderer.get(); }
 
 private:
     std::unique_ptr<engine::RenderContext> _context;
@@ -83,7 +86,7 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
     } else {
         if (mode == DisplayMode::WINDOW) {
             engine::WindowSettings settings;
-            settings.max_fps = DEFAULT_FPS_LIMIT;
+            settings.max_fps = engine::WindowControl::FALLBACK_MAX_FPS;
             auto opened = engine::Window::create(settings, error);
             window = opened.get();
             context = std::move(opened);
@@ -93,6 +96,8 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
         if (!context) return nullptr;
         renderer = engine::Renderer::create_gl(*context, error);
         if (!renderer) return nullptr;
+        // The world's programs are made while the menus show, not in the first world frame.
+        renderer->warm_up(game::world_warm_up_looks());
         if (window) {
             engine::Viewport* view = engine::Viewport::of_tree(&tree);
             view->set_size(window->get_drawable_size());

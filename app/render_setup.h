@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class Renderer;
 class SceneTree;
 class Window;
 }
@@ -28,10 +29,9 @@ public:
     [[nodiscard]] virtual bool draws_pixels() const = 0;
     // The desktop window, or null when headless.
     [[nodiscard]] virtual engine::Window* window() const = 0;
+    // The renderer drawing the tree (null when none).
+    [[nodiscard]] virtual const engine::Renderer* renderer() const { return nullptr; }
 };
-
-// The settings' frame-rate cap until they are read.
-inline constexpr int DEFAULT_FPS_LIMIT = 60;
 
 // True when a window can be opened: a display or Wayland socket is set (or SDL's video driver is
 // chosen by hand); otherwise *why says so and what to run instead.

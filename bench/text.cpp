@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -52,7 +54,18 @@ std::string plate_name(int i) {
     return std::string(first[i % 16]) + " " + title[(i / 16) % 5] + " [" + std::to_string(1 + i % 99) + "]";
 }
 
-void report(benchmark::State& state, const Renderer& renderer, const FontLibrary& fonts, std::uint64_t warm, int count) {
+// The renderer CPU of every frame the benchmark draws.
+std::vector<double> draw_frames(benchmark::State& state, Renderer& renderer, SceneTree& tree) {
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        renderer.draw_frame(tree);
+        frame_ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
+    }
+    return frame_ms;
+}
+
+void report(benchmark::State& state, Renderer& renderer, const FontLibrary& fonts, std::uint64_t warm, int count,
+            const std::vector<double>& frame_ms, SceneTree& tree) {
     const std::uint64_t total = fonts.cache()->glyphs.rasterisations();
     const RenderStats& stats = renderer.get_stats();
     state.counters["draw_calls"] = static_cast<double>(stats.draw_calls);
@@ -62,6 +75,8 @@ void report(benchmark::State& state, const Renderer& renderer, const FontLibrary
     state.counters["glyph_pages"] = static_cast<double>(fonts.cache()->glyphs.page_count());
     state.counters["plates_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    // Last: the floor draws with the same renderer.
+    benchkit::report_frames(state, renderer, frame_ms, Viewport::of_tree(&tree)->get_size());
 }
 
 void BM_RenderNamePlates(benchmark::State& state) {
@@ -81,8 +96,8 @@ void BM_RenderNamePlates(benchmark::State& state) {
     Renderer* renderer = &benchkit::headless_renderer();
     renderer->draw_frame(tree);  // first frame: every glyph of every layer is rasterised here
     const std::uint64_t warm = fonts.cache()->glyphs.rasterisations();
-    for (auto _ : state) renderer->draw_frame(tree);
-    report(state, *renderer, fonts, warm, count);
+    const std::vector<double> frame_ms = draw_frames(state, *renderer, tree);
+    report(state, *renderer, fonts, warm, count, frame_ms, tree);
 }
 
 // The overlay's mix: names, guild tags, titles and floating numbers in four sizes and two
@@ -113,8 +128,8 @@ void BM_RenderMixedSizePlates(benchmark::State& state) {
     Renderer* renderer = &benchkit::headless_renderer();
     renderer->draw_frame(tree);
     const std::uint64_t warm = fonts.cache()->glyphs.rasterisations();
-    for (auto _ : state) renderer->draw_frame(tree);
-    report(state, *renderer, fonts, warm, count);
+    const std::vector<double> frame_ms = draw_frames(state, *renderer, tree);
+    report(state, *renderer, fonts, warm, count, frame_ms, tree);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
 
 GLBackend::~GLBackend() {
     release_light_maps();
+    release_warm_up();
     for (auto& [id, target] : _targets) {
         glDeleteFramebuffers(1, &target.fbo);
         glDeleteTextures(1, &target.color);
@@ -80,6 +81,7 @@ bool GLBackend::init(std::string* error) {
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glGenQueries(3, _queries);
+    ++_programs_built;
     if (!build_program(_default, "default", "void fragment() {}\n")) {
         if (error) *error = "default program failed: " + _shader_errors;
         return false;

@@ -58,6 +58,12 @@ public:
     [[nodiscard]] std::uint64_t texture_bytes() const { return _texture_bytes; }
     [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes; }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
+    // Draws one pixel in `look` into a private target, so that a driver which finishes a
+    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h).
+    void warm_up(const BatchState& look);
+    void release_warm_up();
+    // Programs compiled so far, the default one included.
+    [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
 
 private:
     struct Program {
@@ -116,6 +122,7 @@ private:
         int width = 0, height = 0;
     };
     std::vector<LightMap> _light_maps;
+    GLuint _light_unit = 0;  // the texture on the light map unit
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
@@ -123,6 +130,12 @@ private:
     int _screen_w = 0, _screen_h = 0;
     Program _default;
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
+    // A shader loaded again (another object, the same text) shares the first one's program.
+    std::unordered_map<std::string, Program*> _programs_by_source;
+    std::unordered_map<std::uint64_t, Program*> _shared_programs;  // by shader id
+    std::uint64_t _programs_built = 0;
+    Target _warm;
+    LightMap _warm_light;
     std::unordered_map<InstanceId, Target> _targets;
     Target* _current = nullptr;
     float _projection[9] = {};

@@ -142,12 +142,20 @@ GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
     if (!shader) return &_default;
     auto it = _programs.find(shader->get_id());
     if (it != _programs.end()) return it->second->id ? it->second.get() : &_default;
+    if (auto shared = _shared_programs.find(shader->get_id()); shared != _shared_programs.end())
+        return shared->second->id ? shared->second : &_default;
+    if (auto same = _programs_by_source.find(shader->get_compiled_source()); same != _programs_by_source.end()) {
+        _shared_programs.emplace(shader->get_id(), same->second);
+        return same->second->id ? same->second : &_default;
+    }
     auto program = std::make_unique<Program>();
+    ++_programs_built;
     if (build_program(*program, shader->get_name(), shader->get_compiled_source()))
         for (const ShaderUniform& u : shader->get_uniforms())
             program->uniforms[u.name] = glGetUniformLocation(program->id, u.name.c_str());
     Program* raw = program.get();
     _programs.emplace(shader->get_id(), std::move(program));
+    _programs_by_source.emplace(shader->get_compiled_source(), raw);
     return raw->id ? raw : &_default;
 }
 

@@ -3,6 +3,7 @@
 // the count), and which renderer did it.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,7 @@ struct RenderStats {
     std::uint64_t nodes = 0;            // nodes in the tree
     double cpu_usec = 0.0;              // building and submitting the frame
     double gpu_usec = -1.0;             // from timer queries; -1 when not measured
+    double present_usec = 0.0;          // handing the picture to the window (part of cpu_usec; waits for the rasteriser)
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again
@@ -31,6 +33,8 @@ struct RenderInfo {
     std::string adapter_name;                 // GL_VENDOR
     std::string api_version;                  // GL_VERSION
     bool gpu = false;
+    // Looks still to warm up before the scenes that need them (Renderer::warm_up).
+    std::size_t warm_up_left = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/ShaderMaterial.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
@@ -41,6 +42,7 @@ std::string gl_string(GLenum name) {
 struct Renderer::Impl {
     RenderContext* context = nullptr;
     std::shared_ptr<GLBackend> gl;
+    std::unique_ptr<ShaderWarmUp> warm;  // goes before the backend it draws in
     Batcher batcher;
     CanvasGeometry geometry{batcher};
     CanvasDrawList list;
@@ -229,6 +231,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     _impl->last_root = root;
     root->frame_pre_draw.emit();
     const double start = now_usec();
+    if (_impl->warm && _impl->gl) {
+        _impl->warm->step(*_impl->gl);
+        _impl->info.warm_up_left = _impl->warm->left();
+        if (_impl->info.warm_up_left == 0) _impl->warm.reset();
+    }
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     if (_impl->gl) _impl->gl->begin_gpu_timer();
@@ -249,7 +256,11 @@ void Renderer::draw_frame(SceneTree& tree) {
 
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
-        if (drawn) _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+        if (drawn) {
+            const double presenting = now_usec();
+            _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+            frame.present_usec = now_usec() - presenting;
+        }
         _impl->gl->collect_targets();
         frame.texture_bytes = _impl->gl->texture_bytes();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
@@ -278,6 +289,10 @@ Image Renderer::capture_frame() {
 }
 
 const RenderStats& Renderer::get_stats() const { return _impl->stats; }
+
+void Renderer::finish() {
+    if (_impl->gl) glFinish();
+}
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
 void Renderer::set_time(double seconds) { _impl->time = seconds; }
@@ -286,6 +301,13 @@ void Renderer::set_skip_repeated_frames(bool skip) {
     _impl->shown_signature = 0;
     _impl->repeated_in_a_row = 0;
 }
+void Renderer::warm_up(std::vector<WarmUpLook> looks) {
+    if (!_impl->gl || looks.empty()) return;
+    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks));
+    _impl->info.warm_up_left = _impl->warm->left();
+}
+std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
+std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine

@@ -1,213 +1,43 @@
 #include "src/map/location_zones.h"
 
-#include <array>
-
-#include <nlohmann/json.hpp>
+#include "src/world/chunk_coord.h"
 
 namespace game {
 
 using engine::Value;
 
-namespace {
-
-std::string trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-// A value as text: strings as they are, numbers and flags in their written form.
-std::string as_text(const Value& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return {};
-    return value.dump();
-}
-
-// A whole number that fits an int, or nothing.
-bool as_int(const Value& value, int& out) {
-    if (value.is_number_integer()) {
-        const auto v = value.get<long long>();
-        if (v < -1'000'000 || v > 1'000'000) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (value.is_number_float()) {
-        const double v = value.get<double>();
-        if (v != static_cast<double>(static_cast<long long>(v)) || v < -1e6 || v > 1e6) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    return false;
-}
-
-// One entry's fields as the record gives them (null: the key is absent).
-struct EntryFields {
-    const Value* name = nullptr;
-    const Value* description = nullptr;
-    const Value* x = nullptr;
-    const Value* y = nullptr;
-};
-
-template <typename CellMap>
-void add_entry(CellMap& cells, const EntryFields& f, engine::Vector2i origin, int floor_z) {
-    if (!f.name || !f.x || !f.y) return;
-    std::string name = trimmed(as_text(*f.name));
-    int x = 0;
-    int y = 0;
-    if (name.empty() || !as_int(*f.x, x) || !as_int(*f.y, y)) return;
-    if (x < 0 || x >= LocationZones::CHUNK_SIZE || y < 0 || y >= LocationZones::CHUNK_SIZE) return;
-    std::string description = f.description ? trimmed(as_text(*f.description)) : std::string();
-    cells[{origin.x + x, origin.y + y, floor_z}] =
-        LocationZones::LocationInfo{std::move(name), std::move(description)};
-}
-
-// Reads the list of named cells straight from the text, without building the whole record:
-// the text holds one object per cell. Anything nested deeper than the entries stops the
-// reader, and the caller parses the whole record instead, so both ways agree exactly.
-template <typename CellMap>
-class ZoneTextReader : public nlohmann::json_sax<Value> {
-public:
-    ZoneTextReader(CellMap& cells, engine::Vector2i origin, int floor_z)
-        : _cells(cells), _origin(origin), _floor_z(floor_z) {}
-
-    bool nested = false;
-
-    bool null() override { return scalar(Value()); }
-    bool boolean(bool v) override { return scalar(Value(v)); }
-    bool number_integer(number_integer_t v) override { return scalar(Value(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return scalar(Value(v)); }
-    bool number_float(number_float_t v, const string_t&) override { return scalar(Value(v)); }
-    bool string(string_t& v) override { return scalar(Value(std::move(v))); }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
-        if (!open()) return false;
-        if (_depth == 1) return false;  // not a list: no cells, whatever follows
-        _in_entry = true;
-        _fields = {};
-        return true;
-    }
-    bool key(string_t& k) override {
-        static constexpr std::string_view NAMES[] = {"name", "description", "x", "y"};
-        _slot = -1;
-        for (int i = 0; i < 4; ++i)
-            if (k == NAMES[i]) _slot = i;
-        return true;
-    }
-    bool end_object() override {
-        EntryFields f;
-        Value* const slots[] = {&_fields[0], &_fields[1], &_fields[2], &_fields[3]};
-        const Value** targets[] = {&f.name, &f.description, &f.x, &f.y};
-        for (int i = 0; i < 4; ++i)
-            if (_present[i]) *targets[i] = slots[i];
-        add_entry(_cells, f, _origin, _floor_z);
-        _present = {};
-        _in_entry = false;
-        --_depth;
-        return true;
-    }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_array() override {
-        --_depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    bool open() {
-        ++_depth;
-        if (_depth <= 2) return true;
-        nested = true;
-        return false;
-    }
-    bool scalar(Value v) {
-        if (_in_entry && _slot >= 0) {
-            _fields[static_cast<std::size_t>(_slot)] = std::move(v);
-            _present[static_cast<std::size_t>(_slot)] = true;  // a repeated key: the last one counts
-        }
-        _slot = -1;
-        return true;
-    }
-
-    CellMap& _cells;
-    engine::Vector2i _origin;
-    int _floor_z;
-    int _depth = 0;
-    bool _in_entry = false;
-    int _slot = -1;
-    std::array<Value, 4> _fields;
-    std::array<bool, 4> _present{};
-};
-
-}  // namespace
-
-Value LocationZones::LocationInfo::to_value() const {
-    if (empty()) return Value::object();
-    return Value{{"name", name}, {"description", description}};
-}
-
 void LocationZones::set_chunk(const std::string& key, const Value& entries, engine::Vector2i origin, int floor_z) {
-    CellMap cells;
-    if (entries.is_array()) {
-        for (const Value& entry : entries) {
-            if (!entry.is_object()) continue;
-            EntryFields f;
-            const auto field = [&entry](const char* name) {
-                const auto it = entry.find(name);
-                return it == entry.end() ? nullptr : &*it;
-            };
-            f.name = field("name");
-            f.description = field("description");
-            f.x = field("x");
-            f.y = field("y");
-            add_entry(cells, f, origin, floor_z);
-        }
-    }
-    _unread.erase(key);
-    _chunks[key] = std::move(cells);
+    set_chunk_cells(key, ZoneCells::of_entries(entries), origin, floor_z);
 }
 
-LocationZones::CellMap LocationZones::cells_of_text(std::string_view text, engine::Vector2i origin, int floor_z) {
-    CellMap cells;
-    ZoneTextReader<CellMap> reader(cells, origin, floor_z);
-    if (Value::sax_parse(text.begin(), text.end(), &reader)) return cells;
-    if (!reader.nested) return {};
-    LocationZones general;
-    general.set_chunk("", engine::val::parse(text), origin, floor_z);
-    return std::move(general._chunks[""]);
+void LocationZones::set_chunk_cells(const std::string& key, std::shared_ptr<const ZoneCells> cells,
+                                    engine::Vector2i origin, int floor_z) {
+    _chunks[key] = Chunk{std::move(cells), nullptr, origin, floor_z};
 }
 
 void LocationZones::set_chunk_text(const std::string& key, std::shared_ptr<const std::string> text,
                                    engine::Vector2i origin, int floor_z) {
-    _chunks.erase(key);
-    _unread[key] = UnreadChunk{std::move(text), origin, floor_z};
+    _chunks[key] = Chunk{nullptr, std::move(text), origin, floor_z};
 }
 
-void LocationZones::remove_chunk(const std::string& key) {
-    _chunks.erase(key);
-    _unread.erase(key);
-}
+void LocationZones::remove_chunk(const std::string& key) { _chunks.erase(key); }
 
 void LocationZones::clear() {
     _chunks.clear();
-    _unread.clear();
     set_location({});
 }
 
 const LocationZones::LocationInfo* LocationZones::location_at(engine::Vector2i cell, int floor_z) const {
-    const std::string key = ChunkCoord::of_cell(cell.x, cell.y, floor_z).key();
-    auto chunk = _chunks.find(key);
-    if (chunk == _chunks.end()) {
-        const auto unread = _unread.find(key);
-        if (unread == _unread.end()) return nullptr;
-        const UnreadChunk& u = unread->second;
-        chunk = _chunks.emplace(key, cells_of_text(u.text ? *u.text : std::string(), u.origin, u.floor_z)).first;
-        _unread.erase(unread);
+    const auto found = _chunks.find(ChunkCoord::of_cell(cell.x, cell.y, floor_z).key());
+    if (found == _chunks.end()) return nullptr;
+    Chunk& chunk = found->second;
+    if (chunk.floor_z != floor_z) return nullptr;
+    if (!chunk.cells) {
+        chunk.cells = ZoneCells::read(chunk.text ? std::string_view(*chunk.text) : std::string_view());
+        chunk.text.reset();
+        ++_texts_read;
     }
-    const auto it = chunk->second.find({cell.x, cell.y, floor_z});
-    return it == chunk->second.end() ? nullptr : &it->second;
+    return chunk.cells->at(cell.x - chunk.origin.x, cell.y - chunk.origin.y);
 }
 
 void LocationZones::update_position(engine::Vector2i cell, int floor_z) {
