@@ -275,6 +275,7 @@ void Renderer::draw_frame(SceneTree& tree) {
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
         if (drawn) _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+        frame.drawn_to_window = drawn && _impl->root_to_window;
         _impl->gl->collect_targets();
         _impl->gl->end_frame();
         _impl->retained->end_frame();
