@@ -134,7 +134,13 @@ std::optional<RetainedStore::Range> GLRetainedBuffer::keep(std::span<const Canva
         i = _indices.take(ni);
         moved = true;
     }
-    if (moved) attach_vertices();
+    if (moved) {
+        // Building happens amid a view's draws: leave the vertex array that was bound.
+        GLint bound = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+        attach_vertices();
+        glBindVertexArray(static_cast<GLuint>(bound));
+    }
     if (!i) {
         _vertices.give(*v, nv);
         return std::nullopt;

@@ -143,3 +143,29 @@ TEST_F(RetainedDraw, AChangedItemStreamsOnceThenIsTheOnlyOneRebuilt) {
     EXPECT_GT(centre.b, 0.3f);
     EXPECT_LT(centre.g, 0.1f);
 }
+
+TEST_F(RetainedDraw, KeptTrianglesPastTheBuffersFirstSizeGrowItAmidAFrameAndStreamedOnesAfterStayRight) {
+    // A streamed item still waiting in the batcher, more kept vertices than the buffer first
+    // holds, then a streamed item drawn after them.
+    tree.get_root()->add_new<Drawer>("Sent", [](CanvasItem& c) { c.draw_rect({40, 2, 10, 20}, Color{1, 0.5f, 0, 1}); });
+    auto texture = checker();
+    tree.get_root()->add_new<Drawer>("Waiting", [texture](CanvasItem& c) {
+        c.draw_texture_rect_region(texture, {30, 20, 16, 8}, {0, 0, 8, 4});
+    });
+    auto* many = tree.get_root()->add_new<Drawer>("Many", [](CanvasItem& c) {
+        for (int i = 0; i < 18000; ++i) {
+            const float x = static_cast<float>(i % 48), y = static_cast<float>(i / 48 % 32);
+            c.draw_rect({x, y, 1, 1}, Color{x / 48.0f, y / 32.0f, static_cast<float>(i % 3) / 2.0f, 1});
+        }
+    });
+    many->set_draw_retained(true);
+    tree.get_root()->add_new<Drawer>("After", [](CanvasItem& c) { c.draw_rect({10, 10, 12, 6}, Color{1, 1, 1, 1}); });
+    frame();
+    const Image grown = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 3u);
+    many->set_draw_retained(false);
+    const Image reference = streamed();
+    expect_same(grown, reference);
+    many->set_draw_retained(true);
+    expect_same(frame(), reference);
+}
