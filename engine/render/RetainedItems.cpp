@@ -24,7 +24,16 @@ void RetainedItems::Collector::clear() {
 }
 
 RetainedItems::~RetainedItems() {
-    for (auto& [id, entry] : _entries) drop(entry);
+    for (auto& [id, entry] : _entries) drop(*entry);
+}
+
+RetainedItems::Entry* RetainedItems::find(InstanceId id) {
+    if (_cursor < _order.size() && _order[_cursor]->id == id) return _order[_cursor++];
+    auto it = _entries.find(id);
+    if (it == _entries.end()) return nullptr;
+    // Items came and went: go on from where this one was last time.
+    _cursor = it->second->place_in_order + 1;
+    return it->second.get();
 }
 
 RetainedItems::Key RetainedItems::key_of(const DrawItem& item) {
@@ -94,9 +103,19 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
     const CanvasItem& source = *item.item;
     if (!source.is_draw_retained() || item.clipped || source.get_draw_commands().empty()) return false;
     const Key key = key_of(item);
-    auto [it, fresh] = _entries.try_emplace(source.get_instance_id());
-    Entry& entry = it->second;
+    const InstanceId id = source.get_instance_id();
+    Entry* found = find(id);
+    const bool fresh = found == nullptr;
+    if (fresh) {
+        auto made = std::make_unique<Entry>();
+        made->id = id;
+        found = made.get();
+        _entries.emplace(id, std::move(made));
+    }
+    Entry& entry = *found;
     entry.last_frame = _frame;
+    entry.place_in_order = _next_order.size();
+    _next_order.push_back(&entry);
     if (fresh || !(entry.key == key)) {
         // New or changed: streamed this time, kept if it draws the same next time.
         drop(entry);
@@ -122,20 +141,24 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
 
 void RetainedItems::end_frame() {
     ++_frame;
+    _order.swap(_next_order);
+    _next_order.clear();
+    _cursor = 0;
     if (_frame % 60 != 0) return;
+    _order.clear();  // it may point at entries about to go
     for (auto it = _entries.begin(); it != _entries.end();) {
-        if (it->second.item.get() && _frame - it->second.last_frame < UNDRAWN_FRAMES) {
+        if (it->second->item.get() && _frame - it->second->last_frame < UNDRAWN_FRAMES) {
             ++it;
             continue;
         }
-        drop(it->second);
+        drop(*it->second);
         it = _entries.erase(it);
     }
 }
 
 std::size_t RetainedItems::kept_items() const {
     std::size_t n = 0;
-    for (const auto& [id, entry] : _entries) n += entry.kept && !entry.batches.empty() ? 1 : 0;
+    for (const auto& [id, entry] : _entries) n += entry->kept && !entry->batches.empty() ? 1 : 0;
     return n;
 }
 

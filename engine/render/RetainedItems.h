@@ -7,6 +7,7 @@
 // that changes every frame keeps streaming); a change rebuilds that item alone. GL-free.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -86,6 +87,8 @@ private:
         std::vector<Batch> batches;
         std::uint64_t commands = 0, triangles = 0;
         std::uint64_t last_frame = 0;
+        InstanceId id = 0;
+        std::size_t place_in_order = 0;  // where it was drawn in the last frame's order
     };
     // Collects one item's triangles by state, indices relative to the item's first vertex.
     class Collector : public GeometrySink {
@@ -105,6 +108,9 @@ private:
         BatchState _state;
     };
 
+    // The item's entry: found at the cursor when items come in last frame's order (the usual
+    // case), else looked up; null when new.
+    Entry* find(InstanceId id);
     [[nodiscard]] static Key key_of(const DrawItem& item);
     [[nodiscard]] static bool keepable(const CanvasItem& item);
     [[nodiscard]] bool current(const Entry& entry) const;
@@ -112,7 +118,9 @@ private:
     void drop(Entry& entry);
 
     RetainedStore& _store;
-    std::unordered_map<InstanceId, Entry> _entries;
+    std::unordered_map<InstanceId, std::unique_ptr<Entry>> _entries;
+    std::vector<Entry*> _order, _next_order;  // entries in the last frame's and this frame's draw order
+    std::size_t _cursor = 0;
     Collector _collector;
     CanvasGeometry _geometry{_collector};
     Counts _counts;
