@@ -10,9 +10,10 @@ namespace client {
 
 void set_up_allocator() {
 #if defined(__GLIBC__)
-    // A fixed bound also stops the allocator moving its trim bound, so freed space at the heap's
-    // top goes back as well.
+    // A fixed bound also stops the allocator moving its trim bound; that one is set too, so freed
+    // space at the heap's top beyond it goes back.
     mallopt(M_MMAP_THRESHOLD, OWN_PAGES_FROM_BYTES);
+    mallopt(M_TRIM_THRESHOLD, KEPT_AT_HEAP_TOP_BYTES);
 #endif
 }
 

@@ -95,6 +95,8 @@ constexpr OptionEntry OPTIONS[] = {
      [](ClientOptions& o, std::string_view) { o.touch_from_mouse = true; return std::string(); }},
     {"--layout-dump", "FILE", "(for window tests) keep FILE filled with where the login, card and Select controls are",
      [](ClientOptions& o, std::string_view v) { return set_path(o.layout_dump, "--layout-dump", v); }},
+    {"--frame-stats", "FILE", "(for measuring) write each frame's main-thread work, present and interval in ms to FILE",
+     [](ClientOptions& o, std::string_view v) { return set_path(o.frame_stats, "--frame-stats", v); }},
     {"--tool", "NAME [-- ARGS...]", "run a developer tool instead of the first screen; the words after -- are its arguments",
      [](ClientOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--tool needs a tool name");

@@ -35,6 +35,7 @@ struct ClientOptions {
     std::string tool;
     std::vector<std::string> tool_args;
     std::string layout_dump;  // empty: none (a developer's option for window tests)
+    std::string frame_stats;  // empty: none (a developer's option: per-frame main-thread times)
 };
 
 // Reads argv[1..argc) into `options`; returns the fault as one line, empty when all is well.

@@ -79,7 +79,7 @@ ClientServices::~ClientServices() {
 }
 
 int ClientServices::frame_cap() const {
-    return _parts->window_control ? _parts->window_control->get_max_fps() : DEFAULT_FPS_LIMIT;
+    return _parts->window_control ? _parts->window_control->get_max_fps() : engine::WindowControl::FALLBACK_MAX_FPS;
 }
 
 void ClientServices::update() {

@@ -15,6 +15,7 @@
 #include "app/client_scenes.h"
 #include "app/client_services.h"
 #include "app/demo_play.h"
+#include "app/frame_stats_file.h"
 #include "app/layout_dump.h"
 #include "app/render_setup.h"
 #include "app/server_choice.h"
@@ -127,8 +128,19 @@ int main(int argc, char** argv) {
     const bool real_time = display->has_window();
     // A demo run without a window still waits for the servers at the pace of a window.
     const bool paced = options.play_demo && !real_time;
+    std::unique_ptr<client::FrameStatsFile> frame_stats;
+    if (!options.frame_stats.empty()) {
+        frame_stats = client::FrameStatsFile::open(options.frame_stats, &error);
+        if (!frame_stats) {
+            std::fprintf(stderr, "client: --frame-stats: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    engine::Viewport* root_view = engine::Viewport::of_tree(&tree);
     std::uint64_t last_usec = engine::Clock::ticks_usec();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        const std::uint64_t begun_usec = engine::Clock::ticks_usec();
+        const std::uint64_t begun_cpu_usec = frame_stats ? client::FrameStatsFile::thread_cpu_usec() : 0;
         display->poll_events(tree);
         services.update();
         double delta = 1.0 / 60.0;
@@ -138,6 +150,9 @@ int main(int argc, char** argv) {
             last_usec = now;
         }
         if (!tree.step(delta)) break;
+        if (frame_stats)
+            frame_stats->note(begun_usec, begun_cpu_usec, engine::Clock::ticks_usec(),
+                              root_view->get_render_stats().present_usec);
         display->end_frame(services.frame_cap());
         if (paced) {
             const std::uint64_t due = last_usec + static_cast<std::uint64_t>(1e6 / 60.0);

@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
+#include "engine/platform/WindowControl.h"
 #include "engine/render/ReferenceScene.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
@@ -83,7 +84,7 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
     } else {
         if (mode == DisplayMode::WINDOW) {
             engine::WindowSettings settings;
-            settings.max_fps = DEFAULT_FPS_LIMIT;
+            settings.max_fps = engine::WindowControl::FALLBACK_MAX_FPS;
             auto opened = engine::Window::create(settings, error);
             window = opened.get();
             context = std::move(opened);

@@ -30,9 +30,6 @@ public:
     [[nodiscard]] virtual engine::Window* window() const = 0;
 };
 
-// The settings' frame-rate cap until they are read.
-inline constexpr int DEFAULT_FPS_LIMIT = 60;
-
 // True when a window can be opened: a display or Wayland socket is set (or SDL's video driver is
 // chosen by hand); otherwise *why says so and what to run instead.
 [[nodiscard]] bool display_available(std::string* why);

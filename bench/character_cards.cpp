@@ -10,13 +10,15 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/VBoxContainer.h"
-#include "headless_renderer.h"
+#include "bench/frame_floor.h"
+#include "bench/headless_renderer.h"
 #include "src/stores/outfit_db.h"
 #include "src/ui/hud/player_panel.h"
 
@@ -36,6 +38,7 @@ void BM_CharacterCards(benchmark::State& state) {
     while (!outfits->poll_sheets(0)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto count = static_cast<int>(state.range(0));
     double renders = 0.0, renders_after = 0.0, build_ms = 0.0, draw_calls = 0.0;
+    std::vector<double> frame_ms;  // the building frame of each pass, then its ten after
     for (auto _ : state) {
         auto* column = tree.get_root()->add_new<VBoxContainer>("PlayerContainer");
         const auto start = std::chrono::steady_clock::now();
@@ -53,11 +56,15 @@ void BM_CharacterCards(benchmark::State& state) {
         tree.step(0.0);
         renderer.draw_frame(tree);
         build_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         int drawn = 0;
         for (auto* card : cards) drawn += card->avatar_renders();
         for (int f = 0; f < 10; ++f) {
+            const auto frame_start = std::chrono::steady_clock::now();
             tree.step(1.0 / 60.0);
             renderer.draw_frame(tree);
+            frame_ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count());
         }
         draw_calls += static_cast<double>(renderer.get_stats().draw_calls);
         int drawn_after = 0;
@@ -74,6 +81,7 @@ void BM_CharacterCards(benchmark::State& state) {
     state.counters["avatar_renders_after"] = renders_after / n;
     state.counters["build_ms"] = build_ms / n;
     state.counters["draw_calls"] = draw_calls / n;
+    benchkit::report_frames(state, renderer, frame_ms, {1280, 720});
 }
 BENCHMARK(BM_CharacterCards)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -252,14 +252,17 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     }
     const engine::Vector2i SQUARE[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     std::vector<int> leg(walkers.size(), 0);
+    // Each walker's step queue, found once: the stand-in server below is not the frame's work.
+    std::vector<const game::RemoteStepQueue*> queues;
+    for (game::Entity* e : walkers) {
+        const auto* p = dynamic_cast<game::RemotePlayer*>(e);
+        queues.push_back(p ? &p->steps() : &static_cast<game::Monster*>(e)->steps());
+    }
     auto feed = [&] {
         // The server's next step as soon as a character's queue runs low.
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             game::Entity* e = walkers[i];
-            const auto* p = dynamic_cast<game::RemotePlayer*>(e);
-            const auto* m = dynamic_cast<game::Monster*>(e);
-            const bool empty = p ? p->steps().pending_remote_moves().empty() : m->steps().pending_remote_moves().empty();
-            if (!empty) continue;
+            if (!queues[i]->pending_remote_moves().empty()) continue;
             const engine::Vector2i next = e->latest_server_grid + SQUARE[leg[i]++ % 4];
             e->move_remote(game::Entity::cell_centre(next), 400);
         }
@@ -271,7 +274,12 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         tree.step(1.0 / 60.0);
         renderer.draw_frame(tree);
     }
-    std::vector<double> ms, step_ms;
+    renderer.finish();
+    // The frame's own work (the step, and the draw built and submitted) is timed apart from the
+    // rasteriser's: software GL rasterises a frame whenever its queue fills, so one frame in a few
+    // would otherwise carry the pixels of several, and a GPU does that part beside the CPU. The
+    // rasteriser's share is finished after each frame and reported on its own.
+    std::vector<double> ms, step_ms, raster_ms, with_raster_ms;
     std::uint64_t draw_calls = 0, quads = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
@@ -280,13 +288,17 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         tree.step(1.0 / 60.0);
         const auto stepped = std::chrono::steady_clock::now();
         renderer.draw_frame(tree);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        const auto drawn = std::chrono::steady_clock::now();
+        renderer.finish();
+        const auto rasterised = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(drawn - started).count());
         step_ms.push_back(std::chrono::duration<double, std::milli>(stepped - started).count());
+        raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - drawn).count());
+        with_raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - started).count());
         draw_calls = renderer.get_stats().draw_calls;
         quads = renderer.get_stats().primitives / 2;
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(step_ms.begin(), step_ms.end());
+    for (auto* v : {&ms, &step_ms, &raster_ms, &with_raster_ms}) std::sort(v->begin(), v->end());
     auto at = [](const std::vector<double>& v, double q) {
         return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
     };
@@ -294,6 +306,9 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["p95_ms"] = at(ms, 0.95);
     // The tree's part of the frame (characters, their steps, the tweens), without the draw.
     state.counters["step_p95_ms"] = at(step_ms, 0.95);
+    // The software rasteriser finishing each frame's pixels, and the frame with them.
+    state.counters["raster_p95_ms"] = at(raster_ms, 0.95);
+    state.counters["with_raster_p95_ms"] = at(with_raster_ms, 0.95);
     state.counters["draw_calls"] = static_cast<double>(draw_calls);
     state.counters["characters"] = static_cast<double>(walkers.size());
     // What the crowd's pictures hold: each distinct picture its frames are cut from, once

@@ -61,6 +61,14 @@ inline double floor_ms(engine::Renderer& renderer, std::size_t quads, engine::Ve
     return ms[ms.size() / 2];
 }
 
+// The value at fraction `p` (0..1) of `values`, nearest rank; 0 for none.
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
 // Sets `floor_ms` and `over_floor` for a frame benchmark whose frames drew `quads` quads
 // (its renderer's triangles over two) with a p95 of `p95_ms`.
 inline void report_floor(benchmark::State& state, engine::Renderer& renderer, std::size_t quads,
@@ -69,6 +77,17 @@ inline void report_floor(benchmark::State& state, engine::Renderer& renderer, st
     state.counters["floor_ms"] = floor;
     state.counters["over_floor"] = floor > 0.0 ? p95_ms / floor : 0.0;
     state.counters["quads"] = static_cast<double>(quads);
+}
+
+// For a frame benchmark that kept each frame's time (ms): `frame_p50_ms`, `frame_p95_ms`, and the
+// floor for as many quads as the renderer's last frame drew. Call it after the last measured frame.
+inline void report_frames(benchmark::State& state, engine::Renderer& renderer, const std::vector<double>& frame_ms,
+                          engine::Vector2i view) {
+    const std::size_t quads = renderer.get_stats().primitives / 2;
+    const double p95 = percentile(frame_ms, 0.95);
+    state.counters["frame_p50_ms"] = percentile(frame_ms, 0.50);
+    state.counters["frame_p95_ms"] = p95;
+    report_floor(state, renderer, quads, view, p95);
 }
 
 }  // namespace benchkit

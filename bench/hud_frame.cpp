@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -94,6 +95,9 @@ void BM_HudFrameStep(benchmark::State& state) {
         state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
         state.counters["nodes"] = static_cast<double>(tree.get_node_count());
         state.SetLabel(renderer.get_info().renderer_name);
+        std::vector<double> frame_ms;
+        for (const double us : frames) frame_ms.push_back(us / 1000.0);
+        benchkit::report_frames(state, renderer, frame_ms, {1280, 720});
     }
     engine::Clock::set_manual(false);
 }

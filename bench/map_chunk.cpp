@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include "bench/zones_record.h"
 #include "src/map/location_zones.h"
 #include "src/world/le_bytes.h"
 #include "src/world/map_chunk.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using content::TileCell;
+using benchzones::largest_zones_record;
+using benchzones::zones_bytes;
 using game::MapChunk;
 
 std::vector<std::uint8_t> full_record() {
@@ -43,24 +46,6 @@ std::vector<std::uint8_t> full_record() {
     for (int i = 0; i < 60; ++i) objects.insert(objects.end(), {1 + i % 12, (i * 7) % 32, (i * 11) % 32});
     w.ints(MapChunk::OBJECTS, objects);
     return w.build();
-}
-
-std::int64_t zones_bytes(const std::vector<std::uint8_t>& record);
-
-// The record of the sample world whose location-zones text is the longest (a chunk of the
-// main map named cell by cell), made by the generator as it is packaged.
-const std::vector<std::uint8_t>& largest_zones_record() {
-    static const std::vector<std::uint8_t> record = [] {
-        std::vector<std::uint8_t> best;
-        auto consider = [&best](const content::MapBuilder& builder) {
-            for (auto& [coord, bytes] : builder.records())
-                if (zones_bytes(bytes) > zones_bytes(best)) best = bytes;
-        };
-        consider(content::main_map().builder);
-        for (const content::SampleMap& map : content::sample_maps()) consider(map.builder);
-        return best;
-    }();
-    return record;
 }
 
 game::OpaqueTileSet opaque_set() {
@@ -98,27 +83,6 @@ std::vector<Section> sections_of(const std::vector<std::uint8_t>& record) {
     return out;
 }
 
-// Raw size of the record's location-zones section (0 without one).
-std::int64_t zones_bytes(const std::vector<std::uint8_t>& record) {
-    if (record.empty()) return 0;
-    game::LeReader in(record);
-    std::uint16_t count = 0, version = 0;
-    (void)in.magic("QMCH");
-    (void)in.u16(version);
-    (void)in.u16(count);
-    for (int i = 0; i < count; ++i) {
-        std::uint8_t kind = 0, packing = 0;
-        std::uint32_t raw = 0, stored = 0;
-        std::span<const std::uint8_t> body;
-        (void)in.u8(kind);
-        (void)in.u8(packing);
-        (void)in.u32(raw);
-        (void)in.u32(stored);
-        (void)in.take(stored, body);
-        if (kind == MapChunk::LOCATION_ZONES) return raw;
-    }
-    return 0;
-}
 
 std::int64_t raw_bytes(const std::vector<std::uint8_t>& record) {
     std::int64_t total = 0;

@@ -7,13 +7,17 @@
 //   BM_MapObjectsView: 240 frames at 60 frames a second; counters p50_ms, p95_ms
 //   (the layer's work per frame), draw_calls (per frame) and atlas_pages.
 //   BM_MapObjectsViewQuarter: the same with 500 objects, for comparison.
+//   BM_MapObjectsCrowd: 2,000 objects and 200 characters gathered in a quarter of the view,
+//   as a crowd stands in the market (every character placed among the others too).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/RenderContext.h"
@@ -39,14 +43,9 @@ const engine::Vector2i CENTRE{24, 36};
 // Sample objects the filler plants: oak, pine, bush, crate, stone wall.
 constexpr std::int32_t FILLER[] = {1, 2, 256, 23, 10};
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
+using benchkit::percentile;
 
-void run_view(benchmark::State& state, int objects) {
+void run_view(benchmark::State& state, int objects, int characters = CHARACTERS, engine::Vector2i spread = {60, 32}) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     std::string error;
     std::unique_ptr<engine::RenderContext> context = engine::create_headless_context(&error);
@@ -55,7 +54,8 @@ void run_view(benchmark::State& state, int objects) {
         state.SkipWithError(("no off-screen renderer: " + error).c_str());
         return;
     }
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms;  // the layer's own share of each frame
+    std::vector<double> whole_ms;  // the step and the renderer's CPU
     double draw_calls = 0;
     double pages = 0;
     double objects_in_layer = 0;
@@ -94,8 +94,9 @@ void run_view(benchmark::State& state, int objects) {
         for (int next = 0; next < static_cast<int>(filler.size());)
             next = layer->add_objects("filler", nullptr, 0, 0, 0, filler, next, UINT64_MAX);
 
-        for (int i = 0; i < CHARACTERS; ++i) {
-            const engine::Vector2i from = CENTRE + engine::Vector2i{-30 + (i * 11) % 60, -16 + (i * 5) % 32};
+        for (int i = 0; i < characters; ++i) {
+            const engine::Vector2i from =
+                CENTRE + engine::Vector2i{-spread.x / 2 + (i * 11) % spread.x, -spread.y / 2 + (i * 5) % spread.y};
             const engine::Vector2i to = from + (i % 2 ? engine::Vector2i{6, 0} : engine::Vector2i{0, 6});
             auto player = game::EntityScenes::stand_in_player("Walker" + std::to_string(i), {0.8f, 0.3f, 0.3f});
             player->add_new<game::RouteWalker>(from, to);
@@ -111,8 +112,12 @@ void run_view(benchmark::State& state, int objects) {
         std::uint64_t calls = 0;
         for (int frame = 0; frame < FRAMES; ++frame) {
             layer_us = 0;
+            const auto started = std::chrono::steady_clock::now();
             tree.step(1.0 / 60.0);
+            const double step_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             renderer->draw_frame(tree);
+            whole_ms.push_back(step_ms + renderer->get_stats().cpu_usec / 1000.0);
             calls += renderer->get_stats().draw_calls;
             frame_ms.push_back(layer_us / 1000.0);
         }
@@ -120,7 +125,7 @@ void run_view(benchmark::State& state, int objects) {
         draw_calls = static_cast<double>(calls) / FRAMES;
         pages = static_cast<double>(game::SpriteObjectPictures::of(*db).pages().size());
         objects_in_layer = static_cast<double>(layer->object_count());
-        if (static_cast<int>(layer->object_count()) < objects || layer->actor_count() < CHARACTERS)
+        if (static_cast<int>(layer->object_count()) < objects || static_cast<int>(layer->actor_count()) < characters)
             state.SkipWithError("the view holds fewer objects or characters than asked");
     }
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
@@ -128,9 +133,12 @@ void run_view(benchmark::State& state, int objects) {
     state.counters["draw_calls"] = draw_calls;
     state.counters["atlas_pages"] = pages;
     state.counters["objects"] = objects_in_layer;
+    benchkit::report_frames(state, *renderer, whole_ms, {1152, 648});
 }
 void BM_MapObjectsView(benchmark::State& state) { run_view(state, OBJECTS); }
 BENCHMARK(BM_MapObjectsView)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_MapObjectsCrowd(benchmark::State& state) { run_view(state, OBJECTS, 200, {30, 16}); }
+BENCHMARK(BM_MapObjectsCrowd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same view with a quarter of the objects: its draw calls against the full view's show
 // whether they follow the objects or the pages (and the characters that cut batches).

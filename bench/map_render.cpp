@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Json.h"
 #include "src/game/autoloads.h"
 #include "src/map/game_map.h"
 #include "tools/dev/map_render_benchmark.h"
+#include "tools/dev/map_render_benchmark_options.h"
 #include "tools/dev/tool_main_loop.h"
 
 namespace {
@@ -51,6 +53,14 @@ Outcome run_tool(const fs::path& out, std::vector<std::string> args) {
     return outcome;
 }
 
+// The floor on the same renderer, for the sampled frames' median number of quads.
+void report_floor_of(benchmark::State& state, const engine::Value& metrics) {
+    state.counters["frames_p95_ms"] = metrics["frames"]["p95"].get<double>();
+    benchkit::report_floor(state, benchkit::headless_renderer(),
+                           static_cast<std::size_t>(metrics["primitives"]["p50"].get<double>() / 2),
+                           tools::MapRenderBenchmarkOptions::VIEWPORT, metrics["frames"]["p95"].get<double>());
+}
+
 fs::path scratch(const char* name) {
     const fs::path folder = fs::temp_directory_path() / name;
     // The services keep their settings in the user data folder: a scratch one, not the user's.
@@ -70,10 +80,10 @@ void BM_MapRenderStand(benchmark::State& state) {
     }
     if (outcome.status == 0 && outcome.metrics.is_object()) {
         state.counters["frames_p50_ms"] = outcome.metrics["frames"]["p50"].get<double>();
-        state.counters["frames_p95_ms"] = outcome.metrics["frames"]["p95"].get<double>();
         state.counters["draw_calls_p50"] = outcome.metrics["draw_calls"]["p50"].get<double>();
         state.counters["render_cpu_p50_ms"] = outcome.metrics["render_cpu_ms"]["p50"].get<double>();
         state.counters["render_cpu_p95_ms"] = outcome.metrics["render_cpu_ms"]["p95"].get<double>();
+        report_floor_of(state, outcome.metrics);
     }
     fs::remove_all(folder);
 }
@@ -94,6 +104,7 @@ void BM_MapRenderFly(benchmark::State& state) {
         state.counters["longest_unbuilt_view_ms"] = outcome.metrics["longest_unbuilt_view_ms"].get<double>();
         state.counters["frames_p50_ms"] = outcome.metrics["frames"]["p50"].get<double>();
         state.counters["jumps"] = outcome.metrics["jumps"].get<double>();
+        report_floor_of(state, outcome.metrics);
     }
     fs::remove_all(folder);
 }

@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Renderer.h"
@@ -81,9 +83,14 @@ void BM_OverviewDraw(benchmark::State& state) {
     layer->configure("quelmark-world", 10);
     layer->set_scale({0.05f, 0.05f});
     renderer.draw_frame(tree);  // uploads the pictures
-    for (auto _ : state) renderer.draw_frame(tree);
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        renderer.draw_frame(tree);
+        frame_ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
+    }
     state.counters["floors"] = layer->drawn_count();
     state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    benchkit::report_frames(state, renderer, frame_ms, {1280, 720});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/game_scene_bench.h"
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/io/Paths.h"
 #include "src/systems/network_router.h"
@@ -47,6 +48,13 @@ void BM_ProjectileBurst(benchmark::State& state) {
     std::int64_t fired = 0;
     std::vector<double> frame_ms;
     std::size_t peak = 0;
+    // The scene's first drawn frame compiles the renderer's programs and uploads the pictures
+    // (hundreds of ms on a software driver without its shader cache): measured apart, so the
+    // burst's frames are the steady ones.
+    const auto first = std::chrono::steady_clock::now();
+    scene.tree.step(FRAME_S);
+    renderer.draw_frame(scene.tree);
+    const double first_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     for (auto _ : state) {
         int next = 0;
         for (int frame = 0; frame < FRAMES; ++frame) {
@@ -63,12 +71,14 @@ void BM_ProjectileBurst(benchmark::State& state) {
         }
         fired += SHOTS;
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
     state.counters["us_per_shot"] = shot_us / static_cast<double>(std::max<std::int64_t>(fired, 1));
-    state.counters["frame_p50_ms"] = frame_ms.empty() ? 0.0 : frame_ms[frame_ms.size() / 2];
-    state.counters["frame_max_ms"] = frame_ms.empty() ? 0.0 : frame_ms.back();
+    const auto longest = std::max_element(frame_ms.begin(), frame_ms.end());
+    state.counters["frame_max_ms"] = frame_ms.empty() ? 0.0 : *longest;
+    state.counters["first_frame_ms"] = first_ms;
+    state.counters["frame_max_at"] = frame_ms.empty() ? 0.0 : static_cast<double>(longest - frame_ms.begin());
     state.counters["in_flight_max"] = static_cast<double>(peak);
     state.counters["nodes_created"] = static_cast<double>(router ? router->projectiles_made() : 0);
+    benchkit::report_frames(state, renderer, frame_ms, {1152, 648});
 }
 BENCHMARK(BM_ProjectileBurst)->Unit(benchmark::kMillisecond)->Iterations(5);
 

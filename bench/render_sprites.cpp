@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
@@ -48,6 +49,7 @@ void BM_RenderSprites(benchmark::State& state) {
     renderer.draw_frame(tree);  // first frame uploads the atlas
 
     double cpu_usec = 0.0;
+    std::vector<double> frame_ms;
     int step = 0;
     for (auto _ : state) {
         // Move a few sprites each frame, as a live scene would.
@@ -55,6 +57,7 @@ void BM_RenderSprites(benchmark::State& state) {
         ++step;
         renderer.draw_frame(tree);
         cpu_usec += renderer.get_stats().cpu_usec;
+        frame_ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
     }
     const RenderStats& stats = renderer.get_stats();
     state.counters["draw_calls"] = static_cast<double>(stats.draw_calls);
@@ -63,6 +66,7 @@ void BM_RenderSprites(benchmark::State& state) {
     state.counters["sprites_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(renderer.get_info().renderer_name);
+    benchkit::report_frames(state, renderer, frame_ms, {1280, 720});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -67,7 +69,11 @@ void BM_RenderNamePlates(benchmark::State& state) {
     renderer->draw_frame(tree);  // first frame: every glyph of every layer is rasterised here
     const std::uint64_t warm = fonts.cache()->glyphs.rasterisations();
 
-    for (auto _ : state) renderer->draw_frame(tree);
+    std::vector<double> frame_ms;
+    for (auto _ : state) {
+        renderer->draw_frame(tree);
+        frame_ms.push_back(renderer->get_stats().cpu_usec / 1000.0);
+    }
     const std::uint64_t total = fonts.cache()->glyphs.rasterisations();
     const RenderStats& stats = renderer->get_stats();
     state.counters["draw_calls"] = static_cast<double>(stats.draw_calls);
@@ -76,6 +82,7 @@ void BM_RenderNamePlates(benchmark::State& state) {
     state.counters["glyph_quads"] = static_cast<double>(stats.primitives / 2);
     state.counters["plates_per_second"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    benchkit::report_frames(state, *renderer, frame_ms, Viewport::of_tree(&tree)->get_size());
 }
 
 }  // namespace

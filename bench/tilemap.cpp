@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
@@ -123,11 +124,13 @@ void run(benchmark::State& state, int lights) {
     renderer.draw_frame(world.tree);  // first frame uploads the pictures
     double cpu_usec = 0.0, wall_usec = 0.0;
     std::uint64_t frames = 0;
+    std::vector<double> frame_ms;
     for (auto _ : state) {
         const double before = thread_cpu_usec();
         renderer.draw_frame(world.tree);
         cpu_usec += thread_cpu_usec() - before;
         wall_usec += renderer.get_stats().cpu_usec;
+        frame_ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
         ++frames;
     }
     const RenderStats& stats = renderer.get_stats();
@@ -140,6 +143,7 @@ void run(benchmark::State& state, int lights) {
     state.counters["objects"] = static_cast<double>(stats.objects);
     state.counters["lights"] = static_cast<double>(stats.lights);
     state.counters["gpu"] = renderer.is_gpu() ? 1 : 0;
+    benchkit::report_frames(state, renderer, frame_ms, Viewport::of_tree(&world.tree)->get_size());
 }
 
 void BM_TileLayerView(benchmark::State& state) { run(state, 0); }

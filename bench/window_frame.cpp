@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -29,16 +30,19 @@ void BM_WindowFrameStyleDraw(benchmark::State& state) {
     window->set_size({static_cast<float>(state.range(1)), static_cast<float>(state.range(2))});
     renderer.draw_frame(tree);  // the first frame uploads the pictures
     double cpu_usec = 0.0;
+    std::vector<double> frame_ms;
     for (auto _ : state) {
         window->queue_redraw();
         renderer.draw_frame(tree);
         cpu_usec += renderer.get_stats().cpu_usec;
+        frame_ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
     }
     const RenderStats& stats = renderer.get_stats();
     state.counters["quads"] = static_cast<double>(stats.primitives) / 2.0;
     state.counters["draw_calls"] = static_cast<double>(stats.draw_calls);
     state.counters["submit_ms_per_frame"] = cpu_usec / 1000.0 / static_cast<double>(state.iterations());
     state.SetLabel(renderer.get_info().renderer_name);
+    benchkit::report_frames(state, renderer, frame_ms, {1280, 720});
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ PACKAGES=(
   # transport, TLS, hashing, encrypted files
   libboost1.81-dev libssl-dev libsodium-dev
   # data
-  nlohmann-json3-dev zlib1g-dev libzip-dev libsqlite3-dev
+  nlohmann-json3-dev libsimdjson-dev zlib1g-dev libzip-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # the wire codec's benchmark (runtime-built protobuf messages) and fuzz target (clang, libFuzzer)
-  libprotobuf-dev clang libclang-rt-14-dev
+  # the wire codec's fuzz target (clang, libFuzzer)
+  clang libclang-rt-14-dev
   # a virtual display for window runs on machines without one (scripts/idle_cpu.sh), and the window
   # road test's clicks, keys and screenshots there
   xvfb xdotool imagemagick

@@ -23,6 +23,7 @@ struct RenderStats {
     std::uint64_t nodes = 0;            // nodes in the tree
     double cpu_usec = 0.0;              // building and submitting the frame
     double gpu_usec = -1.0;             // from timer queries; -1 when not measured
+    double present_usec = 0.0;          // handing the picture to the window (part of cpu_usec; waits for the rasteriser)
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again

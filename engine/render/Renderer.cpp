@@ -274,7 +274,11 @@ void Renderer::draw_frame(SceneTree& tree) {
 
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
-        if (drawn) _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+        if (drawn) {
+            const double presenting = now_usec();
+            _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+            frame.present_usec = now_usec() - presenting;
+        }
         frame.drawn_to_window = drawn && _impl->root_to_window;
         _impl->gl->collect_targets();
         _impl->gl->end_frame();
@@ -306,6 +310,10 @@ Image Renderer::capture_frame() {
 }
 
 const RenderStats& Renderer::get_stats() const { return _impl->stats; }
+
+void Renderer::finish() {
+    if (_impl->gl) glFinish();
+}
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
 void Renderer::set_time(double seconds) { _impl->time = seconds; }

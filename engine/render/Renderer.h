@@ -40,6 +40,9 @@ public:
     // The root view's last picture (an empty picture for the recording renderer).
     [[nodiscard]] Image capture_frame();
     [[nodiscard]] const RenderStats& get_stats() const;
+    // Waits until the GL has carried out everything submitted so far (with a software GL, the
+    // rasterising): a benchmark keeps the frame's own work apart from the rasteriser's this way.
+    void finish();
     [[nodiscard]] const RenderInfo& get_info() const;
     [[nodiscard]] bool is_gpu() const;
     // For a window: a frame whose picture equals the one on screen is neither drawn nor presented

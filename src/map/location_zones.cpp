@@ -2,13 +2,17 @@
 
 #include <array>
 
-#include <nlohmann/json.hpp>
+#include "src/core/on_demand_json.h"
 
 namespace game {
 
 using engine::Value;
 
 namespace {
+
+namespace od = simdjson::ondemand;
+using on_demand::at_end;
+using on_demand::scalar;
 
 std::string trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -64,81 +68,93 @@ void add_entry(CellMap& cells, const EntryFields& f, engine::Vector2i origin, in
         LocationZones::LocationInfo{std::move(name), std::move(description)};
 }
 
-// Reads the list of named cells straight from the text, without building the whole record:
-// the text holds one object per cell. Anything nested deeper than the entries stops the
-// reader, and the caller parses the whole record instead, so both ways agree exactly.
-template <typename CellMap>
-class ZoneTextReader : public nlohmann::json_sax<Value> {
+// Reads the list of named cells straight from the text with the on-demand reader, without
+// building the record: the text holds one object per cell. Anything nested deeper than the
+// entries, and anything the reader refuses (malformed text, numbers past its range), is
+// left to the general parser, so both ways agree exactly.
+class ZoneTextReader {
 public:
-    ZoneTextReader(CellMap& cells, engine::Vector2i origin, int floor_z)
-        : _cells(cells), _origin(origin), _floor_z(floor_z) {}
+    ZoneTextReader(engine::Vector2i origin, int floor_z) : _origin(origin), _floor_z(floor_z) {}
 
-    bool nested = false;
-
-    bool null() override { return scalar(Value()); }
-    bool boolean(bool v) override { return scalar(Value(v)); }
-    bool number_integer(number_integer_t v) override { return scalar(Value(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return scalar(Value(v)); }
-    bool number_float(number_float_t v, const string_t&) override { return scalar(Value(v)); }
-    bool string(string_t& v) override { return scalar(Value(std::move(v))); }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
-        if (!open()) return false;
-        if (_depth == 1) return false;  // not a list: no cells, whatever follows
-        _in_entry = true;
-        _fields = {};
-        return true;
+    // False: the text is for the general parser.
+    template <typename CellMap>
+    bool read(std::string_view text, CellMap& cells) {
+        const simdjson::padded_string padded(text);  // the chunk's text comes unpadded
+        od::parser parser;
+        od::document doc;
+        od::json_type top;
+        if (parser.iterate(padded).get(doc) || doc.type().get(top)) return false;
+        if (top != od::json_type::array) return scalar_document(doc, top);
+        od::array list;
+        if (doc.get_array().get(list)) return false;
+        for (auto element : list) {
+            od::value item;
+            od::json_type type;
+            if (element.get(item) || item.type().get(type)) return false;
+            if (type == od::json_type::object) {
+                if (!entry(item, cells)) return false;
+            } else if (type == od::json_type::array) {
+                if (!scalars_only(item)) return false;
+            } else {
+                Value ignored;
+                if (!scalar(item, type, ignored)) return false;
+            }
+        }
+        return at_end(doc);
     }
-    bool key(string_t& k) override {
-        static constexpr std::string_view NAMES[] = {"name", "description", "x", "y"};
-        _slot = -1;
-        for (int i = 0; i < 4; ++i)
-            if (k == NAMES[i]) _slot = i;
-        return true;
-    }
-    bool end_object() override {
-        EntryFields f;
-        Value* const slots[] = {&_fields[0], &_fields[1], &_fields[2], &_fields[3]};
-        const Value** targets[] = {&f.name, &f.description, &f.x, &f.y};
-        for (int i = 0; i < 4; ++i)
-            if (_present[i]) *targets[i] = slots[i];
-        add_entry(_cells, f, _origin, _floor_z);
-        _present = {};
-        _in_entry = false;
-        --_depth;
-        return true;
-    }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_array() override {
-        --_depth;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    bool open() {
-        ++_depth;
-        if (_depth <= 2) return true;
-        nested = true;
-        return false;
+    // A document that is not a list names no cells; one that is not JSON goes to the general parser.
+    static bool scalar_document(od::document& doc, od::json_type top) {
+        if (top == od::json_type::object) return false;
+        od::value value;
+        Value ignored;
+        return !doc.get_value().get(value) && scalar(value, top, ignored) && at_end(doc);
     }
-    bool scalar(Value v) {
-        if (_in_entry && _slot >= 0) {
-            _fields[static_cast<std::size_t>(_slot)] = std::move(v);
-            _present[static_cast<std::size_t>(_slot)] = true;  // a repeated key: the last one counts
+    // A list inside the list holds no cells; anything nested in it is for the general parser.
+    static bool scalars_only(od::value& item) {
+        od::array inner;
+        if (item.get_array().get(inner)) return false;
+        for (auto element : inner) {
+            od::value v;
+            od::json_type type;
+            Value ignored;
+            if (element.get(v) || v.type().get(type) || !scalar(v, type, ignored)) return false;
         }
-        _slot = -1;
         return true;
     }
 
-    CellMap& _cells;
+    template <typename CellMap>
+    bool entry(od::value& item, CellMap& cells) const {
+        static constexpr std::string_view NAMES[] = {"name", "description", "x", "y"};
+        od::object object;
+        if (item.get_object().get(object)) return false;
+        std::array<Value, 4> fields;
+        std::array<bool, 4> present{};
+        for (auto field : object) {
+            std::string_view key;
+            od::value value;
+            od::json_type type;
+            Value v;
+            if (field.unescaped_key().get(key) || field.value().get(value) || value.type().get(type) ||
+                !scalar(value, type, v))
+                return false;
+            for (std::size_t i = 0; i < 4; ++i)
+                if (key == NAMES[i]) {
+                    fields[i] = std::move(v);  // a repeated key: the last one counts
+                    present[i] = true;
+                }
+        }
+        EntryFields f;
+        const Value** targets[] = {&f.name, &f.description, &f.x, &f.y};
+        for (std::size_t i = 0; i < 4; ++i)
+            if (present[i]) *targets[i] = &fields[i];
+        add_entry(cells, f, _origin, _floor_z);
+        return true;
+    }
+
     engine::Vector2i _origin;
     int _floor_z;
-    int _depth = 0;
-    bool _in_entry = false;
-    int _slot = -1;
-    std::array<Value, 4> _fields;
-    std::array<bool, 4> _present{};
 };
 
 }  // namespace
@@ -171,9 +187,7 @@ void LocationZones::set_chunk(const std::string& key, const Value& entries, engi
 
 LocationZones::CellMap LocationZones::cells_of_text(std::string_view text, engine::Vector2i origin, int floor_z) {
     CellMap cells;
-    ZoneTextReader<CellMap> reader(cells, origin, floor_z);
-    if (Value::sax_parse(text.begin(), text.end(), &reader)) return cells;
-    if (!reader.nested) return {};
+    if (ZoneTextReader(origin, floor_z).read(text, cells)) return cells;
     LocationZones general;
     general.set_chunk("", engine::val::parse(text), origin, floor_z);
     return std::move(general._chunks[""]);

@@ -135,6 +135,10 @@ private:
         int floor = SENTINEL;
         int stack = 0;
         const SpriteObjectActor* character = nullptr;  // a character's own reading; null for items
+        // Its picture's size as read in placing pass `sized_in` (a picture does not change
+        // while the layer places), so a crowd's placings read each picture once a frame.
+        engine::Vector2 size;
+        std::uint64_t sized_in = 0;
     };
     struct Look {
         engine::ObjectRef<engine::Node2D> sprite;
@@ -172,6 +176,7 @@ private:
     void _put_actor_at(SpriteObjectFloor& floor, engine::Node2D* node, int slot, engine::Node2D* own_band,
                        engine::Vector2i sort_cell);
     [[nodiscard]] engine::Vector2 _picture_size(const Actor& actor) const;
+    [[nodiscard]] engine::Vector2 _size_this_pass(Actor& actor) const;
     [[nodiscard]] Actor* _actor(const engine::Node* node);
 
     // looks and fading
@@ -202,6 +207,7 @@ private:
     // Scratch of actor placement, kept between calls so a crowd's frame allocates nothing.
     std::vector<OrderVoter> _voters;
     std::unordered_set<const PlacedObject*> _seen;
+    std::uint64_t _placing_pass = 0;  // counted up by each frame's placing
 
     engine::ObjectRef<engine::Node2D> _local_player;
     std::unordered_map<std::uint64_t, Look> _looks;

@@ -163,7 +163,16 @@ Vector2 SpriteObjectLayer::_picture_size(const Actor& actor) const {
     return {size.x * scale.x, size.y * scale.y};
 }
 
+Vector2 SpriteObjectLayer::_size_this_pass(Actor& actor) const {
+    if (actor.sized_in != _placing_pass) {
+        actor.size = _picture_size(actor);
+        actor.sized_in = _placing_pass;
+    }
+    return actor.size;
+}
+
 void SpriteObjectLayer::_advance_actors() {
+    ++_placing_pass;
     if (_actors_dirty)
         std::stable_partition(_actors.begin(), _actors.end(), [](const Actor& a) { return a.item; });
     bool lost = false;
@@ -196,7 +205,7 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
     Node2D* node = actor.node.get();
     const Vector2i from = actor.item ? actor.cell : visual_cell(*node);
     const Vector2i to = actor.item ? actor.cell : actor.character->actor_target_cell();
-    const Vector2 size = _picture_size(actor);
+    const Vector2 size = _size_this_pass(actor);
     const Rect2 span = SpriteObjectOrder::actor_span(from, to, size);
     const Vector2i sort = actor.cell;
     SpriteObjectFloor* floor = _ensure_floor(actor.floor);
@@ -231,6 +240,8 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
             const auto it = _by_cell.find(Tile{x, y, actor.floor});
             if (it == _by_cell.end()) continue;
             for (const PlacedPtr& object : it->second) {
+                // Only what overlaps the actor's span votes (see insert_index): the rest is not looked up.
+                if (!object->rect.intersects(span)) continue;
                 Node2D* sprite = object->sprite.get();
                 if (!sprite || !seen.insert(object.get()).second) continue;
                 const int band_start = start_of(sprite->get_parent());
@@ -253,8 +264,10 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
                 voters.push_back(voter);
             }
         }
-    for (const Actor& other : _actors) {
+    for (Actor& other : _actors) {
         if (&other == &actor || other.floor != actor.floor || (actor.item && !other.item)) continue;
+        const Rect2 other_rect = SpriteObjectOrder::actor_rect(other.cell, _size_this_pass(other));
+        if (!other_rect.intersects(span)) continue;
         const Node2D* other_node = other.node.get();
         if (!other_node) continue;
         const int band_start = start_of(other_node->get_parent());
@@ -271,7 +284,7 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
         if (!covers) continue;
         OrderVoter voter;
         voter.index = position_of(other_node, band_start);
-        voter.rect = SpriteObjectOrder::actor_rect(other.cell, _picture_size(other));
+        voter.rect = other_rect;
         voter.covers = covers;
         voter.on_cell = *covers && other.item && (other.cell == from || other.cell == to);
         voters.push_back(voter);

@@ -39,6 +39,10 @@ TEST(ClientOptionsTest, GoodLinesLandInTheOptions) {
     EXPECT_EQ(touch.window_width, 720);
     EXPECT_EQ(touch.window_height, 1280);
 
+    ClientOptions measured;
+    ASSERT_EQ(parse({"--frame-stats=frames.txt"}, measured), "");
+    EXPECT_EQ(measured.frame_stats, "frames.txt");
+
     ClientOptions plain;
     ASSERT_EQ(parse({}, plain), "");
     EXPECT_EQ(plain.mode, client::DisplayMode::WINDOW);

@@ -14,8 +14,6 @@ namespace game {
 
 class DungeonStanding {
 public:
-    static constexpr int RADIUS = DesignViews::STANDING_RADIUS;
-
     [[nodiscard]] static std::optional<engine::Vector2i> find(engine::Vector2i focus,
                                                               const std::function<bool(engine::Vector2i)>& accept);
 };

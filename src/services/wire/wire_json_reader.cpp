@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <simdjson.h>
+
 #include "src/services/wire/wire_values.h"
 
 namespace game::wire {
@@ -41,8 +43,74 @@ struct TreeCost {
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
+// The same cost, counted over a text the fast reader has already parsed.
+bool cost_within(simdjson::dom::element e, TreeCost& cost) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::ARRAY:
+            if (!cost.spend(TREE_ARRAY_BYTES)) return false;
+            for (simdjson::dom::element item : simdjson::dom::array(e))
+                if (!cost_within(item, cost)) return false;
+            return true;
+        case Type::OBJECT:
+            if (!cost.spend(TREE_OBJECT_BYTES)) return false;
+            for (simdjson::dom::key_value_pair field : simdjson::dom::object(e))
+                if (!cost.spend(ENTRY_SLOT_BYTES + text_heap_bytes(field.key.size())) || !cost_within(field.value, cost))
+                    return false;
+            return true;
+        case Type::STRING: return cost.spend(VALUE_SLOT_BYTES + text_heap_bytes(std::string_view(e).size()));
+        default: return cost.spend(VALUE_SLOT_BYTES);
+    }
+}
+
+// The tree the general parser makes of the text: non-negative integers unsigned, negative
+// ones signed, a repeated key's last value kept.
+JsonTree tree_of(simdjson::dom::element e) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::ARRAY: {
+            JsonTree out = JsonTree::array();
+            auto& items = out.get_ref<JsonTree::array_t&>();
+            const simdjson::dom::array array(e);
+            items.reserve(array.size());
+            for (simdjson::dom::element item : array) items.push_back(tree_of(item));
+            return out;
+        }
+        case Type::OBJECT: {
+            JsonTree out = JsonTree::object();
+            auto& fields = out.get_ref<JsonTree::object_t&>();
+            for (simdjson::dom::key_value_pair field : simdjson::dom::object(e))
+                fields.insert_or_assign(std::string(field.key), tree_of(field.value));
+            return out;
+        }
+        case Type::INT64: {
+            const std::int64_t n = e.get_int64().value_unsafe();
+            return n < 0 ? JsonTree(n) : JsonTree(static_cast<std::uint64_t>(n));
+        }
+        case Type::UINT64: return JsonTree(e.get_uint64().value_unsafe());
+        case Type::DOUBLE: return JsonTree(e.get_double().value_unsafe());
+        case Type::STRING: return JsonTree(std::string(std::string_view(e)));
+        case Type::BOOL: return JsonTree(e.get_bool().value_unsafe());
+        default: return JsonTree(nullptr);
+    }
+}
+
 // The tree of the text, or a discarded one (and `over_budget`) when it would pass the budget.
+// The fast reader parses first; a text it refuses (not JSON, or numbers past its range) is
+// left to the general parser, so the tree and every refusal are the general parser's own.
 JsonTree parse_booked(std::string_view text, DecodeBudget* budget, bool& over_budget) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (!parser.parse(text.data(), text.size(), true).get(root)) {
+        if (budget) {
+            TreeCost cost{budget};
+            if (!cost_within(root, cost)) {
+                over_budget = true;
+                return JsonTree(JsonTree::value_t::discarded);
+            }
+        }
+        return tree_of(root);
+    }
     if (budget) {
         TreeCost cost{budget};
         JsonTree::sax_parse(text.begin(), text.end(), &cost, nlohmann::detail::input_format_t::json, false);

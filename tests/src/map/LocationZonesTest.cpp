@@ -59,6 +59,15 @@ TEST(LocationZones, TextReadLateNamesWhatTheParsedListNames) {
         {"", 0},
         {std::string(300, '[') + std::string(300, ']'), 0},
         {R"([{"name": "Deep", "x": 1, "y": 1}, )" + std::string(300, '[') + std::string(300, ']') + "]", 0},
+        // Numbers past a 64-bit integer, escapes, a list of entries inside the list, text after a scalar.
+        {R"([{"name": "Huge", "x": 99999999999999999999999, "y": 1}, {"name": 99999999999999999999999, "x": 3, "y": 3}])", 1},
+        {R"([{"name": "Fine", "x": 1, "y": 1}, {"name": "Inf", "x": 1e400, "y": 1}])", 0},
+        {R"([{"name": "Caf\u00e9 \ud83d\ude00 \"q\"", "x": 1, "y": 1}, {"name": "\ud800", "x": 2, "y": 2}])", 0},
+        {"[{\"name\": \"Tab\there\", \"x\": 1, \"y\": 1}]", 0},
+        {R"([[{"name": "Inner", "x": 1, "y": 1}], {"name": "Outer", "x": 2, "y": 2}])", 1},
+        {R"([{"name": "Esc\u00e9", "x": 1, "y": 1}])", 1},
+        {"5", 0},
+        {"5 6", 0},
     };
     for (const auto& [text, expected] : cases) {
         LocationZones parsed;

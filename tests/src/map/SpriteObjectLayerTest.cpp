@@ -8,6 +8,8 @@
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/Sprite2D.h"
+#include "engine/render/SpriteFrames.h"
+#include "engine/render/Texture.h"
 #include "src/map/sprite_object_floor.h"
 #include "src/map/tile_light.h"
 #include "src/world/object_pack.h"
@@ -262,6 +264,41 @@ TEST_F(LayerTest, CharactersDrawBehindATreeUnderItsCrownAndInFrontBelowIt) {
     below->current_z = 1;
     frame();
     EXPECT_EQ(below->get_parent()->get_parent(), layer->floor_node(1));
+}
+
+TEST_F(LayerTest, TallCharactersDrawOverTheNeighboursTheyStandBelowAsTheyWalk) {
+    // Pictures two cells tall reach over the cell above: the lower character covers the upper one.
+    const auto tall = [](game::Entity* entity) {
+        auto frames = std::make_shared<engine::SpriteFrames>();
+        frames->add_animation("idle");
+        frames->add_frame("idle", engine::Texture::create(engine::Image(32, 64)));
+        auto* anim = entity->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
+        anim->set_sprite_frames(frames);
+        anim->set_animation("idle");
+    };
+    place({TREE, 9, 9});
+    game::Entity* upper = character({5, 5}, 0, "Upper");
+    game::Entity* lower = character({5, 6}, 0, "Lower");
+    game::Entity* far = character({30, 30}, 0, "Far");
+    for (game::Entity* entity : {upper, lower, far}) tall(entity);
+    frame();
+    EXPECT_GT(order_of(lower), order_of(upper));
+    // The upper one walks round to below the other, a cell at a time, then back.
+    const engine::Vector2i walk[] = {{4, 5}, {4, 6}, {4, 7}, {5, 7}};
+    for (const engine::Vector2i cell : walk) {
+        upper->target_grid = cell;
+        upper->set_position(game::Entity::cell_centre(cell));
+        frame();
+    }
+    EXPECT_GT(order_of(upper), order_of(lower));
+    const engine::Vector2i back[] = {{4, 7}, {4, 6}, {4, 5}, {5, 5}};
+    for (const engine::Vector2i cell : back) {
+        upper->target_grid = cell;
+        upper->set_position(game::Entity::cell_centre(cell));
+        frame();
+    }
+    EXPECT_GT(order_of(lower), order_of(upper));
+    EXPECT_NE(order_of(far), -1);
 }
 
 TEST_F(LayerTest, ACharacterStandingOnALiftedItemsCellDrawsAfterIt) {
