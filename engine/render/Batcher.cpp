@@ -30,23 +30,23 @@ void Batcher::add_triangles(std::span<const CanvasVertex> vertices, std::span<co
     for (std::uint32_t i : indices) _indices.push_back(base + i);
 }
 
-void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedPiece& piece) {
-    if (piece.index_count == 0) return;
+void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span) {
+    if (span.index_count == 0) return;
     set_state(state);
     if (!_retained || !(place == _place)) {
         flush();
         _retained = true;
         _place = place;
     }
-    _pieces.push_back(piece);
+    _spans.push_back(span);
 }
 
 void Batcher::flush() {
     if (_retained) {
-        if (_pieces.empty()) return;
+        if (_spans.empty()) return;
         ++_draw_calls;
-        if (_submit_retained) _submit_retained(_state, _place, _pieces);
-        _pieces.clear();
+        if (_submit_retained) _submit_retained(_state, _place, _spans);
+        _spans.clear();
         return;
     }
     if (_indices.empty()) return;

@@ -4,7 +4,7 @@
 // is flushed only when that state changes, the buffer is full, or the view
 // ends. GL-free: the GL backend passes a submit function; without one the
 // batcher only counts (logic-only runs and tests see the same draw counts).
-// Kept triangles (RetainedPiece.h) batch the same way among themselves: pieces of
+// Kept triangles (RetainedSpan.h) batch the same way among themselves: spans of
 // one state and one placement go out in one draw; streamed triangles and kept ones
 // never share a draw.
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/render/CanvasGeometry.h"
-#include "engine/render/RetainedPiece.h"
+#include "engine/render/RetainedSpan.h"
 
 namespace engine {
 
@@ -25,14 +25,14 @@ public:
     static constexpr std::size_t MAX_VERTICES = 1u << 18;
 
     using SubmitRetained =
-        std::function<void(const BatchState&, const RetainedPlacement&, std::span<const RetainedPiece>)>;
+        std::function<void(const BatchState&, const RetainedPlacement&, std::span<const RetainedSpan>)>;
     explicit Batcher(Submit submit = {}, SubmitRetained submit_retained = {})
         : _submit(std::move(submit)), _submit_retained(std::move(submit_retained)) {}
 
     void set_state(const BatchState& state) override;
     void add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) override;
     // Kept triangles drawn with `state` (light map included) at `place`.
-    void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedPiece& piece);
+    void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span);
     // Sends what is pending (end of a view, or before reading the target back).
     void flush();
 
@@ -50,9 +50,9 @@ private:
     SubmitRetained _submit_retained;
     BatchState _state;
     bool _has_state = false;
-    bool _retained = false;  // the pending batch is of kept pieces
+    bool _retained = false;  // the pending batch is of kept spans
     RetainedPlacement _place;
-    std::vector<RetainedPiece> _pieces;
+    std::vector<RetainedSpan> _spans;
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::uint64_t _draw_calls = 0;

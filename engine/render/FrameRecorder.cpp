@@ -20,7 +20,7 @@ void FrameRecorder::clear() {
     _batches.clear();
     _vertices.clear();
     _indices.clear();
-    _pieces.clear();
+    _spans.clear();
     _signature = SEED;
     _repeatable = true;
 }
@@ -73,22 +73,22 @@ void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex
 }
 
 void FrameRecorder::record_retained(const BatchState& state, const RetainedPlacement& place,
-                                    std::span<const RetainedPiece> pieces) {
+                                    std::span<const RetainedSpan> spans) {
     Batch batch;
     batch.state = state;
-    batch.first_index = _pieces.size();
-    batch.index_count = pieces.size();
+    batch.first_index = _spans.size();
+    batch.index_count = spans.size();
     batch.retained = true;
     batch.place = place;
     _batches.push_back(batch);
-    _pieces.insert(_pieces.end(), pieces.begin(), pieces.end());
+    _spans.insert(_spans.end(), spans.begin(), spans.end());
     mix_state(state);
     const Transform2D& t = place.canvas;
     const float placed[] = {t.x.x, t.x.y, t.y.x, t.y.y, t.origin.x, t.origin.y,
                             place.modulate.r, place.modulate.g, place.modulate.b, place.modulate.a,
                             place.snap ? 1.0f : 0.0f};
     mix(placed, sizeof(placed));
-    for (const RetainedPiece& p : pieces) {
+    for (const RetainedSpan& p : spans) {
         const std::uint64_t fields[] = {std::uint64_t{p.first_index} << 32 | p.index_count,
                                         static_cast<std::uint32_t>(p.base_vertex), p.serial};
         mix(fields, sizeof(fields));
@@ -99,7 +99,7 @@ void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_re
     for (const Batch& batch : _batches) {
         if (batch.retained) {
             if (submit_retained)
-                submit_retained(batch.state, batch.place, std::span(_pieces).subspan(batch.first_index, batch.index_count));
+                submit_retained(batch.state, batch.place, std::span(_spans).subspan(batch.first_index, batch.index_count));
             continue;
         }
         submit(batch.state, std::span(_vertices).subspan(batch.first_vertex, batch.vertex_count),

@@ -353,8 +353,8 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
 }
 
 void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement& place,
-                                std::span<const RetainedPiece> pieces) {
-    if (pieces.empty()) return;
+                                std::span<const RetainedSpan> spans) {
+    if (spans.empty()) return;
     Program* program = bind_state(state);
     if (!program) return;
     use_placement(*program, place);
@@ -362,8 +362,8 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
         _retained->bind();
         _retained_vao = true;
     }
-    if (pieces.size() == 1) {
-        const RetainedPiece& p = pieces.front();
+    if (spans.size() == 1) {
+        const RetainedSpan& p = spans.front();
         glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.index_count), GL_UNSIGNED_INT,
                                  reinterpret_cast<const void*>(std::uintptr_t{p.first_index} * sizeof(std::uint32_t)),
                                  p.base_vertex);
@@ -373,7 +373,7 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
     _multi_counts.clear();
     _multi_offsets.clear();
     _multi_bases.clear();
-    for (const RetainedPiece& p : pieces) {
+    for (const RetainedSpan& p : spans) {
         if (!_multi_counts.empty() && _multi_bases.back() == p.base_vertex &&
             reinterpret_cast<std::uintptr_t>(_multi_offsets.back()) +
                     std::uintptr_t{static_cast<std::uint32_t>(_multi_counts.back())} * sizeof(std::uint32_t) ==

@@ -18,7 +18,7 @@
 #include "engine/render/GLRetainedBuffer.h"
 #include "engine/render/GpuTextureReleaser.h"
 #include "engine/render/Image.h"
-#include "engine/render/RetainedPiece.h"
+#include "engine/render/RetainedSpan.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -41,7 +41,7 @@ public:
     void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
-    void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedPiece> pieces);
+    void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
     [[nodiscard]] RetainedStore& retained_store() { return *_retained; }
     // After a frame is presented: ranges of kept triangles released frames ago are reused.
     void end_frame() { _retained->end_frame(); }

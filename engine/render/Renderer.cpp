@@ -60,8 +60,8 @@ struct Renderer::Impl {
         [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
             recorder.record(s, v, i);
         },
-        [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedPiece> pieces) {
-            recorder.record_retained(s, p, pieces);
+        [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+            recorder.record_retained(s, p, spans);
         }};
     // Items whose drawing seldom changes, kept in the GL backend's buffers (none without GL).
     std::unique_ptr<RetainedItems> retained;
@@ -82,15 +82,15 @@ struct Renderer::Impl {
             [raw](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
                 raw->submit(s, v, i);
             },
-            [raw](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedPiece> pieces) {
-                raw->submit_retained(s, p, pieces);
+            [raw](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+                raw->submit_retained(s, p, spans);
             });
         retained = std::make_unique<RetainedItems>(gl->retained_store());
     }
 
-    ~Impl() { retained.reset(); }  // before the backend whose buffer holds the kept pieces
+    ~Impl() { retained.reset(); }  // before the backend whose buffer holds the kept spans
 
-    // Draws the view's items through `into`: kept pieces where an item has them, else streamed.
+    // Draws the view's items through `into`: kept spans where an item has them, else streamed.
     void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap) {
         if (retained) retained->reset_counts();
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -201,8 +201,8 @@ struct Renderer::Impl {
                 [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
                     gl->submit(s, v, i);
                 },
-                [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedPiece> pieces) {
-                    gl->submit_retained(s, p, pieces);
+                [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+                    gl->submit_retained(s, p, spans);
                 });
             gl->end_view();
             shown_signature = recorder.repeatable() ? recorder.signature() : 0;

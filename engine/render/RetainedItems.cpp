@@ -94,7 +94,7 @@ void RetainedItems::build(Entry& entry, const DrawItem& item) {
         Batch b;
         b.state = run.state;
         b.texture_size = run.state.texture ? run.state.texture->get_size() : Vector2{};
-        b.piece = {range->first_index + run.first_index, run.index_count, range->base_vertex, serial};
+        b.span = {range->first_index + run.first_index, run.index_count, range->base_vertex, serial};
         entry.batches.push_back(b);
     }
 }
@@ -131,7 +131,7 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
     for (const Batch& b : entry.batches) {
         BatchState state = b.state;
         state.light_map = item.light_map;
-        batcher.add_retained(state, place, b.piece);
+        batcher.add_retained(state, place, b.span);
     }
     ++_counts.items;
     _counts.commands += entry.commands;

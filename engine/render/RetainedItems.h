@@ -2,7 +2,7 @@
 // The triangles of items whose drawing seldom changes (CanvasItem::set_draw_retained), kept
 // in a store (the GL backend's buffer) and redrawn by handle: while an item's commands, its
 // place on its canvas, the canvas's scale, its filter and material stay as they were, a frame
-// only hands the batcher the kept pieces, and the camera, the modulate and the snapping are
+// only hands the batcher the kept spans, and the camera, the modulate and the snapping are
 // applied as they are drawn. An item is kept once it drew the same twice in a row (drawing
 // that changes every frame keeps streaming); a change rebuilds that item alone. GL-free.
 
@@ -44,17 +44,17 @@ public:
     RetainedItems(const RetainedItems&) = delete;
     RetainedItems& operator=(const RetainedItems&) = delete;
 
-    // Draws the item's kept pieces through `batcher`, building them first when its drawing
+    // Draws the item's kept spans through `batcher`, building them first when its drawing
     // changed; false when the item is to be streamed this frame (nothing was drawn).
     bool draw(const DrawItem& item, Batcher& batcher, bool snap);
     // Ends a frame: items gone, or long undrawn, give their room back.
     void end_frame();
 
     struct Counts {
-        std::uint64_t items = 0;      // drawn from kept pieces
+        std::uint64_t items = 0;      // drawn from kept spans
         std::uint64_t commands = 0;   // their recorded commands
         std::uint64_t triangles = 0;  // their triangles
-        std::uint64_t builds = 0;     // items whose pieces were built
+        std::uint64_t builds = 0;     // items whose spans were built
     };
     [[nodiscard]] const Counts& counts() const { return _counts; }
     void reset_counts() { _counts = {}; }
@@ -76,7 +76,7 @@ private:
     struct Batch {
         BatchState state;
         Vector2 texture_size;  // the coordinates were made for this size
-        RetainedPiece piece;
+        RetainedSpan span;
     };
     struct Entry {
         ObjectRef<Node> item;

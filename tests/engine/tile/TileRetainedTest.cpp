@@ -61,7 +61,7 @@ protected:
     Image streamed_frame() {
         auto keep = [this](bool kept) {
             for (const auto& child : layer->children())
-                if (auto* piece = dynamic_cast<CanvasItem*>(child.get())) piece->set_draw_retained(kept);
+                if (auto* quadrant = dynamic_cast<CanvasItem*>(child.get())) quadrant->set_draw_retained(kept);
         };
         keep(false);
         Image image = frame();

@@ -10,12 +10,12 @@
 namespace engine {
 
 // One range of kept triangles: indices from `first_index` (relative to `base_vertex`).
-struct RetainedPiece {
+struct RetainedSpan {
     std::uint32_t first_index = 0;
     std::uint32_t index_count = 0;
     std::int32_t base_vertex = 0;
     std::uint64_t serial = 0;  // of the build that wrote it: a rebuilt range is another picture
-    bool operator==(const RetainedPiece&) const = default;
+    bool operator==(const RetainedSpan&) const = default;
 };
 
 // What turns kept triangles (canvas space, unmodulated) into the streamed ones' pixels.
