@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/allocator_setup.h"
+#include "app/heap_trim.h"
 #include "app/client_options.h"
 #include "app/client_scenes.h"
 #include "app/client_services.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     }
     engine::Viewport* root_view = engine::Viewport::of_tree(&tree);
     std::uint64_t last_usec = engine::Clock::ticks_usec();
+    client::HeapTrim heap_trim;
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         const std::uint64_t begun_usec = engine::Clock::ticks_usec();
         const std::uint64_t begun_cpu_usec = frame_stats ? client::FrameStatsFile::thread_cpu_usec() : 0;
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
             frame_stats->note(begun_usec, begun_cpu_usec, engine::Clock::ticks_usec(),
                               root_view->get_render_stats().present_usec);
         display->end_frame(services.frame_cap());
+        heap_trim.tick(engine::Clock::ticks_usec());
         if (paced) {
             const std::uint64_t due = last_usec + static_cast<std::uint64_t>(1e6 / 60.0);
             const std::uint64_t now = engine::Clock::ticks_usec();

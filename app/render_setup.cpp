@@ -10,10 +10,12 @@
 #include "engine/render/ReferenceScene.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Window.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/TextFont.h"
+#include "src/menu/world_warm_up.h"
 
 namespace client {
 namespace {
@@ -48,7 +50,7 @@ public:
     }
     [[nodiscard]] bool draws_pixels() const override { return _renderer && _renderer->is_gpu(); }
     [[nodiscard]] engine::Window* window() const override { return _window; }
-    engine::Renderer& renderer() { return *_renderer; }
+    [[nodiscard]] const engine::Renderer* renderer() const override { return _renderer.get(); }
 
 private:
     std::unique_ptr<engine::RenderContext> _context;
@@ -94,6 +96,8 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
         if (!context) return nullptr;
         renderer = engine::Renderer::create_gl(*context, error);
         if (!renderer) return nullptr;
+        // The world's programs are made while the menus show, not in the first world frame.
+        renderer->warm_up(game::world_warm_up_looks());
         if (window) {
             engine::Viewport* view = engine::Viewport::of_tree(&tree);
             view->set_size(window->get_drawable_size());

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class Renderer;
 class SceneTree;
 class Window;
 }
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] virtual bool draws_pixels() const = 0;
     // The desktop window, or null when headless.
     [[nodiscard]] virtual engine::Window* window() const = 0;
+    // The renderer drawing the tree (null when none).
+    [[nodiscard]] virtual const engine::Renderer* renderer() const { return nullptr; }
 };
 
 // True when a window can be opened: a display or Wayland socket is set (or SDL's video driver is

@@ -2,16 +2,19 @@
 // and in bursts of 50) with the frame drawn, a hidden tab of 100 lines opened and
 // backfilled under the frame budget, and one line of ten styled runs with two links
 // written into its label. Counters: frame times, the lines a tab keeps built, the
-// draw calls, lines per frame and the longest backfill frame, entries per second.
+// draw calls, lines per frame and the longest backfill frame, entries per second; the
+// frame benchmarks also give the frame floor (`floor_ms`, `over_floor`).
 // Run a Release build.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
@@ -27,6 +30,7 @@
 #include "src/stores/items_db.h"
 #include "src/core/log.h"
 #include "src/stores/quest_state.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_chat.h"
@@ -42,6 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 double usec_since(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double thread_cpu_usec() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 // The HUD in a tree with the stores its lines read, English texts, a 1280x720 view.
@@ -73,39 +83,55 @@ struct ChatScene {
 const std::string QUEST = "[[quest:v1|1|a|1|3|5|3]]";
 const std::string ITEM = "[[item:v1|dawn_blade|common|epic|0|1||-1|0]]";
 
-// Arg: lines appended per frame. 5,000 lines in all.
+// Arg: lines appended per frame. 5,000 frames.
 void BM_ChatAppendScroll(benchmark::State& state) {
     Renderer& renderer = benchkit::headless_renderer();
     ChatScene scene;
     scene.show(game::HudChatTabs::LOG_CHANNEL);
     renderer.draw_frame(scene.tree);
     const auto per_frame = static_cast<int>(state.range(0));
-    std::vector<double> frame_us;
+    std::vector<double> frame_us, step_cpu_us;
     int line = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpu_start = thread_cpu_usec();
         for (int i = 0; i < per_frame; ++i)
             scene.chat().game_log().add_game_log("Picked up " + std::to_string(++line) + " arrows", "success", false);
         scene.tree.step(1.0 / 60.0);
+        step_cpu_us.push_back(thread_cpu_usec() - cpu_start);
         renderer.draw_frame(scene.tree);
         frame_us.push_back(usec_since(start));
     }
     std::sort(frame_us.begin(), frame_us.end());
+    std::sort(step_cpu_us.begin(), step_cpu_us.end());
     state.counters["p50_us"] = frame_us[frame_us.size() / 2];
     state.counters["p95_us"] = frame_us[frame_us.size() * 95 / 100];
+    // The chat's own part: the lines appended and the step, in the thread's CPU time.
+    state.counters["step_cpu_p95_us"] = step_cpu_us[step_cpu_us.size() * 95 / 100];
     state.counters["built_lines"] =
         static_cast<double>(scene.chat().buffer().built_lines(scene.chat().tabs()._log_box()));
     state.counters["draw_calls"] = static_cast<double>(renderer.get_stats().draw_calls);
+    if (auto* log = dynamic_cast<game::ChatLogBox*>(scene.chat().tabs()._log_box()))
+        state.counters["laid_out_lines"] = static_cast<double>(log->laid_out_lines());
     state.SetLabel(renderer.get_info().renderer_name);
+    benchkit::report_floor(state, renderer, renderer.get_stats().primitives / 2, {1280, 720},
+                           frame_us[frame_us.size() * 95 / 100] / 1000.0);
 }
 BENCHMARK(BM_ChatAppendScroll)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatAppendScroll)->Arg(50)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // 100 lines waiting in the hidden trade tab; the tab is opened: 20 built at once, the
-// other 80 backfilled under the budget, from the same frame on.
+// other 80 backfilled under the budget, from the same frame on. Arg 1: each frame drawn.
+// Frames run until no job is left and every line of the tab has its height at the tab's
+// width. `max_frame_us` is the longest step (the logic), `max_frame_cpu_us` the same in
+// the thread's own CPU time (what a busy machine's waits leave out), `max_drawn_frame_us`
+// the longest step and drawing together; the floor is that of the drawn frames' quads.
 void BM_ChatBackfill(benchmark::State& state) {
+    Renderer& renderer = benchkit::headless_renderer();
+    const bool drawn = state.range(0) != 0;
     ChatScene scene;
-    double frames = 0, backfilled = 0, max_frame_us = 0;
+    double frames = 0, exact_frames = 0, backfilled = 0, max_frame_us = 0, max_cpu_us = 0, max_drawn_us = 0;
+    std::size_t quads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.chat().chat_panel()->hide();
@@ -116,23 +142,41 @@ void BM_ChatBackfill(benchmark::State& state) {
             scene.chat().buffer()._add_chat_message(box, "Selling " + ITEM + " for " + std::to_string(i) + " gold",
                                                     "#FFFFFF", "Brann", "10:00", "#FFD84A");
         const std::size_t built_before = scene.chat().buffer().lines_built_total();
+        const auto* log = dynamic_cast<const game::ChatLogBox*>(box);
+        if (drawn) renderer.draw_frame(scene.tree);
         state.ResumeTiming();
         scene.show("trade");
+        bool jobs_left = true, jobs_done = false;
         do {
             const auto start = Clock::now();
+            const double cpu_start = thread_cpu_usec();
             scene.tree.step(1.0 / 60.0);
+            max_cpu_us = std::max(max_cpu_us, thread_cpu_usec() - cpu_start);
             max_frame_us = std::max(max_frame_us, usec_since(start));
-            ++frames;
-        } while (scene.chat().buffer().job_count() > 0);
+            if (drawn) {
+                renderer.draw_frame(scene.tree);
+                max_drawn_us = std::max(max_drawn_us, usec_since(start));
+                quads = std::max<std::size_t>(quads, renderer.get_stats().primitives / 2);
+            }
+            jobs_left = scene.chat().buffer().job_count() > 0;
+            if (!jobs_done) ++frames;
+            jobs_done = !jobs_left;
+            ++exact_frames;
+        } while (jobs_left || (log && log->unmeasured_lines() > 0));
         backfilled += static_cast<double>(scene.chat().buffer().lines_built_total() - built_before) -
                       static_cast<double>(game::HudChatBuffer::CHAT_SHOW_AT_ONCE);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["lines_per_frame"] = backfilled / frames;
+    state.counters["lines_per_frame"] = backfilled / std::max(frames, 1.0);
     state.counters["max_frame_us"] = max_frame_us;
+    state.counters["max_frame_cpu_us"] = max_cpu_us;
     state.counters["frames"] = frames / n;
+    state.counters["frames_to_exact_range"] = exact_frames / n;
+    if (!drawn) return;
+    state.counters["max_drawn_frame_us"] = max_drawn_us;
+    benchkit::report_floor(state, renderer, quads, {1280, 720}, max_drawn_us / 1000.0);
 }
-BENCHMARK(BM_ChatBackfill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatBackfill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One entry of ten runs, two of them links, written into a label.
 void BM_ChatEntryRender(benchmark::State& state) {

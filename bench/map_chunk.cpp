@@ -1,6 +1,7 @@
 // Decoding one full chunk record (four tile layers, objects, collision) against zlib's own
 // inflation of the same sections, the same for the packaged record with the largest
-// location-zones section (whose text is read later, when first asked for, measured apart),
+// location-zones section (its text read into named cells as part of the decode, which runs
+// on the map's reading threads; that read is also measured apart),
 // and indexing a map of 100 region files.
 
 #include <benchmark/benchmark.h>
@@ -173,8 +174,9 @@ void BM_ChunkDecodeOverInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkDecodeOverInflate)->Arg(0)->Arg(1)->ArgNames({"largest_zones"});
 
-// What the map pays on the main thread when the character first stands in that chunk: its
-// zones text read into named cells, and the one cell looked up.
+// That chunk's zones text read into named cells, and the one cell looked up: the reading
+// threads' share of the decode (the main thread only files the cells), and what a record
+// given as text alone costs on its first ask.
 void BM_ZonesFirstLookup(benchmark::State& state) {
     const auto chunk = MapChunk::decode(largest_zones_record());
     if (!chunk || !chunk->location_zones_text) {

@@ -81,6 +81,8 @@ void BM_MapRenderStand(benchmark::State& state) {
     if (outcome.status == 0 && outcome.metrics.is_object()) {
         state.counters["frames_p50_ms"] = outcome.metrics["frames"]["p50"].get<double>();
         state.counters["draw_calls_p50"] = outcome.metrics["draw_calls"]["p50"].get<double>();
+        state.counters["render_cpu_p50_ms"] = outcome.metrics["render_cpu_ms"]["p50"].get<double>();
+        state.counters["render_cpu_p95_ms"] = outcome.metrics["render_cpu_ms"]["p95"].get<double>();
         report_floor_of(state, outcome.metrics);
     }
     fs::remove_all(folder);

@@ -5,8 +5,9 @@
 // second and the record reads run on the map's worker pool as in the client: nothing
 // waits for them, a read is collected by the first frame after it finished.
 //
-//   BM_StreamWalk: 400 tiles on foot at 450 ms a tile, from the market west along the
-//                  road over the river bridge, north through the forest, then east.
+//   BM_StreamWalk: 400 tiles on foot at the world's walking pace (400 ms a tile), from the
+//                  market west along the road over the river bridge, north through the
+//                  forest, then east; standing in each chunk reads its named places.
 //   BM_StreamFly:  the same 400 tiles at one jump every 50 ms.
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include "src/core/log.h"
 #include "src/map/tile_stack.h"
 #include "src/world/sprite_object_db.h"
+#include "server/world/world_sim.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ struct Run {
     std::string worst_frame;  // the slowest frame's costs by kind, as the map books them
     double longest_unbuilt_ms = 0.0;
     std::string longest_unbuilt_key;
+    std::uint64_t zone_texts_read_here = 0;  // zones texts the main thread had to read itself
     void unbuilt(const std::string& key, double ms) {
         if (ms <= longest_unbuilt_ms) return;
         longest_unbuilt_ms = ms;
@@ -131,6 +134,7 @@ Run stream_along(double ms_per_tile) {
         frame_end_ms += FRAME_MS;
     }
     game::GameMap::frame_cost_observer = nullptr;
+    run.zone_texts_read_here = map->location_zones.texts_read();
     const double end_ms = elapsed_ms();
     for (const auto& [key, since] : unbuilt_since) run.unbuilt(key, end_ms - since);
     return run;
@@ -156,6 +160,7 @@ void report(benchmark::State& state, double ms_per_tile) {
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > BUDGET_MS; }));
     state.counters["longest_unbuilt_ms"] = last.longest_unbuilt_ms;
     state.counters["frames"] = static_cast<double>(last.frame_ms.size());
+    state.counters["zone_texts_read_here"] = static_cast<double>(last.zone_texts_read_here);
     state.counters["frames_over_24ms"] =
         static_cast<double>(std::count_if(last.frame_ms.begin(), last.frame_ms.end(), [](double ms) { return ms > 24.0; }));
     std::string label = last.worst_frame;
@@ -163,10 +168,10 @@ void report(benchmark::State& state, double ms_per_tile) {
     state.SetLabel(label);
 }
 
-void BM_StreamWalk(benchmark::State& state) { report(state, 450.0); }
+void BM_StreamWalk(benchmark::State& state) { report(state, static_cast<double>(lw::WorldSim::MOVE_DURATION_MS)); }
 void BM_StreamFly(benchmark::State& state) { report(state, 50.0); }
 
-// Real time: the walk lasts three minutes, the flight twenty seconds.
+// Real time: the walk lasts close to three minutes, the flight twenty seconds.
 BENCHMARK(BM_StreamWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StreamFly)->Unit(benchmark::kMillisecond)->Iterations(1);
 

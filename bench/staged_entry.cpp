@@ -8,8 +8,12 @@
 // `entry_ms` from Select to the end. Per stage of the entry (`select`: under character select
 // before the game exists; `build`: the frame the game scene is made; `map`: the first chunks
 // stream; `view`: waiting for the first view), the longest frame's step (`<stage>_step_ms`:
-// events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together. Each iteration is a fresh client and a fresh account,
-// so nothing is warm that a new player would not have warm. Run a Release build.
+// events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together;
+// `programs_built`: programs the renderer built from Select on (its warm-up starts with the
+// client, and what is left of it when Select is pressed is done in the entry's first frames).
+// `warmed:0` presses Select as soon as the card is shown; `warmed:1` once the warm-up is done.
+// Each iteration is a fresh client and a fresh account, so nothing is warm that a new player
+// would not have warm. Run a Release build.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "server/local_world.h"
 #include "src/game/game_root.h"
@@ -74,7 +79,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
     static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
     double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
-    double frames = 0.0, entry_ms = 0.0;
+    double frames = 0.0, entry_ms = 0.0, programs_built = 0.0;
     int serial = 0;
     for (auto _ : state) {
         const std::string account = "bench" + std::to_string(++serial);
@@ -90,7 +95,16 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             state.SkipWithError(client.error.c_str());
             return;
         }
-        // The player clicks the card and Select at once.
+        // With `state.range(0)` the player first stays on character select until the renderer's
+        // warm-up is done (as one reading the card list for a moment); else Select comes at once.
+        if (state.range(0) != 0) {
+            const engine::Renderer* warming = client.display->renderer();
+            if (!warming || !client.frames_until([warming] { return warming->warm_up_left() == 0; }, ENTRY_LIMIT_S)) {
+                state.SkipWithError("the warm-up did not finish within a minute");
+                return;
+            }
+        }
+        // The player clicks the card and Select.
         screen->_on_card_chosen(screen->cards().front()->get_player_data());
         if (screen->select_button()->is_disabled()) {
             state.SkipWithError("Select is disabled with a card chosen");
@@ -99,6 +113,8 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         bool finished = false;
         bool watching = false;
         bool map_built = false;
+        const engine::Renderer* renderer = client.display->renderer();
+        const std::uint64_t built_before = renderer ? renderer->programs_built() : 0;
         const Clock::time_point start = Clock::now();
         screen->select_action();
         int entry_frames = 0;
@@ -122,11 +138,13 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         }
         entry_ms += ms_since(start);
         frames += entry_frames;
+        if (renderer) programs_built += static_cast<double>(renderer->programs_built() - built_before);
         state.SetIterationTime(ms_since(start) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["frames"] = frames / n;
     state.counters["entry_ms"] = entry_ms / n;
+    state.counters["programs_built"] = programs_built / n;
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
@@ -140,6 +158,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["frames_over_33ms"] =
         static_cast<double>(std::count_if(frame_ms.begin(), frame_ms.end(), [](double ms) { return ms > 1000.0 / 30.0; }));
 }
-BENCHMARK(BM_StagedEntryFrames)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StagedEntryFrames)
+    ->ArgName("warmed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,14 +3,16 @@
 // of them and 100 floating combat texts a second, in the real game scene (registry,
 // overlay, camera, renderer). One iteration is one frame: the scene's step (the
 // overlay's per-frame pass and the texts' motion among it) and drawing the frame.
-// Reports the frame's CPU time percentiles, the draw calls of a frame and the overlay's
-// own share of them (the frame with it less the frame without), and the pool's live
+// Reports the frame's CPU time percentiles, the draw calls of the whole frame and who
+// makes them (the overlay, the HUD and the shadow passes each as the frame with it less
+// the frame without; the world is the rest), the overlay's quads, and the pool's live
 // texts and labels made. And a burst of 1,000 texts in one frame.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "bench/frame_floor.h"
@@ -28,6 +30,7 @@
 #include "src/stores/collision_service.h"
 #include "src/core/global.h"
 #include "src/core/log.h"
+#include "src/effects/world_lighting.h"
 #include "src/systems/entity_manager.h"
 #include "src/map/tile_stack.h"
 #include "src/ui/game_interface_scenes.h"
@@ -123,24 +126,40 @@ void BM_CrowdOverlay(benchmark::State& state) {
         most_live = std::max(most_live, scene.ui->live_floating_texts());
     }
     const engine::RenderStats drawn = renderer.get_stats();
-    // The same frames with the overlay hidden leave the world and the HUD: the difference
-    // is the overlay's own share of the draws and of the frame.
+    // The same frames with one part hidden at a time: what is left is the world, the HUD and
+    // the shadow passes, so the frame's draws are told apart by who makes them.
     std::vector<double> bare_ms;
-    scene.ui->set_visible(false);
-    for (int i = 0; i < 120; ++i) {
-        scene.feed();
-        const auto started = std::chrono::steady_clock::now();
-        scene.tree.step(FRAME_S);
-        const double step = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        renderer.draw_frame(scene.tree);
-        bare_ms.push_back(step + renderer.get_stats().cpu_usec / 1000.0);
-    }
-    const auto bare_draws = static_cast<double>(renderer.get_stats().draw_calls);
-    scene.ui->set_visible(true);
+    auto without = [&](const std::function<void(bool)>& show, std::vector<double>* ms) {
+        show(false);
+        for (int i = 0; i < 120; ++i) {
+            scene.feed();
+            const auto started = std::chrono::steady_clock::now();
+            scene.tree.step(FRAME_S);
+            const double step =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            renderer.draw_frame(scene.tree);
+            if (ms) ms->push_back(step + renderer.get_stats().cpu_usec / 1000.0);
+        }
+        show(true);
+        return renderer.get_stats();
+    };
+    const engine::RenderStats bare = without([&](bool on) { scene.ui->set_visible(on); }, &bare_ms);
+    auto* hud = dynamic_cast<engine::CanvasItem*>(scene.root->find_child("HUD", true));
+    const engine::RenderStats no_hud = without([hud](bool on) { if (hud) hud->set_visible(on); }, nullptr);
+    auto* lighting = dynamic_cast<game::WorldLighting*>(scene.root->find_child(game::WorldLighting::NODE_NAME, true));
+    const engine::RenderStats unlit = without([lighting](bool on) { if (lighting) lighting->set_enabled(on); }, nullptr);
+    const std::uint64_t shadow_draws = lighting ? drawn.draw_calls - unlit.draw_calls : 0;
+    const auto overlay_draws = static_cast<double>(drawn.draw_calls) - static_cast<double>(bare.draw_calls);
+    const auto hud_draws = static_cast<double>(drawn.draw_calls) - static_cast<double>(no_hud.draw_calls);
+    state.counters["overlay_quads"] = (static_cast<double>(drawn.primitives) - static_cast<double>(bare.primitives)) / 2;
+    state.counters["hud_draw_calls"] = hud_draws;
+    state.counters["shadow_draw_calls"] = static_cast<double>(shadow_draws);
+    state.counters["world_draw_calls"] =
+        static_cast<double>(drawn.draw_calls) - overlay_draws - hud_draws - static_cast<double>(shadow_draws);
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["no_overlay_p95_ms"] = percentile(bare_ms, 0.95);
-    state.counters["overlay_draw_calls"] = static_cast<double>(drawn.draw_calls) - bare_draws;
+    state.counters["overlay_draw_calls"] = overlay_draws;
     state.counters["pass_p50_ms"] = percentile(pass_ms, 0.50);
     state.counters["pass_p95_ms"] = percentile(pass_ms, 0.95);
     state.counters["wall_p50_ms"] = percentile(wall_ms, 0.50);

@@ -21,7 +21,9 @@ Image AtlasTexture::get_image() const {
     const Rect2 r = get_source_region();
     const Rect2i ri{static_cast<int>(std::lround(r.position.x)), static_cast<int>(std::lround(r.position.y)),
                     static_cast<int>(std::lround(r.size.x)), static_cast<int>(std::lround(r.size.y))};
-    out.blit_rect(source->image().converted(Image::Format::RGBA8), ri,
+    // The blit converts the region's pixels alone: a copy of the whole atlas in RGBA would be
+    // many megabytes for one frame.
+    out.blit_rect(source->image(), ri,
                   {static_cast<int>(std::lround(_margin.position.x)), static_cast<int>(std::lround(_margin.position.y))});
     return out;
 }

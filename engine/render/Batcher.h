@@ -4,6 +4,9 @@
 // is flushed only when that state changes, the buffer is full, or the view
 // ends. GL-free: the GL backend passes a submit function; without one the
 // batcher only counts (logic-only runs and tests see the same draw counts).
+// Kept triangles (RetainedSpan.h) batch the same way among themselves: spans of
+// one state and one placement go out in one draw; streamed triangles and kept ones
+// never share a draw.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/RetainedSpan.h"
 
 namespace engine {
 
@@ -20,10 +24,15 @@ public:
     // Vertices held before a forced flush (the stream buffer's size).
     static constexpr std::size_t MAX_VERTICES = 1u << 18;
 
-    explicit Batcher(Submit submit = {}) : _submit(std::move(submit)) {}
+    using SubmitRetained =
+        std::function<void(const BatchState&, const RetainedPlacement&, std::span<const RetainedSpan>)>;
+    explicit Batcher(Submit submit = {}, SubmitRetained submit_retained = {})
+        : _submit(std::move(submit)), _submit_retained(std::move(submit_retained)) {}
 
     void set_state(const BatchState& state) override;
     void add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) override;
+    // Kept triangles drawn with `state` (light map included) at `place`.
+    void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span);
     // Sends what is pending (end of a view, or before reading the target back).
     void flush();
 
@@ -35,9 +44,15 @@ public:
     [[nodiscard]] const BatchState& current_state() const { return _state; }
 
 private:
+    void enter_streamed();
+
     Submit _submit;
+    SubmitRetained _submit_retained;
     BatchState _state;
     bool _has_state = false;
+    bool _retained = false;  // the pending batch is of kept spans
+    RetainedPlacement _place;
+    std::vector<RetainedSpan> _spans;
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::uint64_t _draw_calls = 0;

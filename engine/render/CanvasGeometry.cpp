@@ -43,17 +43,21 @@ bool finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
-void CanvasGeometry::draw_item(const DrawItem& item) {
+void CanvasGeometry::draw_item(const DrawItem& item, Space space) {
     const auto& commands = item.item->get_draw_commands();
     if (commands.empty()) return;
     ++_counts.items;
-    _clipped = item.clipped;
+    // In canvas space the caller keeps the triangles: the canvas transform, the modulate and
+    // the snapping are applied when they are drawn, and a clipped item is never kept.
+    const bool in_canvas = space == Space::CANVAS;
+    _clipped = !in_canvas && item.clipped;
     _clip = item.clip;
     if (_clipped && !_clip.has_area()) return;
+    const Transform2D& place = in_canvas ? item.local : item.transform;
     Context ctx;
-    ctx.snap = _snap;
-    ctx.xform = item.transform;
-    ctx.modulate = item.modulate;
+    ctx.snap = !in_canvas && _snap;
+    ctx.xform = place;
+    ctx.modulate = in_canvas ? WHITE : item.modulate;
     ctx.base.filter = item.filter;
     ctx.base.material = item.material;
     ctx.base.blend = item.material ? item.material->get_blend_mode() : BlendMode::MIX;
@@ -61,17 +65,18 @@ void CanvasGeometry::draw_item(const DrawItem& item) {
         ctx.base.material = batched->batch_material();
         ctx.params = batched->draw_params();
     }
-    ctx.base.light_map = item.light_map;
-    auto update_pixel = [&ctx] {
-        const float scale = std::sqrt(std::fabs(ctx.xform.determinant()));
+    ctx.base.light_map = in_canvas ? -1 : item.light_map;
+    // One view pixel in item units, from the whole transform to the view in either space.
+    auto update_pixel = [&ctx](const Transform2D& to_view) {
+        const float scale = std::sqrt(std::fabs(to_view.determinant()));
         ctx.pixel = scale > 1e-6f ? 1.0f / scale : 1.0f;
     };
-    update_pixel();
+    update_pixel(item.transform);
     for (const DrawCommand& cmd : commands) {
         ++_counts.commands;
         if (auto* set = std::get_if<CmdSetTransform>(&cmd)) {
-            ctx.xform = item.transform * set->transform;
-            update_pixel();
+            ctx.xform = place * set->transform;
+            update_pixel(item.transform * set->transform);
             continue;
         }
         command(ctx, cmd);

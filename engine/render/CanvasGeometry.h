@@ -72,7 +72,10 @@ public:
 
     explicit CanvasGeometry(GeometrySink& sink) : _sink(sink) {}
 
-    void draw_item(const DrawItem& item);
+    // VIEW: triangles in view pixels, ready to draw. CANVAS: in the item's canvas, with
+    // neither the item's modulate nor snapping, never clipped (kept triangles, RetainedItems.h).
+    enum class Space { VIEW, CANVAS };
+    void draw_item(const DrawItem& item, Space space = Space::VIEW);
     // Rounds every vertex to whole view pixels (the view's 2D vertex snapping).
     void set_snap_vertices(bool snap) { _snap = snap; }
     [[nodiscard]] const GeometryCounts& counts() const { return _counts; }

@@ -141,6 +141,12 @@ public:
     [[nodiscard]] const std::vector<DrawCommand>& get_draw_commands() const { return _commands; }
     // Bumped each time the commands are re-recorded.
     [[nodiscard]] std::uint64_t get_draw_version() const { return _draw_version; }
+    // For drawing that seldom changes (map tiles, map objects): the GL renderer keeps its
+    // triangles in a GPU buffer and redraws them by handle until the commands are
+    // re-recorded, instead of rebuilding and sending them every frame. The item must queue
+    // a redraw when a picture it draws changes its region. The look is the same either way.
+    void set_draw_retained(bool retained) { _draw_retained = retained; }
+    [[nodiscard]] bool is_draw_retained() const { return _draw_retained; }
 
     // Override to draw. Runs inside update_draw.
     virtual void _draw() {}
@@ -215,6 +221,7 @@ private:
     bool _use_parent_material = false;
     bool _redraw_queued = true;
     bool _drawing = false;
+    bool _draw_retained = false;
 };
 
 }  // namespace engine

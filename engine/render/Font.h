@@ -6,7 +6,7 @@
 // run's parameters (`TextRun`); the renderer later asks the font to lay the run
 // out as glyph quads and draws them like any textured rectangle, batched by
 // atlas texture. engine/text implements `Font` (FreeType + HarfBuzz, glyph
-// atlases per face and size as `engine::Texture`s updated with
+// one atlas shared by every face and size, its pages `engine::Texture`s updated with
 // `update_region`, shaped-run caches, fallbacks, wrapping).
 //
 // Contract for implementations:

@@ -20,6 +20,7 @@ void FrameRecorder::clear() {
     _batches.clear();
     _vertices.clear();
     _indices.clear();
+    _spans.clear();
     _signature = SEED;
     _repeatable = true;
 }
@@ -40,11 +41,7 @@ void FrameRecorder::mix(const void* data, std::size_t bytes) {
 
 void FrameRecorder::note(std::uint64_t value) { _signature = mix64(_signature, value); }
 
-void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex> vertices,
-                           std::span<const std::uint32_t> indices) {
-    _batches.push_back({state, _vertices.size(), vertices.size(), _indices.size(), indices.size()});
-    _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
-    _indices.insert(_indices.end(), indices.begin(), indices.end());
+void FrameRecorder::mix_state(const BatchState& state) {
     if (state.material || state.light_map >= 0 || (state.texture && state.texture->is_render_target()))
         _repeatable = false;
     // A texture is known by where it lives, its size and its change count, so new pixels in the
@@ -57,14 +54,57 @@ void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex
         static_cast<std::uint64_t>(state.filter) << 8 | static_cast<std::uint64_t>(state.blend),
     };
     mix(fields, sizeof(fields));
+}
+
+void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex> vertices,
+                           std::span<const std::uint32_t> indices) {
+    Batch batch;
+    batch.state = state;
+    batch.first_vertex = _vertices.size();
+    batch.vertex_count = vertices.size();
+    batch.first_index = _indices.size();
+    batch.index_count = indices.size();
+    _batches.push_back(batch);
+    _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
+    _indices.insert(_indices.end(), indices.begin(), indices.end());
+    mix_state(state);
     mix(vertices.data(), vertices.size_bytes());
     mix(indices.data(), indices.size_bytes());
 }
 
-void FrameRecorder::replay(const Submit& submit) const {
-    for (const Batch& batch : _batches)
+void FrameRecorder::record_retained(const BatchState& state, const RetainedPlacement& place,
+                                    std::span<const RetainedSpan> spans) {
+    Batch batch;
+    batch.state = state;
+    batch.first_index = _spans.size();
+    batch.index_count = spans.size();
+    batch.retained = true;
+    batch.place = place;
+    _batches.push_back(batch);
+    _spans.insert(_spans.end(), spans.begin(), spans.end());
+    mix_state(state);
+    const Transform2D& t = place.canvas;
+    const float placed[] = {t.x.x, t.x.y, t.y.x, t.y.y, t.origin.x, t.origin.y,
+                            place.modulate.r, place.modulate.g, place.modulate.b, place.modulate.a,
+                            place.snap ? 1.0f : 0.0f};
+    mix(placed, sizeof(placed));
+    for (const RetainedSpan& p : spans) {
+        const std::uint64_t fields[] = {std::uint64_t{p.first_index} << 32 | p.index_count,
+                                        static_cast<std::uint32_t>(p.base_vertex), p.serial};
+        mix(fields, sizeof(fields));
+    }
+}
+
+void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_retained) const {
+    for (const Batch& batch : _batches) {
+        if (batch.retained) {
+            if (submit_retained)
+                submit_retained(batch.state, batch.place, std::span(_spans).subspan(batch.first_index, batch.index_count));
+            continue;
+        }
         submit(batch.state, std::span(_vertices).subspan(batch.first_vertex, batch.vertex_count),
                std::span(_indices).subspan(batch.first_index, batch.index_count));
+    }
 }
 
 }  // namespace engine

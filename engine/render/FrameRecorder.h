@@ -9,18 +9,23 @@
 #include <vector>
 
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/RetainedSpan.h"
 
 namespace engine {
 
 class FrameRecorder {
 public:
     using Submit = std::function<void(const BatchState&, std::span<const CanvasVertex>, std::span<const std::uint32_t>)>;
+    using SubmitRetained =
+        std::function<void(const BatchState&, const RetainedPlacement&, std::span<const RetainedSpan>)>;
 
     void clear();
     // The batcher's submit function while recording.
     void record(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
+    // A batch of kept triangles: known by its spans' builds and its placement.
+    void record_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
     // Sends every recorded batch, in order.
-    void replay(const Submit& submit) const;
+    void replay(const Submit& submit, const SubmitRetained& submit_retained = {}) const;
 
     // Mixes a value that is not geometry (the view's size, its clear colour) into the signature.
     void note(std::uint64_t value);
@@ -33,12 +38,16 @@ private:
     struct Batch {
         BatchState state;
         std::size_t first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
+        bool retained = false;  // first_index and index_count count spans
+        RetainedPlacement place;
     };
     void mix(const void* data, std::size_t bytes);
+    void mix_state(const BatchState& state);
 
     std::vector<Batch> _batches;
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
+    std::vector<RetainedSpan> _spans;
     std::uint64_t _signature = 0;
     bool _repeatable = true;
 };

@@ -18,6 +18,7 @@ constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
 
 GLBackend::~GLBackend() {
     release_light_maps();
+    release_warm_up();
     for (auto& [id, target] : _targets) {
         glDeleteFramebuffers(1, &target.fbo);
         glDeleteTextures(1, &target.color);
@@ -32,6 +33,7 @@ GLBackend::~GLBackend() {
     glDeleteBuffers(1, &_vertices.id);
     glDeleteBuffers(1, &_indices.id);
     glDeleteVertexArrays(1, &_vao);
+    _retained.reset();
     if (_queries[0]) glDeleteQueries(3, _queries);
 }
 
@@ -52,17 +54,9 @@ bool GLBackend::init(std::string* error) {
         glBufferData(b->target, static_cast<GLsizeiptr>(b->capacity), nullptr, GL_STREAM_DRAW);
     }
     _buffer_bytes = _vertices.capacity + _indices.capacity;
-    constexpr GLsizei stride = sizeof(CanvasVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, ru)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 4, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(CanvasVertex, params)));
+    bind_canvas_vertex_layout();
+    _retained = std::make_unique<GLRetainedBuffer>();
+    glBindVertexArray(_vao);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_white);
@@ -80,6 +74,7 @@ bool GLBackend::init(std::string* error) {
         glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glGenQueries(3, _queries);
+    ++_programs_built;
     if (!build_program(_default, "default", "void fragment() {}\n")) {
         if (error) *error = "default program failed: " + _shader_errors;
         return false;
@@ -147,6 +142,7 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     glEnable(GL_BLEND);
     _blend = -1;
     glBindVertexArray(_vao);
+    _retained_vao = false;
     set_projection(t.window);
     _time = static_cast<float>(time);
 }
@@ -290,9 +286,8 @@ void GLBackend::copy_screen() {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _screen_w, _screen_h);
 }
 
-void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> vertices,
-                       std::span<const std::uint32_t> indices) {
-    if (!_current || indices.empty()) return;
+GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
+    if (!_current) return nullptr;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = program_for(material);
     const bool program_changed = program != _bound_program;
@@ -324,12 +319,76 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
     apply_blend(state.blend);
     if (program->uses_screen) copy_screen();
+    return program;
+}
 
+void GLBackend::use_placement(Program& program, const RetainedPlacement& place) {
+    if (!(place == _placement)) {
+        _placement = place;
+        ++_placement_serial;
+    }
+    if (program.placement_serial == _placement_serial) return;
+    const Transform2D& t = place.canvas;
+    const float m[9] = {t.x.x, t.x.y, 0, t.y.x, t.y.y, 0, t.origin.x, t.origin.y, 1};
+    glUniformMatrix3fv(program.canvas, 1, GL_FALSE, m);
+    glUniform4f(program.modulate, place.modulate.r, place.modulate.g, place.modulate.b, place.modulate.a);
+    glUniform1i(program.snap, place.snap ? 1 : 0);
+    program.placement_serial = _placement_serial;
+}
+
+void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> vertices,
+                       std::span<const std::uint32_t> indices) {
+    if (indices.empty()) return;
+    Program* program = bind_state(state);
+    if (!program) return;
+    // Streamed vertices are in view pixels, modulated and snapped already.
+    use_placement(*program, RetainedPlacement{});
+    if (_retained_vao) {
+        glBindVertexArray(_vao);
+        _retained_vao = false;
+    }
     constexpr std::size_t stride = sizeof(CanvasVertex);
     const std::size_t voffset = stream(_vertices, vertices.data(), vertices.size_bytes(), stride);
     const std::size_t ioffset = stream(_indices, indices.data(), indices.size_bytes(), sizeof(std::uint32_t));
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(ioffset), static_cast<GLint>(voffset / stride));
+}
+
+void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement& place,
+                                std::span<const RetainedSpan> spans) {
+    if (spans.empty()) return;
+    Program* program = bind_state(state);
+    if (!program) return;
+    use_placement(*program, place);
+    if (!_retained_vao) {
+        _retained->bind();
+        _retained_vao = true;
+    }
+    if (spans.size() == 1) {
+        const RetainedSpan& p = spans.front();
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.index_count), GL_UNSIGNED_INT,
+                                 reinterpret_cast<const void*>(std::uintptr_t{p.first_index} * sizeof(std::uint32_t)),
+                                 p.base_vertex);
+        return;
+    }
+    // Ranges one after the other in the buffer draw as one.
+    _multi_counts.clear();
+    _multi_offsets.clear();
+    _multi_bases.clear();
+    for (const RetainedSpan& p : spans) {
+        if (!_multi_counts.empty() && _multi_bases.back() == p.base_vertex &&
+            reinterpret_cast<std::uintptr_t>(_multi_offsets.back()) +
+                    std::uintptr_t{static_cast<std::uint32_t>(_multi_counts.back())} * sizeof(std::uint32_t) ==
+                std::uintptr_t{p.first_index} * sizeof(std::uint32_t)) {
+            _multi_counts.back() += static_cast<GLsizei>(p.index_count);
+            continue;
+        }
+        _multi_counts.push_back(static_cast<GLsizei>(p.index_count));
+        _multi_offsets.push_back(reinterpret_cast<const void*>(std::uintptr_t{p.first_index} * sizeof(std::uint32_t)));
+        _multi_bases.push_back(p.base_vertex);
+    }
+    glMultiDrawElementsBaseVertex(GL_TRIANGLES, _multi_counts.data(), GL_UNSIGNED_INT, _multi_offsets.data(),
+                                  static_cast<GLsizei>(_multi_counts.size()), _multi_bases.data());
 }
 
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {

@@ -15,8 +15,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/GLRetainedBuffer.h"
 #include "engine/render/GpuTextureReleaser.h"
 #include "engine/render/Image.h"
+#include "engine/render/RetainedSpan.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -38,6 +40,11 @@ public:
     // picture of its own (the caller knows no shader of the frame reads the screen).
     void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
+    // Kept triangles of the retained store, placed on the view, in one draw.
+    void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
+    [[nodiscard]] RetainedStore& retained_store() { return *_retained; }
+    // After a frame is presented: ranges of kept triangles released frames ago are reused.
+    void end_frame() { _retained->end_frame(); }
     void end_view();
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
@@ -56,8 +63,14 @@ public:
 
     void release_texture(std::uint32_t gl_id, std::size_t bytes) override;
     [[nodiscard]] std::uint64_t texture_bytes() const { return _texture_bytes; }
-    [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes; }
+    [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes + (_retained ? _retained->bytes() : 0); }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
+    // Draws one pixel in `look` into a private target, so that a driver which finishes a
+    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h).
+    void warm_up(const BatchState& look);
+    void release_warm_up();
+    // Programs compiled so far, the default one included.
+    [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
 
 private:
     struct Program {
@@ -67,6 +80,8 @@ private:
         GLint light_map = -1, lit = -1;  // the light map lit items are multiplied by
         GLint frag_scale = -1, frag_offset = -1;  // window pixels back to view pixels
         int lit_value = -1;
+        GLint canvas = -1, modulate = -1, snap = -1;  // the placement of kept triangles
+        std::uint64_t placement_serial = 0;
         std::unordered_map<std::string, GLint> uniforms;
         const ShaderMaterial* last_material = nullptr;
         std::uint64_t last_version = 0;
@@ -94,6 +109,9 @@ private:
     };
 
     Program* program_for(const ShaderMaterial* material);
+    // Program, material, texture, sampler, blend and light map of a draw; null when nothing is drawn.
+    Program* bind_state(const BatchState& state);
+    void use_placement(Program& program, const RetainedPlacement& place);
     bool build_program(Program& program, const std::string& name, const std::string& fragment_source);
     void apply_material(Program& program, const ShaderMaterial& material);
     // Uploads what changed and returns the GL name (the white texture for null).
@@ -108,6 +126,13 @@ private:
 
     GLuint _vao = 0;
     StreamBuffer _vertices, _indices;
+    std::unique_ptr<GLRetainedBuffer> _retained;
+    bool _retained_vao = false;  // the kept triangles' vertex array is bound
+    RetainedPlacement _placement;
+    std::uint64_t _placement_serial = 1;
+    std::vector<GLsizei> _multi_counts;
+    std::vector<const void*> _multi_offsets;
+    std::vector<GLint> _multi_bases;
     Target _window;  // the window's framebuffer, when a view draws straight into it
     GLuint _white = 0;
     // Light maps of the current view (half its size, 16-bit float: lights may exceed 1).
@@ -116,6 +141,7 @@ private:
         int width = 0, height = 0;
     };
     std::vector<LightMap> _light_maps;
+    GLuint _light_unit = 0;  // the texture on the light map unit
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
@@ -123,6 +149,12 @@ private:
     int _screen_w = 0, _screen_h = 0;
     Program _default;
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
+    // A shader loaded again (another object, the same text) shares the first one's program.
+    std::unordered_map<std::string, Program*> _programs_by_source;
+    std::unordered_map<std::uint64_t, Program*> _shared_programs;  // by shader id
+    std::uint64_t _programs_built = 0;
+    Target _warm;
+    LightMap _warm_light;
     std::unordered_map<InstanceId, Target> _targets;
     Target* _current = nullptr;
     float _projection[9] = {};

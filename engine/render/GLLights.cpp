@@ -100,11 +100,15 @@ void GLBackend::render_light_maps(const LightPass& lights) {
 
 void GLBackend::bind_light_map(Program& program, int map) {
     const bool on = map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
-    if (on) {
+    // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
+    // program per look of its textures then see one look for unlit items, not two.
+    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
+    if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
-        glBindTexture(GL_TEXTURE_2D, _light_maps[static_cast<std::size_t>(map)].color);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glBindSampler(LIGHT_MAP_UNIT, 0);
         glActiveTexture(GL_TEXTURE0);
+        _light_unit = texture;
     }
     const int value = on ? 1 : 0;
     if (program.lit_value != value) {

@@ -17,18 +17,24 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_region_uv;
 layout(location = 4) in uvec4 a_params;
 uniform mat3 u_projection;
+// Kept triangles are in canvas space and unmodulated; streamed ones have these at rest.
+uniform mat3 u_canvas = mat3(1.0);
+uniform vec4 u_modulate = vec4(1.0);
+uniform int u_snap = 0;
 flat out uvec4 v_params;
 out vec2 v_uv;
 out vec4 v_color;
 out vec2 v_region_uv;
 out vec2 v_view_pos;
 void main() {
+    vec2 position = (u_canvas * vec3(a_position, 1.0)).xy;
+    if (u_snap != 0) position = floor(position + 0.5);
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color * u_modulate;
     v_region_uv = a_region_uv;
     v_params = a_params;
-    v_view_pos = a_position;
-    gl_Position = vec4((u_projection * vec3(a_position, 1.0)).xy, 0.0, 1.0);
+    v_view_pos = position;
+    gl_Position = vec4((u_projection * vec3(position, 1.0)).xy, 0.0, 1.0);
 }
 )";
 
@@ -133,6 +139,9 @@ bool GLBackend::build_program(Program& program, const std::string& name, const s
     program.lit = glGetUniformLocation(id, "LIGHT_MAP_ON");
     program.frag_scale = glGetUniformLocation(id, "u_frag_scale");
     program.frag_offset = glGetUniformLocation(id, "u_frag_offset");
+    program.canvas = glGetUniformLocation(id, "u_canvas");
+    program.modulate = glGetUniformLocation(id, "u_modulate");
+    program.snap = glGetUniformLocation(id, "u_snap");
     program.uses_screen = fragment_source.find("SCREEN_TEXTURE") != std::string::npos;
     return true;
 }
@@ -142,12 +151,20 @@ GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
     if (!shader) return &_default;
     auto it = _programs.find(shader->get_id());
     if (it != _programs.end()) return it->second->id ? it->second.get() : &_default;
+    if (auto shared = _shared_programs.find(shader->get_id()); shared != _shared_programs.end())
+        return shared->second->id ? shared->second : &_default;
+    if (auto same = _programs_by_source.find(shader->get_compiled_source()); same != _programs_by_source.end()) {
+        _shared_programs.emplace(shader->get_id(), same->second);
+        return same->second->id ? same->second : &_default;
+    }
     auto program = std::make_unique<Program>();
+    ++_programs_built;
     if (build_program(*program, shader->get_name(), shader->get_compiled_source()))
         for (const ShaderUniform& u : shader->get_uniforms())
             program->uniforms[u.name] = glGetUniformLocation(program->id, u.name.c_str());
     Program* raw = program.get();
     _programs.emplace(shader->get_id(), std::move(program));
+    _programs_by_source.emplace(shader->get_compiled_source(), raw);
     return raw->id ? raw : &_default;
 }
 

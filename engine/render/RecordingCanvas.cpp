@@ -224,6 +224,8 @@ void CanvasDrawList::build(Viewport& view) {
         std::stable_sort(canvas.entries.begin(), canvas.entries.end(),
                          [](const Entry& a, const Entry& b) { return a.draw.z < b.draw.z; });
         for (Entry& e : canvas.entries) {
+            e.draw.local = e.draw.transform;
+            e.draw.canvas = canvas.transform;
             e.draw.transform = canvas.transform * e.draw.transform;
             if (e.draw.clipped) e.draw.clip = canvas.transform.xform_rect(e.draw.clip);
             e.draw.own_modulate = e.draw.modulate;

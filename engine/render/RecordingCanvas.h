@@ -27,6 +27,8 @@ class Material;
 struct DrawItem {
     const CanvasItem* item = nullptr;
     Transform2D transform;  // item space to view pixels
+    Transform2D local;      // item space to its canvas (`transform` without the canvas's own)
+    Transform2D canvas;     // the canvas's transform to view pixels (camera or layer)
     Color modulate;         // inherited modulate x self modulate x canvas modulate
     int z = 0;
     int layer = 0;

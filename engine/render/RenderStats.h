@@ -3,6 +3,7 @@
 // the count), and which renderer did it.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -12,7 +13,9 @@ struct RenderStats {
     std::uint64_t draw_calls = 0;       // GPU draws (batches)
     std::uint64_t objects = 0;          // canvas items that drew something
     std::uint64_t primitives = 0;       // triangles
-    std::uint64_t commands = 0;         // recorded commands replayed
+    std::uint64_t commands = 0;         // recorded commands replayed (or drawn from kept triangles)
+    std::uint64_t retained_items = 0;   // items drawn from triangles kept on the GPU
+    std::uint64_t retained_builds = 0;  // items whose kept triangles were built this frame
     std::uint64_t texture_switches = 0;
     std::uint64_t material_switches = 0;
     std::uint64_t views = 0;            // views drawn this frame (root included)
@@ -25,6 +28,7 @@ struct RenderStats {
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again
+    bool drawn_to_window = false;       // the root view went straight into the window's framebuffer
 };
 
 struct RenderInfo {
@@ -32,6 +36,8 @@ struct RenderInfo {
     std::string adapter_name;                 // GL_VENDOR
     std::string api_version;                  // GL_VERSION
     bool gpu = false;
+    // Looks still to warm up before the scenes that need them (Renderer::warm_up).
+    std::size_t warm_up_left = 0;
 };
 
 }  // namespace engine

@@ -12,7 +12,9 @@
 #include "engine/render/LightPass.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/RetainedItems.h"
 #include "engine/render/ShaderMaterial.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 
@@ -41,6 +43,7 @@ std::string gl_string(GLenum name) {
 struct Renderer::Impl {
     RenderContext* context = nullptr;
     std::shared_ptr<GLBackend> gl;
+    std::unique_ptr<ShaderWarmUp> warm;  // goes before the backend it draws in
     Batcher batcher;
     CanvasGeometry geometry{batcher};
     CanvasDrawList list;
@@ -55,9 +58,15 @@ struct Renderer::Impl {
     // Skipping repeated frames: the root view's batches are recorded before anything is drawn.
     bool skip_repeated = false;
     FrameRecorder recorder;
-    Batcher record_batcher{[this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
-        recorder.record(s, v, i);
-    }};
+    Batcher record_batcher{
+        [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+            recorder.record(s, v, i);
+        },
+        [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+            recorder.record_retained(s, p, spans);
+        }};
+    // Items whose drawing seldom changes, kept in the GL backend's buffers (none without GL).
+    std::unique_ptr<RetainedItems> retained;
     CanvasGeometry record_geometry{record_batcher};
     std::uint64_t shown_signature = 0;  // 0: what is on screen was drawn without a signature
     int repeated_in_a_row = 0;
@@ -71,9 +80,37 @@ struct Renderer::Impl {
     void use_gl(std::shared_ptr<GLBackend> backend) {
         gl = std::move(backend);
         GLBackend* raw = gl.get();
-        batcher = Batcher([raw](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
-            raw->submit(s, v, i);
-        });
+        batcher = Batcher(
+            [raw](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+                raw->submit(s, v, i);
+            },
+            [raw](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+                raw->submit_retained(s, p, spans);
+            });
+        retained = std::make_unique<RetainedItems>(gl->retained_store());
+    }
+
+    ~Impl() { retained.reset(); }  // before the backend whose buffer holds the kept spans
+
+    // Draws the view's items through `into`: kept spans where an item has them, else streamed.
+    void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap) {
+        if (retained) retained->reset_counts();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            DrawItem item = items[i];
+            lights.apply(item, i);
+            if (retained && retained->draw(item, into, snap)) continue;
+            with.draw_item(item);
+        }
+    }
+
+    void count_items(RenderStats& frame, const CanvasGeometry& with) const {
+        const GeometryCounts& streamed = with.counts();
+        const RetainedItems::Counts kept = retained ? retained->counts() : RetainedItems::Counts{};
+        frame.objects += streamed.items + kept.items;
+        frame.primitives += streamed.triangles + kept.triangles;
+        frame.commands += streamed.commands + kept.commands;
+        frame.retained_items += kept.items;
+        frame.retained_builds += kept.builds;
     }
 
     // The root view is drawn straight into the window unless a shader of the frame copies
@@ -106,22 +143,15 @@ struct Renderer::Impl {
         lights.prepare(view, list.items());
         if (gl) begin_gl_view(view, root);
         if (gl) gl->render_light_maps(lights);
-        const auto& items = list.items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            DrawItem item = items[i];
-            lights.apply(item, i);
-            geometry.draw_item(item);
-        }
+        draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel());
         batcher.flush();
         if (gl) gl->end_view();
         frame.draw_calls += batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += batcher.texture_changes();
         frame.material_switches += batcher.material_changes();
-        frame.objects += geometry.counts().items;
+        count_items(frame, geometry);
         frame.lights += lights.lights_in_view();
         frame.light_maps += lights.maps().size();
-        frame.primitives += geometry.counts().triangles;
-        frame.commands += geometry.counts().commands;
         ++frame.views;
         view._set_render_cpu_usec(now_usec() - start);
     }
@@ -146,12 +176,7 @@ struct Renderer::Impl {
         record_batcher.reset_counts();
         recorder.clear();
         lights.prepare(view, list.items());
-        const auto& items = list.items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            DrawItem item = items[i];
-            lights.apply(item, i);
-            record_geometry.draw_item(item);
-        }
+        draw_items(list.items(), record_geometry, record_batcher, view.is_snap_2d_vertices_to_pixel());
         record_batcher.flush();
         const Vector2i size = view.get_size();
         const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
@@ -162,11 +187,9 @@ struct Renderer::Impl {
         frame.draw_calls += record_batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += record_batcher.texture_changes();
         frame.material_switches += record_batcher.material_changes();
-        frame.objects += record_geometry.counts().items;
+        count_items(frame, record_geometry);
         frame.lights += lights.lights_in_view();
         frame.light_maps += lights.maps().size();
-        frame.primitives += record_geometry.counts().triangles;
-        frame.commands += record_geometry.counts().commands;
         ++frame.views;
         if (repeat) {
             ++repeated_in_a_row;
@@ -176,9 +199,13 @@ struct Renderer::Impl {
             if (recorder.signature() != shown_signature) ++changed_in_a_row;
             begin_gl_view(view, true);
             gl->render_light_maps(lights);
-            recorder.replay([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
-                gl->submit(s, v, i);
-            });
+            recorder.replay(
+                [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+                    gl->submit(s, v, i);
+                },
+                [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
+                    gl->submit_retained(s, p, spans);
+                });
             gl->end_view();
             shown_signature = recorder.repeatable() ? recorder.signature() : 0;
             repeated_in_a_row = 0;
@@ -229,6 +256,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     _impl->last_root = root;
     root->frame_pre_draw.emit();
     const double start = now_usec();
+    if (_impl->warm && _impl->gl) {
+        _impl->warm->step(*_impl->gl);
+        _impl->info.warm_up_left = _impl->warm->left();
+        if (_impl->info.warm_up_left == 0) _impl->warm.reset();
+    }
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     if (_impl->gl) _impl->gl->begin_gpu_timer();
@@ -254,7 +286,10 @@ void Renderer::draw_frame(SceneTree& tree) {
             _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
             frame.present_usec = now_usec() - presenting;
         }
+        frame.drawn_to_window = drawn && _impl->root_to_window;
         _impl->gl->collect_targets();
+        _impl->gl->end_frame();
+        _impl->retained->end_frame();
         frame.texture_bytes = _impl->gl->texture_bytes();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
     }
@@ -294,6 +329,13 @@ void Renderer::set_skip_repeated_frames(bool skip) {
     _impl->shown_signature = 0;
     _impl->repeated_in_a_row = 0;
 }
+void Renderer::warm_up(std::vector<WarmUpLook> looks) {
+    if (!_impl->gl || looks.empty()) return;
+    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks));
+    _impl->info.warm_up_left = _impl->warm->left();
+}
+std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
+std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine

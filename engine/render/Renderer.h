@@ -9,7 +9,9 @@
 // exactly like the GL one, without GL (logic-only runs).
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/RenderStats.h"
@@ -19,6 +21,7 @@ namespace engine {
 class SceneTree;
 class Viewport;
 class RenderContext;
+struct WarmUpLook;
 
 class Renderer {
 public:
@@ -57,6 +60,12 @@ public:
     void set_time(double seconds);
     // Shader compile errors so far ("name: log" lines).
     [[nodiscard]] std::string get_shader_errors() const;
+    // Warms the looks' programs up before a scene needs them (ShaderWarmUp.h): one look at the
+    // start of each frame, until all are drawn.
+    void warm_up(std::vector<WarmUpLook> looks);
+    [[nodiscard]] std::size_t warm_up_left() const;
+    // Programs compiled so far (0 for the recording renderer).
+    [[nodiscard]] std::uint64_t programs_built() const;
 
     struct Impl;
 

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Texture::Texture(Image image) : _image(std::move(image)) {}
+Texture::Texture(Image image) : _image(std::move(image)), _size(_image.get_size()) {}
 
 Texture::~Texture() {
     if (_gl_id == 0) return;
@@ -21,6 +21,7 @@ std::shared_ptr<Texture> Texture::load(const std::string& path, std::string* err
 
 void Texture::update(Image image) {
     _image = std::move(image);
+    _size = _image.get_size();
     _needs_full_upload = true;
     _dirty_rect = {0, 0, _image.get_width(), _image.get_height()};
     ++_version;

@@ -31,8 +31,8 @@ public:
     // Loads a PNG or WebP file; null (and the reason in *error) when it cannot.
     [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path, std::string* error = nullptr);
 
-    [[nodiscard]] Vector2 get_size() const override { return _image.get_size().to_float(); }
-    [[nodiscard]] Vector2i get_sizei() const { return _image.get_size(); }
+    [[nodiscard]] Vector2 get_size() const override { return _size.to_float(); }
+    [[nodiscard]] Vector2i get_sizei() const { return _size; }
     [[nodiscard]] const Texture* get_source() const override { return this; }
     [[nodiscard]] Rect2 get_source_region() const override { return {Vector2{}, get_size()}; }
     [[nodiscard]] Image get_image() const override { return _image; }
@@ -66,10 +66,21 @@ public:
 
 protected:
     // For render-target textures whose GPU copy is drawn by the renderer, not uploaded.
-    void set_image_without_upload(Image image) { _image = std::move(image); ++_version; }
+    void set_image_without_upload(Image image) {
+        _size = image.get_size();
+        _image = std::move(image);
+        ++_version;
+    }
+    // A size with no pixels kept (a view's picture lives on the GPU only).
+    void set_size_without_pixels(Vector2i size) {
+        _image = Image{};
+        _size = size;
+        ++_version;
+    }
 
 private:
     Image _image;
+    Vector2i _size;  // the picture's, also when no pixels are kept
     std::uint64_t _version = 1;
     mutable Rect2i _dirty_rect;
     mutable bool _needs_full_upload = true;

@@ -6,11 +6,11 @@ ViewportTexture::ViewportTexture() : Texture(Image{}) {}
 
 Image ViewportTexture::get_image() const {
     if (_readback) return _readback();
-    return image();
+    return Image(get_sizei().x, get_sizei().y);
 }
 
 void ViewportTexture::set_size_without_upload(Vector2i size) {
-    if (image().get_size() != size) set_image_without_upload(Image(size.x, size.y));
+    if (get_sizei() != size) set_size_without_pixels(size);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The picture of a view. Rendered views keep a GPU texture the renderer draws
 // into; get_image() reads it back (an empty picture of the view's size until drawn).
+// No pixels are kept in memory for it, only its size, unless a picture is stored.
 
 #include <functional>
 

@@ -8,9 +8,11 @@ namespace {
 constexpr int PADDING = 1;
 }
 
-const AtlasGlyph* GlyphAtlas::find(Key key) const {
+const AtlasGlyph* GlyphAtlas::find(const Key& key, std::uint64_t tick) {
     auto it = _glyphs.find(key);
-    return it == _glyphs.end() ? nullptr : &it->second;
+    if (it == _glyphs.end()) return nullptr;
+    if (!it->second.glyph.empty()) _pages[it->second.page].last_used = tick;
+    return &it->second.glyph;
 }
 
 bool GlyphAtlas::place(Page& page, int w, int h, Vector2i& at) {
@@ -29,27 +31,29 @@ bool GlyphAtlas::place(Page& page, int w, int h, Vector2i& at) {
     return true;
 }
 
-const AtlasGlyph* GlyphAtlas::insert(Key key, const GlyphBitmap& bitmap, const PageSource& new_page) {
-    if (bitmap.empty()) return &(_glyphs[key] = AtlasGlyph{});
+const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, const PageSource& new_page,
+                                     std::uint64_t tick) {
+    if (bitmap.empty()) return &(_glyphs[key] = Placed{}).glyph;
     const int w = bitmap.width + 2 * PADDING;
     const int h = bitmap.height + 2 * PADDING;
     if (w > _page_size || h > _page_size) return nullptr;
 
-    Page* target = nullptr;
+    std::size_t target = _pages.size();
     Vector2i at;
-    for (Page& page : _pages) {
-        if (place(page, w, h, at)) {
-            target = &page;
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
+        if (place(_pages[i], w, h, at)) {
+            target = i;
             break;
         }
     }
-    if (!target) {
+    if (target == _pages.size()) {
         auto texture = new_page ? new_page() : nullptr;
         if (!texture) return nullptr;
-        _pages.push_back(Page{std::move(texture), {}, 0});
-        target = &_pages.back();
-        if (!place(*target, w, h, at)) return nullptr;
+        _pages.push_back(Page{std::move(texture), {}, 0, 0});
+        if (!place(_pages.back(), w, h, at)) return nullptr;
     }
+    Page& page = _pages[target];
+    page.last_used = tick;
 
     Image pixels(bitmap.width, bitmap.height, Image::Format::RGBA8);
     std::uint8_t* out = pixels.data().data();
@@ -63,24 +67,30 @@ const AtlasGlyph* GlyphAtlas::insert(Key key, const GlyphBitmap& bitmap, const P
         }
     }
     const Vector2i origin{at.x + PADDING, at.y + PADDING};
-    target->texture->update_region(pixels, origin);
+    page.texture->update_region(pixels, origin);
 
-    AtlasGlyph glyph;
-    glyph.page = target->texture.get();
-    glyph.rect = Rect2i(origin, Vector2i{bitmap.width, bitmap.height});
-    glyph.left = bitmap.left;
-    glyph.top = bitmap.top;
-    glyph.color = bitmap.is_color();
-    return &(_glyphs[key] = glyph);
+    Placed placed;
+    placed.glyph.page = page.texture.get();
+    placed.glyph.rect = Rect2i(origin, Vector2i{bitmap.width, bitmap.height});
+    placed.glyph.left = bitmap.left;
+    placed.glyph.top = bitmap.top;
+    placed.glyph.color = bitmap.is_color();
+    placed.page = target;
+    return &(_glyphs[key] = placed).glyph;
 }
 
-std::vector<std::shared_ptr<Texture>> GlyphAtlas::release_pages() {
-    std::vector<std::shared_ptr<Texture>> pages;
-    pages.reserve(_pages.size());
-    for (Page& page : _pages) pages.push_back(std::move(page.texture));
-    _pages.clear();
-    _glyphs.clear();
-    return pages;
+Texture* GlyphAtlas::reuse_oldest_page() {
+    if (_pages.empty()) return nullptr;
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < _pages.size(); ++i)
+        if (_pages[i].last_used < _pages[oldest].last_used) oldest = i;
+    std::erase_if(_glyphs, [oldest](const auto& entry) {
+        return !entry.second.glyph.empty() && entry.second.page == oldest;
+    });
+    Page& page = _pages[oldest];
+    page.shelves.clear();
+    page.next_y = 0;
+    return page.texture.get();
 }
 
 }  // namespace engine

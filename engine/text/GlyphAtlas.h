@@ -23,11 +23,15 @@ struct AtlasGlyph {
     [[nodiscard]] bool empty() const { return page == nullptr; }
 };
 
-// The glyphs of one face at one size (fills and outlines of any width), packed into shelves on
-// square pages. Pages are textures handed in by the owner, so that a bounded pool can be shared.
+// The glyphs of every face and size (fills and outlines of any width), packed into shelves on
+// square pages they all share: texts of different sizes and faces then draw from one texture,
+// so they batch together. Pages are textures handed in by the owner, so that a bounded pool can
+// be kept; when it is spent the page used least recently is emptied and packed again.
 class GlyphAtlas {
 public:
     struct Key {
+        std::uint32_t face;
+        int size;
         std::uint32_t glyph;
         int outline;
         bool operator==(const Key&) const = default;
@@ -37,18 +41,20 @@ public:
 
     explicit GlyphAtlas(int page_size) : _page_size(page_size) {}
 
-    [[nodiscard]] const AtlasGlyph* find(Key key) const;
+    // The glyph, marking its page used now (`tick` grows with every use).
+    [[nodiscard]] const AtlasGlyph* find(const Key& key, std::uint64_t tick);
     // Packs the bitmap (white, its coverage as alpha) and remembers it under `key`. Returns null when
     // no page has room and `new_page` gives none. An empty bitmap is remembered without pixels.
-    const AtlasGlyph* insert(Key key, const GlyphBitmap& bitmap, const PageSource& new_page);
-    // Forgets every glyph and gives the pages back.
-    [[nodiscard]] std::vector<std::shared_ptr<Texture>> release_pages();
+    const AtlasGlyph* insert(const Key& key, const GlyphBitmap& bitmap, const PageSource& new_page,
+                             std::uint64_t tick);
+    // Forgets the glyphs of the page used least recently and empties its shelves; gives its
+    // texture for the owner to blank (null when there is no page). The page stays in the atlas,
+    // so quads already made keep pointing at a live texture.
+    Texture* reuse_oldest_page();
 
     [[nodiscard]] std::size_t page_count() const { return _pages.size(); }
     [[nodiscard]] std::size_t glyph_count() const { return _glyphs.size(); }
     [[nodiscard]] int page_size() const { return _page_size; }
-
-    std::uint64_t last_used = 0;  // kept by the owner to pick what to evict
 
 private:
     struct Shelf {
@@ -58,10 +64,18 @@ private:
         std::shared_ptr<Texture> texture;
         std::vector<Shelf> shelves;
         int next_y = 0;
+        std::uint64_t last_used = 0;
+    };
+    struct Placed {
+        AtlasGlyph glyph;
+        std::size_t page = 0;  // index into _pages (blank glyphs: none)
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept {
-            return (static_cast<std::size_t>(k.glyph) << 6) ^ static_cast<std::size_t>(k.outline);
+            std::size_t h = k.face;
+            h = h * 131 + static_cast<std::size_t>(k.size);
+            h = h * 8191 + k.glyph;
+            return h * 31 + static_cast<std::size_t>(k.outline);
         }
     };
     // Finds room for a w x h cell on a page; fills `at`.
@@ -69,7 +83,7 @@ private:
 
     int _page_size;
     std::vector<Page> _pages;
-    std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
+    std::unordered_map<Key, Placed, KeyHash> _glyphs;
 };
 
 }  // namespace engine

@@ -1,15 +1,29 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/text/GlyphCache.h"
+#include "engine/text/LayoutCache.h"
 #include "engine/text/ShapeCache.h"
 
 namespace engine {
 
-// The caches every font of a program shares: shaped runs by (text, font, size) and the glyph atlases.
+// The caches every font of a program shares: shaped runs by (text, font, size), the glyph atlas,
+// and the quads of laid-out runs.
 struct TextCache {
     ShapeCache shapes;
     GlyphCache glyphs;
+    LayoutCache layouts;
+    std::uint64_t layouts_evictions = 0;  // the atlas's evictions when `layouts` was last valid
+
+    // The kept quads, emptied first when the atlas has reused a page since.
+    LayoutCache& valid_layouts() {
+        if (glyphs.evictions() != layouts_evictions) {
+            layouts.clear();
+            layouts_evictions = glyphs.evictions();
+        }
+        return layouts;
+    }
 
     TextCache() = default;
     TextCache(std::size_t max_shaped_runs, std::size_t max_shaped_bytes, int page_size, std::size_t max_pages)

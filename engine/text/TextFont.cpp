@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "engine/text/TextShaper.h"
@@ -81,15 +82,8 @@ float TextFont::get_height(int font_size) {
 
 void TextFont::append_line_quads(const LaidOutLine& line, int size, int outline, std::vector<GlyphQuad>& out) {
     float pen = line.x;
-    GlyphAtlas* atlas = nullptr;
-    std::uint16_t atlas_face = 0;
     for (const ShapedGlyph& g : line.run->glyphs) {
-        const FontFace& face = *_faces[g.face_index];
-        if (!atlas || atlas_face != g.face_index) {
-            atlas = &_cache->glyphs.atlas(face, size);
-            atlas_face = g.face_index;
-        }
-        const AtlasGlyph placed = _cache->glyphs.glyph_in(*atlas, face, size, g.glyph, outline);
+        const AtlasGlyph placed = _cache->glyphs.glyph(*_faces[g.face_index], size, g.glyph, outline);
         if (!placed.empty()) {
             GlyphQuad quad;
             quad.atlas = placed.page;
@@ -110,6 +104,10 @@ void TextFont::append_line_quads(const LaidOutLine& line, int size, int outline,
 }
 
 void TextFont::layout(const TextRun& run, std::vector<GlyphQuad>& out) {
+    if (const std::vector<GlyphQuad>* kept = _cache->valid_layouts().find(_id, run)) {
+        out.insert(out.end(), kept->begin(), kept->end());
+        return;
+    }
     const int size = clamp_font_size(run.font_size);
     const int outline = clamp_outline_size(run.outline_size);
     const TextLayout text_layout = lay_out(run);
@@ -127,6 +125,9 @@ void TextFont::layout(const TextRun& run, std::vector<GlyphQuad>& out) {
         std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                          [&](const GlyphQuad& a, const GlyphQuad& b) { return rank(a) < rank(b); });
     }
+    // Kept only when no page was reused while laying it out (its first quads could be stale).
+    if (_cache->glyphs.evictions() == _cache->layouts_evictions)
+        _cache->layouts.put(_id, run, std::span<const GlyphQuad>(out.data() + first, out.size() - first));
 }
 
 std::shared_ptr<TextFont> TextFont::with_features(std::vector<FontFeature> features) const {

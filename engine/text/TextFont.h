@@ -14,7 +14,8 @@ namespace engine {
 
 // The font the canvas draws with: a primary face, the faces tried in order for characters it lacks,
 // and the OpenType features applied to every text. It shapes through the shared shape cache and
-// draws from the shared glyph atlases, so a text is shaped once and a glyph rasterised once per size.
+// draws from the shared glyph atlas, so a text is shaped once, a glyph rasterised once per size, and
+// a run drawn again unchanged takes its quads from the layout cache.
 class TextFont final : public Font {
 public:
     // `faces` needs at least one face (null entries are dropped); null cache makes a private one.

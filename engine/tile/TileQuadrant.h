@@ -33,7 +33,8 @@ public:
         Vector2i atlas_coords;
     };
 
-    explicit TileQuadrant(Vector2i quadrant) : Node2D(NAME), _quadrant(quadrant) {}
+    // Its triangles are kept on the GPU between changes (CanvasItem::set_draw_retained).
+    explicit TileQuadrant(Vector2i quadrant) : Node2D(NAME), _quadrant(quadrant) { set_draw_retained(true); }
 
     void set_tiles(std::vector<Tile> tiles);
     [[nodiscard]] const std::vector<Tile>& get_tiles() const { return _tiles; }

@@ -239,7 +239,9 @@ Rect2 RichTextLabel::_area() const {
 
 float RichTextLabel::_content_width() const {
     if (!_autowrap) return -1.0f;
-    return std::max(1.0f, _area().size.x);
+    // Not sized yet: a line a paragraph until it gets a width, not a character a line.
+    const float width = _area().size.x;
+    return width >= 1.0f ? width : -1.0f;
 }
 
 void RichTextLabel::_layout(Paragraph& p, float width) const {
@@ -422,7 +424,12 @@ void RichTextLabel::scroll_to_paragraph(int index) {
 }
 
 void RichTextLabel::_on_resized() {
-    _invalidate_all();
+    // Only a new width moves line breaks; a label grown to its content's height keeps them.
+    const float width = _content_width();
+    const bool rewrap = std::any_of(_paragraphs.begin(), _paragraphs.end(),
+                                    [width](const Paragraph& p) { return p.laid_out_width != width; });
+    if (rewrap) _invalidate_all();
+    else queue_redraw();
     _update_scroll();
 }
 

@@ -15,10 +15,11 @@ struct EffectCall {
     bool operator==(const EffectCall&) const = default;
 };
 
-// A bounded record of calls: the newest LIMIT calls and the count of all of them.
+// A bounded record of calls: the newest LIMIT calls and the count of all of them. A crowd's
+// conditions are synced many times a second, so the record stays small (a few hundred kB).
 class EffectCallLog {
 public:
-    static constexpr std::size_t LIMIT = 1u << 16;
+    static constexpr std::size_t LIMIT = 1u << 12;
     void add(std::string name, std::string arg = {});
     void clear() { _calls.clear(); }
     [[nodiscard]] const std::vector<EffectCall>& calls() const { return _calls; }

@@ -247,9 +247,12 @@ void GameMap::_enter_built_chunk(const std::string& key, ChunkNode* node, const 
     loaded_chunk_scenes[key] = LoadedChunk{chunk, node, false};
     _apply_chunk_visibility(key);
     _refresh_column_below(chunk.x, chunk.y, chunk.z);
-    // The zones are read from the record's text when the character first stands in the chunk.
+    // The zones come read with the record (on the reading thread); a record made elsewhere
+    // with only the text has it read when the character first stands in the chunk.
     const engine::Vector2i origin{chunk.x * CHUNK_SIZE, chunk.y * CHUNK_SIZE};
-    if (node->record && node->record->location_zones_text)
+    if (node->record && node->record->location_zone_cells)
+        location_zones.set_chunk_cells(key, node->record->location_zone_cells, origin, chunk.z);
+    else if (node->record && node->record->location_zones_text)
         location_zones.set_chunk_text(key, node->record->location_zones_text, origin, chunk.z);
     else
         location_zones.set_chunk(key, Value::array(), origin, chunk.z);

@@ -279,6 +279,7 @@ bool SpriteObjectLayer::_place_object(std::int32_t id, Vector2i cell, int floor_
         still->set_texture(summary->texture);
         still->set_centered(false);
         still->set_offset(offset);
+        still->set_draw_retained(true);  // a still picture: kept on the GPU until it changes
         picture = std::move(still);
     } else {
         std::shared_ptr<engine::SpriteFrames> frames = pictures.sprite_frames_for(id);

@@ -103,7 +103,9 @@ void SpriteObjectLayer::_adopt_character(Node* node) {
     Node* origin = entity->get_parent();
     Node2D* band = _ensure_band(character->actor_floor(), SpriteObjectOrder::object_key(visual_cell(*entity)));
     entity->reparent(band);
-    Actor actor{entity, origin, false};
+    Actor actor;
+    actor.node = entity;
+    actor.origin = origin;
     actor.character = character;
     _actors.push_back(actor);
     _actors_dirty = true;
@@ -123,7 +125,14 @@ void SpriteObjectLayer::adopt_item(Node2D* item, Vector2i tile, int floor_z, int
     Node* origin = item->get_parent();
     if (!origin) return;
     item->reparent(_ensure_band(floor_z, SpriteObjectOrder::object_key(tile)));
-    _actors.push_back(Actor{item, origin, true, tile, floor_z, stack});
+    Actor actor;
+    actor.node = item;
+    actor.origin = origin;
+    actor.item = true;
+    actor.cell = tile;
+    actor.floor = floor_z;
+    actor.stack = stack;
+    _actors.push_back(actor);
     _actors_dirty = true;
 }
 

@@ -73,14 +73,19 @@ const T* cached(std::unordered_map<const void*, PictureEntry<T>>& cache, const v
     return &it->second.value;
 }
 
-const std::optional<engine::Image>& readable(const engine::TextureRef& texture) {
-    static const std::optional<engine::Image> none;
-    if (!texture) return none;
-    if (const auto* hit = cached(texture_images(), texture.get(), texture)) return *hit;
+// The texture's own pixels when it keeps them as they are read (an atlas page is a whole
+// picture of many megabytes: never copied); otherwise a readable copy, kept with the texture.
+const engine::Image* readable(const engine::TextureRef& texture) {
+    if (!texture) return nullptr;
+    if (const auto* own = dynamic_cast<const engine::Texture*>(texture.get());
+        own && own->get_source() == own && own->image().get_format() == engine::Image::Format::RGBA8 &&
+        !own->image().is_empty())
+        return &own->image();
+    if (const auto* hit = cached(texture_images(), texture.get(), texture)) return hit->has_value() ? &**hit : nullptr;
     auto& entry = texture_images()[texture.get()];
     entry.texture = texture;
     entry.value = TextureAtlas::image(texture.get());
-    return entry.value;
+    return entry.value ? &*entry.value : nullptr;
 }
 
 WaterGrid grid_of(const engine::TileSetAtlasSource& source) {
@@ -159,7 +164,7 @@ std::shared_ptr<engine::ShaderMaterial> WaterEffects::surface_material() {
 Color WaterEffects::_palette(const engine::TileSetAtlasSource& source) {
     const engine::TextureRef& texture = source.get_texture();
     if (const Color* hit = cached(palettes(), &source, texture)) return *hit;
-    const auto& picture = readable(texture);
+    const engine::Image* picture = readable(texture);
     // A source that mixes grounds takes its water colour from its water tiles alone.
     const engine::TileSet* tile_set = source.get_tile_set();
     bool any_water = false;

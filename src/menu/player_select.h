@@ -200,6 +200,9 @@ private:
     enum class EntryPhase { NONE, WARMING, BEFORE_INSTANCE, BEFORE_ENTER };
     EntryPhase _phase = EntryPhase::NONE;
     double _assets_at_start = 0.0;
+    // Real seconds the entry has waited for the renderer's warm-up (bounded by WARM_UP_WAIT_S).
+    double _warm_up_waited_s = 0.0;
+    static constexpr double WARM_UP_WAIT_S = 10.0;
     bool _covering_game = false;
     std::unique_ptr<engine::Node> _made_game;  // made, to enter the tree on the next frame
     bool _moving = false;

@@ -8,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/Viewport.h"
 #include "src/menu/entry_progress.h"
 #include "src/menu/player_select.h"
 #include "src/map/atmosphere_noise.h"
@@ -70,15 +71,23 @@ void PlayerSelect::_go_to_game() {
     WorldAssets* assets = world_assets(tree);
     if (assets) assets->set_hurry(true);
     _assets_at_start = assets ? assets->progress() : 1.0;
+    _warm_up_waited_s = 0.0;
     _phase = EntryPhase::WARMING;
     set_process(true);
 }
 
-void PlayerSelect::_process(double) {
+void PlayerSelect::_process(double delta) {
     if (_phase == EntryPhase::WARMING) {
         WorldAssets* assets = world_assets(get_tree());
         if (assets && !assets->is_ready()) {
             _advance((assets->progress() - _assets_at_start) / std::max(0.001, 1.0 - _assets_at_start), _assets_text());
+            return;
+        }
+        // The world's programs warm up behind these frames; a first world frame that built
+        // them would stall for as long as they take.
+        const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
+        if (view && view->get_render_info().warm_up_left > 0 && _warm_up_waited_s < WARM_UP_WAIT_S) {
+            _warm_up_waited_s += delta;
             return;
         }
         if (assets) assets->set_hurry(false);

@@ -29,10 +29,6 @@ using store_text::text_of;
 
 namespace {
 
-const std::shared_ptr<engine::Texture>& no_sheet() {
-    static const std::shared_ptr<engine::Texture> none;
-    return none;
-}
 
 void warn(std::string_view event, const Value& fields) {
     if (Log* log = Log::get()) log->warn(event, fields);
@@ -63,6 +59,7 @@ Value usable_rows(const Value& frames) {
 
 struct SheetResource : engine::Resource {
     std::shared_ptr<engine::Texture> texture;
+    std::shared_ptr<const std::string> bytes;  // the file, to decode again
 };
 
 // Decodes a sheet on a loader thread.
@@ -79,6 +76,7 @@ public:
         if (!picture) return nullptr;
         auto resource = std::make_shared<SheetResource>();
         resource->texture = engine::Texture::create(std::move(*picture));
+        resource->bytes = std::make_shared<const std::string>(std::move(*bytes));
         return resource;
     }
 };
@@ -104,7 +102,23 @@ std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
 
 }  // namespace
 
-OutfitDB::OutfitDB() : engine::Node("OutfitDB"), _pages(std::make_unique<SheetPages>()) {}
+// A sheet's file, and its picture while something holds it.
+struct OutfitDB::SheetFile {
+    std::shared_ptr<const std::string> bytes;
+    std::weak_ptr<engine::Texture> decoded;
+
+    std::shared_ptr<engine::Texture> decode() {
+        if (auto kept = decoded.lock()) return kept;
+        if (!bytes) return nullptr;
+        auto picture = engine::Image::load_from_memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+        if (!picture) return nullptr;
+        auto texture = engine::Texture::create(std::move(*picture));
+        decoded = texture;
+        return texture;
+    }
+};
+
+OutfitDB::OutfitDB() : engine::Node("OutfitDB"), _pages(std::make_shared<SheetPages>()) {}
 OutfitDB::~OutfitDB() = default;
 
 engine::ResourceLoader& OutfitDB::loader() {
@@ -171,7 +185,10 @@ void OutfitDB::load_outfit(const std::string& id, const std::string& file, const
     const std::string path = std::string(SHEET_DIR) + "/" + file;
     const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
     const bool requested = _waiting.contains(path);
-    if (!real || (!requested && !loader().load_threaded_request(path))) {
+    // A few sheets decode at a time: each is a large picture until its frames are on the pages.
+    const bool queued = !requested && real && _waiting.size() - _queued.size() >= SHEETS_DECODING;
+    if (queued) _queued.push_back(path);
+    if (!real || (!requested && !queued && !loader().load_threaded_request(path))) {
         const std::string shown = path.substr(0, 160);
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
         return;
@@ -197,7 +214,8 @@ bool OutfitDB::accept_sheet(const std::string& id, engine::Vector2i size, const 
     return true;
 }
 
-void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet) {
+void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet,
+                             std::shared_ptr<const std::string> bytes) {
     const auto node = _waiting.extract(path);
     if (node.empty()) return;
     if (!sheet) {
@@ -206,6 +224,7 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
     }
     bool order_changed = false;
     std::vector<std::string> filled;
+    auto file = std::make_shared<SheetFile>(SheetFile{std::move(bytes), sheet});
     for (const Waiting& w : node.mapped()) {
         auto it = _outfits.find(w.id);
         if (it == _outfits.end()) {  // a grid the header did not tell: checked now
@@ -218,8 +237,11 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
             order_changed = true;
             continue;
         }
-        it->second.sheet = sheet;
-        it->second.frames = nullptr;
+        Outfit& outfit = it->second;
+        outfit.file = file;
+        // The frames go on the pages now, while the sheet is decoded; what waits decodes it again.
+        const SheetPages::Later later{placed_later, [file] { return std::shared_ptr<const engine::Texture>(file->decode()); }};
+        outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(sheet, outfit.descriptor), later);
         filled.push_back(w.id);
     }
     if (order_changed) std::sort(_order.begin(), _order.end());
@@ -231,12 +253,18 @@ bool OutfitDB::poll_sheets(std::int64_t budget_us) {
     if (!_loader) return _waiting.empty();
     const std::uint64_t start = engine::Clock::ticks_usec();
     std::vector<std::string> paths;
-    for (const auto& [path, waiting] : _waiting) paths.push_back(path);
+    for (const auto& [path, waiting] : _waiting)
+        if (std::find(_queued.begin(), _queued.end(), path) == _queued.end()) paths.push_back(path);
     for (const std::string& path : paths) {
         if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
         const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
-        sheet_arrived(path, resource ? resource->texture : nullptr);
+        sheet_arrived(path, resource ? resource->texture : nullptr, resource ? resource->bytes : nullptr);
         if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+    }
+    while (!_queued.empty() && _waiting.size() - _queued.size() < SHEETS_DECODING) {
+        const std::string path = _queued.front();
+        _queued.erase(_queued.begin());
+        if (!_loader->load_threaded_request(path)) sheet_arrived(path, nullptr, nullptr);
     }
     return _waiting.empty();
 }
@@ -247,7 +275,7 @@ void OutfitDB::_process(double /*delta*/) {
 
 bool OutfitDB::is_loading(std::string_view id) const {
     const auto it = _outfits.find(id);
-    if (it != _outfits.end()) return !it->second.sheet;
+    if (it != _outfits.end()) return !it->second.file;
     for (const auto& [path, waiting] : _waiting)
         for (const Waiting& w : waiting)
             if (w.id == id) return true;
@@ -325,18 +353,23 @@ const Value& OutfitDB::get_descriptor(std::string_view id) const {
     return it == _outfits.end() ? empty_object() : it->second.descriptor;
 }
 
-const std::shared_ptr<engine::Texture>& OutfitDB::get_sheet(std::string_view id) const {
+std::shared_ptr<engine::Texture> OutfitDB::get_sheet(std::string_view id) const {
     auto it = _outfits.find(id);
-    return it == _outfits.end() ? no_sheet() : it->second.sheet;
+    return it == _outfits.end() || !it->second.file ? nullptr : it->second.file->decode();
+}
+
+std::string OutfitDB::placed_later(std::string_view animation) {
+    for (const AnimationKind& kind : ANIMATION_KINDS)
+        if (animation.size() > kind.kind.size() && animation.starts_with(kind.kind) && animation[kind.kind.size()] == '_')
+            return kind.kind == "idle" || kind.kind == "walk" ? std::string() : std::string(kind.kind);
+    return std::string();
 }
 
 std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) {
     auto it = _outfits.find(id);
     if (it == _outfits.end()) return nullptr;
     Outfit& outfit = it->second;
-    if (!outfit.sheet) return nullptr;  // still decoding: the character keeps its default body
-    if (!outfit.frames) outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(outfit.sheet, outfit.descriptor));
-    return outfit.frames;
+    return outfit.frames;  // none while still decoding: the character keeps its default body
 }
 
 std::shared_ptr<engine::Texture> OutfitDB::preview_texture(std::string_view id) {

@@ -5,10 +5,13 @@
 // assets/outfits. A sheet is 16 columns by 55 rows of square frames: the left
 // eight columns hold one facing direction each, the right eight the colour
 // mask of the same frames. From a sheet and its rows the catalog makes a
-// descriptor, and from that, on first use, the frame set characters show.
+// descriptor, and from that the frame set characters show.
 // The catalog is usable as soon as it arrives (a sheet's grid is read from its
 // file header); the sheets decode on loader threads and fill their outfits in
-// as they come, a few milliseconds of collecting at most per frame.
+// as they come, a few milliseconds of collecting at most per frame. A decoded
+// sheet is let go once its idle and walk frames are on the shared pages; the
+// other animations go there from the sheet's file bytes, decoded again, when a
+// character first plays them.
 
 #include <array>
 #include <cstdint>
@@ -63,6 +66,8 @@ public:
     static constexpr std::size_t MAX_DENIED = 4096;
     // Main-thread time per frame for taking decoded sheets in (the warm-up's idle budget).
     static constexpr std::int64_t SHEET_BUDGET_US = 3000;
+    // Sheets decoding at once; the others wait their turn.
+    static constexpr std::size_t SHEETS_DECODING = 2;
     // `ANIMATION_KINDS` with the rows and speeds of `DEFAULT_ANIMATIONS`.
     static constexpr std::array<AnimationKind, 12> ANIMATION_KINDS = {{
         {"idle", {0, 1}, 2, 3, true, false},
@@ -101,8 +106,11 @@ public:
     [[nodiscard]] std::shared_ptr<engine::Texture> preview_texture(std::string_view id);
     [[nodiscard]] engine::Vector2 get_outfit_offset(std::string_view id) const;
     [[nodiscard]] bool is_denied(std::string_view id) const;
-    // Null while the sheet is still decoding.
-    [[nodiscard]] const std::shared_ptr<engine::Texture>& get_sheet(std::string_view id) const;
+    // The decoded sheet (decoded again when it was let go); null while it is still decoding.
+    [[nodiscard]] std::shared_ptr<engine::Texture> get_sheet(std::string_view id) const;
+    // The group an animation of a sheet is placed on a page with when first played;
+    // "" for the animations every character shows at once (idle, walk).
+    [[nodiscard]] static std::string placed_later(std::string_view animation);
     // True while the outfit's sheet decodes; its frame set and preview are none until then.
     [[nodiscard]] bool is_loading(std::string_view id) const;
     // Takes the sheets decoded so far, within the per-frame budget (none: all of them
@@ -129,8 +137,9 @@ private:
         std::int64_t gender = 0;
         std::string display_name_key;
     };
+    struct SheetFile;
     struct Outfit {
-        std::shared_ptr<engine::Texture> sheet;
+        std::shared_ptr<SheetFile> file;  // null while the sheet decodes
         Value descriptor;
         std::shared_ptr<engine::SpriteFrames> frames;
     };
@@ -141,7 +150,8 @@ private:
     void load_outfit(const std::string& id, const std::string& file, const Value& animations);
     // Checks the grid and makes the descriptor; false (with a warning) when unusable.
     bool accept_sheet(const std::string& id, engine::Vector2i size, const Value& animations);
-    void sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet);
+    void sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet,
+                       std::shared_ptr<const std::string> bytes);
     engine::ResourceLoader& loader();
 
     std::map<std::string, Record, std::less<>> _records;
@@ -153,8 +163,9 @@ private:
     // Sheet path -> the outfits of the current catalog waiting for it; a path stays
     // requested until it arrives, also when a newer catalog no longer names it.
     std::map<std::string, std::vector<Waiting>> _waiting;
+    std::vector<std::string> _queued;  // paths of `_waiting` not yet given to the loader, in order
     // Frames of every sheet cut from shared pages, so outfits of different sheets batch.
-    std::unique_ptr<SheetPages> _pages;
+    std::shared_ptr<SheetPages> _pages;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 
 #include "engine/core/Rect2.h"
@@ -41,14 +42,20 @@ auto key_of(const engine::Rect2i& r) { return std::make_tuple(r.position.x, r.po
 
 }  // namespace
 
-std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
+std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames,
+                                                       const Later& later) {
     if (!frames) return frames;
     const engine::Texture2D* sheet = nullptr;
     std::shared_ptr<const engine::Texture2D> sheet_ref;
-    std::vector<engine::Rect2i> cells;
-    std::map<std::tuple<int, int, int, int>, std::size_t> index;
+    // The cells of each group, in first-use order; "" is placed now.
+    std::map<std::string, std::vector<engine::Rect2i>, std::less<>> groups;
+    std::map<std::string, std::set<std::tuple<int, int, int, int>>, std::less<>> seen;
     const std::vector<std::string> names = frames->get_animation_names();
-    for (const std::string& name : names)
+    const auto group_of = [&](const std::string& name) {
+        return later.decode && later.group_of ? later.group_of(name) : std::string();
+    };
+    for (const std::string& name : names) {
+        const std::string group = group_of(name);
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::TextureRef frame = frames->get_frame_texture(name, i);
             const engine::Texture2D* source = nullptr;
@@ -56,26 +63,47 @@ std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<eng
             if (!cell || (sheet && source != sheet)) return frames;
             if (!sheet) sheet_ref = static_cast<const engine::AtlasTexture*>(frame.get())->get_atlas();
             sheet = source;
-            if (index.emplace(key_of(*cell), cells.size()).second) cells.push_back(*cell);
+            if (seen[group].insert(key_of(*cell)).second) groups[group].push_back(*cell);
         }
+    }
     if (!sheet) return frames;
-    const Found found = place(sheet_ref, cells);
-    if (!found.page) return frames;
-    std::map<std::tuple<int, int, int, int>, const Piece*> pieces;
-    for (const Piece& piece : *found.pieces) pieces.emplace(key_of(piece.cell), &piece);
+    Regions now;
+    if (const auto it = groups.find(""); it != groups.end()) {
+        now = place_cells(sheet_ref, it->second);
+        if (now.empty()) return frames;
+    }
+    std::map<std::string, std::shared_ptr<SheetFrame::Group>, std::less<>> waiting;
+    for (auto& [group, cells] : groups)
+        if (!group.empty())
+            waiting[group] = std::make_shared<SheetFrame::Group>(shared_from_this(), later.decode, std::move(cells));
     auto packed = std::make_shared<engine::SpriteFrames>(*frames);
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
+        const std::string group = group_of(name);
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::Texture2D* source = nullptr;
-            const Piece& p = *pieces.at(key_of(*cell_of(frames->get_frame_texture(name, i), &source)));
-            const engine::Vector2i before = p.used.position - p.cell.position;
-            const engine::Vector2i after = p.cell.end() - p.used.end();
-            packed->set_frame(name, i,
-                              engine::AtlasTexture::create(found.page, engine::Rect2(p.at.to_float(), p.used.size.to_float()),
-                                                           engine::Rect2(before.to_float(), after.to_float())),
-                              frames->get_frame_duration(name, i));
+            const engine::Rect2i cell = *cell_of(frames->get_frame_texture(name, i), &source);
+            engine::TextureRef placed;
+            if (group.empty()) placed = now.at(key_of(cell));
+            else placed = std::make_shared<SheetFrame>(waiting.at(group), cell);
+            packed->set_frame(name, i, std::move(placed), frames->get_frame_duration(name, i));
         }
+    }
     return packed;
+}
+
+SheetPages::Regions SheetPages::place_cells(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                            const std::vector<engine::Rect2i>& cells) {
+    Regions regions;
+    const Found found = place(sheet, cells);
+    if (!found.page) return regions;
+    for (const Piece& p : *found.pieces) {
+        const engine::Vector2i before = p.used.position - p.cell.position;
+        const engine::Vector2i after = p.cell.end() - p.used.end();
+        regions.emplace(key_of(p.cell),
+                        engine::AtlasTexture::create(found.page, engine::Rect2(p.at.to_float(), p.used.size.to_float()),
+                                                     engine::Rect2(before.to_float(), after.to_float())));
+    }
+    return regions;
 }
 
 SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2D>& sheet,

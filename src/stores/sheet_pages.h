@@ -8,17 +8,25 @@
 // neighbour. Pages grow in height as sheets arrive (doubling from FIRST_HEIGHT
 // rows) up to MAX_SIDE; a sheet that does not fit starts a new page. A sheet that
 // fits uploads only its own rows. A page lives while frames cut from it do.
+// Animations can also wait: their frames go on a page when one is first used (SheetFrame),
+// so a sheet need not stay decoded for what a character may play later.
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Rect2i.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+#include "src/stores/sheet_frame.h"
 
 namespace game {
 
-class SheetPages {
+class SheetPages : public std::enable_shared_from_this<SheetPages> {
 public:
     static constexpr int MAX_SIDE = 4096;
     static constexpr int PAD = 1;
@@ -27,7 +35,21 @@ public:
     // The same animations with every frame cut from a shared page. Frames stay as they are
     // (the same object is returned) unless every one is a whole-pixel, margin-free region of
     // the picture half of one sheet picture; a sheet seen before reuses its place.
-    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames);
+    struct Later {
+        // The group an animation's frames are placed with when one is first used; "" places them now.
+        std::function<std::string(std::string_view animation)> group_of;
+        // The sheet again, for the groups placed later (none: everything is placed now).
+        SheetFrame::Decode decode;
+    };
+    // Frames that wait belong to the pages made by shared_from_this: make pages with make_shared.
+    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames,
+                                                             const Later& later = {});
+
+    // Each cell of a sheet's picture half as a region of a page (trimmed, its trim as margins);
+    // none when the page cannot take them.
+    using Regions = std::map<std::tuple<int, int, int, int>, std::shared_ptr<const engine::AtlasTexture>>;
+    [[nodiscard]] Regions place_cells(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                      const std::vector<engine::Rect2i>& cells);
 
     // Pages some frames still draw from.
     [[nodiscard]] std::size_t live_pages() const;

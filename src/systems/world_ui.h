@@ -127,9 +127,10 @@ public:
     [[nodiscard]] engine::Control* container() const;
     // A picture of the bars folder, as drawn (a region of the shared bar atlas).
     [[nodiscard]] static engine::TextureRef bar_picture(std::string_view file);
-    // Draw layers inside a display: every bar of every display first, then the guild plates,
-    // their tags, the names, the titles (each size its own glyph atlas) and the bubbles, so
-    // the overlay's batches follow its pictures and fonts rather than its characters.
+    // Draw layers inside a display: every bar of every display first (the bar atlas), then the
+    // guild plates (flat colour), then their tags, the names and the titles (all sizes from the
+    // one glyph atlas) and the bubbles, so the overlay's batches follow its atlases rather than
+    // its characters.
     static constexpr int PLATE_Z = 1, TAG_Z = 2, NAME_Z = 3, TITLE_Z = 4, BUBBLE_Z = 5;
     // The last per-frame pass, in microseconds.
     [[nodiscard]] std::int64_t last_pass_usec() const { return _last_pass_usec; }

@@ -194,6 +194,8 @@ std::optional<DecodedChunk> MapChunk::decode(std::span<const std::uint8_t> recor
         }
         if (!apply_section(kind, body, opaque, chunk)) return std::nullopt;
     }
+    // Read here, where records are decoded (the map's worker threads), not where the chunk is filed.
+    if (chunk.location_zones_text) chunk.location_zone_cells = ZoneCells::read(*chunk.location_zones_text);
     return chunk;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Value.h"
 #include "src/world/chunk_coord.h"
+#include "src/world/zone_cells.h"
 
 namespace game {
 
@@ -51,9 +52,10 @@ struct DecodedChunk {
     std::optional<std::vector<std::int32_t>> floor_transitions;  // (local x, local y, direction)
     std::optional<std::vector<std::int32_t>> fog_cells;          // (local x, local y, density)
     std::optional<std::vector<std::int32_t>> weather_cells;      // (local x, local y, kind)
-    // The location-zones section's JSON text as stored, parsed only when first asked for:
-    // most streamed chunks are never stood in, and the text can run to a hundred KB.
+    // The location-zones section's JSON text as stored (the text can run to a hundred KB),
+    // and its named cells as the decoder read them.
     std::shared_ptr<const std::string> location_zones_text;
+    std::shared_ptr<const ZoneCells> location_zone_cells;
     std::optional<std::vector<std::int32_t>> manual_collision;  // (local x, local y, value)
 
     // The parsed location-zones text; nothing without a section or when its text does not parse.

@@ -47,6 +47,19 @@ void ChatLineView::show_entry(const Value& new_entry) {
 
 void ChatLineView::redraw() {
     _message_text = ChatText::plain_text(_entry);
+    _render_stale = true;
+    if (!_hold_render) _render_if_stale();
+    _entry_changed();
+}
+
+engine::RichTextLabel* ChatLineView::label() {
+    _render_if_stale();
+    return _label;
+}
+
+void ChatLineView::_render_if_stale() {
+    if (!_render_stale) return;
+    _render_stale = false;
     ChatText::render(*_label, _entry);
 }
 

@@ -31,7 +31,8 @@ public:
     [[nodiscard]] const Value& entry() const { return _entry; }
     [[nodiscard]] const std::string& message_text() const { return _message_text; }
     [[nodiscard]] int duplicate_count() const;
-    [[nodiscard]] engine::RichTextLabel* label() const { return _label; }
+    // The label with the entry written in (a held-back redraw is done first).
+    [[nodiscard]] engine::RichTextLabel* label();
     [[nodiscard]] ChatLinkPopups* link_popups() const { return _popups; }
     // The line's link pop-ups, made on first use.
     ChatLinkPopups& ensure_link_popups();
@@ -42,6 +43,14 @@ public:
 
 protected:
     void _on_link_clicked(const Value& token);
+    // Writes the entry into the label when a redraw was held back.
+    void _render_if_stale();
+    // After every redraw (the copy text is new; the label too unless held back).
+    virtual void _entry_changed() {}
+
+    // While set, redraws leave the label as it is until `_render_if_stale`.
+    bool _hold_render = false;
+    bool _render_stale = false;
 
     Value _entry;
     std::string _message_text;

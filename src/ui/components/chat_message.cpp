@@ -10,6 +10,7 @@
 #include "engine/ui/StyleBoxEmpty.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "src/entities/hud_links.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/chat_text.h"
 
 namespace game {
@@ -23,6 +24,52 @@ ChatMessage::ChatMessage() : ChatLineView("ChatMessage") {
     mouse_exited.connect(this, [this] { _on_hover_ended(); });
     _label->mouse_entered.connect(this, [this] { _on_hover_started(); });
     _label->mouse_exited.connect(this, [this] { _on_hover_ended(); });
+}
+
+void ChatMessage::_enter_tree() {
+    ChatLineView::_enter_tree();
+    // A log lays its lines out itself, and only near its view.
+    if (!dynamic_cast<ChatLogBox*>(get_parent()) || _hold_render) return;
+    _hold_render = true;
+    set_laid_out(false);
+}
+
+float ChatMessage::measure(float width) {
+    if (_measured_width == width && !_render_stale) return _measured_height;
+    const engine::Vector2 frame = get_theme_stylebox("panel")->get_minimum_size();
+    // The label gets its width before its text, so the text is laid out once, there.
+    const float label_width = std::max(0.0f, width - frame.x);
+    if (_label->get_size().x != label_width) _label->set_size({label_width, _label->get_size().y});
+    _render_if_stale();
+    _measured_width = width;
+    _measured_height = std::max(get_custom_minimum_size().y, _label->get_combined_minimum_size().y + frame.y);
+    return _measured_height;
+}
+
+float ChatMessage::lay_out(float width) {
+    const float height = measure(width);
+    set_laid_out(true);
+    return height;
+}
+
+void ChatMessage::set_laid_out(bool laid_out) {
+    _laid_out = laid_out;
+    _label->set_visible(laid_out);
+}
+
+float ChatMessage::known_height(float width, float guess) const {
+    if (_measured_width == width && !_render_stale) return _measured_height;
+    return _measured_height >= 0 ? _measured_height : guess;
+}
+
+void ChatMessage::_entry_changed() {
+    _measured_width = -1;
+    if (auto* log = dynamic_cast<ChatLogBox*>(get_parent())) log->line_changed();
+}
+
+void ChatMessage::_theme_changed() {
+    ChatLineView::_theme_changed();
+    _measured_width = -1;
 }
 
 void ChatMessage::show_entry(const Value& new_entry) {

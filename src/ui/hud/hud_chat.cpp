@@ -19,6 +19,7 @@
 #include "src/ui/hud/emoji_picker.h"
 #include "src/ui/hud/hud_chat_buffer.h"
 #include "src/ui/hud/hud_chat_incoming.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/vertical_resize_handle.h"
 #include "src/ui/hud/hud_chat_input.h"
 #include "src/ui/hud/hud_chat_tabs.h"
@@ -35,7 +36,7 @@ namespace {
 engine::ScrollContainer* add_tab(engine::TabContainer* tabs, const char* name) {
     auto* tab = tabs->add_new<engine::ScrollContainer>(name);
     tab->set_horizontal_scroll_mode(engine::ScrollContainer::ScrollMode::DISABLED);
-    tab->add_new<engine::VBoxContainer>("Messages")->set_h_size_flags(Control::SIZE_EXPAND_FILL);
+    tab->add_new<ChatLogBox>("Messages")->set_h_size_flags(Control::SIZE_EXPAND_FILL);
     return tab;
 }
 

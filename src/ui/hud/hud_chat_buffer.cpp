@@ -154,7 +154,8 @@ void HudChatBuffer::_run_chat_backfill() {
     if (_jobs.empty()) return;
     const std::uint64_t start = usec_clock();
     std::vector<engine::ScrollContainer*> pinned;
-    while (!_jobs.empty() && usec_clock() - start < CHAT_BACKFILL_BUDGET_USEC) {
+    std::size_t built = 0;
+    while (!_jobs.empty() && built < CHAT_BACKFILL_LINES_PER_FRAME && usec_clock() - start < CHAT_BACKFILL_BUDGET_USEC) {
         Job& job = _jobs.front();
         Box* box = job.box.get();
         ChatMessage* anchor = job.anchor.get();
@@ -169,6 +170,7 @@ void HudChatBuffer::_run_chat_backfill() {
         Pending newest = std::move(job.entries.back());
         job.entries.pop_back();
         job.anchor = _build_chat_line(box, newest.entry, newest.key, anchor->get_index());
+        ++built;
     }
     for (engine::ScrollContainer* scroll : pinned) _scrolls.push_back({scroll, 1});
 }

@@ -2,9 +2,9 @@
 // The one append path of every chat tab. A repeated game-log line folds into the
 // newest one; a tab that is not on screen keeps bare entries (at most 100) instead of
 // widgets; a tab coming on screen builds its newest 20 lines at once and the older
-// ones above them under a budget of 2500 microseconds a frame for all tabs; every
-// tab holds at most 100 lines and waiting entries together; and the view of a tab
-// follows its newest line.
+// ones above them under a budget of 2500 microseconds and 20 lines a frame for all
+// tabs; every tab holds at most 100 lines and waiting entries together; and the view
+// of a tab follows its newest line.
 
 #include <cstdint>
 #include <deque>
@@ -34,6 +34,9 @@ public:
     static constexpr std::size_t MAX_MESSAGES = 100;
     static constexpr std::size_t CHAT_SHOW_AT_ONCE = 20;
     static constexpr std::uint64_t CHAT_BACKFILL_BUDGET_USEC = 2500;
+    // Lines the backfill builds in one frame at most, whatever the clock says: the layout
+    // and drawing they bring come after the budget, and the frame as a whole stays short.
+    static constexpr std::size_t CHAT_BACKFILL_LINES_PER_FRAME = 20;
 
     explicit HudChatBuffer(HudChat& chat);
 

@@ -17,6 +17,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/core/global.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"
 #include "src/ui/hud/hud_chat_buffer.h"
@@ -108,7 +109,7 @@ HudChatTabs::Tab* HudChatTabs::_new_tab(std::string_view node_name, const std::s
     _make_room();
     auto tab = std::make_unique<Tab>(std::string(node_name));
     tab->set_horizontal_scroll_mode(engine::ScrollContainer::ScrollMode::DISABLED);
-    auto* box = tab->add_new<Box>("Messages");
+    auto* box = tab->add_new<ChatLogBox>("Messages");
     box->set_h_size_flags(engine::Control::SIZE_EXPAND_FILL);
     Tab* added = static_cast<Tab*>(_chat.chat_tabs()->add_child(std::move(tab)));
     _chat.chat_tabs()->set_tab_title(_chat.chat_tabs()->get_tab_idx_from_control(added), title);

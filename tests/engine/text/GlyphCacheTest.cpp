@@ -25,7 +25,30 @@ TEST_F(GlyphCacheTest, EachGlyphIsRasterisedOncePerSizeAndOutline) {
     font->layout(outlined, quads);
     font->layout(run_of("abc", 20), quads);
     EXPECT_EQ(glyphs.rasterisations(), 4u + 3u + 3u);
-    EXPECT_EQ(glyphs.atlas_count(), 2u);  // one per face and size
+}
+
+TEST_F(GlyphCacheTest, SizesOutlinesAndFacesShareOnePage) {
+    // One texture for all of them: texts of different sizes and faces draw in one batch.
+    auto ui = ui_font();
+    auto bold = library.font("assets/fonts/OpenSans-Bold.ttf");
+    ASSERT_TRUE(bold);
+    ASSERT_NE(bold->faces().front()->id(), ui->faces().front()->id());
+    std::vector<GlyphQuad> quads;
+    for (int size : {11, 13, 16, 24}) ui->layout(run_of("Ab", size), quads);
+    TextRun outlined = run_of("Ab", 13);
+    outlined.outline_size = 2;
+    ui->layout(outlined, quads);
+    bold->layout(run_of("Ab", 16), quads);
+    ASSERT_EQ(quads.size(), 12u);
+    std::set<const Texture*> pages;
+    std::set<std::pair<float, float>> places;
+    for (const GlyphQuad& q : quads) {
+        pages.insert(q.atlas);
+        places.insert({q.source.position.x, q.source.position.y});
+    }
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(places.size(), quads.size());  // each glyph its own cell
+    EXPECT_EQ(library.cache()->glyphs.page_count(), 1u);
 }
 
 TEST_F(GlyphCacheTest, QuadsPointAtTheGlyphsPixelsInTheAtlasPage) {
@@ -55,7 +78,7 @@ TEST_F(GlyphCacheTest, QuadsPointAtTheGlyphsPixelsInTheAtlasPage) {
     EXPECT_LT(quads[0].rect.position.y, -12.0f);
 }
 
-TEST_F(GlyphCacheTest, ABoundedPoolEvictsTheLeastRecentlyUsedAtlasAndKeepsPagesAlive) {
+TEST_F(GlyphCacheTest, ABoundedPoolEmptiesTheLeastRecentlyUsedPageAndKeepsPagesAlive) {
     auto cache = std::make_shared<TextCache>(1024, 1u << 20, 64, 2);  // two tiny pages in all
     FontLibrary small(files, cache);
     auto font = small.font(FontLibrary::DEFAULT_FONT);

@@ -64,5 +64,6 @@ TEST_F(ShapeCacheFontTest, FontsShareOneCacheAndDrawingShapesEachTextOnce) {
         bold->layout(run_of("Name plate"), quads);
     }
     EXPECT_EQ(library.cache()->shapes.misses(), 2u);
-    EXPECT_GE(library.cache()->shapes.hits(), 4u);
+    // Drawn again, a run takes its kept quads and is not even looked up among the shapes.
+    EXPECT_GE(library.cache()->shapes.hits() + library.cache()->layouts.hits(), 4u);
 }

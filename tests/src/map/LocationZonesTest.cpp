@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "tests/src/map/map_fixture.h"
 
 namespace {
@@ -38,7 +42,7 @@ TEST(LocationZones, InvalidEntriesAreIgnored) {
     EXPECT_EQ(zones.location_at({4, 1}, 0), nullptr);
 }
 
-// The record's text, read when first asked for, names exactly the cells its parsed list names.
+// The record's text, read ahead or when first asked for, names exactly the cells its parsed list names.
 TEST(LocationZones, TextReadLateNamesWhatTheParsedListNames) {
     struct Case {
         std::string text;
@@ -72,17 +76,22 @@ TEST(LocationZones, TextReadLateNamesWhatTheParsedListNames) {
     for (const auto& [text, expected] : cases) {
         LocationZones parsed;
         LocationZones late;
+        LocationZones read;  // read ahead, as the record's decoder does
         parsed.set_chunk("1,0,0", engine::val::parse(text), {32, 0}, 0);
         late.set_chunk_text("1,0,0", std::make_shared<const std::string>(text), {32, 0}, 0);
+        read.set_chunk_cells("1,0,0", game::ZoneCells::read(text), {32, 0}, 0);
         int named = 0;
         for (int y = 0; y < 32; ++y)
             for (int x = 32; x < 64; ++x) {
                 const auto* want = parsed.location_at({x, y}, 0);
                 const auto* got = late.location_at({x, y}, 0);
+                const auto* ahead = read.location_at({x, y}, 0);
                 ASSERT_EQ(want == nullptr, got == nullptr) << text << " at " << x << "," << y;
+                ASSERT_EQ(want == nullptr, ahead == nullptr) << text << " at " << x << "," << y;
                 if (!want) continue;
                 ++named;
                 EXPECT_EQ(*want, *got) << text << " at " << x << "," << y;
+                EXPECT_EQ(*want, *ahead) << text << " at " << x << "," << y;
             }
         EXPECT_EQ(named, expected) << text;
         EXPECT_EQ(late.chunk_count(), 1u);
@@ -141,6 +150,36 @@ TEST_F(MapZonesTest, TheMapFollowsTheCharacterAcrossNamedChunks) {
     EXPECT_EQ(recorder.seen, expected);
     map->unload_all_chunks();
     EXPECT_EQ(map->location_zones.chunk_count(), 0u);
+}
+
+// With reading threads, a chunk's zones are read where its record is decoded: filing the
+// chunk and standing in it read no zones text on the main thread.
+TEST_F(MapZonesTest, AStreamedChunksZonesAreReadOnTheReadingThread) {
+    content::MapBuilder b;
+    maptest::fill(b, 0, 0, 0, 64, 32, maptest::grass());
+    for (int x = 40; x < 44; ++x) b.zone(0, x, 10, "Bridge", "Over the river");
+    write_map(b);
+    make_map(true);
+    std::mutex mutex;
+    std::set<std::thread::id> zone_threads;
+    map->chunk_reader = [&](const game::ChunkRecordRef& at, const game::OpaqueTileSet& opaque) {
+        auto record = game::MapChunk::read(at, opaque);
+        if (record && record->location_zone_cells) {
+            std::lock_guard lock(mutex);
+            zone_threads.insert(std::this_thread::get_id());
+        }
+        return record;
+    };
+    Recorder recorder(map->location_zones);
+    map->load_visible_chunks(41, 10, 0);
+    settle();
+    map->load_visible_chunks(42, 10, 0);
+    const std::vector<Value> expected = {Value{{"name", "Bridge"}, {"description", "Over the river"}}};
+    EXPECT_EQ(recorder.seen, expected);
+    EXPECT_EQ(map->location_zones.texts_read(), 0u);
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(zone_threads.empty());
+    EXPECT_FALSE(zone_threads.contains(std::this_thread::get_id()));
 }
 
 }  // namespace

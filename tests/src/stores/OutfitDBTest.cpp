@@ -80,6 +80,9 @@ TEST_F(OutfitDBTest, TheCatalogIsUsableBeforeItsSheetsArriveFromTheLoader) {
     EXPECT_EQ(outfits.get_sheet("Copy"), outfits.get_sheet("Knight_Male"));  // one decode for both
     EXPECT_FALSE(outfits.is_loading("Knight_Male"));
     EXPECT_NE(outfits.frames_for("Copy"), nullptr);
+    // The decoded sheet is let go once its frames are on the pages (decoded again when asked for).
+    const std::weak_ptr<engine::Texture> decoded = outfits.get_sheet("Knight_Male");
+    EXPECT_TRUE(decoded.expired());
     EXPECT_EQ(outfits.get_outfit_ids(), (std::vector<std::string>{"Copy", "Knight_Male"}));
     EXPECT_EQ(warnings_with("asset_missing path=assets/outfits/broken.png"), 1);
     EXPECT_EQ(catalogs, 3);  // two catalogs, and the outfit whose picture failed leaving

@@ -121,6 +121,52 @@ TEST(SheetPages, ASheetSeenBeforeKeepsItsPlaceAndAPageGoesWithItsFrames) {
     EXPECT_EQ(pages.live_pages(), 0u);
 }
 
+// An animation that waits goes on the page when one of its frames is first used, from the
+// sheet decoded again once for its whole group; it looks as it did on the sheet.
+TEST(SheetPages, AWaitingAnimationGoesOnThePageWhenFirstUsedWithTheSamePixels) {
+    const auto pages = std::make_shared<SheetPages>();
+    std::weak_ptr<engine::Texture> dropped;
+    std::shared_ptr<engine::SpriteFrames> packed, cut;
+    int decodes = 0;
+    {
+        const auto a = sheet(16, 5, 0);
+        dropped = a;
+        cut = frames_of(a, 16, 5);
+        const Image pixels = a->image();
+        const SheetPages::Later later{[](std::string_view name) { return std::string(name == "walk_down" ? "walk" : ""); },
+                                      [&decodes, pixels] {
+                                          ++decodes;
+                                          return std::shared_ptr<const engine::Texture>(engine::Texture::create(pixels));
+                                      }};
+        packed = pages->pack(cut, later);
+        // The reference copy keeps frames of its own sheet; what was packed holds no sheet.
+        cut = frames_of(engine::Texture::create(Image(a->image())), 16, 5);
+    }
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(decodes, 0);
+    const engine::Texture* page = page_of(*packed);
+    ASSERT_NE(page, nullptr);
+    const std::uint64_t version = page->get_version();
+    const auto first = packed->get_frame_texture("walk_down", 0), second = packed->get_frame_texture("walk_down", 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<const engine::AtlasTexture>(first)->get_atlas(), nullptr);  // not placed yet
+    EXPECT_EQ(first->get_size(), engine::Vector2(16, 16));
+    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frames
+    EXPECT_GT(page->get_version(), version);
+    EXPECT_EQ(decodes, 1);
+    for (const std::string& name : {std::string("idle_down"), std::string("walk_down")})
+        for (int i = 0; i < cut->get_frame_count(name); ++i)
+            EXPECT_EQ(picture_and_mask(packed->get_frame_texture(name, i)), picture_and_mask(cut->get_frame_texture(name, i)))
+                << name << " " << i;
+    EXPECT_EQ(decodes, 1);
+    // No sheet to decode again: the frames stay empty pictures of their size.
+    const auto lost = pages->pack(frames_of(sheet(16, 5, 1), 16, 5),
+                                  {[](std::string_view) { return std::string("all"); },
+                                   [] { return std::shared_ptr<const engine::Texture>(); }});
+    const auto empty = lost->get_frame_texture("idle_down", 0);
+    EXPECT_EQ(empty->get_source(), nullptr);
+    EXPECT_EQ(empty->get_image(), Image(16, 16));
+}
+
 TEST(SheetPages, FramesAPageCannotTakeStayAsTheyAre) {
     SheetPages pages;
     // Past the picture half: no mask beside it.

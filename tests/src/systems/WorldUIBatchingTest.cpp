@@ -1,6 +1,6 @@
 // The overlay's draw calls on the real renderer: names, guild plates and tags, party
 // titles, bars, casts and floating texts of a whole crowd share their atlases, so the
-// overlay costs a handful of GPU draws however many characters stand in view.
+// overlay costs three GPU draws however many characters stand in view.
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,9 @@ TEST_F(WorldUIBatching, TheOverlayOfACrowdTakesAsFewDrawsAsTheOverlayOfOne) {
     crowd(60);
     const long many = overlay_draws(*gl.renderer);
     EXPECT_GT(one, 0) << "the overlay draws";
-    // Bars and badges, plates, then one per glyph atlas the texts use (names, tags, titles, texts).
-    EXPECT_LE(many, 8) << "one display: " << one;
+    // Bars and badges, plates, then every text (names, tags, titles, floating texts: all sizes
+    // and faces) from the one glyph atlas.
+    EXPECT_LE(many, 3) << "one display: " << one;
     EXPECT_LE(many, one + 1) << "the draws follow the atlases, not the characters";
 }
 

@@ -212,6 +212,9 @@ TEST(MapChunkDecode, EverySectionKind) {
     EXPECT_EQ(*chunk->fog_cells, fog);
     EXPECT_EQ(*chunk->weather_cells, weather);
     EXPECT_EQ((*chunk->location_zones())[0]["name"], "Forest");
+    ASSERT_TRUE(chunk->location_zone_cells);  // read with the record, on the decoding thread
+    ASSERT_TRUE(chunk->location_zone_cells->at(1, 2));
+    EXPECT_EQ(chunk->location_zone_cells->at(1, 2)->name, "Forest");
     EXPECT_EQ(*chunk->manual_collision, manual);
     EXPECT_FALSE(chunk->cover);  // no opaque set given
 
@@ -291,6 +294,8 @@ TEST(MapChunkDecode, UnknownKindsSkippedAndLaterSectionsReplace) {
     ASSERT_TRUE(chunk);
     EXPECT_EQ(*chunk->objects, second);
     EXPECT_FALSE(chunk->location_zones());  // text that does not parse: no zones
+    ASSERT_TRUE(chunk->location_zone_cells);
+    EXPECT_TRUE(chunk->location_zone_cells->empty());
 }
 
 struct BadRecord {

@@ -1,0 +1,59 @@
+#include "engine/render/ShaderWarmUp.h"
+
+#include <map>
+#include <tuple>
+
+#include "engine/render/GLBackend.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+// A side of the same kind: a power of two or not is what tells looks apart.
+int stand_in_side(int side) {
+    const bool power_of_two = side > 0 && (side & (side - 1)) == 0;
+    return power_of_two ? (side >= 2 ? 2 : 1) : 3;
+}
+
+}  // namespace
+
+struct ShaderWarmUp::Kit {
+    std::map<std::tuple<int, int, int>, std::shared_ptr<Texture>> textures;
+    std::vector<std::shared_ptr<ShaderMaterial>> materials;
+
+    const std::shared_ptr<Texture>& texture(const WarmUpTexture& shape) {
+        const int w = stand_in_side(shape.size.x), h = stand_in_side(shape.size.y);
+        auto& slot = textures[{static_cast<int>(shape.format), w, h}];
+        if (!slot) slot = Texture::create(Image(w, h, shape.format));
+        return slot;
+    }
+};
+
+ShaderWarmUp::ShaderWarmUp(std::vector<WarmUpLook> looks) : _looks(std::move(looks)) {}
+
+ShaderWarmUp::~ShaderWarmUp() = default;
+
+void ShaderWarmUp::step(GLBackend& gl) {
+    if (_next >= _looks.size()) return;
+    if (!_kit) _kit = std::make_unique<Kit>();
+    const WarmUpLook& look = _looks[_next++];
+    BatchState state;
+    state.texture = look.textured ? _kit->texture(look.texture).get() : nullptr;
+    state.filter = look.filter;
+    state.blend = look.blend;
+    state.light_map = look.lit ? 0 : -1;
+    if (look.shader) {
+        auto material = std::make_shared<ShaderMaterial>(look.shader);
+        for (const auto& [name, shape] : look.samplers)
+            material->set_shader_parameter(name, std::shared_ptr<const Texture2D>(_kit->texture(shape)));
+        _kit->materials.push_back(material);
+        state.material = material.get();
+    }
+    gl.warm_up(state);
+    // The stand-ins go with the last look (their GPU copies with them, in this context).
+    if (_next == _looks.size()) _kit.reset();
+}
+
+}  // namespace engine

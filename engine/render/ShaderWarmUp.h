@@ -1,0 +1,59 @@
+#pragma once
+// Programs warmed up before a scene needs them. Software drivers finish a program for each
+// look it is drawn in (texture format, power-of-two sides, filter, blend, light map) on the
+// first draw in that look, tens of milliseconds each: a scene that shows many at once stalls
+// for all of them in one frame. The renderer draws one pixel in one look a frame, out of
+// sight, while screens that need none of them show, so the frame that needs them builds none.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Vector2i.h"
+#include "engine/render/CanvasItem.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class GLBackend;
+class Shader;
+
+// A texture as the driver tells looks apart: its format and whether each side is a power of two.
+struct WarmUpTexture {
+    Image::Format format = Image::Format::RGBA8;
+    Vector2i size{1, 1};
+};
+
+struct WarmUpLook {
+    std::shared_ptr<const Shader> shader;  // null: the default program
+    bool textured = true;                  // false: a plain colour (the white texture)
+    WarmUpTexture texture;
+    TextureFilter filter = TextureFilter::LINEAR;
+    BlendMode blend = BlendMode::MIX;
+    bool lit = false;
+    // The material's texture uniforms, by name; the others stay unset.
+    std::vector<std::pair<std::string, WarmUpTexture>> samplers;
+};
+
+class ShaderWarmUp {
+public:
+    explicit ShaderWarmUp(std::vector<WarmUpLook> looks);
+    ~ShaderWarmUp();
+    ShaderWarmUp(const ShaderWarmUp&) = delete;
+    ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
+
+    // Draws the next look in `gl`'s context (current on this thread).
+    void step(GLBackend& gl);
+    // Looks not drawn yet.
+    [[nodiscard]] std::size_t left() const { return _looks.size() - _next; }
+
+private:
+    struct Kit;  // the stand-in textures and materials
+    std::vector<WarmUpLook> _looks;
+    std::unique_ptr<Kit> _kit;
+    std::size_t _next = 0;
+};
+
+}  // namespace engine

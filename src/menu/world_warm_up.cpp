@@ -1,0 +1,97 @@
+#include "src/menu/world_warm_up.h"
+
+#include <string>
+
+#include "engine/io/Paths.h"
+#include "engine/render/Shader.h"
+
+namespace game {
+namespace {
+
+using engine::Image;
+using engine::TextureFilter;
+using engine::WarmUpLook;
+using engine::WarmUpTexture;
+
+// Sides by kind: a power of two (2) or not (3); the stand-ins keep only that.
+constexpr engine::Vector2i SIDES[] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
+constexpr TextureFilter FILTERS[] = {TextureFilter::NEAREST, TextureFilter::LINEAR};
+const WarmUpTexture VIEW_PICTURE{Image::Format::RGBA8, {3, 3}};  // the views' targets
+
+// The world's own programs: the file, its textures (none: a plain colour) and what else it meets.
+struct ShaderLooks {
+    const char* file;
+    bool textured;
+    std::vector<engine::Vector2i> sides;
+    TextureFilter filter;
+    std::vector<bool> lit;
+    std::vector<std::pair<std::string, WarmUpTexture>> samplers;
+};
+
+std::vector<ShaderLooks> world_shaders() {
+    const WarmUpTexture noise{Image::Format::L8, {2, 2}};
+    return {
+        // Objects and characters into the height picture of the shadows.
+        {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}},
+        {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
+        {"shaders/shadow_resolve.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"height_tex", VIEW_PICTURE}, {"sun_tex", VIEW_PICTURE}}},
+        {"shaders/shadow_composite.glsl", true, {{3, 3}}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
+        {"shaders/outfit_tint.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false, true}, {}},
+        {"shaders/cloud_shadows.glsl", false, {}, TextureFilter::LINEAR, {false, true},
+         {{"noise_texture", noise}, {"coverage_texture", {Image::Format::L8, {3, 3}}}}},
+        {"shaders/cloud_shadows.glsl", false, {}, TextureFilter::LINEAR, {false, true},
+         {{"noise_texture", noise}, {"coverage_texture", noise}}},
+    };
+}
+
+}  // namespace
+
+std::vector<WarmUpLook> world_warm_up_looks() {
+    std::vector<WarmUpLook> looks;
+    // The world's own programs first: the costliest to build, and no menu draws with them.
+    for (const ShaderLooks& entry : world_shaders()) {
+        const auto path = engine::Paths::data_path(entry.file);
+        std::shared_ptr<const engine::Shader> shader = path ? engine::Shader::load(path->string()) : nullptr;
+        if (!shader) continue;
+        const std::vector<engine::Vector2i> sides = entry.textured ? entry.sides : std::vector<engine::Vector2i>{{1, 1}};
+        for (const bool lit : entry.lit)
+            for (const engine::Vector2i side : sides) {
+                WarmUpLook look;
+                look.shader = shader;
+                look.textured = entry.textured;
+                look.texture = {Image::Format::RGBA8, side};
+                look.filter = entry.filter;
+                look.blend = shader->get_default_blend();
+                look.lit = lit;
+                look.samplers = entry.samplers;
+                looks.push_back(look);
+            }
+    }
+    // The default program: pictures of every kind of side, both filters, lit and not; the
+    // glyph pages in their one-channel formats.
+    for (const bool lit : {false, true})
+        for (const TextureFilter filter : FILTERS) {
+            WarmUpLook plain;
+            plain.textured = false;
+            plain.filter = filter;
+            plain.lit = lit;
+            looks.push_back(plain);
+            for (const engine::Vector2i sides : SIDES) {
+                WarmUpLook look = plain;
+                look.textured = true;
+                look.texture = {Image::Format::RGBA8, sides};
+                looks.push_back(look);
+            }
+        }
+    for (const Image::Format format : {Image::Format::L8, Image::Format::LA8})
+        for (const TextureFilter filter : FILTERS) {
+            WarmUpLook look;
+            look.texture = {format, {2, 2}};
+            look.filter = filter;
+            looks.push_back(look);
+        }
+    return looks;
+}
+
+}  // namespace game

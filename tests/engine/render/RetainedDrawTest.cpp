@@ -1,0 +1,171 @@
+// Items whose triangles are kept on the GPU draw exactly the pixels of the streamed path,
+// through camera moves and tint changes that need no rebuild, and after a change of their own.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/CanvasModulate.h"
+#include "engine/render/Node2D.h"
+#include "engine/render/Viewport.h"
+#include "tests/support/render/RenderTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+class Drawer : public Node2D {
+public:
+    std::function<void(CanvasItem&)> paint;
+    Drawer(std::string name, std::function<void(CanvasItem&)> p) : Node2D(std::move(name)), paint(std::move(p)) {}
+    void _draw() override { paint(*this); }
+};
+
+std::shared_ptr<Texture> checker() {
+    Image image(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.set_pixel(x, y, Color{x / 7.0f, y / 7.0f, (x + y) % 2 ? 1.0f : 0.2f, 1});
+    return Texture::create(std::move(image));
+}
+
+class RetainedDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        view().set_size({96, 64});
+        view().set_clear_color({0.1f, 0.1f, 0.1f, 1});
+        view().set_snap_2d_vertices_to_pixel(true);
+        // A camera with a half-pixel origin and a zoom of two: the snapping is done where drawn.
+        view().set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+        tint = tree.get_root()->add_new<CanvasModulate>("Tint");
+        tint->set_color({0.9f, 0.8f, 1.0f, 1});
+        auto texture = checker();
+        tiles = tree.get_root()->add_new<Drawer>("Tiles", [texture](CanvasItem& c) {
+            c.draw_texture_rect_region(texture, {0, 0, 16, 16}, {0, 0, 8, 8});
+            c.draw_texture_rect_region(texture, {16, 0, 8, 8}, {2, 2, 4, 4});
+        });
+        tiles->set_texture_filter(TextureFilter::NEAREST);
+        tiles->set_position({1, 1});
+        // A streamed item between two kept ones, on the same texture: the order holds.
+        auto* moving = tree.get_root()->add_new<Drawer>("Moving", [texture](CanvasItem& c) {
+            c.draw_texture_rect_region(texture, {8, 8, 12, 12}, {4, 0, 4, 4});
+        });
+        moving->set_texture_filter(TextureFilter::NEAREST);
+        auto* faded = tree.get_root()->add_new<Node2D>("Faded");
+        faded->set_modulate({1, 0.5f, 0.5f, 0.75f});
+        shapes = faded->add_new<Drawer>("Shapes", [this](CanvasItem& c) {
+            c.draw_circle({30, 16}, 6.5f, shape_colour, true, HAIRLINE_WIDTH, true);
+            c.draw_line({2, 28}, {40, 22}, Color{1, 1, 0, 1}, 1.5f, true);
+            c.draw_set_transform({4, 0}, 0.0f, {2, 1});
+            c.draw_rect({0, 18, 6, 4}, Color{0, 1, 1, 1});
+        });
+        shapes->set_position({2, 3});
+        set_kept(true);
+    }
+    Viewport& view() { return *Viewport::of_tree(&tree); }
+    void set_kept(bool kept) {
+        tiles->set_draw_retained(kept);
+        shapes->set_draw_retained(kept);
+    }
+    Image frame() {
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->capture_frame();
+    }
+    // The same scene with every item streamed.
+    Image streamed() {
+        set_kept(false);
+        Image image = frame();
+        set_kept(true);
+        return image;
+    }
+    static void expect_same(const Image& kept, const Image& streamed) {
+        const testkit::ImageDiff diff = testkit::compare_images(kept, streamed, 0);
+        EXPECT_TRUE(diff.same_size);
+        EXPECT_EQ(diff.pixels_over, 0) << diff.describe();
+    }
+
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    SceneTree tree;
+    CanvasModulate* tint = nullptr;
+    Drawer* tiles = nullptr;
+    Drawer* shapes = nullptr;
+    Color shape_colour{0, 1, 0, 1};
+};
+
+}  // namespace
+
+TEST_F(RetainedDraw, KeptItemsDrawTheStreamedPixelsAndAMoveOrATintRebuildsNothing) {
+    const Image reference = streamed();
+    frame();  // first sight of the drawing: streamed
+    const Image built = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 2u);
+    EXPECT_EQ(gl.renderer->get_stats().retained_items, 2u);
+    expect_same(built, reference);
+    const Image kept = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 0u);
+    EXPECT_EQ(gl.renderer->get_stats().retained_items, 2u);
+    expect_same(kept, reference);
+    // The counts of a kept frame are those of a streamed one.
+    const RenderStats kept_stats = gl.renderer->get_stats();
+    streamed();
+    EXPECT_EQ(kept_stats.primitives, gl.renderer->get_stats().primitives);
+    EXPECT_EQ(kept_stats.objects, gl.renderer->get_stats().objects);
+    EXPECT_EQ(kept_stats.commands, gl.renderer->get_stats().commands);
+
+    // The camera walks and the day darkens: the kept triangles are drawn where they now are.
+    view().set_canvas_transform({{2, 0}, {0, 2}, {-5.5f, 7.75f}});
+    tint->set_color({0.5f, 0.6f, 0.9f, 1});
+    const Image moved = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 0u);
+    EXPECT_EQ(gl.renderer->get_stats().retained_items, 2u);
+    expect_same(moved, streamed());
+}
+
+TEST_F(RetainedDraw, AChangedItemStreamsOnceThenIsTheOnlyOneRebuilt) {
+    frame();
+    frame();
+    frame();
+    shape_colour = Color{1, 0, 1, 1};
+    shapes->queue_redraw();
+    const Image changed = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_items, 1u);  // the changed one streams
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 0u);
+    const Image rebuilt = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 1u);
+    EXPECT_EQ(gl.renderer->get_stats().retained_items, 2u);
+    const Image reference = streamed();
+    expect_same(changed, reference);
+    expect_same(rebuilt, reference);
+    // The new colour is drawn (the circle's centre: canvas 2 x (32, 19) + origin): magenta
+    // through the parent's and the canvas's tints, not the green it was.
+    const Color centre = rebuilt.get_pixel(67, 40);
+    EXPECT_GT(centre.b, 0.3f);
+    EXPECT_LT(centre.g, 0.1f);
+}
+
+TEST_F(RetainedDraw, KeptTrianglesPastTheBuffersFirstSizeGrowItAmidAFrameAndStreamedOnesAfterStayRight) {
+    // A streamed item still waiting in the batcher, more kept vertices than the buffer first
+    // holds, then a streamed item drawn after them.
+    tree.get_root()->add_new<Drawer>("Sent", [](CanvasItem& c) { c.draw_rect({40, 2, 10, 20}, Color{1, 0.5f, 0, 1}); });
+    auto texture = checker();
+    tree.get_root()->add_new<Drawer>("Waiting", [texture](CanvasItem& c) {
+        c.draw_texture_rect_region(texture, {30, 20, 16, 8}, {0, 0, 8, 4});
+    });
+    auto* many = tree.get_root()->add_new<Drawer>("Many", [](CanvasItem& c) {
+        for (int i = 0; i < 18000; ++i) {
+            const float x = static_cast<float>(i % 48), y = static_cast<float>(i / 48 % 32);
+            c.draw_rect({x, y, 1, 1}, Color{x / 48.0f, y / 32.0f, static_cast<float>(i % 3) / 2.0f, 1});
+        }
+    });
+    many->set_draw_retained(true);
+    tree.get_root()->add_new<Drawer>("After", [](CanvasItem& c) { c.draw_rect({10, 10, 12, 6}, Color{1, 1, 1, 1}); });
+    frame();
+    const Image grown = frame();
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 3u);
+    many->set_draw_retained(false);
+    const Image reference = streamed();
+    expect_same(grown, reference);
+    many->set_draw_retained(true);
+    expect_same(frame(), reference);
+}

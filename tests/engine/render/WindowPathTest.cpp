@@ -1,0 +1,78 @@
+// A window's frame is drawn straight into its framebuffer unless a shader of the frame
+// reads the screen (that needs the view's own picture); a capture still gets the picture.
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/Node2D.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Viewport.h"
+#include "tests/support/render/RenderTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+// The headless context standing in for a window (its framebuffer 0 shows nothing).
+class WindowStandIn : public RenderContext {
+public:
+    explicit WindowStandIn(RenderContext& inner) : _inner(inner) {}
+    bool make_current() override { return _inner.make_current(); }
+    void present() override { ++presented; }
+    [[nodiscard]] bool has_window() const override { return true; }
+    [[nodiscard]] Vector2i get_drawable_size() const override { return {64, 32}; }
+    int presented = 0;
+
+private:
+    RenderContext& _inner;
+};
+
+class Box : public Node2D {
+public:
+    Box() : Node2D("Box") {}
+    void _draw() override { draw_rect({4, 4, 16, 8}, Color{0, 1, 0, 1}); }
+};
+
+class WindowPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        window = std::make_unique<WindowStandIn>(*gl.context);
+        renderer = Renderer::create_gl(*window);
+        ASSERT_TRUE(renderer);
+        Viewport::of_tree(&tree)->set_size({64, 32});
+        box = tree.get_root()->add_new<Box>();
+    }
+    void TearDown() override { renderer.reset(); }
+
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    std::unique_ptr<WindowStandIn> window;
+    std::unique_ptr<Renderer> renderer;
+    SceneTree tree;
+    Box* box = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowPath, APlainFrameGoesStraightToTheWindowAndAScreenReadingShaderGetsATarget) {
+    // As the client runs it: idle frames are compared and not drawn again.
+    renderer->set_skip_repeated_frames(true);
+    for (int i = 0; i < 12; ++i) {
+        box->set_position({static_cast<float>(i), 0});  // a moving picture: drawn every frame
+        renderer->draw_frame(tree);
+        EXPECT_TRUE(renderer->get_stats().drawn_to_window) << "frame " << i;
+    }
+    EXPECT_EQ(window->presented, 12);
+
+    // A capture draws the same frame into the view's own picture.
+    const Image shot = renderer->capture_frame();
+    ASSERT_EQ(shot.get_size(), (Vector2i{64, 32}));
+    EXPECT_NEAR(shot.get_pixel(20, 6).g, 1.0f, 0.02f);
+
+    box->set_material(ShaderMaterial::create(
+        Shader::from_source("reads_screen", "void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }\n")));
+    box->set_position({0, 1});
+    renderer->draw_frame(tree);
+    EXPECT_FALSE(renderer->get_stats().drawn_to_window);
+    EXPECT_EQ(window->presented, 13);
+}
