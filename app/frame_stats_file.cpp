@@ -22,10 +22,17 @@ std::unique_ptr<FrameStatsFile> FrameStatsFile::open(const std::filesystem::path
         return nullptr;
     }
     std::fputs("# wall_ms cpu_ms work_ms present_ms interval_ms\n", file);
-    return std::unique_ptr<FrameStatsFile>(new FrameStatsFile(file));
+    return std::unique_ptr<FrameStatsFile>(new FrameStatsFile(file, path));
 }
 
-FrameStatsFile::~FrameStatsFile() { std::fclose(_file); }
+FrameStatsFile::~FrameStatsFile() {
+    if (std::fclose(_file) != 0 && _writing) _stop("the last lines could not be written");
+}
+
+void FrameStatsFile::_stop(const char* why) {
+    _writing = false;
+    std::fprintf(stderr, "frame stats: %s, %s\n", _path.c_str(), why);
+}
 
 std::uint64_t FrameStatsFile::thread_cpu_usec() {
     timespec now{};
@@ -35,6 +42,11 @@ std::uint64_t FrameStatsFile::thread_cpu_usec() {
 
 void FrameStatsFile::note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec, std::uint64_t worked_usec,
                           double present_usec) {
+    if (!_writing) return;
+    if (_frames >= MAX_FRAMES) {
+        _stop("full: no more frames are written");
+        return;
+    }
     const double cpu_ms = static_cast<double>(thread_cpu_usec() - begun_cpu_usec) / 1000.0;
     const double wall_ms = std::chrono::duration<double, std::milli>(
                                std::chrono::system_clock::now().time_since_epoch())
@@ -47,7 +59,7 @@ void FrameStatsFile::note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec
     ++_frames;
     _previous_usec = begun_usec;
     if (worked_usec - _last_flush_usec >= FLUSH_EVERY_USEC) {
-        std::fflush(_file);
+        if (std::fflush(_file) != 0 || std::ferror(_file)) _stop(std::strerror(errno));
         _last_flush_usec = worked_usec;
     }
 }

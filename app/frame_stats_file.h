@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace client {
 
@@ -35,11 +36,18 @@ public:
     [[nodiscard]] std::uint64_t frames() const { return _frames; }
 
 private:
-    explicit FrameStatsFile(std::FILE* file) : _file(file) {}
+    FrameStatsFile(std::FILE* file, std::filesystem::path path) : _file(file), _path(std::move(path)) {}
+    // A line a frame is about 40 bytes: a day at 60 fps stays under 250 MB.
+    static constexpr std::uint64_t MAX_FRAMES = 6000000;
+
+    void _stop(const char* why);
+
     std::FILE* _file;
+    bool _writing = true;  // false once a write failed or the cap was reached: said once, then silent
     std::uint64_t _frames = 0;
     std::uint64_t _previous_usec = 0;
     std::uint64_t _last_flush_usec = 0;
+    std::filesystem::path _path;
 };
 
 }  // namespace client

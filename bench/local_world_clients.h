@@ -102,8 +102,9 @@ public:
     [[nodiscard]] std::size_t size() const { return _players.size(); }
     // From here on frames count as the tick's: each read one, and their bytes.
     void begin_tick(std::chrono::steady_clock::time_point start) {
-        _tick_start = start.time_since_epoch().count();
+        // The count first: a frame read between the two is then counted against the new start.
         _arrived = 0;
+        _tick_start = start.time_since_epoch().count();
     }
     [[nodiscard]] std::size_t arrived() const { return _arrived.load(); }
     [[nodiscard]] std::size_t bytes() const { return _bytes.load(); }

@@ -3,7 +3,8 @@
 // share texture, filter, material and blend mode goes out in one draw. A batch
 // is flushed only when that state changes, the buffer is full, or the view
 // ends. GL-free: the GL backend passes a submit function; without one the
-// batcher only counts (logic-only runs and tests see the same draw counts).
+// batcher only counts (logic-only runs count streamed batches; the GL renderer's
+// kept triangles below can split or join draws, so its counts may differ).
 // Kept triangles (RetainedSpan.h) batch the same way among themselves: spans of
 // one state and one placement go out in one draw; streamed triangles and kept ones
 // never share a draw.

@@ -45,7 +45,11 @@ RetainedItems::Key RetainedItems::key_of(const DrawItem& item) {
     key.filter = item.filter;
     key.material = item.material;
     key.blend = item.material ? item.material->get_blend_mode() : BlendMode::MIX;
-    if (const auto* batched = dynamic_cast<const BatchedShaderMaterial*>(item.material)) key.params = batched->draw_params();
+    key.drawn_with = item.material;
+    if (const auto* batched = dynamic_cast<const BatchedShaderMaterial*>(item.material)) {
+        key.params = batched->draw_params();
+        key.drawn_with = batched->batch_material();  // batched as another: the kept batches name that one
+    }
     return key;
 }
 

@@ -69,6 +69,7 @@ private:
         Vector2 canvas_x, canvas_y;  // the canvas's scale: line widths and feathers are in view pixels
         TextureFilter filter = TextureFilter::LINEAR;
         const Material* material = nullptr;
+        const Material* drawn_with = nullptr;  // the shared material a batched one draws as
         BlendMode blend = BlendMode::MIX;
         DrawParams params{};
         bool operator==(const Key&) const = default;

@@ -65,12 +65,6 @@ public:
     [[nodiscard]] bool gpu_copy_made_by(const GpuTextureReleaser* releaser) const;
 
 protected:
-    // For render-target textures whose GPU copy is drawn by the renderer, not uploaded.
-    void set_image_without_upload(Image image) {
-        _size = image.get_size();
-        _image = std::move(image);
-        ++_version;
-    }
     // A size with no pixels kept (a view's picture lives on the GPU only).
     void set_size_without_pixels(Vector2i size) {
         _image = Image{};

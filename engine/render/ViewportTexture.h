@@ -1,7 +1,7 @@
 #pragma once
 // The picture of a view. Rendered views keep a GPU texture the renderer draws
 // into; get_image() reads it back (an empty picture of the view's size until drawn).
-// No pixels are kept in memory for it, only its size, unless a picture is stored.
+// No pixels are kept in memory for it, only its size.
 
 #include <functional>
 
@@ -19,7 +19,6 @@ public:
     // Set by the renderer once the view has been drawn; read-back runs on demand.
     void set_readback(std::function<Image()> readback) { _readback = std::move(readback); }
     void set_size_without_upload(Vector2i size);
-    void store_image(Image image) { set_image_without_upload(std::move(image)); }
 
 private:
     std::function<Image()> _readback;

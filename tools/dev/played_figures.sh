@@ -40,15 +40,17 @@ xvfb_pid=""
 run_pid=""
 stop_run() {
   if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
-    kill -TERM "$run_pid" 2>/dev/null
-    for _ in $(seq 1 50); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$run_pid" 2>/dev/null
+    # run.sh leads a process group of its own (setsid): the client and the local world go with it.
+    kill -TERM -- "-$run_pid" 2>/dev/null
+    for _ in $(seq 1 150); do kill -0 -- "-$run_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$run_pid" 2>/dev/null
+    wait "$run_pid" 2>/dev/null
   fi
   run_pid=""
 }
 cleanup() {
   stop_run
-  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -85,7 +87,7 @@ for n in "${counts[@]}"; do
   port_base=$(pick_port_base below)
   # shellcheck disable=SC2086
   XDG_DATA_HOME="$run_home" RUN_BIN_DIR="$bin_dir" LOCAL_WORLD_PORT_BASE="$port_base" LOCAL_WORLD_SKY=12 \
-    "$root/run.sh" --bots "$n" --play-demo --frame-stats "$stats" ${CLIENT_ARGS:-} \
+    setsid "$root/run.sh" --bots "$n" --play-demo --frame-stats "$stats" ${CLIENT_ARGS:-} \
     > "$run_home/run.log" 2>&1 &
   run_pid=$!
   entered=""
