@@ -136,6 +136,11 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    begin_draw_state(t.window);
+    _time = static_cast<float>(time);
+}
+
+void GLBackend::begin_draw_state(bool window) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -143,8 +148,7 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     _blend = -1;
     glBindVertexArray(_vao);
     _retained_vao = false;
-    set_projection(t.window);
-    _time = static_cast<float>(time);
+    set_projection(window);
 }
 
 void GLBackend::set_projection(bool window) {

@@ -122,6 +122,8 @@ private:
     // Copies `bytes` into the buffer and returns their offset (a multiple of `align`).
     std::size_t stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align);
     // The projection of view pixels to clip space for the current target (the window's rows run upwards).
+    // The state every view's draws start from: blending on, the streamed vertex array bound.
+    void begin_draw_state(bool window);
     void set_projection(bool window);
 
     GLuint _vao = 0;

@@ -36,13 +36,7 @@ void GLBackend::warm_up(const BatchState& look) {
     _current = &_warm;
     glBindFramebuffer(GL_FRAMEBUFFER, _warm.fbo);
     glViewport(0, 0, WARM_SIZE, WARM_SIZE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    _blend = -1;
-    glBindVertexArray(_vao);
-    set_projection(false);
+    begin_draw_state(false);
     BatchState state = look;
     if (look.light_map >= 0) {
         _light_maps.push_back(_warm_light);

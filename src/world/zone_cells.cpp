@@ -79,7 +79,8 @@ public:
         od::document doc;
         od::json_type top;
         if (parser.iterate(padded).get(doc) || doc.type().get(top)) return false;
-        if (top != od::json_type::array) return scalar_document(doc, top);
+        // A document that is not a list goes to the general parser (which finds no cells in it).
+        if (top != od::json_type::array) return false;
         od::array list;
         if (doc.get_array().get(list)) return false;
         for (auto element : list) {
@@ -99,13 +100,6 @@ public:
     }
 
 private:
-    // A document that is not a list names no cells; one that is not JSON goes to the general parser.
-    static bool scalar_document(od::document& doc, od::json_type top) {
-        if (top == od::json_type::object) return false;
-        od::value value;
-        Value ignored;
-        return !doc.get_value().get(value) && scalar(value, top, ignored) && at_end(doc);
-    }
     // A list inside the list holds no cells; anything nested in it is for the general parser.
     static bool scalars_only(od::value& item) {
         od::array inner;

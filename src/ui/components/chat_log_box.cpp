@@ -50,7 +50,7 @@ engine::Vector2 ChatLogBox::_get_minimum_size() const {
     for (engine::Control* kid : get_sortable_children()) {
         float h = 0;
         if (auto* line = dynamic_cast<ChatMessage*>(kid)) {
-            h = line->known_height(width, _guess());
+            h = line->known_height(width, LINE_GUESS);
         } else {
             const engine::Vector2 m = kid->get_combined_minimum_size();
             h = m.y;
@@ -86,7 +86,7 @@ void ChatLogBox::_sort_children() {
     for (std::size_t i = 0; i < kids.size(); ++i) {
         float h = 0.0f;
         if (auto* line = dynamic_cast<ChatMessage*>(kids[i])) {
-            const float guess = line->known_height(width, _guess());
+            const float guess = line->known_height(width, LINE_GUESS);
             if (y + guess >= low && y <= high) {
                 h = _measure(line, width, true);
             } else {

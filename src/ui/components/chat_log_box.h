@@ -49,7 +49,6 @@ protected:
 
 private:
     [[nodiscard]] engine::ScrollContainer* _scroll() const;
-    [[nodiscard]] float _guess() const { return _line_guess; }
     float _measure(ChatMessage* line, float width, bool show);
     // Where the view's top goes for the first line in view to stay put (none: that line is gone).
     [[nodiscard]] std::optional<float> _anchor_top(const std::vector<float>& tops,
@@ -60,7 +59,7 @@ private:
     float _anchor_offset = 0;                    // its top less the view's top then
     float _last_view_top = -1;
     bool _at_end = false;  // the view showed the log's end at the last sort
-    float _line_guess = 20;  // the height a line not yet measured is taken to have
+    static constexpr float LINE_GUESS = 20;  // the height a line not yet measured is taken to have
     bool _measure_now = false;
     bool _watching = false;
     std::size_t _measurements = 0;
