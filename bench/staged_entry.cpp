@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +43,24 @@ constexpr double ENTRY_LIMIT_S = 60.0;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// With STAGED_ENTRY_TRACE=FILE every entry frame is written there, one line each (iteration,
+// frame, stage, start on CLOCK_MONOTONIC in ns, step and draw ms, programs built and texture
+// bytes the frame added): lined up with a `perf record -k CLOCK_MONOTONIC` of the main thread
+// it says what made each long frame long.
+std::FILE* trace_file() {
+    static std::FILE* file = [] {
+        const char* path = std::getenv("STAGED_ENTRY_TRACE");
+        return path && *path ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -124,6 +144,9 @@ void BM_StagedEntryFrames(benchmark::State& state) {
                 return;
             }
             const bool was_watching = watching, was_built = map_built;
+            const std::int64_t frame_start_ns = monotonic_ns();
+            const std::uint64_t programs_before = renderer ? renderer->programs_built() : 0;
+            const std::uint64_t bytes_before = renderer ? renderer->get_stats().texture_bytes : 0;
             frame_ms.push_back(client.frame());
             ++entry_frames;
             if (!watching)
@@ -134,6 +157,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
                 }
             const Stage stage = !watching ? SELECT : !was_watching ? BUILD : !was_built ? MAP : VIEW;
             stage_step_ms[stage] = std::max(stage_step_ms[stage], client.last_step_ms);
+            if (std::FILE* trace = trace_file(); trace && renderer)
+                std::fprintf(trace, "%d %d %s %lld %.3f %.3f %llu %lld %llu\n", serial, entry_frames, STAGE_NAMES[stage],
+                             static_cast<long long>(frame_start_ns), client.last_step_ms, client.last_draw_ms,
+                             static_cast<unsigned long long>(renderer->programs_built() - programs_before),
+                             static_cast<long long>(renderer->get_stats().texture_bytes) - static_cast<long long>(bytes_before),
+                             static_cast<unsigned long long>(renderer->get_stats().draw_calls));
             stage_draw_ms[stage] = std::max(stage_draw_ms[stage], client.last_draw_ms);
         }
         entry_ms += ms_since(start);
@@ -142,6 +171,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         state.SetIterationTime(ms_since(start) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
+    if (std::FILE* trace = trace_file()) std::fflush(trace);
     state.counters["frames"] = frames / n;
     state.counters["entry_ms"] = entry_ms / n;
     state.counters["programs_built"] = programs_built / n;
