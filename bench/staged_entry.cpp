@@ -47,7 +47,7 @@ double ms_since(Clock::time_point start) {
 
 // With STAGED_ENTRY_TRACE=FILE every entry frame is written there, one line each (iteration,
 // frame, stage, start on CLOCK_MONOTONIC in ns, step and draw ms, programs built and texture
-// bytes the frame added): lined up with a `perf record -k CLOCK_MONOTONIC` of the main thread
+// bytes the frame added, draw calls, new pictures still on their way): lined up with a `perf record -k CLOCK_MONOTONIC` of the main thread
 // it says what made each long frame long.
 std::FILE* trace_file() {
     static std::FILE* file = [] {
@@ -158,11 +158,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             const Stage stage = !watching ? SELECT : !was_watching ? BUILD : !was_built ? MAP : VIEW;
             stage_step_ms[stage] = std::max(stage_step_ms[stage], client.last_step_ms);
             if (std::FILE* trace = trace_file(); trace && renderer)
-                std::fprintf(trace, "%d %d %s %lld %.3f %.3f %llu %lld %llu\n", serial, entry_frames, STAGE_NAMES[stage],
+                std::fprintf(trace, "%d %d %s %lld %.3f %.3f %llu %lld %llu %zu\n", serial, entry_frames, STAGE_NAMES[stage],
                              static_cast<long long>(frame_start_ns), client.last_step_ms, client.last_draw_ms,
                              static_cast<unsigned long long>(renderer->programs_built() - programs_before),
                              static_cast<long long>(renderer->get_stats().texture_bytes) - static_cast<long long>(bytes_before),
-                             static_cast<unsigned long long>(renderer->get_stats().draw_calls));
+                             static_cast<unsigned long long>(renderer->get_stats().draw_calls),
+                             renderer->uploads_pending());
             stage_draw_ms[stage] = std::max(stage_draw_ms[stage], client.last_draw_ms);
         }
         entry_ms += ms_since(start);
