@@ -11,6 +11,9 @@
 // events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together;
 // `programs_built`: programs the renderer built from Select on (its warm-up starts with the
 // client, and what is left of it when Select is pressed is done in the entry's first frames).
+// `cpu_p95_ms`, `cpu_max_ms`: the main thread's CPU time in the entry's frames (the waits on
+// the rasteriser left out, which a loaded machine stretches); `world_p50_ms`: the work of the 30
+// frames after the entry, the plain world frame at the time of the run.
 // `warmed:0` presses Select as soon as the card is shown; `warmed:1` once the warm-up is done.
 // Each iteration is a fresh client and a fresh account, so nothing is warm that a new player
 // would not have warm. Run a Release build.
@@ -40,6 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double ENTRY_LIMIT_S = 60.0;
+constexpr int WORLD_FRAMES = 30;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -61,6 +65,12 @@ std::int64_t monotonic_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -95,7 +105,7 @@ lw::LocalWorld& local_world() {
 void BM_StagedEntryFrames(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     lw::LocalWorld& world = local_world();
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms, frame_cpu_ms, world_ms;
     enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
     static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
     double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
@@ -147,7 +157,9 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             const std::int64_t frame_start_ns = monotonic_ns();
             const std::uint64_t programs_before = renderer ? renderer->programs_built() : 0;
             const std::uint64_t bytes_before = renderer ? renderer->get_stats().texture_bytes : 0;
+            const double cpu_before = thread_cpu_ms();
             frame_ms.push_back(client.frame());
+            frame_cpu_ms.push_back(thread_cpu_ms() - cpu_before);
             ++entry_frames;
             if (!watching)
                 if (auto* root = dynamic_cast<game::GameRoot*>(client.tree.get_current_scene())) {
@@ -167,6 +179,8 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             stage_draw_ms[stage] = std::max(stage_draw_ms[stage], client.last_draw_ms);
         }
         entry_ms += ms_since(start);
+        // Frames of the world once entered, for the machine's pace at the time of the run.
+        for (int frame = 0; frame < WORLD_FRAMES; ++frame) world_ms.push_back(client.frame());
         frames += entry_frames;
         if (renderer) programs_built += static_cast<double>(renderer->programs_built() - built_before);
         state.SetIterationTime(ms_since(start) / 1000.0);
@@ -178,6 +192,9 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["programs_built"] = programs_built / n;
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["cpu_p95_ms"] = percentile(frame_cpu_ms, 0.95);
+    state.counters["cpu_max_ms"] = frame_cpu_ms.empty() ? 0.0 : *std::max_element(frame_cpu_ms.begin(), frame_cpu_ms.end());
+    state.counters["world_p50_ms"] = percentile(world_ms, 0.50);
     state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
     for (int stage = 0; stage < STAGES; ++stage) {
         state.counters[std::string(STAGE_NAMES[stage]) + "_step_ms"] = stage_step_ms[stage];
