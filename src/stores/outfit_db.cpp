@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "engine/core/Clock.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/stores/outfit_colorizer.h"
+#include "src/stores/sheet_frame.h"
 #include "src/stores/sheet_pages.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/empty_value.h"
@@ -59,7 +61,6 @@ Value usable_rows(const Value& frames) {
 
 struct SheetResource : engine::Resource {
     std::shared_ptr<engine::Texture> texture;
-    std::shared_ptr<const std::string> bytes;  // the file, to decode again
 };
 
 // Decodes a sheet on a loader thread.
@@ -76,7 +77,6 @@ public:
         if (!picture) return nullptr;
         auto resource = std::make_shared<SheetResource>();
         resource->texture = engine::Texture::create(std::move(*picture));
-        resource->bytes = std::make_shared<const std::string>(std::move(*bytes));
         return resource;
     }
 };
@@ -102,23 +102,30 @@ std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
 
 }  // namespace
 
-// A sheet's file, and its picture while something holds it.
+// A sheet's file as one arrival of it: the groups its outfits play later, shared by all of them,
+// and the decoded picture while asked groups wait to be placed from it.
 struct OutfitDB::SheetFile {
-    std::shared_ptr<const std::string> bytes;
+    std::string path;
     std::weak_ptr<engine::Texture> decoded;
-
-    std::shared_ptr<engine::Texture> decode() {
-        if (auto kept = decoded.lock()) return kept;
-        if (!bytes) return nullptr;
-        auto picture = engine::Image::load_from_memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
-        if (!picture) return nullptr;
-        auto texture = engine::Texture::create(std::move(*picture));
-        decoded = texture;
-        return texture;
-    }
+    std::shared_ptr<engine::Texture> held;
+    SheetFrame::Groups groups;
+    std::size_t asked = 0;  // groups asked for and not placed yet
 };
 
-OutfitDB::OutfitDB() : engine::Node("OutfitDB"), _pages(std::make_shared<SheetPages>()) {}
+// Groups asked for by frames being used, in order; frames reach it weakly, so it goes with the catalog.
+struct OutfitDB::Asked {
+    struct Entry {
+        std::shared_ptr<SheetFile> file;
+        std::weak_ptr<SheetFrame::Group> group;
+    };
+    std::deque<Entry> entries;
+    std::function<void()> wake;
+};
+
+OutfitDB::OutfitDB()
+    : engine::Node("OutfitDB"), _asked(std::make_shared<Asked>()), _pages(std::make_shared<SheetPages>()) {
+    _asked->wake = [this] { set_process(true); };
+}
 OutfitDB::~OutfitDB() = default;
 
 engine::ResourceLoader& OutfitDB::loader() {
@@ -186,9 +193,17 @@ void OutfitDB::load_outfit(const std::string& id, const std::string& file, const
     const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
     const bool requested = _waiting.contains(path);
     // A few sheets decode at a time: each is a large picture until its frames are on the pages.
-    const bool queued = !requested && real && _waiting.size() - _queued.size() >= SHEETS_DECODING;
-    if (queued) _queued.push_back(path);
-    if (!real || (!requested && !queued && !loader().load_threaded_request(path))) {
+    bool started = requested;
+    if (real && !requested) {
+        if (_requested.size() < SHEETS_DECODING) {
+            started = loader().load_threaded_request(path);
+            if (started) _requested.insert(path);
+        } else if (_queued.size() < SHEETS_QUEUED) {
+            _queued.push_back(path);
+            started = true;
+        }
+    }
+    if (!started) {
         const std::string shown = path.substr(0, 160);
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
         return;
@@ -214,8 +229,7 @@ bool OutfitDB::accept_sheet(const std::string& id, engine::Vector2i size, const 
     return true;
 }
 
-void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet,
-                             std::shared_ptr<const std::string> bytes) {
+void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet) {
     const auto node = _waiting.extract(path);
     if (node.empty()) return;
     if (!sheet) {
@@ -224,7 +238,20 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
     }
     bool order_changed = false;
     std::vector<std::string> filled;
-    auto file = std::make_shared<SheetFile>(SheetFile{std::move(bytes), sheet});
+    auto file = std::make_shared<SheetFile>();
+    file->path = path;
+    file->decoded = sheet;
+    const SheetPages::Later later{
+        placed_later, stand_in, &file->groups,
+        [asked = std::weak_ptr<Asked>(_asked), file = std::weak_ptr<SheetFile>(file)](const std::shared_ptr<SheetFrame::Group>& group) {
+            const auto queue = asked.lock();
+            const auto of = file.lock();
+            if (!queue || !of || queue->entries.size() >= MAX_ASKED) return false;
+            queue->entries.push_back({of, group});
+            ++of->asked;
+            if (queue->wake) queue->wake();
+            return true;
+        }};
     for (const Waiting& w : node.mapped()) {
         auto it = _outfits.find(w.id);
         if (it == _outfits.end()) {  // a grid the header did not tell: checked now
@@ -239,8 +266,7 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
         }
         Outfit& outfit = it->second;
         outfit.file = file;
-        // The frames go on the pages now, while the sheet is decoded; what waits decodes it again.
-        const SheetPages::Later later{placed_later, [file] { return std::shared_ptr<const engine::Texture>(file->decode()); }};
+        // Idle and walk go on the pages now, while the sheet is decoded; what waits is asked for when played.
         outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(sheet, outfit.descriptor), later);
         filled.push_back(w.id);
     }
@@ -252,21 +278,80 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
 bool OutfitDB::poll_sheets(std::int64_t budget_us) {
     if (!_loader) return _waiting.empty();
     const std::uint64_t start = engine::Clock::ticks_usec();
-    std::vector<std::string> paths;
-    for (const auto& [path, waiting] : _waiting)
-        if (std::find(_queued.begin(), _queued.end(), path) == _queued.end()) paths.push_back(path);
-    for (const std::string& path : paths) {
+    const auto spent = [&] { return static_cast<std::int64_t>(engine::Clock::ticks_usec() - start); };
+    for (const std::string& path : std::vector<std::string>(_requested.begin(), _requested.end())) {
+        if (budget_us >= 0 && spent() >= budget_us) break;
         if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
         const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
-        sheet_arrived(path, resource ? resource->texture : nullptr, resource ? resource->bytes : nullptr);
-        if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+        _requested.erase(path);
+        const std::shared_ptr<engine::Texture> sheet = resource ? resource->texture : nullptr;
+        sheet_again(path, sheet);
+        sheet_arrived(path, sheet);
     }
-    while (!_queued.empty() && _waiting.size() - _queued.size() < SHEETS_DECODING) {
-        const std::string path = _queued.front();
-        _queued.erase(_queued.begin());
-        if (!_loader->load_threaded_request(path)) sheet_arrived(path, nullptr, nullptr);
+    place_asked(start, budget_us);
+    while (!_queued.empty() && _requested.size() < SHEETS_DECODING) {
+        const std::string path = std::move(_queued.front());
+        _queued.pop_front();
+        if (_requested.contains(path)) continue;
+        if (_loader->load_threaded_request(path)) {
+            _requested.insert(path);
+        } else {
+            sheet_again(path, nullptr);
+            sheet_arrived(path, nullptr);
+        }
     }
-    return _waiting.empty();
+    return _waiting.empty() && _again.empty() && _asked->entries.empty();
+}
+
+void OutfitDB::decode_later(const std::string& path) {
+    if (_requested.contains(path) || std::find(_queued.begin(), _queued.end(), path) != _queued.end()) return;
+    if (_queued.size() < SHEETS_QUEUED) _queued.push_back(path);
+}
+
+void OutfitDB::sheet_again(const std::string& path, const std::shared_ptr<engine::Texture>& sheet) {
+    const auto node = _again.extract(path);
+    if (node.empty()) return;
+    if (!sheet) {
+        const std::string shown = path.substr(0, 160);
+        if (Log* log = Log::get()) log->warn_once("asset_invalid:" + shown, "asset_invalid", {{"path", shown}, {"reason", "sheet_decode"}});
+    }
+    for (const std::shared_ptr<SheetFile>& file : node.mapped()) {
+        file->held = file->asked > 0 ? sheet : nullptr;
+        file->decoded = sheet;
+        if (sheet) continue;
+        // The file no longer decodes: what waits keeps its stand-in.
+        for (const auto& group : file->groups) group->fail();
+    }
+}
+
+void OutfitDB::place_asked(std::uint64_t start, std::int64_t budget_us) {
+    bool placed_one = false;
+    for (std::size_t n = _asked->entries.size(); n > 0; --n) {
+        Asked::Entry entry = std::move(_asked->entries.front());
+        _asked->entries.pop_front();
+        SheetFile& file = *entry.file;
+        const std::shared_ptr<SheetFrame::Group> group = entry.group.lock();
+        if (group && !group->is_placed() && !group->has_failed()) {
+            if (!file.held) {  // decoded again on a loader thread first
+                std::vector<std::shared_ptr<SheetFile>>& again = _again[file.path];
+                if (std::find(again.begin(), again.end(), entry.file) == again.end()) again.push_back(entry.file);
+                if (!_waiting.contains(file.path)) decode_later(file.path);
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            const auto spent = static_cast<std::int64_t>(engine::Clock::ticks_usec() - start);
+            if (placed_one && budget_us >= 0 && spent + _place_cost_us > budget_us) {
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            const std::uint64_t before = engine::Clock::ticks_usec();
+            group->place(*_pages, file.held);
+            placed_one = true;
+            group_placed.emit(file.path, group->name());
+            _place_cost_us = static_cast<std::int64_t>(engine::Clock::ticks_usec() - before);
+        }
+        if (--file.asked == 0) file.held = nullptr;  // every asked group is placed: the sheet goes
+    }
 }
 
 void OutfitDB::_process(double /*delta*/) {
@@ -355,14 +440,37 @@ const Value& OutfitDB::get_descriptor(std::string_view id) const {
 
 std::shared_ptr<engine::Texture> OutfitDB::get_sheet(std::string_view id) const {
     auto it = _outfits.find(id);
-    return it == _outfits.end() || !it->second.file ? nullptr : it->second.file->decode();
+    if (it == _outfits.end() || !it->second.file) return nullptr;
+    SheetFile& file = *it->second.file;
+    if (auto kept = file.decoded.lock()) return kept;
+    const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader ? _loader->load(file.path) : nullptr);
+    if (!resource) return nullptr;
+    file.decoded = resource->texture;
+    return resource->texture;
 }
 
-std::string OutfitDB::placed_later(std::string_view animation) {
-    for (const AnimationKind& kind : ANIMATION_KINDS)
+namespace {
+
+// The kind an animation name ("attack_down_left") starts with, and its facing ("down_left").
+std::pair<const OutfitDB::AnimationKind*, std::string_view> kind_and_facing(std::string_view animation) {
+    for (const OutfitDB::AnimationKind& kind : OutfitDB::ANIMATION_KINDS)
         if (animation.size() > kind.kind.size() && animation.starts_with(kind.kind) && animation[kind.kind.size()] == '_')
-            return kind.kind == "idle" || kind.kind == "walk" ? std::string() : std::string(kind.kind);
-    return std::string();
+            return {&kind, animation.substr(kind.kind.size() + 1)};
+    return {nullptr, {}};
+}
+
+}  // namespace
+
+std::string OutfitDB::placed_later(std::string_view animation) {
+    const auto [kind, facing] = kind_and_facing(animation);
+    if (!kind || kind->kind == "idle" || kind->kind == "walk") return std::string();
+    return std::string(kind->kind);
+}
+
+std::pair<std::string, int> OutfitDB::stand_in(std::string_view animation, int index) {
+    const auto [kind, facing] = kind_and_facing(animation);
+    if (kind && kind->step) return {"walk_" + std::string(facing), index};
+    return {"idle_" + std::string(facing), 0};
 }
 
 std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) {

@@ -8,8 +8,9 @@
 // neighbour. Pages grow in height as sheets arrive (doubling from FIRST_HEIGHT
 // rows) up to MAX_SIDE; a sheet that does not fit starts a new page. A sheet that
 // fits uploads only its own rows. A page lives while frames cut from it do.
-// Animations can also wait: their frames go on a page when one is first used (SheetFrame),
-// so a sheet need not stay decoded for what a character may play later.
+// Animations can also wait: their frames go on a page once one is played (SheetFrame), placed
+// by the sheet's owner between frames, so a sheet need not stay decoded for what a character may
+// play later.
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Rect2i.h"
@@ -26,7 +28,7 @@
 
 namespace game {
 
-class SheetPages : public std::enable_shared_from_this<SheetPages> {
+class SheetPages {
 public:
     static constexpr int MAX_SIDE = 4096;
     static constexpr int PAD = 1;
@@ -38,12 +40,19 @@ public:
     struct Later {
         // The group an animation's frames are placed with when one is first used; "" places them now.
         std::function<std::string(std::string_view animation)> group_of;
-        // The sheet again, for the groups placed later (none: everything is placed now).
-        SheetFrame::Decode decode;
+        // The frame placed now that a waiting frame draws until its group is placed: an animation
+        // and an index (taken modulo its frame count); nothing found draws an empty picture.
+        std::function<std::pair<std::string, int>(std::string_view animation, int index)> stand_in;
+        // The waiting groups of the sheet's file, shared by every frame set packed from it: a group
+        // of the same name and cells is taken from here, a new one is added with `ask`.
+        SheetFrame::Groups* groups = nullptr;
+        SheetFrame::Group::Ask ask;
     };
-    // Frames that wait belong to the pages made by shared_from_this: make pages with make_shared.
     [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames,
-                                                             const Later& later = {});
+                                                             const Later& later);
+    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
+        return pack(frames, Later{});
+    }
 
     // Each cell of a sheet's picture half as a region of a page (trimmed, its trim as margins);
     // none when the page cannot take them.

@@ -10,6 +10,7 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
 #include "src/stores/outfit_colorizer.h"
+#include "src/stores/sheet_frame.h"
 #include "src/stores/sheet_pages.h"
 #include "tests/support/render/RenderTestKit.h"
 
@@ -121,50 +122,67 @@ TEST(SheetPages, ASheetSeenBeforeKeepsItsPlaceAndAPageGoesWithItsFrames) {
     EXPECT_EQ(pages.live_pages(), 0u);
 }
 
-// An animation that waits goes on the page when one of its frames is first used, from the
-// sheet decoded again once for its whole group; it looks as it did on the sheet.
-TEST(SheetPages, AWaitingAnimationGoesOnThePageWhenFirstUsedWithTheSamePixels) {
-    const auto pages = std::make_shared<SheetPages>();
+// An animation that waits is asked for when one of its frames is first used, once for every
+// frame set cut from the sheet's file; until it is placed (by the sheet's owner, between
+// frames) it draws its stand-in, and using it never touches a page. Placed, it looks as it
+// did on the sheet; a group whose sheet cannot be had keeps its stand-in.
+TEST(SheetPages, AWaitingAnimationDrawsItsStandInUntilItsGroupIsPlacedThenTheSheetsPixels) {
+    SheetPages pages;
+    game::SheetFrame::Groups groups;
+    std::vector<std::shared_ptr<game::SheetFrame::Group>> asked;
+    const SheetPages::Later later{[](std::string_view name) { return std::string(name == "walk_down" ? "walk" : ""); },
+                                  [](std::string_view, int) { return std::pair<std::string, int>("idle_down", 0); },
+                                  &groups, [&asked](const std::shared_ptr<game::SheetFrame::Group>& group) {
+                                      asked.push_back(group);
+                                      return true;
+                                  }};
     std::weak_ptr<engine::Texture> dropped;
-    std::shared_ptr<engine::SpriteFrames> packed, cut;
-    int decodes = 0;
+    std::shared_ptr<engine::SpriteFrames> packed, worn_again, cut;
+    Image pixels;
     {
         const auto a = sheet(16, 5, 0);
         dropped = a;
-        cut = frames_of(a, 16, 5);
-        const Image pixels = a->image();
-        const SheetPages::Later later{[](std::string_view name) { return std::string(name == "walk_down" ? "walk" : ""); },
-                                      [&decodes, pixels] {
-                                          ++decodes;
-                                          return std::shared_ptr<const engine::Texture>(engine::Texture::create(pixels));
-                                      }};
-        packed = pages->pack(cut, later);
-        // The reference copy keeps frames of its own sheet; what was packed holds no sheet.
-        cut = frames_of(engine::Texture::create(Image(a->image())), 16, 5);
+        pixels = a->image();
+        packed = pages.pack(frames_of(a, 16, 5), later);
+        worn_again = pages.pack(frames_of(a, 16, 5), later);  // another outfit of the same file
+        cut = frames_of(engine::Texture::create(Image(pixels)), 16, 5);
     }
     EXPECT_TRUE(dropped.expired());
-    EXPECT_EQ(decodes, 0);
+    ASSERT_EQ(groups.size(), 1u);
     const engine::Texture* page = page_of(*packed);
     ASSERT_NE(page, nullptr);
     const std::uint64_t version = page->get_version();
-    const auto first = packed->get_frame_texture("walk_down", 0), second = packed->get_frame_texture("walk_down", 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<const engine::AtlasTexture>(first)->get_atlas(), nullptr);  // not placed yet
+    const auto first = packed->get_frame_texture("walk_down", 0), second = worn_again->get_frame_texture("walk_down", 1);
+    EXPECT_TRUE(asked.empty());
     EXPECT_EQ(first->get_size(), engine::Vector2(16, 16));
-    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frames
+    EXPECT_EQ(second->get_source(), page);  // the stand-in is on the page already
+    ASSERT_EQ(asked.size(), 1u);  // one ask for both frame sets
+    EXPECT_EQ(page->get_version(), version);
+    for (const auto& frame : {first, second})
+        EXPECT_EQ(picture_and_mask(frame), picture_and_mask(cut->get_frame_texture("idle_down", 0)));
+
+    asked.front()->place(pages, engine::Texture::create(Image(pixels)));
     EXPECT_GT(page->get_version(), version);
-    EXPECT_EQ(decodes, 1);
-    for (const std::string& name : {std::string("idle_down"), std::string("walk_down")})
-        for (int i = 0; i < cut->get_frame_count(name); ++i)
-            EXPECT_EQ(picture_and_mask(packed->get_frame_texture(name, i)), picture_and_mask(cut->get_frame_texture(name, i)))
-                << name << " " << i;
-    EXPECT_EQ(decodes, 1);
-    // No sheet to decode again: the frames stay empty pictures of their size.
-    const auto lost = pages->pack(frames_of(sheet(16, 5, 1), 16, 5),
-                                  {[](std::string_view) { return std::string("all"); },
-                                   [] { return std::shared_ptr<const engine::Texture>(); }});
-    const auto empty = lost->get_frame_texture("idle_down", 0);
-    EXPECT_EQ(empty->get_source(), nullptr);
-    EXPECT_EQ(empty->get_image(), Image(16, 16));
+    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frames
+    for (const auto& frames : {packed, worn_again})
+        for (const std::string& name : {std::string("idle_down"), std::string("walk_down")})
+            for (int i = 0; i < cut->get_frame_count(name); ++i)
+                EXPECT_EQ(picture_and_mask(frames->get_frame_texture(name, i)), picture_and_mask(cut->get_frame_texture(name, i)))
+                    << name << " " << i;
+    EXPECT_EQ(asked.size(), 1u);
+
+    // No sheet to place from: the frames keep their stand-ins.
+    game::SheetFrame::Groups other_groups;
+    SheetPages::Later lost_later = later;
+    lost_later.groups = &other_groups;
+    const auto b = sheet(16, 5, 1);
+    const auto lost = pages.pack(frames_of(b, 16, 5), lost_later);
+    const auto waiting = lost->get_frame_texture("walk_down", 0);
+    ASSERT_EQ(waiting->get_size(), engine::Vector2(16, 16));
+    ASSERT_EQ(asked.size(), 2u);
+    asked.back()->place(pages, nullptr);
+    EXPECT_TRUE(asked.back()->has_failed());
+    EXPECT_EQ(picture_and_mask(waiting), picture_and_mask(lost->get_frame_texture("idle_down", 0)));
 }
 
 TEST(SheetPages, FramesAPageCannotTakeStayAsTheyAre) {
