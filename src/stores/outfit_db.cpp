@@ -9,6 +9,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePackSet.h"
@@ -279,6 +280,8 @@ bool OutfitDB::poll_sheets(std::int64_t budget_us) {
     if (!_loader) return _waiting.empty();
     const std::uint64_t start = engine::Clock::ticks_usec();
     const auto spent = [&] { return static_cast<std::int64_t>(engine::Clock::ticks_usec() - start); };
+    if (_grower) _grower->poll();
+    if (_growing) return false;  // the pages stay as they are until the taller one is in
     for (const std::string& path : std::vector<std::string>(_requested.begin(), _requested.end())) {
         if (budget_us >= 0 && spent() >= budget_us) break;
         if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
@@ -324,6 +327,20 @@ void OutfitDB::sheet_again(const std::string& path, const std::shared_ptr<engine
     }
 }
 
+void OutfitDB::grow(SheetPages::Growth growth) {
+    if (_growing) return;
+    if (!_grower) _grower = std::make_unique<engine::WorkerPool>(1);
+    _growing = std::make_unique<SheetPages::Growth>(std::move(growth));
+    const std::shared_ptr<engine::Texture> page = _growing->page;
+    const int height = _growing->height;
+    _grower->submit<std::shared_ptr<engine::Image>>(
+        [page, height] { return std::make_shared<engine::Image>(SheetPages::grown(page->image(), height)); },
+        [this](std::shared_ptr<engine::Image> taller) {
+            if (_growing && taller) SheetPages::take_grown(*_growing, std::move(*taller));
+            _growing.reset();
+        });
+}
+
 void OutfitDB::place_asked(std::uint64_t start, std::int64_t budget_us) {
     bool placed_one = false;
     for (std::size_t n = _asked->entries.size(); n > 0; --n) {
@@ -345,6 +362,15 @@ void OutfitDB::place_asked(std::uint64_t start, std::int64_t budget_us) {
                 continue;
             }
             const std::uint64_t before = engine::Clock::ticks_usec();
+            if (_growing) {
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            if (auto growth = _pages->growth_for(file.held, group->cells())) {
+                grow(std::move(*growth));
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
             group->place(*_pages, file.held);
             placed_one = true;
             group_placed.emit(file.path, group->name());

@@ -33,15 +33,16 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+#include "src/stores/sheet_pages.h"
 
 namespace engine {
 class ResourceLoader;
+class WorkerPool;
 class ResourcePackSet;
 }  // namespace engine
 
 namespace game {
 
-class SheetPages;
 class WebSocketServiceNew;
 
 class OutfitDB : public engine::Node {
@@ -172,6 +173,8 @@ private:
     void sheet_again(const std::string& path, const std::shared_ptr<engine::Texture>& sheet);
     void decode_later(const std::string& path);
     void place_asked(std::uint64_t start, std::int64_t budget_us);
+    // Makes the page taller on the worker; the asked groups wait for it.
+    void grow(SheetPages::Growth growth);
     engine::ResourceLoader& loader();
 
     std::map<std::string, Record, std::less<>> _records;
@@ -190,6 +193,10 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<SheetFile>>, std::less<>> _again;
     std::shared_ptr<Asked> _asked;
     std::int64_t _place_cost_us = 0;  // the last group's
+    // A page made taller off the main thread before a group that needs it is placed; nothing
+    // goes on the pages meanwhile, so the copy reads a page nobody writes.
+    std::unique_ptr<SheetPages::Growth> _growing;
+    std::unique_ptr<engine::WorkerPool> _grower;
     // Frames of every sheet cut from shared pages, so outfits of different sheets batch.
     std::shared_ptr<SheetPages> _pages;
 };

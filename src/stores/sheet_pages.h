@@ -13,7 +13,9 @@
 // play later.
 
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +62,20 @@ public:
     [[nodiscard]] Regions place_cells(const std::shared_ptr<const engine::Texture2D>& sheet,
                                       const std::vector<engine::Rect2i>& cells);
 
+    // Placing these cells would grow the last page: the page and the height it would need. The
+    // taller picture can be made off the main thread (grown(), which only reads the page) and
+    // taken between frames (take_grown()), so the placing itself then only copies its pieces.
+    struct Growth {
+        std::shared_ptr<engine::Texture> page;
+        int height = 0;
+        std::uint64_t version = 0;  // the page's when asked: a page changed since is not replaced
+    };
+    [[nodiscard]] std::optional<Growth> growth_for(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                                   const std::vector<engine::Rect2i>& cells);
+    [[nodiscard]] static engine::Image grown(const engine::Image& page, int height);
+    // False (nothing changed) when the page changed since the growth was asked for.
+    static bool take_grown(const Growth& growth, engine::Image grown);
+
     // Pages some frames still draw from.
     [[nodiscard]] std::size_t live_pages() const;
 
@@ -85,6 +101,11 @@ private:
     };
 
     Found place(const std::shared_ptr<const engine::Texture2D>& sheet, const std::vector<engine::Rect2i>& cells);
+    // A sheet placed before with all these cells, or null.
+    const Placed* placed_before(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                const std::vector<engine::Rect2i>& cells, Page** on);
+    [[nodiscard]] static std::vector<Piece> measure(const engine::Image& pixels, const std::vector<engine::Rect2i>& cells);
+    [[nodiscard]] static engine::Image rgba_of(const engine::Texture& sheet);
     [[nodiscard]] static bool fits(Page& page, std::vector<Piece>& pieces);
 
     std::vector<Page> _pages;

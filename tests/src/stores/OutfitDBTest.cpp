@@ -229,12 +229,16 @@ TEST_F(OutfitDBTest, ACrowdsFirstAttackIsPlacedOnceAndDrawsTheIdleFrameUntilThen
     for (int c = 0; c < 200; ++c) crowd.push_back(outfits.frames_for(c % 2 ? "Crowd_Female" : "Crowd_Male"));
     ASSERT_NE(crowd.front(), nullptr);
     EXPECT_EQ(drawn(crowd[0], "idle_down", 0), crowd_cell(0));
+    const engine::Texture* page = crowd[0]->get_frame_texture("idle_down", 0)->get_source();
+    ASSERT_NE(page, nullptr);
+    const std::uint64_t version = page->get_version();
     for (const auto& frames : crowd) {
         EXPECT_EQ(drawn(frames, "attack_down", 0), crowd_cell(0));  // asked for: the idle frame meanwhile
         EXPECT_EQ(drawn(frames, "attack_down", 1), crowd_cell(0));
     }
     EXPECT_EQ(drawn(crowd[1], "run_down", 2), drawn(crowd[1], "walk_down", 2));
-    EXPECT_TRUE(placed.empty());  // using a frame never places it
+    EXPECT_TRUE(placed.empty());  // using a frame never places it, nor changes a page mid-draw
+    EXPECT_EQ(page->get_version(), version);
     collect_sheets();
     EXPECT_EQ(placed, (std::vector<std::pair<std::string, std::string>>{{"assets/outfits/crowd.png", "attack"},
                                                                          {"assets/outfits/crowd.png", "run"}}));
