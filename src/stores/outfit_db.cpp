@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -13,6 +15,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePackSet.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/stores/outfit_colorizer.h"
@@ -107,9 +110,12 @@ std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
 // and the decoded picture while asked groups wait to be placed from it.
 struct OutfitDB::SheetFile {
     std::string path;
+    engine::Vector2i size;
     std::weak_ptr<engine::Texture> decoded;
     std::shared_ptr<engine::Texture> held;
+    SheetPages::Regions now;  // the idle and walk cells of every outfit of the file, on a page
     SheetFrame::Groups groups;
+    SheetFrame::Group::Ask ask;
     std::size_t asked = 0;  // groups asked for and not placed yet
 };
 
@@ -241,18 +247,18 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
     std::vector<std::string> filled;
     auto file = std::make_shared<SheetFile>();
     file->path = path;
+    file->size = sheet ? sheet->get_sizei() : engine::Vector2i{};
     file->decoded = sheet;
-    const SheetPages::Later later{
-        placed_later, stand_in, &file->groups,
-        [asked = std::weak_ptr<Asked>(_asked), file = std::weak_ptr<SheetFile>(file)](const std::shared_ptr<SheetFrame::Group>& group) {
-            const auto queue = asked.lock();
-            const auto of = file.lock();
-            if (!queue || !of || queue->entries.size() >= MAX_ASKED) return false;
-            queue->entries.push_back({of, group});
-            ++of->asked;
-            if (queue->wake) queue->wake();
-            return true;
-        }};
+    file->ask = [asked = std::weak_ptr<Asked>(_asked), of = std::weak_ptr<SheetFile>(file)](
+                    const std::shared_ptr<SheetFrame::Group>& group) {
+        const auto queue = asked.lock();
+        const auto held_by = of.lock();
+        if (!queue || !held_by || queue->entries.size() >= MAX_ASKED) return false;
+        queue->entries.push_back({held_by, group});
+        ++held_by->asked;
+        if (queue->wake) queue->wake();
+        return true;
+    };
     for (const Waiting& w : node.mapped()) {
         auto it = _outfits.find(w.id);
         if (it == _outfits.end()) {  // a grid the header did not tell: checked now
@@ -265,11 +271,27 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
             order_changed = true;
             continue;
         }
-        Outfit& outfit = it->second;
-        outfit.file = file;
-        // Idle and walk go on the pages now, while the sheet is decoded; what waits is asked for when played.
-        outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(sheet, outfit.descriptor), later);
+        it->second.file = file;
+        it->second.frames = nullptr;
         filled.push_back(w.id);
+    }
+    // Idle and walk go on a page now, once for every outfit of the file, while the sheet is decoded;
+    // the frame sets are cut from them when first asked for, and what waits is asked for when played.
+    if (sheet) {
+        std::vector<engine::Rect2i> cells;
+        std::set<std::tuple<int, int, int, int>> seen;
+        for (const std::string& id : filled)
+            OutfitColorizer::each_cell(file->size, _outfits.at(id).descriptor,
+                                       [&](const std::string& name, const Value&, const engine::Rect2i* cell) {
+                                           if (cell && placed_later(name).empty() &&
+                                               seen.insert({cell->position.x, cell->position.y, cell->size.x, cell->size.y}).second)
+                                               cells.push_back(*cell);
+                                       });
+        file->now = _pages->place_cells(sheet, cells);
+        if (file->now.empty())  // no page takes them: the frames draw from the sheet, which they keep
+            for (const engine::Rect2i& c : cells)
+                file->now.emplace(std::make_tuple(c.position.x, c.position.y, c.size.x, c.size.y),
+                                  engine::AtlasTexture::create(sheet, engine::Rect2(c.position.to_float(), c.size.to_float())));
     }
     if (order_changed) std::sort(_order.begin(), _order.end());
     for (const std::string& id : filled) sheet_loaded.emit(id);
@@ -503,7 +525,53 @@ std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) 
     auto it = _outfits.find(id);
     if (it == _outfits.end()) return nullptr;
     Outfit& outfit = it->second;
+    if (!outfit.frames && outfit.file) outfit.frames = cut_frames(outfit);
     return outfit.frames;  // none while still decoding: the character keeps its default body
+}
+
+std::shared_ptr<engine::SpriteFrames> OutfitDB::cut_frames(const Outfit& outfit) {
+    SheetFile& file = *outfit.file;
+    using Key = std::tuple<int, int, int, int>;
+    const auto key_of = [](const engine::Rect2i& c) { return Key{c.position.x, c.position.y, c.size.x, c.size.y}; };
+    // Each animation's cells, and each later group's in first-use order.
+    std::map<std::string, std::vector<engine::Rect2i>, std::less<>> cells_of, group_cells;
+    std::map<std::string, std::set<Key>, std::less<>> seen;
+    OutfitColorizer::each_cell(file.size, outfit.descriptor, [&](const std::string& name, const Value&, const engine::Rect2i* cell) {
+        if (!cell) return;
+        cells_of[name].push_back(*cell);
+        const std::string group = placed_later(name);
+        if (!group.empty() && seen[group].insert(key_of(*cell)).second) group_cells[group].push_back(*cell);
+    });
+    std::map<std::string, std::shared_ptr<SheetFrame::Group>, std::less<>> groups;
+    for (auto& [name, cells] : group_cells) {
+        const auto same = std::find_if(file.groups.begin(), file.groups.end(), [&](const auto& g) {
+            return g->name() == name && g->cells() == cells && !g->has_failed();
+        });
+        groups[name] = same != file.groups.end()
+                           ? *same
+                           : file.groups.emplace_back(std::make_shared<SheetFrame::Group>(name, std::move(cells), file.ask));
+    }
+    const auto on_page = [&](const engine::Rect2i& cell) -> std::shared_ptr<const engine::AtlasTexture> {
+        const auto it = file.now.find(key_of(cell));
+        return it == file.now.end() ? nullptr : it->second;
+    };
+    std::string last;
+    int index = 0;
+    return OutfitColorizer::build_sprite_frames(
+        file.size, outfit.descriptor, [&](const std::string& name, const engine::Rect2i& cell) -> engine::TextureRef {
+            index = name == last ? index + 1 : 0;
+            last = name;
+            const auto group = groups.find(placed_later(name));
+            if (group == groups.end()) {
+                if (auto at = on_page(cell)) return at;
+                return engine::AtlasTexture::create(nullptr, engine::Rect2({}, cell.size.to_float()));
+            }
+            const auto [other, at] = stand_in(name, index);
+            const auto shown = cells_of.find(other);
+            const bool has = shown != cells_of.end() && !shown->second.empty();
+            return std::make_shared<SheetFrame>(group->second, cell,
+                                                has ? on_page(shown->second[static_cast<std::size_t>(at) % shown->second.size()]) : nullptr);
+        });
 }
 
 std::shared_ptr<engine::Texture> OutfitDB::preview_texture(std::string_view id) {

@@ -176,6 +176,8 @@ private:
     // Makes the page taller on the worker; the asked groups wait for it.
     void grow(SheetPages::Growth growth);
     engine::ResourceLoader& loader();
+    // The outfit's frames: idle and walk from the file's page, the others waiting for their group.
+    std::shared_ptr<engine::SpriteFrames> cut_frames(const Outfit& outfit);
 
     std::map<std::string, Record, std::less<>> _records;
     std::map<std::string, Outfit, std::less<>> _outfits;

@@ -42,19 +42,14 @@ auto key_of(const engine::Rect2i& r) { return std::make_tuple(r.position.x, r.po
 
 }  // namespace
 
-std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames,
-                                                       const Later& later) {
+std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
     if (!frames) return frames;
     const engine::Texture2D* sheet = nullptr;
     std::shared_ptr<const engine::Texture2D> sheet_ref;
-    // The cells of each group, in first-use order; "" is placed now.
-    std::map<std::string, std::vector<engine::Rect2i>, std::less<>> groups;
-    std::map<std::string, std::set<std::tuple<int, int, int, int>>, std::less<>> seen;
+    std::vector<engine::Rect2i> cells;
+    std::set<std::tuple<int, int, int, int>> seen;
     const std::vector<std::string> names = frames->get_animation_names();
-    const bool waits = later.group_of && later.groups && later.ask;
-    const auto group_of = [&](const std::string& name) { return waits ? later.group_of(name) : std::string(); };
-    for (const std::string& name : names) {
-        const std::string group = group_of(name);
+    for (const std::string& name : names)
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::TextureRef frame = frames->get_frame_texture(name, i);
             const engine::Texture2D* source = nullptr;
@@ -62,48 +57,18 @@ std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<eng
             if (!cell || (sheet && source != sheet)) return frames;
             if (!sheet) sheet_ref = static_cast<const engine::AtlasTexture*>(frame.get())->get_atlas();
             sheet = source;
-            if (seen[group].insert(key_of(*cell)).second) groups[group].push_back(*cell);
+            if (seen.insert(key_of(*cell)).second) cells.push_back(*cell);
         }
-    }
     if (!sheet) return frames;
-    Regions now;
-    if (const auto it = groups.find(""); it != groups.end()) {
-        now = place_cells(sheet_ref, it->second);
-        if (now.empty()) return frames;
-    }
-    std::map<std::string, std::shared_ptr<SheetFrame::Group>, std::less<>> waiting;
-    for (auto& [group, cells] : groups) {
-        if (group.empty()) continue;
-        SheetFrame::Groups& known = *later.groups;
-        const auto same = std::find_if(known.begin(), known.end(), [&](const std::shared_ptr<SheetFrame::Group>& g) {
-            return g->name() == group && g->cells() == cells && !g->has_failed();
-        });
-        if (same != known.end()) waiting[group] = *same;
-        else waiting[group] = known.emplace_back(std::make_shared<SheetFrame::Group>(group, std::move(cells), later.ask));
-    }
-    // The placed-now frame a waiting one shows until its group is placed.
-    const auto stand_in = [&](const std::string& name, int i) -> std::shared_ptr<const engine::AtlasTexture> {
-        if (!later.stand_in) return nullptr;
-        const auto [other, index] = later.stand_in(name, i);
-        const int count = frames->get_frame_count(other);
-        if (count <= 0 || !group_of(other).empty()) return nullptr;
-        const engine::Texture2D* source = nullptr;
-        const auto cell = cell_of(frames->get_frame_texture(other, index % count), &source);
-        const auto it = cell ? now.find(key_of(*cell)) : now.end();
-        return it == now.end() ? nullptr : it->second;
-    };
+    const Regions placed = place_cells(sheet_ref, cells);
+    if (placed.empty()) return frames;
     auto packed = std::make_shared<engine::SpriteFrames>(*frames);
-    for (const std::string& name : names) {
-        const std::string group = group_of(name);
+    for (const std::string& name : names)
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::Texture2D* source = nullptr;
             const engine::Rect2i cell = *cell_of(frames->get_frame_texture(name, i), &source);
-            engine::TextureRef placed;
-            if (group.empty()) placed = now.at(key_of(cell));
-            else placed = std::make_shared<SheetFrame>(waiting.at(group), cell, stand_in(name, i));
-            packed->set_frame(name, i, std::move(placed), frames->get_frame_duration(name, i));
+            packed->set_frame(name, i, placed.at(key_of(cell)), frames->get_frame_duration(name, i));
         }
-    }
     return packed;
 }
 

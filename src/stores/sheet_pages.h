@@ -8,11 +8,9 @@
 // neighbour. Pages grow in height as sheets arrive (doubling from FIRST_HEIGHT
 // rows) up to MAX_SIDE; a sheet that does not fit starts a new page. A sheet that
 // fits uploads only its own rows. A page lives while frames cut from it do.
-// Animations can also wait: their frames go on a page once one is played (SheetFrame), placed
-// by the sheet's owner between frames, so a sheet need not stay decoded for what a character may
-// play later.
+// Cells can also be placed later, by whoever owns the sheet (SheetFrame), and a page made taller
+// off the main thread first (growth_for, grown, take_grown).
 
-#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,9 +22,9 @@
 #include <vector>
 
 #include "engine/core/Rect2i.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
-#include "src/stores/sheet_frame.h"
 
 namespace game {
 
@@ -39,22 +37,7 @@ public:
     // The same animations with every frame cut from a shared page. Frames stay as they are
     // (the same object is returned) unless every one is a whole-pixel, margin-free region of
     // the picture half of one sheet picture; a sheet seen before reuses its place.
-    struct Later {
-        // The group an animation's frames are placed with when one is first used; "" places them now.
-        std::function<std::string(std::string_view animation)> group_of;
-        // The frame placed now that a waiting frame draws until its group is placed: an animation
-        // and an index (taken modulo its frame count); nothing found draws an empty picture.
-        std::function<std::pair<std::string, int>(std::string_view animation, int index)> stand_in;
-        // The waiting groups of the sheet's file, shared by every frame set packed from it: a group
-        // of the same name and cells is taken from here, a new one is added with `ask`.
-        SheetFrame::Groups* groups = nullptr;
-        SheetFrame::Group::Ask ask;
-    };
-    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames,
-                                                             const Later& later);
-    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
-        return pack(frames, Later{});
-    }
+    [[nodiscard]] std::shared_ptr<engine::SpriteFrames> pack(const std::shared_ptr<engine::SpriteFrames>& frames);
 
     // Each cell of a sheet's picture half as a region of a page (trimmed, its trim as margins);
     // none when the page cannot take them.

@@ -122,67 +122,46 @@ TEST(SheetPages, ASheetSeenBeforeKeepsItsPlaceAndAPageGoesWithItsFrames) {
     EXPECT_EQ(pages.live_pages(), 0u);
 }
 
-// An animation that waits is asked for when one of its frames is first used, once for every
-// frame set cut from the sheet's file; until it is placed (by the sheet's owner, between
-// frames) it draws its stand-in, and using it never touches a page. Placed, it looks as it
-// did on the sheet; a group whose sheet cannot be had keeps its stand-in.
-TEST(SheetPages, AWaitingAnimationDrawsItsStandInUntilItsGroupIsPlacedThenTheSheetsPixels) {
+// A frame that waits asks for its group once, on its first use by any of the group's frames;
+// until its owner places the group (between frames) it draws its stand-in, and using it never
+// touches a page. Placed, it looks as it did on the sheet; a group whose sheet cannot be had
+// keeps its stand-in.
+TEST(SheetPages, AWaitingFrameDrawsItsStandInUntilItsGroupIsPlacedThenTheSheetsPixels) {
+    using game::SheetFrame;
     SheetPages pages;
-    game::SheetFrame::Groups groups;
-    std::vector<std::shared_ptr<game::SheetFrame::Group>> asked;
-    const SheetPages::Later later{[](std::string_view name) { return std::string(name == "walk_down" ? "walk" : ""); },
-                                  [](std::string_view, int) { return std::pair<std::string, int>("idle_down", 0); },
-                                  &groups, [&asked](const std::shared_ptr<game::SheetFrame::Group>& group) {
-                                      asked.push_back(group);
-                                      return true;
-                                  }};
-    std::weak_ptr<engine::Texture> dropped;
-    std::shared_ptr<engine::SpriteFrames> packed, worn_again, cut;
-    Image pixels;
-    {
-        const auto a = sheet(16, 5, 0);
-        dropped = a;
-        pixels = a->image();
-        packed = pages.pack(frames_of(a, 16, 5), later);
-        worn_again = pages.pack(frames_of(a, 16, 5), later);  // another outfit of the same file
-        cut = frames_of(engine::Texture::create(Image(pixels)), 16, 5);
-    }
-    EXPECT_TRUE(dropped.expired());
-    ASSERT_EQ(groups.size(), 1u);
-    const engine::Texture* page = page_of(*packed);
-    ASSERT_NE(page, nullptr);
+    const auto a = sheet(16, 5, 0);
+    const auto cut = frames_of(engine::Texture::create(Image(a->image())), 16, 5);
+    const engine::Rect2i idle{0, 0, 16, 16}, one{16, 0, 16, 16}, two{32, 0, 16, 16};
+    const auto stand_in = pages.place_cells(a, {idle}).at({0, 0, 16, 16});
+    int asks = 0;
+    const auto ask = [&asks](const std::shared_ptr<SheetFrame::Group>&) { return ++asks > 0; };
+    const auto group = std::make_shared<SheetFrame::Group>("walk", std::vector<engine::Rect2i>{one, two}, ask);
+    const engine::TextureRef first = std::make_shared<SheetFrame>(group, one, stand_in);
+    const engine::TextureRef second = std::make_shared<SheetFrame>(group, two, stand_in);
+    const engine::Texture* page = stand_in->get_source();
     const std::uint64_t version = page->get_version();
-    const auto first = packed->get_frame_texture("walk_down", 0), second = worn_again->get_frame_texture("walk_down", 1);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(asks, 0);
     EXPECT_EQ(first->get_size(), engine::Vector2(16, 16));
-    EXPECT_EQ(second->get_source(), page);  // the stand-in is on the page already
-    ASSERT_EQ(asked.size(), 1u);  // one ask for both frame sets
+    EXPECT_EQ(second->get_source(), page);
+    EXPECT_EQ(asks, 1);  // one ask for the group
     EXPECT_EQ(page->get_version(), version);
     for (const auto& frame : {first, second})
         EXPECT_EQ(picture_and_mask(frame), picture_and_mask(cut->get_frame_texture("idle_down", 0)));
 
-    asked.front()->place(pages, engine::Texture::create(Image(pixels)));
+    group->place(pages, a);
     EXPECT_GT(page->get_version(), version);
-    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frames
-    for (const auto& frames : {packed, worn_again})
-        for (const std::string& name : {std::string("idle_down"), std::string("walk_down")})
-            for (int i = 0; i < cut->get_frame_count(name); ++i)
-                EXPECT_EQ(picture_and_mask(frames->get_frame_texture(name, i)), picture_and_mask(cut->get_frame_texture(name, i)))
-                    << name << " " << i;
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frame
+    EXPECT_EQ(picture_and_mask(first), picture_and_mask(cut->get_frame_texture("idle_down", 1)));
+    EXPECT_EQ(picture_and_mask(second), picture_and_mask(cut->get_frame_texture("idle_down", 2)));
+    EXPECT_EQ(asks, 1);
 
-    // No sheet to place from: the frames keep their stand-ins.
-    game::SheetFrame::Groups other_groups;
-    SheetPages::Later lost_later = later;
-    lost_later.groups = &other_groups;
-    const auto b = sheet(16, 5, 1);
-    const auto lost = pages.pack(frames_of(b, 16, 5), lost_later);
-    const auto waiting = lost->get_frame_texture("walk_down", 0);
+    const auto lost = std::make_shared<SheetFrame::Group>("walk", std::vector<engine::Rect2i>{one}, ask);
+    const engine::TextureRef waiting = std::make_shared<SheetFrame>(lost, one, stand_in);
     ASSERT_EQ(waiting->get_size(), engine::Vector2(16, 16));
-    ASSERT_EQ(asked.size(), 2u);
-    asked.back()->place(pages, nullptr);
-    EXPECT_TRUE(asked.back()->has_failed());
-    EXPECT_EQ(picture_and_mask(waiting), picture_and_mask(lost->get_frame_texture("idle_down", 0)));
+    lost->place(pages, nullptr);
+    EXPECT_TRUE(lost->has_failed());
+    EXPECT_EQ(picture_and_mask(waiting), picture_and_mask(cut->get_frame_texture("idle_down", 0)));
+    EXPECT_EQ(std::make_shared<SheetFrame>(lost, two, nullptr)->get_image(), Image(16, 16));  // no stand-in: empty
 }
 
 TEST(SheetPages, FramesAPageCannotTakeStayAsTheyAre) {
