@@ -164,6 +164,57 @@ TEST(SheetPages, AWaitingFrameDrawsItsStandInUntilItsGroupIsPlacedThenTheSheetsP
     EXPECT_EQ(std::make_shared<SheetFrame>(lost, two, nullptr)->get_image(), Image(16, 16));  // no stand-in: empty
 }
 
+// Cells that need a taller page say so before they are placed; the taller page, made from the
+// page as it was (off the main thread in the game), is taken unless the page changed since, and
+// the placing after it copies only its pieces, with the same pixels.
+TEST(SheetPages, APageGrownAheadIsTakenUnlessItChangedAndThePlacingThenOnlyCopiesItsPieces) {
+    SheetPages pages;
+    Image picture(4096, 512);
+    picture.fill_rect({0, 0, 2048, 512}, Color::from_rgba8(180, 180, 180));
+    picture.fill_rect({2048, 0, 2048, 512}, Color::from_rgba8(255, 0, 0));
+    for (int c = 0; c < 8; ++c) picture.fill_rect({c * 256 + 3, 5, 40, 40}, Color::from_rgba8(20 * c, 200, 90));
+    const auto big = engine::Texture::create(Image(picture));
+    std::vector<engine::Rect2i> rest;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 8; ++c) rest.push_back({c * 256, r * 256, 256, 256});
+    const engine::Rect2i first = rest.front();
+    rest.erase(rest.begin());
+    const auto placed_first = pages.place_cells(big, {first});
+    ASSERT_EQ(placed_first.size(), 1u);
+    const auto page = std::const_pointer_cast<engine::Texture>(
+        std::dynamic_pointer_cast<const engine::Texture>(placed_first.begin()->second->get_atlas()));
+    ASSERT_NE(page, nullptr);
+    const int had = page->get_sizei().y;
+    EXPECT_FALSE(pages.growth_for(big, {first}).has_value());  // placed before
+    auto growth = pages.growth_for(big, rest);
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_EQ(growth->page, page);
+    EXPECT_GT(growth->height, had);
+    EXPECT_EQ(page->get_sizei().y, had);  // asking changes nothing
+
+    Image stale = SheetPages::grown(page->image(), growth->height);
+    page->update_region(Image(1, 1), {0, 0});
+    EXPECT_FALSE(SheetPages::take_grown(*growth, std::move(stale)));
+    EXPECT_EQ(page->get_sizei().y, had);
+
+    growth = pages.growth_for(big, rest);
+    ASSERT_TRUE(growth.has_value());
+    ASSERT_TRUE(SheetPages::take_grown(*growth, SheetPages::grown(page->image(), growth->height)));
+    EXPECT_EQ(page->get_sizei().y, growth->height);
+    EXPECT_EQ(placed_first.begin()->second->get_image(), picture.get_region(first));  // kept on the taller page
+    page->mark_uploaded();
+    const auto placed = pages.place_cells(big, rest);
+    ASSERT_EQ(placed.size(), rest.size());
+    EXPECT_EQ(page->get_sizei().y, growth->height);
+    EXPECT_FALSE(page->needs_full_upload());
+    for (const engine::Rect2i& cell : rest) {
+        const auto& frame = placed.at({cell.position.x, cell.position.y, cell.size.x, cell.size.y});
+        EXPECT_EQ(frame->get_source(), page.get());
+        EXPECT_EQ(frame->get_image(), picture.get_region(cell));
+    }
+    EXPECT_FALSE(pages.growth_for(big, rest).has_value());
+}
+
 TEST(SheetPages, FramesAPageCannotTakeStayAsTheyAre) {
     SheetPages pages;
     // Past the picture half: no mask beside it.
