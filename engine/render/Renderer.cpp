@@ -43,6 +43,7 @@ std::string gl_string(GLenum name) {
 struct Renderer::Impl {
     RenderContext* context = nullptr;
     std::shared_ptr<GLBackend> gl;
+    std::size_t upload_share = SplitUploads::UNLIMITED;  // while the root view spreads new pictures
     std::unique_ptr<ShaderWarmUp> warm;  // goes before the backend it draws in
     Batcher batcher;
     CanvasGeometry geometry{batcher};
@@ -258,6 +259,8 @@ void Renderer::draw_frame(SceneTree& tree) {
     _impl->last_root = root;
     root->frame_pre_draw.emit();
     const double start = now_usec();
+    if (_impl->gl)
+        _impl->gl->set_upload_frame_bytes(root->spreads_new_pictures() ? _impl->upload_share : SplitUploads::UNLIMITED);
     if (_impl->warm && _impl->gl) {
         _impl->warm->step(*_impl->gl);
         _impl->info.warm_up_left = _impl->warm->left();
@@ -339,9 +342,7 @@ void Renderer::warm_up(std::vector<WarmUpLook> looks) {
 }
 std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
 std::size_t Renderer::uploads_pending() const { return _impl->gl ? _impl->gl->uploads_pending() : 0; }
-void Renderer::set_upload_frame_bytes(std::size_t bytes) {
-    if (_impl->gl) _impl->gl->set_upload_frame_bytes(bytes);
-}
+void Renderer::set_upload_frame_bytes(std::size_t bytes) { _impl->upload_share = bytes; }
 std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 

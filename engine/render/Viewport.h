@@ -61,6 +61,11 @@ public:
     // scaled by a fraction meet without seams. Off by default.
     void set_snap_2d_vertices_to_pixel(bool snap) { _snap_vertices = snap; }
     [[nodiscard]] bool is_snap_2d_vertices_to_pixel() const { return _snap_vertices; }
+    // While set on the root view (a cover hides the world, as in the staged entry), a renderer
+    // given a share of bytes a frame sends large new pictures over several frames and draws
+    // them once whole (SplitUploads.h); otherwise each picture goes whole when first drawn.
+    void set_spread_new_pictures(bool spread) { _spread_pictures = spread; }
+    [[nodiscard]] bool spreads_new_pictures() const { return _spread_pictures; }
     void set_default_texture_filter(TextureFilter filter);
     [[nodiscard]] TextureFilter get_default_texture_filter() const { return _default_filter; }
 
@@ -100,6 +105,7 @@ private:
     std::uint32_t _cull_mask = 0xFFFFFFFFu;
     bool _transparent = false;
     bool _snap_vertices = false;
+    bool _spread_pictures = false;
     Color _clear_color{0.3f, 0.3f, 0.3f, 1.0f};
     TextureFilter _default_filter = TextureFilter::LINEAR;
     std::shared_ptr<World2D> _world;

@@ -334,6 +334,7 @@ void GameRoot::_begin_entry() {
     const int x = _entry_spawn[0], y = _entry_spawn[1], floor = _entry_spawn[2];
     if (staged_entry) {
         map->entry_streaming = true;
+        _spread_new_pictures(true);  // under the cover the world's pictures may arrive over frames
         map->load_visible_chunks(x, y, floor, 1, false);
         _entry_chunks = std::max(1, map->streaming_backlog());
         _entry_elapsed = 0.0;
@@ -385,15 +386,21 @@ void GameRoot::_on_entry_view() {
     }
     _waiting_for_view = false;
     _pictures_waited_s = -1.0;
+    _spread_new_pictures(false);  // in view, a new picture shows in the frame that first draws it
     if (LocalPlayer* local = local_player())
         if (InputManager* input = local->input_manager()) input->enabled = true;
     entry_finished.emit();
+}
+
+void GameRoot::_spread_new_pictures(bool spread) {
+    if (engine::Viewport* view = engine::Viewport::of_tree(get_tree())) view->set_spread_new_pictures(spread);
 }
 
 void GameRoot::_exit_tree() {
     // Leaving play: the page may be closed without asking again, and a pick ends quietly:
     // nobody is left to hear it.
     WebPlatform::set_leave_prompt(false);
+    _spread_new_pictures(false);
     cancel_skill_tile_targeting(false);
     Node2D::_exit_tree();
 }

@@ -447,6 +447,7 @@ private:
     int _entry_chunks = 0;
     bool _waiting_for_view = false;
     double _pictures_waited_s = -1.0;  // >= 0: the view came, new pictures are still on their way
+    void _spread_new_pictures(bool spread);
     bool _leaving = false;
     double _entry_elapsed = 0.0;
     std::optional<double> _respawn_wait_s;  // counting while a respawn awaits the server's word

@@ -1,6 +1,7 @@
-// New large pictures reach the GL a band of rows a frame, under the frame's share of bytes,
-// and are drawn only once all their rows are there: a frame shows the whole picture or
-// none of it, never a half one.
+// While the root view asks for it (a cover hides the world), new large pictures reach the GL
+// a band of rows a frame, under the frame's share of bytes, and are drawn only once all their
+// rows are there: a frame shows the whole picture or none of it, never a half one. Otherwise a
+// new picture shows in the frame that first draws it, as before.
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
@@ -75,8 +76,9 @@ std::shared_ptr<Texture> halves() {
     return Texture::create(std::move(image));
 }
 
-void build_scene(SceneTree& tree, const std::shared_ptr<Texture>& picture) {
+void build_scene(SceneTree& tree, const std::shared_ptr<Texture>& picture, bool spread = true) {
     Viewport* view = Viewport::of_tree(&tree);
+    view->set_spread_new_pictures(spread);
     view->set_size({40, 40});
     view->set_clear_color({0, 0, 0, 1});
     auto* sprite = tree.get_root()->add_new<Sprite2D>("Sprite");
@@ -127,6 +129,13 @@ TEST(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
     picture->update_region(blue, {0, 0});
     gl.renderer->draw_frame(tree);
     EXPECT_EQ(gl.renderer->capture_frame().get_pixel(20, 16).b, 1.0f);
+
+    // With the share set but the view not asking (the world in view), a new picture shows at once.
+    SceneTree shown;
+    build_scene(shown, halves(), false);
+    gl.renderer->draw_frame(shown);
+    EXPECT_EQ(gl.renderer->uploads_pending(), 0u);
+    EXPECT_EQ(gl.renderer->capture_frame().get_data(), whole.get_data());
 }
 
 TEST(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {
