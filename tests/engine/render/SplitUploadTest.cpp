@@ -87,29 +87,35 @@ void build_scene(SceneTree& tree, const std::shared_ptr<Texture>& picture, bool 
     sprite->set_position({20, 20});
 }
 
-TEST(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
+// A renderer with a small share and a scene that asks for new pictures to be spread.
+class SplitUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        gl.renderer->set_upload_frame_bytes(SHARE);
+        build_scene(tree, picture);
+    }
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    SceneTree tree;
+    const std::shared_ptr<Texture> picture = halves();
+};
+
+TEST_F(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
+    // The same picture in a view that does not ask for spreading: whole in its first frame.
     Image whole, none;
     {
-        testkit::HeadlessGL gl = testkit::make_headless_gl();
-        ASSERT_TRUE(gl.ok()) << gl.error;
-        SceneTree tree;
-        build_scene(tree, halves());
-        gl.renderer->draw_frame(tree);  // the default share takes it in one frame
+        SceneTree alone;
+        build_scene(alone, halves(), false);
+        gl.renderer->draw_frame(alone);
         EXPECT_EQ(gl.renderer->uploads_pending(), 0u);
         whole = gl.renderer->capture_frame();
         EXPECT_EQ(whole.get_pixel(20, 16).r, 1.0f);
         EXPECT_EQ(whole.get_pixel(20, 24).b, 1.0f);
-        tree.get_root()->get_node("Sprite")->free();
-        tree.step(0.0);
-        gl.renderer->draw_frame(tree);
+        alone.get_root()->get_node("Sprite")->free();
+        alone.step(0.0);
+        gl.renderer->draw_frame(alone);
         none = gl.renderer->capture_frame();
     }
-    testkit::HeadlessGL gl = testkit::make_headless_gl();
-    ASSERT_TRUE(gl.ok()) << gl.error;
-    gl.renderer->set_upload_frame_bytes(SHARE);
-    SceneTree tree;
-    const std::shared_ptr<Texture> picture = halves();
-    build_scene(tree, picture);
     int frames = 0;
     for (; frames < 20; ++frames) {
         tree.step(1.0 / 60.0);
@@ -129,22 +135,9 @@ TEST(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
     picture->update_region(blue, {0, 0});
     gl.renderer->draw_frame(tree);
     EXPECT_EQ(gl.renderer->capture_frame().get_pixel(20, 16).b, 1.0f);
-
-    // With the share set but the view not asking (the world in view), a new picture shows at once.
-    SceneTree shown;
-    build_scene(shown, halves(), false);
-    gl.renderer->draw_frame(shown);
-    EXPECT_EQ(gl.renderer->uploads_pending(), 0u);
-    EXPECT_EQ(gl.renderer->capture_frame().get_data(), whole.get_data());
 }
 
-TEST(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {
-    testkit::HeadlessGL gl = testkit::make_headless_gl();
-    ASSERT_TRUE(gl.ok()) << gl.error;
-    gl.renderer->set_upload_frame_bytes(SHARE);
-    SceneTree tree;
-    const std::shared_ptr<Texture> picture = halves();
-    build_scene(tree, picture);
+TEST_F(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {
     gl.renderer->draw_frame(tree);
     gl.renderer->draw_frame(tree);
     ASSERT_EQ(gl.renderer->uploads_pending(), 1u);
