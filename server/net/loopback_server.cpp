@@ -164,6 +164,7 @@ struct LoopbackServer::Core {
     std::vector<std::shared_ptr<Connection>> parked;  // silent HTTP exchanges, held open
     std::vector<std::shared_ptr<WsHandle>> open_sessions;
     std::uint64_t next_ws_id = 1;
+    bool taken = false;  // take_live() ran: nothing is tracked or listed open after it
 
     void record(const HttpExchange& ex) {
         std::lock_guard lock(mutex);
@@ -197,10 +198,14 @@ struct LoopbackServer::Core {
         if (const auto it = per_source.find(source); it != per_source.end() && --it->second == 0) per_source.erase(it);
     }
 
-    void track(const std::shared_ptr<Connection>& conn) {
+    // False once stop() took the live connections: the caller closes this one itself (with
+    // several io threads an upgrade or an accept can finish while stop() runs).
+    [[nodiscard]] bool track(const std::shared_ptr<Connection>& conn) {
         std::lock_guard lock(mutex);
+        if (taken) return false;
         std::erase_if(connections, [](const auto& w) { return w.expired(); });
         connections.push_back(conn);
+        return true;
     }
 
     std::optional<WsEndpoint> find_endpoint(const std::string& path) const {
@@ -307,9 +312,11 @@ private:
 
     void on_accept(beast::error_code ec) {
         if (ec) return finish(1006, "");
-        _handle->_open = true;
         {
             std::lock_guard lock(_core->mutex);
+            // Accepted while stop() closes everything: it never opens.
+            if (_core->taken) return shutdown();
+            _handle->_open = true;
             _core->open_sessions.push_back(_handle);
         }
         _core->lane->call(_ws.get_executor(), [self = this->shared_from_this()] {
@@ -536,11 +543,7 @@ private:
 
     void send(HttpReply reply) {
         if (reply.hang_up) return shutdown();
-        if (reply.silent) {
-            std::lock_guard lock(_core->mutex);
-            _core->parked.push_back(this->shared_from_this());
-            return;
-        }
+        if (reply.silent) return park();
         _res.emplace();
         _res->version(_version);
         _res->result(static_cast<unsigned>(reply.status));
@@ -567,9 +570,17 @@ private:
         _raw.resize(_raw.size() - body_size + std::min(sent, body_size));
         asio::async_write(_stream, asio::buffer(_raw), [self = this->shared_from_this(), stall](beast::error_code wec, std::size_t) {
             if (wec || !stall) return self->shutdown();
-            std::lock_guard lock(self->_core->mutex);
-            self->_core->parked.push_back(self);
+            self->park();
         });
+    }
+
+    // Held open, unanswered, until the server stops (closed at once when it is stopping).
+    void park() {
+        {
+            std::lock_guard lock(_core->mutex);
+            if (!_core->taken) return _core->parked.push_back(this->shared_from_this());
+        }
+        shutdown();
     }
 
     void upgrade(http::request<http::string_body> req, HttpExchange ex, WsEndpoint endpoint) {
@@ -582,7 +593,7 @@ private:
         auto handle = std::make_shared<WsHandle>(id, std::move(ex));
         auto conn = std::make_shared<WsConn<Stream>>(_core, std::move(_stream), std::move(endpoint), handle, std::move(_slot));
         handle->_conn = conn;
-        _core->track(conn);
+        if (!_core->track(conn)) return conn->shutdown();  // on this strand, which the socket keeps
         conn->start(std::move(req));
     }
 
@@ -630,12 +641,12 @@ void LoopbackServer::Core::accept_next() {
         socket.set_option(tcp::no_delay(true), peer_ec);
         if (self->tls) {
             auto conn = std::make_shared<HttpConn<TlsStream>>(self, TlsStream(std::move(socket), *self->tls), std::move(slot));
-            self->track(conn);
-            conn->start();
+            if (self->track(conn)) conn->start();
+            else conn->shutdown();
         } else {
             auto conn = std::make_shared<HttpConn<PlainStream>>(self, PlainStream(std::move(socket)), std::move(slot));
-            self->track(conn);
-            conn->start();
+            if (self->track(conn)) conn->start();
+            else conn->shutdown();
         }
         self->accept_next();
     });
@@ -647,6 +658,7 @@ std::vector<std::shared_ptr<Connection>> LoopbackServer::Core::take_live() {
     for (auto& weak : connections)
         if (auto c = weak.lock()) live.push_back(std::move(c));
     connections.clear();
+    taken = true;
     parked.clear();
     for (auto& handle : open_sessions) handle->_open = false;
     open_sessions.clear();
