@@ -479,17 +479,21 @@ private:
         return _near.ready && _near.players == _players.size() && _near.others == _others.size();
     }
     // Each entity's slot, kept while it stays in the world (index_near() gives and frees them);
-    // a slot freed is given again, and a viewer that held it hears its old entity left.
+    // a slot freed is given again, and a viewer that held it hears its old entity left. Its
+    // generation counts the times it was freed: a player who left and came back between two
+    // passes holds a slot of another generation, even the same one, and is told whole again.
     struct Slots {
         std::unordered_map<Key, std::uint32_t> of;
         std::vector<Key> keys;            // by slot; NO_KEY when free
         std::vector<std::uint64_t> pass;  // by slot: the index pass that last saw it
+        std::vector<std::uint32_t> generation;  // by slot
         std::vector<std::uint32_t> free;
         std::uint64_t passes = 0;
     };
     static constexpr Key NO_KEY = -1;
     Slots _slots;
     std::uint32_t slot_for(Key key);
+    void release_slot(Key key);  // the entity left the world: its slot is free now
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);

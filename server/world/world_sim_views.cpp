@@ -135,11 +135,13 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
             return;
         const Key key = key_of(e.kind, e.id);
         Known::Seen& seen = known.at(e.slot);
-        const bool added = seen.key != key;
+        const std::uint32_t generation = _slots.generation[e.slot];
+        const bool added = seen.key != key || seen.generation != generation;
         if (added) {
             if (seen.key == NO_KEY) known.held.push_back(e.slot);
-            else gone_keys.push_back(seen.key);  // the slot was given again: what it held left the world
+            else if (seen.key != key) gone_keys.push_back(seen.key);  // the slot was given again: what it held left the world
             seen.key = key;
+            seen.generation = generation;
         }
         seen.round = round;
         if (!added && seen.version == e.version) return;
@@ -299,12 +301,22 @@ std::uint32_t WorldSim::slot_for(Key key) {
         it->second = static_cast<std::uint32_t>(_slots.keys.size());
         _slots.keys.push_back(NO_KEY);
         _slots.pass.push_back(0);
+        _slots.generation.push_back(0);
     } else {
         it->second = _slots.free.back();
         _slots.free.pop_back();
     }
     _slots.keys[it->second] = key;
     return it->second;
+}
+
+void WorldSim::release_slot(Key key) {
+    const auto it = _slots.of.find(key);
+    if (it == _slots.of.end()) return;
+    _slots.keys[it->second] = NO_KEY;
+    ++_slots.generation[it->second];
+    _slots.free.push_back(it->second);
+    _slots.of.erase(it);
 }
 
 void WorldSim::index_near() {
@@ -323,11 +335,7 @@ void WorldSim::index_near() {
     for (Entity& e : _others) add(e);
     // The slots of what left the world are free to be given again.
     for (std::uint32_t slot = 0; slot < _slots.keys.size(); ++slot)
-        if (_slots.keys[slot] != NO_KEY && _slots.pass[slot] != pass) {
-            _slots.of.erase(_slots.keys[slot]);
-            _slots.keys[slot] = NO_KEY;
-            _slots.free.push_back(slot);
-        }
+        if (_slots.keys[slot] != NO_KEY && _slots.pass[slot] != pass) release_slot(_slots.keys[slot]);
     _near.players = _players.size();
     _near.others = _others.size();
     // The entities near each view, gathered and put in order once for all the viewers whose
