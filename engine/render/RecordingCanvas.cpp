@@ -14,6 +14,7 @@ namespace {
 struct Entry {
     DrawItem draw;
     std::size_t order = 0;
+    bool drawn = true;  // false: only its children are drawn in this view
 };
 
 struct Canvas {
@@ -77,7 +78,8 @@ public:
             walk_children(node, canvas, top_level(_view));
             return;
         }
-        if (!item->is_visible() || (item->get_visibility_layer() & _view.get_canvas_cull_mask()) == 0) return;
+        const std::uint32_t mask = _view.get_canvas_cull_mask();
+        if (!item->is_visible() || (walked_layers(*item) & mask) == 0) return;
         if (auto* tint = dynamic_cast<CanvasModulate*>(item)) canvases[canvas].modulate = tint->get_color();
 
         const Inherited mine = inherit(*item, parent);
@@ -93,6 +95,7 @@ public:
         own.draw.light_mask = item->get_light_mask();
         own.draw.clipped = mine.clipped;
         own.draw.clip = mine.clip;
+        own.drawn = (item->get_visibility_layer() & mask) != 0;
 
         if (node.children().empty() || lent) {  // the common leaf (a sprite): nothing to order
             push(canvas, std::move(own));
@@ -114,6 +117,13 @@ public:
         push(canvas, std::move(own));
         for (Node* kid : kids)
             if (!behind(kid)) visit(*kid, canvas, mine);
+    }
+
+    // The views that walk an item: its own layers, and its pass-through ones while it is in any
+    // layer at all (an item in none is out of every view, with all it holds).
+    static std::uint32_t walked_layers(const CanvasItem& item) {
+        const std::uint32_t own = item.get_visibility_layer();
+        return own == 0 ? 0 : own | item.get_pass_through_layers();
     }
 
     // The state an item passes to its children, from its parent's.
@@ -158,7 +168,7 @@ public:
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
             if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
             e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
-                      (ci->get_visibility_layer() & _view.get_canvas_cull_mask()) != 0;
+                      (walked_layers(*ci) & _view.get_canvas_cull_mask()) != 0;
             if (e.lends) ci->update_draw();  // drawing may make children (a tile layer's rows)
             e.lends = e.lends && !child->children().empty();
             out.push_back(e);
@@ -187,6 +197,7 @@ public:
 
 private:
     void push(std::size_t canvas, Entry entry) {
+        if (!entry.drawn) return;
         if (const std::optional<Rect2> bounds = entry.draw.item->get_cull_rect();
             bounds && !entry.draw.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
             return;  // nothing of it reaches the view

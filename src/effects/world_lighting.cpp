@@ -117,9 +117,10 @@ void WorldLighting::_exit_tree() {
 }
 
 void WorldLighting::_mark_layers() {
+    // The height view walks the world down to the twins without drawing what holds them.
     for (engine::Node* node = _world.get(); node; node = node->get_parent())
         if (auto* item = dynamic_cast<engine::CanvasItem*>(node))
-            item->set_visibility_layer(item->get_visibility_layer() | HEIGHT_LAYER);
+            item->set_pass_through_layers(item->get_pass_through_layers() | HEIGHT_LAYER);
     if (engine::Viewport* view = _game_view()) view->set_canvas_cull_mask(view->get_canvas_cull_mask() & ~HEIGHT_LAYER);
 }
 
