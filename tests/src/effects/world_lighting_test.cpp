@@ -368,6 +368,42 @@ TEST_F(WorldLightingTest, TheSixteenNearestLitVisibleLampsReachTheResolvePass) {
     EXPECT_EQ(std::get<std::vector<Vector4f>>(resolve.get_shader_parameter("lamp_pos")).size(), 16u);
 }
 
+TEST_F(WorldLightingTest, WithNoSunAndNoLampInViewThePassesRestAndTheCompositeHides) {
+    cycle->sample = game::DayNightCycle::sample_at_hour(23.0);
+    ASSERT_EQ(cycle->sample.shadow_opacity, 0.0);
+    start();
+    frame();  // the layer joins the root at the end of the first frame
+    const auto* composite = dynamic_cast<const engine::CanvasItem*>(lighting->shadows_layer()->find_child("Composite", false));
+    ASSERT_NE(composite, nullptr);
+    auto passes_run = [&] {
+        int running = 0;
+        for (engine::SubViewport* view : {lighting->height_view(), lighting->shadow_view(), lighting->resolve_view()})
+            running += view->get_update_mode() == engine::SubViewport::UpdateMode::ALWAYS ? 1 : 0;
+        return running;
+    };
+    EXPECT_TRUE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 0);
+    EXPECT_FALSE(composite->is_visible());
+    // A lamp in view casts shadows at night: everything runs again in that same frame.
+    game::TileLight* light = lamp({640, 360});
+    frame();
+    EXPECT_FALSE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 3);
+    EXPECT_TRUE(composite->is_visible());
+    light->free();
+    frame();
+    EXPECT_TRUE(lighting->is_resting());
+    // Switching off and on again redraws at once; the sun of the morning keeps it running.
+    lighting->set_enabled(false);
+    lighting->set_enabled(true);
+    EXPECT_EQ(passes_run(), 3);
+    EXPECT_TRUE(composite->is_visible());
+    cycle->sample = game::DayNightCycle::sample_at_hour(9.0);
+    frame();
+    EXPECT_FALSE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 3);
+}
+
 TEST_F(WorldLightingTest, LampsJustOffScreenCountWhileTheirLightReachesItAndTiesKeepTheirOrder) {
     start();
     const Vector2 view{1280, 720};
@@ -438,6 +474,7 @@ TEST_F(WorldLightingTest, TheSunIsSentOnChangeDarkUndergroundAndNotAtAllWhileOff
     EXPECT_EQ(lighting->resolve_material()->get_version(), off_resolve);
     EXPECT_NE(oak->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "twins are still made";
 
+    map->_player_floor = 0;  // above ground again: a sun to cast (underground with no lamp the passes rest)
     lighting->set_enabled(true);
     frame();
     EXPECT_NEAR(std::get<Vector2>(shadow.get_shader_parameter("sun_vector")).x, cycle->sample.shadow_vector.x, 1e-6);
