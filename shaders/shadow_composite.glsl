@@ -12,8 +12,6 @@ void fragment() {
     COLOR = texture(TEXTURE, UV);
     // The half-size shadow blurs over the edges of characters: on a body keep only the
     // shade that covers its neighbourhood too, so its own shadow on the ground stays off it.
-    // Where no shade is laid the neighbourhood cannot lessen it: the height is not read there.
-    if (COLOR.a <= 0.0) return;
     vec2 p = UV * view_size;
     vec4 here = texture(height_tex, (p + margin) / height_size);
     if (here.a > 0.5 && here.g > 0.75) {

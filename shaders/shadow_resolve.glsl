@@ -21,8 +21,8 @@ float height_at(vec2 screen) {
 void fragment() {
     vec2 p = SCREEN_UV * view_size;
     float sun = texture(sun_tex, SCREEN_UV).r;
+    float h0 = height_at(p);
     vec4 here = texture(height_tex, (p + margin) / height_size);
-    float h0 = here.a > 0.5 ? here.r * 512.0 : 0.0;  // height_at(p), from the one read
     // Characters stay lit by their lamps: only ground and standing objects receive lamp shadows.
     bool actor = here.a > 0.5 && here.g > 0.75;
     float lamp_shade = 0.0;

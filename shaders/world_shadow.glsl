@@ -12,17 +12,21 @@ uniform vec2 sun_vector = vec2(0.0, 0.22);
 uniform float sun_opacity = 0.0;
 uniform float sun_softness = 1.0;
 
-// One read of the height picture serves both questions about a pixel.
-vec4 height_texel(vec2 screen) { return texture(height_tex, (screen + margin) / height_size); }
-float height_of(vec4 h) { return h.a > 0.5 ? h.r * 512.0 : 0.0; }
-bool actor_of(vec4 h) { return h.a > 0.5 && h.g > 0.75; }
+float height_at(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 ? h.r * 512.0 : 0.0;
+}
+
+bool is_actor(vec2 screen) {
+    vec4 h = texture(height_tex, (screen + margin) / height_size);
+    return h.a > 0.5 && h.g > 0.75;
+}
 
 void fragment() {
     vec2 p = SCREEN_UV * view_size;
-    vec4 here = height_texel(p);
-    float h0 = height_of(here);
+    float h0 = height_at(p);
     // A character is shaded by the ground and by standing things, never by a body.
-    bool actor = actor_of(here);
+    bool actor = is_actor(p);
     float shade = 0.0;
     if (sun_opacity > 0.0) {
         const int STEPS = 40;
@@ -31,9 +35,8 @@ void fragment() {
         for (int i = 1; i <= STEPS; ++i) {
             float rise = float(i) * RISE;
             vec2 q = p - back * rise;
-            vec4 there = height_texel(q);
-            float over = height_of(there) - (h0 + rise);
-            if (over > 0.0 && !(actor && actor_of(there))) {
+            float over = height_at(q) - (h0 + rise);
+            if (over > 0.0 && !(actor && is_actor(q))) {
                 // Soft at the tips: a caster only just above the ray shades a little.
                 shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
                 if (shade >= 1.0) break;
