@@ -129,8 +129,9 @@ void BM_CrowdOverlay(benchmark::State& state) {
     const engine::RenderStats drawn = renderer.get_stats();
     // The same frames again with the rasteriser finished after each: software GL rasterises a
     // frame whenever its queue fills, so the figures above carry the pixels of queued frames in
-    // whichever frame waits for them. Here the frame's own work (the step, and the draw built and
-    // submitted) is timed apart from the rasteriser's, and the frame with it.
+    // whichever frame waits for them. Here the frame until the draw returns (the step, the draw
+    // built and submitted, and the waits for off-screen pictures a later pass reads) is timed
+    // apart from the rasteriser finishing the rest, and the frame with both.
     std::vector<double> own_ms, raster_ms, with_raster_ms;
     renderer.finish();
     for (int i = 0; i < 120; ++i) {
