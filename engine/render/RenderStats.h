@@ -38,6 +38,8 @@ struct RenderInfo {
     bool gpu = false;
     // Looks still to warm up before the scenes that need them (Renderer::warm_up).
     std::size_t warm_up_left = 0;
+    // New pictures whose first upload is still spread over the coming frames.
+    std::size_t uploads_pending = 0;
 };
 
 }  // namespace engine

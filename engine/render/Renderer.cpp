@@ -182,7 +182,9 @@ struct Renderer::Impl {
         const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
         recorder.note(static_cast<std::uint64_t>(size.x) << 32 | static_cast<std::uint32_t>(size.y));
         recorder.note(static_cast<std::uint64_t>(clear.to_rgba32()));
+        // A frame that left a new picture out is drawn again: the picture shows once it is all there.
         const bool repeat = recorder.repeatable() && lights.maps().empty() && !other_views_drawn &&
+                            !(gl && gl->uploads_pending() > 0) &&
                             recorder.signature() == shown_signature && repeated_in_a_row < MAX_REPEATED_FRAMES;
         frame.draw_calls += record_batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += record_batcher.texture_changes();
@@ -291,6 +293,7 @@ void Renderer::draw_frame(SceneTree& tree) {
         _impl->gl->end_frame();
         _impl->retained->end_frame();
         frame.texture_bytes = _impl->gl->texture_bytes();
+        _impl->info.uploads_pending = _impl->gl->uploads_pending();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
     }
     frame.nodes = tree.get_node_count();
@@ -335,6 +338,10 @@ void Renderer::warm_up(std::vector<WarmUpLook> looks) {
     _impl->info.warm_up_left = _impl->warm->left();
 }
 std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
+std::size_t Renderer::uploads_pending() const { return _impl->gl ? _impl->gl->uploads_pending() : 0; }
+void Renderer::set_upload_frame_bytes(std::size_t bytes) {
+    if (_impl->gl) _impl->gl->set_upload_frame_bytes(bytes);
+}
 std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 

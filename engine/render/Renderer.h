@@ -64,6 +64,11 @@ public:
     // start of each frame, until all are drawn.
     void warm_up(std::vector<WarmUpLook> looks);
     [[nodiscard]] std::size_t warm_up_left() const;
+    // New pictures whose first upload is spread over frames and not complete yet; what draws
+    // them waits for them (SplitUploads.h). The bytes a frame may send; unlimited (nothing is
+    // spread) until set.
+    [[nodiscard]] std::size_t uploads_pending() const;
+    void set_upload_frame_bytes(std::size_t bytes);
     // Programs compiled so far (0 for the recording renderer).
     [[nodiscard]] std::uint64_t programs_built() const;
 
