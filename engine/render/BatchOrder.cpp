@@ -43,17 +43,26 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     Box box{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
     for (const CanvasVertex& v : vertices) box.widen({v.x, v.y, v.x, v.y});
     _vertex_count += vertices.size();
+    // The latest batch of this state within reach, then whether anything after it touches
+    // the run: most runs either continue the last batch or start a state not seen nearby,
+    // and neither needs the bounds compared.
     const bool movable = state.material == nullptr;
     const std::size_t stop = _used > LOOK_BACK ? _used - LOOK_BACK : 0;
+    std::size_t found = _used;
     for (std::size_t at = _used; at > stop; --at) {
-        Batch& batch = _batches[at - 1];
+        const Batch& batch = _batches[at - 1];
         if (batch.state == state) {
-            batch.take(vertices, indices, box);
-            return;
+            found = at - 1;
+            break;
         }
-        if (!movable || batch.fixed() || batch.touches(box)) break;
+        if (!movable || batch.fixed()) break;
     }
-    open(state).take(vertices, indices, box);
+    for (std::size_t at = found + 1; at < _used; ++at)
+        if (_batches[at].touches(box)) {
+            found = _used;
+            break;
+        }
+    (found < _used ? _batches[found] : open(state)).take(vertices, indices, box);
 }
 
 void BatchOrder::drain(const Submit& submit) {
