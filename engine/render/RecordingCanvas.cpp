@@ -45,8 +45,8 @@ Inherited top_level(const Viewport& view) {
 
 class Walker {
 public:
-    Walker(const Viewport& view, bool own_layers, std::size_t& visited)
-        : _view(view), _own_layers(own_layers), _visited(visited) {}
+    Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds)
+        : _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds) {}
 
     std::vector<Canvas> canvases;
 
@@ -57,11 +57,11 @@ public:
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
     void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false) {
         ++_visited;
-        // Items are most of the tree: one cast tells them apart from layers and views.
-        auto* item = dynamic_cast<CanvasItem*>(&node);
-        if (!item) {
-            if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
-            if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
+        const std::uint8_t kinds = _kinds.of(node);
+        if ((kinds & NodeKinds::ITEM) == 0) {
+            if (kinds & NodeKinds::VIEW) return;  // drawn as a view of its own
+            if (kinds & NodeKinds::LAYER) {
+                auto* layer = static_cast<CanvasLayer*>(&node);
                 if (!_own_layers || !layer->is_visible()) return;
                 Canvas c;
                 c.layer = layer->get_layer();
@@ -77,8 +77,9 @@ public:
             walk_children(node, canvas, top_level(_view));
             return;
         }
+        auto* item = static_cast<CanvasItem*>(&node);
         if (!item->is_visible() || (item->get_visibility_layer() & _view.get_canvas_cull_mask()) == 0) return;
-        if (auto* tint = dynamic_cast<CanvasModulate*>(item)) canvases[canvas].modulate = tint->get_color();
+        if (kinds & NodeKinds::TINT) canvases[canvas].modulate = static_cast<CanvasModulate*>(item)->get_color();
 
         const Inherited mine = inherit(*item, parent);
 
@@ -102,18 +103,15 @@ public:
             visit_y_sorted(node, canvas, mine, std::move(own));
             return;
         }
-        std::vector<Node*> kids;
+        // Copied: drawing a child may add children to it, never to this node, but keep the walk safe.
+        std::vector<std::pair<Node*, bool>> kids;  // with: drawn behind this item
         kids.reserve(node.children().size());
-        for (const auto& child : node.children()) kids.push_back(child.get());
-        auto behind = [](const Node* n) {
-            auto* ci = dynamic_cast<const CanvasItem*>(n);
-            return ci && ci->is_draw_behind_parent_enabled();
-        };
-        for (Node* kid : kids)
-            if (behind(kid)) visit(*kid, canvas, mine);
+        for (const auto& child : node.children()) kids.emplace_back(child.get(), behind_parent(*child));
+        for (const auto& [kid, behind] : kids)
+            if (behind) visit(*kid, canvas, mine);
         push(canvas, std::move(own));
-        for (Node* kid : kids)
-            if (!behind(kid)) visit(*kid, canvas, mine);
+        for (const auto& [kid, behind] : kids)
+            if (!behind) visit(*kid, canvas, mine);
     }
 
     // The state an item passes to its children, from its parent's.
@@ -153,7 +151,7 @@ public:
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         for (const auto& child : node.children()) {
-            auto* ci = dynamic_cast<CanvasItem*>(child.get());
+            auto* ci = item_of(*child);
             SortEntry e{child.get(), &state, 0.0f, direct, false};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
             if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
@@ -174,10 +172,7 @@ public:
         std::deque<Inherited> states;
         gather(node, mine, Transform2D{}, true, sorted, states);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) { return a.y < b.y; });
-        auto behind = [](const SortEntry& e) {
-            auto* ci = dynamic_cast<const CanvasItem*>(e.node);
-            return e.direct && ci && ci->is_draw_behind_parent_enabled();
-        };
+        auto behind = [this](const SortEntry& e) { return e.direct && behind_parent(*e.node); };
         for (const SortEntry& e : sorted)
             if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
         push(canvas, std::move(own));
@@ -186,6 +181,14 @@ public:
     }
 
 private:
+    CanvasItem* item_of(Node& node) {
+        return (_kinds.of(node) & NodeKinds::ITEM) ? static_cast<CanvasItem*>(&node) : nullptr;
+    }
+    bool behind_parent(Node& node) {
+        const CanvasItem* item = item_of(node);
+        return item && item->is_draw_behind_parent_enabled();
+    }
+
     void push(std::size_t canvas, Entry entry) {
         if (const std::optional<Rect2> bounds = entry.draw.item->get_cull_rect();
             bounds && !entry.draw.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
@@ -197,6 +200,7 @@ private:
     const Viewport& _view;
     bool _own_layers;
     std::size_t& _visited;
+    NodeKinds& _kinds;
     std::size_t _order = 0;
 };
 
@@ -211,7 +215,7 @@ void CanvasDrawList::build(Viewport& view) {
     const bool own_world =
         root == &view || (root->get_tree() && root == root->get_tree()->get_root() &&
                           Viewport::of_tree(root->get_tree()) == &view);
-    Walker walker(view, own_world, _visited);
+    Walker walker(view, own_world, _visited, _kinds);
     Canvas base;
     base.transform = view.get_canvas_transform();
     base.view_rect = base.transform.affine_inverse().xform_rect(view.get_visible_rect());
