@@ -55,9 +55,11 @@ public:
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
-    void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false) {
+    // `kinds`: the node's NodeKinds when the caller looked them up already.
+    void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false,
+               std::uint8_t kinds = UNKNOWN_KINDS) {
         ++_visited;
-        const std::uint8_t kinds = _kinds.of(node);
+        if (kinds == UNKNOWN_KINDS) kinds = _kinds.of(node);
         if ((kinds & NodeKinds::ITEM) == 0) {
             if (kinds & NodeKinds::VIEW) return;  // drawn as a view of its own
             if (kinds & NodeKinds::LAYER) {
@@ -104,14 +106,22 @@ public:
             return;
         }
         // Copied: drawing a child may add children to it, never to this node, but keep the walk safe.
-        std::vector<std::pair<Node*, bool>> kids;  // with: drawn behind this item
+        struct Kid {
+            Node* node;
+            std::uint8_t kinds;
+            bool behind;  // drawn behind this item
+        };
+        std::vector<Kid> kids;
         kids.reserve(node.children().size());
-        for (const auto& child : node.children()) kids.emplace_back(child.get(), behind_parent(*child));
-        for (const auto& [kid, behind] : kids)
-            if (behind) visit(*kid, canvas, mine);
+        for (const auto& child : node.children()) {
+            const std::uint8_t kinds_of_kid = _kinds.of(*child);
+            kids.push_back({child.get(), kinds_of_kid, behind_parent(*child, kinds_of_kid)});
+        }
+        for (const Kid& kid : kids)
+            if (kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
         push(canvas, std::move(own));
-        for (const auto& [kid, behind] : kids)
-            if (!behind) visit(*kid, canvas, mine);
+        for (const Kid& kid : kids)
+            if (!kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
     }
 
     // The state an item passes to its children, from its parent's.
@@ -146,13 +156,15 @@ public:
         float y = 0.0f;
         bool direct = false;  // a child of the sorting item itself
         bool lends = false;
+        std::uint8_t kinds = 0;  // NodeKinds of `node`
     };
 
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         for (const auto& child : node.children()) {
-            auto* ci = item_of(*child);
-            SortEntry e{child.get(), &state, 0.0f, direct, false};
+            const std::uint8_t kinds = _kinds.of(*child);
+            auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
+            SortEntry e{child.get(), &state, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
             if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
             e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
@@ -172,21 +184,18 @@ public:
         std::deque<Inherited> states;
         gather(node, mine, Transform2D{}, true, sorted, states);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) { return a.y < b.y; });
-        auto behind = [this](const SortEntry& e) { return e.direct && behind_parent(*e.node); };
+        auto behind = [](const SortEntry& e) { return e.direct && behind_parent(*e.node, e.kinds); };
         for (const SortEntry& e : sorted)
-            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
+            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
         push(canvas, std::move(own));
         for (const SortEntry& e : sorted)
-            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
+            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
     }
 
 private:
-    CanvasItem* item_of(Node& node) {
-        return (_kinds.of(node) & NodeKinds::ITEM) ? static_cast<CanvasItem*>(&node) : nullptr;
-    }
-    bool behind_parent(Node& node) {
-        const CanvasItem* item = item_of(node);
-        return item && item->is_draw_behind_parent_enabled();
+    static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
+    static bool behind_parent(const Node& node, std::uint8_t kinds) {
+        return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
     }
 
     void push(std::size_t canvas, Entry entry) {

@@ -348,6 +348,9 @@ void Renderer::finish() {
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
 void Renderer::set_time(double seconds) { _impl->time = seconds; }
+void Renderer::forget_shown() {
+    if (Node* root = _impl->last_root.get()) _impl->shown.erase(root->get_instance_id());
+}
 void Renderer::set_skip_repeated_frames(bool skip) {
     _impl->skip_repeated = skip;
     _impl->shown.clear();

@@ -83,6 +83,12 @@ TEST_F(RepeatedFrames, AnUnchangedOffScreenViewKeepsItsPictureAndANewOneReachesT
     EXPECT_EQ(changed.repeated_views, 0u);
     expect_pixel(gl.renderer->capture_frame(), 33, 1, {0, 1, 0, 1});
     EXPECT_TRUE(draw().repeated);
+    // An uncovered window has lost its picture: the next frame draws it, the view's texture still holds.
+    gl.renderer->forget_shown();
+    const RenderStats& exposed = draw();
+    EXPECT_FALSE(exposed.repeated);
+    EXPECT_EQ(exposed.repeated_views, 1u);
+    EXPECT_TRUE(draw().repeated);
 }
 
 TEST_F(RepeatedFrames, AShaderIsRedrawnWhenAParameterOrTheTimeItReadsChanges) {
