@@ -7,8 +7,8 @@
 
 namespace engine {
 namespace {
-Image blank_page(int size) {
-    Image image(size, size, Image::Format::RGBA8);
+Image blank_page(int size, bool color) {
+    Image image(size, size, GlyphAtlas::page_format(color));
     image.fill(Color(1, 1, 1, 0));  // white: filtering at glyph edges never darkens the text
     return image;
 }
@@ -31,7 +31,7 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
 
     const GlyphBitmap bitmap = face.rasterise(glyph, key.size, key.outline);
     ++_rasterisations;
-    auto source = [this] { return take_page(); };
+    auto source = [this](bool color) { return take_page(color); };
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, source, _tick)) return *placed;
     const int page_size = _atlas.page_size();
     if (bitmap.width + 2 > page_size || bitmap.height + 2 > page_size) {
@@ -39,17 +39,17 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
         return *_atlas.insert(key, GlyphBitmap{}, nullptr, _tick);
     }
     // The pool is spent: the page used least recently starts over.
-    if (Texture* page = _atlas.reuse_oldest_page()) {
-        page->update(blank_page(page_size));
+    if (Texture* page = _atlas.reuse_oldest_page(bitmap.is_color())) {
+        page->update(blank_page(page_size, bitmap.is_color()));
         ++_evictions;
     }
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, nullptr, _tick)) return *placed;
     return {};
 }
 
-std::shared_ptr<Texture> GlyphCache::take_page() {
+std::shared_ptr<Texture> GlyphCache::take_page(bool color) {
     if (_pages.size() >= _max_pages) return nullptr;
-    auto page = Texture::create(blank_page(_atlas.page_size()));
+    auto page = Texture::create(blank_page(_atlas.page_size(), color));
     _pages.push_back(page);
     return page;
 }
