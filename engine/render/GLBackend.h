@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -116,6 +117,12 @@ private:
     void apply_material(Program& program, const ShaderMaterial& material);
     // Uploads what changed and returns the GL name (the white texture for null).
     GLuint bind_texture(const Texture* texture, int unit);
+    // A picture that lives on the GPU (GpuPageTexture.h, GLGpuPages.cpp): made, grown by a copy
+    // on the GPU, patched; bound on the active unit.
+    GLuint bind_gpu_page(const class GpuPageTexture& page);
+    [[nodiscard]] Image read_texture(GLuint id, Vector2i size) const;
+    // Before the context goes: every such picture gets its pixels back in memory.
+    void hand_back_gpu_pages();
     Target& target_for(Viewport& view);
     void copy_screen();
     void apply_blend(BlendMode mode);
@@ -170,6 +177,8 @@ private:
     int _queries_started = 0;
     double _last_gpu_usec = -1.0;
     bool _timer_running = false;
+    // Pictures whose pixels only this renderer holds, with the GL name each has here.
+    std::vector<std::pair<std::weak_ptr<const Texture>, GLuint>> _gpu_pages;
     std::uint64_t _texture_bytes = 0;
     std::uint64_t _buffer_bytes = 0;
     std::string _shader_errors;

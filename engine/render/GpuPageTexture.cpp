@@ -1,0 +1,75 @@
+#include "engine/render/GpuPageTexture.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GpuPageTexture::GpuPageTexture(Image image, Color fill) : Texture(Image{}), _fill(fill) {
+    if (image.get_format() != Image::Format::RGBA8) image.convert(Image::Format::RGBA8);
+    set_size_without_pixels(image.get_size());
+    _picture = std::move(image);
+}
+
+std::shared_ptr<GpuPageTexture> GpuPageTexture::create(Image image, Color fill) {
+    return std::make_shared<GpuPageTexture>(std::move(image), fill);
+}
+
+void GpuPageTexture::put(const Image& src, Vector2i at) {
+    const Vector2i size = get_sizei();
+    if (!Rect2i{at, src.get_size()}.intersection({{0, 0}, size}).has_area()) return;
+    if (_in_memory) {
+        _picture.blit_rect(src, {{0, 0}, src.get_size()}, at);
+    } else {
+        _patches.push_back({src.get_format() == Image::Format::RGBA8 ? src : src.converted(Image::Format::RGBA8), at});
+    }
+    set_size_without_pixels(size);  // a new version; the size stays
+}
+
+void GpuPageTexture::grow(Vector2i size) {
+    const Vector2i old = get_sizei();
+    size = {std::max(size.x, old.x), std::max(size.y, old.y)};
+    if (size == old) return;
+    if (_in_memory) {
+        _picture.crop(size.x, size.y);
+        _picture.fill_rect({old.x, 0, size.x - old.x, size.y}, _fill);
+        _picture.fill_rect({0, old.y, old.x, size.y - old.y}, _fill);
+    }
+    set_size_without_pixels(size);
+}
+
+Image GpuPageTexture::get_image() const {
+    if (_in_memory) return _picture;
+    return composed(_readback ? _readback() : Image{});
+}
+
+Image GpuPageTexture::composed(Image out) const {
+    // The GPU copy, at the size it was last drawn, then what has happened since.
+    const Vector2i had = out.get_size();
+    const Vector2i size = get_sizei();
+    out.crop(size.x, size.y);
+    out.fill_rect({had.x, 0, size.x - had.x, size.y}, _fill);
+    out.fill_rect({0, had.y, std::min(had.x, size.x), size.y - had.y}, _fill);
+    for (const Patch& patch : _patches) out.blit_rect(patch.picture, {{0, 0}, patch.picture.get_size()}, patch.at);
+    return out;
+}
+
+void GpuPageTexture::hand_to_gpu(std::function<Image()> readback) const {
+    _picture = Image{};
+    _in_memory = false;
+    _readback = std::move(readback);
+}
+
+void GpuPageTexture::take_back(Image picture) const {
+    _picture = std::move(picture);
+    _in_memory = true;
+    _patches.clear();
+    _readback = nullptr;
+}
+
+std::vector<GpuPageTexture::Patch> GpuPageTexture::take_patches() const {
+    std::vector<Patch> out;
+    out.swap(_patches);
+    return out;
+}
+
+}  // namespace engine
