@@ -33,7 +33,9 @@ inline bool scalar(od::value& v, od::json_type type, engine::Value& out) {
             if (kind == od::number_type::signed_integer) {
                 std::int64_t n;
                 if (v.get_int64().get(n)) return false;
-                out = n;
+                // The general parser makes a non-negative whole number unsigned.
+                if (n >= 0) out = static_cast<std::uint64_t>(n);
+                else out = n;
             } else if (kind == od::number_type::unsigned_integer) {
                 std::uint64_t n;
                 if (v.get_uint64().get(n)) return false;

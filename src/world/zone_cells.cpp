@@ -151,14 +151,35 @@ Value LocationInfo::to_value() const {
 
 void ZoneCells::name_cell(int x, int y, LocationInfo place) {
     if (x < 0 || x >= CHUNK_SIZE || y < 0 || y >= CHUNK_SIZE) return;
+    std::uint16_t& slot = _slots[static_cast<std::size_t>(y * CHUNK_SIZE + x)];
     std::size_t index = 0;
     while (index < _places.size() && _places[index] != place) ++index;
-    // At most one place per cell is ever named, so the list stays within the chunk's cells.
     if (index == _places.size()) {
-        if (_places.size() >= _slots.size()) return;
+        // Entries written over other cells' earlier ones can leave places no cell names any
+        // more; drop those before the list would outgrow the chunk's cells, so a later entry
+        // still counts.
+        if (_places.size() >= _slots.size()) {
+            slot = 0;
+            _drop_unnamed_places();
+            index = _places.size();
+        }
         _places.push_back(std::move(place));
     }
-    _slots[static_cast<std::size_t>(y * CHUNK_SIZE + x)] = static_cast<std::uint16_t>(index + 1);
+    slot = static_cast<std::uint16_t>(index + 1);
+}
+
+void ZoneCells::_drop_unnamed_places() {
+    std::vector<std::uint16_t> moved_to(_places.size() + 1, 0);
+    std::vector<LocationInfo> kept;
+    for (std::uint16_t& slot : _slots) {
+        if (!slot) continue;
+        if (!moved_to[slot]) {
+            kept.push_back(std::move(_places[slot - 1u]));
+            moved_to[slot] = static_cast<std::uint16_t>(kept.size());
+        }
+        slot = moved_to[slot];
+    }
+    _places = std::move(kept);
 }
 
 const LocationInfo* ZoneCells::at(int x, int y) const {

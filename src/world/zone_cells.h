@@ -41,6 +41,8 @@ public:
     void name_cell(int x, int y, LocationInfo place);
 
 private:
+    void _drop_unnamed_places();
+
     std::vector<LocationInfo> _places;
     std::array<std::uint16_t, CHUNK_SIZE * CHUNK_SIZE> _slots{};  // 0: none, else 1 + index into _places
 };

@@ -119,7 +119,7 @@ TEST_F(FightRun, FightShowsBlowsWithAmountsASlimesBarLootAndTheLevelUpCard) {
 // A character that stands by a wolf without a blow is bitten until a bite slows it: the
 // condition's icon stands in the status row.
 TEST_F(FightRun, FightConditionShowsTheWolfsSlowInTheStatusRow) {
-    const Seen seen = watch("fight_condition", [](const Seen& s) { return s.condition_icon; });
+    const Seen seen = watch("fight_condition", [](const Seen& s) { return s.condition_icon && s.damage_numbers > 0; });
     EXPECT_TRUE(seen.condition_icon);
     EXPECT_GT(seen.damage_numbers, 0);
 }
