@@ -120,7 +120,7 @@ private:
     // A picture that lives on the GPU (GpuPageTexture.h, GLGpuPages.cpp): made, grown by a copy
     // on the GPU, patched; bound on the active unit.
     GLuint bind_gpu_page(const class GpuPageTexture& page);
-    [[nodiscard]] Image read_texture(GLuint id, Vector2i size) const;
+    [[nodiscard]] Image read_texture(GLuint id, Vector2i size, Image::Format format) const;
     // Before the context goes: every such picture gets its pixels back in memory.
     void hand_back_gpu_pages();
     Target& target_for(Viewport& view);

@@ -4,10 +4,16 @@
 
 namespace engine {
 
-GpuPageTexture::GpuPageTexture(Image image, Color fill) : Texture(Image{}), _fill(fill) {
-    if (image.get_format() != Image::Format::RGBA8) image.convert(Image::Format::RGBA8);
+GpuPageTexture::GpuPageTexture(Image image, Color fill) : Texture(Image{}), _fill(fill) { replace(std::move(image)); }
+
+void GpuPageTexture::replace(Image image) {
+    if (image.get_format() == Image::Format::L8) image.convert(Image::Format::LA8);
+    _format = image.get_format();
     set_size_without_pixels(image.get_size());
     _picture = std::move(image);
+    _in_memory = true;
+    _patches.clear();
+    _readback = nullptr;
 }
 
 std::shared_ptr<GpuPageTexture> GpuPageTexture::create(Image image, Color fill) {
@@ -20,7 +26,7 @@ void GpuPageTexture::put(const Image& src, Vector2i at) {
     if (_in_memory) {
         _picture.blit_rect(src, {{0, 0}, src.get_size()}, at);
     } else {
-        _patches.push_back({src.get_format() == Image::Format::RGBA8 ? src : src.converted(Image::Format::RGBA8), at});
+        _patches.push_back({src.get_format() == _format ? src : src.converted(_format), at});
     }
     set_size_without_pixels(size);  // a new version; the size stays
 }
@@ -44,6 +50,8 @@ Image GpuPageTexture::get_image() const {
 
 Image GpuPageTexture::composed(Image out) const {
     // The GPU copy, at the size it was last drawn, then what has happened since.
+    if (out.is_empty()) out = Image(0, 0, _format);
+    if (out.get_format() != _format) out.convert(_format);
     const Vector2i had = out.get_size();
     const Vector2i size = get_sizei();
     out.crop(size.x, size.y);

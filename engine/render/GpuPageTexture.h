@@ -5,7 +5,7 @@
 // it, so that each page is kept once (in the driver) rather than twice.
 // Until a renderer draws with it (logic runs, tests) it is an ordinary picture in memory.
 // get_image() reads the GPU copy back; a renderer that goes hands the pixels back first, so the
-// next one starts from them. RGBA8 pictures.
+// next one starts from them. RGBA8 and LA8 pictures (the format the first picture has).
 
 #include <functional>
 #include <memory>
@@ -27,6 +27,9 @@ public:
     void put(const Image& src, Vector2i at);
     // Makes the picture `size` (never smaller on either side): the old pixels stay, the new are `fill`.
     void grow(Vector2i size);
+    // Replaces the whole picture (its size and format too); it goes up whole at the next draw.
+    void replace(Image image);
+    [[nodiscard]] Image::Format format() const { return _format; }
 
     [[nodiscard]] Image get_image() const override;
     [[nodiscard]] bool keeps_pixels_on_gpu() const override { return true; }
@@ -52,6 +55,7 @@ public:
 
 private:
     Color _fill;
+    Image::Format _format;
     // Mutable: which side holds the pixels is the renderer's cache, not part of the picture.
     mutable Image _picture;  // while in memory
     mutable bool _in_memory = true;

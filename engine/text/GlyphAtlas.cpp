@@ -1,6 +1,6 @@
 #include "engine/text/GlyphAtlas.h"
 
-#include "engine/render/Texture.h"
+#include "engine/render/GpuPageTexture.h"
 
 namespace engine {
 namespace {
@@ -68,7 +68,7 @@ const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, 
         }
     }
     const Vector2i origin{at.x + PADDING, at.y + PADDING};
-    page.texture->update_region(pixels, origin);
+    page.texture->put(pixels, origin);
 
     Placed placed;
     placed.glyph.page = page.texture.get();
@@ -82,7 +82,7 @@ const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, 
 
 Image::Format GlyphAtlas::page_format(bool color) { return color ? Image::Format::RGBA8 : Image::Format::LA8; }
 
-Texture* GlyphAtlas::reuse_oldest_page(bool color) {
+GpuPageTexture* GlyphAtlas::reuse_oldest_page(bool color) {
     if (_pages.empty()) return nullptr;
     // The oldest page of the kind wanted; the oldest of any kind when there is none of it.
     std::size_t oldest = _pages.size();

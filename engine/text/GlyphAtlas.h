@@ -12,6 +12,7 @@
 namespace engine {
 
 class Texture;
+class GpuPageTexture;
 
 // Where a rasterised glyph lives: a rectangle of an atlas page, and the offset of that rectangle's
 // top-left corner from the pen on the baseline (y down). A glyph with no pixels has no page.
@@ -29,7 +30,8 @@ struct AtlasGlyph {
 // so they batch together. Pages are textures handed in by the owner, so that a bounded pool can
 // be kept; when it is spent the page used least recently is emptied and packed again.
 // Coverage glyphs go on grey-and-alpha pages (white, two bytes a pixel rather than four); colour
-// glyphs (emoji) on pages of their own in full colour.
+// glyphs (emoji) on pages of their own in full colour. Pages keep their pixels on the GPU once
+// drawn (GpuPageTexture.h): a glyph is sent up as a small patch.
 class GlyphAtlas {
 public:
     struct Key {
@@ -40,7 +42,7 @@ public:
         bool operator==(const Key&) const = default;
     };
     // Gives a blank page for colour or for coverage glyphs, or null when none can be had.
-    using PageSource = std::function<std::shared_ptr<Texture>(bool color)>;
+    using PageSource = std::function<std::shared_ptr<GpuPageTexture>(bool color)>;
 
     explicit GlyphAtlas(int page_size) : _page_size(page_size) {}
 
@@ -54,7 +56,7 @@ public:
     // one) and empties its shelves; gives its texture for the owner to blank for that kind (null
     // when there is no page). The page stays in the atlas, so quads already made keep pointing at
     // a live texture.
-    Texture* reuse_oldest_page(bool color = false);
+    GpuPageTexture* reuse_oldest_page(bool color = false);
     // The pixel format of a page for colour or for coverage glyphs.
     [[nodiscard]] static Image::Format page_format(bool color);
 
@@ -67,7 +69,7 @@ private:
         int y, height, x;
     };
     struct Page {
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<GpuPageTexture> texture;
         std::vector<Shelf> shelves;
         int next_y = 0;
         std::uint64_t last_used = 0;

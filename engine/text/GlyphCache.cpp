@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/Texture.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/text/FontFace.h"
 
 namespace engine {
@@ -21,7 +21,11 @@ GlyphCache::~GlyphCache() = default;
 
 std::size_t GlyphCache::byte_size() const {
     std::size_t bytes = 0;
-    for (const auto& page : _pages) bytes += page->byte_size();
+    for (const auto& page : _pages) {  // every page is made by take_page, in memory or on the GPU
+        const auto& kept = static_cast<const GpuPageTexture&>(*page);
+        bytes += static_cast<std::size_t>(kept.get_sizei().x) * kept.get_sizei().y *
+                 static_cast<std::size_t>(Image::bytes_per_pixel(kept.format()));
+    }
     return bytes;
 }
 
@@ -39,17 +43,17 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
         return *_atlas.insert(key, GlyphBitmap{}, nullptr, _tick);
     }
     // The pool is spent: the page used least recently starts over.
-    if (Texture* page = _atlas.reuse_oldest_page(bitmap.is_color())) {
-        page->update(blank_page(page_size, bitmap.is_color()));
+    if (GpuPageTexture* page = _atlas.reuse_oldest_page(bitmap.is_color())) {
+        page->replace(blank_page(page_size, bitmap.is_color()));
         ++_evictions;
     }
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, nullptr, _tick)) return *placed;
     return {};
 }
 
-std::shared_ptr<Texture> GlyphCache::take_page(bool color) {
+std::shared_ptr<GpuPageTexture> GlyphCache::take_page(bool color) {
     if (_pages.size() >= _max_pages) return nullptr;
-    auto page = Texture::create(blank_page(_atlas.page_size(), color));
+    auto page = GpuPageTexture::create(blank_page(_atlas.page_size(), color), Color(1, 1, 1, 0));
     _pages.push_back(page);
     return page;
 }

@@ -30,7 +30,10 @@ protected:
     // The frame with `texture` drawn at the origin (by a new sprite: one that is not told of a
     // texture's new size would keep drawing the old one).
     Image draw(const std::shared_ptr<Texture>& texture) {
-        if (sprite) sprite->queue_free();
+        if (sprite) {
+            sprite->set_visible(false);  // freed at the end of the frame: drawn no more now
+            sprite->queue_free();
+        }
         sprite = tree.get_root()->add_new<Sprite2D>();
         sprite->set_centered(false);
         sprite->set_texture_filter(TextureFilter::NEAREST);
@@ -105,4 +108,32 @@ TEST_F(GpuPage, UntilDrawnItIsAPictureInMemory) {
     ASSERT_TRUE(page->in_memory());
     EXPECT_EQ(page->get_image().get_data(), expected.get_data());
     EXPECT_FALSE(page->has_patches());
+}
+
+TEST_F(GpuPage, AGreyAndAlphaPageDrawsAsOneInMemoryAndAReplacedPageGoesUpWhole) {
+    // White with coverage, as glyph pages are.
+    Image coverage(32, 16, Image::Format::LA8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) coverage.set_pixel(x, y, Color(1, 1, 1, static_cast<float>((x * 8 + y) % 256) / 255.0f));
+    auto page = GpuPageTexture::create(coverage, Color(1, 1, 1, 0));
+    // Compared with the same picture in full colour.
+    auto reference = Texture::create(coverage.converted(Image::Format::RGBA8));
+    EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
+    ASSERT_FALSE(page->in_memory());
+
+    Image dot(3, 3, Image::Format::LA8);
+    dot.fill(Color(1, 1, 1, 1));
+    page->put(dot, {10, 5});
+    coverage.blit_rect(dot, {0, 0, 3, 3}, {10, 5});
+    reference->update(coverage.converted(Image::Format::RGBA8));
+    EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
+    EXPECT_EQ(page->get_image().get_data(), coverage.get_data()) << "read back in its own format";
+
+    // Replaced by a colour picture while on the GPU (a glyph page turned over to emoji).
+    const Image colour = pattern(32, 16, 5);
+    page->replace(colour);
+    EXPECT_EQ(page->format(), Image::Format::RGBA8);
+    reference->update(colour);
+    EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
+    EXPECT_FALSE(page->in_memory());
 }
