@@ -60,9 +60,10 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (!ours || page.in_memory()) {
-        // First drawn here, or replaced: the picture goes up whole and leaves memory. (Another
-        // renderer's pixels are read back through the page first, should one still hold them.)
-        const Image whole = page.in_memory() ? page.picture_in_memory() : page.get_image();
+        // First drawn here, or replaced: the picture goes up whole and leaves memory. A renderer
+        // gives the pixels back as it goes, so only one living alongside (never the case in the
+        // client) can still hold them: its context is not ours to read, so they start blank.
+        const Image whole = page.in_memory() ? page.picture_in_memory() : page.composed(Image{});
         if (ours) {
             _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(page.gl_size()));
         } else {
