@@ -60,10 +60,14 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (!ours || page.in_memory()) {
-        // First drawn here, or replaced: the picture goes up whole and leaves memory. A renderer
-        // gives the pixels back as it goes, so only one living alongside (never the case in the
-        // client) can still hold them: its context is not ours to read, so they start blank.
-        const Image whole = page.in_memory() ? page.picture_in_memory() : page.composed(Image{});
+        // First drawn here, or replaced: the picture goes up whole and leaves memory (a blank one
+        // as its fill and its writes). A renderer gives the pixels back as it goes, so only one
+        // living alongside (never the case in the client) can still hold them: its context is not
+        // ours to read, so they start blank.
+        const bool blank = page.blank_in_memory();
+        Image composed;
+        if (!blank && !page.in_memory()) composed = page.composed(Image{});
+        const Image& whole = page.in_memory() ? page.picture_in_memory() : composed;
         if (ours) {
             _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(page.gl_size()));
         } else {
@@ -72,20 +76,16 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
             _gpu_pages.emplace_back(page.weak_from_this(), id);
         }
         glBindTexture(GL_TEXTURE_2D, id);
-        const bool fits = whole.get_size() == size && whole.get_format() == format;
+        const bool fits = !blank && whole.get_size() == size && whole.get_format() == format;
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                      fits ? whole.get_data().data() : nullptr);
         set_page_sampling(f);
         if (!fits) fill_rect({{0, 0}, size}, page.fill(), format);
-        (void)page.take_patches();  // in the picture already
+        if (!blank) (void)page.take_patches();  // in the picture already; a blank page's follow
         page.set_gpu_copy(id, size, weak_from_this());
         _texture_bytes += bytes(size);
         page.hand_to_gpu(readback(id, size));
-        page.mark_uploaded();
-        return id;
-    }
-    const Vector2i had = page.gl_size();
-    if (had != size) {
+    } else if (const Vector2i had = page.gl_size(); had != size) {
         // Grown: a larger texture, the old pixels copied into it on the GPU.
         GLuint grown = 0;
         glGenTextures(1, &grown);

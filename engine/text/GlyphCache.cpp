@@ -7,11 +7,8 @@
 
 namespace engine {
 namespace {
-Image blank_page(int size, bool color) {
-    Image image(size, size, GlyphAtlas::page_format(color));
-    image.fill(Color(1, 1, 1, 0));  // white: filtering at glyph edges never darkens the text
-    return image;
-}
+// White: filtering at glyph edges never darkens the text.
+const Color BLANK_GLYPH_PIXEL(1, 1, 1, 0);
 }  // namespace
 
 GlyphCache::GlyphCache(int page_size, std::size_t max_pages)
@@ -44,7 +41,7 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
     }
     // The pool is spent: the page used least recently starts over.
     if (GpuPageTexture* page = _atlas.reuse_oldest_page(bitmap.is_color())) {
-        page->replace(blank_page(page_size, bitmap.is_color()));
+        page->clear(GlyphAtlas::page_format(bitmap.is_color()));
         ++_evictions;
     }
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, nullptr, _tick)) return *placed;
@@ -53,7 +50,8 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
 
 std::shared_ptr<GpuPageTexture> GlyphCache::take_page(bool color) {
     if (_pages.size() >= _max_pages) return nullptr;
-    auto page = GpuPageTexture::create(blank_page(_atlas.page_size(), color), Color(1, 1, 1, 0));
+    const int side = _atlas.page_size();
+    auto page = GpuPageTexture::create_blank({side, side}, GlyphAtlas::page_format(color), BLANK_GLYPH_PIXEL);
     _pages.push_back(page);
     return page;
 }

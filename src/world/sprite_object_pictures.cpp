@@ -46,7 +46,7 @@ std::shared_ptr<engine::Texture> layer_texture(SpriteObjectPictures::Layer layer
     if (layer == SpriteObjectPictures::COLOUR) return engine::Texture::create(blank_layer(layer, height));
     const engine::Color fill =
         layer == SpriteObjectPictures::NORMAL ? SpriteObjectPictures::FLAT_NORMAL : engine::Color(0, 0, 0, 0);
-    return engine::GpuPageTexture::create(blank_layer(layer, height), fill);
+    return engine::GpuPageTexture::create_blank({TextureAtlas::PAGE_WIDTH, height}, Image::Format::RGBA8, fill);
 }
 
 }  // namespace

@@ -137,3 +137,35 @@ TEST_F(GpuPage, AGreyAndAlphaPageDrawsAsOneInMemoryAndAReplacedPageGoesUpWhole) 
     EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
     EXPECT_FALSE(page->in_memory());
 }
+
+TEST_F(GpuPage, ABlankPageHoldsOnlyItsWritesUntilDrawnAndDrawsAsTheFilledPicture) {
+    const Color fill = Color::from_rgba8(128, 128, 255, 255);
+    auto page = GpuPageTexture::create_blank({64, 32}, Image::Format::RGBA8, fill);
+    page->put(pattern(10, 6, 50), {4, 4});
+    page->grow({64, 96});
+    page->put(pattern(20, 30, 90), {30, 50});
+    EXPECT_TRUE(page->blank_in_memory());
+    EXPECT_TRUE(page->picture_in_memory().is_empty()) << "no picture made for a page not drawn";
+    Image expected(64, 96, Image::Format::RGBA8);
+    expected.fill(fill);
+    expected.blit_rect(pattern(10, 6, 50), {0, 0, 10, 6}, {4, 4});
+    expected.blit_rect(pattern(20, 30, 90), {0, 0, 20, 30}, {30, 50});
+    EXPECT_EQ(page->get_image().get_data(), expected.get_data());
+    auto reference = Texture::create(expected);
+    EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
+    EXPECT_FALSE(page->in_memory());
+
+    // Emptied while on the GPU (a glyph page used again): the next draw shows the fill and the new writes.
+    page->clear(Image::Format::RGBA8);
+    page->put(pattern(5, 5, 3), {1, 1});
+    expected.fill(fill);
+    expected.blit_rect(pattern(5, 5, 3), {0, 0, 5, 5}, {1, 1});
+    reference->update(expected);
+    EXPECT_EQ(draw(page).get_data(), draw(reference).get_data());
+
+    // Writes that outweigh the page make its picture.
+    auto small = GpuPageTexture::create_blank({8, 8}, Image::Format::RGBA8, fill);
+    for (int i = 0; i < 3; ++i) small->put(pattern(8, 8, i), {0, 0});
+    EXPECT_FALSE(small->blank_in_memory());
+    EXPECT_EQ(small->picture_in_memory().get_data(), pattern(8, 8, 2).get_data());
+}
