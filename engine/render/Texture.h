@@ -73,6 +73,8 @@ protected:
         _size = size;
         ++_version;
     }
+    // New pixels drawn into it by the renderer (no image changes).
+    void note_drawn() { ++_version; }
 
 private:
     Image _image;
