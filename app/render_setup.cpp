@@ -109,6 +109,7 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
             window->resized.connect(view, [view](engine::Vector2i size) { view->set_size(size); });
             // An idle screen is not drawn again and again; captures off-screen always draw.
             renderer->set_skip_repeated_frames(true);
+            window->exposed.connect([shown = renderer.get()] { shown->forget_shown(); });
         }
     }
     renderer->attach(tree);

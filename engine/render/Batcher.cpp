@@ -4,14 +4,22 @@ namespace engine {
 
 void Batcher::set_state(const BatchState& state) {
     if (_has_state && state == _state) return;
-    if (_has_state) {
-        flush();
-        ++_state_changes;
-        if (state.texture != _state.texture) ++_texture_changes;
-        if (state.material != _state.material) ++_material_changes;
-    }
+    // Kept spans are drawn in their order: a new state ends their batch. Streamed
+    // triangles are sorted into batches by BatchOrder as they come.
+    if (_has_state && _retained) flush();
     _state = state;
     _has_state = true;
+}
+
+void Batcher::count_draw(const BatchState& state) {
+    ++_draw_calls;
+    if (_has_drawn && !(state == _drawn)) {
+        ++_state_changes;
+        if (state.texture != _drawn.texture) ++_texture_changes;
+        if (state.material != _drawn.material) ++_material_changes;
+    }
+    _drawn = state;
+    _has_drawn = true;
 }
 
 void Batcher::enter_streamed() {
@@ -23,11 +31,8 @@ void Batcher::enter_streamed() {
 void Batcher::add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
     enter_streamed();
-    if (_vertices.size() + vertices.size() > MAX_VERTICES) flush();
-    const auto base = static_cast<std::uint32_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
-    _indices.reserve(_indices.size() + indices.size());
-    for (std::uint32_t i : indices) _indices.push_back(base + i);
+    if (_order.vertex_count() + vertices.size() > MAX_VERTICES) flush();
+    _order.add(_state, vertices, indices);
 }
 
 void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span) {
@@ -44,16 +49,15 @@ void Batcher::add_retained(const BatchState& state, const RetainedPlacement& pla
 void Batcher::flush() {
     if (_retained) {
         if (_spans.empty()) return;
-        ++_draw_calls;
+        count_draw(_state);
         if (_submit_retained) _submit_retained(_state, _place, _spans);
         _spans.clear();
         return;
     }
-    if (_indices.empty()) return;
-    ++_draw_calls;
-    if (_submit) _submit(_state, _vertices, _indices);
-    _vertices.clear();
-    _indices.clear();
+    _order.drain([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+        count_draw(s);
+        if (_submit) _submit(s, v, i);
+    });
 }
 
 }  // namespace engine

@@ -8,12 +8,15 @@
 // Kept triangles (RetainedSpan.h) batch the same way among themselves: spans of
 // one state and one placement go out in one draw; streamed triangles and kept ones
 // never share a draw.
+// Streamed triangles go through a BatchOrder (BatchOrder.h): a run joins an earlier
+// batch of its state when nothing drawn between touches it.
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
+#include "engine/render/BatchOrder.h"
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/RetainedSpan.h"
 
@@ -46,6 +49,8 @@ public:
 
 private:
     void enter_streamed();
+    // Counts one draw with `state` (and what changed since the last draw).
+    void count_draw(const BatchState& state);
 
     Submit _submit;
     SubmitRetained _submit_retained;
@@ -54,8 +59,9 @@ private:
     bool _retained = false;  // the pending batch is of kept spans
     RetainedPlacement _place;
     std::vector<RetainedSpan> _spans;
-    std::vector<CanvasVertex> _vertices;
-    std::vector<std::uint32_t> _indices;
+    BatchOrder _order;
+    BatchState _drawn;  // the state of the last draw sent
+    bool _has_drawn = false;
     std::uint64_t _draw_calls = 0;
     std::uint64_t _state_changes = 0;
     std::uint64_t _texture_changes = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
@@ -17,6 +18,7 @@ constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
 }  // namespace
 
 GLBackend::~GLBackend() {
+    hand_back_gpu_pages();
     release_light_maps();
     release_warm_up();
     for (auto& [id, target] : _targets) {
@@ -214,6 +216,7 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
         glBindTexture(GL_TEXTURE_2D, texture->gl_id());
         return texture->gl_id();
     }
+    if (texture->keeps_pixels_on_gpu()) return bind_gpu_page(static_cast<const GpuPageTexture&>(*texture));
     GLuint id = texture->gl_id();
     const Image& image = texture->image();
     // A copy from an earlier renderer (the glyph pages outlive it) is made again, whole, in this context.

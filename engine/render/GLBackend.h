@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -124,6 +125,12 @@ private:
     // Uploads what changed and returns the GL name (the white texture for null); 0, and
     // `_picture_pending` set, while a new picture is still on its way.
     GLuint bind_texture(const Texture* texture, int unit);
+    // A picture that lives on the GPU (GpuPageTexture.h, GLGpuPages.cpp): made, grown by a copy
+    // on the GPU, patched; bound on the active unit.
+    GLuint bind_gpu_page(const class GpuPageTexture& page);
+    [[nodiscard]] Image read_texture(GLuint id, Vector2i size, Image::Format format) const;
+    // Before the context goes: every such picture gets its pixels back in memory.
+    void hand_back_gpu_pages();
     // A new picture's first upload, whole or its frame's band of rows (GLUploads.cpp); false
     // while rows are still missing.
     bool upload_first(const Texture& texture, GLuint id, GLenum internal, GLenum format, const GLint swizzle[4]);
@@ -181,6 +188,8 @@ private:
     int _queries_started = 0;
     double _last_gpu_usec = -1.0;
     bool _timer_running = false;
+    // Pictures whose pixels only this renderer holds, with the GL name each has here.
+    std::vector<std::pair<std::weak_ptr<const Texture>, GLuint>> _gpu_pages;
     std::uint64_t _texture_bytes = 0;
     std::uint64_t _buffer_bytes = 0;
     SplitUploads _uploads;

@@ -28,6 +28,7 @@ struct RenderStats {
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again
+    std::uint64_t repeated_views = 0;   // off-screen views whose texture already held their picture
     bool drawn_to_window = false;       // the root view went straight into the window's framebuffer
 };
 

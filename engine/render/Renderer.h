@@ -51,6 +51,8 @@ public:
     // For a window: a frame whose picture equals the one on screen is neither drawn nor presented
     // (at most MAX_REPEATED_FRAMES in a row, so an uncovered window is soon painted again).
     void set_skip_repeated_frames(bool skip);
+    // The window lost what it showed (uncovered, restored): the next frame is drawn whatever it holds.
+    void forget_shown();
     static constexpr int MAX_REPEATED_FRAMES = 30;
     // After this many changed pictures in a row, frames are drawn without comparing them,
     // and only every DIRECT_FRAMES_BETWEEN_LOOKS frames are two of them compared again.

@@ -11,6 +11,12 @@ namespace game {
 
 ChatLogBox::ChatLogBox(std::string name) : engine::VBoxContainer(std::move(name)) {}
 
+bool ChatLogBox::view_at_end(const engine::ScrollContainer* scroll) {
+    if (!scroll) return false;
+    const engine::VScrollBar* bar = scroll->get_v_scroll_bar();
+    return bar->get_value() + bar->get_page() >= bar->get_max() - END_SLACK;
+}
+
 engine::ScrollContainer* ChatLogBox::_scroll() const { return dynamic_cast<engine::ScrollContainer*>(get_parent()); }
 
 void ChatLogBox::_enter_tree() {
@@ -124,7 +130,7 @@ void ChatLogBox::_sort_children() {
             break;
         }
     _last_view_top = top_now;
-    _at_end = top_now + page >= total - 2.0f;
+    _at_end = top_now + page >= total - END_SLACK;
     set_process(unmeasured);
 }
 

@@ -4,7 +4,9 @@
 // were last measured at, and a few of them are measured at the log's width each frame,
 // so the scroll range is exact soon after a backfill or a change of width. While the
 // content changes under a view that was not scrolled, a view at the end stays at the end
-// and any other keeps its first line where it was on screen.
+// and any other keeps its first line where it was on screen. This is the one place the
+// view follows the newest line while lines come and change (backfills included); the
+// chat buffer only asks for the end when a new line is added or a tab is opened.
 
 #include <cstddef>
 #include <optional>
@@ -29,7 +31,13 @@ public:
     // Lines away from the view measured in one frame.
     static constexpr std::size_t MEASURES_PER_FRAME = 8;
 
+    // A view this close to the end counts as at the end.
+    static constexpr float END_SLACK = 2;
+
     explicit ChatLogBox(std::string name = "Messages");
+
+    // Whether the scroll area's view is at its end.
+    [[nodiscard]] static bool view_at_end(const engine::ScrollContainer* scroll);
 
     // A line's entry changed: its height is measured again.
     void line_changed();

@@ -9,6 +9,7 @@
 #include "engine/ui/VBoxContainer.h"
 #include "engine/ui/VScrollBar.h"
 #include "src/core/log.h"
+#include "src/ui/components/chat_log_box.h"
 #include "src/ui/components/chat_message.h"
 #include "src/ui/components/chat_text.h"
 #include "src/ui/hud/hud_chat.h"
@@ -152,8 +153,8 @@ void HudChatBuffer::_on_chat_box_visibility_changed(Box* box) {
 
 void HudChatBuffer::_run_chat_backfill() {
     if (_jobs.empty()) return;
+    // A view at its end stays there as lines come in above it: the list keeps it (ChatLogBox).
     const std::uint64_t start = usec_clock();
-    std::vector<engine::ScrollContainer*> pinned;
     std::size_t built = 0;
     while (!_jobs.empty() && built < CHAT_BACKFILL_LINES_PER_FRAME && usec_clock() - start < CHAT_BACKFILL_BUDGET_USEC) {
         Job& job = _jobs.front();
@@ -163,22 +164,15 @@ void HudChatBuffer::_run_chat_backfill() {
             _jobs.pop_front();
             continue;
         }
-        engine::ScrollContainer* scroll = _scroll_of(box);
-        if (scroll && std::find(pinned.begin(), pinned.end(), scroll) == pinned.end() &&
-            _chat_scrolled_to_bottom(scroll))
-            pinned.push_back(scroll);
         Pending newest = std::move(job.entries.back());
         job.entries.pop_back();
         job.anchor = _build_chat_line(box, newest.entry, newest.key, anchor->get_index());
         ++built;
     }
-    for (engine::ScrollContainer* scroll : pinned) _scrolls.push_back({scroll, 1});
 }
 
 bool HudChatBuffer::_chat_scrolled_to_bottom(const engine::ScrollContainer* scroll) {
-    if (!scroll) return false;
-    const engine::VScrollBar* bar = scroll->get_v_scroll_bar();
-    return bar->get_value() + bar->get_page() >= bar->get_max() - 2.0;
+    return ChatLogBox::view_at_end(scroll);
 }
 
 void HudChatBuffer::_scroll_chat_to_bottom(Box* box, int frames) {

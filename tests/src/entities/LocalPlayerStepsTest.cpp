@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "engine/i18n/TranslationServer.h"
 #include "src/stores/collision_service.h"
+#include "src/ui/hud/hud.h"
 #include "tests/support/fixtures/local_player_fixture.h"
 
 namespace {
@@ -338,3 +340,41 @@ TEST_F(LocalPlayerSteps, AnAuthoritativeDiagonalCellIsAPushAndEverythingElseSnap
 
 }  // namespace
 
+
+// A step the world refuses and one the points do not cover reach the HUD's log as
+// sentences in the player's language, never as their keys.
+TEST_F(LocalPlayerSteps, StepFailuresReadInThePlayersLanguage) {
+    auto* hud = dynamic_cast<game::HUD*>(scene->get_node("UI/HUD"));
+    ASSERT_NE(hud, nullptr);
+    const Vector2i east = SPAWN + Vector2i{1, 0};
+    game::CollisionService::get()->set_blocked(east.x, east.y, 0);
+    moves->set_answer(Answer::REFUSE);
+    struct Want {
+        const char* locale;
+        const char* blocked;
+        const char* no_points;
+    };
+    const Want wants[] = {{"pl", "Nie można tam przejść.", "Za mało punktów akcji."},
+                          {"en", "You cannot go that way.", "Not enough action points."}};
+    int round = 0;
+    for (const Want& want : wants) {
+        engine::TranslationServer::get().set_locale(want.locale);
+        for (int i = 0; i < 20; ++i) {
+            me->_on_move_intent("E");
+            step(DT);
+        }
+        ASSERT_TRUE(await_answers(++round));
+        frames(2);
+        me->_on_move_intent("");
+        ASSERT_FALSE(hud->game_log.empty());
+        EXPECT_EQ(hud->game_log.back(), want.blocked) << want.locale;
+
+        me->_movement_ap_checker = [](int) { return false; };
+        me->_on_move_intent(round == 1 ? "S" : "N");
+        me->_on_move_intent("");
+        me->_movement_ap_checker = nullptr;
+        EXPECT_EQ(hud->game_log.back(), want.no_points) << want.locale;
+    }
+    engine::TranslationServer::get().set_locale("en");
+    game::CollisionService::get()->remove_blocked(east.x, east.y, 0);
+}

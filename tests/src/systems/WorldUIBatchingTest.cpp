@@ -41,12 +41,16 @@ protected:
     }
 
     // The GPU draws of one frame that the overlay adds: the frame with it, less the frame without.
+    // Each is the third frame alike, once items that draw the same have kept their triangles
+    // (kept and streamed triangles batch differently).
     long overlay_draws(engine::Renderer& renderer) {
-        renderer.draw_frame(*tree);
-        const auto with = static_cast<long>(renderer.get_stats().draw_calls);
+        auto settled = [&] {
+            for (int i = 0; i < 3; ++i) renderer.draw_frame(*tree);
+            return static_cast<long>(renderer.get_stats().draw_calls);
+        };
+        const long with = settled();
         ui->set_visible(false);
-        renderer.draw_frame(*tree);
-        const auto without = static_cast<long>(renderer.get_stats().draw_calls);
+        const long without = settled();
         ui->set_visible(true);
         return with - without;
     }

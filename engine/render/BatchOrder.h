@@ -1,0 +1,59 @@
+#pragma once
+// The streamed batches of a view before they are sent, with triangles of one state
+// drawn together even when other drawing came between them, as long as that drawing
+// does not touch theirs: a run of triangles joins the latest earlier batch of its
+// state when no batch after that one overlaps the run's bounds (edges that touch
+// count as overlapping). Each pixel still sees its draws in paint order, so the
+// picture is the same; a window's frames and its texts, or a row of slots and their
+// key labels, go out in two draws instead of one per piece.
+// Batches with a material are kept in place: nothing moves past them and they only
+// take the triangles that follow them directly (a shader may read the screen or
+// place its pixels away from its triangles).
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "engine/render/CanvasGeometry.h"
+
+namespace engine {
+
+class BatchOrder {
+public:
+    using Submit = std::function<void(const BatchState&, std::span<const CanvasVertex>, std::span<const std::uint32_t>)>;
+    // How far back a run looks for a batch of its state.
+    static constexpr std::size_t LOOK_BACK = 24;
+    // Bounds a batch keeps one by one; later runs widen the last of them.
+    static constexpr std::size_t KEPT_BOUNDS = 32;
+
+    void add(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
+    // Sends the batches in order and empties the list.
+    void drain(const Submit& submit);
+    [[nodiscard]] bool empty() const { return _used == 0; }
+    [[nodiscard]] std::size_t vertex_count() const { return _vertex_count; }
+
+private:
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        [[nodiscard]] bool touches(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+        void widen(const Box& o);
+    };
+    struct Batch {
+        BatchState state;
+        std::vector<CanvasVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        Box bounds;
+        std::vector<Box> boxes;
+        [[nodiscard]] bool fixed() const { return state.material != nullptr; }
+        [[nodiscard]] bool touches(const Box& box) const;
+        void take(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices, const Box& box);
+    };
+    Batch& open(const BatchState& state);
+
+    std::vector<Batch> _batches;  // the first `_used` are this view's; the rest keep their storage
+    std::size_t _used = 0;
+    std::size_t _vertex_count = 0;
+};
+
+}  // namespace engine

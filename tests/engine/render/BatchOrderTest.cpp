@@ -1,0 +1,139 @@
+// Streamed batches sorted by state where nothing between them touches: the draws sent
+// and, on the GL renderer, the picture they make.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/Batcher.h"
+#include "engine/render/Material.h"
+#include "engine/render/Node2D.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Viewport.h"
+#include "tests/support/render/RenderTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+// One quad: a texture by letter (upper case: drawn with a material), at x..x+w, y..y+h.
+struct Quad {
+    char look;
+    float x, y, w = 8, h = 8;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Quad> quads;
+    std::string draws;  // each draw as its letter and quad count
+};
+
+std::string sent(const std::vector<Quad>& quads) {
+    std::array<std::shared_ptr<Texture>, 26> textures;
+    for (auto& t : textures) t = Texture::create(Image(1, 1));
+    const auto material = std::make_shared<Material>();
+    std::string out;
+    Batcher batcher([&](const BatchState& s, std::span<const CanvasVertex>, std::span<const std::uint32_t> i) {
+        for (std::size_t at = 0; at < textures.size(); ++at)
+            if (textures[at].get() == s.texture)
+                out += static_cast<char>((s.material ? 'A' : 'a') + at) + std::to_string(i.size() / 6);
+    });
+    const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    for (const Quad& q : quads) {
+        const bool fixed = q.look >= 'A' && q.look <= 'Z';
+        BatchState state{textures[static_cast<std::size_t>(q.look - (fixed ? 'A' : 'a'))].get()};
+        if (fixed) state.material = material.get();
+        CanvasVertex v[4];
+        v[0].x = v[3].x = q.x;
+        v[1].x = v[2].x = q.x + q.w;
+        v[0].y = v[1].y = q.y;
+        v[2].y = v[3].y = q.y + q.h;
+        batcher.set_state(state);
+        batcher.add_triangles(v, idx);
+    }
+    batcher.flush();
+    return out;
+}
+
+TEST(BatchOrder, ARunJoinsItsStatesBatchOnlyPastDrawingThatDoesNotTouchIt) {
+    std::vector<Quad> far;  // 26 textures side by side, then the first again
+    for (int i = 0; i < 26; ++i) far.push_back({static_cast<char>('a' + i), i * 10.0f, 0});
+    far.push_back({'a', 0, 20});
+    const Case cases[] = {
+        {"slots and their labels side by side", {{'a', 0, 0}, {'b', 2, 2, 4, 4}, {'a', 10, 0}, {'b', 12, 2, 4, 4}, {'a', 20, 0}, {'b', 22, 2, 4, 4}}, "a3b3"},
+        {"a run over what came between stays after it", {{'a', 0, 0}, {'b', 10, 0}, {'a', 12, 2}}, "a1b1a1"},
+        {"edges that touch count as touching", {{'a', 0, 0}, {'b', 8, 0}, {'a', 16, 0}}, "a1b1a1"},
+        {"it may pass one batch and not the next", {{'a', 0, 0}, {'b', 20, 0}, {'c', 40, 0}, {'a', 42, 0}}, "a1b1c1a1"},
+        {"it joins the latest batch of its state", {{'a', 0, 0}, {'b', 20, 0}, {'a', 22, 0}, {'c', 40, 0}, {'a', 60, 0}}, "a1b1a2c1"},
+        {"nothing passes a batch with a material", {{'a', 0, 0}, {'B', 20, 0}, {'a', 40, 0}}, "a1B1a1"},
+        {"a run with a material stays in place", {{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, "A1b1A1"},
+        {"a material batch takes what follows it directly", {{'A', 0, 0}, {'A', 20, 0}, {'b', 40, 0}}, "A2b1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent(c.quads), c.draws) << c.name;
+    // Looking back is bounded: past that many batches a run starts a new one.
+    EXPECT_EQ(sent(far).size(), 2u * 27) << sent(far);
+}
+
+class Drawer : public Node2D {
+public:
+    std::function<void(CanvasItem&)> paint;
+    explicit Drawer(std::function<void(CanvasItem&)> p) : Node2D("Drawer"), paint(std::move(p)) {}
+    void _draw() override { paint(*this); }
+};
+
+std::shared_ptr<Texture> plain(Color colour) {
+    Image image(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) image.set_pixel(x, y, colour);
+    return Texture::create(std::move(image));
+}
+
+// Frames and half-clear labels in turn, as a row of slots draws: where a label lies over
+// its frame and where a later frame lies over an earlier label, the picture keeps its
+// paint order; what does not touch goes out in one draw per texture.
+TEST(BatchOrder, InterleavedFramesAndLabelsDrawInTwoCallsAndKeepTheirPaintOrder) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    SceneTree tree;
+    Viewport::of_tree(&tree)->set_size({64, 32});
+    Viewport::of_tree(&tree)->set_clear_color({0, 0, 0, 1});
+    const auto frame = plain({1, 0, 0, 1}), label = plain({0, 0, 1, 0.5f});
+    bool overlapping = false;
+    for (int slot = 0; slot < 4; ++slot) {
+        tree.get_root()->add_new<Drawer>([&, slot](CanvasItem& c) {
+            const float x = static_cast<float>(slot * 14) - (overlapping ? 4.0f * static_cast<float>(slot) : 0.0f);
+            c.draw_texture_rect(frame, {x, 0, 10, 10});
+        });
+        tree.get_root()->add_new<Drawer>([&, slot](CanvasItem& c) {
+            const float x = static_cast<float>(slot * 14) - (overlapping ? 4.0f * static_cast<float>(slot) : 0.0f);
+            c.draw_texture_rect(label, {x + 4, 4, 8, 4});
+        });
+    }
+    auto draw = [&] {
+        for (const auto& child : tree.get_root()->children()) static_cast<CanvasItem*>(child.get())->queue_redraw();
+        gl.renderer->draw_frame(tree);
+        return gl.renderer->capture_frame();
+    };
+    auto near = [](Color got, Color want) {
+        return std::abs(got.r - want.r) < 0.02f && std::abs(got.g - want.g) < 0.02f && std::abs(got.b - want.b) < 0.02f;
+    };
+    const Color frame_only{1, 0, 0, 1}, label_on_frame{0.5f, 0, 0.5f, 1}, label_on_black{0, 0, 0.5f, 1};
+
+    Image image = draw();
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, 2u);
+    EXPECT_TRUE(near(image.get_pixel(1, 1), frame_only));
+    EXPECT_TRUE(near(image.get_pixel(6, 6), label_on_frame));
+    EXPECT_TRUE(near(image.get_pixel(11, 6), label_on_black));  // the label past its frame's edge
+
+    // Each slot 4 px further left: a frame covers the last label's tail, so nothing may move.
+    overlapping = true;
+    image = draw();
+    EXPECT_EQ(gl.renderer->get_stats().draw_calls, 8u);
+    EXPECT_TRUE(near(image.get_pixel(9, 6), label_on_frame));
+    EXPECT_TRUE(near(image.get_pixel(11, 6), frame_only)) << "the second frame is drawn over the first label";
+    EXPECT_TRUE(near(image.get_pixel(15, 6), label_on_frame));
+}
+
+}  // namespace
