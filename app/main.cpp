@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
     engine::SceneTree tree;
     engine::Input::get().attach(tree);
-    auto display = client::open_display(options.mode, tree, &error);
+    auto display = client::open_display(options.mode, tree, &error, options.capture.empty());
     if (!display) {
         std::fprintf(stderr, "client: cannot start the renderer: %s%s\n", error.c_str(),
                      options.mode == client::DisplayMode::WINDOW ? "; to draw without a display, run with --headless-render"

@@ -11,6 +11,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderWarmUp.h"
+#include "engine/render/SplitUploads.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/Window.h"
 #include "engine/text/FontFace.h"
@@ -77,7 +78,8 @@ bool display_available(std::string* why) {
     return false;
 }
 
-std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error) {
+std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error,
+                                      bool spread_uploads) {
     std::unique_ptr<engine::RenderContext> context;
     engine::Window* window = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
@@ -98,6 +100,8 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
         if (!renderer) return nullptr;
         // The world's programs are made while the menus show, not in the first world frame.
         renderer->warm_up(game::world_warm_up_looks());
+        // The world's first frames make tens of megabytes of new pictures: spread over frames.
+        if (spread_uploads) renderer->set_upload_frame_bytes(engine::SplitUploads::FRAME_BYTES);
         if (window) {
             engine::Viewport* view = engine::Viewport::of_tree(&tree);
             view->set_size(window->get_drawable_size());
@@ -105,6 +109,7 @@ std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree,
             window->resized.connect(view, [view](engine::Vector2i size) { view->set_size(size); });
             // An idle screen is not drawn again and again; captures off-screen always draw.
             renderer->set_skip_repeated_frames(true);
+            window->exposed.connect([shown = renderer.get()] { shown->forget_shown(); });
         }
     }
     renderer->attach(tree);

@@ -38,7 +38,10 @@ public:
 [[nodiscard]] bool display_available(std::string* why);
 
 // Creates the display and attaches its renderer to the tree; null (reason in *error) on failure.
-[[nodiscard]] std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error);
+// With `spread_uploads` large new pictures reach the GL over several frames (SplitUploads.h); a
+// capture run leaves it off, so the frame it captures shows every picture it draws.
+[[nodiscard]] std::unique_ptr<Display> open_display(DisplayMode mode, engine::SceneTree& tree, std::string* error,
+                                                    bool spread_uploads = true);
 // Registers the renderer's reference scene under REFERENCE_SCENE: without a window the root view
 // takes the scene's size; its text uses the packaged fonts.
 inline constexpr const char* REFERENCE_SCENE = "reference";

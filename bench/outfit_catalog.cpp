@@ -2,13 +2,18 @@
 // main thread (sheet grids read from the file headers, decodes handed to the loader's
 // threads), and how long until every sheet has arrived when the main thread collects
 // them each frame as the client does; and a later catalog, the loader already running
-// (dropping the old sheets counted apart).
+// (dropping the old sheets counted apart). And a crowd playing animations for the first time.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "bench/frame_floor.h"
 
 #include "engine/core/Value.h"
 #include "src/stores/outfit_db.h"
@@ -71,3 +76,63 @@ BENCHMARK(BM_OutfitCatalogArrives)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 }  // namespace
 
+
+namespace {
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A crowd of 200 in the eight sample outfits, their sheets in: every character starts an attack
+// in the same frame, a cast 20 frames later and a hurt 20 after that, each animation's first play.
+// Per frame, the main thread's work for it: each character reading its current frame as the
+// draw does (size, source, region), then the catalog's own frame step. Frames of 16 ms.
+void BM_CrowdFirstPlays(benchmark::State& state) {
+    constexpr int CROWD = 200, FRAMES = 60;
+    static constexpr const char* DIRS[] = {"down", "left", "up", "right", "down_left", "up_left", "up_right", "down_right"};
+    static constexpr const char* PLAYED[] = {"attack", "cast", "hurt"};
+    const Value catalog = sample_catalog();
+    std::vector<double> frame_ms;
+    double first_frame_ms = 0;
+    for (auto _ : state) {
+        game::OutfitDB outfits;
+        outfits.apply_catalog(catalog);
+        for (int i = 0; i < 5000 && !outfits.poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::vector<std::shared_ptr<engine::SpriteFrames>> worn;
+        for (int c = 0; c < CROWD; ++c) {
+            worn.push_back(outfits.frames_for(catalog[static_cast<std::size_t>(c % 8)]["id"].get<std::string>()));
+            if (!worn.back()) {
+                state.SkipWithError("the sample outfits did not load");
+                return;
+            }
+        }
+        float sink = 0;
+        for (int f = 0; f < FRAMES; ++f) {
+            const double start = thread_cpu_ms();
+            const std::string kind = PLAYED[std::min(f / 20, 2)];
+            for (int c = 0; c < CROWD; ++c) {
+                const std::string name = kind + "_" + DIRS[c % 8];
+                const int count = worn[static_cast<std::size_t>(c)]->get_frame_count(name);
+                if (count == 0) continue;
+                const engine::TextureRef frame = worn[static_cast<std::size_t>(c)]->get_frame_texture(name, (f % 20) % count);
+                sink += frame->get_size().x + frame->get_source_region().position.y;
+                benchmark::DoNotOptimize(frame->get_source());
+            }
+            outfits._process(1.0 / 60.0);
+            const double ms = thread_cpu_ms() - start;
+            frame_ms.push_back(ms);
+            if (f == 0) first_frame_ms += ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["frame_max_ms"] = *std::max_element(frame_ms.begin(), frame_ms.end());
+    state.counters["frame_p95_ms"] = benchkit::percentile(frame_ms, 0.95);
+    state.counters["frame_p50_ms"] = benchkit::percentile(frame_ms, 0.50);
+    state.counters["first_frame_ms"] = first_frame_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CrowdFirstPlays)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -11,6 +11,9 @@
 // events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together;
 // `programs_built`: programs the renderer built from Select on (its warm-up starts with the
 // client, and what is left of it when Select is pressed is done in the entry's first frames).
+// `cpu_p95_ms`, `cpu_max_ms`: the main thread's CPU time in the entry's frames (the waits on
+// the rasteriser left out, which a loaded machine stretches); `world_p50_ms`: the work of the 30
+// frames after the entry, the plain world frame at the time of the run.
 // `warmed:0` presses Select as soon as the card is shown; `warmed:1` once the warm-up is done.
 // Each iteration is a fresh client and a fresh account, so nothing is warm that a new player
 // would not have warm. Run a Release build.
@@ -18,7 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,9 +43,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double ENTRY_LIMIT_S = 60.0;
+constexpr int WORLD_FRAMES = 30;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// With STAGED_ENTRY_TRACE=FILE every entry frame is written there, one line each (iteration,
+// frame, stage, start on CLOCK_MONOTONIC in ns, step and draw ms, programs built and texture
+// bytes the frame added, draw calls, new pictures still on their way): lined up with a `perf record -k CLOCK_MONOTONIC` of the main thread
+// it says what made each long frame long.
+std::FILE* trace_file() {
+    static std::FILE* file = [] {
+        const char* path = std::getenv("STAGED_ENTRY_TRACE");
+        return path && *path ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
+
+std::int64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -75,7 +105,7 @@ lw::LocalWorld& local_world() {
 void BM_StagedEntryFrames(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     lw::LocalWorld& world = local_world();
-    std::vector<double> frame_ms;
+    std::vector<double> frame_ms, frame_cpu_ms, world_ms;
     enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
     static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
     double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
@@ -124,7 +154,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
                 return;
             }
             const bool was_watching = watching, was_built = map_built;
+            const std::int64_t frame_start_ns = monotonic_ns();
+            const std::uint64_t programs_before = renderer ? renderer->programs_built() : 0;
+            const std::uint64_t bytes_before = renderer ? renderer->get_stats().texture_bytes : 0;
+            const double cpu_before = thread_cpu_ms();
             frame_ms.push_back(client.frame());
+            frame_cpu_ms.push_back(thread_cpu_ms() - cpu_before);
             ++entry_frames;
             if (!watching)
                 if (auto* root = dynamic_cast<game::GameRoot*>(client.tree.get_current_scene())) {
@@ -134,19 +169,32 @@ void BM_StagedEntryFrames(benchmark::State& state) {
                 }
             const Stage stage = !watching ? SELECT : !was_watching ? BUILD : !was_built ? MAP : VIEW;
             stage_step_ms[stage] = std::max(stage_step_ms[stage], client.last_step_ms);
+            if (std::FILE* trace = trace_file(); trace && renderer)
+                std::fprintf(trace, "%d %d %s %lld %.3f %.3f %llu %lld %llu %zu\n", serial, entry_frames, STAGE_NAMES[stage],
+                             static_cast<long long>(frame_start_ns), client.last_step_ms, client.last_draw_ms,
+                             static_cast<unsigned long long>(renderer->programs_built() - programs_before),
+                             static_cast<long long>(renderer->get_stats().texture_bytes) - static_cast<long long>(bytes_before),
+                             static_cast<unsigned long long>(renderer->get_stats().draw_calls),
+                             renderer->uploads_pending());
             stage_draw_ms[stage] = std::max(stage_draw_ms[stage], client.last_draw_ms);
         }
         entry_ms += ms_since(start);
+        // Frames of the world once entered, for the machine's pace at the time of the run.
+        for (int frame = 0; frame < WORLD_FRAMES; ++frame) world_ms.push_back(client.frame());
         frames += entry_frames;
         if (renderer) programs_built += static_cast<double>(renderer->programs_built() - built_before);
         state.SetIterationTime(ms_since(start) / 1000.0);
     }
     const double n = static_cast<double>(state.iterations());
+    if (std::FILE* trace = trace_file()) std::fflush(trace);
     state.counters["frames"] = frames / n;
     state.counters["entry_ms"] = entry_ms / n;
     state.counters["programs_built"] = programs_built / n;
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["cpu_p95_ms"] = percentile(frame_cpu_ms, 0.95);
+    state.counters["cpu_max_ms"] = frame_cpu_ms.empty() ? 0.0 : *std::max_element(frame_cpu_ms.begin(), frame_cpu_ms.end());
+    state.counters["world_p50_ms"] = percentile(world_ms, 0.50);
     state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
     for (int stage = 0; stage < STAGES; ++stage) {
         state.counters[std::string(STAGE_NAMES[stage]) + "_step_ms"] = stage_step_ms[stage];

@@ -6,7 +6,8 @@
 // Reports the frame's CPU time percentiles, the draw calls of the whole frame and who
 // makes them (the overlay, the HUD and the shadow passes each as the frame with it less
 // the frame without; the world is the rest), the overlay's quads, and the pool's live
-// texts and labels made. And a burst of 1,000 texts in one frame.
+// texts and labels made; and from frames finished one by one, the frame's own work apart
+// from the software rasteriser's. And a burst of 1,000 texts in one frame.
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,25 @@ void BM_CrowdOverlay(benchmark::State& state) {
         most_live = std::max(most_live, scene.ui->live_floating_texts());
     }
     const engine::RenderStats drawn = renderer.get_stats();
+    // The same frames again with the rasteriser finished after each: software GL rasterises a
+    // frame whenever its queue fills, so the figures above carry the pixels of queued frames in
+    // whichever frame waits for them. Here the frame until the draw returns (the step, the draw
+    // built and submitted, and the waits for off-screen pictures a later pass reads) is timed
+    // apart from the rasteriser finishing the rest, and the frame with both.
+    std::vector<double> own_ms, raster_ms, with_raster_ms;
+    renderer.finish();
+    for (int i = 0; i < 120; ++i) {
+        scene.feed();
+        const auto started = std::chrono::steady_clock::now();
+        scene.tree.step(FRAME_S);
+        renderer.draw_frame(scene.tree);
+        const auto submitted = std::chrono::steady_clock::now();
+        renderer.finish();
+        const auto rasterised = std::chrono::steady_clock::now();
+        own_ms.push_back(std::chrono::duration<double, std::milli>(submitted - started).count());
+        raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - submitted).count());
+        with_raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - started).count());
+    }
     // The same frames with one part hidden at a time: what is left is the world, the HUD and
     // the shadow passes, so the frame's draws are told apart by who makes them.
     std::vector<double> bare_ms;
@@ -158,6 +178,9 @@ void BM_CrowdOverlay(benchmark::State& state) {
         static_cast<double>(drawn.draw_calls) - overlay_draws - hud_draws - static_cast<double>(shadow_draws);
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
+    state.counters["own_p95_ms"] = percentile(own_ms, 0.95);
+    state.counters["raster_p95_ms"] = percentile(raster_ms, 0.95);
+    state.counters["with_raster_p95_ms"] = percentile(with_raster_ms, 0.95);
     state.counters["no_overlay_p95_ms"] = percentile(bare_ms, 0.95);
     state.counters["overlay_draw_calls"] = overlay_draws;
     state.counters["pass_p50_ms"] = percentile(pass_ms, 0.50);

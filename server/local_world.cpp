@@ -1,4 +1,5 @@
 #include "server/local_world.h"
+#include "server/local_world_entry_bytes.h"
 
 #include <ctime>
 #include <chrono>
@@ -334,9 +335,13 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
             return {};  // left as a value: its viewers' frames report what cannot be carried
         }
     }) : WorldSim::EntryEncoder();
-    _sim->prepare_views(entry_encoder);
-    for (auto& [run_id, run] : _runs) run->sim().prepare_views(entry_encoder);
-    for (auto& [map_name, hosted] : _hosted) hosted.sim->prepare_views(entry_encoder);
+    // The entries go to bytes from their fields; values are made only for a reader of the JSON wire.
+    static const WorldSim::FieldsEncoder fields_encoder = entry_bytes_encoder();
+    const bool any_values = std::any_of(views.begin(), views.end(), [](const View& v) { return !v.session->wire->binary(); });
+    const WorldSim::FieldsEncoder& fields = any_binary ? fields_encoder : WorldSim::FieldsEncoder();
+    _sim->prepare_views(entry_encoder, fields, any_values);
+    for (auto& [run_id, run] : _runs) run->sim().prepare_views(entry_encoder, fields, any_values);
+    for (auto& [map_name, hosted] : _hosted) hosted.sim->prepare_views(entry_encoder, fields, any_values);
     // Each update reads the world and writes only its viewer's record, so shares of the
     // viewers are built and encoded on the view workers at once while this thread waits.
     auto build = [this, &views](std::size_t from, std::size_t to) {

@@ -90,8 +90,9 @@ public:
         // Threads that build the players' world updates of a tick (this one among them); 1: the tick's own.
         std::size_t view_threads = 4;
         // The game sockets' reads and writes: past 1 a tick's frames go out on several threads at once
-        // (a rare lost ping to another player was seen with 4 under load and is not yet found: 1 until it is).
-        std::size_t game_socket_threads = 1;
+        // (the handlers still run one at a time, each connection's in order; two connections' requests
+        // are handled in no set order between them).
+        std::size_t game_socket_threads = 4;
         std::size_t min_views_per_thread = 16;  // fewer players are built on the tick's own thread alone
         std::int64_t access_lifetime_s = 900;
         int premium_delay_ms = 0;             // the premium shop's answers held back this long (to show a time-out)

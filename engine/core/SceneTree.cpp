@@ -17,6 +17,12 @@ double elapsed_usec(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Whether the node is on one of the per-frame lists (process, physics, input, unhandled input).
+bool has_frame_callback(const Node& node) {
+    return node.is_processing() || node.is_physics_processing() || node.is_processing_input() ||
+           node.is_processing_unhandled_input();
+}
+
 void collect(Node* node, std::vector<Node*>& out) {
     out.push_back(node);
     for (const auto& child : node->children()) collect(child.get(), out);
@@ -155,13 +161,14 @@ void SceneTree::_group_remove(std::string_view group, Node* node) {
 
 void SceneTree::_on_node_entered(Node* node) {
     ++_node_count;
-    _process_dirty = true;
+    // Only nodes with a callback on change the lists; one that turns a callback on later marks them itself.
+    if (has_frame_callback(*node)) _process_dirty = true;
     node_added.emit(node);
 }
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
-    _process_dirty = true;
+    if (has_frame_callback(*node)) _process_dirty = true;
     node_removed.emit(node);
 }
 

@@ -157,7 +157,9 @@ Rect2 AnimatedSprite2D::get_rect() const {
 void AnimatedSprite2D::_draw() {
     const TextureRef texture = get_frame_texture();
     if (!texture) return;
-    draw_texture_rect(texture, mirrored(get_rect(), _flip_h, _flip_v));
+    const Rect2 rect = get_rect();
+    _drawn.note(*this, rect);
+    draw_texture_rect(texture, mirrored(rect, _flip_h, _flip_v));
 }
 
 }  // namespace engine

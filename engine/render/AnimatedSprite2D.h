@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DrawnBounds.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/SpriteFrames.h"
 
@@ -54,6 +55,8 @@ public:
     void _ready() override;
     void _process(double delta) override;
     void _draw() override;
+    // The drawn rectangle: a view it does not reach skips the sprite.
+    [[nodiscard]] std::optional<Rect2> get_cull_rect() const override { return _drawn.get(*this); }
 
     Signal<> animation_finished;
     Signal<> animation_looped;
@@ -77,6 +80,7 @@ private:
     bool _centered = true;
     bool _flip_h = false;
     bool _flip_v = false;
+    DrawnBounds _drawn;
 };
 
 }  // namespace engine

@@ -79,6 +79,11 @@ public:
     [[nodiscard]] std::uint32_t get_visibility_layer() const { return _visibility_layer; }
     void set_visibility_layer_bit(int bit, bool on);
     [[nodiscard]] bool get_visibility_layer_bit(int bit) const;
+    // Views whose mask shares a bit with these walk the item for its children without drawing
+    // the item itself (the ancestors of what only such a view draws). An item whose visibility
+    // layer is 0 is walked by no view.
+    void set_pass_through_layers(std::uint32_t layers) { _pass_through_layers = layers; }
+    [[nodiscard]] std::uint32_t get_pass_through_layers() const { return _pass_through_layers; }
     // Which 2D lights reach the item: those whose item cull mask shares a bit with it.
     void set_light_mask(std::uint32_t mask) { _light_mask = mask; }
     [[nodiscard]] virtual std::uint32_t get_light_mask() const { return _light_mask; }
@@ -211,6 +216,7 @@ private:
     Color _modulate{1, 1, 1, 1};
     Color _self_modulate{1, 1, 1, 1};
     std::uint32_t _visibility_layer = 1;
+    std::uint32_t _pass_through_layers = 0;
     std::uint32_t _light_mask = 1;
     int _z_index = 0;
     TextureFilter _texture_filter = TextureFilter::PARENT_NODE;

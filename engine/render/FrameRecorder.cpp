@@ -1,7 +1,13 @@
 #include "engine/render/FrameRecorder.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -23,6 +29,7 @@ void FrameRecorder::clear() {
     _spans.clear();
     _signature = SEED;
     _repeatable = true;
+    _last_material = nullptr;
 }
 
 void FrameRecorder::mix(const void* data, std::size_t bytes) {
@@ -41,16 +48,81 @@ void FrameRecorder::mix(const void* data, std::size_t bytes) {
 
 void FrameRecorder::note(std::uint64_t value) { _signature = mix64(_signature, value); }
 
+namespace {
+
+std::uint64_t texture_key(const Texture* texture) {
+    if (!texture) return 0;
+    return mix64(mix64(reinterpret_cast<std::uintptr_t>(texture), texture->get_version()),
+                 static_cast<std::uint64_t>(texture->get_sizei().x) << 32 |
+                     static_cast<std::uint32_t>(texture->get_sizei().y));
+}
+
+// One parameter's value as words for the signature.
+struct ValueMixer {
+    std::vector<std::uint64_t>& out;
+    void word(const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p + i, std::min<std::size_t>(8, bytes - i));
+            out.push_back(w);
+        }
+    }
+    void operator()(std::monostate) { out.push_back(0); }
+    template <class T>
+        requires std::is_trivially_copyable_v<T>
+    void operator()(const T& v) { word(&v, sizeof v); }
+    void operator()(const std::shared_ptr<const Texture2D>& t) {
+        out.push_back(reinterpret_cast<std::uintptr_t>(t.get()));
+        if (!t) return;
+        out.push_back(texture_key(t->get_source()));
+        const Rect2 region = t->get_source_region();
+        word(&region, sizeof region);
+    }
+    template <class T>
+    void operator()(const std::vector<T>& v) {
+        out.push_back(v.size());
+        if (!v.empty()) word(v.data(), v.size() * sizeof(T));
+    }
+};
+
+}  // namespace
+
+void FrameRecorder::mix_material(const Material& material) {
+    const auto* shaded = dynamic_cast<const ShaderMaterial*>(&material);
+    const std::uint64_t head[] = {reinterpret_cast<std::uintptr_t>(&material),
+                                  static_cast<std::uint64_t>(material.get_blend_mode()) << 8 |
+                                      static_cast<std::uint64_t>(material.get_light_mode())};
+    mix(head, sizeof head);
+    if (!shaded) return;
+    const Shader* shader = shaded->get_shader().get();
+    if (!shader) return;
+    if (shader->uses_screen_texture()) _repeatable = false;
+    if (shader->reads_time()) note(std::bit_cast<std::uint64_t>(_time));
+    // Values are mixed in name order: the map's own order is not the same between two maps.
+    std::vector<std::pair<std::string_view, const ShaderValue*>> values;
+    values.reserve(shaded->get_parameters().size());
+    for (const auto& [name, value] : shaded->get_parameters()) values.emplace_back(name, &value);
+    std::sort(values.begin(), values.end());
+    std::vector<std::uint64_t> words{shader->get_id()};
+    ValueMixer mixer{words};
+    for (const auto& [name, value] : values) {
+        words.push_back(std::hash<std::string_view>{}(name));
+        std::visit(mixer, *value);
+    }
+    mix(words.data(), words.size() * sizeof(std::uint64_t));
+}
+
 void FrameRecorder::mix_state(const BatchState& state) {
-    if (state.material || state.light_map >= 0 || (state.texture && state.texture->is_render_target()))
-        _repeatable = false;
+    if (state.light_map >= 0) _repeatable = false;
+    if (state.material && state.material != _last_material) mix_material(*state.material);
+    _last_material = state.material;
     // A texture is known by where it lives, its size and its change count, so new pixels in the
     // same texture (a glyph page, an arriving picture) change the signature.
-    const Texture* texture = state.texture;
+    // A view's picture counts its draws the same way.
     const std::uint64_t fields[] = {
-        reinterpret_cast<std::uintptr_t>(texture),
-        texture ? texture->get_version() : 0,
-        texture ? static_cast<std::uint64_t>(texture->get_sizei().x) << 32 | static_cast<std::uint32_t>(texture->get_sizei().y) : 0,
+        texture_key(state.texture),
+        reinterpret_cast<std::uintptr_t>(state.material),
         static_cast<std::uint64_t>(state.filter) << 8 | static_cast<std::uint64_t>(state.blend),
     };
     mix(fields, sizeof(fields));

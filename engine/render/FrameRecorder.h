@@ -30,9 +30,12 @@ public:
     // Mixes a value that is not geometry (the view's size, its clear colour) into the signature.
     void note(std::uint64_t value);
     [[nodiscard]] std::uint64_t signature() const { return _signature; }
-    // False when something drawn may change without the geometry changing: a shader material
-    // (it may read the time), a light map, or the picture of another view.
+    // False when something drawn may change without the geometry changing: a light map, or a
+    // shader that copies the screen. A shader material is known by its parameters (and the
+    // time, when its shader reads it); another view's picture by the count of its draws.
     [[nodiscard]] bool repeatable() const { return _repeatable; }
+    // The time shaders see in this frame.
+    void set_time(double seconds) { _time = seconds; }
 
 private:
     struct Batch {
@@ -43,6 +46,7 @@ private:
     };
     void mix(const void* data, std::size_t bytes);
     void mix_state(const BatchState& state);
+    void mix_material(const Material& material);
 
     std::vector<Batch> _batches;
     std::vector<CanvasVertex> _vertices;
@@ -50,6 +54,8 @@ private:
     std::vector<RetainedSpan> _spans;
     std::uint64_t _signature = 0;
     bool _repeatable = true;
+    double _time = 0.0;
+    const Material* _last_material = nullptr;  // consecutive batches of one material mix it once
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
@@ -17,6 +18,7 @@ constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
 }  // namespace
 
 GLBackend::~GLBackend() {
+    hand_back_gpu_pages();
     release_light_maps();
     release_warm_up();
     for (auto& [id, target] : _targets) {
@@ -214,6 +216,7 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
         glBindTexture(GL_TEXTURE_2D, texture->gl_id());
         return texture->gl_id();
     }
+    if (texture->keeps_pixels_on_gpu()) return bind_gpu_page(static_cast<const GpuPageTexture&>(*texture));
     GLuint id = texture->gl_id();
     const Image& image = texture->image();
     // A copy from an earlier renderer (the glyph pages outlive it) is made again, whole, in this context.
@@ -242,6 +245,11 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
         swizzle[3] = GL_GREEN;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (full && texture->gl_size() == Vector2i{} && !image.is_empty()) {
+        if (upload_first(*texture, id, internal, format, swizzle)) return id;
+        _picture_pending = true;
+        return 0;
+    }
     if (full) {
         const std::uint8_t empty[4] = {0, 0, 0, 0};
         const void* pixels = image.is_empty() ? empty : image.get_data().data();
@@ -270,6 +278,7 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
 }
 
 void GLBackend::release_texture(std::uint32_t gl_id, std::size_t bytes) {
+    _uploads.forget(gl_id);
     glDeleteTextures(1, &gl_id);
     _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes);
 }
@@ -292,6 +301,7 @@ void GLBackend::copy_screen() {
 
 GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     if (!_current) return nullptr;
+    _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = program_for(material);
     const bool program_changed = program != _bound_program;
@@ -323,6 +333,11 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
     apply_blend(state.blend);
     if (program->uses_screen) copy_screen();
+    if (_picture_pending) {
+        // Not drawn until every picture is there; the material binds its pictures again next time.
+        program->last_material = nullptr;
+        return nullptr;
+    }
     return program;
 }
 

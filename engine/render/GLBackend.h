@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -19,6 +20,7 @@
 #include "engine/render/GpuTextureReleaser.h"
 #include "engine/render/Image.h"
 #include "engine/render/RetainedSpan.h"
+#include "engine/render/SplitUploads.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -44,7 +46,13 @@ public:
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
     [[nodiscard]] RetainedStore& retained_store() { return *_retained; }
     // After a frame is presented: ranges of kept triangles released frames ago are reused.
-    void end_frame() { _retained->end_frame(); }
+    void end_frame() {
+        _retained->end_frame();
+        _uploads.new_frame();
+    }
+    // New pictures still on their way (SplitUploads.h); their draws wait for them.
+    [[nodiscard]] std::size_t uploads_pending() const { return _uploads.pending_count(); }
+    void set_upload_frame_bytes(std::size_t bytes) { _uploads.set_frame_bytes(bytes); }
     void end_view();
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
@@ -114,8 +122,18 @@ private:
     void use_placement(Program& program, const RetainedPlacement& place);
     bool build_program(Program& program, const std::string& name, const std::string& fragment_source);
     void apply_material(Program& program, const ShaderMaterial& material);
-    // Uploads what changed and returns the GL name (the white texture for null).
+    // Uploads what changed and returns the GL name (the white texture for null); 0, and
+    // `_picture_pending` set, while a new picture is still on its way.
     GLuint bind_texture(const Texture* texture, int unit);
+    // A picture that lives on the GPU (GpuPageTexture.h, GLGpuPages.cpp): made, grown by a copy
+    // on the GPU, patched; bound on the active unit.
+    GLuint bind_gpu_page(const class GpuPageTexture& page);
+    [[nodiscard]] Image read_texture(GLuint id, Vector2i size, Image::Format format) const;
+    // Before the context goes: every such picture gets its pixels back in memory.
+    void hand_back_gpu_pages();
+    // A new picture's first upload, whole or its frame's band of rows (GLUploads.cpp); false
+    // while rows are still missing.
+    bool upload_first(const Texture& texture, GLuint id, GLenum internal, GLenum format, const GLint swizzle[4]);
     Target& target_for(Viewport& view);
     void copy_screen();
     void apply_blend(BlendMode mode);
@@ -170,8 +188,12 @@ private:
     int _queries_started = 0;
     double _last_gpu_usec = -1.0;
     bool _timer_running = false;
+    // Pictures whose pixels only this renderer holds, with the GL name each has here.
+    std::vector<std::pair<std::weak_ptr<const Texture>, GLuint>> _gpu_pages;
     std::uint64_t _texture_bytes = 0;
     std::uint64_t _buffer_bytes = 0;
+    SplitUploads _uploads;
+    bool _picture_pending = false;  // a texture of the draw being bound is not all there yet
     std::string _shader_errors;
 };
 

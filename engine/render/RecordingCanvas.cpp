@@ -14,6 +14,7 @@ namespace {
 struct Entry {
     DrawItem draw;
     std::size_t order = 0;
+    bool drawn = true;  // false: only its children are drawn in this view
 };
 
 struct Canvas {
@@ -45,8 +46,8 @@ Inherited top_level(const Viewport& view) {
 
 class Walker {
 public:
-    Walker(const Viewport& view, bool own_layers, std::size_t& visited)
-        : _view(view), _own_layers(own_layers), _visited(visited) {}
+    Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds)
+        : _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds) {}
 
     std::vector<Canvas> canvases;
 
@@ -55,13 +56,15 @@ public:
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
-    void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false) {
+    // `kinds`: the node's NodeKinds when the caller looked them up already.
+    void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false,
+               std::uint8_t kinds = UNKNOWN_KINDS) {
         ++_visited;
-        // Items are most of the tree: one cast tells them apart from layers and views.
-        auto* item = dynamic_cast<CanvasItem*>(&node);
-        if (!item) {
-            if (dynamic_cast<Viewport*>(&node)) return;  // drawn as a view of its own
-            if (auto* layer = dynamic_cast<CanvasLayer*>(&node)) {
+        if (kinds == UNKNOWN_KINDS) kinds = _kinds.of(node);
+        if ((kinds & NodeKinds::ITEM) == 0) {
+            if (kinds & NodeKinds::VIEW) return;  // drawn as a view of its own
+            if (kinds & NodeKinds::LAYER) {
+                auto* layer = static_cast<CanvasLayer*>(&node);
                 if (!_own_layers || !layer->is_visible()) return;
                 Canvas c;
                 c.layer = layer->get_layer();
@@ -77,8 +80,10 @@ public:
             walk_children(node, canvas, top_level(_view));
             return;
         }
-        if (!item->is_visible() || (item->get_visibility_layer() & _view.get_canvas_cull_mask()) == 0) return;
-        if (auto* tint = dynamic_cast<CanvasModulate*>(item)) canvases[canvas].modulate = tint->get_color();
+        auto* item = static_cast<CanvasItem*>(&node);
+        const std::uint32_t mask = _view.get_canvas_cull_mask();
+        if (!item->is_visible() || (walked_layers(*item) & mask) == 0) return;
+        if (kinds & NodeKinds::TINT) canvases[canvas].modulate = static_cast<CanvasModulate*>(item)->get_color();
 
         const Inherited mine = inherit(*item, parent);
 
@@ -93,6 +98,7 @@ public:
         own.draw.light_mask = item->get_light_mask();
         own.draw.clipped = mine.clipped;
         own.draw.clip = mine.clip;
+        own.drawn = (item->get_visibility_layer() & mask) != 0;
 
         if (node.children().empty() || lent) {  // the common leaf (a sprite): nothing to order
             push(canvas, std::move(own));
@@ -102,18 +108,30 @@ public:
             visit_y_sorted(node, canvas, mine, std::move(own));
             return;
         }
-        std::vector<Node*> kids;
-        kids.reserve(node.children().size());
-        for (const auto& child : node.children()) kids.push_back(child.get());
-        auto behind = [](const Node* n) {
-            auto* ci = dynamic_cast<const CanvasItem*>(n);
-            return ci && ci->is_draw_behind_parent_enabled();
+        // Copied: drawing a child may add children to it, never to this node, but keep the walk safe.
+        struct Kid {
+            Node* node;
+            std::uint8_t kinds;
+            bool behind;  // drawn behind this item
         };
-        for (Node* kid : kids)
-            if (behind(kid)) visit(*kid, canvas, mine);
+        std::vector<Kid> kids;
+        kids.reserve(node.children().size());
+        for (const auto& child : node.children()) {
+            const std::uint8_t kinds_of_kid = _kinds.of(*child);
+            kids.push_back({child.get(), kinds_of_kid, behind_parent(*child, kinds_of_kid)});
+        }
+        for (const Kid& kid : kids)
+            if (kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
         push(canvas, std::move(own));
-        for (Node* kid : kids)
-            if (!behind(kid)) visit(*kid, canvas, mine);
+        for (const Kid& kid : kids)
+            if (!kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+    }
+
+    // The views that walk an item: its own layers, and its pass-through ones while it is in any
+    // layer at all (an item in none is out of every view, with all it holds).
+    static std::uint32_t walked_layers(const CanvasItem& item) {
+        const std::uint32_t own = item.get_visibility_layer();
+        return own == 0 ? 0 : own | item.get_pass_through_layers();
     }
 
     // The state an item passes to its children, from its parent's.
@@ -148,17 +166,19 @@ public:
         float y = 0.0f;
         bool direct = false;  // a child of the sorting item itself
         bool lends = false;
+        std::uint8_t kinds = 0;  // NodeKinds of `node`
     };
 
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         for (const auto& child : node.children()) {
-            auto* ci = dynamic_cast<CanvasItem*>(child.get());
-            SortEntry e{child.get(), &state, 0.0f, direct, false};
+            const std::uint8_t kinds = _kinds.of(*child);
+            auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
+            SortEntry e{child.get(), &state, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
             if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
             e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
-                      (ci->get_visibility_layer() & _view.get_canvas_cull_mask()) != 0;
+                      (walked_layers(*ci) & _view.get_canvas_cull_mask()) != 0;
             if (e.lends) ci->update_draw();  // drawing may make children (a tile layer's rows)
             e.lends = e.lends && !child->children().empty();
             out.push_back(e);
@@ -174,19 +194,22 @@ public:
         std::deque<Inherited> states;
         gather(node, mine, Transform2D{}, true, sorted, states);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) { return a.y < b.y; });
-        auto behind = [](const SortEntry& e) {
-            auto* ci = dynamic_cast<const CanvasItem*>(e.node);
-            return e.direct && ci && ci->is_draw_behind_parent_enabled();
-        };
+        auto behind = [](const SortEntry& e) { return e.direct && behind_parent(*e.node, e.kinds); };
         for (const SortEntry& e : sorted)
-            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
+            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
         push(canvas, std::move(own));
         for (const SortEntry& e : sorted)
-            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends);
+            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
     }
 
 private:
+    static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
+    static bool behind_parent(const Node& node, std::uint8_t kinds) {
+        return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
+    }
+
     void push(std::size_t canvas, Entry entry) {
+        if (!entry.drawn) return;
         if (const std::optional<Rect2> bounds = entry.draw.item->get_cull_rect();
             bounds && !entry.draw.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
             return;  // nothing of it reaches the view
@@ -197,6 +220,7 @@ private:
     const Viewport& _view;
     bool _own_layers;
     std::size_t& _visited;
+    NodeKinds& _kinds;
     std::size_t _order = 0;
 };
 
@@ -211,7 +235,7 @@ void CanvasDrawList::build(Viewport& view) {
     const bool own_world =
         root == &view || (root->get_tree() && root == root->get_tree()->get_root() &&
                           Viewport::of_tree(root->get_tree()) == &view);
-    Walker walker(view, own_world, _visited);
+    Walker walker(view, own_world, _visited, _kinds);
     Canvas base;
     base.transform = view.get_canvas_transform();
     base.view_rect = base.transform.affine_inverse().xform_rect(view.get_visible_rect());

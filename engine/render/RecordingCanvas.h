@@ -18,6 +18,7 @@
 #include "engine/core/Transform2D.h"
 #include "engine/render/CanvasItem.h"
 #include "engine/render/DrawCommand.h"
+#include "engine/render/NodeKinds.h"
 
 namespace engine {
 
@@ -68,6 +69,7 @@ public:
 private:
     std::vector<DrawItem> _items;
     std::size_t _visited = 0;
+    NodeKinds _kinds;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ struct RenderStats {
     std::uint64_t texture_bytes = 0;    // GPU textures alive
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again
+    std::uint64_t repeated_views = 0;   // off-screen views whose texture already held their picture
     bool drawn_to_window = false;       // the root view went straight into the window's framebuffer
 };
 
@@ -38,6 +39,8 @@ struct RenderInfo {
     bool gpu = false;
     // Looks still to warm up before the scenes that need them (Renderer::warm_up).
     std::size_t warm_up_left = 0;
+    // New pictures whose first upload is still spread over the coming frames.
+    std::size_t uploads_pending = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -68,12 +69,18 @@ struct Renderer::Impl {
     // Items whose drawing seldom changes, kept in the GL backend's buffers (none without GL).
     std::unique_ptr<RetainedItems> retained;
     CanvasGeometry record_geometry{record_batcher};
-    std::uint64_t shown_signature = 0;  // 0: what is on screen was drawn without a signature
-    int repeated_in_a_row = 0;
-    // A picture that keeps changing is drawn directly (no copy, no signature) and only looked
-    // at again now and then, so a moving scene does not pay for the comparison every frame.
-    int changed_in_a_row = 0;
-    int direct_frames = 0;
+    // What each view last showed. A picture that keeps changing is drawn directly (no copy, no
+    // signature) and only looked at again now and then, so a moving scene does not pay for the
+    // comparison every frame.
+    struct Shown {
+        std::uint64_t signature = 0;  // 0: drawn without a signature
+        int repeated_in_a_row = 0;
+        int changed_in_a_row = 0;
+        int direct_frames = 0;
+        std::uint64_t seen = 0;  // the last frame that looked at it
+    };
+    std::unordered_map<InstanceId, Shown> shown;
+    std::uint64_t frames_seen = 0;
 
     Impl() : batcher(Batcher::Submit{}) {}
 
@@ -153,21 +160,25 @@ struct Renderer::Impl {
         frame.lights += lights.lights_in_view();
         frame.light_maps += lights.maps().size();
         ++frame.views;
+        if (!root) view.get_texture()->mark_redrawn();
         view._set_render_cpu_usec(now_usec() - start);
     }
 
-    // The root view when repeated frames may be skipped; false when it was not drawn.
-    bool render_root(Viewport& view, RenderStats& frame, bool other_views_drawn) {
-        if (changed_in_a_row >= CHANGED_BEFORE_DIRECT && direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
-            ++direct_frames;
-            shown_signature = 0;
-            render_view(view, frame, true);
+    // A view when repeated pictures may be skipped; false when it was not drawn. A skipped
+    // off-screen view keeps its picture in its texture; the window keeps the root's.
+    bool render_recorded(Viewport& view, RenderStats& frame, bool root) {
+        Shown& last = shown[view.get_instance_id()];
+        last.seen = frames_seen;
+        if (last.changed_in_a_row >= CHANGED_BEFORE_DIRECT && last.direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
+            ++last.direct_frames;
+            last.signature = 0;
+            render_view(view, frame, root);
             return true;
         }
-        if (changed_in_a_row >= CHANGED_BEFORE_DIRECT) {
+        if (last.changed_in_a_row >= CHANGED_BEFORE_DIRECT) {
             // A look: this frame and the next are compared, so a picture that came to rest is seen.
-            changed_in_a_row = CHANGED_BEFORE_DIRECT - 2;
-            direct_frames = 0;
+            last.changed_in_a_row = CHANGED_BEFORE_DIRECT - 2;
+            last.direct_frames = 0;
         }
         const double start = now_usec();
         list.build(view);
@@ -175,6 +186,7 @@ struct Renderer::Impl {
         record_geometry.reset_counts();
         record_batcher.reset_counts();
         recorder.clear();
+        recorder.set_time(time);
         lights.prepare(view, list.items());
         draw_items(list.items(), record_geometry, record_batcher, view.is_snap_2d_vertices_to_pixel());
         record_batcher.flush();
@@ -182,8 +194,11 @@ struct Renderer::Impl {
         const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
         recorder.note(static_cast<std::uint64_t>(size.x) << 32 | static_cast<std::uint32_t>(size.y));
         recorder.note(static_cast<std::uint64_t>(clear.to_rgba32()));
-        const bool repeat = recorder.repeatable() && lights.maps().empty() && !other_views_drawn &&
-                            recorder.signature() == shown_signature && repeated_in_a_row < MAX_REPEATED_FRAMES;
+        // Only the window can lose its picture (uncovered): it alone is painted again now and then.
+        // A frame that left a new picture out is drawn again: the picture shows once it is all there.
+        const bool repeat = recorder.repeatable() && lights.maps().empty() && !(gl && gl->uploads_pending() > 0) &&
+                            recorder.signature() == last.signature &&
+                            (!root || last.repeated_in_a_row < MAX_REPEATED_FRAMES);
         frame.draw_calls += record_batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += record_batcher.texture_changes();
         frame.material_switches += record_batcher.material_changes();
@@ -192,12 +207,13 @@ struct Renderer::Impl {
         frame.light_maps += lights.maps().size();
         ++frame.views;
         if (repeat) {
-            ++repeated_in_a_row;
-            changed_in_a_row = 0;
-            frame.repeated = true;
+            ++last.repeated_in_a_row;
+            last.changed_in_a_row = 0;
+            if (root) frame.repeated = true;
+            else ++frame.repeated_views;
         } else {
-            if (recorder.signature() != shown_signature) ++changed_in_a_row;
-            begin_gl_view(view, true);
+            if (recorder.signature() != last.signature) ++last.changed_in_a_row;
+            begin_gl_view(view, root);
             gl->render_light_maps(lights);
             recorder.replay(
                 [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
@@ -207,11 +223,17 @@ struct Renderer::Impl {
                     gl->submit_retained(s, p, spans);
                 });
             gl->end_view();
-            shown_signature = recorder.repeatable() ? recorder.signature() : 0;
-            repeated_in_a_row = 0;
+            last.signature = recorder.repeatable() ? recorder.signature() : 0;
+            last.repeated_in_a_row = 0;
+            if (!root) view.get_texture()->mark_redrawn();
         }
         view._set_render_cpu_usec(now_usec() - start);
         return !repeat;
+    }
+
+    // Forgets the views that were not looked at this frame (gone, or not drawn).
+    void forget_unseen_views() {
+        std::erase_if(shown, [this](const auto& entry) { return entry.second.seen != frames_seen; });
     }
 };
 
@@ -271,13 +293,17 @@ void Renderer::draw_frame(SceneTree& tree) {
         if (auto* view = dynamic_cast<SubViewport*>(node); view && view->wants_redraw()) views.push_back(view);
     std::stable_sort(views.begin(), views.end(),
                      [](const Node* a, const Node* b) { return view_depth(a) > view_depth(b); });
+    const bool skipping = _impl->skip_repeated && _impl->gl;
+    ++_impl->frames_seen;
     for (SubViewport* view : views) {
-        _impl->render_view(*view, frame);
+        if (skipping) _impl->render_recorded(*view, frame, false);
+        else _impl->render_view(*view, frame);
         view->_mark_drawn();
     }
     bool drawn = true;
-    if (_impl->skip_repeated && _impl->gl) drawn = _impl->render_root(*root, frame, !views.empty());
+    if (skipping) drawn = _impl->render_recorded(*root, frame, true);
     else _impl->render_view(*root, frame, true);
+    if (skipping) _impl->forget_unseen_views();
 
     if (_impl->gl) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
@@ -291,6 +317,7 @@ void Renderer::draw_frame(SceneTree& tree) {
         _impl->gl->end_frame();
         _impl->retained->end_frame();
         frame.texture_bytes = _impl->gl->texture_bytes();
+        _impl->info.uploads_pending = _impl->gl->uploads_pending();
         frame.buffer_bytes = _impl->gl->buffer_bytes();
     }
     frame.nodes = tree.get_node_count();
@@ -324,10 +351,12 @@ void Renderer::finish() {
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
 void Renderer::set_time(double seconds) { _impl->time = seconds; }
+void Renderer::forget_shown() {
+    if (Node* root = _impl->last_root.get()) _impl->shown.erase(root->get_instance_id());
+}
 void Renderer::set_skip_repeated_frames(bool skip) {
     _impl->skip_repeated = skip;
-    _impl->shown_signature = 0;
-    _impl->repeated_in_a_row = 0;
+    _impl->shown.clear();
 }
 void Renderer::warm_up(std::vector<WarmUpLook> looks) {
     if (!_impl->gl || looks.empty()) return;
@@ -335,6 +364,10 @@ void Renderer::warm_up(std::vector<WarmUpLook> looks) {
     _impl->info.warm_up_left = _impl->warm->left();
 }
 std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
+std::size_t Renderer::uploads_pending() const { return _impl->gl ? _impl->gl->uploads_pending() : 0; }
+void Renderer::set_upload_frame_bytes(std::size_t bytes) {
+    if (_impl->gl) _impl->gl->set_upload_frame_bytes(bytes);
+}
 std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 

@@ -51,6 +51,8 @@ public:
     // For a window: a frame whose picture equals the one on screen is neither drawn nor presented
     // (at most MAX_REPEATED_FRAMES in a row, so an uncovered window is soon painted again).
     void set_skip_repeated_frames(bool skip);
+    // The window lost what it showed (uncovered, restored): the next frame is drawn whatever it holds.
+    void forget_shown();
     static constexpr int MAX_REPEATED_FRAMES = 30;
     // After this many changed pictures in a row, frames are drawn without comparing them,
     // and only every DIRECT_FRAMES_BETWEEN_LOOKS frames are two of them compared again.
@@ -64,6 +66,11 @@ public:
     // start of each frame, until all are drawn.
     void warm_up(std::vector<WarmUpLook> looks);
     [[nodiscard]] std::size_t warm_up_left() const;
+    // New pictures whose first upload is spread over frames and not complete yet; what draws
+    // them waits for them (SplitUploads.h). The bytes a frame may send; unlimited (nothing is
+    // spread) until set.
+    [[nodiscard]] std::size_t uploads_pending() const;
+    void set_upload_frame_bytes(std::size_t bytes);
     // Programs compiled so far (0 for the recording renderer).
     [[nodiscard]] std::uint64_t programs_built() const;
 

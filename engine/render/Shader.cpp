@@ -94,6 +94,7 @@ Shader::Shader(std::string name, std::string source)
                : b == "premult" ? BlendMode::PREMULT_ALPHA : BlendMode::MIX;
     }
     _uses_screen_texture = _source.find("SCREEN_TEXTURE") != std::string::npos;
+    _reads_time = _source.find("TIME") != std::string::npos;
 }
 
 std::shared_ptr<Shader> Shader::load(const std::string& path, std::string* error) {

@@ -58,6 +58,8 @@ public:
     [[nodiscard]] bool has_uniform(std::string_view name) const { return find_uniform(name) != nullptr; }
     [[nodiscard]] BlendMode get_default_blend() const { return _blend; }
     [[nodiscard]] bool uses_screen_texture() const { return _uses_screen_texture; }
+    // Whether the source names TIME: its picture may change with no parameter changing.
+    [[nodiscard]] bool reads_time() const { return _reads_time; }
     // Unique per object; the renderer keys its compiled programs on it.
     [[nodiscard]] std::uint64_t get_id() const { return _id; }
 
@@ -68,6 +70,7 @@ private:
     std::vector<ShaderUniform> _uniforms;
     BlendMode _blend = BlendMode::MIX;
     bool _uses_screen_texture = false;
+    bool _reads_time = false;
     std::uint64_t _id;
 };
 

@@ -59,7 +59,9 @@ Rect2 Sprite2D::get_rect() const {
 
 void Sprite2D::_draw() {
     if (!_texture) return;
-    draw_texture_rect_region(_texture, mirrored(get_rect(), _flip_h, _flip_v), get_source_rect());
+    const Rect2 rect = get_rect();
+    _drawn.note(*this, rect);
+    draw_texture_rect_region(_texture, mirrored(rect, _flip_h, _flip_v), get_source_rect());
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/render/DrawnBounds.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Texture2D.h"
 
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] Rect2 get_source_rect() const;
 
     void _draw() override;
+    // The drawn rectangle: a view it does not reach skips the sprite.
+    [[nodiscard]] std::optional<Rect2> get_cull_rect() const override { return _drawn.get(*this); }
 
     Signal<> texture_changed;
     Signal<> frame_changed;
@@ -60,6 +63,7 @@ private:
     bool _centered = true;
     bool _flip_h = false;
     bool _flip_v = false;
+    DrawnBounds _drawn;
     bool _region_enabled = false;
 };
 

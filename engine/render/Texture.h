@@ -54,6 +54,8 @@ public:
     // --- for the renderer ---
     // Drawn into by the renderer (a view's picture); never uploaded from the image.
     [[nodiscard]] virtual bool is_render_target() const { return false; }
+    // Its pixels live on the GPU once drawn (GpuPageTexture.h); uploaded by its own path.
+    [[nodiscard]] virtual bool keeps_pixels_on_gpu() const { return false; }
     [[nodiscard]] std::uint32_t gl_id() const { return _gl_id; }
     [[nodiscard]] Vector2i gl_size() const { return _gl_size; }
     // The renderer records its GPU copy; the releaser frees it when the texture goes.
@@ -71,6 +73,8 @@ protected:
         _size = size;
         ++_version;
     }
+    // New pixels drawn into it by the renderer (no image changes).
+    void note_drawn() { ++_version; }
 
 private:
     Image _image;

@@ -19,6 +19,8 @@ public:
     // Set by the renderer once the view has been drawn; read-back runs on demand.
     void set_readback(std::function<Image()> readback) { _readback = std::move(readback); }
     void set_size_without_upload(Vector2i size);
+    // The renderer drew the view again: a picture showing this one may have changed.
+    void mark_redrawn() { note_drawn(); }
 
 private:
     std::function<Image()> _readback;

@@ -139,6 +139,7 @@ void Window::poll_events(SceneTree& tree) {
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: resized.emit(get_drawable_size()); break;
+                case SDL_WINDOWEVENT_EXPOSED: exposed.emit(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focus_changed.emit(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: focus_changed.emit(false); break;
                 default: break;

@@ -69,6 +69,7 @@ public:
     std::function<void(const SDL_Event&)> event_observer;
 
     Signal<Vector2i> resized;      // new drawable size
+    Signal<> exposed;              // the system lost the window's picture (uncovered, restored)
     Signal<bool> focus_changed;
     Signal<> close_requested;
 

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
+
+#include "engine/io/MappedFile.h"
 
 namespace engine {
 namespace {
@@ -106,7 +109,9 @@ GlyphBitmap scale_color_bitmap(const FT_Bitmap& bm, int left, int top, float sca
 }  // namespace
 
 struct FontFace::Impl {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> owned;      // bytes handed in, or
+    std::unique_ptr<MappedFile> mapped;   // the file mapped, of which only the pages read are resident
+    std::span<const std::uint8_t> bytes;  // whichever of the two holds the font
     FT_Library library = nullptr;
     FT_Face ft_face = nullptr;
     hb_blob_t* blob = nullptr;
@@ -158,13 +163,35 @@ std::unique_ptr<FontFace> FontFace::load_file(const std::filesystem::path& path,
 }
 
 std::unique_ptr<FontFace> FontFace::load_memory(std::vector<std::uint8_t> bytes, std::string name, std::string* error) {
+    if (bytes.empty()) {
+        if (error) *error = "empty font data: " + name;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->owned = std::move(bytes);
+    impl->bytes = impl->owned;
+    return open(std::move(impl), std::move(name), error);
+}
+
+std::unique_ptr<FontFace> FontFace::load_mapped(const std::filesystem::path& path, std::string name,
+                                                std::string* error) {
+    std::string why;
+    auto mapped = MappedFile::open(path, MAX_FONT_FILE_BYTES, &why);
+    if (!mapped) {
+        if (error) *error = "cannot read font file (" + why + "): " + name;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = mapped->bytes();
+    impl->mapped = std::move(mapped);
+    return open(std::move(impl), std::move(name), error);
+}
+
+std::unique_ptr<FontFace> FontFace::open(std::unique_ptr<Impl> impl, std::string name, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<FontFace> {
         if (error) *error = why + ": " + name;
         return nullptr;
     };
-    if (bytes.empty()) return fail("empty font data");
-    auto impl = std::make_unique<Impl>();
-    impl->bytes = std::move(bytes);
     if (FT_Init_FreeType(&impl->library) != 0) return fail("font engine unavailable");
     if (FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0,
                            &impl->ft_face) != 0) {

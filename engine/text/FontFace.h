@@ -18,6 +18,9 @@ public:
     [[nodiscard]] static std::unique_ptr<FontFace> load_file(const std::filesystem::path& path, std::string* error);
     [[nodiscard]] static std::unique_ptr<FontFace> load_memory(std::vector<std::uint8_t> bytes, std::string name,
                                                                std::string* error);
+    // The file mapped rather than read: only the tables and glyphs used become resident.
+    [[nodiscard]] static std::unique_ptr<FontFace> load_mapped(const std::filesystem::path& path, std::string name,
+                                                               std::string* error);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -39,6 +42,7 @@ public:
 private:
     struct Impl;
     FontFace(std::unique_ptr<Impl> impl, std::string name);
+    [[nodiscard]] static std::unique_ptr<FontFace> open(std::unique_ptr<Impl> impl, std::string name, std::string* error);
 
     std::unique_ptr<Impl> impl_;
     std::string name_;

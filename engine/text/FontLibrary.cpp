@@ -85,12 +85,14 @@ std::shared_ptr<const FontFace> FontLibrary::face(std::string_view name, std::st
         const std::string key = on_disk ? disk_key(source) : std::string();
         if (!key.empty()) slot.face = SharedFaces::get().find(key);
         if (!slot.face) {
-            std::optional<std::vector<std::uint8_t>> bytes = read_bytes(path);
-            if (!bytes) {
+            if (on_disk && !key.empty()) {
+                // Mapped, not read: a fallback face is megabytes of which a few pages are used.
+                slot.face = FontFace::load_mapped(source, path, &slot.error);
+                if (slot.face) SharedFaces::get().keep(key, slot.face);
+            } else if (std::optional<std::vector<std::uint8_t>> bytes = read_bytes(path); !bytes) {
                 slot.error = "font not found: " + path;
             } else {
                 slot.face = FontFace::load_memory(std::move(*bytes), path, &slot.error);
-                if (slot.face && !key.empty()) SharedFaces::get().keep(key, slot.face);
             }
         }
         it = _faces.emplace(path, std::move(slot)).first;

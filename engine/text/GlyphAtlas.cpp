@@ -1,6 +1,6 @@
 #include "engine/text/GlyphAtlas.h"
 
-#include "engine/render/Texture.h"
+#include "engine/render/GpuPageTexture.h"
 
 namespace engine {
 namespace {
@@ -38,36 +38,37 @@ const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, 
     const int h = bitmap.height + 2 * PADDING;
     if (w > _page_size || h > _page_size) return nullptr;
 
+    const bool color = bitmap.is_color();
     std::size_t target = _pages.size();
     Vector2i at;
     for (std::size_t i = 0; i < _pages.size(); ++i) {
-        if (place(_pages[i], w, h, at)) {
+        if (_pages[i].color == color && place(_pages[i], w, h, at)) {
             target = i;
             break;
         }
     }
     if (target == _pages.size()) {
-        auto texture = new_page ? new_page() : nullptr;
+        auto texture = new_page ? new_page(color) : nullptr;
         if (!texture) return nullptr;
-        _pages.push_back(Page{std::move(texture), {}, 0, 0});
+        _pages.push_back(Page{std::move(texture), {}, 0, 0, color});
         if (!place(_pages.back(), w, h, at)) return nullptr;
     }
     Page& page = _pages[target];
     page.last_used = tick;
 
-    Image pixels(bitmap.width, bitmap.height, Image::Format::RGBA8);
+    Image pixels(bitmap.width, bitmap.height, page_format(color));
     std::uint8_t* out = pixels.data().data();
-    if (bitmap.is_color()) {
+    if (color) {
         std::copy(bitmap.rgba.begin(), bitmap.rgba.end(), out);
     } else {
         for (std::uint8_t coverage : bitmap.coverage) {
-            out[0] = out[1] = out[2] = 255;
-            out[3] = coverage;
-            out += 4;
+            out[0] = 255;
+            out[1] = coverage;
+            out += 2;
         }
     }
     const Vector2i origin{at.x + PADDING, at.y + PADDING};
-    page.texture->update_region(pixels, origin);
+    page.texture->put(pixels, origin);
 
     Placed placed;
     placed.glyph.page = page.texture.get();
@@ -79,17 +80,28 @@ const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, 
     return &(_glyphs[key] = placed).glyph;
 }
 
-Texture* GlyphAtlas::reuse_oldest_page() {
+Image::Format GlyphAtlas::page_format(bool color) { return color ? Image::Format::RGBA8 : Image::Format::LA8; }
+
+GpuPageTexture* GlyphAtlas::reuse_oldest_page(bool color) {
     if (_pages.empty()) return nullptr;
-    std::size_t oldest = 0;
-    for (std::size_t i = 1; i < _pages.size(); ++i)
-        if (_pages[i].last_used < _pages[oldest].last_used) oldest = i;
+    // The oldest page of the kind wanted; the oldest of any kind when there is none of it.
+    std::size_t oldest = _pages.size();
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
+        if (_pages[i].color != color) continue;
+        if (oldest == _pages.size() || _pages[i].last_used < _pages[oldest].last_used) oldest = i;
+    }
+    if (oldest == _pages.size()) {
+        oldest = 0;
+        for (std::size_t i = 1; i < _pages.size(); ++i)
+            if (_pages[i].last_used < _pages[oldest].last_used) oldest = i;
+    }
     std::erase_if(_glyphs, [oldest](const auto& entry) {
         return !entry.second.glyph.empty() && entry.second.page == oldest;
     });
     Page& page = _pages[oldest];
     page.shelves.clear();
     page.next_y = 0;
+    page.color = color;
     return page.texture.get();
 }
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/core/Rect2i.h"
+#include "engine/render/Image.h"
 #include "engine/text/TextTypes.h"
 
 namespace engine {
 
 class Texture;
+class GpuPageTexture;
 
 // Where a rasterised glyph lives: a rectangle of an atlas page, and the offset of that rectangle's
 // top-left corner from the pen on the baseline (y down). A glyph with no pixels has no page.
@@ -27,6 +29,9 @@ struct AtlasGlyph {
 // square pages they all share: texts of different sizes and faces then draw from one texture,
 // so they batch together. Pages are textures handed in by the owner, so that a bounded pool can
 // be kept; when it is spent the page used least recently is emptied and packed again.
+// Coverage glyphs go on grey-and-alpha pages (white, two bytes a pixel rather than four); colour
+// glyphs (emoji) on pages of their own in full colour. Pages keep their pixels on the GPU once
+// drawn (GpuPageTexture.h): a glyph is sent up as a small patch.
 class GlyphAtlas {
 public:
     struct Key {
@@ -36,8 +41,8 @@ public:
         int outline;
         bool operator==(const Key&) const = default;
     };
-    // Gives a blank page, or null when none can be had.
-    using PageSource = std::function<std::shared_ptr<Texture>()>;
+    // Gives a blank page for colour or for coverage glyphs, or null when none can be had.
+    using PageSource = std::function<std::shared_ptr<GpuPageTexture>(bool color)>;
 
     explicit GlyphAtlas(int page_size) : _page_size(page_size) {}
 
@@ -47,10 +52,13 @@ public:
     // no page has room and `new_page` gives none. An empty bitmap is remembered without pixels.
     const AtlasGlyph* insert(const Key& key, const GlyphBitmap& bitmap, const PageSource& new_page,
                              std::uint64_t tick);
-    // Forgets the glyphs of the page used least recently and empties its shelves; gives its
-    // texture for the owner to blank (null when there is no page). The page stays in the atlas,
-    // so quads already made keep pointing at a live texture.
-    Texture* reuse_oldest_page();
+    // Forgets the glyphs of the page used least recently (of the kind asked for, when there is
+    // one) and empties its shelves; gives its texture for the owner to blank for that kind (null
+    // when there is no page). The page stays in the atlas, so quads already made keep pointing at
+    // a live texture.
+    GpuPageTexture* reuse_oldest_page(bool color = false);
+    // The pixel format of a page for colour or for coverage glyphs.
+    [[nodiscard]] static Image::Format page_format(bool color);
 
     [[nodiscard]] std::size_t page_count() const { return _pages.size(); }
     [[nodiscard]] std::size_t glyph_count() const { return _glyphs.size(); }
@@ -61,10 +69,11 @@ private:
         int y, height, x;
     };
     struct Page {
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<GpuPageTexture> texture;
         std::vector<Shelf> shelves;
         int next_y = 0;
         std::uint64_t last_used = 0;
+        bool color = false;
     };
     struct Placed {
         AtlasGlyph glyph;

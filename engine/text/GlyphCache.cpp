@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/render/Texture.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/text/FontFace.h"
 
 namespace engine {
 namespace {
-Image blank_page(int size) {
-    Image image(size, size, Image::Format::RGBA8);
-    image.fill(Color(1, 1, 1, 0));  // white: filtering at glyph edges never darkens the text
-    return image;
-}
+// White: filtering at glyph edges never darkens the text.
+const Color BLANK_GLYPH_PIXEL(1, 1, 1, 0);
 }  // namespace
 
 GlyphCache::GlyphCache(int page_size, std::size_t max_pages)
@@ -21,7 +18,11 @@ GlyphCache::~GlyphCache() = default;
 
 std::size_t GlyphCache::byte_size() const {
     std::size_t bytes = 0;
-    for (const auto& page : _pages) bytes += page->byte_size();
+    for (const auto& page : _pages) {  // every page is made by take_page, in memory or on the GPU
+        const auto& kept = static_cast<const GpuPageTexture&>(*page);
+        bytes += static_cast<std::size_t>(kept.get_sizei().x) * kept.get_sizei().y *
+                 static_cast<std::size_t>(Image::bytes_per_pixel(kept.format()));
+    }
     return bytes;
 }
 
@@ -31,7 +32,7 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
 
     const GlyphBitmap bitmap = face.rasterise(glyph, key.size, key.outline);
     ++_rasterisations;
-    auto source = [this] { return take_page(); };
+    auto source = [this](bool color) { return take_page(color); };
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, source, _tick)) return *placed;
     const int page_size = _atlas.page_size();
     if (bitmap.width + 2 > page_size || bitmap.height + 2 > page_size) {
@@ -39,17 +40,18 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
         return *_atlas.insert(key, GlyphBitmap{}, nullptr, _tick);
     }
     // The pool is spent: the page used least recently starts over.
-    if (Texture* page = _atlas.reuse_oldest_page()) {
-        page->update(blank_page(page_size));
+    if (GpuPageTexture* page = _atlas.reuse_oldest_page(bitmap.is_color())) {
+        page->clear(GlyphAtlas::page_format(bitmap.is_color()));
         ++_evictions;
     }
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, nullptr, _tick)) return *placed;
     return {};
 }
 
-std::shared_ptr<Texture> GlyphCache::take_page() {
+std::shared_ptr<GpuPageTexture> GlyphCache::take_page(bool color) {
     if (_pages.size() >= _max_pages) return nullptr;
-    auto page = Texture::create(blank_page(_atlas.page_size()));
+    const int side = _atlas.page_size();
+    auto page = GpuPageTexture::create_blank({side, side}, GlyphAtlas::page_format(color), BLANK_GLYPH_PIXEL);
     _pages.push_back(page);
     return page;
 }

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] std::size_t byte_size() const;
 
 private:
-    std::shared_ptr<Texture> take_page();
+    std::shared_ptr<GpuPageTexture> take_page(bool color);
 
     std::size_t _max_pages;
     GlyphAtlas _atlas;

@@ -23,6 +23,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "server/net/handler_lane.h"
+#include "server/net/loopback_core.h"
 #include "server/net/self_signed_certificate.h"
 
 namespace lwnet {
@@ -64,192 +65,7 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 }  // namespace
 
-// --- the server's shared state ---
-
-struct Connection {
-    virtual ~Connection() = default;
-    virtual void shutdown() = 0;  // on its own executor only
-    [[nodiscard]] virtual asio::any_io_executor executor() = 0;
-};
-
-// One accepted TCP connection counted against the caps while it lives.
-class ConnectionSlot {
-public:
-    ConnectionSlot(LoopbackServer::Core* core, std::string source) : _core(core), _source(std::move(source)) {}
-    ~ConnectionSlot();
-    ConnectionSlot(const ConnectionSlot&) = delete;
-    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
-    [[nodiscard]] const std::string& source() const { return _source; }
-
-private:
-    LoopbackServer::Core* _core;
-    std::string _source;
-};
-
-struct WsConnBase : Connection {
-    virtual void enqueue_text(std::string data, bool text) = 0;
-    virtual void enqueue_close(int code, std::string reason) = 0;
-    virtual void enqueue_drop() = 0;
-};
-
-class WsHandle final : public WsSession {
-public:
-    WsHandle(std::uint64_t id, HttpExchange handshake) : _id(id), _handshake(std::move(handshake)) {}
-    std::uint64_t id() const override { return _id; }
-    const HttpExchange& handshake() const override { return _handshake; }
-    bool is_open() const override { return _open.load(); }
-    void send_text(std::string data) override { send(std::move(data), true); }
-    void send_binary(std::string data) override { send(std::move(data), false); }
-    std::size_t queued_bytes() const override { return _queued.load(); }
-    void close(int code, std::string reason) override {
-        if (auto c = _conn.lock()) c->enqueue_close(code, std::move(reason));
-    }
-    void drop() override {
-        if (auto c = _conn.lock()) c->enqueue_drop();
-    }
-
-    std::weak_ptr<WsConnBase> _conn;
-    std::atomic<bool> _open{false};
-    // Counted here, at the call, so that the caller sees its own sends at once.
-    std::atomic<std::size_t> _queued{0};
-
-private:
-    void send(std::string data, bool text) {
-        if (auto c = _conn.lock()) {
-            _queued += data.size();
-            c->enqueue_text(std::move(data), text);
-        }
-    }
-
-    std::uint64_t _id;
-    HttpExchange _handshake;
-};
-
-struct LoopbackServer::Core {
-    struct Route {
-        std::string method;
-        std::string path;
-        HttpHandler handler;
-        AsyncHttpHandler async;
-        std::size_t max_body = 0;
-    };
-
-    Options options;
-    // Declared before the io_context: connections destroyed with its handlers still use it.
-    std::optional<ssl::context> tls;
-    std::string certificate_pem;
-    // The caps' counts: before the io_context too, as connections release their slots.
-    mutable std::mutex slot_mutex;
-    std::size_t live_connections = 0;
-    std::map<std::string, std::size_t> per_source;  // address -> live connections from it
-    std::atomic<std::size_t> failed_accepts{0};
-    asio::io_context io;
-    // The listener and its retry timer keep to a strand of their own; each connection has its own.
-    asio::strand<asio::io_context::executor_type> accept_strand{asio::make_strand(io)};
-    tcp::acceptor acceptor{accept_strand};
-    std::uint16_t port = 0;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    std::vector<std::thread> threads;
-    std::atomic<bool> stopping{false};
-    bool stopped = false;
-    asio::steady_timer accept_retry{accept_strand};
-    std::optional<HandlerLane> lane;  // made with the options
-
-    mutable std::mutex mutex;  // guards everything below
-    std::vector<Route> routes;
-    std::vector<std::pair<std::string, WsEndpoint>> endpoints;
-    std::vector<HttpExchange> log;
-    std::size_t request_total = 0;
-    std::vector<std::weak_ptr<Connection>> connections;
-    std::vector<std::shared_ptr<Connection>> parked;  // silent HTTP exchanges, held open
-    std::vector<std::shared_ptr<WsHandle>> open_sessions;
-    std::uint64_t next_ws_id = 1;
-
-    void record(const HttpExchange& ex) {
-        std::lock_guard lock(mutex);
-        ++request_total;
-        if (options.max_logged_requests == 0) return;
-        if (log.size() >= options.max_logged_requests) log.erase(log.begin());
-        log.push_back(ex);
-    }
-
-    void note(const std::string& line) const {
-        if (options.log) lane->run([this, line] { options.log(line); });
-    }
-
-    // A slot for a connection from `source`, or none when a cap is reached.
-    std::unique_ptr<ConnectionSlot> take_slot(const std::string& source) {
-        {
-            std::lock_guard lock(slot_mutex);
-            std::size_t& mine = per_source[source];
-            if (live_connections >= options.max_connections || mine >= options.max_connections_per_source) {
-                if (mine == 0) per_source.erase(source);
-                return nullptr;
-            }
-            ++mine;
-            ++live_connections;
-        }
-        return std::make_unique<ConnectionSlot>(this, source);
-    }
-    void release_slot(const std::string& source) {
-        std::lock_guard lock(slot_mutex);
-        --live_connections;
-        if (const auto it = per_source.find(source); it != per_source.end() && --it->second == 0) per_source.erase(it);
-    }
-
-    void track(const std::shared_ptr<Connection>& conn) {
-        std::lock_guard lock(mutex);
-        std::erase_if(connections, [](const auto& w) { return w.expired(); });
-        connections.push_back(conn);
-    }
-
-    std::optional<WsEndpoint> find_endpoint(const std::string& path) const {
-        std::lock_guard lock(mutex);
-        for (auto it = endpoints.rbegin(); it != endpoints.rend(); ++it)
-            if (it->first == path) return it->second;
-        return std::nullopt;
-    }
-
-    // The route for the method and path: the last exact match, else the longest prefix.
-    std::optional<Route> find_route(const std::string& method, const std::string& path) const {
-        std::lock_guard lock(mutex);
-        const Route* found = nullptr;
-        std::size_t best = 0;
-        for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-            if (it->method != "*" && it->method != method) continue;
-            if (it->path == path) return *it;
-            if (!it->path.empty() && it->path.back() == '*') {
-                std::string_view prefix(it->path.data(), it->path.size() - 1);
-                if (path.starts_with(prefix) && prefix.size() + 1 > best) {
-                    best = prefix.size() + 1;
-                    found = &*it;
-                }
-            }
-        }
-        return found ? std::optional(*found) : std::nullopt;
-    }
-
-    std::size_t body_limit(const std::string& method, const std::string& path) const {
-        const std::optional<Route> route = find_route(method, path);
-        return route && route->max_body > 0 ? route->max_body : options.max_body_bytes;
-    }
-
-    static HttpReply run(const Route& route, const HttpExchange& ex) {
-        try {
-            return route.handler(ex);
-        } catch (const std::exception& e) {
-            return HttpReply::text(500, e.what());
-        }
-    }
-
-    void accept_next();
-    // Every connection, taken off the lists.
-    std::vector<std::shared_ptr<Connection>> take_live();
-    void shutdown_all();
-    // With several io threads: each socket is closed on its own strand, the listener on its
-    // own, and this waits until all are (never two threads on one socket).
-    void shutdown_all_on_strands();
-};
+// The server's shared state is in loopback_core.h.
 
 namespace {
 
@@ -307,9 +123,11 @@ private:
 
     void on_accept(beast::error_code ec) {
         if (ec) return finish(1006, "");
-        _handle->_open = true;
         {
             std::lock_guard lock(_core->mutex);
+            // Accepted while stop() closes everything: it never opens.
+            if (_core->taken) return shutdown();
+            _handle->_open = true;
             _core->open_sessions.push_back(_handle);
         }
         _core->lane->call(_ws.get_executor(), [self = this->shared_from_this()] {
@@ -536,11 +354,7 @@ private:
 
     void send(HttpReply reply) {
         if (reply.hang_up) return shutdown();
-        if (reply.silent) {
-            std::lock_guard lock(_core->mutex);
-            _core->parked.push_back(this->shared_from_this());
-            return;
-        }
+        if (reply.silent) return park();
         _res.emplace();
         _res->version(_version);
         _res->result(static_cast<unsigned>(reply.status));
@@ -567,9 +381,17 @@ private:
         _raw.resize(_raw.size() - body_size + std::min(sent, body_size));
         asio::async_write(_stream, asio::buffer(_raw), [self = this->shared_from_this(), stall](beast::error_code wec, std::size_t) {
             if (wec || !stall) return self->shutdown();
-            std::lock_guard lock(self->_core->mutex);
-            self->_core->parked.push_back(self);
+            self->park();
         });
+    }
+
+    // Held open, unanswered, until the server stops (closed at once when it is stopping).
+    void park() {
+        {
+            std::lock_guard lock(_core->mutex);
+            if (!_core->taken) return _core->parked.push_back(this->shared_from_this());
+        }
+        shutdown();
     }
 
     void upgrade(http::request<http::string_body> req, HttpExchange ex, WsEndpoint endpoint) {
@@ -582,7 +404,7 @@ private:
         auto handle = std::make_shared<WsHandle>(id, std::move(ex));
         auto conn = std::make_shared<WsConn<Stream>>(_core, std::move(_stream), std::move(endpoint), handle, std::move(_slot));
         handle->_conn = conn;
-        _core->track(conn);
+        if (!_core->track(conn)) return conn->shutdown();  // on this strand, which the socket keeps
         conn->start(std::move(req));
     }
 
@@ -601,8 +423,6 @@ private:
 };
 
 }  // namespace
-
-ConnectionSlot::~ConnectionSlot() { _core->release_slot(_source); }
 
 void LoopbackServer::Core::accept_next() {
     // Each connection on a strand of its own: with several io threads, one socket's handlers never overlap.
@@ -630,53 +450,15 @@ void LoopbackServer::Core::accept_next() {
         socket.set_option(tcp::no_delay(true), peer_ec);
         if (self->tls) {
             auto conn = std::make_shared<HttpConn<TlsStream>>(self, TlsStream(std::move(socket), *self->tls), std::move(slot));
-            self->track(conn);
-            conn->start();
+            if (self->track(conn)) conn->start();
+            else conn->shutdown();
         } else {
             auto conn = std::make_shared<HttpConn<PlainStream>>(self, PlainStream(std::move(socket)), std::move(slot));
-            self->track(conn);
-            conn->start();
+            if (self->track(conn)) conn->start();
+            else conn->shutdown();
         }
         self->accept_next();
     });
-}
-
-std::vector<std::shared_ptr<Connection>> LoopbackServer::Core::take_live() {
-    std::vector<std::shared_ptr<Connection>> live;
-    std::lock_guard lock(mutex);
-    for (auto& weak : connections)
-        if (auto c = weak.lock()) live.push_back(std::move(c));
-    connections.clear();
-    parked.clear();
-    for (auto& handle : open_sessions) handle->_open = false;
-    open_sessions.clear();
-    return live;
-}
-
-void LoopbackServer::Core::shutdown_all() {
-    beast::error_code ec;
-    acceptor.close(ec);
-    accept_retry.cancel();
-    for (auto& c : take_live()) c->shutdown();
-}
-
-void LoopbackServer::Core::shutdown_all_on_strands() {
-    std::latch listener_closed(1);
-    asio::post(accept_strand, [this, &listener_closed] {
-        beast::error_code ec;
-        acceptor.close(ec);
-        accept_retry.cancel();
-        listener_closed.count_down();
-    });
-    listener_closed.wait();  // no connection is accepted after this
-    const std::vector<std::shared_ptr<Connection>> live = take_live();
-    std::latch closed(static_cast<std::ptrdiff_t>(live.size()));
-    for (const auto& c : live)
-        asio::post(c->executor(), [c, &closed] {
-            c->shutdown();
-            closed.count_down();
-        });
-    closed.wait();
 }
 
 // --- LoopbackServer ---
@@ -741,63 +523,6 @@ void LoopbackServer::stop() {
     // Let aborted operations unwind, then drop what is left with the io_context.
     _core->io.restart();
     _core->io.poll();
-}
-
-void LoopbackServer::route(std::string method, std::string path, HttpHandler handler, std::size_t max_body) {
-    std::lock_guard lock(_core->mutex);
-    _core->routes.push_back({std::move(method), std::move(path), std::move(handler), {}, max_body});
-}
-
-void LoopbackServer::route_async(std::string method, std::string path, AsyncHttpHandler handler, std::size_t max_body) {
-    std::lock_guard lock(_core->mutex);
-    _core->routes.push_back({std::move(method), std::move(path), {}, std::move(handler), max_body});
-}
-
-void LoopbackServer::websocket(std::string path, WsEndpoint endpoint) {
-    std::lock_guard lock(_core->mutex);
-    _core->endpoints.emplace_back(std::move(path), std::move(endpoint));
-}
-
-std::uint16_t LoopbackServer::port() const { return _core->port; }
-bool LoopbackServer::is_tls() const { return _core->tls.has_value(); }
-
-const std::string& LoopbackServer::certificate_pem() const { return _core->certificate_pem; }
-
-std::size_t LoopbackServer::poll() {
-    if (_core->options.threaded || _core->stopped) return 0;
-    return _core->io.poll();
-}
-
-std::size_t LoopbackServer::run_one_for(int ms) {
-    if (_core->options.threaded || _core->stopped) return 0;
-    return _core->io.run_one_for(std::chrono::milliseconds(ms));
-}
-
-std::vector<HttpExchange> LoopbackServer::received() const {
-    std::lock_guard lock(_core->mutex);
-    return _core->log;
-}
-
-std::size_t LoopbackServer::request_count() const {
-    std::lock_guard lock(_core->mutex);
-    return _core->request_total;
-}
-
-std::size_t LoopbackServer::open_websocket_count() const {
-    std::lock_guard lock(_core->mutex);
-    return _core->open_sessions.size();
-}
-
-std::size_t LoopbackServer::connection_count() const {
-    std::lock_guard lock(_core->slot_mutex);
-    return _core->live_connections;
-}
-
-std::size_t LoopbackServer::accept_failures() const { return _core->failed_accepts.load(); }
-
-std::vector<WsSessionPtr> LoopbackServer::websocket_sessions() const {
-    std::lock_guard lock(_core->mutex);
-    return {_core->open_sessions.begin(), _core->open_sessions.end()};
 }
 
 }  // namespace lwnet

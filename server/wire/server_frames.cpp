@@ -6,31 +6,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "server/wire/record_writer.h"
 #include "server/wire/server_wire.h"
+#include "server/wire/wire_bytes.h"
 
 namespace lwwire {
 
 namespace {
-
-struct Bytes {
-    std::string out;
-    void var(std::uint64_t v) {
-        do {
-            unsigned char b = v & 0x7F;
-            v >>= 7;
-            if (v) b |= 0x80;
-            out.push_back(static_cast<char>(b));
-        } while (v);
-    }
-    void signed_var(std::int64_t v) { var((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
-    void text(const std::string& s) {
-        var(s.size());
-        out += s;
-    }
-    void le(std::uint64_t bits, int n) {
-        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(bits >> (8 * i)));
-    }
-};
 
 std::string framed(const std::string& body) {
     Bytes b;
@@ -138,7 +120,6 @@ public:
         }
     }
 
-private:
     static bool plain_bool(const Member& m) { return m.ptr == 0 && m.shape.kind == 1; }
 
     void value(const Shape& s, const Value& v) {
@@ -215,8 +196,25 @@ private:
         }
     }
 
+private:
     const ServerSchema& _schema;
 };
+
+}  // namespace
+
+void encode_value(const ServerSchema& schema, const Shape& shape, const Value& v, std::string& out) {
+    Writer w(schema);
+    w.b.out.swap(out);  // appended in place
+    try {
+        w.value(shape, v);
+    } catch (...) {
+        w.b.out.swap(out);
+        throw;
+    }
+    w.b.out.swap(out);
+}
+
+namespace {
 
 // --- the client's messages ---
 

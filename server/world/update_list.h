@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "server/world/entry_fields.h"
 
 namespace lw {
 
 class UpdateList {
 public:
     using Encoder = std::function<std::string(int list, const engine::Value& entry)>;
+    using FieldsEncoder = std::function<bool(int list, const EntryFields& entry, std::string& out)>;
 
     // Empties the list, keeping its room: one list object serves every update of a thread.
-    void reset(const Encoder* encode, int list) {
+    // `fields`: entries made for this viewer go to bytes from their fields (needs `encode`).
+    void reset(const Encoder* encode, int list, const FieldsEncoder* fields = nullptr) {
         _encode = encode;
+        _fields = encode ? fields : nullptr;
         _list = list;
         _bytes.clear();
         _ends.clear();
@@ -39,6 +43,16 @@ public:
             to_values();
         }
         _values.push_back(std::move(entry));
+    }
+    // An entry made for this viewer alone, as its fields: straight to bytes when the list is in
+    // bytes, else (or when they cannot be made) as its value, with room for `keys`.
+    void add_fields(const EntryFields& entry, std::size_t keys) {
+        if (!_as_values && _fields) {
+            _scratch.clear();
+            if ((*_fields)(_list, entry, _scratch))
+                return add_bytes(reinterpret_cast<const std::uint8_t*>(_scratch.data()), _scratch.size());
+        }
+        add_entry(entry.to_value(keys));
     }
     // An item held elsewhere: its bytes when it is a binary value and the list is in bytes.
     void add_shared(const engine::Value& item) {
@@ -83,6 +97,8 @@ private:
     }
 
     const Encoder* _encode = nullptr;
+    const FieldsEncoder* _fields = nullptr;
+    std::string _scratch;  // one entry's bytes from its fields
     int _list = 0;
     std::vector<std::uint8_t> _bytes;
     std::vector<std::size_t> _ends;  // where each item ends in _bytes

@@ -263,6 +263,7 @@ void WorldSim::announce_map(std::int64_t player_id) {
 
 void WorldSim::remove_player(std::int64_t id) {
     _deltas.erase(key_of(Kind::PLAYER, id));  // one who comes back starts at version 1 again
+    release_slot(key_of(Kind::PLAYER, id));   // and is told whole, however soon it comes back
     views_moved();
     _players.erase(id);
     _known.erase(id);

@@ -29,6 +29,8 @@
 
 namespace lw {
 
+class EntryFields;
+
 class WorldSim {
 public:
     // Cells around the viewer on its floor: a wide screen's worth and a margin to walk into.
@@ -284,12 +286,18 @@ public:
     // The binary wire's bytes of one entry of an update's list (0 players, 1 monsters, 2 npcs,
     // 3 items, EVENT_LIST events); empty when it cannot be encoded (the value goes in instead).
     using EntryEncoder = std::function<std::string(int list, const engine::Value& entry)>;
+    // The same bytes straight from the entry's fields (appended to `out`); false when they
+    // cannot be made (the value goes to the EntryEncoder instead).
+    using FieldsEncoder = std::function<bool(int list, const EntryFields& entry, std::string& out)>;
     static constexpr int EVENT_LIST = 4;
     // Builds what every viewer's update shares (the deltas of the changed entities and the
     // tick's events) once, and with an encoder their bytes too, so no viewer encodes them again.
     // The encoder is kept until the next call: encoded updates build their lists as bytes with
     // it (each list one binary value holding its count and items, as the binary wire carries it).
-    void prepare_views(const EntryEncoder& encode = {});
+    // With `fields`, the entries are written to bytes from their fields, never made as values
+    // first; `values` false: no viewer reads values (every one is on the binary wire), so none
+    // is made for an entry whose bytes were.
+    void prepare_views(const EntryEncoder& encode = {}, const FieldsEncoder& fields = {}, bool values = true);
 
     [[nodiscard]] static std::optional<std::pair<int, int>> direction_offset(std::string_view direction);
     // Watching (world_sim_watch.cpp): a viewer whose updates tell what is around another
@@ -426,6 +434,7 @@ private:
     [[nodiscard]] std::int64_t swing_interval(const Entity& e) const;
     [[nodiscard]] bool safe(Cell cell) const { return _rules.safe_zone(_map.zone_at(cell)); }
     [[nodiscard]] engine::Value entry_for(const Entity& e, bool full, bool own) const;
+    void fill_entry(const Entity& e, bool full, bool own, EntryFields& entry) const;
     // What a change of `e` tells every other viewer: the same for all of them, so built once a
     // version by prepare_views(); one it did not build is made afresh, never cached.
     // Null when prepare_views() did not build this version.
@@ -438,6 +447,7 @@ private:
     };
     std::unordered_map<Key, Delta> _deltas;
     EntryEncoder _encode;  // the last prepare_views()'s
+    FieldsEncoder _encode_fields;
     // Where everything stood when prepare_views() ran, by floor and block of cells, so an update
     // looks only at the blocks its view overlaps. Anything that moves, adds or removes an entity
     // drops it; the next update then indexes the world afresh (as before the first prepare_views()).
@@ -469,17 +479,21 @@ private:
         return _near.ready && _near.players == _players.size() && _near.others == _others.size();
     }
     // Each entity's slot, kept while it stays in the world (index_near() gives and frees them);
-    // a slot freed is given again, and a viewer that held it hears its old entity left.
+    // a slot freed is given again, and a viewer that held it hears its old entity left. Its
+    // generation counts the times it was freed: a player who left and came back between two
+    // passes holds a slot of another generation, even the same one, and is told whole again.
     struct Slots {
         std::unordered_map<Key, std::uint32_t> of;
         std::vector<Key> keys;            // by slot; NO_KEY when free
         std::vector<std::uint64_t> pass;  // by slot: the index pass that last saw it
+        std::vector<std::uint32_t> generation;  // by slot
         std::vector<std::uint32_t> free;
         std::uint64_t passes = 0;
     };
     static constexpr Key NO_KEY = -1;
     Slots _slots;
     std::uint32_t slot_for(Key key);
+    void release_slot(Key key);  // the entity left the world: its slot is free now
     // The tile piles of these cells, as an update's "tiles" lists them.
     [[nodiscard]] engine::Value piles_at(const std::vector<Cell>& cells) const;
     void move_monster(Entity& monster, std::int64_t now_ms);

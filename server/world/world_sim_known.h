@@ -15,6 +15,7 @@ struct WorldSim::Known {
         Key key = NO_KEY;  // the entity the record is of (a slot given again names another)
         std::uint64_t version = 0;
         std::uint64_t round = 0;  // the view update that last saw it
+        std::uint32_t generation = 0;  // the slot's when the entity was told
     };
     std::vector<Seen> by_slot;
     std::vector<std::uint32_t> held;  // the slots whose record names an entity

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "server/world/world_sim.h"
+#include "server/world/entry_fields.h"
 #include "server/world/update_list.h"
 #include "server/world/world_sim_known.h"
 
@@ -20,8 +21,6 @@ std::uint64_t block_key(int z, int bx, int by) {
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx) & 0xFFFFF) << 20) |
            (static_cast<std::uint32_t>(by) & 0xFFFFF);
 }
-
-Value position_of(Cell c) { return {{"x", c.x}, {"y", c.y}, {"z", c.z}}; }
 
 // An object with room for its keys made up front: one that grows copies what it holds
 // (the ordered record's key is const, so its entries are copied, never moved, as it grows).
@@ -39,49 +38,61 @@ const char* type_name(int kind) {
 }  // namespace
 
 Value WorldSim::entry_for(const Entity& e, bool full, bool own) const {
-    Value entry = object_with_room(24 + (full ? e.full.size() : 0));
-    entry["id"] = e.id;
-    if (full) entry.update(e.full);
+    thread_local EntryFields fields;
+    fill_entry(e, full, own, fields);
+    return fields.to_value(24 + (full ? e.full.size() : 0));
+}
+
+void WorldSim::fill_entry(const Entity& e, bool full, bool own, EntryFields& entry) const {
+    using K = EntryKey;
+    entry.clear();
+    entry.number(K::ID, e.id);
+    if (full)
+        for (auto it = e.full.begin(); it != e.full.end(); ++it) entry.borrow(K::NAMED, it.value(), it.key());
     // What changes after the first sight goes out with every entry.
-    else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry["active"] = e.full["active"];
-    else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry["is_dead"] = e.full["is_dead"];
+    else if (e.kind == Kind::ITEM && val::has(e.full, "active")) entry.borrow(K::ACTIVE, e.full["active"]);
+    else if (e.kind == Kind::PLAYER && val::has(e.full, "is_dead")) entry.borrow(K::IS_DEAD, e.full["is_dead"]);
     // Said on every entry of a player, so a viewer sees it get up again too.
-    if (e.kind == Kind::PLAYER) entry["is_playing_dead"] = e.playing_dead;
+    if (e.kind == Kind::PLAYER) entry.flag(K::IS_PLAYING_DEAD, e.playing_dead);
     // A stall that opened or closed since the first sight.
-    if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry["shop"] = e.full["shop"];
+    if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry.borrow(K::SHOP, e.full["shop"]);
     // Only a look changed in the world rides on later entries; the first sight carries it anyway.
-    if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry["outfit"] = e.full["outfit"];
-    if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry["remaining_ms"] = e.full["remaining_ms"];
-    entry["position"] = position_of(e.cell);
-    if (e.kind != Kind::ITEM) entry["facing"] = e.facing;
-    if (Value cast = cast_snapshot(e); !cast.is_null()) entry["active_skill_cast"] = std::move(cast);
+    if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry.borrow(K::OUTFIT, e.full["outfit"]);
+    if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry.borrow(K::REMAINING_MS, e.full["remaining_ms"]);
+    entry.cell(K::POSITION, e.cell);
+    if (e.kind != Kind::ITEM) entry.text(K::FACING, e.facing);
+    if (Value cast = cast_snapshot(e); !cast.is_null()) entry.own(K::ACTIVE_SKILL_CAST, std::move(cast));
+    // Mostly none: an empty list then, with no value made for it.
+    const auto conditions = [&] {
+        if (e.conditions.empty()) entry.empty_list(K::ACTIVE_CONDITIONS);
+        else entry.own(K::ACTIVE_CONDITIONS, conditions_value(e));
+    };
     // The bars: every entry of a fighter carries its health.
     if (e.kind == Kind::MONSTER) {
-        entry["hp"] = e.hp;
-        entry["max_hp"] = e.max_hp;
-        if (e.dead) entry["is_dead"] = true;
-        entry["active_conditions"] = conditions_value(e);
+        entry.number(K::HP, e.hp);
+        entry.number(K::MAX_HP, e.max_hp);
+        if (e.dead) entry.flag(K::IS_DEAD, true);
+        conditions();
     } else if (e.kind == Kind::PLAYER && !_stalls.contains(e.id)) {
         const DerivedStats d = derived(e);
-        entry["hp"] = e.hp;
-        entry["max_hp"] = d.max_hp;
-        entry["mana"] = e.mana;
-        entry["max_mana"] = d.max_mana;
-        entry["level"] = e.progress.level;
-        entry["active_conditions"] = conditions_value(e);
-        entry["pvp_zone"] = safe(e.cell) ? "safe" : "normal";
-        if (own) entry["in_combat"] = e.was_in_combat;
+        entry.number(K::HP, e.hp);
+        entry.number(K::MAX_HP, d.max_hp);
+        entry.number(K::MANA, e.mana);
+        entry.number(K::MAX_MANA, d.max_mana);
+        entry.number(K::LEVEL, e.progress.level);
+        conditions();
+        entry.text(K::PVP_ZONE, safe(e.cell) ? "safe" : "normal");
+        if (own) entry.flag(K::IN_COMBAT, e.was_in_combat);
     }
     // The own entry answers the steps: the last one handled, and how long the step it took lasts.
     if (own) {
         if (e.teleported) {
-            entry["position_authoritative"] = true;
-            entry["teleport"] = true;
+            entry.flag(K::POSITION_AUTHORITATIVE, true);
+            entry.flag(K::TELEPORT, true);
         }
-        entry["last_processed_seq"] = e.last_seq;
-        if (e.last_step_ms > 0) entry["move_duration_ms"] = e.last_step_ms;
+        entry.number(K::LAST_PROCESSED_SEQ, e.last_seq);
+        if (e.last_step_ms > 0) entry.number(K::MOVE_DURATION_MS, e.last_step_ms);
     }
-    return entry;
 }
 
 std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded) {
@@ -104,8 +115,16 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
     const std::uint64_t round = ++known.round;
     // For a binary wire the lists are built as bytes; each thread keeps its lists' room.
     const EntryEncoder* encode = encoded && _encode ? &_encode : nullptr;
+    const FieldsEncoder* encode_fields = encode && _encode_fields ? &_encode_fields : nullptr;
     thread_local UpdateList lists[EVENT_LIST + 1];
-    for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k);
+    for (int k = 0; k <= EVENT_LIST; ++k) lists[k].reset(encode, k, encode_fields);
+    // An entry made for this viewer: from its fields straight to bytes when it can be.
+    thread_local EntryFields made;
+    const auto add_made = [&](UpdateList& list, const Entity& e, bool full, bool own) {
+        if (!encode_fields) return list.add_entry(entry_for(e, full, own));
+        fill_entry(e, full, own, made);
+        list.add_fields(made, 24 + (full ? e.full.size() : 0));
+    };
     std::vector<Cell> pile_cells;  // cells whose ground items this viewer sees for the first time
     std::vector<Key> gone_keys;    // what left the view
     auto consider = [&](const Entity& e, const Delta* delta) {
@@ -116,19 +135,21 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
             return;
         const Key key = key_of(e.kind, e.id);
         Known::Seen& seen = known.at(e.slot);
-        const bool added = seen.key != key;
+        const std::uint32_t generation = _slots.generation[e.slot];
+        const bool added = seen.key != key || seen.generation != generation;
         if (added) {
             if (seen.key == NO_KEY) known.held.push_back(e.slot);
-            else gone_keys.push_back(seen.key);  // the slot was given again: what it held left the world
+            else if (seen.key != key) gone_keys.push_back(seen.key);  // the slot was given again: what it held left the world
             seen.key = key;
+            seen.generation = generation;
         }
         seen.round = round;
         if (!added && seen.version == e.version) return;
         seen.version = e.version;
         UpdateList& list = lists[static_cast<int>(e.kind)];
-        if (added || own) list.add_entry(entry_for(e, added, own));
+        if (added || own) add_made(list, e, added, own);
         else if (const Value* shared = delta ? shared_of(delta, e, encoded) : nullptr) list.add_shared(*shared);
-        else list.add_entry(entry_for(e, false, false));
+        else add_made(list, e, false, false);
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
             pile_cells.push_back(e.cell);
     };
@@ -208,8 +229,9 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
 }
 
 const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encoded) {
-    if (delta->version != e.version || delta->entry.is_null()) return nullptr;
-    return encoded && !delta->bytes.is_null() ? &delta->bytes : &delta->entry;
+    if (delta->version != e.version) return nullptr;
+    if (encoded && !delta->bytes.is_null()) return &delta->bytes;
+    return delta->entry.is_null() ? nullptr : &delta->entry;
 }
 
 const std::vector<WorldSim::Nearby>& WorldSim::near_of(Cell centre, std::vector<Nearby>& scratch) const {
@@ -233,8 +255,11 @@ void WorldSim::gather_near(const NearRange& range, std::vector<Nearby>& out) con
     std::sort(out.begin(), out.end(), [](const Nearby& a, const Nearby& b) { return a.order < b.order; });
 }
 
-void WorldSim::prepare_views(const EntryEncoder& encode) {
+void WorldSim::prepare_views(const EntryEncoder& encode, const FieldsEncoder& fields, bool values) {
     _encode = encode;
+    _encode_fields = encode ? fields : FieldsEncoder();
+    EntryFields made;
+    std::string bytes_made;
     auto ready = [&](const Entity& e) {
         if (e.hidden) return;
         Delta& delta = _deltas[key_of(e.kind, e.id)];
@@ -242,8 +267,18 @@ void WorldSim::prepare_views(const EntryEncoder& encode) {
         // (one that does not, such as a reader skipped then, gets it made afresh).
         if (delta.version == e.version) return;
         delta.version = e.version;
-        delta.entry = entry_for(e, false, false);
         delta.bytes = nullptr;
+        if (_encode_fields) {
+            fill_entry(e, false, false, made);
+            bytes_made.clear();
+            if (_encode_fields(static_cast<int>(e.kind), made, bytes_made))
+                delta.bytes = Value::binary(std::vector<std::uint8_t>(bytes_made.begin(), bytes_made.end()));
+            // A value only for a reader of values, or for the value encoder to try.
+            delta.entry = values || delta.bytes.is_null() ? made.to_value(24) : Value();
+            if (!delta.bytes.is_null()) return;
+        } else {
+            delta.entry = entry_for(e, false, false);
+        }
         if (!encode) return;
         const std::string bytes = encode(static_cast<int>(e.kind), delta.entry);
         if (!bytes.empty()) delta.bytes = Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -266,12 +301,22 @@ std::uint32_t WorldSim::slot_for(Key key) {
         it->second = static_cast<std::uint32_t>(_slots.keys.size());
         _slots.keys.push_back(NO_KEY);
         _slots.pass.push_back(0);
+        _slots.generation.push_back(0);
     } else {
         it->second = _slots.free.back();
         _slots.free.pop_back();
     }
     _slots.keys[it->second] = key;
     return it->second;
+}
+
+void WorldSim::release_slot(Key key) {
+    const auto it = _slots.of.find(key);
+    if (it == _slots.of.end()) return;
+    _slots.keys[it->second] = NO_KEY;
+    ++_slots.generation[it->second];
+    _slots.free.push_back(it->second);
+    _slots.of.erase(it);
 }
 
 void WorldSim::index_near() {
@@ -290,11 +335,7 @@ void WorldSim::index_near() {
     for (Entity& e : _others) add(e);
     // The slots of what left the world are free to be given again.
     for (std::uint32_t slot = 0; slot < _slots.keys.size(); ++slot)
-        if (_slots.keys[slot] != NO_KEY && _slots.pass[slot] != pass) {
-            _slots.of.erase(_slots.keys[slot]);
-            _slots.keys[slot] = NO_KEY;
-            _slots.free.push_back(slot);
-        }
+        if (_slots.keys[slot] != NO_KEY && _slots.pass[slot] != pass) release_slot(_slots.keys[slot]);
     _near.players = _players.size();
     _near.others = _others.size();
     // The entities near each view, gathered and put in order once for all the viewers whose

@@ -117,9 +117,10 @@ void WorldLighting::_exit_tree() {
 }
 
 void WorldLighting::_mark_layers() {
+    // The height view walks the world down to the twins without drawing what holds them.
     for (engine::Node* node = _world.get(); node; node = node->get_parent())
         if (auto* item = dynamic_cast<engine::CanvasItem*>(node))
-            item->set_visibility_layer(item->get_visibility_layer() | HEIGHT_LAYER);
+            item->set_pass_through_layers(item->get_pass_through_layers() | HEIGHT_LAYER);
     if (engine::Viewport* view = _game_view()) view->set_canvas_cull_mask(view->get_canvas_cull_mask() & ~HEIGHT_LAYER);
 }
 
@@ -175,6 +176,7 @@ void WorldLighting::_build_layer() {
         composite->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
         composite->set_texture_filter(engine::TextureFilter::LINEAR);
         composite->set_material(lighting->_composite_material);
+        composite->set_visible(!lighting->_resting);
         lighting->_composite = composite;
         layer->set_visible(lighting->_enabled);
         auto* placed = static_cast<engine::CanvasLayer*>(root->add_child(std::move(layer)));
@@ -186,15 +188,25 @@ void WorldLighting::_build_layer() {
 
 void WorldLighting::set_enabled(bool enabled) {
     _enabled = enabled;
+    _rest(false);  // the next step decides again from the sun and the lamps of its frame
     _set_views_redraw(enabled);
     if (engine::CanvasLayer* layer = _layer.get()) layer->set_visible(enabled);
     set_process(enabled);
 }
 
 void WorldLighting::_set_views_redraw(bool on) {
-    const auto mode = on ? engine::SubViewport::UpdateMode::ALWAYS : engine::SubViewport::UpdateMode::DISABLED;
+    const auto mode = on && !_resting ? engine::SubViewport::UpdateMode::ALWAYS : engine::SubViewport::UpdateMode::DISABLED;
     for (engine::SubViewport* view : {_height_view.get(), _shadow_view.get(), _resolve_view.get()})
         if (view) view->set_update_mode(mode);
+}
+
+// With no sun and no lamp in view the composite would lay a shade of strength 0 on every
+// pixel: the three passes and the composite rest, and the world is drawn exactly as under them.
+void WorldLighting::_rest(bool resting) {
+    if (resting == _resting) return;
+    _resting = resting;
+    _set_views_redraw(_enabled);
+    if (auto* composite = dynamic_cast<engine::CanvasItem*>(_composite.get())) composite->set_visible(!resting);
 }
 
 void WorldLighting::_set_pass_inputs(std::string_view name, const engine::ShaderValue& value) {
@@ -269,6 +281,7 @@ void WorldLighting::_process(double /*delta*/) {
         _resolve_material->set_shader_parameter("lamp_pos", std::move(pos));
         _resolve_material->set_shader_parameter("lamp_light", std::move(light));
     }
+    _rest(sun.z <= 0.0f && _lamps.empty());
     _follow_bodies();
     GameMap::note_frame_cost("shadows", static_cast<std::int64_t>(engine::Clock::ticks_usec() - start));
 }

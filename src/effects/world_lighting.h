@@ -74,6 +74,7 @@ public:
 
     void set_enabled(bool enabled);
     [[nodiscard]] bool is_enabled() const { return _enabled; }
+    [[nodiscard]] bool is_resting() const { return _resting; }
     // The silhouette copies the actor's current frame, or hides without one.
     static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette);
 
@@ -129,10 +130,12 @@ private:
     void _follow_bodies();
     void _send_sun();
     void _set_views_redraw(bool on);
+    void _rest(bool resting);
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
 
     bool _enabled = true;
     bool _flush_queued = false;
+    bool _resting = false;  // nothing to shade: the passes keep their pictures and the composite hides
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::SubViewport> _height_view;
     engine::ObjectRef<engine::SubViewport> _shadow_view;

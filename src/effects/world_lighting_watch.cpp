@@ -140,8 +140,10 @@ void WorldLighting::_mark_ancestors(engine::Node* from) {
     for (engine::Node* node = from ? from->get_parent() : nullptr; node && node != world; node = node->get_parent()) {
         auto* item = dynamic_cast<engine::CanvasItem*>(node);
         if (!item) continue;
-        if (item->get_visibility_layer() & HEIGHT_LAYER) break;
-        item->set_visibility_layer(item->get_visibility_layer() | HEIGHT_LAYER);
+        // Walked by the height view for the twin, not drawn in it: a caster's own picture
+        // would leave its colours where the twin discards its faint pixels.
+        if ((item->get_visibility_layer() | item->get_pass_through_layers()) & HEIGHT_LAYER) break;
+        item->set_pass_through_layers(item->get_pass_through_layers() | HEIGHT_LAYER);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "src/effects/transient_vfx_host.h"
 #include "src/effects/daynight_cycle.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/Viewport.h"
 #include "src/entities/entity_scenes.h"
 #include "src/entities/local_player.h"
 #include "src/map/game_camera.h"
@@ -377,7 +378,13 @@ void GameRoot::_step_staged_entry(double /*delta*/) {
 
 void GameRoot::_on_entry_view() {
     if (!_waiting_for_view) return;
+    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
+    if (view && view->get_render_info().uploads_pending > 0 && _pictures_waited_s < ENTRY_PICTURES_WAIT_S) {
+        _pictures_waited_s = std::max(0.0, _pictures_waited_s);
+        return;
+    }
     _waiting_for_view = false;
+    _pictures_waited_s = -1.0;
     if (LocalPlayer* local = local_player())
         if (InputManager* input = local->input_manager()) input->enabled = true;
     entry_finished.emit();
@@ -405,6 +412,10 @@ void GameRoot::_back_to_login() {
 void GameRoot::_process(double delta) {
     const auto started = std::chrono::steady_clock::now();
     if (_entry_chunks > 0) _step_staged_entry(delta);
+    if (_waiting_for_view && _pictures_waited_s >= 0.0) {
+        _pictures_waited_s += delta;
+        _on_entry_view();
+    }
     _prune_player_selections();
     if (EntityManager* registry = entity_manager()) registry->update_hover(is_paused, delta);
     if (_skill_target.active) _update_skill_target_marker(world_point(engine::Input::get().get_mouse_position()));

@@ -87,6 +87,9 @@ public:
     static constexpr std::string_view LOGIN_SCENE = "scenes/menu/LoginScreen";
     // A staged entry that has not seen its first world update by then gives up.
     static constexpr double WORLD_ENTRY_TIMEOUT_S = 30.0;
+    // After the first view, the cover waits at most this long for new pictures still on their
+    // way to the renderer (their first upload is spread over frames), so the world shows whole.
+    static constexpr double ENTRY_PICTURES_WAIT_S = 3.0;
     // The interface's canvas (and the overlay layer after it): above every canvas that draws on
     // the world, whose numbers stay below (the plates and labels, the ping markers, the
     // smoothing and shadow passes), and below the windows, notices and tooltips.
@@ -443,6 +446,7 @@ private:
     int _entry_spawn[3] = {0, 0, 0};
     int _entry_chunks = 0;
     bool _waiting_for_view = false;
+    double _pictures_waited_s = -1.0;  // >= 0: the view came, new pictures are still on their way
     bool _leaving = false;
     double _entry_elapsed = 0.0;
     std::optional<double> _respawn_wait_s;  // counting while a respawn awaits the server's word

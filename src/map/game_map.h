@@ -90,7 +90,8 @@ public:
                                                                     "ATMOSPHERE", "SPRITES", "ATTACH"};
     static constexpr std::int64_t STREAM_BUDGET_US = 1500;
     static constexpr std::int64_t STREAM_URGENT_BUDGET_US = 6000;
-    static constexpr std::int64_t STREAM_ENTRY_BUDGET_US = 24000;
+    // Under the entry's cover: a frame's building leaves room for its drawing within 24 ms.
+    static constexpr std::int64_t STREAM_ENTRY_BUDGET_US = 8000;
     static constexpr std::int64_t REMOVAL_SLICE_US = 500;
     static constexpr std::int64_t SPRITE_SLICE_US = 500;
     static constexpr int TERRAIN_QUADRANT_SIZE = 8;

@@ -21,6 +21,13 @@ public:
     SpriteObjectFloor(int floor_z, std::string name) : engine::Node2D(std::move(name)), floor(floor_z) {}
     const int floor;
     bool drawn = true;
+    // Hides the floor from every view at once (the nodes under it keep their own flags), or
+    // shows it again in the views it was in: layers other passes gave it survive the hiding.
+    void set_drawn(bool on) {
+        drawn = on;
+        if (!on && get_visibility_layer() != 0) _shown_layers = get_visibility_layer();
+        set_visibility_layer(on ? _shown_layers | get_visibility_layer() : 0u);
+    }
     std::vector<std::shared_ptr<Placed>> ordered;  // by key, ascending; objects only
     std::vector<std::int64_t> keys;                 // the keys of `ordered`
     std::unordered_map<std::int64_t, engine::Node2D*> segments;  // band number -> band node
@@ -38,6 +45,7 @@ public:
     }
 
 private:
+    std::uint32_t _shown_layers = 1;
     std::uint64_t _indexed_version = ~std::uint64_t{0};
     std::unordered_map<const engine::Node*, int> _ordinal;
     std::vector<engine::Node2D*> _band_nodes;

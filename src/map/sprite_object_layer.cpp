@@ -105,9 +105,7 @@ SpriteObjectFloor* SpriteObjectLayer::_ensure_floor(int floor_z) {
     auto* floor = static_cast<SpriteObjectFloor*>(
         add_child(std::make_unique<SpriteObjectFloor>(floor_z, "Floor" + std::to_string(floor_z))));
     move_child(floor, index);
-    floor->drawn = floor_z <= _top_visible_floor;
-    // Off as a whole: the nodes under it keep their own visibility flags.
-    floor->set_visibility_layer(floor->drawn ? 1u : 0u);
+    floor->set_drawn(floor_z <= _top_visible_floor);
     _floors[floor_z] = floor;
     return floor;
 }
@@ -501,10 +499,7 @@ void SpriteObjectLayer::set_cell_stack(const std::string& chunk_key, Vector2i ce
 void SpriteObjectLayer::set_top_visible_floor(int floor_z) {
     if (floor_z == _top_visible_floor) return;
     _top_visible_floor = floor_z;
-    for (const auto& [z, floor] : _floors) {
-        floor->drawn = z <= floor_z;
-        floor->set_visibility_layer(floor->drawn ? 1u : 0u);
-    }
+    for (const auto& [z, floor] : _floors) floor->set_drawn(z <= floor_z);
 }
 
 void SpriteObjectLayer::set_chunk_covered(const std::string& key, bool covered) {

@@ -30,6 +30,7 @@ struct ShaderLooks {
 
 std::vector<ShaderLooks> world_shaders() {
     const WarmUpTexture noise{Image::Format::L8, {2, 2}};
+    const WarmUpTexture cells{Image::Format::L8, {3, 3}};  // a region's cells, any size
     return {
         // Objects and characters into the height picture of the shadows.
         {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}},
@@ -42,6 +43,16 @@ std::vector<ShaderLooks> world_shaders() {
          {{"noise_texture", noise}, {"coverage_texture", {Image::Format::L8, {3, 3}}}}},
         {"shaders/cloud_shadows.glsl", false, {}, TextureFilter::LINEAR, {false, true},
          {{"noise_texture", noise}, {"coverage_texture", noise}}},
+        // Fog over its cells, and rain or snow where the map has weather: drawn in the world's
+        // first frames, a program and a look each that the entry would otherwise build then.
+        {"shaders/fog.glsl", false, {}, TextureFilter::LINEAR, {false, true},
+         {{"noise_texture", noise}, {"variation_texture", noise}, {"coverage_texture", cells}}},
+        {"shaders/area_weather.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"coverage_texture", cells}, {"shelter_texture", cells}}},
+        {"shaders/area_weather.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"coverage_texture", cells}, {"shelter_texture", {Image::Format::LA8, {3, 3}}}}},
+        {"shaders/area_weather.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"coverage_texture", noise}, {"shelter_texture", noise}}},
     };
 }
 

@@ -46,34 +46,48 @@ std::shared_ptr<const engine::Shader> tint_shader() {
 
 std::shared_ptr<engine::SpriteFrames> OutfitColorizer::build_sprite_frames(
     const std::shared_ptr<const engine::Texture>& sheet, const Value& descriptor) {
+    if (!sheet) return std::make_shared<engine::SpriteFrames>();
+    return build_sprite_frames(sheet->get_sizei(), descriptor, [&sheet](const std::string&, const engine::Rect2i& cell) {
+        return engine::AtlasTexture::create(sheet, engine::Rect2(cell.position.to_float(), cell.size.to_float()));
+    });
+}
+
+std::shared_ptr<engine::SpriteFrames> OutfitColorizer::build_sprite_frames(engine::Vector2i sheet_size,
+                                                                           const Value& descriptor, const FrameAt& frame_at) {
     auto frames = std::make_shared<engine::SpriteFrames>();
-    if (!sheet) return frames;
+    bool has_default = false;
+    each_cell(sheet_size, descriptor, [&](const std::string& name, const Value& animation, const engine::Rect2i* cell) {
+        if (!cell) {
+            has_default = has_default || name == engine::SpriteFrames::DEFAULT_ANIMATION;
+            frames->add_animation(name);
+            frames->set_animation_loop(name, val::get_bool(animation, "loop", true));
+            frames->set_animation_speed(name, val::get_float(animation, "fps", DEFAULT_FPS));
+            return;
+        }
+        frames->add_frame(name, frame_at(name, *cell));
+    });
+    if (!has_default) frames->remove_animation(engine::SpriteFrames::DEFAULT_ANIMATION);
+    return frames;
+}
+
+void OutfitColorizer::each_cell(engine::Vector2i sheet_size, const Value& descriptor, const CellVisit& visit) {
     const int size = static_cast<int>(val::get_int(descriptor, "frame_size"));
     const int columns = static_cast<int>(val::get_int(descriptor, "columns", 8));
     const Value& animations = val::get(descriptor, "animations");
-    if (size <= 0 || columns <= 0 || !animations.is_object()) return frames;
-    const engine::Vector2i sheet_size = sheet->get_sizei();
-    bool has_default = false;
+    if (size <= 0 || columns <= 0 || !animations.is_object()) return;
     for (const auto& [name, animation] : animations.items()) {
         if (!animation.is_object()) continue;
-        has_default = has_default || name == engine::SpriteFrames::DEFAULT_ANIMATION;
-        frames->add_animation(name);
-        frames->set_animation_loop(name, val::get_bool(animation, "loop", true));
-        frames->set_animation_speed(name, val::get_float(animation, "fps", DEFAULT_FPS));
+        visit(name, animation, nullptr);
         for (const Value& index : val::get_array(animation, "frames")) {
             if (!val::is_whole_number(index)) continue;
             const double i = index.get<double>();
             if (i < 0 || i > 1e6) continue;
             const int n = static_cast<int>(i);
-            const int x = (n % columns) * size;
-            const int y = (n / columns) * size;
-            if (x + size > sheet_size.x || y + size > sheet_size.y) continue;
-            frames->add_frame(name, engine::AtlasTexture::create(
-                                        sheet, engine::Rect2(engine::Vector2(x, y), engine::Vector2(size, size))));
+            const engine::Rect2i cell{(n % columns) * size, (n / columns) * size, size, size};
+            if (cell.end().x > sheet_size.x || cell.end().y > sheet_size.y) continue;
+            visit(name, animation, &cell);
         }
     }
-    if (!has_default) frames->remove_animation(engine::SpriteFrames::DEFAULT_ANIMATION);
-    return frames;
 }
 
 std::string_view OutfitColorizer::mask_region(const engine::Color& mask) {

@@ -6,12 +6,14 @@
 // frame: pure red is the body, yellow the head, green the legs, blue the feet.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Color.h"
+#include "engine/core/Rect2i.h"
 #include "engine/core/Value.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
@@ -50,6 +52,14 @@ public:
     // i mod columns, row i / columns. Frames outside the sheet are left out.
     [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> build_sprite_frames(
         const std::shared_ptr<const engine::Texture>& sheet, const engine::Value& descriptor);
+    // The same frame set for a sheet of `sheet_size`, each frame whatever `frame_at` gives for its cell.
+    using FrameAt = std::function<engine::TextureRef(const std::string& animation, const engine::Rect2i& cell)>;
+    [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> build_sprite_frames(engine::Vector2i sheet_size,
+                                                                                   const engine::Value& descriptor,
+                                                                                   const FrameAt& frame_at);
+    // Each animation of a descriptor (cell null), then each of its frames' cells inside the sheet.
+    using CellVisit = std::function<void(const std::string& animation, const engine::Value& entry, const engine::Rect2i* cell)>;
+    static void each_cell(engine::Vector2i sheet_size, const engine::Value& descriptor, const CellVisit& visit);
 
     // A standalone picture of one frame, baked with the tints when some are given
     // and the frame is a cell of a sheet's picture half (a cell whose mask would

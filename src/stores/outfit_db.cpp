@@ -4,16 +4,22 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/io/Paths.h"
 #include "engine/io/ResourceLoader.h"
 #include "engine/io/ResourcePackSet.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/stores/outfit_colorizer.h"
+#include "src/stores/sheet_frame.h"
 #include "src/stores/sheet_pages.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/empty_value.h"
@@ -59,7 +65,6 @@ Value usable_rows(const Value& frames) {
 
 struct SheetResource : engine::Resource {
     std::shared_ptr<engine::Texture> texture;
-    std::shared_ptr<const std::string> bytes;  // the file, to decode again
 };
 
 // Decodes a sheet on a loader thread.
@@ -76,7 +81,6 @@ public:
         if (!picture) return nullptr;
         auto resource = std::make_shared<SheetResource>();
         resource->texture = engine::Texture::create(std::move(*picture));
-        resource->bytes = std::make_shared<const std::string>(std::move(*bytes));
         return resource;
     }
 };
@@ -102,23 +106,33 @@ std::optional<engine::Vector2i> png_size(const std::filesystem::path& file) {
 
 }  // namespace
 
-// A sheet's file, and its picture while something holds it.
+// A sheet's file as one arrival of it: the groups its outfits play later, shared by all of them,
+// and the decoded picture while asked groups wait to be placed from it.
 struct OutfitDB::SheetFile {
-    std::shared_ptr<const std::string> bytes;
+    std::string path;
+    engine::Vector2i size;
     std::weak_ptr<engine::Texture> decoded;
-
-    std::shared_ptr<engine::Texture> decode() {
-        if (auto kept = decoded.lock()) return kept;
-        if (!bytes) return nullptr;
-        auto picture = engine::Image::load_from_memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
-        if (!picture) return nullptr;
-        auto texture = engine::Texture::create(std::move(*picture));
-        decoded = texture;
-        return texture;
-    }
+    std::shared_ptr<engine::Texture> held;
+    SheetPages::Regions now;  // the idle and walk cells of every outfit of the file, on a page
+    SheetFrame::Groups groups;
+    SheetFrame::Group::Ask ask;
+    std::size_t asked = 0;  // groups asked for and not placed yet
 };
 
-OutfitDB::OutfitDB() : engine::Node("OutfitDB"), _pages(std::make_shared<SheetPages>()) {}
+// Groups asked for by frames being used, in order; frames reach it weakly, so it goes with the catalog.
+struct OutfitDB::Asked {
+    struct Entry {
+        std::shared_ptr<SheetFile> file;
+        std::weak_ptr<SheetFrame::Group> group;
+    };
+    std::deque<Entry> entries;
+    std::function<void()> wake;
+};
+
+OutfitDB::OutfitDB()
+    : engine::Node("OutfitDB"), _asked(std::make_shared<Asked>()), _pages(std::make_shared<SheetPages>()) {
+    _asked->wake = [this] { set_process(true); };
+}
 OutfitDB::~OutfitDB() = default;
 
 engine::ResourceLoader& OutfitDB::loader() {
@@ -186,9 +200,17 @@ void OutfitDB::load_outfit(const std::string& id, const std::string& file, const
     const auto real = PackagedAsset::is_safe_name(file) ? PackagedAsset::resolve(path) : std::nullopt;
     const bool requested = _waiting.contains(path);
     // A few sheets decode at a time: each is a large picture until its frames are on the pages.
-    const bool queued = !requested && real && _waiting.size() - _queued.size() >= SHEETS_DECODING;
-    if (queued) _queued.push_back(path);
-    if (!real || (!requested && !queued && !loader().load_threaded_request(path))) {
+    bool started = requested;
+    if (real && !requested) {
+        if (_requested.size() < SHEETS_DECODING) {
+            started = loader().load_threaded_request(path);
+            if (started) _requested.insert(path);
+        } else if (_queued.size() < SHEETS_QUEUED) {
+            _queued.push_back(path);
+            started = true;
+        }
+    }
+    if (!started) {
         const std::string shown = path.substr(0, 160);
         if (Log* log = Log::get()) log->warn_once("asset_missing:" + shown, "asset_missing", {{"path", shown}});
         return;
@@ -214,8 +236,7 @@ bool OutfitDB::accept_sheet(const std::string& id, engine::Vector2i size, const 
     return true;
 }
 
-void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet,
-                             std::shared_ptr<const std::string> bytes) {
+void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet) {
     const auto node = _waiting.extract(path);
     if (node.empty()) return;
     if (!sheet) {
@@ -224,7 +245,20 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
     }
     bool order_changed = false;
     std::vector<std::string> filled;
-    auto file = std::make_shared<SheetFile>(SheetFile{std::move(bytes), sheet});
+    auto file = std::make_shared<SheetFile>();
+    file->path = path;
+    file->size = sheet ? sheet->get_sizei() : engine::Vector2i{};
+    file->decoded = sheet;
+    file->ask = [asked = std::weak_ptr<Asked>(_asked), of = std::weak_ptr<SheetFile>(file)](
+                    const std::shared_ptr<SheetFrame::Group>& group) {
+        const auto queue = asked.lock();
+        const auto held_by = of.lock();
+        if (!queue || !held_by || queue->entries.size() >= MAX_ASKED) return false;
+        queue->entries.push_back({held_by, group});
+        ++held_by->asked;
+        if (queue->wake) queue->wake();
+        return true;
+    };
     for (const Waiting& w : node.mapped()) {
         auto it = _outfits.find(w.id);
         if (it == _outfits.end()) {  // a grid the header did not tell: checked now
@@ -237,12 +271,27 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
             order_changed = true;
             continue;
         }
-        Outfit& outfit = it->second;
-        outfit.file = file;
-        // The frames go on the pages now, while the sheet is decoded; what waits decodes it again.
-        const SheetPages::Later later{placed_later, [file] { return std::shared_ptr<const engine::Texture>(file->decode()); }};
-        outfit.frames = _pages->pack(OutfitColorizer::build_sprite_frames(sheet, outfit.descriptor), later);
+        it->second.file = file;
+        it->second.frames = nullptr;
         filled.push_back(w.id);
+    }
+    // Idle and walk go on a page now, once for every outfit of the file, while the sheet is decoded;
+    // the frame sets are cut from them when first asked for, and what waits is asked for when played.
+    if (sheet) {
+        std::vector<engine::Rect2i> cells;
+        std::set<std::tuple<int, int, int, int>> seen;
+        for (const std::string& id : filled)
+            OutfitColorizer::each_cell(file->size, _outfits.at(id).descriptor,
+                                       [&](const std::string& name, const Value&, const engine::Rect2i* cell) {
+                                           if (cell && placed_later(name).empty() &&
+                                               seen.insert({cell->position.x, cell->position.y, cell->size.x, cell->size.y}).second)
+                                               cells.push_back(*cell);
+                                       });
+        file->now = _pages->place_cells(sheet, cells);
+        if (file->now.empty())  // no page takes them: the frames draw from the sheet, which they keep
+            for (const engine::Rect2i& c : cells)
+                file->now.emplace(std::make_tuple(c.position.x, c.position.y, c.size.x, c.size.y),
+                                  engine::AtlasTexture::create(sheet, engine::Rect2(c.position.to_float(), c.size.to_float())));
     }
     if (order_changed) std::sort(_order.begin(), _order.end());
     for (const std::string& id : filled) sheet_loaded.emit(id);
@@ -252,21 +301,105 @@ void OutfitDB::sheet_arrived(const std::string& path, std::shared_ptr<engine::Te
 bool OutfitDB::poll_sheets(std::int64_t budget_us) {
     if (!_loader) return _waiting.empty();
     const std::uint64_t start = engine::Clock::ticks_usec();
-    std::vector<std::string> paths;
-    for (const auto& [path, waiting] : _waiting)
-        if (std::find(_queued.begin(), _queued.end(), path) == _queued.end()) paths.push_back(path);
-    for (const std::string& path : paths) {
+    const auto spent = [&] { return static_cast<std::int64_t>(engine::Clock::ticks_usec() - start); };
+    if (_grower) _grower->poll();
+    if (_growing) return false;  // the pages stay as they are until the taller one is in
+    for (const std::string& path : std::vector<std::string>(_requested.begin(), _requested.end())) {
+        if (budget_us >= 0 && spent() >= budget_us) break;
         if (_loader->load_threaded_get_status(path) == engine::ResourceLoader::ThreadLoadStatus::IN_PROGRESS) continue;
         const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader->load_threaded_get(path));
-        sheet_arrived(path, resource ? resource->texture : nullptr, resource ? resource->bytes : nullptr);
-        if (budget_us >= 0 && engine::Clock::ticks_usec() - start >= static_cast<std::uint64_t>(budget_us)) break;
+        _requested.erase(path);
+        const std::shared_ptr<engine::Texture> sheet = resource ? resource->texture : nullptr;
+        sheet_again(path, sheet);
+        sheet_arrived(path, sheet);
     }
-    while (!_queued.empty() && _waiting.size() - _queued.size() < SHEETS_DECODING) {
-        const std::string path = _queued.front();
-        _queued.erase(_queued.begin());
-        if (!_loader->load_threaded_request(path)) sheet_arrived(path, nullptr, nullptr);
+    place_asked(start, budget_us);
+    while (!_queued.empty() && _requested.size() < SHEETS_DECODING) {
+        const std::string path = std::move(_queued.front());
+        _queued.pop_front();
+        if (_requested.contains(path)) continue;
+        if (_loader->load_threaded_request(path)) {
+            _requested.insert(path);
+        } else {
+            sheet_again(path, nullptr);
+            sheet_arrived(path, nullptr);
+        }
     }
-    return _waiting.empty();
+    return _waiting.empty() && _again.empty() && _asked->entries.empty();
+}
+
+void OutfitDB::decode_later(const std::string& path) {
+    if (_requested.contains(path) || std::find(_queued.begin(), _queued.end(), path) != _queued.end()) return;
+    if (_queued.size() < SHEETS_QUEUED) _queued.push_back(path);
+}
+
+void OutfitDB::sheet_again(const std::string& path, const std::shared_ptr<engine::Texture>& sheet) {
+    const auto node = _again.extract(path);
+    if (node.empty()) return;
+    if (!sheet) {
+        const std::string shown = path.substr(0, 160);
+        if (Log* log = Log::get()) log->warn_once("asset_invalid:" + shown, "asset_invalid", {{"path", shown}, {"reason", "sheet_decode"}});
+    }
+    for (const std::shared_ptr<SheetFile>& file : node.mapped()) {
+        file->held = file->asked > 0 ? sheet : nullptr;
+        file->decoded = sheet;
+        if (sheet) continue;
+        // The file no longer decodes: what waits keeps its stand-in.
+        for (const auto& group : file->groups) group->fail();
+    }
+}
+
+void OutfitDB::grow(SheetPages::Growth growth) {
+    if (_growing) return;
+    if (!_grower) _grower = std::make_unique<engine::WorkerPool>(1);
+    _growing = std::make_unique<SheetPages::Growth>(std::move(growth));
+    const std::shared_ptr<engine::Texture> page = _growing->page;
+    const int height = _growing->height;
+    _grower->submit<std::shared_ptr<engine::Image>>(
+        [page, height] { return std::make_shared<engine::Image>(SheetPages::grown(page->image(), height)); },
+        [this](std::shared_ptr<engine::Image> taller) {
+            if (_growing && taller) SheetPages::take_grown(*_growing, std::move(*taller));
+            _growing.reset();
+        });
+}
+
+void OutfitDB::place_asked(std::uint64_t start, std::int64_t budget_us) {
+    bool placed_one = false;
+    for (std::size_t n = _asked->entries.size(); n > 0; --n) {
+        Asked::Entry entry = std::move(_asked->entries.front());
+        _asked->entries.pop_front();
+        SheetFile& file = *entry.file;
+        const std::shared_ptr<SheetFrame::Group> group = entry.group.lock();
+        if (group && !group->is_placed() && !group->has_failed()) {
+            if (!file.held) {  // decoded again on a loader thread first
+                std::vector<std::shared_ptr<SheetFile>>& again = _again[file.path];
+                if (std::find(again.begin(), again.end(), entry.file) == again.end()) again.push_back(entry.file);
+                if (!_waiting.contains(file.path)) decode_later(file.path);
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            const auto spent = static_cast<std::int64_t>(engine::Clock::ticks_usec() - start);
+            if (placed_one && budget_us >= 0 && spent + _place_cost_us > budget_us) {
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            const std::uint64_t before = engine::Clock::ticks_usec();
+            if (_growing) {
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            if (auto growth = _pages->growth_for(file.held, group->cells())) {
+                grow(std::move(*growth));
+                _asked->entries.push_back(std::move(entry));
+                continue;
+            }
+            group->place(*_pages, file.held);
+            placed_one = true;
+            group_placed.emit(file.path, group->name());
+            _place_cost_us = static_cast<std::int64_t>(engine::Clock::ticks_usec() - before);
+        }
+        if (--file.asked == 0) file.held = nullptr;  // every asked group is placed: the sheet goes
+    }
 }
 
 void OutfitDB::_process(double /*delta*/) {
@@ -355,21 +488,90 @@ const Value& OutfitDB::get_descriptor(std::string_view id) const {
 
 std::shared_ptr<engine::Texture> OutfitDB::get_sheet(std::string_view id) const {
     auto it = _outfits.find(id);
-    return it == _outfits.end() || !it->second.file ? nullptr : it->second.file->decode();
+    if (it == _outfits.end() || !it->second.file) return nullptr;
+    SheetFile& file = *it->second.file;
+    if (auto kept = file.decoded.lock()) return kept;
+    const auto resource = std::dynamic_pointer_cast<SheetResource>(_loader ? _loader->load(file.path) : nullptr);
+    if (!resource) return nullptr;
+    file.decoded = resource->texture;
+    return resource->texture;
 }
 
-std::string OutfitDB::placed_later(std::string_view animation) {
-    for (const AnimationKind& kind : ANIMATION_KINDS)
+namespace {
+
+// The kind an animation name ("attack_down_left") starts with, and its facing ("down_left").
+std::pair<const OutfitDB::AnimationKind*, std::string_view> kind_and_facing(std::string_view animation) {
+    for (const OutfitDB::AnimationKind& kind : OutfitDB::ANIMATION_KINDS)
         if (animation.size() > kind.kind.size() && animation.starts_with(kind.kind) && animation[kind.kind.size()] == '_')
-            return kind.kind == "idle" || kind.kind == "walk" ? std::string() : std::string(kind.kind);
-    return std::string();
+            return {&kind, animation.substr(kind.kind.size() + 1)};
+    return {nullptr, {}};
+}
+
+}  // namespace
+
+std::string OutfitDB::placed_later(std::string_view animation) {
+    const auto [kind, facing] = kind_and_facing(animation);
+    if (!kind || kind->kind == "idle" || kind->kind == "walk") return std::string();
+    return std::string(kind->kind);
+}
+
+std::pair<std::string, int> OutfitDB::stand_in(std::string_view animation, int index) {
+    const auto [kind, facing] = kind_and_facing(animation);
+    if (kind && kind->step) return {"walk_" + std::string(facing), index};
+    return {"idle_" + std::string(facing), 0};
 }
 
 std::shared_ptr<engine::SpriteFrames> OutfitDB::frames_for(std::string_view id) {
     auto it = _outfits.find(id);
     if (it == _outfits.end()) return nullptr;
     Outfit& outfit = it->second;
+    if (!outfit.frames && outfit.file) outfit.frames = cut_frames(outfit);
     return outfit.frames;  // none while still decoding: the character keeps its default body
+}
+
+std::shared_ptr<engine::SpriteFrames> OutfitDB::cut_frames(const Outfit& outfit) {
+    SheetFile& file = *outfit.file;
+    using Key = std::tuple<int, int, int, int>;
+    const auto key_of = [](const engine::Rect2i& c) { return Key{c.position.x, c.position.y, c.size.x, c.size.y}; };
+    // Each animation's cells, and each later group's in first-use order.
+    std::map<std::string, std::vector<engine::Rect2i>, std::less<>> cells_of, group_cells;
+    std::map<std::string, std::set<Key>, std::less<>> seen;
+    OutfitColorizer::each_cell(file.size, outfit.descriptor, [&](const std::string& name, const Value&, const engine::Rect2i* cell) {
+        if (!cell) return;
+        cells_of[name].push_back(*cell);
+        const std::string group = placed_later(name);
+        if (!group.empty() && seen[group].insert(key_of(*cell)).second) group_cells[group].push_back(*cell);
+    });
+    std::map<std::string, std::shared_ptr<SheetFrame::Group>, std::less<>> groups;
+    for (auto& [name, cells] : group_cells) {
+        const auto same = std::find_if(file.groups.begin(), file.groups.end(), [&](const auto& g) {
+            return g->name() == name && g->cells() == cells && !g->has_failed();
+        });
+        groups[name] = same != file.groups.end()
+                           ? *same
+                           : file.groups.emplace_back(std::make_shared<SheetFrame::Group>(name, std::move(cells), file.ask));
+    }
+    const auto on_page = [&](const engine::Rect2i& cell) -> std::shared_ptr<const engine::AtlasTexture> {
+        const auto it = file.now.find(key_of(cell));
+        return it == file.now.end() ? nullptr : it->second;
+    };
+    std::string last;
+    int index = 0;
+    return OutfitColorizer::build_sprite_frames(
+        file.size, outfit.descriptor, [&](const std::string& name, const engine::Rect2i& cell) -> engine::TextureRef {
+            index = name == last ? index + 1 : 0;
+            last = name;
+            const auto group = groups.find(placed_later(name));
+            if (group == groups.end()) {
+                if (auto at = on_page(cell)) return at;
+                return engine::AtlasTexture::create(nullptr, engine::Rect2({}, cell.size.to_float()));
+            }
+            const auto [other, at] = stand_in(name, index);
+            const auto shown = cells_of.find(other);
+            const bool has = shown != cells_of.end() && !shown->second.empty();
+            return std::make_shared<SheetFrame>(group->second, cell,
+                                                has ? on_page(shown->second[static_cast<std::size_t>(at) % shown->second.size()]) : nullptr);
+        });
 }
 
 std::shared_ptr<engine::Texture> OutfitDB::preview_texture(std::string_view id) {

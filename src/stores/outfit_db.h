@@ -9,17 +9,22 @@
 // The catalog is usable as soon as it arrives (a sheet's grid is read from its
 // file header); the sheets decode on loader threads and fill their outfits in
 // as they come, a few milliseconds of collecting at most per frame. A decoded
-// sheet is let go once its idle and walk frames are on the shared pages; the
-// other animations go there from the sheet's file bytes, decoded again, when a
-// character first plays them.
+// sheet is let go once its idle and walk frames are on the shared pages. Another
+// animation goes there once a character plays it: its group (the kind in every
+// direction) is decoded again on a loader thread and placed in this node's
+// frame step within the same budget, once per sheet file for every outfit and
+// tint cut from it; the sheet is held while its asked groups are placed and let
+// go after. Until its group is placed a frame draws its stand-in (stand_in()).
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -28,15 +33,16 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
+#include "src/stores/sheet_pages.h"
 
 namespace engine {
 class ResourceLoader;
+class WorkerPool;
 class ResourcePackSet;
 }  // namespace engine
 
 namespace game {
 
-class SheetPages;
 class WebSocketServiceNew;
 
 class OutfitDB : public engine::Node {
@@ -66,8 +72,11 @@ public:
     static constexpr std::size_t MAX_DENIED = 4096;
     // Main-thread time per frame for taking decoded sheets in (the warm-up's idle budget).
     static constexpr std::int64_t SHEET_BUDGET_US = 3000;
-    // Sheets decoding at once; the others wait their turn.
+    // Sheets decoding at once; the others wait their turn, at most SHEETS_QUEUED of them.
     static constexpr std::size_t SHEETS_DECODING = 2;
+    static constexpr std::size_t SHEETS_QUEUED = MAX_OUTFITS;
+    // Groups asked for and not placed yet; past that a group asks again on its next use.
+    static constexpr std::size_t MAX_ASKED = 4096;
     // `ANIMATION_KINDS` with the rows and speeds of `DEFAULT_ANIMATIONS`.
     static constexpr std::array<AnimationKind, 12> ANIMATION_KINDS = {{
         {"idle", {0, 1}, 2, 3, true, false},
@@ -106,15 +115,21 @@ public:
     [[nodiscard]] std::shared_ptr<engine::Texture> preview_texture(std::string_view id);
     [[nodiscard]] engine::Vector2 get_outfit_offset(std::string_view id) const;
     [[nodiscard]] bool is_denied(std::string_view id) const;
-    // The decoded sheet (decoded again when it was let go); null while it is still decoding.
+    // The decoded sheet (decoded again, here and now, when it was let go); null while it is still decoding.
     [[nodiscard]] std::shared_ptr<engine::Texture> get_sheet(std::string_view id) const;
     // The group an animation of a sheet is placed on a page with when first played;
     // "" for the animations every character shows at once (idle, walk).
     [[nodiscard]] static std::string placed_later(std::string_view animation);
+    // What a frame of an animation placed later draws until its group is placed: for a stepping
+    // kind (run, slow walk) the walk frame of the same index and facing, so the character keeps
+    // stepping; for any other kind the first idle frame of the same facing.
+    [[nodiscard]] static std::pair<std::string, int> stand_in(std::string_view animation, int index);
     // True while the outfit's sheet decodes; its frame set and preview are none until then.
     [[nodiscard]] bool is_loading(std::string_view id) const;
-    // Takes the sheets decoded so far, within the per-frame budget (none: all of them
-    // that are done); true when no sheet is left to wait for.
+    // Takes the sheets decoded so far and places the asked groups whose sheet is in, within
+    // the per-frame budget (negative: all of them that are ready); true when nothing is left
+    // to wait for. A group is placed only when the time spent so far in the frame and the
+    // last group's cost stay within the budget, but one a frame always is.
     bool poll_sheets(std::int64_t budget_us = SHEET_BUDGET_US);
 
     // The usable animations of an entry: kind -> {"frames": rows, "fps"}, in
@@ -128,6 +143,8 @@ public:
     engine::Signal<> access_changed;
     // An outfit's sheet arrived: its frame set can be made now (outfit id).
     engine::Signal<const std::string&> sheet_loaded;
+    // A played animation's group went on the pages (sheet path, group).
+    engine::Signal<const std::string&, const std::string&> group_placed;
 
     void _ready() override;
     void _process(double delta) override;
@@ -150,9 +167,17 @@ private:
     void load_outfit(const std::string& id, const std::string& file, const Value& animations);
     // Checks the grid and makes the descriptor; false (with a warning) when unusable.
     bool accept_sheet(const std::string& id, engine::Vector2i size, const Value& animations);
-    void sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet,
-                       std::shared_ptr<const std::string> bytes);
+    struct Asked;
+    void sheet_arrived(const std::string& path, std::shared_ptr<engine::Texture> sheet);
+    // A sheet decoded again for the groups asked of it.
+    void sheet_again(const std::string& path, const std::shared_ptr<engine::Texture>& sheet);
+    void decode_later(const std::string& path);
+    void place_asked(std::uint64_t start, std::int64_t budget_us);
+    // Makes the page taller on the worker; the asked groups wait for it.
+    void grow(SheetPages::Growth growth);
     engine::ResourceLoader& loader();
+    // The outfit's frames: idle and walk from the file's page, the others waiting for their group.
+    std::shared_ptr<engine::SpriteFrames> cut_frames(const Outfit& outfit);
 
     std::map<std::string, Record, std::less<>> _records;
     std::map<std::string, Outfit, std::less<>> _outfits;
@@ -163,7 +188,17 @@ private:
     // Sheet path -> the outfits of the current catalog waiting for it; a path stays
     // requested until it arrives, also when a newer catalog no longer names it.
     std::map<std::string, std::vector<Waiting>> _waiting;
-    std::vector<std::string> _queued;  // paths of `_waiting` not yet given to the loader, in order
+    // Paths waiting for a loader slot (first loads and decodes again), in order, and those given to it.
+    std::deque<std::string> _queued;
+    std::set<std::string, std::less<>> _requested;
+    // Sheets decoding again for their asked groups, by path.
+    std::map<std::string, std::vector<std::shared_ptr<SheetFile>>, std::less<>> _again;
+    std::shared_ptr<Asked> _asked;
+    std::int64_t _place_cost_us = 0;  // the last group's
+    // A page made taller off the main thread before a group that needs it is placed; nothing
+    // goes on the pages meanwhile, so the copy reads a page nobody writes.
+    std::unique_ptr<SheetPages::Growth> _growing;
+    std::unique_ptr<engine::WorkerPool> _grower;
     // Frames of every sheet cut from shared pages, so outfits of different sheets batch.
     std::shared_ptr<SheetPages> _pages;
 };

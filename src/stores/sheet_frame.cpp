@@ -10,40 +10,57 @@ auto key_of(const engine::Rect2i& r) { return std::make_tuple(r.position.x, r.po
 
 }  // namespace
 
-SheetFrame::Group::Group(std::shared_ptr<SheetPages> pages, Decode decode, std::vector<engine::Rect2i> cells)
-    : _pages(std::move(pages)), _decode(std::move(decode)), _cells(std::move(cells)) {}
+SheetFrame::Group::Group(std::string name, std::vector<engine::Rect2i> cells, Ask ask)
+    : _name(std::move(name)), _cells(std::move(cells)), _ask(std::move(ask)) {}
 
 std::shared_ptr<const engine::AtlasTexture> SheetFrame::Group::placed(const engine::Rect2i& cell) {
-    if (!_tried) {
-        _tried = true;
-        const std::shared_ptr<const engine::Texture> sheet = _decode ? _decode() : nullptr;
-        if (sheet) {
-            auto regions = _pages ? _pages->place_cells(sheet, _cells) : SheetPages::Regions{};
-            if (regions.empty())  // no page takes them: the frames draw from the sheet itself
-                for (const engine::Rect2i& c : _cells)
-                    regions.emplace(key_of(c), engine::AtlasTexture::create(sheet, engine::Rect2(c.position.to_float(),
-                                                                                                 c.size.to_float())));
-            _placed = std::move(regions);
-        }
-        _decode = nullptr;
-    }
+    if (_state == State::WAITING && _ask && _ask(shared_from_this())) _state = State::ASKED;
+    if (_state != State::PLACED) return nullptr;
     const auto it = _placed.find(key_of(cell));
     return it == _placed.end() ? nullptr : it->second;
 }
 
-SheetFrame::SheetFrame(std::shared_ptr<Group> group, engine::Rect2i cell) : _group(std::move(group)), _cell(cell) {}
+void SheetFrame::Group::place(SheetPages& pages, const std::shared_ptr<const engine::Texture>& sheet) {
+    if (_state == State::PLACED || _state == State::FAILED) return;
+    if (!sheet) return fail();
+    auto regions = pages.place_cells(sheet, _cells);
+    if (regions.empty())  // no page takes them: the frames draw from the sheet itself
+        for (const engine::Rect2i& c : _cells)
+            regions.emplace(key_of(c),
+                            engine::AtlasTexture::create(sheet, engine::Rect2(c.position.to_float(), c.size.to_float())));
+    _placed = std::move(regions);
+    _state = State::PLACED;
+    _ask = nullptr;
+}
+
+void SheetFrame::Group::fail() {
+    if (_state == State::PLACED) return;
+    _state = State::FAILED;
+    _ask = nullptr;
+}
+
+SheetFrame::SheetFrame(std::shared_ptr<Group> group, engine::Rect2i cell,
+                       const std::shared_ptr<const engine::AtlasTexture>& stand_in)
+    : _group(std::move(group)), _cell(cell) {
+    if (stand_in) show(*stand_in);
+}
+
+void SheetFrame::show(const engine::AtlasTexture& at) {
+    set_atlas(at.get_atlas());
+    set_region(at.get_region());
+    set_margin(at.get_margin());
+}
 
 void SheetFrame::settle() const {
     if (!_group) return;
-    const std::shared_ptr<Group> group = std::move(_group);
+    const std::shared_ptr<const engine::AtlasTexture> at = _group->placed(_cell);
+    if (!at) {
+        if (_group->has_failed()) _group = nullptr;  // the stand-in stays
+        return;
+    }
     _group = nullptr;
-    const std::shared_ptr<const engine::AtlasTexture> at = group->placed(_cell);
-    if (!at) return;  // the sheet is gone: the frame stays an empty region of its size
     // Frames are made by make_shared, never as const objects: settling fills in their own region.
-    auto* self = const_cast<SheetFrame*>(this);
-    self->set_atlas(at->get_atlas());
-    self->set_region(at->get_region());
-    self->set_margin(at->get_margin());
+    const_cast<SheetFrame*>(this)->show(*at);
 }
 
 engine::Vector2 SheetFrame::get_size() const {

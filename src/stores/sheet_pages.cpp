@@ -42,20 +42,14 @@ auto key_of(const engine::Rect2i& r) { return std::make_tuple(r.position.x, r.po
 
 }  // namespace
 
-std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames,
-                                                       const Later& later) {
+std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<engine::SpriteFrames>& frames) {
     if (!frames) return frames;
     const engine::Texture2D* sheet = nullptr;
     std::shared_ptr<const engine::Texture2D> sheet_ref;
-    // The cells of each group, in first-use order; "" is placed now.
-    std::map<std::string, std::vector<engine::Rect2i>, std::less<>> groups;
-    std::map<std::string, std::set<std::tuple<int, int, int, int>>, std::less<>> seen;
+    std::vector<engine::Rect2i> cells;
+    std::set<std::tuple<int, int, int, int>> seen;
     const std::vector<std::string> names = frames->get_animation_names();
-    const auto group_of = [&](const std::string& name) {
-        return later.decode && later.group_of ? later.group_of(name) : std::string();
-    };
-    for (const std::string& name : names) {
-        const std::string group = group_of(name);
+    for (const std::string& name : names)
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::TextureRef frame = frames->get_frame_texture(name, i);
             const engine::Texture2D* source = nullptr;
@@ -63,31 +57,18 @@ std::shared_ptr<engine::SpriteFrames> SheetPages::pack(const std::shared_ptr<eng
             if (!cell || (sheet && source != sheet)) return frames;
             if (!sheet) sheet_ref = static_cast<const engine::AtlasTexture*>(frame.get())->get_atlas();
             sheet = source;
-            if (seen[group].insert(key_of(*cell)).second) groups[group].push_back(*cell);
+            if (seen.insert(key_of(*cell)).second) cells.push_back(*cell);
         }
-    }
     if (!sheet) return frames;
-    Regions now;
-    if (const auto it = groups.find(""); it != groups.end()) {
-        now = place_cells(sheet_ref, it->second);
-        if (now.empty()) return frames;
-    }
-    std::map<std::string, std::shared_ptr<SheetFrame::Group>, std::less<>> waiting;
-    for (auto& [group, cells] : groups)
-        if (!group.empty())
-            waiting[group] = std::make_shared<SheetFrame::Group>(shared_from_this(), later.decode, std::move(cells));
+    const Regions placed = place_cells(sheet_ref, cells);
+    if (placed.empty()) return frames;
     auto packed = std::make_shared<engine::SpriteFrames>(*frames);
-    for (const std::string& name : names) {
-        const std::string group = group_of(name);
+    for (const std::string& name : names)
         for (int i = 0; i < frames->get_frame_count(name); ++i) {
             const engine::Texture2D* source = nullptr;
             const engine::Rect2i cell = *cell_of(frames->get_frame_texture(name, i), &source);
-            engine::TextureRef placed;
-            if (group.empty()) placed = now.at(key_of(cell));
-            else placed = std::make_shared<SheetFrame>(waiting.at(group), cell);
-            packed->set_frame(name, i, std::move(placed), frames->get_frame_duration(name, i));
+            packed->set_frame(name, i, placed.at(key_of(cell)), frames->get_frame_duration(name, i));
         }
-    }
     return packed;
 }
 
@@ -106,11 +87,10 @@ SheetPages::Regions SheetPages::place_cells(const std::shared_ptr<const engine::
     return regions;
 }
 
-SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2D>& sheet,
-                                    const std::vector<engine::Rect2i>& cells) {
+const SheetPages::Placed* SheetPages::placed_before(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                                   const std::vector<engine::Rect2i>& cells, Page** on) {
     std::erase_if(_pages, [](const Page& page) { return page.texture.expired(); });
     const auto* source = static_cast<const engine::Texture*>(sheet.get());
-    // A sheet placed before, with every cell these frames need, is reused.
     for (Page& page : _pages) {
         std::erase_if(page.sheets, [](const Placed& placed) { return placed.sheet.expired(); });
         for (const Placed& placed : page.sheets) {
@@ -119,14 +99,21 @@ SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2
                 return std::any_of(placed.pieces.begin(), placed.pieces.end(),
                                    [&](const Piece& piece) { return piece.cell == cell; });
             });
-            if (all) return {page.texture.lock(), &placed.pieces};
+            if (all) {
+                *on = &page;
+                return &placed;
+            }
         }
     }
-    const engine::Image& kept = source->image();
-    const engine::Image converted =
-        kept.get_format() == engine::Image::Format::RGBA8 ? engine::Image{} : kept.converted(engine::Image::Format::RGBA8);
-    const engine::Image& pixels = converted.is_empty() ? kept : converted;
-    const int mask_shift = pixels.get_width() / 2;
+    return nullptr;
+}
+
+engine::Image SheetPages::rgba_of(const engine::Texture& sheet) {
+    const engine::Image& kept = sheet.image();
+    return kept.get_format() == engine::Image::Format::RGBA8 ? engine::Image{} : kept.converted(engine::Image::Format::RGBA8);
+}
+
+std::vector<SheetPages::Piece> SheetPages::measure(const engine::Image& pixels, const std::vector<engine::Rect2i>& cells) {
     std::vector<Piece> pieces;
     pieces.reserve(cells.size());
     for (const engine::Rect2i& cell : cells) {
@@ -136,6 +123,49 @@ SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2
                                                 : engine::Rect2i{cell.position, {1, 1}},
                           {}});
     }
+    return pieces;
+}
+
+std::optional<SheetPages::Growth> SheetPages::growth_for(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                                         const std::vector<engine::Rect2i>& cells) {
+    Page* on = nullptr;
+    if (!sheet || placed_before(sheet, cells, &on) || _pages.empty()) return std::nullopt;
+    const auto* source = static_cast<const engine::Texture*>(sheet.get());
+    const engine::Image converted = rgba_of(*source);
+    std::vector<Piece> pieces = measure(converted.is_empty() ? source->image() : converted, cells);
+    Page trial = _pages.back();
+    const std::shared_ptr<engine::Texture> texture = trial.texture.lock();
+    if (!texture || !fits(trial, pieces)) return std::nullopt;  // a new page: nothing to grow
+    const int needed = trial.y + trial.shelf;
+    if (needed <= texture->get_sizei().y) return std::nullopt;
+    int height = std::max(FIRST_HEIGHT, texture->get_sizei().y);
+    while (height < needed) height *= 2;
+    return Growth{texture, std::min(MAX_SIDE, height), texture->get_version()};
+}
+
+engine::Image SheetPages::grown(const engine::Image& page, int height) {
+    engine::Image taller(MAX_SIDE, std::min(MAX_SIDE, height));
+    taller.blit_rect(page, {{0, 0}, page.get_size()}, {0, 0});
+    return taller;
+}
+
+bool SheetPages::take_grown(const Growth& growth, engine::Image grown) {
+    if (!growth.page || growth.page->get_version() != growth.version || grown.get_height() <= growth.page->get_sizei().y)
+        return false;
+    growth.page->update(std::move(grown));
+    return true;
+}
+
+SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2D>& sheet,
+                                    const std::vector<engine::Rect2i>& cells) {
+    // A sheet placed before, with every cell these frames need, is reused.
+    Page* on = nullptr;
+    if (const Placed* placed = placed_before(sheet, cells, &on)) return {on->texture.lock(), &placed->pieces};
+    const auto* source = static_cast<const engine::Texture*>(sheet.get());
+    const engine::Image converted = rgba_of(*source);
+    const engine::Image& pixels = converted.is_empty() ? source->image() : converted;
+    const int mask_shift = pixels.get_width() / 2;
+    std::vector<Piece> pieces = measure(pixels, cells);
     Page* page = _pages.empty() ? nullptr : &_pages.back();
     if (!page || !fits(*page, pieces)) {
         Page fresh;
@@ -157,13 +187,12 @@ SheetPages::Found SheetPages::place(const std::shared_ptr<const engine::Texture2
         // Height doubles, so a page is rebuilt and uploaded whole only a few times.
         int height = std::max(FIRST_HEIGHT, had);
         while (height < needed) height *= 2;
-        engine::Image grown(MAX_SIDE, std::min(MAX_SIDE, height));
-        if (texture) grown.blit_rect(texture->image(), {{0, 0}, texture->get_sizei()}, {0, 0});
+        engine::Image taller = texture ? grown(texture->image(), height) : engine::Image(MAX_SIDE, std::min(MAX_SIDE, height));
         copy_pieces([&](const engine::Image& part, engine::Vector2i at) {
-            grown.blit_rect(part, {{0, 0}, part.get_size()}, at);
+            taller.blit_rect(part, {{0, 0}, part.get_size()}, at);
         });
-        if (texture) texture->update(std::move(grown));
-        else texture = engine::Texture::create(std::move(grown));
+        if (texture) texture->update(std::move(taller));
+        else texture = engine::Texture::create(std::move(taller));
     } else {
         // Only the new pieces' rows go up again.
         copy_pieces([&](const engine::Image& part, engine::Vector2i at) { texture->update_region(part, at); });

@@ -8,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Texture2D.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_def.h"
@@ -37,6 +38,15 @@ Image blank_layer(SpriteObjectPictures::Layer layer, int height) {
     Image picture(TextureAtlas::PAGE_WIDTH, height, Image::Format::RGBA8);
     if (layer == SpriteObjectPictures::NORMAL) fill_flat_normal(picture, 0);
     return picture;
+}
+
+// The colour layer is also read in memory (pictures of props); the others only draw, so their
+// pixels live on the GPU alone once drawn, and a page grows there.
+std::shared_ptr<engine::Texture> layer_texture(SpriteObjectPictures::Layer layer, int height) {
+    if (layer == SpriteObjectPictures::COLOUR) return engine::Texture::create(blank_layer(layer, height));
+    const engine::Color fill =
+        layer == SpriteObjectPictures::NORMAL ? SpriteObjectPictures::FLAT_NORMAL : engine::Color(0, 0, 0, 0);
+    return engine::GpuPageTexture::create_blank({TextureAtlas::PAGE_WIDTH, height}, Image::Format::RGBA8, fill);
 }
 
 }  // namespace
@@ -156,7 +166,7 @@ void SpriteObjectPictures::_connect_upload() {
 void SpriteObjectPictures::_open_page() {
     Page page;
     for (const Layer layer : {COLOUR, NORMAL, HEIGHT})
-        page.textures[layer] = engine::Texture::create(blank_layer(layer, PAGE_START_HEIGHT));
+        page.textures[layer] = layer_texture(layer, PAGE_START_HEIGHT);
     TextureAtlas::register_page(page.textures[COLOUR]);
     _pages.push_back(std::move(page));
     _cursor_x = ATLAS_GUTTER;
@@ -193,7 +203,7 @@ std::optional<FramePlace> SpriteObjectPictures::place_picture(int width, int hei
 void SpriteObjectPictures::_stage(int page, Layer layer, Image picture, Vector2i at) {
     Page& target = _pages[static_cast<std::size_t>(page)];
     if (layer == GLOW && !target.textures[GLOW])
-        target.textures[GLOW] = engine::Texture::create(blank_layer(GLOW, target.height));
+        target.textures[GLOW] = layer_texture(GLOW, target.height);
     _dirty[page].push_back({layer, std::move(picture), at});
 }
 
@@ -205,7 +215,12 @@ void SpriteObjectPictures::_flush_page(int index) {
         engine::Texture* texture = page.textures[layer].get();
         if (!texture) continue;
         const bool grows = texture->get_sizei().y < page.height;
-        if (grows) {
+        if (texture->keeps_pixels_on_gpu()) {
+            auto& on_gpu = static_cast<engine::GpuPageTexture&>(*texture);
+            if (grows) on_gpu.grow({TextureAtlas::PAGE_WIDTH, page.height});
+            for (const Write& write : it->second)
+                if (write.layer == layer) on_gpu.put(write.picture, write.at);
+        } else if (grows) {
             Image grown = texture->image();
             const int old_height = grown.get_height();
             grown.crop(TextureAtlas::PAGE_WIDTH, page.height);

@@ -140,13 +140,15 @@ public:
             if (!read_one(deadline)) return false;
         }
     }
-    // Lobby to world: select the character, the channel, spawn, ready; the spawn answer.
+    // Lobby to world: select the character, the channel, spawn, ready; the spawn answer, once
+    // the world has handled the ready. Sockets are served on several threads, so without that
+    // wait another bot's request sent next could be handled before this one stands in the world.
     std::optional<Value> enter(std::int64_t character_id, std::int64_t channel_id = 1) {
         if (!send("select_player", {{"player_id", character_id}}) || !wait_for("player_ready")) return std::nullopt;
         if (!send("select_channel", {{"channel_id", channel_id}}) || !wait_for("channel_selected")) return std::nullopt;
         if (!send("spawn_request")) return std::nullopt;
         std::optional<Value> spawned = wait_for("player_spawned");
-        if (!spawned || !send("client_ready")) return std::nullopt;
+        if (!spawned || !send("client_ready") || !handled()) return std::nullopt;
         return spawned;
     }
     // The own entry of the next world update that reports seq `seq` as processed.

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "server/local_world_entry_bytes.h"
 #include "server/wire/server_wire.h"
+#include "server/world/entry_fields.h"
 #include "server/world/world_sim.h"
 
 namespace {
@@ -73,10 +75,14 @@ TEST(WorldSharedEntries, ListsCarriedAsBytesFrameAsEachUpdateEncodedAloneEvenWhe
     // Twin worlds played alike: one's updates are values the wire encodes whole, the other's
     // lists are bytes. An encoder that cannot carry some entries turns their lists back into
     // values, the items before them kept as bytes; every frame stays the same.
+    // Written from their fields, the entries are bytes from the start; with no reader of
+    // values, a shared entry is never made as a value at all.
     struct Case {
         const char* name;
         int refused_list;          // -1: none
         std::int64_t refused_id;   // 0: every entry of that list
+        bool from_fields = false;
+        bool values = true;
     };
     const Case cases[] = {
         {"every entry encoded", -1, 0},
@@ -84,7 +90,12 @@ TEST(WorldSharedEntries, ListsCarriedAsBytesFrameAsEachUpdateEncodedAloneEvenWhe
         {"every monster refused", 1, 0},
         {"every ground item refused", 3, 0},
         {"every event refused", lw::WorldSim::EVENT_LIST, 0},
+        {"every entry written from its fields", -1, 0, true},
+        {"from the fields, with no reader of values", -1, 0, true, false},
+        {"from the fields, the second player's entries refused", 0, 2, true, false},
+        {"from the fields, every monster refused", 1, 0, true},
     };
+    const lw::WorldSim::FieldsEncoder straight = lw::entry_bytes_encoder();
     const lw::WorldMap map = open_field();
     const lwwire::ServerWire wire(lwwire::game_schema(), true);
     for (const Case& c : cases) {
@@ -92,6 +103,10 @@ TEST(WorldSharedEntries, ListsCarriedAsBytesFrameAsEachUpdateEncodedAloneEvenWhe
         const lw::WorldSim::EntryEncoder encoder = [&](int list, const Value& entry) {
             if (list == c.refused_list && (c.refused_id == 0 || val::get_int(entry, "id") == c.refused_id)) return std::string();
             return wire.record_bytes(RECORDS[list], entry);
+        };
+        const lw::WorldSim::FieldsEncoder from_fields = [&](int list, const lw::EntryFields& entry, std::string& out) {
+            if (list == c.refused_list && (c.refused_id == 0 || entry.fields().front().number == c.refused_id)) return false;
+            return straight(list, entry, out);
         };
         auto whole = crowd(map), spliced = crowd(map);
         std::int64_t now = 0;
@@ -104,7 +119,7 @@ TEST(WorldSharedEntries, ListsCarriedAsBytesFrameAsEachUpdateEncodedAloneEvenWhe
                 sim->tick(now);
             }
             now += 2 * lw::WorldSim::MOVE_DURATION_MS;
-            spliced->prepare_views(encoder);
+            spliced->prepare_views(encoder, c.from_fields ? from_fields : lw::WorldSim::FieldsEncoder(), c.values);
             for (std::int64_t viewer = 1; viewer <= 3; ++viewer) {
                 auto as_values = whole->view_update(viewer, false);
                 auto as_bytes = spliced->view_update(viewer, true);

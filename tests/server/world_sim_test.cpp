@@ -652,4 +652,25 @@ TEST(WorldSim, AViewerThatMissedUpdatesHearsWhatLeftAndWhatTookItsPlaceWhole) {
     EXPECT_NE(entry(*missed, "items", coin), nullptr);
 }
 
+TEST(WorldSim, APlayerWhoLeftAndCameBackBeforeTheNextUpdateIsToldWholeWhereItNowStands) {
+    // No update runs between the leave and the return: the player may hold the very place it
+    // held, at the version a viewer last heard of, and must still be told afresh.
+    const lw::WorldMap map = field();
+    lw::WorldSim sim(map);
+    sim.add_player(player(1, {3, 4, 0}));
+    sim.add_player(player(2, {4, 4, 0}));
+    ASSERT_TRUE(sim.view_update(1));
+    sim.remove_player(2);
+    lw::WorldSim::PlayerInfo back = player(2, {6, 5, 0});
+    back.name = "P2 again";
+    sim.add_player(back);
+    const auto update = sim.view_update(1);
+    ASSERT_TRUE(update);
+    EXPECT_FALSE(removed(*update, 2, "player"));
+    const Value* told = entry(*update, "players", 2);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(val::get_string(*told, "name"), "P2 again") << "told whole";
+    EXPECT_EQ(val::get_int(val::get_object(*told, "position"), "x"), 6);
+}
+
 }  // namespace

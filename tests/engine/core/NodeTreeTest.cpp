@@ -264,3 +264,36 @@ TEST(NodeTree, MetadataAndInstanceIds) {
     a.remove_meta("atlas_page");
     EXPECT_FALSE(a.has_meta("atlas_page"));
 }
+
+TEST(NodeTree, ProcessOrderFollowsTheTreeAsNodesComeAndGo) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    Node* root = tree.get_root();
+    root->add_new<Counter>("a", &log);
+    root->add_new<Counter>("c", &log);
+    const auto frame = [&] {
+        log.clear();
+        tree.step(0.016);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Log{"a:process", "c:process"}));
+    // Plain nodes come and go; a counter deep inside one is still found, in its tree place.
+    auto plain = std::make_unique<Node>("plain");
+    plain->add_new<Node>("leaf")->add_new<Counter>("b", &log);
+    Node* placed = root->add_child(std::move(plain));
+    root->move_child(placed, 1);
+    root->add_new<Node>("more");
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process"}));
+    // A node that turns processing on after it entered, and one taken out but kept alive.
+    auto* late = root->add_new<Counter>("late", &log);
+    late->set_process(false);
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process"}));
+    late->set_process(true);
+    std::unique_ptr<Node> kept = root->remove_child(root->get_node("a"));
+    EXPECT_EQ(frame(), (Log{"b:process", "c:process", "late:process"}));
+    root->move_child(root->add_child(std::move(kept)), 0);
+    log.clear();
+    root->get_node("more")->queue_free();
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process", "late:process"}));
+}

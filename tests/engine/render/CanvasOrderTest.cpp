@@ -154,6 +154,26 @@ TEST_F(CanvasOrder, HiddenItemsAndLayerMaskedItemsLeaveOutTheirSubtrees) {
     EXPECT_EQ(order(), (Names{"masked", "under_masked", "shown"}));
 }
 
+TEST_F(CanvasOrder, APassThroughLayerWalksAnItemForItsChildrenWithoutDrawingIt) {
+    auto* holder = root()->add_new<Box>("holder");
+    holder->set_pass_through_layers(1u << 19);
+    holder->add_new<Box>("twin")->set_visibility_layer(1u << 19);
+    auto* sorted = root()->add_new<Box>("sorted");
+    sorted->set_y_sort_enabled(true);
+    sorted->set_pass_through_layers(1u << 19);
+    auto* low = sorted->add_new<Box>("low_twin");
+    low->set_visibility_layer(1u << 19);
+    low->set_position({0, 20});
+    sorted->add_new<Box>("high_twin")->set_visibility_layer(1u << 19);
+    root()->add_new<Box>("plain");
+    view().set_canvas_cull_mask_bit(19, false);
+    EXPECT_EQ(order(), (Names{"holder", "sorted", "plain"}));
+    view().set_canvas_cull_mask(1u << 19);
+    EXPECT_EQ(order(), (Names{"twin", "high_twin", "low_twin"}));
+    view().set_canvas_cull_mask((1u << 19) | 1u);
+    EXPECT_EQ(order(), (Names{"holder", "twin", "sorted", "high_twin", "low_twin", "plain"}));
+}
+
 TEST_F(CanvasOrder, ModulateIsInheritedSelfModulateIsNotAndCanvasModulateTintsAll) {
     auto* parent = root()->add_new<Box>("P");
     parent->set_modulate({0.5f, 1, 1, 1});

@@ -384,11 +384,13 @@ TEST_F(GLRender, ARepeatedPictureIsNotDrawnAgainUntilSomethingOnItChanges) {
     EXPECT_EQ(in_a_row, Renderer::MAX_REPEATED_FRAMES);
 }
 
-TEST_F(GLRender, ShaderMaterialsAreDrawnEveryFrameEvenWhenSkippingRepeats) {
+TEST_F(GLRender, ShadersReadingTheTimeAreDrawnEveryFrameEvenWhenSkippingRepeats) {
     gl.renderer->set_skip_repeated_frames(true);
     add([](CanvasItem& c) { c.draw_rect({0, 0, 8, 8}, Color{1, 1, 1, 1}); })
-        ->set_material(ShaderMaterial::create(Shader::from_source("plain", "void fragment() { COLOR = COLOR; }\n")));
+        ->set_material(ShaderMaterial::create(
+            Shader::from_source("pulse", "void fragment() { COLOR = COLOR * fract(TIME); }\n")));
     for (int i = 0; i < 3; ++i) {
+        gl.renderer->set_time(0.1 * (i + 1));
         gl.renderer->draw_frame(tree);
         EXPECT_FALSE(gl.renderer->get_stats().repeated) << "frame " << i;
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/text/FontFace.h"
 #include "engine/text/Utf8.h"
 #include "tests/engine/text/TextFixture.h"
@@ -87,4 +91,40 @@ TEST_F(FontFaceTest, ColourEmojiComeAsColourPixelsScaledToTheSize) {
         red = red || (bitmap.rgba[i + 3] > 200 && bitmap.rgba[i] > 180 && bitmap.rgba[i + 2] < 90);
     EXPECT_TRUE(red);
     EXPECT_TRUE(face->rasterise(glyphs[0].glyph, 20, 2).empty()) << "no outline pass for a colour glyph";
+}
+
+TEST_F(FontFaceTest, AMappedFaceDrawsAsOneReadIntoMemoryAndMissingOrEmptyFilesAreRefused) {
+    const std::filesystem::path path = std::filesystem::path(SOURCE_ROOT) / "assets/fonts/DejaVuSans.ttf";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto read = FontFace::load_memory(std::move(bytes), "read", &error);
+    auto mapped = FontFace::load_mapped(path, "mapped", &error);
+    ASSERT_TRUE(read && mapped) << error;
+    const std::string text = "Wag ąę";
+    std::vector<ShapedGlyph> a, b;
+    read->shape(text, 0, text.size(), 17, {}, a);
+    mapped->shape(text, 0, text.size(), 17, {}, b);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].glyph, b[i].glyph);
+        EXPECT_EQ(a[i].x_advance, b[i].x_advance);
+        for (const int outline : {0, 2}) {
+            const GlyphBitmap x = read->rasterise(a[i].glyph, 17, outline);
+            const GlyphBitmap y = mapped->rasterise(b[i].glyph, 17, outline);
+            EXPECT_EQ(x.coverage, y.coverage) << i << " outline " << outline;
+            EXPECT_EQ(x.left, y.left);
+            EXPECT_EQ(x.top, y.top);
+        }
+    }
+
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "font_face_empty.ttf";
+    std::ofstream(empty, std::ios::trunc).close();
+    EXPECT_FALSE(FontFace::load_mapped(empty, "empty.ttf", &error));
+    EXPECT_NE(error.find("empty.ttf"), std::string::npos);
+    std::filesystem::remove(empty);
+    EXPECT_FALSE(FontFace::load_mapped(path.parent_path() / "none.ttf", "none.ttf", &error));
+    EXPECT_NE(error.find("none.ttf"), std::string::npos);
+    EXPECT_FALSE(FontFace::load_mapped(path.parent_path() / "README.md", "README.md", &error));
+    EXPECT_NE(error.find("not a usable font"), std::string::npos);
 }

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/io/ResourcePackSet.h"
+#include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
 
 namespace engine {
@@ -30,6 +32,45 @@ protected:
     }
     fs::path root;
 };
+
+// The resident kilobytes of this process's mappings of `file` (0 when it is not mapped).
+long resident_kb_of_mapping(const fs::path& file) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long kb = 0;
+    const std::string name = fs::canonical(file).string();
+    while (std::getline(smaps, line)) {
+        // A mapping's header line starts with its address range; its fields follow it.
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find('-') < line.find(' ');
+        if (header) {
+            inside = line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            kb += std::stol(line.substr(4));
+        }
+    }
+    return kb;
+}
+
+TEST_F(FontLibrarySharingTest, AFaceOnDiskIsMappedAndOnlyThePagesItReadsAreResident) {
+    put("NotoColorEmoji.ttf");  // about 11 MB, of which one glyph is drawn
+    const fs::path file = root / FontLibrary::FONTS_DIR / "Face.ttf";
+    ResourcePackSet files(root);
+    FontLibrary library(files);
+    const auto face = library.face("Face.ttf");
+    ASSERT_TRUE(face);
+    std::vector<ShapedGlyph> glyphs;
+    const std::string heart = "\u2764\uFE0F";
+    face->shape(heart, 0, heart.size(), 20, {}, glyphs);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_TRUE(face->rasterise(glyphs[0].glyph, 20, 0).is_color());
+
+    const long resident = resident_kb_of_mapping(file);
+    const auto file_kb = static_cast<long>(fs::file_size(file) / 1024);
+    EXPECT_GT(resident, 0) << "the face is read into memory, not mapped";
+    EXPECT_LT(resident, file_kb / 4) << resident << " of " << file_kb << " kB resident";
+}
 
 TEST_F(FontLibrarySharingTest, LibrariesOverOneFileShareItsFaceWhileAnyoneHoldsIt) {
     ResourcePackSet files(root);

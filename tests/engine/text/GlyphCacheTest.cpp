@@ -60,7 +60,7 @@ TEST_F(GlyphCacheTest, QuadsPointAtTheGlyphsPixelsInTheAtlasPage) {
     EXPECT_EQ(quads[0].atlas, quads[1].atlas);
     for (const GlyphQuad& q : quads) {
         EXPECT_EQ(q.rect.size, q.source.size);
-        const Image& page = q.atlas->image();
+        const Image page = q.atlas->get_image();
         int covered = 0;
         for (int y = 0; y < static_cast<int>(q.source.size.y); ++y) {
             for (int x = 0; x < static_cast<int>(q.source.size.x); ++x) {
@@ -112,4 +112,60 @@ TEST_F(GlyphCacheTest, OutlineQuadsFrameTheirFillQuads) {
         EXPECT_NEAR(outline[i].rect.end().x, grown.end().x, 1.0f);
         EXPECT_NEAR(outline[i].rect.end().y, grown.end().y, 1.0f);
     }
+}
+
+TEST_F(GlyphCacheTest, CoverageGlyphsGoOnTwoBytePagesAndColourGlyphsOnPagesOfTheirOwn) {
+    auto font = ui_font();
+    std::vector<GlyphQuad> quads;
+    font->layout(run_of("A\u2764\uFE0F", 20), quads);
+    ASSERT_EQ(quads.size(), 2u);
+    const Texture* letters = quads[0].atlas;
+    const Texture* emoji = quads[1].atlas;
+    ASSERT_TRUE(letters && emoji);
+    ASSERT_NE(letters, emoji);
+    EXPECT_EQ(letters->get_image().get_format(), Image::Format::LA8);
+    EXPECT_EQ(library.cache()->glyphs.byte_size(), 1024u * 1024u * (2u + 4u));
+    EXPECT_EQ(emoji->get_image().get_format(), Image::Format::RGBA8);
+    // The emoji keeps its colours: somewhere it is far redder than blue.
+    bool red = false;
+    const Image emoji_pixels = emoji->get_image();
+    const Rect2i cell(static_cast<int>(quads[1].source.position.x), static_cast<int>(quads[1].source.position.y),
+                      static_cast<int>(quads[1].source.size.x), static_cast<int>(quads[1].source.size.y));
+    for (int y = cell.position.y; y < cell.end().y; ++y)
+        for (int x = cell.position.x; x < cell.end().x; ++x) {
+            const Color c = emoji_pixels.get_pixel(x, y);
+            red = red || (c.a > 0.8f && c.r > 0.7f && c.b < 0.35f);
+        }
+    EXPECT_TRUE(red);
+    // More letters join the letters' page, not the emoji's.
+    font->layout(run_of("Bcd", 20), quads);
+    for (std::size_t i = 2; i < quads.size(); ++i) EXPECT_EQ(quads[i].atlas, letters);
+}
+
+TEST_F(GlyphCacheTest, APoolOfOnePageTurnsItOverToTheKindOfGlyphAskedFor) {
+    auto cache = std::make_shared<TextCache>(1024, 1u << 20, 64, 1);
+    FontLibrary small(files, cache);
+    auto font = small.font(FontLibrary::DEFAULT_FONT);
+    ASSERT_TRUE(font);
+    std::vector<GlyphQuad> quads;
+    font->layout(run_of("A", 20), quads);
+    font->layout(run_of("\u2764\uFE0F", 20), quads);
+    font->layout(run_of("H", 24), quads);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(cache->glyphs.page_count(), 1u);
+    const Texture* page = quads[2].atlas;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->get_image().get_format(), Image::Format::LA8);
+    // The letter drawn last is whole on the page: white, with coverage.
+    int covered = 0;
+    const Image pixels = page->get_image();
+    for (int y = 0; y < static_cast<int>(quads[2].source.size.y); ++y)
+        for (int x = 0; x < static_cast<int>(quads[2].source.size.x); ++x) {
+            const Color c = pixels.get_pixel(static_cast<int>(quads[2].source.position.x) + x,
+                                                    static_cast<int>(quads[2].source.position.y) + y);
+            EXPECT_EQ(c.r, 1.0f);
+            covered += c.a > 0.5f ? 1 : 0;
+        }
+    EXPECT_GT(covered, 20);
+    EXPECT_GE(cache->glyphs.evictions(), 2u);
 }

@@ -62,7 +62,7 @@ TEST_F(LayoutCacheTest, APageReusedForOtherGlyphsEmptiesTheKeptQuads) {
     ASSERT_EQ(after.size(), 2u);
     // Laid out again into the page as it is now: its pixels are the glyphs' own.
     for (const GlyphQuad& q : after) {
-        const Image& page = q.atlas->image();
+        const Image page = q.atlas->get_image();
         int covered = 0;
         for (int y = 0; y < static_cast<int>(q.source.size.y); ++y)
             for (int x = 0; x < static_cast<int>(q.source.size.x); ++x)

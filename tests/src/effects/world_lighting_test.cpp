@@ -14,6 +14,7 @@
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Image.h"
+#include "engine/render/RecordingCanvas.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/SpriteFrames.h"
@@ -29,6 +30,7 @@
 #include "src/map/tile_light.h"
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_pictures.h"
+#include "tests/support/fixtures/sprite_object_priming.h"
 
 namespace {
 
@@ -165,8 +167,12 @@ TEST_F(WorldLightingTest, StartingBuildsTheViewsTheLayerAndTheMasks) {
     // The game view never draws proxies; the height view draws nothing else.
     EXPECT_EQ(engine::Viewport::of_tree(&tree)->get_canvas_cull_mask() & WorldLighting::HEIGHT_LAYER, 0u);
     EXPECT_EQ(lighting->height_view()->get_canvas_cull_mask(), WorldLighting::HEIGHT_LAYER);
-    EXPECT_TRUE(world->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
-    EXPECT_TRUE(world->get_parent_item()->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
+    // The height view walks the world and what holds it down to the twins, drawing none of it.
+    const engine::CanvasItem* holders[] = {world, world->get_parent_item()};
+    for (const engine::CanvasItem* holder : holders) {
+        EXPECT_TRUE(holder->get_pass_through_layers() & WorldLighting::HEIGHT_LAYER);
+        EXPECT_FALSE(holder->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
+    }
     ASSERT_NE(lighting->shadows_layer(), nullptr);
     EXPECT_EQ(lighting->shadows_layer()->get_parent(), world->get_parent());
     EXPECT_EQ(lighting->shadows_layer()->get_layer(), 1);
@@ -208,7 +214,20 @@ TEST_F(WorldLightingTest, OnlyFlaggedPropsWithAHeightPictureAndRaisedGroundGetTw
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material, lighting->proxy_material(WorldLighting::RECEIVER_STRUCTURE, 1, true, true).get());
     EXPECT_EQ(uniform_float(*material, "floor_height"), 63.0f);
-    EXPECT_TRUE(chunk->get_visibility_layer() & WorldLighting::HEIGHT_LAYER) << "ancestors marked";
+    EXPECT_TRUE(chunk->get_pass_through_layers() & WorldLighting::HEIGHT_LAYER) << "ancestors marked";
+    // The height view draws the twin, not the prop's own picture under it.
+    EXPECT_TRUE(oak->get_pass_through_layers() & WorldLighting::HEIGHT_LAYER);
+    EXPECT_FALSE(oak->get_visibility_layer() & WorldLighting::HEIGHT_LAYER);
+    lighting->_pre_draw();
+    engine::CanvasDrawList heights;
+    heights.build(*lighting->height_view());
+    bool twin_drawn = false, oak_drawn = false;
+    for (const engine::DrawItem& item : heights.items()) {
+        twin_drawn = twin_drawn || item.item == twin;
+        oak_drawn = oak_drawn || item.item == oak;
+    }
+    EXPECT_TRUE(twin_drawn);
+    EXPECT_FALSE(oak_drawn);
 
     EXPECT_EQ(unflagged_oak->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "height picture, no shadow flag";
     EXPECT_EQ(flat_table->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "shadow flag, no height picture";
@@ -241,6 +260,52 @@ TEST_F(WorldLightingTest, OnlyFlaggedPropsWithAHeightPictureAndRaisedGroundGetTw
     frame();
     frame();
     EXPECT_EQ(terrain_ref.get(), nullptr);
+}
+
+TEST_F(WorldLightingTest, PropsOnAFloorHiddenAndShownAgainKeepTheirTwinsInTheHeightPicture) {
+    testfixture::place_objects(*layer, {OAK, 4, 4}, 0);
+    testfixture::place_objects(*layer, {OAK, 8, 4}, 1);
+    start();
+    frame();
+    auto oak_on = [&](int floor) -> engine::Node* {
+        std::vector<engine::Node*> open{layer->floor_node(floor)};
+        while (!open.empty()) {
+            engine::Node* node = open.back();
+            open.pop_back();
+            if (!node) continue;
+            if (game::SpriteObjectLayer::is_prop(node)) return node;
+            for (const auto& child : node->children()) open.push_back(child.get());
+        }
+        return nullptr;
+    };
+    engine::Node* low = oak_on(0);
+    engine::Node* high = oak_on(1);
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    const engine::Node* low_twin = low->find_child(WorldLighting::PROXY_NAME, false);
+    const engine::Node* high_twin = high->find_child(WorldLighting::PROXY_NAME, false);
+    ASSERT_NE(low_twin, nullptr);
+    ASSERT_NE(high_twin, nullptr);
+    auto drawn = [](engine::Viewport& view, const engine::Node* node) {
+        engine::CanvasDrawList list;
+        list.build(view);
+        for (const engine::DrawItem& item : list.items())
+            if (item.item == node) return true;
+        return false;
+    };
+    engine::Viewport& game_view = *engine::Viewport::of_tree(&tree);
+    lighting->_pre_draw();
+    // A floor hidden leaves every view, its twins included; the one below still casts.
+    layer->set_top_visible_floor(0);
+    EXPECT_TRUE(drawn(*lighting->height_view(), low_twin));
+    EXPECT_FALSE(drawn(*lighting->height_view(), high_twin));
+    EXPECT_FALSE(drawn(game_view, high));
+    // Shown again, both floors draw and both oaks cast, as before the floor was hidden.
+    layer->set_top_visible_floor(3);
+    for (const engine::Node* twin : {low_twin, high_twin}) EXPECT_TRUE(drawn(*lighting->height_view(), twin));
+    EXPECT_TRUE(drawn(game_view, low));
+    EXPECT_TRUE(drawn(game_view, high));
+    EXPECT_FALSE(drawn(game_view, low_twin));
 }
 
 TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFloor) {
@@ -301,6 +366,42 @@ TEST_F(WorldLightingTest, TheSixteenNearestLitVisibleLampsReachTheResolvePass) {
     const auto& resolve = *lighting->resolve_material();
     EXPECT_EQ(resolve.get_shader_parameter("lamp_count"), engine::ShaderValue(16));
     EXPECT_EQ(std::get<std::vector<Vector4f>>(resolve.get_shader_parameter("lamp_pos")).size(), 16u);
+}
+
+TEST_F(WorldLightingTest, WithNoSunAndNoLampInViewThePassesRestAndTheCompositeHides) {
+    cycle->sample = game::DayNightCycle::sample_at_hour(23.0);
+    ASSERT_EQ(cycle->sample.shadow_opacity, 0.0);
+    start();
+    frame();  // the layer joins the root at the end of the first frame
+    const auto* composite = dynamic_cast<const engine::CanvasItem*>(lighting->shadows_layer()->find_child("Composite", false));
+    ASSERT_NE(composite, nullptr);
+    auto passes_run = [&] {
+        int running = 0;
+        for (engine::SubViewport* view : {lighting->height_view(), lighting->shadow_view(), lighting->resolve_view()})
+            running += view->get_update_mode() == engine::SubViewport::UpdateMode::ALWAYS ? 1 : 0;
+        return running;
+    };
+    EXPECT_TRUE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 0);
+    EXPECT_FALSE(composite->is_visible());
+    // A lamp in view casts shadows at night: everything runs again in that same frame.
+    game::TileLight* light = lamp({640, 360});
+    frame();
+    EXPECT_FALSE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 3);
+    EXPECT_TRUE(composite->is_visible());
+    light->free();
+    frame();
+    EXPECT_TRUE(lighting->is_resting());
+    // Switching off and on again redraws at once; the sun of the morning keeps it running.
+    lighting->set_enabled(false);
+    lighting->set_enabled(true);
+    EXPECT_EQ(passes_run(), 3);
+    EXPECT_TRUE(composite->is_visible());
+    cycle->sample = game::DayNightCycle::sample_at_hour(9.0);
+    frame();
+    EXPECT_FALSE(lighting->is_resting());
+    EXPECT_EQ(passes_run(), 3);
 }
 
 TEST_F(WorldLightingTest, LampsJustOffScreenCountWhileTheirLightReachesItAndTiesKeepTheirOrder) {
@@ -373,6 +474,7 @@ TEST_F(WorldLightingTest, TheSunIsSentOnChangeDarkUndergroundAndNotAtAllWhileOff
     EXPECT_EQ(lighting->resolve_material()->get_version(), off_resolve);
     EXPECT_NE(oak->find_child(WorldLighting::PROXY_NAME, false), nullptr) << "twins are still made";
 
+    map->_player_floor = 0;  // above ground again: a sun to cast (underground with no lamp the passes rest)
     lighting->set_enabled(true);
     frame();
     EXPECT_NEAR(std::get<Vector2>(shadow.get_shader_parameter("sun_vector")).x, cycle->sample.shadow_vector.x, 1e-6);

@@ -30,6 +30,7 @@ protected:
 };
 
 TEST_F(BuildTest, BudgetIsComparedBetweenStepsAndNeverCutsAStep) {
+    constexpr int ENTRY_STEPS = static_cast<int>(GameMap::STREAM_ENTRY_BUDGET_US / 1000);
     const engine::Rect2 on_head{{0, 0}, {1152, 648}};  // over chunk 0,0
     const struct {
         const char* name;
@@ -44,8 +45,9 @@ TEST_F(BuildTest, BudgetIsComparedBetweenStepsAndNeverCutsAStep) {
         {"one long step", 5000, false, false, false, 1},
         {"hole on screen", 1000, false, true, false, 6},
         {"hole under the character's floor", 1000, false, true, true, 2},
-        {"entry", 1000, true, false, false, 24},
-        {"entry with a hole", 1000, true, true, false, 24},
+        // Under the entry's cover the budget is the entry's: as many 1 ms steps as it holds.
+        {"entry", 1000, true, false, false, ENTRY_STEPS},
+        {"entry with a hole", 1000, true, true, false, ENTRY_STEPS},
     };
     for (const auto& c : cases) {
         if (map) map->free();

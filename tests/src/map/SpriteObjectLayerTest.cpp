@@ -146,13 +146,18 @@ TEST_F(LayerTest, UnloadedChunksVanishAtOnceAndAreFreedOverTheNextFrames) {
 TEST_F(LayerTest, FloorsAboveTheTopStopDrawingAndCoveredChunksHideTheirObjects) {
     place({STUMP, 1, 1}, 0);
     place({STUMP, 1, 1}, 1);
+    // A layer another pass gave a floor (a view of its own) survives hiding and showing it.
+    constexpr std::uint32_t OTHER_VIEW = 1u << 5;
+    for (int z : {0, 1}) layer->floor_node(z)->set_visibility_layer(1u | OTHER_VIEW);
     layer->set_top_visible_floor(0);
+    EXPECT_EQ(layer->floor_node(0)->get_visibility_layer(), 1u | OTHER_VIEW);
     EXPECT_EQ(layer->floor_node(1)->get_visibility_layer(), 0u);
     EXPECT_TRUE(sprite(STUMP, {1, 1}, 1)->is_visible());  // the nodes keep their own flags
     EXPECT_TRUE(layer->object_at({1, 1}, 1).empty());
     EXPECT_EQ(layer->object_at({1, 1}, 0).id, STUMP);
     layer->set_top_visible_floor(5);
-    EXPECT_NE(layer->floor_node(1)->get_visibility_layer(), 0u);
+    EXPECT_EQ(layer->floor_node(1)->get_visibility_layer(), 1u | OTHER_VIEW);
+    EXPECT_EQ(layer->floor_node(0)->get_visibility_layer(), 1u | OTHER_VIEW);
     layer->set_chunk_covered("0,0,0", true);
     EXPECT_FALSE(sprite(STUMP, {1, 1})->is_visible());
     place({WALL, 2, 1});

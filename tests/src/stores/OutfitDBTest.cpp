@@ -2,10 +2,12 @@
 // animations by their rows, decoded on loader threads after the catalog is
 // usable, the warnings of unusable sheets, denied outfits.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "engine/core/Clock.h"
 #include "engine/render/AtlasTexture.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/stores/outfit_db.h"
@@ -26,6 +28,34 @@ protected:
         looks->write_picture("assets/outfits/Knight_Male.png", sheet);
         looks->write_picture("assets/outfits/tall.png", engine::Image(1024, 3584));
         looks->write_picture("assets/outfits/small.png", engine::Image(16 * 8, 55 * 8));
+        looks->write_picture("assets/outfits/crowd.png", crowd_sheet());
+    }
+    // Idle down (row 0), walk down (rows 2-5) and every attack, cast and run frame facing down
+    // painted apart, so what a frame draws tells which cell it is.
+    static engine::Image crowd_sheet() {
+        engine::Image sheet(16 * 32, 55 * 32);
+        const auto paint = [&sheet](int row, int width, const engine::Color& color) {
+            sheet.fill_rect({2 * 32 + 4, row * 32 + 2, width, 20}, color);
+            sheet.fill_rect({10 * 32 + 4, row * 32 + 2, width, 20}, {1, 0, 0, 1});  // the body in the mask
+        };
+        paint(0, 10, {0.2f, 0.2f, 0.9f, 1});
+        for (int row : {2, 3, 4, 5}) paint(row, 11 + row, {0.9f, 0.9f, 0.2f, 1});
+        for (int row : {6, 7}) paint(row, 20 + row, {0.1f, 0.8f, 0.1f, 1});
+        for (int row : {45, 46, 47, 48, 49, 50}) paint(row, 4 + row - 45, {0.8f, 0.1f, 0.8f, 1});
+        for (int row : {11, 12, 13, 14, 15, 16}) paint(row, 14, {0.5f, 0.3f, 0.1f, 1});
+        return sheet;
+    }
+    // The cell of the crowd sheet at a row, facing down.
+    static engine::Image crowd_cell(int row) {
+        engine::Image cell(32, 32);
+        cell.blit_rect(crowd_sheet(), {2 * 32, row * 32, 32, 32}, {0, 0});
+        return cell;
+    }
+    // What a character's frame draws now, read as the draw reads it.
+    static engine::Image drawn(const std::shared_ptr<engine::SpriteFrames>& frames, const std::string& name, int i) {
+        const engine::TextureRef frame = frames->get_frame_texture(name, i);
+        EXPECT_EQ(frame->get_size(), engine::Vector2(32, 32)) << name;
+        return frame->get_image();
     }
     static void TearDownTestSuite() { looks.reset(); }
     void SetUp() override {
@@ -184,6 +214,101 @@ TEST_F(OutfitDBTest, AccessListsReplaceEachOtherAndOutliveCatalogs) {
     outfits.apply_catalog(Value::array({{{"id", "Knight_Male"}}}));
     EXPECT_TRUE(outfits.is_denied("Mage_Female"));
     EXPECT_EQ(changes, 2);
+}
+
+// A crowd of 200 in two outfits of one sheet file starts an attack in the same frame: each
+// frame draws the facing's idle frame until the catalog's frame step has placed the attack, once
+// for all of them, from the sheet decoded again on a loader thread, and the right cells after;
+// the sheet is let go once nothing asked of it waits. A run stands in with the walk.
+TEST_F(OutfitDBTest, ACrowdsFirstAttackIsPlacedOnceAndDrawsTheIdleFrameUntilThen) {
+    outfits.apply_catalog(Value::parse(R"([{"id": "Crowd_Male", "sprite": "crowd.png"}, {"id": "Crowd_Female", "sprite": "crowd.png"}])"));
+    collect_sheets();
+    std::vector<std::pair<std::string, std::string>> placed;
+    outfits.group_placed.connect([&](const std::string& path, const std::string& group) { placed.emplace_back(path, group); });
+    std::vector<std::shared_ptr<engine::SpriteFrames>> crowd;
+    for (int c = 0; c < 200; ++c) crowd.push_back(outfits.frames_for(c % 2 ? "Crowd_Female" : "Crowd_Male"));
+    ASSERT_NE(crowd.front(), nullptr);
+    EXPECT_EQ(drawn(crowd[0], "idle_down", 0), crowd_cell(0));
+    const engine::Texture* page = crowd[0]->get_frame_texture("idle_down", 0)->get_source();
+    ASSERT_NE(page, nullptr);
+    const std::uint64_t version = page->get_version();
+    for (const auto& frames : crowd) {
+        EXPECT_EQ(drawn(frames, "attack_down", 0), crowd_cell(0));  // asked for: the idle frame meanwhile
+        EXPECT_EQ(drawn(frames, "attack_down", 1), crowd_cell(0));
+    }
+    EXPECT_EQ(drawn(crowd[1], "run_down", 2), drawn(crowd[1], "walk_down", 2));
+    EXPECT_TRUE(placed.empty());  // using a frame never places it, nor changes a page mid-draw
+    EXPECT_EQ(page->get_version(), version);
+    collect_sheets();
+    EXPECT_EQ(placed, (std::vector<std::pair<std::string, std::string>>{{"assets/outfits/crowd.png", "attack"},
+                                                                         {"assets/outfits/crowd.png", "run"}}));
+    for (const auto& frames : crowd) {
+        EXPECT_EQ(drawn(frames, "attack_down", 0), crowd_cell(6));
+        EXPECT_EQ(drawn(frames, "attack_down", 2), crowd_cell(7));
+    }
+    EXPECT_EQ(drawn(crowd[1], "run_down", 2), crowd_cell(12));  // the idle frame leads every stepping kind
+    EXPECT_EQ(drawn(crowd[0], "cast_down", 0), crowd_cell(0));  // not played before: asked for now
+    collect_sheets();
+    EXPECT_EQ(placed.size(), 3u);
+    EXPECT_EQ(drawn(crowd[0], "cast_down", 3), crowd_cell(48));
+    const std::weak_ptr<engine::Texture> decoded = outfits.get_sheet("Crowd_Male");
+    EXPECT_TRUE(decoded.expired());  // nothing waits: nothing holds the sheet
+}
+
+// However many groups are asked for at once, no frame step spends past the budget placing
+// them (each placing here costs 1.2 ms of the manual clock), one is placed a frame at least,
+// and every one is placed once in the end.
+TEST_F(OutfitDBTest, NoFrameStepSpendsPastTheBudgetPlacingAskedGroups) {
+    outfits.apply_catalog(Value::parse(R"([{"id": "Crowd_Male", "sprite": "crowd.png"}, {"id": "Knight_Male"}])"));
+    collect_sheets();
+    constexpr std::uint64_t COST_US = 1200;
+    int placed = 0;
+    outfits.group_placed.connect([&](const std::string&, const std::string&) {
+        ++placed;
+        engine::Clock::advance_usec(COST_US);
+    });
+    int asked = 0;
+    for (const char* id : {"Crowd_Male", "Knight_Male"}) {
+        const auto frames = outfits.frames_for(id);
+        for (const OutfitDB::AnimationKind& kind : OutfitDB::ANIMATION_KINDS) {
+            if (OutfitDB::placed_later(std::string(kind.kind) + "_down").empty()) continue;
+            (void)frames->get_frame_texture(std::string(kind.kind) + "_down", 0)->get_size();
+            ++asked;
+        }
+    }
+    ASSERT_EQ(asked, 20);
+    int frames_placing = 0;
+    for (int frame = 0; frame < 5000 && placed < asked; ++frame) {
+        const int before = placed;
+        const std::uint64_t start = engine::Clock::ticks_usec();
+        outfits.poll_sheets(OutfitDB::SHEET_BUDGET_US);
+        const std::uint64_t spent = engine::Clock::ticks_usec() - start;
+        EXPECT_LE(spent, static_cast<std::uint64_t>(OutfitDB::SHEET_BUDGET_US)) << "frame " << frame;
+        if (placed > before) ++frames_placing;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(placed, asked);
+    EXPECT_GE(frames_placing, asked / 2);  // two of 1.2 ms fit a 3 ms budget, a third does not
+    EXPECT_TRUE(outfits.poll_sheets(OutfitDB::SHEET_BUDGET_US));
+}
+
+// A sheet whose file is cut short after it first arrived: the animation asked of it says so once,
+// in a clear warning with its path, keeps drawing the idle frame, and nothing waits for it after.
+TEST_F(OutfitDBTest, ASheetCutShortBeforeItsAnimationIsPlacedWarnsAndKeepsTheIdleFrame) {
+    const std::filesystem::path file = engine::Paths::data_root() / "assets/outfits/fragile.png";
+    looks->write_picture("assets/outfits/fragile.png", crowd_sheet());
+    outfits.apply_catalog(Value::parse(R"([{"id": "Fragile", "sprite": "fragile.png"}])"));
+    collect_sheets();
+    const auto frames = outfits.frames_for("Fragile");
+    ASSERT_NE(frames, nullptr);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    EXPECT_EQ(drawn(frames, "attack_down", 0), crowd_cell(0));
+    collect_sheets();
+    EXPECT_EQ(warnings_with("asset_invalid path=assets/outfits/fragile.png reason=sheet_decode"), 1);
+    EXPECT_EQ(drawn(frames, "attack_down", 0), crowd_cell(0));
+    EXPECT_EQ(drawn(outfits.frames_for("Fragile"), "attack_down", 3), crowd_cell(0));
+    EXPECT_TRUE(outfits.poll_sheets(-1));
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
 #include "src/stores/outfit_colorizer.h"
+#include "src/stores/sheet_frame.h"
 #include "src/stores/sheet_pages.h"
 #include "tests/support/render/RenderTestKit.h"
 
@@ -121,50 +122,97 @@ TEST(SheetPages, ASheetSeenBeforeKeepsItsPlaceAndAPageGoesWithItsFrames) {
     EXPECT_EQ(pages.live_pages(), 0u);
 }
 
-// An animation that waits goes on the page when one of its frames is first used, from the
-// sheet decoded again once for its whole group; it looks as it did on the sheet.
-TEST(SheetPages, AWaitingAnimationGoesOnThePageWhenFirstUsedWithTheSamePixels) {
-    const auto pages = std::make_shared<SheetPages>();
-    std::weak_ptr<engine::Texture> dropped;
-    std::shared_ptr<engine::SpriteFrames> packed, cut;
-    int decodes = 0;
-    {
-        const auto a = sheet(16, 5, 0);
-        dropped = a;
-        cut = frames_of(a, 16, 5);
-        const Image pixels = a->image();
-        const SheetPages::Later later{[](std::string_view name) { return std::string(name == "walk_down" ? "walk" : ""); },
-                                      [&decodes, pixels] {
-                                          ++decodes;
-                                          return std::shared_ptr<const engine::Texture>(engine::Texture::create(pixels));
-                                      }};
-        packed = pages->pack(cut, later);
-        // The reference copy keeps frames of its own sheet; what was packed holds no sheet.
-        cut = frames_of(engine::Texture::create(Image(a->image())), 16, 5);
-    }
-    EXPECT_TRUE(dropped.expired());
-    EXPECT_EQ(decodes, 0);
-    const engine::Texture* page = page_of(*packed);
-    ASSERT_NE(page, nullptr);
+// A frame that waits asks for its group once, on its first use by any of the group's frames;
+// until its owner places the group (between frames) it draws its stand-in, and using it never
+// touches a page. Placed, it looks as it did on the sheet; a group whose sheet cannot be had
+// keeps its stand-in.
+TEST(SheetPages, AWaitingFrameDrawsItsStandInUntilItsGroupIsPlacedThenTheSheetsPixels) {
+    using game::SheetFrame;
+    SheetPages pages;
+    const auto a = sheet(16, 5, 0);
+    const auto cut = frames_of(engine::Texture::create(Image(a->image())), 16, 5);
+    const engine::Rect2i idle{0, 0, 16, 16}, one{16, 0, 16, 16}, two{32, 0, 16, 16};
+    const auto stand_in = pages.place_cells(a, {idle}).at({0, 0, 16, 16});
+    int asks = 0;
+    const auto ask = [&asks](const std::shared_ptr<SheetFrame::Group>&) { return ++asks > 0; };
+    const auto group = std::make_shared<SheetFrame::Group>("walk", std::vector<engine::Rect2i>{one, two}, ask);
+    const engine::TextureRef first = std::make_shared<SheetFrame>(group, one, stand_in);
+    const engine::TextureRef second = std::make_shared<SheetFrame>(group, two, stand_in);
+    const engine::Texture* page = stand_in->get_source();
     const std::uint64_t version = page->get_version();
-    const auto first = packed->get_frame_texture("walk_down", 0), second = packed->get_frame_texture("walk_down", 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<const engine::AtlasTexture>(first)->get_atlas(), nullptr);  // not placed yet
+    EXPECT_EQ(asks, 0);
     EXPECT_EQ(first->get_size(), engine::Vector2(16, 16));
-    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frames
+    EXPECT_EQ(second->get_source(), page);
+    EXPECT_EQ(asks, 1);  // one ask for the group
+    EXPECT_EQ(page->get_version(), version);
+    for (const auto& frame : {first, second})
+        EXPECT_EQ(picture_and_mask(frame), picture_and_mask(cut->get_frame_texture("idle_down", 0)));
+
+    group->place(pages, a);
     EXPECT_GT(page->get_version(), version);
-    EXPECT_EQ(decodes, 1);
-    for (const std::string& name : {std::string("idle_down"), std::string("walk_down")})
-        for (int i = 0; i < cut->get_frame_count(name); ++i)
-            EXPECT_EQ(picture_and_mask(packed->get_frame_texture(name, i)), picture_and_mask(cut->get_frame_texture(name, i)))
-                << name << " " << i;
-    EXPECT_EQ(decodes, 1);
-    // No sheet to decode again: the frames stay empty pictures of their size.
-    const auto lost = pages->pack(frames_of(sheet(16, 5, 1), 16, 5),
-                                  {[](std::string_view) { return std::string("all"); },
-                                   [] { return std::shared_ptr<const engine::Texture>(); }});
-    const auto empty = lost->get_frame_texture("idle_down", 0);
-    EXPECT_EQ(empty->get_source(), nullptr);
-    EXPECT_EQ(empty->get_image(), Image(16, 16));
+    EXPECT_EQ(second->get_source(), page);  // the group went on the page it shares with the idle frame
+    EXPECT_EQ(picture_and_mask(first), picture_and_mask(cut->get_frame_texture("idle_down", 1)));
+    EXPECT_EQ(picture_and_mask(second), picture_and_mask(cut->get_frame_texture("idle_down", 2)));
+    EXPECT_EQ(asks, 1);
+
+    const auto lost = std::make_shared<SheetFrame::Group>("walk", std::vector<engine::Rect2i>{one}, ask);
+    const engine::TextureRef waiting = std::make_shared<SheetFrame>(lost, one, stand_in);
+    ASSERT_EQ(waiting->get_size(), engine::Vector2(16, 16));
+    lost->place(pages, nullptr);
+    EXPECT_TRUE(lost->has_failed());
+    EXPECT_EQ(picture_and_mask(waiting), picture_and_mask(cut->get_frame_texture("idle_down", 0)));
+    EXPECT_EQ(std::make_shared<SheetFrame>(lost, two, nullptr)->get_image(), Image(16, 16));  // no stand-in: empty
+}
+
+// Cells that need a taller page say so before they are placed; the taller page, made from the
+// page as it was (off the main thread in the game), is taken unless the page changed since, and
+// the placing after it copies only its pieces, with the same pixels.
+TEST(SheetPages, APageGrownAheadIsTakenUnlessItChangedAndThePlacingThenOnlyCopiesItsPieces) {
+    SheetPages pages;
+    Image picture(4096, 512);
+    picture.fill_rect({0, 0, 2048, 512}, Color::from_rgba8(180, 180, 180));
+    picture.fill_rect({2048, 0, 2048, 512}, Color::from_rgba8(255, 0, 0));
+    for (int c = 0; c < 8; ++c) picture.fill_rect({c * 256 + 3, 5, 40, 40}, Color::from_rgba8(20 * c, 200, 90));
+    const auto big = engine::Texture::create(Image(picture));
+    std::vector<engine::Rect2i> rest;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 8; ++c) rest.push_back({c * 256, r * 256, 256, 256});
+    const engine::Rect2i first = rest.front();
+    rest.erase(rest.begin());
+    const auto placed_first = pages.place_cells(big, {first});
+    ASSERT_EQ(placed_first.size(), 1u);
+    const auto page = std::const_pointer_cast<engine::Texture>(
+        std::dynamic_pointer_cast<const engine::Texture>(placed_first.begin()->second->get_atlas()));
+    ASSERT_NE(page, nullptr);
+    const int had = page->get_sizei().y;
+    EXPECT_FALSE(pages.growth_for(big, {first}).has_value());  // placed before
+    auto growth = pages.growth_for(big, rest);
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_EQ(growth->page, page);
+    EXPECT_GT(growth->height, had);
+    EXPECT_EQ(page->get_sizei().y, had);  // asking changes nothing
+
+    Image stale = SheetPages::grown(page->image(), growth->height);
+    page->update_region(Image(1, 1), {0, 0});
+    EXPECT_FALSE(SheetPages::take_grown(*growth, std::move(stale)));
+    EXPECT_EQ(page->get_sizei().y, had);
+
+    growth = pages.growth_for(big, rest);
+    ASSERT_TRUE(growth.has_value());
+    ASSERT_TRUE(SheetPages::take_grown(*growth, SheetPages::grown(page->image(), growth->height)));
+    EXPECT_EQ(page->get_sizei().y, growth->height);
+    EXPECT_EQ(placed_first.begin()->second->get_image(), picture.get_region(first));  // kept on the taller page
+    page->mark_uploaded();
+    const auto placed = pages.place_cells(big, rest);
+    ASSERT_EQ(placed.size(), rest.size());
+    EXPECT_EQ(page->get_sizei().y, growth->height);
+    EXPECT_FALSE(page->needs_full_upload());
+    for (const engine::Rect2i& cell : rest) {
+        const auto& frame = placed.at({cell.position.x, cell.position.y, cell.size.x, cell.size.y});
+        EXPECT_EQ(frame->get_source(), page.get());
+        EXPECT_EQ(frame->get_image(), picture.get_region(cell));
+    }
+    EXPECT_FALSE(pages.growth_for(big, rest).has_value());
 }
 
 TEST(SheetPages, FramesAPageCannotTakeStayAsTheyAre) {

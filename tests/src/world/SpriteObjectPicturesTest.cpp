@@ -143,7 +143,7 @@ TEST_F(PicturesTest, ChangedPagesReachTheirTexturesOnceJustBeforeTheFrameIsDrawn
     EXPECT_EQ(pictures->dirty_page_count(), 0u);
     EXPECT_NE(colour->get_version(), version);
     EXPECT_EQ(colour->get_sizei().y, 512);
-    EXPECT_EQ(pictures->pages()[0].textures[SpriteObjectPictures::NORMAL]->image().get_pixel(0, 500),
+    EXPECT_EQ(pictures->pages()[0].textures[SpriteObjectPictures::NORMAL]->get_image().get_pixel(0, 500),
               SpriteObjectPictures::FLAT_NORMAL);
     const FramePlace one = pictures->frame_places(1).front();
     EXPECT_EQ(page_pixel(0, one.x + 3, one.y + 3), Color::from_rgba8(10, 100, 200));
@@ -172,9 +172,9 @@ TEST_F(PicturesTest, GlowFollowsTheFrameButHeightIsFrameZeros) {
     tree.step(0.0);
     const auto& pages = pictures->pages()[0];
     ASSERT_TRUE(pages.textures[SpriteObjectPictures::GLOW]);
-    EXPECT_EQ(pages.textures[SpriteObjectPictures::GLOW]->image().get_pixel(frames[2].x + 1, frames[2].y + 1),
+    EXPECT_EQ(pages.textures[SpriteObjectPictures::GLOW]->get_image().get_pixel(frames[2].x + 1, frames[2].y + 1),
               glow.get_pixel(65, 1));
-    EXPECT_EQ(pages.textures[SpriteObjectPictures::HEIGHT]->image().get_pixel(frames[2].x + 1, frames[2].y + 1),
+    EXPECT_EQ(pages.textures[SpriteObjectPictures::HEIGHT]->get_image().get_pixel(frames[2].x + 1, frames[2].y + 1),
               Color::from_rgba8(50, 50, 50, 255));
     EXPECT_TRUE(pictures->glow_frame(1, 2));
     EXPECT_FALSE(pictures->glow_frame(1, 3));

@@ -1,0 +1,160 @@
+// Pictures that live on the GPU (GpuPageTexture.h): the first upload takes the picture from
+// memory, a growth copies the old pixels into the larger texture on the GPU, and writes made
+// since the last draw go up as sub-images.
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/GLBackend.h"
+#include "engine/render/GpuPageTexture.h"
+
+namespace engine {
+namespace {
+
+struct PageFormat {
+    GLenum internal, format;
+    GLint swizzle[4];
+};
+
+// RGBA as it stands; grey and alpha as two channels sampled as (grey, grey, grey, alpha), as the
+// renderer's other two-channel pictures are.
+PageFormat page_format(Image::Format format) {
+    if (format == Image::Format::LA8) return {GL_RG8, GL_RG, {GL_RED, GL_RED, GL_RED, GL_GREEN}};
+    return {GL_RGBA8, GL_RGBA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
+}
+
+void set_page_sampling(const PageFormat& f) {
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// Fills a rectangle of the bound texture with one colour (the pixels a growth adds).
+void fill_rect(const Rect2i& rect, const Color& colour, Image::Format format) {
+    if (!rect.has_area()) return;
+    Image fill(rect.size.x, rect.size.y, format);
+    fill.fill(colour);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.position.x, rect.position.y, rect.size.x, rect.size.y,
+                    page_format(format).format, GL_UNSIGNED_BYTE, fill.get_data().data());
+}
+
+int bytes_per_pixel(Image::Format format) { return Image::bytes_per_pixel(format); }
+
+}  // namespace
+
+GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
+    const Vector2i size = page.get_sizei();
+    const Image::Format format = page.format();
+    const PageFormat f = page_format(format);
+    const auto bytes = [format](Vector2i s) { return static_cast<std::uint64_t>(s.x) * s.y * bytes_per_pixel(format); };
+    GLuint id = page.gl_id();
+    const bool ours = id != 0 && page.gpu_copy_made_by(this);
+    std::weak_ptr<GLBackend> weak = weak_from_this();
+    auto readback = [weak, format](GLuint gl_id, Vector2i s) {
+        return [weak, gl_id, s, format]() {
+            auto backend = weak.lock();
+            return backend ? backend->read_texture(gl_id, s, format) : Image{};
+        };
+    };
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!ours || page.in_memory()) {
+        // First drawn here, or replaced: the picture goes up whole and leaves memory (a blank one
+        // as its fill and its writes). A renderer gives the pixels back as it goes, so only one
+        // living alongside (never the case in the client) can still hold them: its context is not
+        // ours to read, so they start blank.
+        const bool blank = page.blank_in_memory();
+        Image composed;
+        if (!blank && !page.in_memory()) composed = page.composed(Image{});
+        const Image& whole = page.in_memory() ? page.picture_in_memory() : composed;
+        if (ours) {
+            _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(page.gl_size()));
+        } else {
+            glGenTextures(1, &id);
+            std::erase_if(_gpu_pages, [](const auto& kept) { return kept.first.expired(); });
+            _gpu_pages.emplace_back(page.weak_from_this(), id);
+        }
+        glBindTexture(GL_TEXTURE_2D, id);
+        const bool fits = !blank && whole.get_size() == size && whole.get_format() == format;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
+                     fits ? whole.get_data().data() : nullptr);
+        set_page_sampling(f);
+        if (!fits) fill_rect({{0, 0}, size}, page.fill(), format);
+        if (!blank) (void)page.take_patches();  // in the picture already; a blank page's follow
+        page.set_gpu_copy(id, size, weak_from_this());
+        _texture_bytes += bytes(size);
+        page.hand_to_gpu(readback(id, size));
+    } else if (const Vector2i had = page.gl_size(); had != size) {
+        // Grown: a larger texture, the old pixels copied into it on the GPU.
+        GLuint grown = 0;
+        glGenTextures(1, &grown);
+        glBindTexture(GL_TEXTURE_2D, grown);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
+                     nullptr);
+        set_page_sampling(f);
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        GLuint read = 0;
+        glGenFramebuffers(1, &read);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+        const Vector2i kept{std::min(had.x, size.x), std::min(had.y, size.y)};
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kept.x, kept.y);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glDeleteFramebuffers(1, &read);
+        fill_rect({kept.x, 0, size.x - kept.x, size.y}, page.fill(), format);
+        fill_rect({0, kept.y, kept.x, size.y - kept.y}, page.fill(), format);
+        glDeleteTextures(1, &id);
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(had));
+        _texture_bytes += bytes(size);
+        for (auto& kept_page : _gpu_pages)
+            if (kept_page.second == id) kept_page.second = grown;
+        id = grown;
+        page.set_gpu_copy(id, size, weak_from_this());
+        page.hand_to_gpu(readback(id, size));
+    } else {
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+    for (const GpuPageTexture::Patch& patch : page.take_patches()) {
+        const Rect2i at = Rect2i{patch.at, patch.picture.get_size()}.intersection({{0, 0}, size});
+        if (!at.has_area()) continue;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, patch.picture.get_width());
+        const Vector2i from = at.position - patch.at;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, at.position.x, at.position.y, at.size.x, at.size.y, f.format,
+                        GL_UNSIGNED_BYTE, patch.picture.pixel_ptr(from.x, from.y));
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    page.mark_uploaded();
+    return id;
+}
+
+Image GLBackend::read_texture(GLuint id, Vector2i size, Image::Format format) const {
+    if (id == 0 || size.x <= 0 || size.y <= 0) return Image{};
+    Image out(size.x, size.y, format);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    GLuint read = 0;
+    glGenFramebuffers(1, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, page_format(format).format, GL_UNSIGNED_BYTE, out.data().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &read);
+    return out;
+}
+
+void GLBackend::hand_back_gpu_pages() {
+    for (const auto& [kept, id] : _gpu_pages) {
+        const auto texture = kept.lock();
+        if (!texture || texture->gl_id() != id) continue;  // gone, or made again elsewhere
+        const auto& page = static_cast<const GpuPageTexture&>(*texture);
+        if (!page.in_memory()) page.take_back(page.composed(read_texture(id, page.gl_size(), page.format())));
+        page.set_gpu_copy(0, {}, {});
+        glDeleteTextures(1, &id);
+    }
+    _gpu_pages.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// New large pictures reach the GL a band of rows a frame, under the frame's share of bytes,
+// and are drawn only once all their rows are there: a frame shows the whole picture or
+// none of it, never a half one.
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/SplitUploads.h"
+#include "engine/render/Sprite2D.h"
+#include "engine/render/Viewport.h"
+#include "tests/support/render/RenderTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 640, H = 512;  // 1.25 MiB: past the size that always goes whole
+constexpr std::size_t SHARE = 256 * 1024;
+
+TEST(SplitUploadsPlan, BandsStayWithinTheShareAndAPictureChangedOnItsWayStartsAgain) {
+    SplitUploads plan;
+    plan.set_frame_bytes(SHARE);
+    // Small pictures go whole whatever is left, and count against the share.
+    const SplitUploads::Rows small = plan.next(1, 1, 64, 64, 4);
+    EXPECT_TRUE(small.whole && small.done);
+    const int row_bytes = W * 4;
+    int rows = 0, frames = 0;
+    while (true) {
+        ++frames;
+        const SplitUploads::Rows band = plan.next(2, 1, W, H, 4);
+        ASSERT_FALSE(band.whole);
+        EXPECT_EQ(band.first, rows);
+        EXPECT_EQ(band.allocate, rows == 0 && band.count > 0);
+        const std::size_t share = frames == 1 ? SHARE - 64 * 64 * 4 : SHARE;
+        EXPECT_LE(static_cast<std::size_t>(band.count * row_bytes), share) << frames;
+        rows += band.count;
+        EXPECT_EQ(band.done, rows == H);
+        if (band.done) break;
+        EXPECT_TRUE(plan.pending(2));
+        // Asked again in the same frame (a second item drawing it): nothing of the share is left.
+        EXPECT_EQ(plan.next(2, 1, W, H, 4).count, 0) << frames;
+        plan.new_frame();
+    }
+    EXPECT_EQ(frames, 6);  // 1.25 MiB and the small picture, at 256 KiB a frame
+    EXPECT_EQ(plan.pending_count(), 0u);
+
+    // Changed on its way: it starts again from the first row; changed too often, it goes whole.
+    plan.new_frame();
+    EXPECT_GT(plan.next(3, 1, W, H, 4).count, 0);
+    plan.new_frame();
+    SplitUploads::Rows again = plan.next(3, 2, W, H, 4);
+    EXPECT_EQ(again.first, 0);
+    EXPECT_TRUE(again.allocate);
+    plan.new_frame();
+    EXPECT_EQ(plan.next(3, 3, W, H, 4).first, 0);
+    plan.new_frame();
+    again = plan.next(3, 4, W, H, 4);
+    EXPECT_TRUE(again.whole && again.done);
+    EXPECT_FALSE(plan.pending(3));
+
+    // Not drawn for a frame: not waited for, and it starts again when drawn again.
+    plan.new_frame();
+    EXPECT_GT(plan.next(4, 1, W, H, 4).count, 0);
+    plan.new_frame();
+    EXPECT_EQ(plan.pending_count(), 1u);
+    plan.new_frame();
+    EXPECT_EQ(plan.pending_count(), 0u);
+    EXPECT_EQ(plan.next(4, 1, W, H, 4).first, 0);
+}
+
+// Top half red, bottom half blue: the first rows alone look unlike the whole.
+std::shared_ptr<Texture> halves() {
+    Image image(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) image.set_pixel(x, y, y < H / 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+    return Texture::create(std::move(image));
+}
+
+void build_scene(SceneTree& tree, const std::shared_ptr<Texture>& picture) {
+    Viewport* view = Viewport::of_tree(&tree);
+    view->set_size({40, 40});
+    view->set_clear_color({0, 0, 0, 1});
+    auto* sprite = tree.get_root()->add_new<Sprite2D>("Sprite");
+    sprite->set_texture(picture);
+    sprite->set_scale({0.05f, 0.05f});
+    sprite->set_position({20, 20});
+}
+
+TEST(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
+    Image whole, none;
+    {
+        testkit::HeadlessGL gl = testkit::make_headless_gl();
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        SceneTree tree;
+        build_scene(tree, halves());
+        gl.renderer->draw_frame(tree);  // the default share takes it in one frame
+        EXPECT_EQ(gl.renderer->uploads_pending(), 0u);
+        whole = gl.renderer->capture_frame();
+        EXPECT_EQ(whole.get_pixel(20, 16).r, 1.0f);
+        EXPECT_EQ(whole.get_pixel(20, 24).b, 1.0f);
+        tree.get_root()->get_node("Sprite")->free();
+        tree.step(0.0);
+        gl.renderer->draw_frame(tree);
+        none = gl.renderer->capture_frame();
+    }
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->set_upload_frame_bytes(SHARE);
+    SceneTree tree;
+    const std::shared_ptr<Texture> picture = halves();
+    build_scene(tree, picture);
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        tree.step(1.0 / 60.0);
+        gl.renderer->draw_frame(tree);
+        const Image shown = gl.renderer->capture_frame();
+        if (gl.renderer->uploads_pending() == 0) {
+            EXPECT_EQ(shown.get_data(), whole.get_data()) << "frame " << frames;
+            break;
+        }
+        EXPECT_EQ(shown.get_data(), none.get_data()) << "frame " << frames;
+        EXPECT_EQ(Viewport::of_tree(&tree)->get_render_info().uploads_pending, 1u);
+    }
+    EXPECT_EQ(frames, 5);  // 1.25 MiB at 256 KiB a frame
+    // Once there it stays, and a later change to it reaches the screen as before.
+    Image blue(W, H / 2);
+    blue.fill(Color{0, 0, 1, 1});
+    picture->update_region(blue, {0, 0});
+    gl.renderer->draw_frame(tree);
+    EXPECT_EQ(gl.renderer->capture_frame().get_pixel(20, 16).b, 1.0f);
+}
+
+TEST(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->set_upload_frame_bytes(SHARE);
+    SceneTree tree;
+    const std::shared_ptr<Texture> picture = halves();
+    build_scene(tree, picture);
+    gl.renderer->draw_frame(tree);
+    gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->uploads_pending(), 1u);
+    // The top rows, sent already, turn green.
+    Image green(W, H / 2);
+    green.fill(Color{0, 1, 0, 1});
+    picture->update_region(green, {0, 0});
+    for (int frame = 0; frame < 20 && gl.renderer->uploads_pending() > 0; ++frame) gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->uploads_pending(), 0u);
+    gl.renderer->draw_frame(tree);
+    const Image shown = gl.renderer->capture_frame();
+    EXPECT_EQ(shown.get_pixel(20, 16).g, 1.0f);
+    EXPECT_EQ(shown.get_pixel(20, 16).r, 0.0f);
+    EXPECT_EQ(shown.get_pixel(20, 24).b, 1.0f);
+}
+
+}  // namespace
