@@ -65,6 +65,20 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     (found < _used ? _batches[found] : open(state)).take(vertices, indices, box);
 }
 
+void BatchOrder::drain_settled(const Submit& submit) {
+    if (!has_settled()) return;
+    const std::size_t settled = _used - LOOK_BACK;
+    for (std::size_t at = 0; at < settled; ++at) {
+        const Batch& batch = _batches[at];
+        _vertex_count -= batch.vertices.size();
+        if (submit) submit(batch.state, batch.vertices, batch.indices);
+    }
+    // The sent batches' storage goes behind the open ones, to be used again.
+    std::rotate(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(settled),
+                _batches.begin() + static_cast<std::ptrdiff_t>(_used));
+    _used -= settled;
+}
+
 void BatchOrder::drain(const Submit& submit) {
     for (std::size_t at = 0; at < _used; ++at) {
         const Batch& batch = _batches[at];

@@ -30,7 +30,11 @@ public:
     void add(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Sends the batches in order and empties the list.
     void drain(const Submit& submit);
+    // Sends the batches no run can reach any more (beyond the look-back), in order.
+    void drain_settled(const Submit& submit);
     [[nodiscard]] bool empty() const { return _used == 0; }
+    // Whether drain_settled would send anything (it waits until twice the look-back is open).
+    [[nodiscard]] bool has_settled() const { return _used > 2 * LOOK_BACK; }
     [[nodiscard]] std::size_t vertex_count() const { return _vertex_count; }
 
 private:

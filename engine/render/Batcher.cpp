@@ -33,6 +33,14 @@ void Batcher::add_triangles(std::span<const CanvasVertex> vertices, std::span<co
     enter_streamed();
     if (_order.vertex_count() + vertices.size() > MAX_VERTICES) flush();
     _order.add(_state, vertices, indices);
+    // Batches out of every later run's reach go out now, while their vertices are still warm.
+    if (_order.has_settled()) _order.drain_settled([this](const BatchState& s, auto v, auto i) { send(s, v, i); });
+}
+
+void Batcher::send(const BatchState& state, std::span<const CanvasVertex> vertices,
+                   std::span<const std::uint32_t> indices) {
+    count_draw(state);
+    if (_submit) _submit(state, vertices, indices);
 }
 
 void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span) {
@@ -54,10 +62,7 @@ void Batcher::flush() {
         _spans.clear();
         return;
     }
-    _order.drain([this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
-        count_draw(s);
-        if (_submit) _submit(s, v, i);
-    });
+    _order.drain([this](const BatchState& s, auto v, auto i) { send(s, v, i); });
 }
 
 }  // namespace engine

@@ -51,6 +51,7 @@ private:
     void enter_streamed();
     // Counts one draw with `state` (and what changed since the last draw).
     void count_draw(const BatchState& state);
+    void send(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
 
     Submit _submit;
     SubmitRetained _submit_retained;

@@ -74,6 +74,16 @@ TEST(BatchOrder, ARunJoinsItsStatesBatchOnlyPastDrawingThatDoesNotTouchIt) {
     for (const Case& c : cases) EXPECT_EQ(sent(c.quads), c.draws) << c.name;
     // Looking back is bounded: past that many batches a run starts a new one.
     EXPECT_EQ(sent(far).size(), 2u * 27) << sent(far);
+    // Batches out of reach go out early, in their order, while a long row is still coming.
+    std::vector<Quad> row;
+    std::string want;
+    for (int i = 0; i < 80; ++i) {
+        const char look = static_cast<char>('a' + i % 26);
+        row.push_back({look, i * 10.0f, 0});
+        row.push_back({look, i * 10.0f + 2, 2, 4, 4});
+        want += std::string(1, look) + "2";
+    }
+    EXPECT_EQ(sent(row), want);
 }
 
 class Drawer : public Node2D {
