@@ -41,6 +41,20 @@ void fill_rect(const Rect2i& rect, const Color& colour, Image::Format format) {
 
 int bytes_per_pixel(Image::Format format) { return Image::bytes_per_pixel(format); }
 
+// Runs `read` with `texture` as the read framebuffer's colour, then puts the old binding back.
+template <class Read>
+void reading_from(GLuint texture, Read&& read) {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    read();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
 }  // namespace
 
 GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
@@ -93,16 +107,8 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                      nullptr);
         set_page_sampling(f);
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-        GLuint read = 0;
-        glGenFramebuffers(1, &read);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
         const Vector2i kept{std::min(had.x, size.x), std::min(had.y, size.y)};
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kept.x, kept.y);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-        glDeleteFramebuffers(1, &read);
+        reading_from(id, [&] { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kept.x, kept.y); });
         fill_rect({kept.x, 0, size.x - kept.x, size.y}, page.fill(), format);
         fill_rect({0, kept.y, kept.x, size.y - kept.y}, page.fill(), format);
         glDeleteTextures(1, &id);
@@ -132,16 +138,10 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
 Image GLBackend::read_texture(GLuint id, Vector2i size, Image::Format format) const {
     if (id == 0 || size.x <= 0 || size.y <= 0) return Image{};
     Image out(size.x, size.y, format);
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    GLuint read = 0;
-    glGenFramebuffers(1, &read);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, page_format(format).format, GL_UNSIGNED_BYTE, out.data().data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &read);
+    reading_from(id, [&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, page_format(format).format, GL_UNSIGNED_BYTE, out.data().data());
+    });
     return out;
 }
 
