@@ -16,25 +16,72 @@ bool BatchOrder::Batch::touches(const Box& box) const {
     return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.touches(box); });
 }
 
-void BatchOrder::Batch::take(std::span<const CanvasVertex> v, std::span<const std::uint32_t> i, const Box& box) {
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    vertices.insert(vertices.end(), v.begin(), v.end());
-    indices.reserve(indices.size() + i.size());
-    for (std::uint32_t index : i) indices.push_back(base + index);
-    if (boxes.empty()) bounds = box;
-    else bounds.widen(box);
-    if (boxes.size() < KEPT_BOUNDS) boxes.push_back(box);
-    else boxes.back().widen(box);
+void BatchOrder::take(Batch& batch, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i,
+                      const Box& box) {
+    const auto first_vertex = static_cast<std::uint32_t>(_vertices.size());
+    const auto first_index = static_cast<std::uint32_t>(_indices.size());
+    // A run right after the batch's last one in the store extends it (the common case: a
+    // batch going on), so most batches are one run and go out without being copied.
+    Run* last = batch.runs.empty() ? nullptr : &batch.runs.back();
+    const bool extends = last && last->first_vertex + last->vertex_count == first_vertex &&
+                         last->first_index + last->index_count == first_index;
+    const std::uint32_t base = extends ? last->vertex_count : 0;
+    _vertices.insert(_vertices.end(), v.begin(), v.end());
+    _indices.reserve(_indices.size() + i.size());
+    for (std::uint32_t index : i) _indices.push_back(base + index);
+    if (extends) {
+        last->vertex_count += static_cast<std::uint32_t>(v.size());
+        last->index_count += static_cast<std::uint32_t>(i.size());
+    } else {
+        batch.runs.push_back({first_vertex, static_cast<std::uint32_t>(v.size()), first_index,
+                              static_cast<std::uint32_t>(i.size())});
+    }
+    batch.vertex_count += v.size();
+    if (batch.boxes.empty()) batch.bounds = box;
+    else batch.bounds.widen(box);
+    if (batch.boxes.size() < KEPT_BOUNDS) batch.boxes.push_back(box);
+    else batch.boxes.back().widen(box);
+}
+
+void BatchOrder::send(const Batch& batch, const Submit& submit) {
+    if (!submit || batch.runs.empty()) return;
+    const std::span<const CanvasVertex> vertices(_vertices);
+    const std::span<const std::uint32_t> indices(_indices);
+    if (batch.runs.size() == 1) {
+        const Run& run = batch.runs.front();
+        submit(batch.state, vertices.subspan(run.first_vertex, run.vertex_count),
+               indices.subspan(run.first_index, run.index_count));
+        return;
+    }
+    _joined_vertices.clear();
+    _joined_indices.clear();
+    for (const Run& run : batch.runs) {
+        const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
+        const auto from = vertices.subspan(run.first_vertex, run.vertex_count);
+        _joined_vertices.insert(_joined_vertices.end(), from.begin(), from.end());
+        for (std::uint32_t index : indices.subspan(run.first_index, run.index_count))
+            _joined_indices.push_back(base + index);
+    }
+    submit(batch.state, _joined_vertices, _joined_indices);
 }
 
 BatchOrder::Batch& BatchOrder::open(const BatchState& state) {
     if (_used == _batches.size()) _batches.emplace_back();
     Batch& batch = _batches[_used++];
     batch.state = state;
-    batch.vertices.clear();
-    batch.indices.clear();
+    batch.runs.clear();
+    batch.vertex_count = 0;
     batch.boxes.clear();
     return batch;
+}
+
+std::size_t BatchOrder::kept_bytes() const {
+    std::size_t bytes = _batches.capacity() * sizeof(Batch) +
+                        (_vertices.capacity() + _joined_vertices.capacity()) * sizeof(CanvasVertex) +
+                        (_indices.capacity() + _joined_indices.capacity()) * sizeof(std::uint32_t);
+    for (const Batch& batch : _batches)
+        bytes += batch.runs.capacity() * sizeof(Run) + batch.boxes.capacity() * sizeof(Box);
+    return bytes;
 }
 
 void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vertices,
@@ -62,7 +109,7 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
             found = _used;
             break;
         }
-    (found < _used ? _batches[found] : open(state)).take(vertices, indices, box);
+    take(found < _used ? _batches[found] : open(state), vertices, indices, box);
 }
 
 void BatchOrder::drain_settled(const Submit& submit) {
@@ -70,8 +117,8 @@ void BatchOrder::drain_settled(const Submit& submit) {
     const std::size_t settled = _used - LOOK_BACK;
     for (std::size_t at = 0; at < settled; ++at) {
         const Batch& batch = _batches[at];
-        _vertex_count -= batch.vertices.size();
-        if (submit) submit(batch.state, batch.vertices, batch.indices);
+        _vertex_count -= batch.vertex_count;
+        send(batch, submit);
     }
     // The sent batches' storage goes behind the open ones, to be used again.
     std::rotate(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(settled),
@@ -80,12 +127,33 @@ void BatchOrder::drain_settled(const Submit& submit) {
 }
 
 void BatchOrder::drain(const Submit& submit) {
-    for (std::size_t at = 0; at < _used; ++at) {
-        const Batch& batch = _batches[at];
-        if (submit) submit(batch.state, batch.vertices, batch.indices);
-    }
+    for (std::size_t at = 0; at < _used; ++at) send(_batches[at], submit);
     _used = 0;
     _vertex_count = 0;
+    if (_batches.size() > KEPT_BATCHES)
+        _batches.erase(_batches.begin() + static_cast<std::ptrdiff_t>(KEPT_BATCHES), _batches.end());
+    _trim_storage();
+}
+
+void BatchOrder::_trim_storage() {
+    // The store keeps what the larger of the recent views needed; one unusually long view
+    // lets its extra go again some views later.
+    _recent_peak = std::max(_vertices.size(), _recent_peak - _recent_peak / 64);
+    _vertices.clear();
+    _indices.clear();
+    constexpr std::size_t SLACK = 16384;
+    if (_vertices.capacity() > 2 * _recent_peak + SLACK) {
+        std::vector<CanvasVertex>().swap(_vertices);  // a fresh vector: clearing keeps the capacity
+        _vertices.reserve(_recent_peak);
+    }
+    if (_indices.capacity() > 4 * _recent_peak + SLACK) {  // about one and a half a vertex
+        std::vector<std::uint32_t>().swap(_indices);
+        _indices.reserve(2 * _recent_peak);
+    }
+    if (_joined_vertices.capacity() > _vertices.capacity() + SLACK) {
+        std::vector<CanvasVertex>().swap(_joined_vertices);
+        std::vector<std::uint32_t>().swap(_joined_indices);
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ public:
     static constexpr std::size_t LOOK_BACK = 24;
     // Bounds a batch keeps one by one; later runs widen the last of them.
     static constexpr std::size_t KEPT_BOUNDS = 32;
+    // Batches kept for the next view (their records; the triangles live in one store).
+    static constexpr std::size_t KEPT_BATCHES = 2 * LOOK_BACK + 8;
 
     void add(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Sends the batches in order and empties the list.
@@ -36,6 +38,8 @@ public:
     // Whether drain_settled would send anything (it waits until twice the look-back is open).
     [[nodiscard]] bool has_settled() const { return _used > 2 * LOOK_BACK; }
     [[nodiscard]] std::size_t vertex_count() const { return _vertex_count; }
+    // Bytes held for the next views: the triangle store, the joining space and the records.
+    [[nodiscard]] std::size_t kept_bytes() const;
 
 private:
     struct Box {
@@ -43,21 +47,35 @@ private:
         [[nodiscard]] bool touches(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
         void widen(const Box& o);
     };
+    // Triangles as they came, in the store: a batch lists the runs it took.
+    struct Run {
+        std::uint32_t first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
+    };
     struct Batch {
         BatchState state;
-        std::vector<CanvasVertex> vertices;
-        std::vector<std::uint32_t> indices;
+        std::vector<Run> runs;
+        std::size_t vertex_count = 0;
         Box bounds;
         std::vector<Box> boxes;
         [[nodiscard]] bool fixed() const { return state.material != nullptr; }
         [[nodiscard]] bool touches(const Box& box) const;
-        void take(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices, const Box& box);
     };
     Batch& open(const BatchState& state);
+    void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
+              const Box& box);
+    void send(const Batch& batch, const Submit& submit);
+    void _trim_storage();
 
     std::vector<Batch> _batches;  // the first `_used` are this view's; the rest keep their storage
     std::size_t _used = 0;
     std::size_t _vertex_count = 0;
+    // One store for the whole view, emptied when it is drained, so what is kept is what a
+    // view needs rather than the longest run each pooled batch ever took.
+    std::vector<CanvasVertex> _vertices;
+    std::vector<std::uint32_t> _indices;
+    std::vector<CanvasVertex> _joined_vertices;  // a batch of several runs, made contiguous to send
+    std::vector<std::uint32_t> _joined_indices;
+    std::size_t _recent_peak = 0;  // vertices the recent views stored, falling slowly
 };
 
 }  // namespace engine

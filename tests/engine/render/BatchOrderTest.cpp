@@ -147,3 +147,46 @@ TEST(BatchOrder, InterleavedFramesAndLabelsDrawInTwoCallsAndKeepTheirPaintOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A view of many states with long runs, then ordinary views: what the order keeps for the
+// next views falls back to what they need, instead of every pooled batch holding the
+// longest run it once took; and every triangle still goes out.
+TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNeed) {
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (int i = 0; i < 300; ++i) textures.push_back(Texture::create(Image(1, 1)));
+    std::vector<CanvasVertex> run(2000);
+    std::vector<std::uint32_t> indices(3000);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint32_t>(i % run.size());
+    BatchOrder order;
+    std::size_t sent_vertices = 0;
+    std::size_t bad_indices = 0;
+    const BatchOrder::Submit count = [&](const BatchState&, std::span<const CanvasVertex> v,
+                                         std::span<const std::uint32_t> i) {
+        sent_vertices += v.size();
+        for (std::uint32_t index : i) bad_indices += index >= v.size();
+    };
+    const auto view = [&](std::size_t vertices, std::span<const std::uint32_t> index_list) {
+        for (int i = 0; i < 300; ++i) {
+            // Each run a little lower: every one overlaps the one before, so none joins another,
+            // but runs of one texture two apart continue their batch.
+            for (CanvasVertex& v : run) v.y = static_cast<float>(i);
+            order.add(BatchState{textures[static_cast<std::size_t>(i % 150)].get()}, std::span(run).first(vertices),
+                      index_list);
+            order.drain_settled(count);
+        }
+        order.drain(count);
+    };
+    view(run.size(), indices);
+    EXPECT_EQ(sent_vertices, 300u * run.size());
+    EXPECT_EQ(bad_indices, 0u);
+    const std::size_t after_long = order.kept_bytes();
+    EXPECT_GT(after_long, 300u * run.size() * sizeof(CanvasVertex));  // the store of one long view
+    const std::uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 400; ++i) view(4, quad);
+    EXPECT_EQ(bad_indices, 0u);
+    EXPECT_LT(order.kept_bytes(), 2u << 20) << "after a long view: " << after_long;
+}
+
+}  // namespace
