@@ -168,7 +168,7 @@ void QuelmarkWorldCapture::_await_streaming(std::size_t index, std::uint64_t sta
     const game::GameMap* map = _map.get();
     if (map && (map->streaming_backlog() > 0 || !_actor_dressed())) {
         if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
-            return _fail("The map was still streaming after 30 s: " + _view_list[index].name);
+            return _fail("The map was still streaming after " + std::to_string(static_cast<int>(STREAMING_TIMEOUT_S)) + " s: " + _view_list[index].name);
         _wait_frames(1);
         _then([this, index, started_usec] { _await_streaming(index, started_usec); });
         return;

@@ -35,7 +35,8 @@ public:
     static constexpr std::string_view VIEW_TAG = "QUELMARK_WORLD_VIEW";
     static constexpr std::string_view MANIFEST = "quelmark-world-review.json";
     static constexpr std::string_view ACTOR_NAME = "QuelmarkWorldReviewPlayer";
-    static constexpr double STREAMING_TIMEOUT_S = 30.0;
+    // For a map that never settles, not a slow machine (a checked build beside a full test run).
+    static constexpr double STREAMING_TIMEOUT_S = 90.0;
 
     // The twin tool for the prologue map: its own floors and zoom range, and the map-object
     // layer built (the main world's pictures leave whole-picture map objects out).

@@ -227,7 +227,11 @@ void QuelmarkWorldPerformance::_tick() {
         _series.draw_calls.push_back(cost.draw_calls);
         const double elapsed = seconds_since(_phase_start);
         const auto samples = static_cast<int>(_series.interval.size());
-        if (elapsed >= _sampling.max_seconds || (samples >= _sampling.min_frames && elapsed >= _sampling.min_seconds))
+        // A walking case counts the cell hook too: it ends only once a step reached a cell,
+        // which a fast machine's short sample can otherwise finish before.
+        const bool walked = !_walking || !_hook_ms.empty();
+        if (elapsed >= _sampling.max_seconds ||
+            (samples >= _sampling.min_frames && elapsed >= _sampling.min_seconds && walked))
             return _end_case();
     }
     if (_walking) {

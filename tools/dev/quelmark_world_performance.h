@@ -43,7 +43,7 @@ public:
         double warm_seconds;
     };
     static constexpr Sampling FULL{5.0, 240, 20.0, 60, 1.5};
-    static constexpr Sampling SHORT{0.2, 4, 1.0, 2, 0.0};
+    static constexpr Sampling SHORT{0.2, 4, 3.0, 2, 0.0};  // room for a walking case's first step
     static constexpr double SAMPLE_SECONDS = FULL.min_seconds;
     static constexpr int MIN_SAMPLES = FULL.min_frames;
     static constexpr double MAX_SAMPLE_SECONDS = FULL.max_seconds;

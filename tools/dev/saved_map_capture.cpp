@@ -85,8 +85,8 @@ void SavedMapCapture::_poll_streaming(const std::string& what, std::function<voi
     const bool streaming = map && (map->streaming_backlog() > 0 || (atmosphere && atmosphere->is_rebuild_pending()));
     if (streaming || !ReviewActor::dress(_actor_sprite.get())) {
         if (static_cast<double>(engine::Clock::ticks_usec() - started_usec) / 1e6 > STREAMING_TIMEOUT_S)
-            return _fail(streaming ? "The map was still streaming after 30 s: " + what
-                                   : "The review player's outfit did not load within 30 s: " + what);
+            return _fail(streaming ? "The map was still streaming after " + std::to_string(static_cast<int>(STREAMING_TIMEOUT_S)) + " s: " + what
+                                   : "The review player's outfit did not load within " + std::to_string(static_cast<int>(STREAMING_TIMEOUT_S)) + " s: " + what);
         _wait_frames(1);
         _then([this, what, next = std::move(next), started_usec]() mutable {
             _poll_streaming(what, std::move(next), started_usec);

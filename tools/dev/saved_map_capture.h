@@ -24,7 +24,8 @@ namespace tools {
 
 class SavedMapCapture : public WorldCaptureBase {
 public:
-    static constexpr double STREAMING_TIMEOUT_S = 30.0;
+    // For a map that never settles, not a slow machine: a checked build beside a full test run took 35 s.
+    static constexpr double STREAMING_TIMEOUT_S = 90.0;
     static constexpr double CALENDAR_DAY = 0.0;
 
     // Runs `_run` without the base's argument rule: these tools check their own.
