@@ -36,7 +36,6 @@ void BatchOrder::take(Batch& batch, std::span<const CanvasVertex> v, std::span<c
         batch.runs.push_back({first_vertex, static_cast<std::uint32_t>(v.size()), first_index,
                               static_cast<std::uint32_t>(i.size())});
     }
-    batch.vertex_count += v.size();
     if (batch.boxes.empty()) batch.bounds = box;
     else batch.bounds.widen(box);
     if (batch.boxes.size() < KEPT_BOUNDS) batch.boxes.push_back(box);
@@ -70,7 +69,6 @@ BatchOrder::Batch& BatchOrder::open(const BatchState& state) {
     Batch& batch = _batches[_used++];
     batch.state = state;
     batch.runs.clear();
-    batch.vertex_count = 0;
     batch.boxes.clear();
     return batch;
 }
@@ -89,7 +87,6 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     if (indices.empty() || vertices.empty()) return;
     Box box{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
     for (const CanvasVertex& v : vertices) box.widen({v.x, v.y, v.x, v.y});
-    _vertex_count += vertices.size();
     // The latest batch of this state within reach, then whether anything after it touches
     // the run: most runs either continue the last batch or start a state not seen nearby,
     // and neither needs the bounds compared.
@@ -115,11 +112,7 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
 void BatchOrder::drain_settled(const Submit& submit) {
     if (!has_settled()) return;
     const std::size_t settled = _used - LOOK_BACK;
-    for (std::size_t at = 0; at < settled; ++at) {
-        const Batch& batch = _batches[at];
-        _vertex_count -= batch.vertex_count;
-        send(batch, submit);
-    }
+    for (std::size_t at = 0; at < settled; ++at) send(_batches[at], submit);
     // The sent batches' storage goes behind the open ones, to be used again.
     std::rotate(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(settled),
                 _batches.begin() + static_cast<std::ptrdiff_t>(_used));
@@ -129,7 +122,6 @@ void BatchOrder::drain_settled(const Submit& submit) {
 void BatchOrder::drain(const Submit& submit) {
     for (std::size_t at = 0; at < _used; ++at) send(_batches[at], submit);
     _used = 0;
-    _vertex_count = 0;
     if (_batches.size() > KEPT_BATCHES)
         _batches.erase(_batches.begin() + static_cast<std::ptrdiff_t>(KEPT_BATCHES), _batches.end());
     _trim_storage();

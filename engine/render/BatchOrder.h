@@ -37,7 +37,8 @@ public:
     [[nodiscard]] bool empty() const { return _used == 0; }
     // Whether drain_settled would send anything (it waits until twice the look-back is open).
     [[nodiscard]] bool has_settled() const { return _used > 2 * LOOK_BACK; }
-    [[nodiscard]] std::size_t vertex_count() const { return _vertex_count; }
+    // Vertices in the store, sent or not: what a view holds until it is drained.
+    [[nodiscard]] std::size_t vertex_count() const { return _vertices.size(); }
     // Bytes held for the next views: the triangle store, the joining space and the records.
     [[nodiscard]] std::size_t kept_bytes() const;
 
@@ -54,7 +55,6 @@ private:
     struct Batch {
         BatchState state;
         std::vector<Run> runs;
-        std::size_t vertex_count = 0;
         Box bounds;
         std::vector<Box> boxes;
         [[nodiscard]] bool fixed() const { return state.material != nullptr; }
@@ -68,7 +68,6 @@ private:
 
     std::vector<Batch> _batches;  // the first `_used` are this view's; the rest keep their storage
     std::size_t _used = 0;
-    std::size_t _vertex_count = 0;
     // One store for the whole view, emptied when it is drained, so what is kept is what a
     // view needs rather than the longest run each pooled batch ever took.
     std::vector<CanvasVertex> _vertices;
