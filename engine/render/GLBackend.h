@@ -134,6 +134,8 @@ private:
     // A new picture's first upload, whole or its frame's band of rows (GLUploads.cpp); false
     // while rows are still missing.
     bool upload_first(const Texture& texture, GLuint id, GLenum internal, GLenum format, const GLint swizzle[4]);
+    // The bound texture sampled linearly, clamped at its edges, with these channels (null: as stored).
+    static void set_sampling(const GLint* swizzle);
     Target& target_for(Viewport& view);
     void copy_screen();
     void apply_blend(BlendMode mode);

@@ -22,14 +22,6 @@ PageFormat page_format(Image::Format format) {
     return {GL_RGBA8, GL_RGBA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
 }
 
-void set_page_sampling(const PageFormat& f) {
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 // Fills a rectangle of the bound texture with one colour (the pixels a growth adds).
 void fill_rect(const Rect2i& rect, const Color& colour, Image::Format format) {
     if (!rect.has_area()) return;
@@ -93,7 +85,7 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         const bool fits = !blank && whole.get_size() == size && whole.get_format() == format;
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                      fits ? whole.get_data().data() : nullptr);
-        set_page_sampling(f);
+        set_sampling(f.swizzle);
         if (!fits) fill_rect({{0, 0}, size}, page.fill(), format);
         if (!blank) (void)page.take_patches();  // in the picture already; a blank page's follow
         page.set_gpu_copy(id, size, weak_from_this());
@@ -106,7 +98,7 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         glBindTexture(GL_TEXTURE_2D, grown);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                      nullptr);
-        set_page_sampling(f);
+        set_sampling(f.swizzle);
         const Vector2i kept{std::min(had.x, size.x), std::min(had.y, size.y)};
         reading_from(id, [&] { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kept.x, kept.y); });
         fill_rect({kept.x, 0, size.x - kept.x, size.y}, page.fill(), format);

@@ -3,18 +3,6 @@
 
 namespace engine {
 
-namespace {
-
-void set_sampling(const GLint swizzle[4]) {
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-}  // namespace
-
 bool GLBackend::upload_first(const Texture& texture, GLuint id, GLenum internal, GLenum format, const GLint swizzle[4]) {
     const Image& image = texture.image();
     const Vector2i size = image.get_size();

@@ -10,12 +10,7 @@ void GpuPageTexture::replace(Image image) {
     if (image.get_format() == Image::Format::L8) image.convert(Image::Format::LA8);
     _format = image.get_format();
     set_size_without_pixels(image.get_size());
-    _picture = std::move(image);
-    _in_memory = true;
-    _blank = false;
-    _patches.clear();
-    _patch_bytes = 0;
-    _readback = nullptr;
+    take_back(std::move(image));
 }
 
 std::shared_ptr<GpuPageTexture> GpuPageTexture::create(Image image, Color fill) {
