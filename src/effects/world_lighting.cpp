@@ -18,6 +18,7 @@
 #include "src/core/global.h"
 #include "src/core/log.h"
 #include "src/effects/daynight_cycle.h"
+#include "src/effects/shadow_reach.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
@@ -242,6 +243,7 @@ void WorldLighting::_pre_draw() {
     _set_pass_inputs("margin", Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)});
     _set_pass_inputs("height_size", height.to_float());
     _set_pass_inputs("zoom", game_view->get_canvas_transform().get_scale().x);
+    if (!_resting) _update_reach(canvas, height, game_view->get_canvas_transform().get_scale().x);
 }
 
 // --- every frame ---
