@@ -115,7 +115,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
     return t;
 }
 
-void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable) {
+void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {
     if (to_window) {
         const Vector2i size = view.get_size();
         _window.fbo = 0;
@@ -134,8 +134,15 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
+    // A target's row 0 is the view's top row, so the view's pixels are the scissor's.
+    const bool part = only && !t.window;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only->position.x, only->position.y, only->size.x, only->size.y);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
+    if (part) glEnable(GL_SCISSOR_TEST);
     _time = static_cast<float>(time);
 }
 
@@ -171,6 +178,7 @@ void GLBackend::set_projection(bool window) {
 
 void GLBackend::end_view() {
     // Sub-views' pictures may be sampled by the next view: make the writes visible.
+    glDisable(GL_SCISSOR_TEST);  // a part drawn: copies and clears after it reach every pixel
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = nullptr;
 }

@@ -39,8 +39,10 @@ public:
 
     // Binds the view's target, clears it and sets the projection. With `to_window` the view
     // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
-    // picture of its own (the caller knows no shader of the frame reads the screen).
-    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
+    // picture of its own (the caller knows no shader of the frame reads the screen). With `only`
+    // (an off-screen view's pixels) the rest of its picture is kept and nothing is drawn there.
+    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {},
+                    const Rect2i* only = nullptr);
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
