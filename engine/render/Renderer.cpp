@@ -162,7 +162,9 @@ struct Renderer::Impl {
     // The part of an off-screen view to draw again: nullopt for all of it, an empty rectangle
     // for none (what changed does not show).
     std::optional<Rect2i> part_to_redraw(const Shown& last, Vector2i size, std::uint64_t clear) const {
-        if (!last.drawn || last.size != size || last.clear != clear || !recorder.repeatable() || !lights.maps().empty())
+        // A picture still on its way was left out of the last drawing: all of it is drawn again.
+        if (!last.drawn || last.size != size || last.clear != clear || !recorder.repeatable() || !lights.maps().empty() ||
+            (gl && gl->uploads_pending() > 0))
             return std::nullopt;
         const std::optional<Rect2> where = recorder.changed_since(
             *last.drawn, [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<Rect2> {
