@@ -422,20 +422,26 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
     glBindBuffer(buffer.target, buffer.id);
     std::size_t at = (buffer.offset + align - 1) / align * align;
-    if (bytes > buffer.capacity) {
+    const bool grown = bytes > buffer.capacity;
+    if (grown) {
         // A batch larger than the whole buffer: a bigger one, once.
         while (bytes > buffer.capacity) buffer.capacity *= 2;
         _buffer_bytes = _vertices.capacity + _indices.capacity;
-        at = buffer.capacity;  // forces the fresh storage below
     }
-    if (at + bytes > buffer.capacity) {
-        // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
+    GLbitfield wait = GL_MAP_UNSYNCHRONIZED_BIT;
+    if (grown) {
+        // Grown: fresh storage of the new size.
         glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
         at = 0;
+    } else if (at + bytes > buffer.capacity) {
+        // The next lap reuses the same storage: its first write waits until the GPU has read
+        // the last lap (long done: a lap is several frames), and the rest of the lap needs no
+        // wait. Fresh storage every lap would be new memory to fault in each time.
+        at = 0;
+        wait = 0;
     }
-    // No draw has used this range since the storage was made: write it without waiting.
     void* out = glMapBufferRange(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
-                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | wait);
     if (out) {
         std::memcpy(out, data, bytes);
         glUnmapBuffer(buffer.target);

@@ -110,8 +110,8 @@ private:
         int drawable_w = 0, drawable_h = 0;
     };
     // One buffer every batch streams through, written at a moving offset without waiting
-    // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
-    // once read). Made larger only when one batch outgrows it.
+    // for the GPU; each lap's first write waits for the last lap to be read. Made larger
+    // only when one batch outgrows it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
