@@ -256,10 +256,10 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
         }
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size.x, size.y, 0, format, GL_UNSIGNED_BYTE, pixels);
         set_sampling(swizzle);
-        const Vector2i old = texture->gl_size();
-        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(old.x) * old.y * 4);
-        _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
-        texture->set_gpu_copy(id, size, weak_from_this());
+        const int bytes_per_pixel = image.is_empty() ? 4 : image.bytes_per_pixel();
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, texture->gl_bytes());
+        texture->set_gpu_copy(id, size, weak_from_this(), bytes_per_pixel);
+        _texture_bytes += texture->gl_bytes();
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, image.get_width());
         glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.position.x, dirty.position.y, dirty.size.x, dirty.size.y, format,
