@@ -108,12 +108,15 @@ private:
     };
     // One buffer every batch streams through, written at a moving offset without waiting
     // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
-    // once read). Made larger only when one batch outgrows it.
+    // once read). Made larger only when one batch outgrows it, and smaller again (never
+    // under `least`) after a lap whose batches all fit in a quarter of it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
         std::size_t capacity = 0;
         std::size_t offset = 0;
+        std::size_t least = 0;
+        std::size_t largest = 0;  // the largest batch of this lap
     };
 
     Program* program_for(const ShaderMaterial* material);
