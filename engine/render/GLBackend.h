@@ -74,8 +74,9 @@ public:
     [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes + (_retained ? _retained->bytes() : 0); }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
-    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h).
-    void warm_up(const BatchState& look);
+    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
+    // `into_light_map` the pixel goes into a float target, as the lights' own draws do.
+    void warm_up(const BatchState& look, bool into_light_map = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
