@@ -111,12 +111,15 @@ private:
     };
     // One buffer every batch streams through, written at a moving offset without waiting
     // for the GPU; each lap's first write waits for the last lap to be read. Made larger
-    // only when one batch outgrows it.
+    // only when one batch outgrows it, and smaller again in fresh storage (never under
+    // `least`) after a lap whose batches all fit in a quarter of it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
         std::size_t capacity = 0;
         std::size_t offset = 0;
+        std::size_t least = 0;
+        std::size_t largest = 0;  // the largest batch of this lap
     };
 
     Program* program_for(const ShaderMaterial* material);

@@ -83,8 +83,25 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         }
         glBindTexture(GL_TEXTURE_2D, id);
         const bool fits = !blank && whole.get_size() == size && whole.get_format() == format;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
-                     fits ? whole.get_data().data() : nullptr);
+        if (fits && page.gl_size() == Vector2i{}) {
+            // Never all here yet: a large picture goes up in bands over frames, as other first
+            // uploads do, and stays in memory (and undrawn) until every row is there.
+            const SplitUploads::Rows rows = _uploads.next(id, page.get_version(), size.x, size.y, bytes_per_pixel(format));
+            if (rows.allocate)
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format,
+                             GL_UNSIGNED_BYTE, rows.whole ? whole.get_data().data() : nullptr);
+            if (!rows.whole && rows.count > 0)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size.x, rows.count, f.format, GL_UNSIGNED_BYTE,
+                                whole.pixel_ptr(0, rows.first));
+            if (!rows.done) {
+                page.set_gpu_copy(id, {}, weak_from_this(), bytes_per_pixel(format));  // ours, nothing counted yet
+                _picture_pending = true;
+                return 0;
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
+                         fits ? whole.get_data().data() : nullptr);
+        }
         set_sampling(f.swizzle);
         if (!fits) fill_rect({{0, 0}, size}, page.fill(), format);
         if (!blank) (void)page.take_patches();  // in the picture already; a blank page's follow

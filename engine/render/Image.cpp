@@ -297,6 +297,7 @@ Rect2i Image::crop_to_used() {
 }
 
 void Image::crop(int width, int height) {
+    if (width == _width && height == _height) return;  // as it stands: no second copy of a large picture
     Image out(width, height, _format);
     out.blit_rect(*this, {0, 0, _width, _height}, {0, 0});
     *this = std::move(out);
