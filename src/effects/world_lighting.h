@@ -145,6 +145,7 @@ private:
     void _rest(bool resting);
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
     void _update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom);
+    void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
 
     bool _enabled = true;
     bool _flush_queued = false;
