@@ -268,6 +268,7 @@ std::optional<Rect2> FrameRecorder::batch_changed(const FrameRecorder& before, c
         const Param& b = _params[now.first_param + k];
         if (a.name != b.name) return anywhere;
         if (a.value == b.value && a.version == b.version) continue;
+        if (a.picture && a.picture == b.picture && b.reach && b.reach->unseen) continue;
         std::optional<Rect2> moved;
         if (a.picture && a.picture == b.picture && b.reach && picture)
             moved = picture(b.picture, a.version, b.version);

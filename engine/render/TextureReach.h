@@ -13,6 +13,9 @@ struct TextureReach {
     Vector2 offset{};
     Vector2 sweep{};
     float grow = 1.0f;
+    // The shader reads the picture only to skip work that could not change its pixels (a
+    // bound, say): the drawn pixels are the same whatever it holds, so its changes show nowhere.
+    bool unseen = false;
 
     [[nodiscard]] Rect2 of(const Rect2& changed) const {
         const Rect2 placed{changed.position * scale + offset, changed.size * scale};

@@ -65,6 +65,8 @@ void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vec
     if (!_reach_texture) {
         _reach_texture = engine::Texture::create(std::move(image));
         _shadow_material->set_shader_parameter("reach_tex", engine::TextureRef(_reach_texture));
+        // Any true tops give the full march's pixels: new tops alone redraw nothing.
+        _shadow_material->set_texture_reach("reach_tex", engine::TextureReach{.unseen = true});
     } else if (_reach_texture->image().get_data() != image.get_data() ||
                _reach_texture->get_sizei() != engine::Vector2i{image.get_width(), image.get_height()}) {
         _reach_texture->update(std::move(image));

@@ -33,7 +33,7 @@ TEST(FrameRecorderChange, APartIsWhereTrianglesPicturesOrSampledViewsChangedAndA
     auto picture = Texture::create(Image(8, 8));
     auto sampled = Texture::create(Image(16, 16));
     auto marching = ShaderMaterial::create(Shader::from_source(
-        "march", "uniform sampler2D src;\nuniform float strength = 1.0;\n"
+        "march", "uniform sampler2D src;\nuniform sampler2D bound;\nuniform float strength = 1.0;\n"
                  "void fragment() { COLOR = texture(src, SCREEN_UV) * strength; }\n"));
     marching->set_shader_parameter("src", std::shared_ptr<const Texture2D>(sampled));
     TextureReach reach;
@@ -41,6 +41,9 @@ TEST(FrameRecorderChange, APartIsWhereTrianglesPicturesOrSampledViewsChangedAndA
     reach.sweep = {0.0f, 4.0f};
     reach.grow = 0.0f;
     marching->set_texture_reach("src", reach);
+    auto bound = Texture::create(Image(4, 4));
+    marching->set_shader_parameter("bound", std::shared_ptr<const Texture2D>(bound));
+    marching->set_texture_reach("bound", TextureReach{.unseen = true});
     const Rect2 sampled_change{4, 4, 2, 2};
     std::uint64_t sampled_from = 0;
     const FrameRecorder::PictureChange known = [&](const Texture* t, std::uint64_t from, std::uint64_t) {
@@ -88,6 +91,8 @@ TEST(FrameRecorderChange, APartIsWhereTrianglesPicturesOrSampledViewsChangedAndA
          [&] { sampled->update(Image(16, 16)); }, true, Rect2{2, 2, 1, 5}},
         {"the sampled view changed where nobody knows: all the shaded batch covers", record_base,
          [&] { sampled->update(Image(16, 16)); }, false, Rect2{-1, -1, 34, 34}},
+        {"a picture read only to skip work changed: nowhere", record_base, [&] { bound->update(Image(4, 4)); }, true,
+         Rect2{}},
         {"a batch more: anywhere",
          [&](FrameRecorder& r) {
              record_base(r);
