@@ -427,7 +427,7 @@ std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_
     if (at + bytes > buffer.capacity) {
         // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
         // A buffer grown for one large batch (the entry's) falls back once its lap held none.
-        const std::size_t needed = std::max(buffer.least, std::bit_ceil(2 * buffer.largest));
+        const std::size_t needed = std::max(buffer.least, std::bit_ceil(buffer.largest));
         if (needed < buffer.capacity) {
             buffer.capacity = needed;
             _buffer_bytes = _vertices.capacity + _indices.capacity;
