@@ -1,7 +1,6 @@
 #include "engine/render/GLBackend.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "engine/render/GpuPageTexture.h"
@@ -417,9 +416,15 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
     glBindBuffer(buffer.target, buffer.id);
     std::size_t at = (buffer.offset + align - 1) / align * align;
+    // Room for a batch and a quarter more, in steps of a quarter of the least size: a crowd's
+    // batch of a few megabytes is not rounded up to twice its size.
+    const auto room_for = [&buffer](std::size_t batch) {
+        const std::size_t step = buffer.least / 4;
+        return std::max(buffer.least, (batch + batch / 4 + step - 1) / step * step);
+    };
     if (bytes > buffer.capacity) {
-        // A batch larger than the whole buffer: a bigger one, once.
-        while (bytes > buffer.capacity) buffer.capacity *= 2;
+        // A batch larger than the whole buffer: a bigger one.
+        buffer.capacity = room_for(bytes);
         _buffer_bytes = _vertices.capacity + _indices.capacity;
         at = buffer.capacity;  // forces the fresh storage below
     }
@@ -427,7 +432,7 @@ std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_
     if (at + bytes > buffer.capacity) {
         // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
         // A buffer grown for one large batch (the entry's) falls back once its lap held none.
-        const std::size_t needed = std::max(buffer.least, std::bit_ceil(buffer.largest));
+        const std::size_t needed = room_for(buffer.largest);
         if (needed < buffer.capacity) {
             buffer.capacity = needed;
             _buffer_bytes = _vertices.capacity + _indices.capacity;

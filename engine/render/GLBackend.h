@@ -110,7 +110,7 @@ private:
     // One buffer every batch streams through, written at a moving offset without waiting
     // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
     // once read). Made larger only when one batch outgrows it, and smaller again (never
-    // under `least`) after a lap whose batches all fit in half of it.
+    // under `least`) after a lap whose largest batch needs less.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
