@@ -1,8 +1,33 @@
 #include "engine/render/BatchOrder.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "engine/render/GpuPageTexture.h"
 
 namespace engine {
+namespace {
+
+// Where a page keeps white pixels (plain colour drawn from it is the same colour).
+std::optional<Vector2> white_of(const Texture* texture) {
+    if (!texture || !texture->keeps_pixels_on_gpu()) return std::nullopt;
+    const auto& page = static_cast<const GpuPageTexture&>(*texture);
+    if (!page.has_white_spot()) return std::nullopt;
+    return page.white_uv();
+}
+
+// Whether the next batch can go out in one draw with a group of `group`: the same state,
+// or plain triangles and a page with a white spot (drawn through the page's state); the
+// rest of the state must match.
+bool joins_group(const BatchState& group, const BatchState& next) {
+    if (group == next) return true;
+    if (group.material || next.material || group.blend != next.blend || group.light_map != next.light_map)
+        return false;
+    if ((group.texture == nullptr) == (next.texture == nullptr)) return false;
+    return white_of(group.texture ? group.texture : next.texture).has_value();
+}
+
+}  // namespace
 
 void BatchOrder::Box::widen(const Box& o) {
     x0 = std::min(x0, o.x0);
@@ -64,6 +89,42 @@ void BatchOrder::send(const Batch& batch, const Submit& submit) {
     submit(batch.state, _joined_vertices, _joined_indices);
 }
 
+void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& submit) {
+    for (std::size_t at = from; at < to;) {
+        BatchState state = _batches[at].state;
+        std::size_t end = at + 1;
+        for (; end < to && joins_group(state, _batches[end].state); ++end)
+            if (!state.texture) state = _batches[end].state;
+        if (end == at + 1) send(_batches[at], submit);
+        else send_joined(at, end, state, submit);
+        at = end;
+    }
+}
+
+void BatchOrder::send_joined(std::size_t from, std::size_t to, const BatchState& state, const Submit& submit) {
+    if (!submit) return;
+    // Batches next to each other in paint order: joining them moves nothing past anything.
+    const Vector2 white = white_of(state.texture).value_or(Vector2{});
+    _joined_vertices.clear();
+    _joined_indices.clear();
+    for (std::size_t at = from; at < to; ++at) {
+        const bool plain = _batches[at].state.texture == nullptr;
+        for (const Run& run : _batches[at].runs) {
+            const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
+            for (const CanvasVertex& v : std::span(_vertices).subspan(run.first_vertex, run.vertex_count)) {
+                _joined_vertices.push_back(v);
+                if (plain) {
+                    _joined_vertices.back().u = white.x;
+                    _joined_vertices.back().v = white.y;
+                }
+            }
+            for (std::uint32_t index : std::span(_indices).subspan(run.first_index, run.index_count))
+                _joined_indices.push_back(base + index);
+        }
+    }
+    submit(state, _joined_vertices, _joined_indices);
+}
+
 BatchOrder::Batch& BatchOrder::open(const BatchState& state) {
     if (_used == _batches.size()) _batches.emplace_back();
     Batch& batch = _batches[_used++];
@@ -112,7 +173,7 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
 void BatchOrder::drain_settled(const Submit& submit) {
     if (!has_settled()) return;
     const std::size_t settled = _used - LOOK_BACK;
-    for (std::size_t at = 0; at < settled; ++at) send(_batches[at], submit);
+    send_range(0, settled, submit);
     // The sent batches' storage goes behind the open ones, to be used again.
     std::rotate(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(settled),
                 _batches.begin() + static_cast<std::ptrdiff_t>(_used));
@@ -120,7 +181,7 @@ void BatchOrder::drain_settled(const Submit& submit) {
 }
 
 void BatchOrder::drain(const Submit& submit) {
-    for (std::size_t at = 0; at < _used; ++at) send(_batches[at], submit);
+    send_range(0, _used, submit);
     _used = 0;
     if (_batches.size() > KEPT_BATCHES)
         _batches.erase(_batches.begin() + static_cast<std::ptrdiff_t>(KEPT_BATCHES), _batches.end());

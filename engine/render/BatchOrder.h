@@ -9,6 +9,9 @@
 // Batches with a material are kept in place: nothing moves past them and they only
 // take the triangles that follow them directly (a shader may read the screen or
 // place its pixels away from its triangles).
+// Sent batches next to each other of plain colour and of a page that keeps a white spot
+// (GpuPageTexture::set_white_spot) go out as one draw of the page: a panel and the text
+// on it, a bar and its label.
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +67,9 @@ private:
     void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
               const Box& box);
     void send(const Batch& batch, const Submit& submit);
+    // Sends batches [from, to) in order, those that can share a draw together.
+    void send_range(std::size_t from, std::size_t to, const Submit& submit);
+    void send_joined(std::size_t from, std::size_t to, const BatchState& state, const Submit& submit);
     void _trim_storage();
 
     std::vector<Batch> _batches;  // the first `_used` are this view's; the rest keep their storage

@@ -1,6 +1,7 @@
 #include "engine/render/GLBackend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/render/GpuPageTexture.h"
@@ -117,7 +118,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
     return t;
 }
 
-void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable) {
+void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {
     if (to_window) {
         const Vector2i size = view.get_size();
         _window.fbo = 0;
@@ -136,8 +137,15 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
+    // A target's row 0 is the view's top row, so the view's pixels are the scissor's.
+    const bool part = only && !t.window;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only->position.x, only->position.y, only->size.x, only->size.y);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
+    if (part) glEnable(GL_SCISSOR_TEST);
     _time = static_cast<float>(time);
 }
 
@@ -173,6 +181,7 @@ void GLBackend::set_projection(bool window) {
 
 void GLBackend::end_view() {
     // Sub-views' pictures may be sampled by the next view: make the writes visible.
+    glDisable(GL_SCISSOR_TEST);  // a part drawn: copies and clears after it reach every pixel
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = nullptr;
 }
@@ -416,34 +425,38 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
     glBindBuffer(buffer.target, buffer.id);
     std::size_t at = (buffer.offset + align - 1) / align * align;
-    // Room for a batch and a quarter more, in steps of a quarter of the least size: a crowd's
-    // batch of a few megabytes is not rounded up to twice its size.
-    const auto room_for = [&buffer](std::size_t batch) {
-        const std::size_t step = buffer.least / 4;
-        return std::max(buffer.least, (batch + batch / 4 + step - 1) / step * step);
-    };
-    if (bytes > buffer.capacity) {
-        // A batch larger than the whole buffer: a bigger one.
-        buffer.capacity = room_for(bytes);
+    const bool grown = bytes > buffer.capacity;
+    if (grown) {
+        // A batch larger than the whole buffer: a bigger one, once.
+        while (bytes > buffer.capacity) buffer.capacity *= 2;
         _buffer_bytes = _vertices.capacity + _indices.capacity;
-        at = buffer.capacity;  // forces the fresh storage below
     }
     buffer.largest = std::max(buffer.largest, bytes);
-    if (at + bytes > buffer.capacity) {
-        // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
+    GLbitfield wait = GL_MAP_UNSYNCHRONIZED_BIT;
+    bool fresh = grown;
+    if (!grown && at + bytes > buffer.capacity) {
         // A buffer grown for one large batch (the entry's) falls back once its lap held none.
-        const std::size_t needed = room_for(buffer.largest);
+        const std::size_t needed = std::max(buffer.least, std::bit_ceil(2 * buffer.largest));
         if (needed < buffer.capacity) {
             buffer.capacity = needed;
             _buffer_bytes = _vertices.capacity + _indices.capacity;
+            fresh = true;
+        } else {
+            // The next lap reuses the same storage: its first write waits until the GPU has read
+            // the last lap (long done: a lap is several frames), and the rest of the lap needs no
+            // wait. Fresh storage every lap would be new memory to fault in each time.
+            wait = 0;
         }
         buffer.largest = bytes;
+        at = 0;
+    }
+    if (fresh) {
+        // Grown or shrunk: fresh storage of the new size.
         glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
         at = 0;
     }
-    // No draw has used this range since the storage was made: write it without waiting.
     void* out = glMapBufferRange(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
-                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | wait);
     if (out) {
         std::memcpy(out, data, bytes);
         glUnmapBuffer(buffer.target);

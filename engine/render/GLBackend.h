@@ -39,8 +39,10 @@ public:
 
     // Binds the view's target, clears it and sets the projection. With `to_window` the view
     // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
-    // picture of its own (the caller knows no shader of the frame reads the screen).
-    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
+    // picture of its own (the caller knows no shader of the frame reads the screen). With `only`
+    // (an off-screen view's pixels) the rest of its picture is kept and nothing is drawn there.
+    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {},
+                    const Rect2i* only = nullptr);
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
@@ -108,9 +110,9 @@ private:
         int drawable_w = 0, drawable_h = 0;
     };
     // One buffer every batch streams through, written at a moving offset without waiting
-    // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
-    // once read). Made larger only when one batch outgrows it, and smaller again (never
-    // under `least`) after a lap whose largest batch needs less.
+    // for the GPU; each lap's first write waits for the last lap to be read. Made larger
+    // only when one batch outgrows it, and smaller again in fresh storage (never under
+    // `least`) after a lap whose batches all fit in a quarter of it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;

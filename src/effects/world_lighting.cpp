@@ -254,6 +254,26 @@ void WorldLighting::_pre_draw() {
     _set_pass_inputs("margin", Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)});
     _set_pass_inputs("height_size", height.to_float());
     _set_pass_inputs("zoom", game_view->get_canvas_transform().get_scale().x);
+    _set_pass_reaches(view, shadow.to_float(), game_view->get_canvas_transform().get_scale().x);
+}
+
+// Where a change of the height or sun picture can show in the passes that sample them, so
+// they redraw only there: a height pixel (the view's pixel plus the margin) reaches the shadow
+// pixels its march passes over, MARCH_REACH rises along the sun; the resolve pass reads both
+// at its own pixel, and from lamps it reaches anywhere.
+void WorldLighting::_set_pass_reaches(Vector2 view, Vector2 shadow, float zoom) {
+    constexpr float MARCH_REACH = 200.0f;  // the shadow march: 40 steps of 5
+    const Vector2 scale{shadow.x / std::max(view.x, 1.0f), shadow.y / std::max(view.y, 1.0f)};
+    engine::TextureReach height;
+    height.scale = scale;
+    height.offset = Vector2{-static_cast<float>(MARGIN), -static_cast<float>(MARGIN)} * scale;
+    height.grow = 2.0f;
+    engine::TextureReach march = height;
+    march.sweep = Vector2{_last_sun.x, _last_sun.y + LEAN} * (zoom * MARCH_REACH) * scale;
+    _shadow_material->set_texture_reach("height_tex", march);
+    _resolve_material->set_texture_reach("sun_tex", engine::TextureReach{});
+    if (_lamps.empty()) _resolve_material->set_texture_reach("height_tex", height);
+    else _resolve_material->clear_texture_reach("height_tex");
 }
 
 // --- every frame ---
