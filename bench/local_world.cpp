@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "bench/local_world_clients.h"
@@ -34,6 +35,14 @@ constexpr int CROWD = 200;
 constexpr int CROWD_SPACING_X = 48;
 constexpr int WARM_TICKS = 20;
 const char* const PASSWORD = "bench password 1";
+
+// The calling thread's own CPU time: on a shared machine the wall time of a tick is partly
+// waiting to be scheduled, its CPU time is not.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::string port_of(const std::string& url) {
     const auto colon = url.rfind(':');
@@ -122,7 +131,7 @@ void BM_LocalWorldTick(benchmark::State& state) {
     players.start();
     static const char* const DIRS[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
     std::int64_t seq = 0;
-    std::vector<double> ticks_ms, call_ms;
+    std::vector<double> ticks_ms, call_ms, cpu_ms;
     std::uint64_t writes_before = 0;
     std::size_t bytes_before = 0, stalled = 0;
     for (int tick = -WARM_TICKS; tick < 0; ++tick) {
@@ -144,7 +153,9 @@ void BM_LocalWorldTick(benchmark::State& state) {
             if (prey[i] != 0 && random() % 50 == 0) players.send(i, "attack", {{"target_id", prey[i]}, {"target_type", "monster"}});
         const auto start = std::chrono::steady_clock::now();
         players.begin_tick(start);
+        const double cpu_start = thread_cpu_ms();
         const std::size_t sent = world.tick_now();
+        cpu_ms.push_back(thread_cpu_ms() - cpu_start);
         call_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         // Read first, decoded after: a lone answer to a refused request is no frame of the
         // tick, so the wait goes on by as many frames as there were such answers.
@@ -174,6 +185,10 @@ void BM_LocalWorldTick(benchmark::State& state) {
     // (the rest of a tick is the loopback and the readers taking 200 or 1,000 clients' frames).
     std::sort(call_ms.begin(), call_ms.end());
     state.counters["server_p95_ms"] = call_ms[static_cast<std::size_t>(0.95 * static_cast<double>(call_ms.size() - 1))];
+    // The tick thread's own CPU time in the call (a share of the updates runs on the view threads).
+    std::sort(cpu_ms.begin(), cpu_ms.end());
+    state.counters["tick_cpu_p50_ms"] = cpu_ms[cpu_ms.size() / 2];
+    state.counters["tick_cpu_p95_ms"] = cpu_ms[static_cast<std::size_t>(0.95 * static_cast<double>(cpu_ms.size() - 1))];
     const double seconds = static_cast<double>(ticks_ms.size()) / TICK_HZ;
     state.counters["bytes_per_client_s"] = static_cast<double>(bytes) / clients / seconds;
     state.counters["store_writes_per_tick"] = static_cast<double>(writes) / static_cast<double>(ticks_ms.size());

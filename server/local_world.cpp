@@ -287,18 +287,16 @@ std::size_t LocalWorld::tick_now() {
         write_saves(saves);  // the writer is busy or stopped: this thread writes
         stored.count_down();
     }
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames = build_view_frames(news);
+    std::vector<lwnet::WsFrame> frames = build_view_frames(news);
     lock.unlock();
     stored.wait();
-    for (auto& [socket, frame] : frames) {
-        if (frame.second) socket->send_binary(frame.first);
-        else socket->send_text(frame.first);
-    }
+    const std::size_t framed = frames.size();
+    _game_server->send_frames(std::move(frames));
     if (!lines.empty()) say_companion_lines(std::move(lines));
-    return sent + frames.size();
+    return sent + framed;
 }
 
-std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalWorld::build_view_frames(std::map<GameSession*, Messages>& news) {
+std::vector<lwnet::WsFrame> LocalWorld::build_view_frames(std::map<GameSession*, Messages>& news) {
     struct View {
         GameSession* session = nullptr;
         Messages news;               // the tick's own changes, before the update
@@ -327,7 +325,8 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
     static const lwwire::ServerWire encoder(lwwire::game_schema(), true);
     static const char* const ENTRY_RECORDS[] = {"PlayerDelta", "MonsterSnapshot", "NpcSnapshot", "GroundItemSnapshot", "GameEvent"};
     static_assert(std::size(ENTRY_RECORDS) == WorldSim::EVENT_LIST + 1);
-    const bool any_binary = std::any_of(views.begin(), views.end(), [](const View& v) { return v.session->wire->binary(); });
+    bool any_binary = false, any_values = false;
+    for (const View& v : views) (v.session->wire->binary() ? any_binary : any_values) = true;
     const WorldSim::EntryEncoder entry_encoder = any_binary ? WorldSim::EntryEncoder([](int list, const Value& entry) -> std::string {
         try {
             return encoder.record_bytes(ENTRY_RECORDS[list], entry);
@@ -337,7 +336,6 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
     }) : WorldSim::EntryEncoder();
     // The entries go to bytes from their fields; values are made only for a reader of the JSON wire.
     static const WorldSim::FieldsEncoder fields_encoder = entry_bytes_encoder();
-    const bool any_values = std::any_of(views.begin(), views.end(), [](const View& v) { return !v.session->wire->binary(); });
     const WorldSim::FieldsEncoder& fields = any_binary ? fields_encoder : WorldSim::FieldsEncoder();
     _sim->prepare_views(entry_encoder, fields, any_values);
     for (auto& [run_id, run] : _runs) run->sim().prepare_views(entry_encoder, fields, any_values);
@@ -378,15 +376,16 @@ std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> LocalW
         build(0, std::min(views.size(), per));
         done.wait();
     }
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> frames;
+    std::vector<lwnet::WsFrame> frames;
+    frames.reserve(news.size() + views.size());
     // A reader skipped this tick still hears of its own changes, alone.
     for (auto& [session, messages] : news)
         if (std::optional<std::string> frame = encode_game(*session, messages))
-            frames.push_back({session->socket, {std::move(*frame), session->wire->binary()}});
+            frames.push_back({session->socket, std::move(*frame), !session->wire->binary()});
     for (View& view : views) {
         // A reply the schema cannot carry is a fault of this server's data: reported, not sent.
         if (!view.error.empty()) note("game_frame_unencodable aoi_update: " + view.error);
-        if (view.frame) frames.push_back({view.session->socket, {std::move(*view.frame), view.session->wire->binary()}});
+        if (view.frame) frames.push_back({view.session->socket, std::move(*view.frame), !view.session->wire->binary()});
     }
     return frames;
 }

@@ -678,7 +678,7 @@ private:
     std::unique_ptr<lwnet::WorkQueue> _store_writer;  // the tick's store write, while its updates are built
     // Every player's world update of this tick, encoded, in the players' order.
     // `news`: the tick's own changes per session, sent in the frame of its update (or alone).
-    std::vector<std::pair<lwnet::WsSessionPtr, std::pair<std::string, bool>>> build_view_frames(
+    std::vector<lwnet::WsFrame> build_view_frames(
         std::map<GameSession*, Messages>& news);
 
     std::atomic<bool> _running{false};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -48,9 +49,38 @@ private:
 };
 
 struct WsConnBase : Connection {
-    virtual void enqueue_text(std::string data, bool text) = 0;
-    virtual void enqueue_close(int code, std::string reason) = 0;
-    virtual void enqueue_drop() = 0;
+    enum class Kind { TEXT, BINARY, CLOSE, DROP };
+    struct Held {
+        Kind kind;
+        std::string data;
+        int code = 0;
+    };
+    // What was handed to the connection waits here, in call order, until its own executor
+    // takes it: a frame handed over in a batch and a close or frame handed over alone never
+    // pass each other. True when no take is on its way: the caller then sees that one runs.
+    bool hold(Held item) {
+        std::lock_guard lock(_held_mutex);
+        _held.push_back(std::move(item));
+        return !std::exchange(_take_due, true);
+    }
+    // Held frames, a close or a drop, handed over one at a time, each taken on its own.
+    void enqueue(Held item) {
+        if (hold(std::move(item))) post_take();
+    }
+    virtual void post_take() = 0;
+    virtual void take_held() = 0;  // on its own executor only
+
+protected:
+    std::vector<Held> take_all() {
+        std::lock_guard lock(_held_mutex);
+        _take_due = false;
+        return std::exchange(_held, {});
+    }
+
+private:
+    std::mutex _held_mutex;
+    std::vector<Held> _held;
+    bool _take_due = false;
 };
 
 class WsHandle final : public WsSession {
@@ -63,10 +93,18 @@ public:
     void send_binary(std::string data) override { send(std::move(data), false); }
     std::size_t queued_bytes() const override { return _queued.load(); }
     void close(int code, std::string reason) override {
-        if (auto c = _conn.lock()) c->enqueue_close(code, std::move(reason));
+        if (auto c = _conn.lock()) c->enqueue({WsConnBase::Kind::CLOSE, std::move(reason), code});
     }
     void drop() override {
-        if (auto c = _conn.lock()) c->enqueue_drop();
+        if (auto c = _conn.lock()) c->enqueue({WsConnBase::Kind::DROP, {}, 0});
+    }
+    // A frame held for a take run by the caller: the connection when that take is due
+    // (none when the connection is gone or a take is already on its way).
+    std::shared_ptr<WsConnBase> hold(std::string data, bool text) {
+        auto c = _conn.lock();
+        if (!c) return nullptr;
+        _queued += data.size();
+        return c->hold({text ? WsConnBase::Kind::TEXT : WsConnBase::Kind::BINARY, std::move(data), 0}) ? c : nullptr;
     }
 
     std::weak_ptr<WsConnBase> _conn;
@@ -76,10 +114,7 @@ public:
 
 private:
     void send(std::string data, bool text) {
-        if (auto c = _conn.lock()) {
-            _queued += data.size();
-            c->enqueue_text(std::move(data), text);
-        }
+        if (auto c = hold(std::move(data), text)) c->post_take();
     }
 
     std::uint64_t _id;

@@ -85,27 +85,33 @@ public:
         _ws.async_accept(_req, [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
     }
 
-    void enqueue_text(std::string data, bool text) override {
-        asio::post(_ws.get_executor(), [self = this->shared_from_this(), data = std::move(data), text]() mutable {
-            if (self->_finished) return self->unqueue(data.size());
-            self->_out.push_back({text ? Kind::TEXT : Kind::BINARY, std::move(data), 0});
-            if (self->_handle->_queued.load() > self->_endpoint.max_queued_bytes) {
-                // The peer takes less than it is sent: drop it rather than hold its backlog.
-                self->_core->note("ws_dropped reason=send_queue_full session=" + std::to_string(self->_handle->id()));
-                self->clear_out();
-                return self->shutdown();
+    void post_take() override {
+        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->take_held(); });
+    }
+    void take_held() override {
+        std::vector<Held> items = take_all();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Held& item = items[i];
+            if (item.kind == Kind::DROP) {
+                shutdown();
+                continue;
             }
-            self->write_next();
-        });
-    }
-    void enqueue_close(int code, std::string reason) override {
-        asio::post(_ws.get_executor(), [self = this->shared_from_this(), code, reason = std::move(reason)]() mutable {
-            self->_out.push_back({Kind::CLOSE, std::move(reason), code});
-            self->write_next();
-        });
-    }
-    void enqueue_drop() override {
-        asio::post(_ws.get_executor(), [self = this->shared_from_this()] { self->shutdown(); });
+            const bool frame = item.kind != Kind::CLOSE;
+            if (_finished) {
+                if (frame) unqueue(item.data.size());
+                continue;
+            }
+            _out.push_back(std::move(item));
+            if (frame && _handle->_queued.load() > _endpoint.max_queued_bytes) {
+                // The peer takes less than it is sent: drop it rather than hold its backlog.
+                _core->note("ws_dropped reason=send_queue_full session=" + std::to_string(_handle->id()));
+                clear_out();
+                for (std::size_t rest = i + 1; rest < items.size(); ++rest)
+                    if (items[rest].kind == Kind::TEXT || items[rest].kind == Kind::BINARY) unqueue(items[rest].data.size());
+                return shutdown();
+            }
+        }
+        write_next();
     }
     asio::any_io_executor executor() override { return _ws.get_executor(); }
     void shutdown() override {
@@ -114,13 +120,6 @@ public:
     }
 
 private:
-    enum class Kind { TEXT, BINARY, CLOSE };
-    struct Out {
-        Kind kind;
-        std::string data;
-        int code;
-    };
-
     void on_accept(beast::error_code ec) {
         if (ec) return finish(1006, "");
         {
@@ -164,7 +163,7 @@ private:
         if (_writing || _out.empty()) return;
         if (_finished) return clear_out();
         _writing = true;
-        Out& item = _out.front();
+        Held& item = _out.front();
         auto self = this->shared_from_this();
         if (item.kind == Kind::CLOSE) {
             websocket::close_reason reason(static_cast<websocket::close_code>(item.code), item.data);
@@ -218,7 +217,7 @@ private:
     std::shared_ptr<WsHandle> _handle;
     http::request<http::string_body> _req;
     beast::flat_buffer _buffer;
-    std::deque<Out> _out;
+    std::deque<Held> _out;
     bool _writing = false;
     bool _finished = false;
     std::unique_ptr<ConnectionSlot> _slot;

@@ -111,6 +111,13 @@ public:
 };
 using WsSessionPtr = std::shared_ptr<WsSession>;
 
+// A frame for one session, handed over with others (LoopbackServer::send_frames).
+struct WsFrame {
+    WsSessionPtr session;
+    std::string data;
+    bool text = false;
+};
+
 struct WsEndpoint {
     // Decides on the upgrade request; refused upgrades get HTTP 403 and never open.
     std::function<bool(const HttpExchange&)> admit;
@@ -187,6 +194,11 @@ public:
     // The WebSocket sessions that are open now, oldest first. A client can see its
     // socket open a moment before the server lists it: wait_until() the count first.
     [[nodiscard]] std::vector<WsSessionPtr> websocket_sessions() const;
+
+    // Frames for many of this server's sessions at once, each in its session's call order as
+    // send_text()/send_binary() would: the sockets' threads take them in one hand-off each,
+    // not one per frame (a tick sends to every player).
+    void send_frames(std::vector<WsFrame> frames);
 
     void stop();
 

@@ -1,8 +1,10 @@
 // A LoopbackServer's bookkeeping: taking and closing its connections at stop, and what it
 // tells of itself.
 
+#include <algorithm>
 #include <latch>
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 
@@ -51,6 +53,26 @@ void LoopbackServer::Core::shutdown_all_on_strands() {
             closed.count_down();
         });
     closed.wait();
+}
+
+void LoopbackServer::send_frames(std::vector<WsFrame> frames) {
+    std::vector<std::shared_ptr<WsConnBase>> due;
+    due.reserve(frames.size());
+    // Every session this server hands out is one of its handles.
+    for (WsFrame& f : frames)
+        if (auto conn = static_cast<WsHandle&>(*f.session).hold(std::move(f.data), f.text)) due.push_back(std::move(conn));
+    if (due.empty()) return;
+    // A share per socket thread: there each connection's take runs at once when its strand is
+    // free, so no thread is woken once per frame.
+    const std::size_t shares = std::clamp<std::size_t>(_core->threads.size(), 1, due.size());
+    const std::size_t per = (due.size() + shares - 1) / shares;
+    for (std::size_t from = 0; from < due.size(); from += per) {
+        const auto first = due.begin() + static_cast<std::ptrdiff_t>(from);
+        std::vector<std::shared_ptr<WsConnBase>> share(first, first + static_cast<std::ptrdiff_t>(std::min(per, due.size() - from)));
+        asio::post(_core->io, [share = std::move(share)] {
+            for (const auto& conn : share) asio::dispatch(conn->executor(), [conn] { conn->take_held(); });
+        });
+    }
 }
 
 void LoopbackServer::route(std::string method, std::string path, HttpHandler handler, std::size_t max_body) {

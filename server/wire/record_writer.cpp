@@ -10,8 +10,6 @@ namespace lwwire {
 
 namespace {
 
-bool plain_bool(const Member& m) { return m.ptr == 0 && m.shape.kind == 1; }
-
 // Appends through the wire's byte helpers without a copy.
 struct Append {
     std::string& out;
@@ -34,11 +32,12 @@ RecordWriter::RecordWriter(const ServerSchema& schema, std::string_view record) 
             if (is_int(x) && is_int(y) && is_int(z)) xyz = std::array<std::size_t, 3>{x->second, y->second, z->second};
         }
         _cells.push_back(xyz);
+        _words.push_back(m.shape.kind == 7 ? schema.dict_values(m.shape.ref) : nullptr);
     }
 }
 
 std::optional<std::size_t> RecordWriter::member(std::string_view name) const {
-    const auto it = _record->member_at.find(std::string(name));
+    const auto it = _record->member_at.find(name);
     if (it == _record->member_at.end() || it->second >= MAX_MEMBERS) return std::nullopt;
     return it->second;
 }
@@ -79,7 +78,7 @@ void RecordWriter::number(std::size_t member, std::int64_t n) {
 
 void RecordWriter::flag(std::size_t member, bool b) {
     if (member >= _record->members.size()) return;
-    if (!plain_bool(_record->members[member])) return value(member, Value(b));
+    if (!_record->members[member].plain_bool()) return value(member, Value(b));
     if (!b) return unset(member);
     if (begin(member)) end(member);  // a plain flag is its bit alone
 }
@@ -95,7 +94,7 @@ void RecordWriter::text(std::size_t member, std::string_view t) {
             a.b.text(t);
         } else {
             // A dictionary's word goes as its place; one it lacks, as text after a zero.
-            const std::vector<std::string>* words = _schema.dict_values(m.shape.ref);
+            const std::vector<std::string>* words = _words[member];
             const auto it = words ? std::find(words->begin(), words->end(), t) : std::vector<std::string>::const_iterator();
             const std::uint64_t index = words && it != words->end() ? static_cast<std::uint64_t>(it - words->begin()) + 1 : 0;
             a.b.var(index);
@@ -132,7 +131,7 @@ void RecordWriter::value(std::size_t member, const Value& v) {
     if (member >= _record->members.size()) return;
     const Member& m = _record->members[member];
     if (v.is_null()) return unset(member);
-    if (plain_bool(m)) return flag(member, v.get<bool>());
+    if (m.plain_bool()) return flag(member, v.get<bool>());
     if (!begin(member)) return;
     encode_value(_schema, m.shape, v, _bytes);
     end(member);

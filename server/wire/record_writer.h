@@ -59,6 +59,7 @@ private:
     std::string _bytes;
     // By member: a record member's x, y and z members in its own order (none when it has not all).
     std::vector<std::optional<std::array<std::size_t, 3>>> _cells;
+    std::vector<const std::vector<std::string>*> _words;  // by member: its dictionary's words, when it has one
 };
 
 }  // namespace lwwire

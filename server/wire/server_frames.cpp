@@ -107,20 +107,24 @@ public:
         for (std::size_t i = 0; i < r.members.size() && i < field.size(); ++i) {
             const Member& m = r.members[i];
             if (!field[i] || field[i]->is_null()) continue;
-            if (plain_bool(m) && !field[i]->get<bool>()) continue;
+            if (m.plain_bool() && !field[i]->get<bool>()) continue;
             mask |= std::uint64_t{1} << i;
         }
         b.var(mask);
         for (std::size_t i = 0; i < r.members.size() && i < field.size(); ++i) {
             if (!(mask >> i & 1)) continue;
             const Member& m = r.members[i];
-            if (plain_bool(m)) continue;
+            if (m.plain_bool()) continue;
             if (m.ptr == 2) b.var(1);
             value(m.shape, *field[i]);
         }
     }
 
-    static bool plain_bool(const Member& m) { return m.ptr == 0 && m.shape.kind == 1; }
+    // The value's text, not copied; one that is not text throws as reading it as text does.
+    static const std::string& text_of(const Value& v) {
+        if (!v.is_string()) (void)v.get<std::string>();
+        return v.get_ref<const std::string&>();
+    }
 
     void value(const Shape& s, const Value& v) {
         switch (s.kind) {
@@ -141,14 +145,15 @@ public:
                 b.le(bits, 8);
                 break;
             }
-            case 6: b.text(v.get<std::string>()); break;
+            case 6: b.text(text_of(v)); break;
             case 7: {
                 const std::vector<std::string>* values = _schema.dict_values(s.ref);
+                const std::string& word = text_of(v);
                 std::uint64_t index = 0;
                 for (std::size_t i = 0; values && i < values->size() && !index; ++i)
-                    if ((*values)[i] == v.get<std::string>()) index = i + 1;
+                    if ((*values)[i] == word) index = i + 1;
                 b.var(index);
-                if (!index) b.text(v.get<std::string>());
+                if (!index) b.text(word);
                 break;
             }
             case 8: {

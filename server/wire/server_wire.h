@@ -35,12 +35,19 @@ struct Member {
     Shape shape;
     bool omit = true;
     int ptr = 0;
+    // A flag that is its mask bit alone (no bytes of its own; false leaves the bit clear).
+    [[nodiscard]] bool plain_bool() const { return ptr == 0 && shape.kind == 1; }
 };
 
 struct Record {
     std::string name;
     std::vector<Member> members;
-    std::unordered_map<std::string, std::size_t> member_at;  // member index by name
+    // Member index by name, found by a view of the name too (no string made to look one up).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> member_at;
 };
 
 struct MessageEntry {

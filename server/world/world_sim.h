@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -444,7 +445,16 @@ private:
         std::uint64_t version = 0;
         engine::Value entry;
         engine::Value bytes;  // the entry encoded (a binary value), or null
+        // The first sight's entry in bytes, shared by every viewer that sees the entity anew in
+        // one pass of the near index at this version: made by the first of them, under its lock
+        // of _full_locks. Never kept past the pass (some fields change with time alone).
+        mutable std::uint64_t full_pass = 0, full_version = 0;
+        mutable engine::Value full;
     };
+    // The shared first-sight bytes of `e` (with its delta), or null when its fields cannot be
+    // written so (the viewer's own entry is then made as before).
+    [[nodiscard]] const engine::Value* full_of(const Delta& delta, const Entity& e) const;
+    mutable std::array<std::mutex, 32> _full_locks;
     std::unordered_map<Key, Delta> _deltas;
     EntryEncoder _encode;  // the last prepare_views()'s
     FieldsEncoder _encode_fields;

@@ -147,7 +147,12 @@ std::optional<Value> WorldSim::view_update(std::int64_t viewer_id, bool encoded)
         if (!added && seen.version == e.version) return;
         seen.version = e.version;
         UpdateList& list = lists[static_cast<int>(e.kind)];
-        if (added || own) add_made(list, e, added, own);
+        if (added && !own && delta && encode_fields) {
+            if (const Value* full = full_of(*delta, e)) list.add_shared(*full);
+            else add_made(list, e, true, false);
+        } else if (added || own) {
+            add_made(list, e, added, own);
+        }
         else if (const Value* shared = delta ? shared_of(delta, e, encoded) : nullptr) list.add_shared(*shared);
         else add_made(list, e, false, false);
         if (added && e.kind == Kind::ITEM && std::find(pile_cells.begin(), pile_cells.end(), e.cell) == pile_cells.end())
@@ -232,6 +237,22 @@ const Value* WorldSim::shared_of(const Delta* delta, const Entity& e, bool encod
     if (delta->version != e.version) return nullptr;
     if (encoded && !delta->bytes.is_null()) return &delta->bytes;
     return delta->entry.is_null() ? nullptr : &delta->entry;
+}
+
+const Value* WorldSim::full_of(const Delta& delta, const Entity& e) const {
+    std::lock_guard lock(_full_locks[e.slot % _full_locks.size()]);
+    if (delta.full_pass != _slots.passes || delta.full_version != e.version) {
+        delta.full_pass = _slots.passes;
+        delta.full_version = e.version;
+        thread_local EntryFields made;
+        thread_local std::string bytes;
+        fill_entry(e, true, false, made);
+        bytes.clear();
+        delta.full = _encode_fields(static_cast<int>(e.kind), made, bytes)
+                         ? Value::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
+                         : Value();
+    }
+    return delta.full.is_null() ? nullptr : &delta.full;
 }
 
 const std::vector<WorldSim::Nearby>& WorldSim::near_of(Cell centre, std::vector<Nearby>& scratch) const {

@@ -132,6 +132,7 @@ private:
     void _set_views_redraw(bool on);
     void _rest(bool resting);
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
+    void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
 
     bool _enabled = true;
     bool _flush_queued = false;

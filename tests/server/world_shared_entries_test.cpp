@@ -134,4 +134,52 @@ TEST(WorldSharedEntries, ListsCarriedAsBytesFrameAsEachUpdateEncodedAloneEvenWhe
     }
 }
 
+TEST(WorldSharedEntries, AWalkerSeenAnewByTwoViewersInOnePassFramesAsEachUpdateEncodedAlone) {
+    // Two viewers just beyond a walker's reach: its step brings it into both views at once, so
+    // both are told it whole in the same pass. A look changed between their two updates (no
+    // tick between) must reach the second viewer too.
+    struct Case {
+        const char* name;
+        bool look_changed_between;
+    };
+    const Case cases[] = {{"the same walker for both", false}, {"its look changed between the updates", true}};
+    lw::WorldMap map;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) map.set_walkable({x, y, 0}, true);
+    const lwwire::ServerWire wire(lwwire::game_schema(), true);
+    const lw::WorldSim::EntryEncoder encoder = [&](int list, const Value& entry) { return wire.record_bytes(RECORDS[list], entry); };
+    const int beyond = 5 + lw::WorldSim::VIEW_RADIUS_X + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<lw::WorldSim> whole = std::make_unique<lw::WorldSim>(map, 3), spliced = std::make_unique<lw::WorldSim>(map, 3);
+        for (auto* sim : {whole.get(), spliced.get()}) {
+            sim->add_player(player(1, {5, 5, 0}));
+            sim->add_player(player(3, {5, 7, 0}));
+            sim->add_player(player(2, {beyond, 6, 0}));
+        }
+        spliced->prepare_views(encoder, lw::entry_bytes_encoder(), false);
+        for (std::int64_t viewer = 1; viewer <= 3; ++viewer) {
+            ASSERT_TRUE(whole->view_update(viewer, false));
+            ASSERT_TRUE(spliced->view_update(viewer, true));
+        }
+        for (auto* sim : {whole.get(), spliced.get()}) {
+            ASSERT_TRUE(sim->step(2, "W", 1, 0).applied);
+            sim->tick(0);
+        }
+        spliced->prepare_views(encoder, lw::entry_bytes_encoder(), false);
+        for (const std::int64_t viewer : {1, 3}) {
+            auto as_values = whole->view_update(viewer, false);
+            auto as_bytes = spliced->view_update(viewer, true);
+            ASSERT_TRUE(as_values && as_bytes);
+            ASSERT_EQ(val::get_array(*as_values, "players").size(), 1u) << "viewer " << viewer << " sees the walker anew";
+            EXPECT_EQ(wire.frame({{"aoi_update", std::move(*as_values)}}), wire.frame({{"aoi_update", std::move(*as_bytes)}}))
+                << "viewer " << viewer;
+            if (c.look_changed_between && viewer == 1) {
+                for (auto* sim : {whole.get(), spliced.get()})
+                    ASSERT_TRUE(sim->set_player_outfit(2, {{"outfit_id", "Knight_Male"}, {"body", "#112233"}}));
+            }
+        }
+    }
+}
+
 }  // namespace

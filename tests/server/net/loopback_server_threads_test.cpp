@@ -1,5 +1,6 @@
 // A server whose sockets are served on several threads: what it was handed still runs one
-// call at a time and in each connection's order, and it stops with connections open.
+// call at a time and in each connection's order, frames handed over together keep each
+// connection's order, and it stops with connections open.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -31,6 +33,8 @@ struct Overlap {
     }
     void leave() { --inside; }
 };
+
+std::string close_reason(const websocket::stream<tcp::socket>& ws) { return "closed: " + std::string(ws.reason().reason.c_str()); }
 
 TEST(LoopbackServerThreads, HandlersRunOneAtATimeInEachConnectionsOrderAndTheServerStopsWithSocketsOpen) {
     lwnet::LoopbackServer::Options options;
@@ -83,6 +87,66 @@ TEST(LoopbackServerThreads, HandlersRunOneAtATimeInEachConnectionsOrderAndTheSer
     server->stop();
     EXPECT_EQ(server->open_websocket_count(), 0u);
     server.reset();
+}
+
+// Frames handed over together and alone, then a close: each client reads its own in the
+// order they were handed over, the close last, however the socket threads took them.
+TEST(LoopbackServerThreads, FramesHandedOverTogetherKeepEachConnectionsOrderWithSingleSendsAndTheClose) {
+    lwnet::LoopbackServer::Options options;
+    options.io_threads = 4;
+    lwnet::LoopbackServer server(options);
+    std::mutex mutex;
+    std::vector<lwnet::WsSessionPtr> sessions;
+    lwnet::WsEndpoint endpoint;
+    endpoint.on_open = [&](const lwnet::WsSessionPtr& s) {
+        std::lock_guard lock(mutex);
+        sessions.push_back(s);
+    };
+    server.websocket("/ws", endpoint);
+    constexpr int CLIENTS = 6, ROUNDS = 30;
+    std::vector<std::vector<std::string>> read(CLIENTS);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < CLIENTS; ++c)
+        clients.emplace_back([&, c] {
+            boost::asio::io_context io;
+            websocket::stream<tcp::socket> ws(io);
+            tcp::resolver resolver(io);
+            boost::asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(server.port())));
+            ws.handshake("127.0.0.1", "/ws?c=" + std::to_string(c));
+            for (;;) {
+                boost::beast::flat_buffer buffer;
+                boost::beast::error_code ec;
+                ws.read(buffer, ec);
+                if (ec) break;
+                read[static_cast<std::size_t>(c)].push_back(boost::beast::buffers_to_string(buffer.data()));
+            }
+            read[static_cast<std::size_t>(c)].push_back(close_reason(ws));
+        });
+    ASSERT_TRUE(lwnet::wait_until([&] {
+        std::lock_guard lock(mutex);
+        return sessions.size() == CLIENTS;
+    }));
+    std::vector<std::vector<std::string>> expected(CLIENTS);
+    for (int r = 0; r < ROUNDS; ++r) {
+        std::vector<lwnet::WsFrame> batch;
+        for (const lwnet::WsSessionPtr& s : sessions) {
+            const auto c = static_cast<std::size_t>(std::stoi(s->query_param("c")));
+            const std::string alone = "alone " + std::to_string(r);
+            s->send_text(alone);
+            expected[c].push_back(alone);
+            for (const char* part : {" a", " b"}) {
+                batch.push_back({s, "together " + std::to_string(r) + part, r % 2 == 0});
+                expected[c].push_back(batch.back().data);
+            }
+        }
+        server.send_frames(std::move(batch));
+    }
+    for (const lwnet::WsSessionPtr& s : sessions) {
+        s->close(1000, "done");
+        expected[static_cast<std::size_t>(std::stoi(s->query_param("c")))].push_back("closed: done");
+    }
+    for (std::thread& t : clients) t.join();
+    for (int c = 0; c < CLIENTS; ++c) EXPECT_EQ(read[static_cast<std::size_t>(c)], expected[static_cast<std::size_t>(c)]) << "client " << c;
 }
 
 }  // namespace

@@ -521,3 +521,30 @@ TEST_F(WorldLightingTest, APropUnderALayerGetsItsTwinInAWorldWithoutAMap) {
     EXPECT_EQ(twin->get_visibility_layer(), WorldLighting::HEIGHT_LAYER);
     EXPECT_EQ(loose->find_child(WorldLighting::PROXY_NAME, false), nullptr);
 }
+
+// Played, the day clock moves the sun a little every frame (a day is 7200 s). It reaches the passes
+// only once it moved far enough to show, so in between they keep their pictures, and what they
+// draw never lags the true sun by more than that step.
+TEST_F(WorldLightingTest, TheSunCreepingWithTheClockIsSentOnlyOnceItMovedFarEnoughToShow) {
+    constexpr int FRAMES = 1200;  // 20 s at 60 frames a second
+    constexpr double HOURS_A_FRAME = 24.0 / 7200.0 / 60.0;
+    for (const double from : {5.6, 9.0, 12.0, 18.9}) {
+        cycle->sample = game::DayNightCycle::sample_at_hour(from);
+        if (!lighting) start();
+        frame();
+        engine::ShaderMaterial& shadow = *lighting->shadow_material();
+        int sent = 0;
+        for (int i = 1; i <= FRAMES; ++i) {
+            cycle->sample = game::DayNightCycle::sample_at_hour(from + i * HOURS_A_FRAME);
+            const std::uint64_t before = shadow.get_version();
+            frame();
+            if (shadow.get_version() != before) ++sent;
+            const Vector2 drawn = std::get<Vector2>(shadow.get_shader_parameter("sun_vector"));
+            ASSERT_LT(std::abs(drawn.x - cycle->sample.shadow_vector.x), 1e-3f) << from << " frame " << i;
+            ASSERT_LT(std::abs(drawn.y - cycle->sample.shadow_vector.y), 1e-3f) << from << " frame " << i;
+            ASSERT_LT(std::abs(uniform_float(shadow, "sun_opacity") - cycle->sample.shadow_opacity), 1.0 / 1024.0)
+                << from << " frame " << i;
+        }
+        EXPECT_LT(sent, FRAMES / 10) << from;
+    }
+}
