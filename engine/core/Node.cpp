@@ -140,7 +140,7 @@ void Node::move_child(Node* child, int to_index) {
     auto owned = std::move(_children[static_cast<std::size_t>(from)]);
     _children.erase(_children.begin() + from);
     _children.insert(_children.begin() + to_index, std::move(owned));
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_order_dirty(this, child);
     _on_child_order_changed();
 }
 
@@ -166,7 +166,7 @@ bool Node::order_children(const std::vector<Node*>& order) {
         _children[targets[i]] = std::move(taken[i]);
     }
     if (!moved) return true;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_order_dirty(this, nullptr);
     _on_child_order_changed();
     return true;
 }

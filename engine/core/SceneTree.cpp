@@ -177,12 +177,21 @@ void SceneTree::_on_node_exiting(Node* node) {
 
 void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
+void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
+    if (_process_dirty || (moved && !_on_path.contains(moved))) return;
+    const auto it = _leading_children.find(parent);
+    if (it != _leading_children.end() && it->second >= 2) _process_dirty = true;
+}
+
 void SceneTree::_rebuild_process_lists() {
     std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
-    std::unordered_set<const Node*> on_path;
+    std::unordered_set<const Node*>& on_path = _on_path;
+    on_path.clear();
+    _leading_children.clear();
     on_path.reserve(_framed.size() * 4);
     for (const Node* n : _framed)
-        for (const Node* at = n; at && on_path.insert(at).second;) at = at->get_parent();
+        for (const Node* at = n; at && on_path.insert(at).second; at = at->get_parent())
+            if (const Node* parent = at->get_parent()) ++_leading_children[parent];
     std::vector<Node*> all;
     all.reserve(_framed.size());
     collect(_root.get(), on_path, all);

@@ -142,6 +142,9 @@ private:
     void _group_remove(std::string_view group, Node* node);
     void _queue_delete(Node* node);
     void _mark_process_dirty() { _process_dirty = true; }
+    // A parent reordered its children: the lists change only if the moved child and another one of
+    // the parent's children lead to callback nodes (moved == nullptr: any of them may have moved).
+    void _mark_order_dirty(const Node* parent, const Node* moved);
     // A node of the tree that may now have a frame callback: the lists are rebuilt with it.
     void _mark_process_dirty(Node* node) {
         _framed.insert(node);
@@ -177,6 +180,10 @@ private:
     // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
     // from these and their ancestors, not from the whole tree, which is mostly map and interface.
     std::unordered_set<Node*> _framed;
+    // From the last rebuild: the nodes that lead to a callback node, and how many children of each
+    // parent do. Only ever more than the tree now holds while the lists are clean.
+    std::unordered_set<const Node*> _on_path;
+    std::unordered_map<const Node*, int> _leading_children;
     std::vector<ObjectRef<Node>> _process_list;
     std::vector<ObjectRef<Node>> _physics_list;
     std::vector<ObjectRef<Node>> _input_list;
