@@ -7,7 +7,11 @@ namespace engine {
 void Node2D::set_rotation_degrees(float degrees) { _rotation = degrees * std::numbers::pi_v<float> / 180.0f; }
 float Node2D::get_rotation_degrees() const { return _rotation * 180.0f / std::numbers::pi_v<float>; }
 
-Transform2D Node2D::get_transform() const { return Transform2D::from_parts(_position, _rotation, _scale, _skew); }
+Transform2D Node2D::get_transform() const {
+    // Most nodes never turn nor lean: no sine or cosine for them, and the walk asks this of each one every frame.
+    if (_rotation == 0.0f && _skew == 0.0f) return {{_scale.x, 0}, {0, _scale.y}, _position};
+    return Transform2D::from_parts(_position, _rotation, _scale, _skew);
+}
 
 void Node2D::set_transform(const Transform2D& t) {
     _position = t.origin;

@@ -309,7 +309,10 @@ void Control::set_stretch_ratio(float ratio) {
 // --- transform ---
 
 Transform2D Control::get_transform() const {
-    Transform2D t = Transform2D::from_parts(_pos + _pivot, _rotation, _scale) * Transform2D::translation(-_pivot);
+    // Most controls never turn: their transform needs no sine or cosine, and the walk asks it of each one every frame.
+    Transform2D t = _rotation == 0.0f
+                        ? Transform2D({_scale.x, 0}, {0, _scale.y}, _pos + _pivot - _scale * _pivot)
+                        : Transform2D::from_parts(_pos + _pivot, _rotation, _scale) * Transform2D::translation(-_pivot);
     if (_top_level)
         if (CanvasItem* parent = get_parent_item()) t = parent->get_global_transform().affine_inverse() * t;
     return t;
