@@ -190,6 +190,30 @@ TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNee
     EXPECT_LT(order.kept_bytes(), 2u << 20) << "after a long view: " << after_long;
 }
 
+TEST(BatchOrder, AViewGrowingRunByRunKeepsLittleMoreThanItsLargestStore) {
+    // A crowd gathering: each view one run longer than the last, as a played view grows.
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (int i = 0; i < 40; ++i) textures.push_back(Texture::create(Image(1, 1)));
+    std::vector<CanvasVertex> run(2000);
+    std::vector<std::uint32_t> indices(3000);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint32_t>(i % run.size());
+    BatchOrder order;
+    std::size_t sent_vertices = 0;
+    const BatchOrder::Submit count = [&](const BatchState&, std::span<const CanvasVertex> v,
+                                         std::span<const std::uint32_t>) { sent_vertices += v.size(); };
+    for (std::size_t runs = 1; runs <= 33; ++runs) {
+        for (std::size_t i = 0; i < runs; ++i) {
+            for (CanvasVertex& v : run) v.y = static_cast<float>(i);
+            order.add(BatchState{textures[i].get()}, run, indices);
+            order.drain_settled(count);
+        }
+        order.drain(count);
+        const std::size_t stored = runs * (run.size() * sizeof(CanvasVertex) + indices.size() * sizeof(std::uint32_t));
+        EXPECT_LT(order.kept_bytes(), stored + stored * 3 / 10 + (64u << 10)) << runs << " runs";
+    }
+    EXPECT_EQ(sent_vertices, 33u * 34u / 2u * run.size());
+}
+
 }  // namespace
 
 namespace {
