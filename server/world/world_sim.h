@@ -473,8 +473,13 @@ private:
         std::size_t players = 0, others = 0;
         std::unordered_map<std::uint64_t, std::vector<Nearby>> blocks;
         // By the blocks a view overlaps (floor, first and last block across, first and last down):
-        // what stands in them, in order.
-        std::map<std::array<int, 5>, std::vector<Nearby>> views;
+        // what stands in them, in order, gathered by the first update of the pass that needs it
+        // (the view threads share the gathering).
+        struct View {
+            mutable std::once_flag gathered;
+            mutable std::vector<Nearby> near;
+        };
+        std::map<std::array<int, 5>, View> views;
     };
     using NearRange = std::array<int, 5>;
     [[nodiscard]] static NearRange near_range(Cell centre);
