@@ -97,6 +97,7 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
+    [[nodiscard]] bool player_dead(std::int64_t id) const;  // false for one not in the world
     // Walkable and nobody stands there.
     [[nodiscard]] bool cell_free(Cell cell) const { return free_for_step(cell); }
     // The map's collision with the objects as they stand now.
