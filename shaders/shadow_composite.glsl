@@ -14,11 +14,14 @@ void fragment() {
     // shade that covers its neighbourhood too, so its own shadow on the ground stays off it.
     vec2 p = UV * view_size;
     vec4 here = texture(height_tex, (p + margin) / height_size);
-    if (here.a > 0.5 && here.g > 0.75) {
-        vec2 texel = 2.0 / view_size;
-        float least = COLOR.a;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x) least = min(least, texture(TEXTURE, UV + vec2(x, y) * texel).a);
-        COLOR.a = least;
+    // A loop of no rounds off a body, not a branch: the software rasteriser runs both sides
+    // of a branch for every pixel, but leaves a loop as soon as none of its pixels goes on.
+    int neighbours = here.a > 0.5 && here.g > 0.75 ? 9 : 0;
+    vec2 texel = 2.0 / view_size;
+    float least = COLOR.a;
+    for (int i = 0; i < neighbours; ++i) {
+        vec2 step = vec2(float(i % 3 - 1), float(i / 3 - 1));
+        least = min(least, texture(TEXTURE, UV + step * texel).a);
     }
+    COLOR.a = least;
 }

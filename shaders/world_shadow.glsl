@@ -11,6 +11,11 @@ uniform float zoom = 1.0;
 uniform vec2 sun_vector = vec2(0.0, 0.22);
 uniform float sun_opacity = 0.0;
 uniform float sun_softness = 1.0;
+// Per cell of 32 x 32 height pixels, the highest any ray from it can read, in steps of 4
+// (red = level / 255); unknown, the march takes all its steps.
+uniform sampler2D reach_tex;
+uniform vec2 reach_cells = vec2(1.0, 1.0);
+uniform bool reach_known = false;
 
 float height_at(vec2 screen) {
     vec4 h = texture(height_tex, (screen + margin) / height_size);
@@ -32,8 +37,15 @@ void fragment() {
         const int STEPS = 40;
         const float RISE = 5.0;
         vec2 back = (sun_vector + vec2(0.0, 0.509)) * zoom;
+        float top = 1.0e9;
+        if (reach_known) {
+            ivec2 cell = clamp(ivec2(floor((p + margin) / 32.0)), ivec2(0), ivec2(reach_cells) - 1);
+            top = floor(texelFetch(reach_tex, cell, 0).r * 255.0 + 0.5) * 4.0;
+        }
         for (int i = 1; i <= STEPS; ++i) {
             float rise = float(i) * RISE;
+            // Past the top, no caster the ray can still meet stands above it.
+            if (rise >= top - h0) break;
             vec2 q = p - back * rise;
             float over = height_at(q) - (h0 + rise);
             if (over > 0.0 && !(actor && is_actor(q))) {

@@ -227,18 +227,29 @@ bool Node::is_ancestor_of(const Node* node) const {
 
 bool Node::is_before(const Node* other) const {
     if (other == this || !other) return false;
-    std::vector<const Node*> a, b;
-    for (const Node* n = this; n; n = n->_parent) a.push_back(n);
-    for (const Node* n = other; n; n = n->_parent) b.push_back(n);
-    auto ia = a.rbegin(), ib = b.rbegin();
-    if (*ia != *ib) return this < other;  // different trees: any stable order
-    while (ia + 1 != a.rend() && ib + 1 != b.rend() && *(ia + 1) == *(ib + 1)) {
-        ++ia;
-        ++ib;
+    // No lists of ancestors: both climb to the same depth, then together to the common parent
+    // (sorting a group asks this of many pairs every frame).
+    const auto depth = [](const Node* n) {
+        int d = 0;
+        for (; n->_parent; n = n->_parent) ++d;
+        return d;
+    };
+    const int depth_a = depth(this), depth_b = depth(other);
+    const Node* a = this;
+    const Node* b = other;
+    for (int d = depth_a; d > depth_b; --d) a = a->_parent;
+    for (int d = depth_b; d > depth_a; --d) b = b->_parent;
+    if (a == b) return depth_a < depth_b;  // one holds the other: the holder comes first
+    while (a->_parent != b->_parent) {
+        a = a->_parent;
+        b = b->_parent;
     }
-    if (ia + 1 == a.rend()) return true;   // this is an ancestor of other
-    if (ib + 1 == b.rend()) return false;  // other is an ancestor of this
-    return (*(ia + 1))->get_index() < (*(ib + 1))->get_index();
+    if (!a->_parent) return this < other;  // different trees: any stable order
+    for (const auto& child : a->_parent->_children) {
+        if (child.get() == a) return true;
+        if (child.get() == b) return false;
+    }
+    return false;
 }
 
 void Node::add_to_group(std::string_view group) {
@@ -261,22 +272,22 @@ bool Node::is_in_group(std::string_view group) const {
 void Node::set_process(bool enabled) {
     if (_process_enabled == enabled) return;
     _process_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_process_dirty(this);
 }
 void Node::set_physics_process(bool enabled) {
     if (_physics_enabled == enabled) return;
     _physics_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_process_dirty(this);
 }
 void Node::set_process_input(bool enabled) {
     if (_input_enabled == enabled) return;
     _input_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_process_dirty(this);
 }
 void Node::set_process_unhandled_input(bool enabled) {
     if (_unhandled_input_enabled == enabled) return;
     _unhandled_input_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_mark_process_dirty(this);
 }
 void Node::set_process_priority(int priority) {
     if (_process_priority == priority) return;

@@ -23,9 +23,11 @@ bool has_frame_callback(const Node& node) {
            node.is_processing_unhandled_input();
 }
 
-void collect(Node* node, std::vector<Node*>& out) {
-    out.push_back(node);
-    for (const auto& child : node->children()) collect(child.get(), out);
+// The nodes with a frame callback in tree order: only the branches that lead to one are walked.
+void collect(Node* node, const std::unordered_set<const Node*>& on_path, std::vector<Node*>& out) {
+    if (has_frame_callback(*node)) out.push_back(node);
+    for (const auto& child : node->children())
+        if (on_path.contains(child.get())) collect(child.get(), on_path, out);
 }
 }  // namespace
 
@@ -162,22 +164,28 @@ void SceneTree::_group_remove(std::string_view group, Node* node) {
 void SceneTree::_on_node_entered(Node* node) {
     ++_node_count;
     // Only nodes with a callback on change the lists; one that turns a callback on later marks them itself.
-    if (has_frame_callback(*node)) _process_dirty = true;
+    if (has_frame_callback(*node)) _mark_process_dirty(node);
     node_added.emit(node);
 }
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
     if (has_frame_callback(*node)) _process_dirty = true;
+    _framed.erase(node);
     node_removed.emit(node);
 }
 
 void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
 void SceneTree::_rebuild_process_lists() {
+    std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
+    std::unordered_set<const Node*> on_path;
+    on_path.reserve(_framed.size() * 4);
+    for (const Node* n : _framed)
+        for (const Node* at = n; at && on_path.insert(at).second;) at = at->get_parent();
     std::vector<Node*> all;
-    all.reserve(_node_count + 1);
-    collect(_root.get(), all);
+    all.reserve(_framed.size());
+    collect(_root.get(), on_path, all);
     auto pick = [&](std::vector<ObjectRef<Node>>& list, auto wants, bool by_priority, bool reversed) {
         std::vector<Node*> chosen;
         for (Node* n : all)

@@ -142,6 +142,11 @@ private:
     void _group_remove(std::string_view group, Node* node);
     void _queue_delete(Node* node);
     void _mark_process_dirty() { _process_dirty = true; }
+    // A node of the tree that may now have a frame callback: the lists are rebuilt with it.
+    void _mark_process_dirty(Node* node) {
+        _framed.insert(node);
+        _process_dirty = true;
+    }
     void _rebuild_process_lists();
     void _flush_end_of_frame();
     void _free_queued(std::vector<ObjectRef<Node>>& queue);
@@ -169,6 +174,9 @@ private:
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 
     bool _process_dirty = true;
+    // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
+    // from these and their ancestors, not from the whole tree, which is mostly map and interface.
+    std::unordered_set<Node*> _framed;
     std::vector<ObjectRef<Node>> _process_list;
     std::vector<ObjectRef<Node>> _physics_list;
     std::vector<ObjectRef<Node>> _input_list;

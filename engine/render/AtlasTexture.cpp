@@ -23,7 +23,9 @@ Image AtlasTexture::get_image() const {
                     static_cast<int>(std::lround(r.size.x)), static_cast<int>(std::lround(r.size.y))};
     // The blit converts the region's pixels alone: a copy of the whole atlas in RGBA would be
     // many megabytes for one frame.
-    out.blit_rect(source->image(), ri,
+    // A page kept on the GPU holds no pixels in image(): they are read back (or composed).
+    const Image kept = source->keeps_pixels_on_gpu() ? source->get_image() : Image{};
+    out.blit_rect(source->keeps_pixels_on_gpu() ? kept : source->image(), ri,
                   {static_cast<int>(std::lround(_margin.position.x)), static_cast<int>(std::lround(_margin.position.y))});
     return out;
 }

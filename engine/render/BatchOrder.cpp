@@ -1,8 +1,33 @@
 #include "engine/render/BatchOrder.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "engine/render/GpuPageTexture.h"
 
 namespace engine {
+namespace {
+
+// Where a page keeps white pixels (plain colour drawn from it is the same colour).
+std::optional<Vector2> white_of(const Texture* texture) {
+    if (!texture || !texture->keeps_pixels_on_gpu()) return std::nullopt;
+    const auto& page = static_cast<const GpuPageTexture&>(*texture);
+    if (!page.has_white_spot()) return std::nullopt;
+    return page.white_uv();
+}
+
+// Whether the next batch can go out in one draw with a group of `group`: the same state,
+// or plain triangles and a page with a white spot (drawn through the page's state); the
+// rest of the state must match.
+bool joins_group(const BatchState& group, const BatchState& next) {
+    if (group == next) return true;
+    if (group.material || next.material || group.blend != next.blend || group.light_map != next.light_map)
+        return false;
+    if ((group.texture == nullptr) == (next.texture == nullptr)) return false;
+    return white_of(group.texture ? group.texture : next.texture).has_value();
+}
+
+}  // namespace
 
 void BatchOrder::Box::widen(const Box& o) {
     x0 = std::min(x0, o.x0);
@@ -36,13 +61,21 @@ void BatchOrder::take(Batch& batch, std::span<const CanvasVertex> v, std::span<c
         batch.runs.push_back({first_vertex, static_cast<std::uint32_t>(v.size()), first_index,
                               static_cast<std::uint32_t>(i.size())});
     }
+    widen(batch, box);
+}
+
+void BatchOrder::widen(Batch& batch, const Box& box) {
     if (batch.boxes.empty()) batch.bounds = box;
     else batch.bounds.widen(box);
     if (batch.boxes.size() < KEPT_BOUNDS) batch.boxes.push_back(box);
     else batch.boxes.back().widen(box);
 }
 
-void BatchOrder::send(const Batch& batch, const Submit& submit) {
+void BatchOrder::send(const Batch& batch, const Submit& submit, const SubmitKept& submit_kept) {
+    if (batch.kept) {
+        if (submit_kept && !batch.spans.empty()) submit_kept(batch.state, batch.place, batch.spans);
+        return;
+    }
     if (!submit || batch.runs.empty()) return;
     const std::span<const CanvasVertex> vertices(_vertices);
     const std::span<const std::uint32_t> indices(_indices);
@@ -64,10 +97,49 @@ void BatchOrder::send(const Batch& batch, const Submit& submit) {
     submit(batch.state, _joined_vertices, _joined_indices);
 }
 
+void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& submit, const SubmitKept& submit_kept) {
+    for (std::size_t at = from; at < to;) {
+        BatchState state = _batches[at].state;
+        std::size_t end = at + 1;
+        if (!_batches[at].kept)
+            for (; end < to && !_batches[end].kept && joins_group(state, _batches[end].state); ++end)
+                if (!state.texture) state = _batches[end].state;
+        if (end == at + 1) send(_batches[at], submit, submit_kept);
+        else send_joined(at, end, state, submit);
+        at = end;
+    }
+}
+
+void BatchOrder::send_joined(std::size_t from, std::size_t to, const BatchState& state, const Submit& submit) {
+    if (!submit) return;
+    // Batches next to each other in paint order: joining them moves nothing past anything.
+    const Vector2 white = white_of(state.texture).value_or(Vector2{});
+    _joined_vertices.clear();
+    _joined_indices.clear();
+    for (std::size_t at = from; at < to; ++at) {
+        const bool plain = _batches[at].state.texture == nullptr;
+        for (const Run& run : _batches[at].runs) {
+            const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
+            for (const CanvasVertex& v : std::span(_vertices).subspan(run.first_vertex, run.vertex_count)) {
+                _joined_vertices.push_back(v);
+                if (plain) {
+                    _joined_vertices.back().u = white.x;
+                    _joined_vertices.back().v = white.y;
+                }
+            }
+            for (std::uint32_t index : std::span(_indices).subspan(run.first_index, run.index_count))
+                _joined_indices.push_back(base + index);
+        }
+    }
+    submit(state, _joined_vertices, _joined_indices);
+}
+
 BatchOrder::Batch& BatchOrder::open(const BatchState& state) {
     if (_used == _batches.size()) _batches.emplace_back();
     Batch& batch = _batches[_used++];
     batch.state = state;
+    batch.kept = false;
+    batch.spans.clear();
     batch.runs.clear();
     batch.boxes.clear();
     return batch;
@@ -78,16 +150,13 @@ std::size_t BatchOrder::kept_bytes() const {
                         (_vertices.capacity() + _joined_vertices.capacity()) * sizeof(CanvasVertex) +
                         (_indices.capacity() + _joined_indices.capacity()) * sizeof(std::uint32_t);
     for (const Batch& batch : _batches)
-        bytes += batch.runs.capacity() * sizeof(Run) + batch.boxes.capacity() * sizeof(Box);
+        bytes += batch.runs.capacity() * sizeof(Run) + batch.boxes.capacity() * sizeof(Box) +
+                 batch.spans.capacity() * sizeof(RetainedSpan);
     return bytes;
 }
 
-void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vertices,
-                     std::span<const std::uint32_t> indices) {
-    if (indices.empty() || vertices.empty()) return;
-    Box box{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
-    for (const CanvasVertex& v : vertices) box.widen({v.x, v.y, v.x, v.y});
-    // The latest batch of this state within reach, then whether anything after it touches
+std::size_t BatchOrder::reach(const BatchState& state, const RetainedPlacement* place, const Box& box) const {
+    // The latest batch of the state within reach, then whether anything after it touches
     // the run: most runs either continue the last batch or start a state not seen nearby,
     // and neither needs the bounds compared.
     const bool movable = state.material == nullptr;
@@ -95,32 +164,54 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     std::size_t found = _used;
     for (std::size_t at = _used; at > stop; --at) {
         const Batch& batch = _batches[at - 1];
-        if (batch.state == state) {
+        if (batch.state == state && batch.kept == (place != nullptr) && (!place || batch.place == *place)) {
             found = at - 1;
             break;
         }
         if (!movable || batch.fixed()) break;
     }
     for (std::size_t at = found + 1; at < _used; ++at)
-        if (_batches[at].touches(box)) {
-            found = _used;
-            break;
-        }
+        if (_batches[at].touches(box)) return _used;
+    return found;
+}
+
+void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vertices,
+                     std::span<const std::uint32_t> indices) {
+    if (indices.empty() || vertices.empty()) return;
+    Box box{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (const CanvasVertex& v : vertices) box.widen({v.x, v.y, v.x, v.y});
+    const std::size_t found = reach(state, nullptr, box);
     take(found < _used ? _batches[found] : open(state), vertices, indices, box);
 }
 
-void BatchOrder::drain_settled(const Submit& submit) {
+void BatchOrder::add_kept(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
+                          const Rect2& bounds) {
+    if (span.index_count == 0) return;
+    const Box box{bounds.position.x, bounds.position.y, bounds.position.x + bounds.size.x,
+                  bounds.position.y + bounds.size.y};
+    const std::size_t found = reach(state, &place, box);
+    Batch* batch = found < _used ? &_batches[found] : nullptr;
+    if (!batch) {
+        batch = &open(state);
+        batch->kept = true;
+        batch->place = place;
+    }
+    batch->spans.push_back(span);
+    widen(*batch, box);
+}
+
+void BatchOrder::drain_settled(const Submit& submit, const SubmitKept& submit_kept) {
     if (!has_settled()) return;
     const std::size_t settled = _used - LOOK_BACK;
-    for (std::size_t at = 0; at < settled; ++at) send(_batches[at], submit);
+    send_range(0, settled, submit, submit_kept);
     // The sent batches' storage goes behind the open ones, to be used again.
     std::rotate(_batches.begin(), _batches.begin() + static_cast<std::ptrdiff_t>(settled),
                 _batches.begin() + static_cast<std::ptrdiff_t>(_used));
     _used -= settled;
 }
 
-void BatchOrder::drain(const Submit& submit) {
-    for (std::size_t at = 0; at < _used; ++at) send(_batches[at], submit);
+void BatchOrder::drain(const Submit& submit, const SubmitKept& submit_kept) {
+    send_range(0, _used, submit, submit_kept);
     _used = 0;
     if (_batches.size() > KEPT_BATCHES)
         _batches.erase(_batches.begin() + static_cast<std::ptrdiff_t>(KEPT_BATCHES), _batches.end());

@@ -9,13 +9,22 @@
 // Batches with a material are kept in place: nothing moves past them and they only
 // take the triangles that follow them directly (a shader may read the screen or
 // place its pixels away from its triangles).
+// Kept triangles (RetainedSpan.h) take part by their bounds in view pixels: streamed runs
+// pass them as any batch that does not touch, and a span joins the latest batch of spans of
+// its state and placement under the same rule (a character between two rows of props that
+// it does not overlap no longer splits the props' draw, nor the characters').
+// Sent batches next to each other of plain colour and of a page that keeps a white spot
+// (GpuPageTexture::set_white_spot) go out as one draw of the page: a panel and the text
+// on it, a bar and its label.
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
+#include "engine/core/Rect2.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/RetainedSpan.h"
 
 namespace engine {
 
@@ -29,11 +38,16 @@ public:
     // Batches kept for the next view (their records; the triangles live in one store).
     static constexpr std::size_t KEPT_BATCHES = 2 * LOOK_BACK + 8;
 
+    using SubmitKept = std::function<void(const BatchState&, const RetainedPlacement&, std::span<const RetainedSpan>)>;
+
     void add(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
+    // Kept triangles drawn with `state` at `place`, within `bounds` (view pixels).
+    void add_kept(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
+                  const Rect2& bounds);
     // Sends the batches in order and empties the list.
-    void drain(const Submit& submit);
+    void drain(const Submit& submit, const SubmitKept& submit_kept = {});
     // Sends the batches no run can reach any more (beyond the look-back), in order.
-    void drain_settled(const Submit& submit);
+    void drain_settled(const Submit& submit, const SubmitKept& submit_kept = {});
     [[nodiscard]] bool empty() const { return _used == 0; }
     // Whether drain_settled would send anything (it waits until twice the look-back is open).
     [[nodiscard]] bool has_settled() const { return _used > 2 * LOOK_BACK; }
@@ -54,16 +68,25 @@ private:
     };
     struct Batch {
         BatchState state;
+        bool kept = false;  // of kept spans (`place`, `spans`), not of runs
+        RetainedPlacement place;
+        std::vector<RetainedSpan> spans;
         std::vector<Run> runs;
         Box bounds;
         std::vector<Box> boxes;
         [[nodiscard]] bool fixed() const { return state.material != nullptr; }
         [[nodiscard]] bool touches(const Box& box) const;
     };
+    // The batch a run (or, with `place`, a kept span) of `state` within `box` joins (`_used`: none).
+    [[nodiscard]] std::size_t reach(const BatchState& state, const RetainedPlacement* place, const Box& box) const;
     Batch& open(const BatchState& state);
+    static void widen(Batch& batch, const Box& box);
     void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
               const Box& box);
-    void send(const Batch& batch, const Submit& submit);
+    void send(const Batch& batch, const Submit& submit, const SubmitKept& submit_kept);
+    // Sends batches [from, to) in order, those that can share a draw together.
+    void send_range(std::size_t from, std::size_t to, const Submit& submit, const SubmitKept& submit_kept);
+    void send_joined(std::size_t from, std::size_t to, const BatchState& state, const Submit& submit);
     void _trim_storage();
 
     std::vector<Batch> _batches;  // the first `_used` are this view's; the rest keep their storage

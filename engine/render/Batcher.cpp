@@ -4,9 +4,7 @@ namespace engine {
 
 void Batcher::set_state(const BatchState& state) {
     if (_has_state && state == _state) return;
-    // Kept spans are drawn in their order: a new state ends their batch. Streamed
-    // triangles are sorted into batches by BatchOrder as they come.
-    if (_has_state && _retained) flush();
+    // Streamed triangles and kept spans are sorted into batches by BatchOrder as they come.
     _state = state;
     _has_state = true;
 }
@@ -22,19 +20,23 @@ void Batcher::count_draw(const BatchState& state) {
     _has_drawn = true;
 }
 
-void Batcher::enter_streamed() {
-    if (!_retained) return;
-    flush();
-    _retained = false;
-}
-
 void Batcher::add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
-    enter_streamed();
     if (_order.vertex_count() + vertices.size() > MAX_VERTICES) flush();
     _order.add(_state, vertices, indices);
     // Batches out of every later run's reach go out now, while their vertices are still warm.
-    if (_order.has_settled()) _order.drain_settled([this](const BatchState& s, auto v, auto i) { send(s, v, i); });
+    drain_settled();
+}
+
+void Batcher::drain_settled() {
+    if (!_order.has_settled()) return;
+    _order.drain_settled([this](const BatchState& s, auto v, auto i) { send(s, v, i); },
+                         [this](const BatchState& s, const RetainedPlacement& p, auto spans) { send_kept(s, p, spans); });
+}
+
+void Batcher::send_kept(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans) {
+    count_draw(state);
+    if (_submit_retained) _submit_retained(state, place, spans);
 }
 
 void Batcher::send(const BatchState& state, std::span<const CanvasVertex> vertices,
@@ -43,26 +45,17 @@ void Batcher::send(const BatchState& state, std::span<const CanvasVertex> vertic
     if (_submit) _submit(state, vertices, indices);
 }
 
-void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span) {
+void Batcher::add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
+                           const Rect2& bounds) {
     if (span.index_count == 0) return;
     set_state(state);
-    if (!_retained || !(place == _place)) {
-        flush();
-        _retained = true;
-        _place = place;
-    }
-    _spans.push_back(span);
+    _order.add_kept(state, place, span, bounds);
+    drain_settled();
 }
 
 void Batcher::flush() {
-    if (_retained) {
-        if (_spans.empty()) return;
-        count_draw(_state);
-        if (_submit_retained) _submit_retained(_state, _place, _spans);
-        _spans.clear();
-        return;
-    }
-    _order.drain([this](const BatchState& s, auto v, auto i) { send(s, v, i); });
+    _order.drain([this](const BatchState& s, auto v, auto i) { send(s, v, i); },
+                 [this](const BatchState& s, const RetainedPlacement& p, auto spans) { send_kept(s, p, spans); });
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 // kept triangles below can split or join draws, so its counts may differ).
 // Kept triangles (RetainedSpan.h) batch the same way among themselves: spans of
 // one state and one placement go out in one draw; streamed triangles and kept ones
-// never share a draw.
+// never share a draw, but each passes the other where they do not touch.
 // Streamed triangles go through a BatchOrder (BatchOrder.h): a run joins an earlier
 // batch of its state when nothing drawn between touches it.
 
@@ -35,8 +35,11 @@ public:
 
     void set_state(const BatchState& state) override;
     void add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) override;
-    // Kept triangles drawn with `state` (light map included) at `place`.
-    void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span);
+    // Kept triangles drawn with `state` (light map included) at `place`, within `bounds` in
+    // view pixels (by default everywhere: nothing passes them).
+    void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
+                      const Rect2& bounds = EVERYWHERE);
+    static constexpr Rect2 EVERYWHERE{-1e30f, -1e30f, 2e30f, 2e30f};
     // Sends what is pending (end of a view, or before reading the target back).
     void flush();
 
@@ -48,7 +51,8 @@ public:
     [[nodiscard]] const BatchState& current_state() const { return _state; }
 
 private:
-    void enter_streamed();
+    void drain_settled();
+    void send_kept(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
     // Counts one draw with `state` (and what changed since the last draw).
     void count_draw(const BatchState& state);
     void send(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
@@ -57,9 +61,6 @@ private:
     SubmitRetained _submit_retained;
     BatchState _state;
     bool _has_state = false;
-    bool _retained = false;  // the pending batch is of kept spans
-    RetainedPlacement _place;
-    std::vector<RetainedSpan> _spans;
     BatchOrder _order;
     BatchState _drawn;  // the state of the last draw sent
     bool _has_drawn = false;

@@ -27,6 +27,8 @@ void FrameRecorder::clear() {
     _vertices.clear();
     _indices.clear();
     _spans.clear();
+    _params.clear();
+    _material_first_param = _material_param_count = 0;
     _signature = SEED;
     _repeatable = true;
     _last_material = nullptr;
@@ -56,6 +58,23 @@ std::uint64_t texture_key(const Texture* texture) {
                  static_cast<std::uint64_t>(texture->get_sizei().x) << 32 |
                      static_cast<std::uint32_t>(texture->get_sizei().y));
 }
+
+Rect2 bounds_of(std::span<const CanvasVertex> vertices) {
+    if (vertices.empty()) return {};
+    Vector2 low{vertices[0].x, vertices[0].y}, high = low;
+    for (const CanvasVertex& v : vertices) {
+        low = {std::min(low.x, v.x), std::min(low.y, v.y)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y)};
+    }
+    return {low, high - low};
+}
+
+Rect2 unite(const Rect2& a, const Rect2& b) {
+    if (a.size.x <= 0 && a.size.y <= 0 && a.position == Vector2{}) return b;
+    return a.merge(b);
+}
+
+bool same_vertex(const CanvasVertex& a, const CanvasVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // One parameter's value as words for the signature.
 struct ValueMixer {
@@ -94,11 +113,21 @@ void FrameRecorder::mix_material(const Material& material) {
                                   static_cast<std::uint64_t>(material.get_blend_mode()) << 8 |
                                       static_cast<std::uint64_t>(material.get_light_mode())};
     mix(head, sizeof head);
+    _material_first_param = _params.size();
+    // The material's own kind first (its shader, the time it read): a change there is one anywhere.
+    Param kind;
+    kind.value = mix64(head[0], head[1]);
+    _params.push_back(kind);
+    _material_param_count = 1;
     if (!shaded) return;
     const Shader* shader = shaded->get_shader().get();
     if (!shader) return;
+    _params.back().value = mix64(_params.back().value, shader->get_id());
     if (shader->uses_screen_texture()) _repeatable = false;
-    if (shader->reads_time()) note(std::bit_cast<std::uint64_t>(_time));
+    if (shader->reads_time()) {
+        note(std::bit_cast<std::uint64_t>(_time));
+        _params.back().value = mix64(_params.back().value, std::bit_cast<std::uint64_t>(_time));
+    }
     // Values are mixed in name order: the map's own order is not the same between two maps.
     std::vector<std::pair<std::string_view, const ShaderValue*>> values;
     values.reserve(shaded->get_parameters().size());
@@ -107,15 +136,28 @@ void FrameRecorder::mix_material(const Material& material) {
     std::vector<std::uint64_t> words{shader->get_id()};
     ValueMixer mixer{words};
     for (const auto& [name, value] : values) {
-        words.push_back(std::hash<std::string_view>{}(name));
+        Param param;
+        param.name = std::hash<std::string_view>{}(name);
+        words.push_back(param.name);
+        const std::size_t from = words.size();
         std::visit(mixer, *value);
+        param.value = SEED;
+        for (std::size_t i = from; i < words.size(); ++i) param.value = mix64(param.value, words[i]);
+        if (const auto* sampled = std::get_if<std::shared_ptr<const Texture2D>>(value); sampled && *sampled) {
+            param.picture = (*sampled)->get_source();
+            param.version = param.picture ? param.picture->get_version() : 0;
+            if (const TextureReach* reach = shaded->find_texture_reach(name)) param.reach = *reach;
+        }
+        _params.push_back(param);
     }
+    _material_param_count = _params.size() - _material_first_param;
     mix(words.data(), words.size() * sizeof(std::uint64_t));
 }
 
 void FrameRecorder::mix_state(const BatchState& state) {
     if (state.light_map >= 0) _repeatable = false;
     if (state.material && state.material != _last_material) mix_material(*state.material);
+    if (!state.material) _material_first_param = _material_param_count = 0;
     _last_material = state.material;
     // A texture is known by where it lives, its size and its change count, so new pixels in the
     // same texture (a glyph page, an arriving picture) change the signature.
@@ -142,6 +184,11 @@ void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex
     mix_state(state);
     mix(vertices.data(), vertices.size_bytes());
     mix(indices.data(), indices.size_bytes());
+    Batch& kept = _batches.back();
+    kept.bounds = bounds_of(vertices);
+    kept.texture = texture_key(state.texture);
+    kept.first_param = _material_first_param;
+    kept.param_count = _material_param_count;
 }
 
 void FrameRecorder::record_retained(const BatchState& state, const RetainedPlacement& place,
@@ -154,6 +201,7 @@ void FrameRecorder::record_retained(const BatchState& state, const RetainedPlace
     batch.place = place;
     _batches.push_back(batch);
     _spans.insert(_spans.end(), spans.begin(), spans.end());
+    const std::uint64_t before = _signature;
     mix_state(state);
     const Transform2D& t = place.canvas;
     const float placed[] = {t.x.x, t.x.y, t.y.x, t.y.y, t.origin.x, t.origin.y,
@@ -165,6 +213,7 @@ void FrameRecorder::record_retained(const BatchState& state, const RetainedPlace
                                         static_cast<std::uint32_t>(p.base_vertex), p.serial};
         mix(fields, sizeof(fields));
     }
+    _batches.back().placed = mix64(_signature, before);
 }
 
 void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_retained) const {
@@ -177,6 +226,72 @@ void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_re
         submit(batch.state, std::span(_vertices).subspan(batch.first_vertex, batch.vertex_count),
                std::span(_indices).subspan(batch.first_index, batch.index_count));
     }
+}
+
+std::optional<Rect2> FrameRecorder::changed_since(const FrameRecorder& before, const PictureChange& picture) const {
+    if (before._batches.size() != _batches.size()) return std::nullopt;
+    std::optional<Rect2> changed = Rect2{};
+    bool any = false;
+    for (std::size_t i = 0; i < _batches.size(); ++i) {
+        const std::optional<Rect2> one = batch_changed(before, before._batches[i], _batches[i], picture);
+        if (!one) return std::nullopt;
+        if (!one->has_area() && one->position == Vector2{} && one->size == Vector2{}) continue;
+        changed = any ? unite(*changed, *one) : *one;
+        any = true;
+    }
+    return changed;
+}
+
+// Empty (all zero) when the batch draws as before.
+std::optional<Rect2> FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
+                                                  const PictureChange& picture) const {
+    if (was.retained != now.retained || was.state.texture != now.state.texture ||
+        was.state.material != now.state.material || was.state.filter != now.state.filter ||
+        was.state.blend != now.state.blend || was.state.light_map != now.state.light_map)
+        return std::nullopt;
+    if (now.retained) {
+        if (was.placed != now.placed) return std::nullopt;
+        return Rect2{};
+    }
+    const Rect2 anywhere = unite(was.bounds, now.bounds).grow(1.0f);
+    if (was.vertex_count != now.vertex_count || was.index_count != now.index_count || was.texture != now.texture ||
+        was.param_count != now.param_count)
+        return anywhere;
+    Rect2 changed;
+    bool any = false;
+    const auto add = [&](const Rect2& r) {
+        changed = any ? unite(changed, r) : r;
+        any = true;
+    };
+    for (std::size_t k = 0; k < now.param_count; ++k) {
+        const Param& a = before._params[was.first_param + k];
+        const Param& b = _params[now.first_param + k];
+        if (a.name != b.name) return anywhere;
+        if (a.value == b.value && a.version == b.version) continue;
+        if (a.picture && a.picture == b.picture && b.reach && b.reach->unseen) continue;
+        std::optional<Rect2> moved;
+        if (a.picture && a.picture == b.picture && b.reach && picture)
+            moved = picture(b.picture, a.version, b.version);
+        if (!moved) return anywhere;
+        if (moved->has_area()) add(b.reach->of(*moved).intersection(now.bounds.grow(1.0f)));
+    }
+    const auto old_indices = std::span(before._indices).subspan(was.first_index, was.index_count);
+    const auto new_indices = std::span(_indices).subspan(now.first_index, now.index_count);
+    if (!std::equal(old_indices.begin(), old_indices.end(), new_indices.begin())) return anywhere;
+    const auto old_vertices = std::span(before._vertices).subspan(was.first_vertex, was.vertex_count);
+    const auto new_vertices = std::span(_vertices).subspan(now.first_vertex, now.vertex_count);
+    for (std::size_t t = 0; t + 2 < new_indices.size(); t += 3) {
+        const std::uint32_t corner[] = {new_indices[t], new_indices[t + 1], new_indices[t + 2]};
+        bool moved = false;
+        for (const std::uint32_t c : corner)
+            if (c >= new_vertices.size()) return anywhere;
+            else if (!same_vertex(old_vertices[c], new_vertices[c])) moved = true;
+        if (!moved) continue;
+        const CanvasVertex old_triangle[] = {old_vertices[corner[0]], old_vertices[corner[1]], old_vertices[corner[2]]};
+        const CanvasVertex new_triangle[] = {new_vertices[corner[0]], new_vertices[corner[1]], new_vertices[corner[2]]};
+        add(unite(bounds_of(old_triangle), bounds_of(new_triangle)).grow(1.0f));
+    }
+    return any ? changed : Rect2{};
 }
 
 }  // namespace engine

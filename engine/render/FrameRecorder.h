@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/RetainedSpan.h"
+#include "engine/render/TextureReach.h"
 
 namespace engine {
 
@@ -37,13 +39,36 @@ public:
     // The time shaders see in this frame.
     void set_time(double seconds) { _time = seconds; }
 
+    // Where another view's picture changed between two of its versions, in its pixels (nullopt:
+    // not known, so anywhere).
+    using PictureChange = std::function<std::optional<Rect2>(const Texture*, std::uint64_t from, std::uint64_t to)>;
+    // Where this recording draws differently from `before` (the same view's last drawn one), in
+    // view pixels: the triangles that moved or changed, old and new places both; a batch whose
+    // picture or parameters changed, where it draws; a sampled view's change where its reach
+    // says. nullopt when the two are not alike enough to tell (batches added, removed or
+    // changed in kind, kept triangles changed): the whole view.
+    [[nodiscard]] std::optional<Rect2> changed_since(const FrameRecorder& before, const PictureChange& picture) const;
+
 private:
     struct Batch {
         BatchState state;
         std::size_t first_vertex = 0, vertex_count = 0, first_index = 0, index_count = 0;
         bool retained = false;  // first_index and index_count count spans
         RetainedPlacement place;
+        Rect2 bounds;                      // of its vertices (streamed)
+        std::uint64_t texture = 0;         // the picture's key, its change count included
+        std::uint64_t placed = 0;          // kept triangles: their spans and placement
+        std::size_t first_param = 0, param_count = 0;
     };
+    // One shader parameter as the material had it when the batch was recorded.
+    struct Param {
+        std::uint64_t name = 0, value = 0;
+        const Texture* picture = nullptr;  // a sampled picture, and its change count
+        std::uint64_t version = 0;
+        std::optional<TextureReach> reach;
+    };
+    [[nodiscard]] std::optional<Rect2> batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
+                                                     const PictureChange& picture) const;
     void mix(const void* data, std::size_t bytes);
     void mix_state(const BatchState& state);
     void mix_material(const Material& material);
@@ -52,6 +77,8 @@ private:
     std::vector<CanvasVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<RetainedSpan> _spans;
+    std::vector<Param> _params;
+    std::size_t _material_first_param = 0, _material_param_count = 0;
     std::uint64_t _signature = 0;
     bool _repeatable = true;
     double _time = 0.0;

@@ -1,6 +1,7 @@
 #include "engine/render/GLBackend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/render/GpuPageTexture.h"
@@ -11,9 +12,11 @@
 namespace engine {
 namespace {
 
-// Room for a few crowded frames before the stream buffers wrap.
-constexpr std::size_t INITIAL_VERTEX_BYTES = std::size_t{8} << 20;
-constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{2} << 20;
+// Kept triangles leave a crowded frame streaming a few hundred kilobytes: room for some frames
+// before the stream buffers wrap. Each lap's storage stays alive until the GPU has read it, so
+// a buffer costs about twice its size.
+constexpr std::size_t INITIAL_VERTEX_BYTES = std::size_t{1} << 20;
+constexpr std::size_t INITIAL_INDEX_BYTES = std::size_t{256} << 10;
 
 }  // namespace
 
@@ -47,9 +50,9 @@ bool GLBackend::init(std::string* error) {
     glGenVertexArrays(1, &_vao);
     glBindVertexArray(_vao);
     _vertices.target = GL_ARRAY_BUFFER;
-    _vertices.capacity = INITIAL_VERTEX_BYTES;
+    _vertices.capacity = _vertices.least = INITIAL_VERTEX_BYTES;
     _indices.target = GL_ELEMENT_ARRAY_BUFFER;
-    _indices.capacity = INITIAL_INDEX_BYTES;
+    _indices.capacity = _indices.least = INITIAL_INDEX_BYTES;
     for (StreamBuffer* b : {&_vertices, &_indices}) {
         glGenBuffers(1, &b->id);
         glBindBuffer(b->target, b->id);
@@ -115,7 +118,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
     return t;
 }
 
-void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable) {
+void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {
     if (to_window) {
         const Vector2i size = view.get_size();
         _window.fbo = 0;
@@ -134,8 +137,15 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
+    // A target's row 0 is the view's top row, so the view's pixels are the scissor's.
+    const bool part = only && !t.window;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only->position.x, only->position.y, only->size.x, only->size.y);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
+    if (part) glEnable(GL_SCISSOR_TEST);
     _time = static_cast<float>(time);
 }
 
@@ -171,6 +181,7 @@ void GLBackend::set_projection(bool window) {
 
 void GLBackend::end_view() {
     // Sub-views' pictures may be sampled by the next view: make the writes visible.
+    glDisable(GL_SCISSOR_TEST);  // a part drawn: copies and clears after it reach every pixel
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = nullptr;
 }
@@ -256,10 +267,10 @@ GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
         }
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size.x, size.y, 0, format, GL_UNSIGNED_BYTE, pixels);
         set_sampling(swizzle);
-        const Vector2i old = texture->gl_size();
-        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(old.x) * old.y * 4);
-        _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
-        texture->set_gpu_copy(id, size, weak_from_this());
+        const int bytes_per_pixel = image.is_empty() ? 4 : image.bytes_per_pixel();
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, texture->gl_bytes());
+        texture->set_gpu_copy(id, size, weak_from_this(), bytes_per_pixel);
+        _texture_bytes += texture->gl_bytes();
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, image.get_width());
         glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.position.x, dirty.position.y, dirty.size.x, dirty.size.y, format,
@@ -414,20 +425,38 @@ void GLBackend::submit_retained(const BatchState& state, const RetainedPlacement
 std::size_t GLBackend::stream(StreamBuffer& buffer, const void* data, std::size_t bytes, std::size_t align) {
     glBindBuffer(buffer.target, buffer.id);
     std::size_t at = (buffer.offset + align - 1) / align * align;
-    if (bytes > buffer.capacity) {
+    const bool grown = bytes > buffer.capacity;
+    if (grown) {
         // A batch larger than the whole buffer: a bigger one, once.
         while (bytes > buffer.capacity) buffer.capacity *= 2;
         _buffer_bytes = _vertices.capacity + _indices.capacity;
-        at = buffer.capacity;  // forces the fresh storage below
     }
-    if (at + bytes > buffer.capacity) {
-        // The next lap starts in fresh storage (orphaning): the GPU keeps reading the old one.
+    buffer.largest = std::max(buffer.largest, bytes);
+    GLbitfield wait = GL_MAP_UNSYNCHRONIZED_BIT;
+    bool fresh = grown;
+    if (!grown && at + bytes > buffer.capacity) {
+        // A buffer grown for one large batch (the entry's) falls back once its lap held none.
+        const std::size_t needed = std::max(buffer.least, std::bit_ceil(2 * buffer.largest));
+        if (needed < buffer.capacity) {
+            buffer.capacity = needed;
+            _buffer_bytes = _vertices.capacity + _indices.capacity;
+            fresh = true;
+        } else {
+            // The next lap reuses the same storage: its first write waits until the GPU has read
+            // the last lap (long done: a lap is several frames), and the rest of the lap needs no
+            // wait. Fresh storage every lap would be new memory to fault in each time.
+            wait = 0;
+        }
+        buffer.largest = bytes;
+        at = 0;
+    }
+    if (fresh) {
+        // Grown or shrunk: fresh storage of the new size.
         glBufferData(buffer.target, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
         at = 0;
     }
-    // No draw has used this range since the storage was made: write it without waiting.
     void* out = glMapBufferRange(buffer.target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
-                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | wait);
     if (out) {
         std::memcpy(out, data, bytes);
         glUnmapBuffer(buffer.target);

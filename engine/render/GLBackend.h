@@ -39,8 +39,10 @@ public:
 
     // Binds the view's target, clears it and sets the projection. With `to_window` the view
     // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
-    // picture of its own (the caller knows no shader of the frame reads the screen).
-    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {});
+    // picture of its own (the caller knows no shader of the frame reads the screen). With `only`
+    // (an off-screen view's pixels) the rest of its picture is kept and nothing is drawn there.
+    void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {},
+                    const Rect2i* only = nullptr);
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
@@ -74,8 +76,9 @@ public:
     [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes + (_retained ? _retained->bytes() : 0); }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
-    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h).
-    void warm_up(const BatchState& look);
+    // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
+    // `into_light_map` the pixel goes into a float target, as the lights' own draws do.
+    void warm_up(const BatchState& look, bool into_light_map = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
@@ -107,13 +110,16 @@ private:
         int drawable_w = 0, drawable_h = 0;
     };
     // One buffer every batch streams through, written at a moving offset without waiting
-    // for the GPU; each lap starts in fresh storage (the old one is the driver's to drop
-    // once read). Made larger only when one batch outgrows it.
+    // for the GPU; each lap's first write waits for the last lap to be read. Made larger
+    // only when one batch outgrows it, and smaller again in fresh storage (never under
+    // `least`) after a lap whose batches all fit in a quarter of it.
     struct StreamBuffer {
         GLuint id = 0;
         GLenum target = 0;
         std::size_t capacity = 0;
         std::size_t offset = 0;
+        std::size_t least = 0;
+        std::size_t largest = 0;  // the largest batch of this lap
     };
 
     Program* program_for(const ShaderMaterial* material);

@@ -75,7 +75,7 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         if (!blank && !page.in_memory()) composed = page.composed(Image{});
         const Image& whole = page.in_memory() ? page.picture_in_memory() : composed;
         if (ours) {
-            _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(page.gl_size()));
+            _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, page.gl_bytes());  // as counted: its kind may change
         } else {
             glGenTextures(1, &id);
             std::erase_if(_gpu_pages, [](const auto& kept) { return kept.first.expired(); });
@@ -83,12 +83,29 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         }
         glBindTexture(GL_TEXTURE_2D, id);
         const bool fits = !blank && whole.get_size() == size && whole.get_format() == format;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
-                     fits ? whole.get_data().data() : nullptr);
+        if (fits && page.gl_size() == Vector2i{}) {
+            // Never all here yet: a large picture goes up in bands over frames, as other first
+            // uploads do, and stays in memory (and undrawn) until every row is there.
+            const SplitUploads::Rows rows = _uploads.next(id, page.get_version(), size.x, size.y, bytes_per_pixel(format));
+            if (rows.allocate)
+                glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format,
+                             GL_UNSIGNED_BYTE, rows.whole ? whole.get_data().data() : nullptr);
+            if (!rows.whole && rows.count > 0)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, size.x, rows.count, f.format, GL_UNSIGNED_BYTE,
+                                whole.pixel_ptr(0, rows.first));
+            if (!rows.done) {
+                page.set_gpu_copy(id, {}, weak_from_this(), bytes_per_pixel(format));  // ours, nothing counted yet
+                _picture_pending = true;
+                return 0;
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
+                         fits ? whole.get_data().data() : nullptr);
+        }
         set_sampling(f.swizzle);
         if (!fits) fill_rect({{0, 0}, size}, page.fill(), format);
         if (!blank) (void)page.take_patches();  // in the picture already; a blank page's follow
-        page.set_gpu_copy(id, size, weak_from_this());
+        page.set_gpu_copy(id, size, weak_from_this(), bytes_per_pixel(format));
         _texture_bytes += bytes(size);
         page.hand_to_gpu(readback(id, size));
     } else if (const Vector2i had = page.gl_size(); had != size) {
@@ -104,12 +121,12 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         fill_rect({kept.x, 0, size.x - kept.x, size.y}, page.fill(), format);
         fill_rect({0, kept.y, kept.x, size.y - kept.y}, page.fill(), format);
         glDeleteTextures(1, &id);
-        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, bytes(had));
+        _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, page.gl_bytes());
         _texture_bytes += bytes(size);
         for (auto& kept_page : _gpu_pages)
             if (kept_page.second == id) kept_page.second = grown;
         id = grown;
-        page.set_gpu_copy(id, size, weak_from_this());
+        page.set_gpu_copy(id, size, weak_from_this(), bytes_per_pixel(format));
         page.hand_to_gpu(readback(id, size));
     } else {
         glBindTexture(GL_TEXTURE_2D, id);

@@ -16,8 +16,8 @@ bool GLBackend::upload_first(const Texture& texture, GLuint id, GLenum internal,
                         image.pixel_ptr(0, rows.first));
     if (!rows.done) return false;
     set_sampling(swizzle);
-    _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
-    texture.set_gpu_copy(id, size, weak_from_this());
+    texture.set_gpu_copy(id, size, weak_from_this(), image.bytes_per_pixel());
+    _texture_bytes += texture.gl_bytes();
     texture.mark_uploaded();
     return true;
 }

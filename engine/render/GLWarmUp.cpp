@@ -23,18 +23,18 @@ void make_target(GLuint& fbo, GLuint& color, GLenum internal, GLenum type) {
 
 }  // namespace
 
-void GLBackend::warm_up(const BatchState& look) {
+void GLBackend::warm_up(const BatchState& look, bool into_light_map) {
     if (!_warm.fbo) {
         make_target(_warm.fbo, _warm.color, GL_RGBA8, GL_UNSIGNED_BYTE);
         _warm.width = _warm.height = WARM_SIZE;
     }
-    if (look.light_map >= 0 && !_warm_light.fbo) {
+    if ((look.light_map >= 0 || into_light_map) && !_warm_light.fbo) {
         make_target(_warm_light.fbo, _warm_light.color, GL_RGBA16F, GL_HALF_FLOAT);
         _warm_light.width = _warm_light.height = WARM_SIZE;
     }
     Target* const previous = _current;
     _current = &_warm;
-    glBindFramebuffer(GL_FRAMEBUFFER, _warm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, into_light_map ? _warm_light.fbo : _warm.fbo);
     glViewport(0, 0, WARM_SIZE, WARM_SIZE);
     begin_draw_state(false);
     BatchState state = look;

@@ -7,6 +7,7 @@ namespace engine {
 GpuPageTexture::GpuPageTexture(Image image, Color fill) : Texture(Image{}), _fill(fill) { replace(std::move(image)); }
 
 void GpuPageTexture::replace(Image image) {
+    _white_at = {-1, -1};  // a whole new picture has no block of ours
     if (image.get_format() == Image::Format::L8) image.convert(Image::Format::LA8);
     _format = image.get_format();
     set_size_without_pixels(image.get_size());
@@ -33,6 +34,26 @@ void GpuPageTexture::clear(Image::Format format) {
     _patches.clear();
     _patch_bytes = 0;
     _readback = nullptr;
+    _put_white_spot();
+}
+
+void GpuPageTexture::set_white_spot(Vector2i at) {
+    _white_at = at;
+    _put_white_spot();
+}
+
+void GpuPageTexture::_put_white_spot() {
+    if (!has_white_spot()) return;
+    Image white(WHITE_SPOT, WHITE_SPOT, _format);
+    white.fill(Color(1, 1, 1, 1));
+    put(white, _white_at);
+}
+
+Vector2 GpuPageTexture::white_uv() const {
+    const Vector2 size = get_size();
+    const float middle = static_cast<float>(WHITE_SPOT) / 2.0f;
+    return {size.x > 0 ? (static_cast<float>(_white_at.x) + middle) / size.x : 0.0f,
+            size.y > 0 ? (static_cast<float>(_white_at.y) + middle) / size.y : 0.0f};
 }
 
 void GpuPageTexture::put(const Image& src, Vector2i at) {

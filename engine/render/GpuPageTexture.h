@@ -40,6 +40,15 @@ public:
     [[nodiscard]] bool keeps_pixels_on_gpu() const override { return true; }
     [[nodiscard]] Color fill() const { return _fill; }
 
+    // A block of white pixels (WHITE_SPOT a side) at `at`, written now and again after a
+    // clear: plain coloured triangles sample its middle and so draw with the page, in the
+    // same batch as its pictures (white times the colour is the colour).
+    static constexpr int WHITE_SPOT = 4;
+    void set_white_spot(Vector2i at);
+    [[nodiscard]] bool has_white_spot() const { return _white_at.x >= 0; }
+    // The middle of the white block in texture coordinates (0..1); only with has_white_spot().
+    [[nodiscard]] Vector2 white_uv() const;
+
     // --- for the renderer ---
     struct Patch {
         Image picture;
@@ -61,8 +70,11 @@ public:
     [[nodiscard]] bool has_patches() const { return !_patches.empty(); }
 
 private:
+    void _put_white_spot();
+
     Color _fill;
     Image::Format _format;
+    Vector2i _white_at{-1, -1};
     // Mutable: which side holds the pixels is the renderer's cache, not part of the picture.
     mutable Image _picture;  // while in memory
     mutable bool _in_memory = true;

@@ -189,11 +189,12 @@ void Image::fill_rect(const Rect2i& rect, const Color& color) {
     const Rect2i r = rect.intersection({0, 0, _width, _height});
     if (!r.has_area()) return;
     set_pixel(r.position.x, r.position.y, color);
-    const int bpp = bytes_per_pixel();
-    std::uint8_t sample[4];
-    std::memcpy(sample, pixel_ptr(r.position.x, r.position.y), bpp);
-    for (int y = r.position.y; y < r.end().y; ++y)
-        for (int x = r.position.x; x < r.end().x; ++x) std::memcpy(pixel_ptr(x, y), sample, bpp);
+    // One row by doubling the first pixel, then that row copied down: whole pages are filled so.
+    const auto bpp = static_cast<std::size_t>(bytes_per_pixel());
+    const std::size_t row = bpp * static_cast<std::size_t>(r.size.x);
+    std::uint8_t* first = pixel_ptr(r.position.x, r.position.y);
+    for (std::size_t done = bpp; done < row; done *= 2) std::memcpy(first + done, first, std::min(done, row - done));
+    for (int y = r.position.y + 1; y < r.end().y; ++y) std::memcpy(pixel_ptr(r.position.x, y), first, row);
 }
 
 namespace {
@@ -296,6 +297,7 @@ Rect2i Image::crop_to_used() {
 }
 
 void Image::crop(int width, int height) {
+    if (width == _width && height == _height) return;  // as it stands: no second copy of a large picture
     Image out(width, height, _format);
     out.blit_rect(*this, {0, 0, _width, _height}, {0, 0});
     *this = std::move(out);

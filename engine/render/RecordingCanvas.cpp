@@ -11,20 +11,9 @@
 namespace engine {
 namespace {
 
-struct Entry {
-    DrawItem draw;
-    std::size_t order = 0;
-    bool drawn = true;  // false: only its children are drawn in this view
-};
-
-struct Canvas {
-    int layer = 0;
-    std::size_t order = 0;
-    Transform2D transform;
-    Color modulate{1, 1, 1, 1};
-    Rect2 view_rect;  // the view in canvas space, for culling
-    std::vector<Entry> entries;
-};
+using Canvas = CanvasDrawList::Canvas;
+using Walked = CanvasDrawList::Walked;
+using Kid = CanvasDrawList::Kid;
 
 // What an item inherits from its parent item.
 struct Inherited {
@@ -46,10 +35,12 @@ Inherited top_level(const Viewport& view) {
 
 class Walker {
 public:
-    Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds)
-        : _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds) {}
+    Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds,
+           std::vector<Canvas>& canvases, std::vector<Walked>& walked, std::vector<Kid>& kids)
+        : canvases(canvases), _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds),
+          _walked(walked), _kids(kids) {}
 
-    std::vector<Canvas> canvases;
+    std::vector<Canvas>& canvases;
 
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
         for (const auto& child : node.children()) visit(*child, canvas, state);
@@ -68,7 +59,6 @@ public:
                 if (!_own_layers || !layer->is_visible()) return;
                 Canvas c;
                 c.layer = layer->get_layer();
-                c.order = canvases.size();
                 c.transform = layer->is_following_viewport() ? _view.get_canvas_transform() * layer->get_transform()
                                                              : layer->get_transform();
                 c.view_rect = c.transform.affine_inverse().xform_rect(_view.get_visible_rect());
@@ -88,43 +78,30 @@ public:
         const Inherited mine = inherit(*item, parent);
 
         item->update_draw();
-        Entry own;
-        own.draw.item = item;
-        own.draw.transform = mine.transform;
-        own.draw.modulate = mine.modulate * item->get_self_modulate();
-        own.draw.z = mine.z;
-        own.draw.material = mine.material;
-        own.draw.filter = mine.filter;
-        own.draw.light_mask = item->get_light_mask();
-        own.draw.clipped = mine.clipped;
-        own.draw.clip = mine.clip;
-        own.drawn = (item->get_visibility_layer() & mask) != 0;
-
+        // Left out of this view, but its children may be in it (a pass-through layer).
+        const bool drawn = (item->get_visibility_layer() & mask) != 0;
         if (node.children().empty() || lent) {  // the common leaf (a sprite): nothing to order
-            push(canvas, std::move(own));
+            if (drawn) push(canvas, *item, mine);
             return;
         }
         if (item->is_y_sort_enabled()) {
-            visit_y_sorted(node, canvas, mine, std::move(own));
+            visit_y_sorted(node, canvas, mine, drawn ? item : nullptr);
             return;
         }
-        // Copied: drawing a child may add children to it, never to this node, but keep the walk safe.
-        struct Kid {
-            Node* node;
-            std::uint8_t kinds;
-            bool behind;  // drawn behind this item
-        };
-        std::vector<Kid> kids;
-        kids.reserve(node.children().size());
+        // The children are listed on a stack shared by the walk (no list made per item); drawing a
+        // child may add children to it, never to this node, but the listing keeps the walk safe.
+        const std::size_t first = _kids.size();
         for (const auto& child : node.children()) {
             const std::uint8_t kinds_of_kid = _kinds.of(*child);
-            kids.push_back({child.get(), kinds_of_kid, behind_parent(*child, kinds_of_kid)});
+            _kids.push_back({child.get(), kinds_of_kid, behind_parent(*child, kinds_of_kid)});
         }
-        for (const Kid& kid : kids)
-            if (kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
-        push(canvas, std::move(own));
-        for (const Kid& kid : kids)
-            if (!kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+        const std::size_t end = _kids.size();
+        for (std::size_t i = first; i < end; ++i)
+            if (const Kid kid = _kids[i]; kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+        if (drawn) push(canvas, *item, mine);
+        for (std::size_t i = first; i < end; ++i)
+            if (const Kid kid = _kids[i]; !kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+        _kids.resize(first);
     }
 
     // The views that walk an item: its own layers, and its pass-through ones while it is in any
@@ -189,7 +166,8 @@ public:
         }
     }
 
-    void visit_y_sorted(Node& node, std::size_t canvas, const Inherited& mine, Entry own) {
+    // `own`: the sorting item when it draws in this view.
+    void visit_y_sorted(Node& node, std::size_t canvas, const Inherited& mine, const CanvasItem* own) {
         std::vector<SortEntry> sorted;
         std::deque<Inherited> states;
         gather(node, mine, Transform2D{}, true, sorted, states);
@@ -197,7 +175,7 @@ public:
         auto behind = [](const SortEntry& e) { return e.direct && behind_parent(*e.node, e.kinds); };
         for (const SortEntry& e : sorted)
             if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
-        push(canvas, std::move(own));
+        if (own) push(canvas, *own, mine);
         for (const SortEntry& e : sorted)
             if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
     }
@@ -208,20 +186,30 @@ private:
         return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
     }
 
-    void push(std::size_t canvas, Entry entry) {
-        if (!entry.drawn) return;
-        if (const std::optional<Rect2> bounds = entry.draw.item->get_cull_rect();
-            bounds && !entry.draw.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
+    void push(std::size_t canvas, const CanvasItem& item, const Inherited& mine) {
+        if (const std::optional<Rect2> bounds = item.get_cull_rect();
+            bounds && !mine.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
             return;  // nothing of it reaches the view
-        entry.order = _order++;
-        canvases[canvas].entries.push_back(std::move(entry));
+        Walked& out = _walked.emplace_back();
+        out.canvas = static_cast<std::uint32_t>(canvas);
+        DrawItem& d = out.draw;
+        d.item = &item;
+        d.transform = mine.transform;
+        d.modulate = mine.modulate * item.get_self_modulate();
+        d.z = mine.z;
+        d.material = mine.material;
+        d.filter = mine.filter;
+        d.light_mask = item.get_light_mask();
+        d.clipped = mine.clipped;
+        d.clip = mine.clip;
     }
 
     const Viewport& _view;
     bool _own_layers;
     std::size_t& _visited;
     NodeKinds& _kinds;
-    std::size_t _order = 0;
+    std::vector<Walked>& _walked;
+    std::vector<Kid>& _kids;
 };
 
 }  // namespace
@@ -235,29 +223,47 @@ void CanvasDrawList::build(Viewport& view) {
     const bool own_world =
         root == &view || (root->get_tree() && root == root->get_tree()->get_root() &&
                           Viewport::of_tree(root->get_tree()) == &view);
-    Walker walker(view, own_world, _visited, _kinds);
+    _canvases.clear();
+    _walked.clear();
+    _kids.clear();
+    Walker walker(view, own_world, _visited, _kinds, _canvases, _walked, _kids);
     Canvas base;
     base.transform = view.get_canvas_transform();
     base.view_rect = base.transform.affine_inverse().xform_rect(view.get_visible_rect());
-    walker.canvases.push_back(std::move(base));
+    _canvases.push_back(base);
     walker.walk_children(*root, 0, top_level(view));
 
-    std::stable_sort(walker.canvases.begin(), walker.canvases.end(),
-                     [](const Canvas& a, const Canvas& b) { return a.layer < b.layer; });
-    for (Canvas& canvas : walker.canvases) {
-        std::stable_sort(canvas.entries.begin(), canvas.entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.draw.z < b.draw.z; });
-        for (Entry& e : canvas.entries) {
-            e.draw.local = e.draw.transform;
-            e.draw.canvas = canvas.transform;
-            e.draw.transform = canvas.transform * e.draw.transform;
-            if (e.draw.clipped) e.draw.clip = canvas.transform.xform_rect(e.draw.clip);
-            e.draw.own_modulate = e.draw.modulate;
-            e.draw.canvas_modulate = canvas.modulate;
-            e.draw.modulate = e.draw.modulate * canvas.modulate;
-            e.draw.layer = canvas.layer;
-            _items.push_back(e.draw);
-        }
+    // Canvases by layer (ties in walk order), then items by z, ties in walk order: sorted as
+    // small keys, not as the items themselves.
+    std::vector<std::uint32_t> rank(_canvases.size());
+    {
+        std::vector<std::uint32_t> by_layer(_canvases.size());
+        for (std::uint32_t i = 0; i < by_layer.size(); ++i) by_layer[i] = i;
+        std::stable_sort(by_layer.begin(), by_layer.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return _canvases[a].layer < _canvases[b].layer; });
+        for (std::uint32_t r = 0; r < by_layer.size(); ++r) rank[by_layer[r]] = r;
+    }
+    _keys.clear();
+    _keys.reserve(_walked.size());
+    for (std::size_t i = 0; i < _walked.size(); ++i) {
+        const Walked& w = _walked[i];
+        const auto z = static_cast<std::uint64_t>(w.draw.z - CanvasItem::Z_MIN);  // 0 .. 8192
+        _keys.push_back(std::uint64_t{rank[w.canvas]} << 46 | z << 32 | i);
+    }
+    std::sort(_keys.begin(), _keys.end());
+    _items.reserve(_keys.size());
+    for (const std::uint64_t key : _keys) {
+        const Walked& w = _walked[key & 0xffffffffu];
+        const Canvas& canvas = _canvases[w.canvas];
+        DrawItem& d = _items.emplace_back(w.draw);
+        d.local = d.transform;
+        d.canvas = canvas.transform;
+        d.transform = canvas.transform * d.transform;
+        if (d.clipped) d.clip = canvas.transform.xform_rect(d.clip);
+        d.own_modulate = d.modulate;
+        d.canvas_modulate = canvas.modulate;
+        d.modulate = d.modulate * canvas.modulate;
+        d.layer = canvas.layer;
     }
 }
 

@@ -66,8 +66,29 @@ public:
     // Count of nodes visited while building.
     [[nodiscard]] std::size_t visited_nodes() const { return _visited; }
 
+    // What a walk collects, kept between builds so a frame reuses the last one's room.
+    struct Canvas {
+        int layer = 0;
+        Transform2D transform;
+        Color modulate{1, 1, 1, 1};
+        Rect2 view_rect;  // the view in canvas space, for culling
+    };
+    struct Walked {
+        DrawItem draw;  // transform, clip and modulate still in canvas space
+        std::uint32_t canvas = 0;
+    };
+    struct Kid {
+        Node* node = nullptr;
+        std::uint8_t kinds = 0;
+        bool behind = false;  // drawn behind its parent
+    };
+
 private:
     std::vector<DrawItem> _items;
+    std::vector<Canvas> _canvases;
+    std::vector<Walked> _walked;
+    std::vector<std::uint64_t> _keys;  // canvas rank, z and walk place of each walked item
+    std::vector<Kid> _kids;            // a stack of the children of the items being walked
     std::size_t _visited = 0;
     NodeKinds _kinds;
 };

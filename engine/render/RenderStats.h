@@ -29,6 +29,7 @@ struct RenderStats {
     std::uint64_t buffer_bytes = 0;     // stream buffers
     bool repeated = false;              // the window already showed this picture: not drawn again
     std::uint64_t repeated_views = 0;   // off-screen views whose texture already held their picture
+    std::uint64_t partly_redrawn_views = 0;  // off-screen views drawn again only where they changed
     bool drawn_to_window = false;       // the root view went straight into the window's framebuffer
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/ObjectRef.h"
@@ -18,6 +20,7 @@
 #include "engine/render/ShaderWarmUp.h"
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
+#include "engine/render/ViewportTexture.h"
 
 namespace engine {
 namespace {
@@ -79,8 +82,22 @@ struct Renderer::Impl {
         int changed_in_a_row = 0;
         int direct_frames = 0;
         std::uint64_t seen = 0;  // the last frame that looked at it
+        // An off-screen view: what it last drew, so a change redraws only where it shows.
+        std::unique_ptr<FrameRecorder> drawn;
+        Vector2i size;
+        std::uint64_t clear = 0;
+        const Texture* picture = nullptr;
     };
     std::unordered_map<InstanceId, Shown> shown;
+    // Where each off-screen view's picture changed in its last redraw (nullopt: all of it), by
+    // the picture's change counts before and after: a view sampling it redraws only there.
+    struct Redrawn {
+        std::uint64_t from = 0, to = 0;
+        std::optional<Rect2> where;
+    };
+    std::unordered_map<const Texture*, Redrawn> redrawn;
+    // Above this share of its area a change redraws the whole view.
+    static constexpr float PART_OF_VIEW = 0.6f;
     std::uint64_t frames_seen = 0;
 
     Impl() : batcher(Batcher::Submit{}) {}
@@ -136,10 +153,35 @@ struct Renderer::Impl {
         return true;
     }
 
-    void begin_gl_view(Viewport& view, bool root) {
+    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr) {
         const bool direct = root && window_can_take(list.items());
         if (root) root_to_window = direct;
-        gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{});
+        gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{}, only);
+    }
+
+    // The part of an off-screen view to draw again: nullopt for all of it, an empty rectangle
+    // for none (what changed does not show).
+    std::optional<Rect2i> part_to_redraw(const Shown& last, Vector2i size, std::uint64_t clear) const {
+        // A picture still on its way was left out of the last drawing: all of it is drawn again.
+        if (!last.drawn || last.size != size || last.clear != clear || !recorder.repeatable() || !lights.maps().empty() ||
+            (gl && gl->uploads_pending() > 0))
+            return std::nullopt;
+        const std::optional<Rect2> where = recorder.changed_since(
+            *last.drawn, [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<Rect2> {
+                const auto it = redrawn.find(picture);
+                if (it == redrawn.end() || it->second.from != from || it->second.to != to) return std::nullopt;
+                return it->second.where;
+            });
+        if (!where) return std::nullopt;
+        const Rect2 inside = where->intersection(Rect2{Vector2{}, size.to_float()});
+        if (!inside.has_area()) return Rect2i{};
+        const Vector2i low{static_cast<int>(std::floor(inside.position.x)), static_cast<int>(std::floor(inside.position.y))};
+        const Vector2i high{static_cast<int>(std::ceil(inside.end().x)), static_cast<int>(std::ceil(inside.end().y))};
+        const Rect2i part{low, high - low};
+        if (static_cast<float>(part.size.x) * static_cast<float>(part.size.y) >
+            PART_OF_VIEW * static_cast<float>(size.x) * static_cast<float>(size.y))
+            return std::nullopt;
+        return part;
     }
 
     void render_view(Viewport& view, RenderStats& frame, bool root = false) {
@@ -170,7 +212,8 @@ struct Renderer::Impl {
     bool render_recorded(Viewport& view, RenderStats& frame, bool root) {
         Shown& last = shown[view.get_instance_id()];
         last.seen = frames_seen;
-        if (last.changed_in_a_row >= CHANGED_BEFORE_DIRECT && last.direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
+        // Off-screen views are always compared: a change there often redraws only a part.
+        if (root && last.changed_in_a_row >= CHANGED_BEFORE_DIRECT && last.direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
             ++last.direct_frames;
             last.signature = 0;
             render_view(view, frame, root);
@@ -214,7 +257,18 @@ struct Renderer::Impl {
             else ++frame.repeated_views;
         } else {
             if (recorder.signature() != last.signature) ++last.changed_in_a_row;
-            begin_gl_view(view, root);
+            const std::uint64_t clear_key = static_cast<std::uint64_t>(clear.to_rgba32());
+            const std::optional<Rect2i> part = root ? std::nullopt : part_to_redraw(last, size, clear_key);
+            if (part && !part->has_area()) {
+                // Nothing that shows changed: the picture stands, under the new signature.
+                last.signature = recorder.signature();
+                last.repeated_in_a_row = 0;
+                ++frame.repeated_views;
+                *last.drawn = recorder;
+                view._set_render_cpu_usec(now_usec() - start);
+                return false;
+            }
+            begin_gl_view(view, root, part ? &*part : nullptr);
             gl->render_light_maps(lights);
             recorder.replay(
                 [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
@@ -226,7 +280,21 @@ struct Renderer::Impl {
             gl->end_view();
             last.signature = recorder.repeatable() ? recorder.signature() : 0;
             last.repeated_in_a_row = 0;
-            if (!root) view.get_texture()->mark_redrawn();
+            if (!root) {
+                ViewportTexture* picture = view.get_texture().get();
+                Redrawn& change = redrawn[picture];
+                change.from = picture->get_version();
+                picture->mark_redrawn();
+                change.to = picture->get_version();
+                change.where = part ? std::optional<Rect2>(Rect2{part->position.to_float(), part->size.to_float()})
+                                    : std::nullopt;
+                if (!last.drawn) last.drawn = std::make_unique<FrameRecorder>();
+                *last.drawn = recorder;
+                last.size = size;
+                last.clear = clear_key;
+                last.picture = picture;
+                if (part) ++frame.partly_redrawn_views;
+            }
         }
         view._set_render_cpu_usec(now_usec() - start);
         return !repeat;
@@ -234,7 +302,11 @@ struct Renderer::Impl {
 
     // Forgets the views that were not looked at this frame (gone, or not drawn).
     void forget_unseen_views() {
-        std::erase_if(shown, [this](const auto& entry) { return entry.second.seen != frames_seen; });
+        std::erase_if(shown, [this](const auto& entry) {
+            if (entry.second.seen == frames_seen) return false;
+            redrawn.erase(entry.second.picture);
+            return true;
+        });
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/RetainedItems.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "engine/render/BatchedShaderMaterial.h"
@@ -99,8 +100,37 @@ void RetainedItems::build(Entry& entry, const DrawItem& item) {
         b.state = run.state;
         b.texture_size = run.state.texture ? run.state.texture->get_size() : Vector2{};
         b.span = {range->first_index + run.first_index, run.index_count, range->base_vertex, serial};
+        b.bounds = bounds_of(run);
         entry.batches.push_back(b);
     }
+}
+
+Rect2 RetainedItems::bounds_of(const Collector::Run& run) const {
+    const std::span<const std::uint32_t> indices =
+        std::span(_collector.indices).subspan(run.first_index, run.index_count);
+    if (indices.empty()) return {};
+    const CanvasVertex& first = _collector.vertices[indices.front()];
+    Vector2 lo{first.x, first.y}, hi = lo;
+    for (std::uint32_t index : indices) {
+        const CanvasVertex& v = _collector.vertices[index];
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+    }
+    return {lo, hi - lo};
+}
+
+Rect2 RetainedItems::in_view(const Rect2& bounds, const RetainedPlacement& place) {
+    // The corners placed, and a pixel more for the rounding of snapped vertices.
+    const Vector2 corners[4] = {bounds.position, {bounds.end().x, bounds.position.y}, bounds.end(),
+                                {bounds.position.x, bounds.end().y}};
+    Vector2 lo = place.canvas.xform(corners[0]), hi = lo;
+    for (const Vector2& corner : corners) {
+        const Vector2 p = place.canvas.xform(corner);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    constexpr float PAD = 1.0f;
+    return {lo - Vector2{PAD, PAD}, hi - lo + Vector2{2 * PAD, 2 * PAD}};
 }
 
 bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
@@ -135,7 +165,7 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
     for (const Batch& b : entry.batches) {
         BatchState state = b.state;
         state.light_map = item.light_map;
-        batcher.add_retained(state, place, b.span);
+        batcher.add_retained(state, place, b.span, in_view(b.bounds, place));
     }
     ++_counts.items;
     _counts.commands += entry.commands;

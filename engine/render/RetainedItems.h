@@ -78,6 +78,7 @@ private:
         BatchState state;
         Vector2 texture_size;  // the coordinates were made for this size
         RetainedSpan span;
+        Rect2 bounds;  // of its triangles, in canvas space
     };
     struct Entry {
         ObjectRef<Node> item;
@@ -108,6 +109,9 @@ private:
     private:
         BatchState _state;
     };
+    // The bounds of a run's triangles (canvas space), and of bounds drawn at `place` (view pixels).
+    [[nodiscard]] Rect2 bounds_of(const Collector::Run& run) const;
+    [[nodiscard]] static Rect2 in_view(const Rect2& bounds, const RetainedPlacement& place);
 
     // The item's entry: found at the cursor when items come in last frame's order (the usual
     // case), else looked up; null when new.

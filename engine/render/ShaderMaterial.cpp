@@ -61,4 +61,23 @@ bool ShaderMaterial::has_shader_parameter(std::string_view name) const {
     return _shader && _shader->has_uniform(name);
 }
 
+void ShaderMaterial::set_texture_reach(std::string_view name, const TextureReach& reach) {
+    for (auto& [key, kept] : _reaches)
+        if (key == name) {
+            kept = reach;
+            return;
+        }
+    _reaches.emplace_back(std::string(name), reach);
+}
+
+void ShaderMaterial::clear_texture_reach(std::string_view name) {
+    std::erase_if(_reaches, [name](const auto& entry) { return entry.first == name; });
+}
+
+const TextureReach* ShaderMaterial::find_texture_reach(std::string_view name) const {
+    for (const auto& [key, kept] : _reaches)
+        if (key == name) return &kept;
+    return nullptr;
+}
+
 }  // namespace engine

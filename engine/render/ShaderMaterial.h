@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderValue.h"
+#include "engine/render/TextureReach.h"
 
 namespace engine {
 
@@ -34,6 +37,11 @@ public:
     [[nodiscard]] const std::unordered_map<std::string, ShaderValue>& get_parameters() const { return _values; }
     // Bumped by every change; the renderer re-sends uniforms only when it moves.
     [[nodiscard]] std::uint64_t get_version() const { return _version; }
+    // Where a change in the picture of texture parameter `name` can show in what this draws
+    // (none set: anywhere it draws). Not a look: it changes no version.
+    void set_texture_reach(std::string_view name, const TextureReach& reach);
+    void clear_texture_reach(std::string_view name);
+    [[nodiscard]] const TextureReach* find_texture_reach(std::string_view name) const;
     // An independent copy with the same shader and values (per-instance materials).
     [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const { return std::make_shared<ShaderMaterial>(*this); }
 
@@ -41,6 +49,7 @@ private:
     std::shared_ptr<const Shader> _shader;
     std::unordered_map<std::string, ShaderValue> _values;
     std::uint64_t _version = 1;
+    std::vector<std::pair<std::string, TextureReach>> _reaches;
 };
 
 }  // namespace engine

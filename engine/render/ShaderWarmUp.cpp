@@ -51,7 +51,7 @@ void ShaderWarmUp::step(GLBackend& gl) {
         _kit->materials.push_back(material);
         state.material = material.get();
     }
-    gl.warm_up(state);
+    gl.warm_up(state, look.into_light_map);
     // The stand-ins go with the last look (their GPU copies with them, in this context).
     if (_next == _looks.size()) _kit.reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Programs warmed up before a scene needs them. Software drivers finish a program for each
-// look it is drawn in (texture format, power-of-two sides, filter, blend, light map) on the
-// first draw in that look, tens of milliseconds each: a scene that shows many at once stalls
+// look it is drawn in (texture format, power-of-two sides, filter, blend, light map, the
+// target's format) on the first draw in that look, tens of milliseconds each: a scene that
+// shows many at once stalls
 // for all of them in one frame. The renderer draws one pixel in one look a frame, out of
 // sight, while screens that need none of them show, so the frame that needs them builds none.
 
@@ -33,6 +34,7 @@ struct WarmUpLook {
     TextureFilter filter = TextureFilter::LINEAR;
     BlendMode blend = BlendMode::MIX;
     bool lit = false;
+    bool into_light_map = false;  // drawn into a light map (a float target), as lights are
     // The material's texture uniforms, by name; the others stay unset.
     std::vector<std::pair<std::string, WarmUpTexture>> samplers;
 };

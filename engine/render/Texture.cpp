@@ -8,7 +8,7 @@ Texture::Texture(Image image) : _image(std::move(image)), _size(_image.get_size(
 
 Texture::~Texture() {
     if (_gl_id == 0) return;
-    if (auto releaser = _releaser.lock()) releaser->release_texture(_gl_id, static_cast<std::size_t>(_gl_size.x) * _gl_size.y * 4);
+    if (auto releaser = _releaser.lock()) releaser->release_texture(_gl_id, gl_bytes());
 }
 
 std::shared_ptr<Texture> Texture::create(Image image) { return std::make_shared<Texture>(std::move(image)); }
@@ -35,9 +35,11 @@ void Texture::update_region(const Image& src, Vector2i at) {
     ++_version;
 }
 
-void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const {
+void Texture::set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser,
+                           int bytes_per_pixel) const {
     _gl_id = gl_id;
     _gl_size = size;
+    _gl_bytes_per_pixel = static_cast<std::uint8_t>(bytes_per_pixel);
     _made_by = releaser.lock().get();
     _releaser = std::move(releaser);
 }

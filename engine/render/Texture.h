@@ -60,7 +60,12 @@ public:
     [[nodiscard]] Vector2i gl_size() const { return _gl_size; }
     // The renderer records its GPU copy; the releaser frees it when the texture goes.
     // (Const: the GPU copy is a cache of the picture, not part of its value.)
-    void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser) const;
+    void set_gpu_copy(std::uint32_t gl_id, Vector2i size, std::weak_ptr<GpuTextureReleaser> releaser,
+                      int bytes_per_pixel = 4) const;
+    // What the GPU copy takes, as the renderer counted it when it made the copy.
+    [[nodiscard]] std::uint64_t gl_bytes() const {
+        return static_cast<std::uint64_t>(_gl_size.x) * _gl_size.y * _gl_bytes_per_pixel;
+    }
     void mark_uploaded() const;
     // Whether the GPU copy was made by this renderer. An id left by a renderer that is gone names
     // nothing, or another picture, in this renderer's context. (One renderer lives at a time.)
@@ -84,6 +89,7 @@ private:
     mutable bool _needs_full_upload = true;
     mutable std::uint32_t _gl_id = 0;
     mutable Vector2i _gl_size;
+    mutable std::uint8_t _gl_bytes_per_pixel = 4;
     mutable std::weak_ptr<GpuTextureReleaser> _releaser;
     mutable const GpuTextureReleaser* _made_by = nullptr;  // compared on every bind; `_releaser` says it still lives
 };

@@ -31,6 +31,13 @@ bool GlyphAtlas::place(Page& page, int w, int h, Vector2i& at) {
     return true;
 }
 
+void GlyphAtlas::reserve_white_spot(Page& page) {
+    // Plain rectangles under and around texts (panels, bars, cursors) draw from the page too.
+    const int side = GpuPageTexture::WHITE_SPOT + 2 * PADDING;
+    Vector2i at;
+    if (place(page, side, side, at)) page.texture->set_white_spot({at.x + PADDING, at.y + PADDING});
+}
+
 const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, const PageSource& new_page,
                                      std::uint64_t tick) {
     if (bitmap.empty()) return &(_glyphs[key] = Placed{}).glyph;
@@ -51,6 +58,7 @@ const AtlasGlyph* GlyphAtlas::insert(const Key& key, const GlyphBitmap& bitmap, 
         auto texture = new_page ? new_page(color) : nullptr;
         if (!texture) return nullptr;
         _pages.push_back(Page{std::move(texture), {}, 0, 0, color});
+        reserve_white_spot(_pages.back());
         if (!place(_pages.back(), w, h, at)) return nullptr;
     }
     Page& page = _pages[target];
@@ -102,6 +110,7 @@ GpuPageTexture* GlyphAtlas::reuse_oldest_page(bool color) {
     page.shelves.clear();
     page.next_y = 0;
     page.color = color;
+    reserve_white_spot(page);  // the owner's clear writes it again
     return page.texture.get();
 }
 

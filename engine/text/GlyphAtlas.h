@@ -31,7 +31,8 @@ struct AtlasGlyph {
 // be kept; when it is spent the page used least recently is emptied and packed again.
 // Coverage glyphs go on grey-and-alpha pages (white, two bytes a pixel rather than four); colour
 // glyphs (emoji) on pages of their own in full colour. Pages keep their pixels on the GPU once
-// drawn (GpuPageTexture.h): a glyph is sent up as a small patch.
+// drawn (GpuPageTexture.h): a glyph is sent up as a small patch. Every page keeps a white
+// spot, so plain quads drawn among texts join their batch.
 class GlyphAtlas {
 public:
     struct Key {
@@ -89,6 +90,7 @@ private:
     };
     // Finds room for a w x h cell on a page; fills `at`.
     bool place(Page& page, int w, int h, Vector2i& at);
+    void reserve_white_spot(Page& page);
 
     int _page_size;
     std::vector<Page> _pages;

@@ -6,6 +6,7 @@
 
 #include "engine/render/Texture.h"
 #include "src/core/packaged_asset.h"
+#include "src/core/ui_picture_page.h"
 
 namespace game {
 
@@ -15,8 +16,14 @@ engine::TextureRef UiTexture::get(std::string_view relative) {
     auto it = cache.find(relative);
     if (it != cache.end())
         if (engine::TextureRef held = it->second.lock()) return held;
-    engine::TextureRef texture = PackagedAsset::load_texture(relative);
-    if (texture) cache[std::string(relative)] = texture;
+    const std::shared_ptr<engine::Texture> own = PackagedAsset::load_texture(relative);
+    if (!own) return nullptr;
+    // Small pictures share one page (the page remembers where each went, so one read again
+    // lands where it was).
+    static UiPicturePage page;
+    engine::TextureRef texture = page.region(relative, own->image());
+    if (!texture) texture = own;
+    cache[std::string(relative)] = texture;
     return texture;
 }
 

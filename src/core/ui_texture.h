@@ -1,6 +1,7 @@
 #pragma once
 // Packaged interface pictures by path below the data root, shared while any
-// style holds them, so a hundred skinned windows read each picture once.
+// style holds them, so a hundred skinned windows read each picture once. Small ones
+// are regions of one shared page (UiPicturePage), so they draw together.
 
 #include <string_view>
 

@@ -109,4 +109,8 @@ void ChatShowcase::age_oldest_floating_line(GameRoot& root) {
     }
 }
 
+void ChatShowcase::quiet_floating_chat(GameRoot& root) {
+    if (HUD* hud = hud_of(root)) hud->chat().floating().hide_all();
+}
+
 }  // namespace game

@@ -18,6 +18,9 @@ public:
     // The oldest floating line made 8.5 s old, half way through its fade, whatever the
     // capture's pace against the wall clock.
     static void age_oldest_floating_line(GameRoot& root);
+    // Floating lines left from the entry (the chat's own "connected" line) hidden, so a
+    // scenario starts from the same screen however long the entry took against their 9 s.
+    static void quiet_floating_chat(GameRoot& root);
 };
 
 }  // namespace game

@@ -774,6 +774,7 @@ void ScenarioRunner::_process(double delta) {
         const double waited_s = static_cast<double>(real_usec() - _entry_finished_usec) / 1e6;
         if (chat && !chat->is_connected && waited_s < CHAT_WAIT_S) return;
         _chat_waited = true;
+        if (GameRoot* root = game_root()) ChatShowcase::quiet_floating_chat(*root);
     }
     while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms)
         play_step(_scenario.steps[_next_step++]);

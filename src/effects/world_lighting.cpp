@@ -18,6 +18,7 @@
 #include "src/core/global.h"
 #include "src/core/log.h"
 #include "src/effects/daynight_cycle.h"
+#include "src/effects/shadow_reach.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
@@ -43,7 +44,19 @@ std::shared_ptr<engine::ShaderMaterial> pass_material(std::string_view name) {
     return engine::ShaderMaterial::create(std::move(shader));
 }
 
-bool near(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max({1.0f, std::abs(a), std::abs(b)}); }
+// The sun creeps with the day clock, a little every frame. It is sent on once it moved far enough
+// to be seen: a step of the vector moves the longest shadow (40 steps of 5 rises) by 0.1 x zoom
+// pixels of the half-size shadow picture, and one of the opacity is under a quarter of a colour
+// level. In between the three passes keep their pictures. Sun or no
+// sun (night, underground) switches at once.
+constexpr float SUN_VECTOR_STEP = 1e-3f;
+constexpr float SUN_OPACITY_STEP = 1.0f / 1024.0f;
+
+bool sun_moved(const engine::Vector3f& last, const engine::Vector3f& now) {
+    if ((last.z > 0.0f) != (now.z > 0.0f)) return true;
+    return std::abs(now.x - last.x) >= SUN_VECTOR_STEP || std::abs(now.y - last.y) >= SUN_VECTOR_STEP ||
+           std::abs(now.z - last.z) >= SUN_OPACITY_STEP;
+}
 
 std::unique_ptr<engine::SubViewport> make_view(std::string_view name, bool transparent) {
     auto view = std::make_unique<engine::SubViewport>(std::string(name));
@@ -242,6 +255,27 @@ void WorldLighting::_pre_draw() {
     _set_pass_inputs("margin", Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)});
     _set_pass_inputs("height_size", height.to_float());
     _set_pass_inputs("zoom", game_view->get_canvas_transform().get_scale().x);
+    if (!_resting) _update_reach(canvas, height, game_view->get_canvas_transform().get_scale().x);
+    _set_pass_reaches(view, shadow.to_float(), game_view->get_canvas_transform().get_scale().x);
+}
+
+// Where a change of the height or sun picture can show in the passes that sample them, so
+// they redraw only there: a height pixel (the view's pixel plus the margin) reaches the shadow
+// pixels its march passes over, MARCH_REACH rises along the sun; the resolve pass reads both
+// at its own pixel, and from lamps it reaches anywhere.
+void WorldLighting::_set_pass_reaches(Vector2 view, Vector2 shadow, float zoom) {
+    constexpr float MARCH_REACH = 200.0f;  // the shadow march: 40 steps of 5
+    const Vector2 scale{shadow.x / std::max(view.x, 1.0f), shadow.y / std::max(view.y, 1.0f)};
+    engine::TextureReach height;
+    height.scale = scale;
+    height.offset = Vector2{-static_cast<float>(MARGIN), -static_cast<float>(MARGIN)} * scale;
+    height.grow = 2.0f;
+    engine::TextureReach march = height;
+    march.sweep = Vector2{_last_sun.x, _last_sun.y + LEAN} * (zoom * MARCH_REACH) * scale;
+    _shadow_material->set_texture_reach("height_tex", march);
+    _resolve_material->set_texture_reach("sun_tex", engine::TextureReach{});
+    if (_lamps.empty()) _resolve_material->set_texture_reach("height_tex", height);
+    else _resolve_material->clear_texture_reach("height_tex");
 }
 
 // --- every frame ---
@@ -255,7 +289,7 @@ void WorldLighting::_process(double /*delta*/) {
     const bool underground = map && map->_player_floor < 0 && map->_player_floor != UNSET_FLOOR;
     const engine::Vector3f sun{sample.shadow_vector.x, sample.shadow_vector.y,
                                underground ? 0.0f : static_cast<float>(sample.shadow_opacity)};
-    if (!near(sun.x, _last_sun.x) || !near(sun.y, _last_sun.y) || !near(sun.z, _last_sun.z)) {
+    if (sun_moved(_last_sun, sun)) {
         _last_sun = sun;
         const Vector2 vector{sun.x, sun.y};
         const auto softness = static_cast<float>(sample.shadow_softness);

@@ -25,6 +25,7 @@ namespace engine {
 class CanvasLayer;
 class ShaderMaterial;
 class Sprite2D;
+class Texture;
 class SubViewport;
 class Viewport;
 }  // namespace engine
@@ -33,6 +34,7 @@ namespace game {
 
 class GameMap;
 class ShadowBody;
+class ShadowReach;
 
 class WorldLighting : public engine::Node2D {
 public:
@@ -61,6 +63,14 @@ public:
     static constexpr std::string_view SMOOTHING_NAME = "WorldSmoothing";
     // Nodes added in one frame wait here for the end of the frame; a flood past this is dropped.
     static constexpr std::size_t PENDING_CAP = 65536;
+    // The sun's march: STEPS reads RISE apart (shaders/world_shadow.glsl keeps the same).
+    static constexpr int MARCH_STEPS = 40;
+    static constexpr float MARCH_RISE = 5.0f;
+    // The highest a character's twin stands above its floor (height_proxy.glsl's body rule).
+    static constexpr float BODY_TOP = 48.0f / 0.509f + 2.0f;
+    // The highest a prop's twin can stand above its floor (its picture's red at full), for a
+    // twin met already made, whose picture's own top is not looked up.
+    static constexpr float PROP_TOP = 255.0f;
 
     // One lamp as the resolve pass gets it.
     struct Lamp {
@@ -96,6 +106,8 @@ public:
                                                                          bool relief);
     [[nodiscard]] std::size_t material_count() const { return _materials.size(); }
     [[nodiscard]] std::size_t watched_bodies() const { return _bodies.size(); }
+    // The tops the sun's march reads this frame (see ShadowReach); null before the first frame.
+    [[nodiscard]] const ShadowReach* reach() const { return _reach.get(); }
     [[nodiscard]] const std::vector<Lamp>& lamps() const { return _lamps; }
     // The lamps the resolve pass would get for this view transform and size.
     [[nodiscard]] std::vector<Lamp> gather_lamps(const engine::Transform2D& canvas, engine::Vector2 view) const;
@@ -132,6 +144,8 @@ private:
     void _set_views_redraw(bool on);
     void _rest(bool resting);
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
+    void _update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom);
+    void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
 
     bool _enabled = true;
     bool _flush_queued = false;
@@ -153,6 +167,18 @@ private:
     std::unordered_map<std::string, std::shared_ptr<engine::ShaderMaterial>> _materials;
     std::unordered_map<std::uint64_t, Body> _bodies;
     std::vector<engine::ObjectRef<engine::Node>> _pending;
+    struct Twin {
+        engine::ObjectRef<engine::Node2D> node;  // a prop's twin, a raised layer's twin, or the layer itself
+        float top = 0.0f;
+        bool anywhere = false;  // a layer whose twin was made before: it may cover the whole picture
+    };
+    void _note_twin(engine::Node2D& node, bool terrain, float top, bool anywhere = false);
+    // A caster that already had its twin (the world was lit before): the march's reach counts it too.
+    void _know_twin(engine::Node2D& caster, engine::Node& proxy);
+    std::unordered_map<std::uint64_t, Twin> _prop_twins;
+    std::unordered_map<std::uint64_t, Twin> _terrain_twins;
+    std::unique_ptr<ShadowReach> _reach;
+    std::shared_ptr<engine::Texture> _reach_texture;
     std::vector<Lamp> _lamps;
     engine::Vector3f _last_sun{-1.0f, -1.0f, -1.0f};
 };

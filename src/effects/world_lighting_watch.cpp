@@ -121,6 +121,7 @@ void WorldLighting::_examine(engine::Node* node) {
     if (!item || item->get_name() == PROXY_NAME) return;
     if (engine::Node* proxy = node->find_child(PROXY_NAME, false)) {
         _mark_ancestors(proxy);
+        _know_twin(*item, *proxy);
         return;
     }
     if (auto* layer = dynamic_cast<engine::TileMapLayer*>(node)) {
@@ -133,6 +134,27 @@ void WorldLighting::_examine(engine::Node* node) {
         return;
     }
     if (SpriteObjectLayer::is_prop(node)) _add_prop_proxy(*item);
+}
+
+void WorldLighting::_know_twin(engine::Node2D& caster, engine::Node& proxy) {
+    if (auto* layer = dynamic_cast<engine::TileMapLayer*>(&caster)) {
+        const int floor = floor_of_z(layer->get_z_index());
+        if (is_ground_layer(*layer) && floor != 0) _note_twin(*layer, true, static_cast<float>(floor) * STOREY, true);
+        return;
+    }
+    if (const auto* body = dynamic_cast<const ShadowBody*>(&caster)) {
+        auto* holder = dynamic_cast<engine::Node2D*>(&proxy);
+        auto* silhouette = dynamic_cast<engine::Sprite2D*>(proxy.find_child(SILHOUETTE, false));
+        if (holder && silhouette && !_bodies.contains(caster.get_instance_id()))
+            _bodies[caster.get_instance_id()] = Body{&caster, holder, silhouette, body->shadow_floor()};
+        return;
+    }
+    auto* twin = dynamic_cast<engine::Sprite2D*>(&proxy);
+    if (twin && SpriteObjectLayer::is_prop(&caster)) {
+        const engine::Value& floor_value = caster.get_meta("sprite_object_floor");
+        const int floor = floor_value.is_number_integer() ? floor_value.get<int>() : 0;
+        _note_twin(*twin, false, static_cast<float>(floor) * STOREY + PROP_TOP);
+    }
 }
 
 void WorldLighting::_mark_ancestors(engine::Node* from) {
@@ -170,6 +192,7 @@ void WorldLighting::_add_terrain_proxy(engine::Node2D& layer_node, int floor) {
     proxy->set_tile_materials_enabled(false);
     parent->add_child(std::move(owned));
     layer.add_child(std::make_unique<engine::Node>(std::string(PROXY_NAME)));  // the marker: one proxy per layer
+    _note_twin(*proxy, true, static_cast<float>(floor) * STOREY);
 
     engine::ObjectRef<engine::TileMapLayer> twin(proxy);
     engine::ObjectRef<engine::TileMapLayer> source(&layer);
@@ -229,6 +252,8 @@ void WorldLighting::_add_prop_proxy(engine::Node2D& prop) {
     proxy->set_offset(offset);
     const int receiver = db->lies_on_ground(id) ? RECEIVER_GROUND : RECEIVER_STRUCTURE;
     proxy->set_material(proxy_material(receiver, floor, true, pictures.has_normal_map(id)));
+    const int top = pictures.height_top(id);
+    _note_twin(*proxy, false, static_cast<float>(floor) * STOREY + (top >= 0 ? static_cast<float>(top) : PROP_TOP));
     _mark_ancestors(proxy);
 }
 

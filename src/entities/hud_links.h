@@ -53,6 +53,11 @@ public:
     [[nodiscard]] virtual std::string hotkey_listening_action() const { return {}; }
     [[nodiscard]] virtual bool is_chat_panel_shown() const { return false; }
 
+    // Under the entry's cover: the windows that start closed come in over the next frames, not
+    // all in the frame the HUD is made; `windows_pending` until the last of them is there.
+    virtual void build_windows_over_frames() {}
+    [[nodiscard]] virtual bool windows_pending() const { return false; }
+
     engine::Signal<> outfit_requested;  // from its player status panel
 
 protected:

@@ -329,6 +329,11 @@ void GameRoot::_wire_later_connections() {
 
 // --- the entry ---
 
+void GameRoot::set_staged_entry(bool staged) {
+    staged_entry = staged;
+    if (auto* hud = dynamic_cast<HudLinks*>(get_node("UI/HUD")); hud && staged) hud->build_windows_over_frames();
+}
+
 void GameRoot::_begin_entry() {
     GameMap* map = game_map();
     const int x = _entry_spawn[0], y = _entry_spawn[1], floor = _entry_spawn[2];
@@ -363,6 +368,8 @@ bool GameRoot::_finish_entry() {
 void GameRoot::_step_staged_entry(double /*delta*/) {
     GameMap* map = game_map();
     const int left = map->streaming_backlog();
+    // The world hears the client is ready only once the HUD's windows are all there to take what it sends.
+    if (const HudLinks* hud = _hud_links(); left == 0 && hud && hud->windows_pending()) return;
     entry_progressed.emit(static_cast<float>(1.0 - static_cast<double>(left) / _entry_chunks));
     if (left > 0) return;
     // During a channel switch the scene is about to be rebuilt on the new channel: that one says ready.

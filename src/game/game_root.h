@@ -157,7 +157,8 @@ public:
     engine::Signal<float> entry_progressed;
     engine::Signal<> entry_map_built;
     engine::Signal<> entry_finished;
-    void set_staged_entry(bool staged) override { staged_entry = staged; }
+    // Staged, the HUD's closed windows are also made over the entry's frames.
+    void set_staged_entry(bool staged) override;
     [[nodiscard]] engine::Signal<float>& entry_progressed_signal() override { return entry_progressed; }
     [[nodiscard]] engine::Signal<>& entry_map_built_signal() override { return entry_map_built; }
     [[nodiscard]] engine::Signal<>& entry_finished_signal() override { return entry_finished; }

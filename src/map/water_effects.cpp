@@ -1,6 +1,7 @@
 #include "src/map/water_effects.h"
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/io/Paths.h"
@@ -73,19 +74,37 @@ const T* cached(std::unordered_map<const void*, PictureEntry<T>>& cache, const v
     return &it->second.value;
 }
 
+// The pixels of a texture as the water code reads them.
+struct Readable {
+    const engine::Image* pixels = nullptr;
+    std::optional<engine::Image> read;  // a page read back from the GPU: held for this reading only
+};
+
 // The texture's own pixels when it keeps them as they are read (an atlas page is a whole
-// picture of many megabytes: never copied); otherwise a readable copy, kept with the texture.
-const engine::Image* readable(const engine::TextureRef& texture) {
-    if (!texture) return nullptr;
-    if (const auto* own = dynamic_cast<const engine::Texture*>(texture.get());
-        own && own->get_source() == own && own->image().get_format() == engine::Image::Format::RGBA8 &&
-        !own->image().is_empty())
-        return &own->image();
-    if (const auto* hit = cached(texture_images(), texture.get(), texture)) return hit->has_value() ? &**hit : nullptr;
+// picture of many megabytes: never copied); a page whose pixels went to the GPU is read back
+// for this reading alone; another texture's readable copy is kept with it.
+Readable readable(const engine::TextureRef& texture) {
+    Readable out;
+    if (!texture) return out;
+    if (const engine::Image* kept = TextureAtlas::kept_pixels(texture.get());
+        kept && kept->get_format() == engine::Image::Format::RGBA8) {
+        out.pixels = kept;
+        return out;
+    }
+    if (TextureAtlas::is_page(texture.get())) {
+        out.read = TextureAtlas::image(texture.get());
+        out.pixels = out.read ? &*out.read : nullptr;
+        return out;
+    }
+    if (const auto* hit = cached(texture_images(), texture.get(), texture)) {
+        out.pixels = hit->has_value() ? &**hit : nullptr;
+        return out;
+    }
     auto& entry = texture_images()[texture.get()];
     entry.texture = texture;
     entry.value = TextureAtlas::image(texture.get());
-    return entry.value ? &*entry.value : nullptr;
+    out.pixels = entry.value ? &*entry.value : nullptr;
+    return out;
 }
 
 WaterGrid grid_of(const engine::TileSetAtlasSource& source) {
@@ -164,7 +183,8 @@ std::shared_ptr<engine::ShaderMaterial> WaterEffects::surface_material() {
 Color WaterEffects::_palette(const engine::TileSetAtlasSource& source) {
     const engine::TextureRef& texture = source.get_texture();
     if (const Color* hit = cached(palettes(), &source, texture)) return *hit;
-    const engine::Image* picture = readable(texture);
+    const Readable readable_picture = readable(texture);
+    const engine::Image* picture = readable_picture.pixels;
     // A source that mixes grounds takes its water colour from its water tiles alone.
     const engine::TileSet* tile_set = source.get_tile_set();
     bool any_water = false;
@@ -187,9 +207,9 @@ engine::TextureRef WaterEffects::_shore_mask(const engine::TileSetAtlasSource& s
     if (const engine::TextureRef* hit = cached(shore_masks(), &source, texture)) return *hit;
     const engine::Rect2i block = TilesetUtils::source_block(source);
     engine::Image mask(std::max(1, block.size.x), std::max(1, block.size.y), engine::Image::Format::L8);
-    if (const auto& picture = readable(texture))
+    if (const Readable picture = readable(texture); picture.pixels)
         for (const Vector2i atlas : source.get_tile_ids())
-            WaterPalette::shore_mask(*picture, source.get_tile_texture_region(atlas, 0), block.position, mask);
+            WaterPalette::shore_mask(*picture.pixels, source.get_tile_texture_region(atlas, 0), block.position, mask);
     engine::TextureRef value(engine::Texture::create(std::move(mask)));
     shore_masks()[&source] = {texture, value};
     return value;

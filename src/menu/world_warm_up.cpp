@@ -95,6 +95,15 @@ std::vector<WarmUpLook> world_warm_up_looks() {
                 looks.push_back(look);
             }
         }
+    // The lights' own pictures into the float light maps, in each way a light blends.
+    for (const engine::BlendMode blend : {engine::BlendMode::ADD, engine::BlendMode::MIX, engine::BlendMode::SUB})
+        for (const engine::Vector2i sides : {engine::Vector2i{2, 2}, engine::Vector2i{3, 3}}) {
+            WarmUpLook look;
+            look.texture = {Image::Format::RGBA8, sides};
+            look.blend = blend;
+            look.into_light_map = true;
+            looks.push_back(look);
+        }
     for (const Image::Format format : {Image::Format::L8, Image::Format::LA8})
         for (const TextureFilter filter : FILTERS) {
             WarmUpLook look;

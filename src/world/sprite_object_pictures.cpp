@@ -287,6 +287,7 @@ void SpriteObjectPictures::_put_on_pages(std::int32_t id, ObjectArt& art) {
     art.has_normal = normal.has_value();
     art.has_glow = glow.has_value();
     if (SpriteObjectDef::light(def).exists && height0) art.lamp = top_of(*height0);
+    if (height0) art.height_top = top_of(*height0).height;
 
     for (int f = 0; f < frames; ++f) {
         const std::optional<FramePlace> place = place_picture(fw, fh);

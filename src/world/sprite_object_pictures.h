@@ -85,6 +85,8 @@ public:
     [[nodiscard]] engine::TextureRef height_texture_for(std::int32_t id);
     [[nodiscard]] bool has_normal_map(std::int32_t id);
     [[nodiscard]] std::optional<LampHead> lamp_head(std::int32_t id);
+    // The highest red (0..255) of the object's height picture where it is solid; -1 without one.
+    [[nodiscard]] int height_top(std::int32_t id) { return _ensure(id).height_top; }
     [[nodiscard]] std::optional<engine::Image> first_frame_image(std::int32_t id);
     [[nodiscard]] const std::vector<FramePlace>& frame_places(std::int32_t id);
 
@@ -112,6 +114,7 @@ private:
         bool has_height = false;
         bool has_glow = false;
         std::optional<LampHead> lamp;
+        int height_top = -1;
         engine::TextureRef frame0;
         engine::TextureRef height0;
         std::shared_ptr<engine::SpriteFrames> animation;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Clock.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Texture2D.h"
 
 namespace game {
@@ -148,7 +149,9 @@ void TextureAtlas::compose_pack_source(TilesetPackJob& job, std::size_t index) {
 }
 
 bool TextureAtlas::upload_pack_page(TilesetPackJob& job) {
-    if (job.textures.size() < job.pages.size()) job.textures.push_back(page_texture(job.pages[job.textures.size()]));
+    // The page's pixels move into its texture: the job keeps only how many pages there are.
+    if (job.textures.size() < job.pages.size())
+        job.textures.push_back(page_texture(std::move(job.pages[job.textures.size()])));
     return job.textures.size() >= job.pages.size();
 }
 
@@ -218,7 +221,9 @@ bool TextureAtlas::install_baked_pages(std::vector<PackSource> candidates,
 }
 
 std::shared_ptr<engine::Texture> TextureAtlas::page_texture(Image page) {
-    auto texture = engine::Texture::create(std::move(page));
+    // Every reader of tile pixels has read by the time the first chunk is drawn: from then on
+    // the page's pixels live on the GPU only (and are read back for a reader that comes later).
+    std::shared_ptr<engine::Texture> texture = engine::GpuPageTexture::create(std::move(page));
     register_page(texture);
     return texture;
 }
@@ -232,9 +237,18 @@ bool TextureAtlas::is_page(const engine::Texture2D* texture) {
     return own && page_registry().contains(own);
 }
 
+const Image* TextureAtlas::kept_pixels(const engine::Texture2D* texture) {
+    const auto* own = dynamic_cast<const engine::Texture*>(texture);
+    if (!own || own->get_source() != own) return nullptr;
+    if (!own->keeps_pixels_on_gpu()) return own->image().is_empty() ? nullptr : &own->image();
+    const auto* page = static_cast<const engine::GpuPageTexture*>(own);
+    const bool kept = page->in_memory() && !page->blank_in_memory() && !page->picture_in_memory().is_empty();
+    return kept ? &page->picture_in_memory() : nullptr;
+}
+
 std::optional<Image> TextureAtlas::image(const engine::Texture2D* texture) {
     if (!texture) return std::nullopt;
-    if (is_page(texture)) return static_cast<const engine::Texture*>(texture)->image();
+    if (is_page(texture)) return static_cast<const engine::Texture*>(texture)->get_image();
     return image_of(texture);
 }
 
@@ -243,8 +257,10 @@ std::optional<Image> TextureAtlas::picture(const engine::Texture2D* texture) {
     const engine::Texture* source = texture->get_source();
     if (source && source != texture && is_page(source)) {
         const engine::Rect2 region = texture->get_source_region();
-        return source->image().get_region({static_cast<int>(region.position.x), static_cast<int>(region.position.y),
-                                           static_cast<int>(region.size.x), static_cast<int>(region.size.y)});
+        const engine::Rect2i cut{static_cast<int>(region.position.x), static_cast<int>(region.position.y),
+                                 static_cast<int>(region.size.x), static_cast<int>(region.size.y)};
+        if (const Image* kept = kept_pixels(source)) return kept->get_region(cut);
+        return source->get_image().get_region(cut);
     }
     return image_of(texture);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Repacks tile pictures onto shared pages 4,096 pixels wide: shelf packing, tile cells
 // with a 1-pixel border that repeats each tile's own edge, and the registry of textures
-// that are atlas pages (their pixels stay in memory, so readers never read a page back
-// from the graphics card). Main thread only, except where noted.
+// that are atlas pages (their pixels stay in memory until the first draw, which every reader
+// of tile pixels comes before; later ones read them back from the graphics card). Main thread
+// only, except where noted.
 
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,9 @@ public:
     [[nodiscard]] static std::shared_ptr<engine::Texture> page_texture(engine::Image page);
     static void register_page(const std::shared_ptr<engine::Texture>& texture);
     [[nodiscard]] static bool is_page(const engine::Texture2D* texture);
+    // The pixels a whole texture keeps in memory, read in place (a page is many megabytes);
+    // null when it keeps none there (a page whose pixels went to the GPU, a sub-picture).
+    [[nodiscard]] static const engine::Image* kept_pixels(const engine::Texture2D* texture);
     // A registered page's picture; for another texture, its own picture.
     [[nodiscard]] static std::optional<engine::Image> image(const engine::Texture2D* texture);
     // A sub-picture of a page is cut from the page's kept pixels; else the texture's own picture.

@@ -8,6 +8,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
+#include "src/world/texture_atlas.h"
 
 namespace game {
 
@@ -62,8 +63,9 @@ float TilesetUtils::texture_alpha_at(const engine::Texture2D* texture, engine::V
         if (at.x < 0 || at.y < 0 || at.x >= region.size.x || at.y >= region.size.y) return 0.0f;
         at = {at.x + region.position.x, at.y + region.position.y};
     }
-    const engine::Image& picture = source->image();  // textures keep their pixels in memory
-    if (picture.is_empty()) return 1.0f;
+    const engine::Image* kept = TextureAtlas::kept_pixels(source);
+    if (!kept) return 1.0f;  // no pixels in memory to read
+    const engine::Image& picture = *kept;
     const int x = static_cast<int>(std::floor(at.x));
     const int y = static_cast<int>(std::floor(at.y));
     if (x < 0 || y < 0 || x >= picture.get_width() || y >= picture.get_height()) return 0.0f;

@@ -194,7 +194,13 @@ void TilesetUtils::add_opaque_tiles(const TileSet& tile_set, int source_index, O
     const int source_id = tile_set.get_source_id(source_index);
     const TileSetAtlasSource* source = tile_set.get_atlas_source(source_id);
     if (!source || !source->get_texture()) return;
-    const std::optional<engine::Image> picture = TextureAtlas::image(source->get_texture().get());
+    // A page's pixels are read in place: a copy would be many megabytes for every source on it.
+    std::optional<engine::Image> read;
+    const engine::Image* picture = TextureAtlas::kept_pixels(source->get_texture().get());
+    if (!picture) {
+        read = TextureAtlas::image(source->get_texture().get());
+        picture = read ? &*read : nullptr;
+    }
     if (!picture || picture->is_empty()) return;
     for (const Vector2i atlas : source->get_tile_ids()) {
         std::vector<engine::Rect2i> frames;

@@ -3,6 +3,7 @@
 
 #include "src/ui/hud/hud.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <tuple>
@@ -88,7 +89,7 @@ struct OverlayRow {
     bool under_control;
     bool themed;
 };
-constexpr std::array<OverlayRow, 11> OVERLAYS{{
+constexpr std::array<OverlayRow, 12> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<TimingMinigame>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopNameDialog>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ShopWindow>(); }, false, true},
@@ -101,6 +102,8 @@ constexpr std::array<OverlayRow, 11> OVERLAYS{{
     // The ready check after the summary: of the two, the one shown last lies on top.
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonCompleteWindow>(); }, false, true},
     {[]() -> std::unique_ptr<Control> { return std::make_unique<DungeonReadyWindow>(); }, false, true},
+    // The profession chooser of a quest's choice stage, which the tracker opens.
+    {[]() -> std::unique_ptr<Control> { return std::make_unique<ProfessionChooser>(); }, true, true},
 }};
 
 Control* host(Control* parent, const char* name) {
@@ -222,10 +225,10 @@ void HUD::_ready() {
             if (self) self->_apply_responsive_layout();
         });
     }
-    // 12: the overlay windows.
-    for (const OverlayRow& row : OVERLAYS) _add_overlay(row.make(), row.under_control, row.themed);
-    // The profession chooser of a quest's choice stage, which the tracker opens.
-    _add_overlay(std::make_unique<ProfessionChooser>(), true, true);
+    // 12: the overlay windows, all now or a few a frame from here on (build_windows_over_frames).
+    _window_slot[0] = get_child_count();
+    _window_slot[1] = get_node("Control")->get_child_count();
+    if (_windows_per_frame == 0) _make_windows(OVERLAYS.size());
     _wire_client_update();
     // 13: the interface root lets the pointer through to the world.
     get_node_as<Control>("Control")->set_mouse_filter(MouseFilter::IGNORE);
@@ -282,6 +285,7 @@ void HUD::_connect_services() {
 void HUD::_process(double delta) {
     // The real cost, also under a manual clock (tests, captures).
     const auto start = std::chrono::steady_clock::now();
+    if (_windows_per_frame > 0) _make_windows(_windows_per_frame);
     _frame_step(delta);
     GameMap::note_frame_cost(
         FRAME_COST_KIND,
@@ -384,6 +388,20 @@ void HUD::add_game_log_kind(const std::string& line, std::string_view kind, cons
     }
     game_log.push_back(line);
     game_log_kinds.emplace_back(kind);
+}
+
+bool HUD::windows_pending() const { return _windows_made < OVERLAYS.size(); }
+
+void HUD::_make_windows(std::size_t count) {
+    for (; count > 0 && windows_pending(); --count) {
+        const OverlayRow& row = OVERLAYS[_windows_made++];
+        Control* window = _add_overlay(row.make(), row.under_control, row.themed);
+        if (!window) continue;
+        engine::Node* parent = window->get_parent();
+        int& slot = _window_slot[row.under_control ? 1 : 0];
+        slot = std::min(slot, parent->get_child_count() - 1);
+        parent->move_child(window, slot++);
+    }
 }
 
 Control* HUD::_add_overlay(std::unique_ptr<Control> window, bool under_control, bool themed) {

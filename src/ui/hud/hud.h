@@ -125,6 +125,8 @@ public:
     void consume_ap(int cost) override;
     [[nodiscard]] std::string hotkey_listening_action() const override;
     [[nodiscard]] bool is_chat_panel_shown() const override;
+    void build_windows_over_frames() override { _windows_per_frame = WINDOWS_PER_FRAME; }
+    [[nodiscard]] bool windows_pending() const override;
     // Hides the chat panel (and its input's focus) when it is shown; true when it was.
     bool close_chat_panel();
 
@@ -268,6 +270,14 @@ private:
     int _fps_frames = 0;
     int _fps_value = 0;
     bool _started = false;
+    // The overlay windows: how many a frame (0: all in the first), how many are made, and
+    // where the next goes among the HUD's and its Control's children, so that they lie as
+    // they would have lain had they all been made at once.
+    static constexpr std::size_t WINDOWS_PER_FRAME = 2;
+    std::size_t _windows_per_frame = 0;
+    std::size_t _windows_made = 0;
+    int _window_slot[2] = {0, 0};
+    void _make_windows(std::size_t count);
     std::unique_ptr<HudChat> _chat;
     std::unique_ptr<HudHotbar> _hotbar;
     std::unique_ptr<HudMenuBar> _menu;

@@ -273,8 +273,16 @@ private:
     int _syncs = 0;
     int _refreshes = 0;
 
-    std::unordered_map<std::string, engine::ObjectRef<engine::Label>> _entity_markers;
-    std::unordered_set<std::string> _touched;
+    // A marker, the profile it is styled with and the last update pass that placed it (a pass
+    // touches each of hundreds of markers: no set of names is built per frame).
+    struct EntityMarker {
+        engine::ObjectRef<engine::Label> label;
+        std::string kind;
+        std::uint64_t pass = 0;
+    };
+    std::unordered_map<std::string, EntityMarker> _entity_markers;
+    std::uint64_t _marker_pass = 0;
+    std::size_t _touched = 0;  // markers placed in this pass
 };
 
 }  // namespace game

@@ -167,18 +167,20 @@ void MinimapWindow::_update_team_ping_markers() {
 // --- entity and transition markers ---
 
 void MinimapWindow::_update_entity_marker(const std::string& key, std::string_view kind, Vector2 world) {
-    _touched.insert(key);
-    engine::ObjectRef<engine::Label>& slot = _entity_markers[key];
-    engine::Label* marker = slot.get();
+    EntityMarker& slot = _entity_markers[key];
+    if (slot.pass != _marker_pass) ++_touched;
+    slot.pass = _marker_pass;
+    engine::Label* marker = slot.label.get();
     if (!marker || marker->is_queued_for_deletion()) {
         marker = _entities_container->add_new<engine::Label>("Marker");
         _style_marker(marker, kind);
         // Transitions lie under the characters' markers.
         if (starts_with(kind, "floor_")) _entities_container->move_child(marker, 0);
-        slot = marker;
-    } else if (const engine::Value& profile = marker->get_meta(PROFILE_META);
-               !profile.is_string() || profile.get<std::string>() != kind) {
+        slot.label = marker;
+        slot.kind = kind;
+    } else if (slot.kind != kind) {
         _style_marker(marker, kind);
+        slot.kind = kind;
     }
     const Vector2 s = _project(world);
     const Vector2 half = marker->get_size() * 0.5f;
@@ -188,26 +190,27 @@ void MinimapWindow::_update_entity_marker(const std::string& key, std::string_vi
 }
 
 void MinimapWindow::_update_entity_markers() {
-    _touched.clear();
+    ++_marker_pass;
+    _touched = 0;
     if (_world_bounds.has_area() && zoom_level < DETAIL_MARKER_ZOOM) return _free_entity_markers();
     const auto* scene = dynamic_cast<const MinimapSceneLinks*>(game_ref.get());
     if (const EntityRegistries* entities = scene ? scene->minimap_entities() : nullptr) {
         for (const auto& [id, ref] : entities->monsters) {
             const Monster* m = ref.get();
-            if (!m || m->is_dead() || m->current_z != selected_floor || _touched.size() >= MAX_MARKERS) continue;
+            if (!m || m->is_dead() || m->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
             _update_entity_marker("monster:" + std::to_string(id), _monster_marker_profile(m->classification, m->disposition),
                                   m->get_global_position());
         }
         for (const auto& [id, ref] : entities->other_players) {
             const RemotePlayer* p = ref.get();
             if (!p || static_cast<const Entity*>(p) == local_player.get() || p->current_z != selected_floor ||
-                _touched.size() >= MAX_MARKERS)
+                _touched >= MAX_MARKERS)
                 continue;
             _update_entity_marker("player:" + std::to_string(id), "player", p->get_global_position());
         }
         for (const auto& [id, ref] : entities->npcs) {
             const NPCEntity* n = ref.get();
-            if (!n || n->current_z != selected_floor || _touched.size() >= MAX_MARKERS) continue;
+            if (!n || n->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
             _update_entity_marker("npc:" + std::to_string(id), "npc", n->get_global_position());
         }
     }
@@ -217,7 +220,7 @@ void MinimapWindow::_update_entity_markers() {
             if (!node || chunk.chunk.z != selected_floor) continue;
             const engine::Value& list = node->get_meta("floor_transitions");
             if (!list.is_array()) continue;
-            for (std::size_t i = 0; i + 2 < list.size() && _touched.size() < MAX_MARKERS; i += 3) {
+            for (std::size_t i = 0; i + 2 < list.size() && _touched < MAX_MARKERS; i += 3) {
                 if (!list[i].is_number_integer() || !list[i + 1].is_number_integer() || !list[i + 2].is_number_integer())
                     continue;
                 const auto x = list[i].get<std::int32_t>(), y = list[i + 1].get<std::int32_t>();
@@ -234,23 +237,24 @@ void MinimapWindow::_update_entity_markers() {
 
 void MinimapWindow::_remove_stale_entity_markers() {
     for (auto it = _entity_markers.begin(); it != _entity_markers.end();) {
-        if (_touched.contains(it->first) && it->second) {
+        if (it->second.pass == _marker_pass && it->second.label) {
             ++it;
             continue;
         }
-        if (engine::Label* marker = it->second.get()) marker->queue_free();
+        if (engine::Label* marker = it->second.label.get()) marker->queue_free();
         it = _entity_markers.erase(it);
     }
 }
 
 void MinimapWindow::_free_entity_markers() {
-    _touched.clear();
+    ++_marker_pass;  // none placed in this pass: all go
+    _touched = 0;
     _remove_stale_entity_markers();
 }
 
 engine::Label* MinimapWindow::entity_marker(const std::string& key) const {
     const auto it = _entity_markers.find(key);
-    return it == _entity_markers.end() ? nullptr : it->second.get();
+    return it == _entity_markers.end() ? nullptr : it->second.label.get();
 }
 
 // --- the ping target ---

@@ -53,7 +53,8 @@ void RadialMenu::_ready() {
         if (_bold) label->add_theme_font_override("font", _bold);
         label->add_theme_font_size_override("font_size", 12);
     }
-    _load_icons();
+    // The icons are read on the next frame, or when the menu first opens: the frame that makes
+    // the game scene, this menu with it, is long enough already.
 }
 
 void RadialMenu::_load_icons() {
@@ -82,6 +83,7 @@ void RadialMenu::_load_icons() {
 // --- opening and closing ---
 
 void RadialMenu::show_menu(Vector2 menu_position, RadialMenuTarget target, std::vector<RadialMenuOption> options) {
+    if (!_icons) _load_icons();
     _target = std::move(target);
     if (options.size() > MAX_OPTIONS) options.resize(MAX_OPTIONS);
     _options = std::move(options);
@@ -114,6 +116,7 @@ void RadialMenu::hide_menu() {
 }
 
 void RadialMenu::_process(double delta) {
+    if (!_icons) _load_icons();
     if (_just_closed_left > 0.0) _just_closed_left = std::max(0.0, _just_closed_left - delta);
     if (_elapsed < 0.0) return;
     _elapsed += delta;

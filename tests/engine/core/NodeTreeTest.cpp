@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/InputEvent.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
@@ -296,4 +297,89 @@ TEST(NodeTree, ProcessOrderFollowsTheTreeAsNodesComeAndGo) {
     log.clear();
     root->get_node("more")->queue_free();
     EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process", "late:process"}));
+}
+
+namespace {
+
+struct Poke : InputEvent {
+    [[nodiscard]] std::unique_ptr<InputEvent> clone() const override { return std::make_unique<Poke>(); }
+    [[nodiscard]] std::string as_text() const override { return "poke"; }
+};
+
+// Logs its frame and input callbacks; each can be turned on or off.
+struct Listener : Node {
+    Listener(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log(log) {}
+    void _process(double) override { log->push_back(get_name() + ":process"); }
+    void _physics_process(double) override { log->push_back(get_name() + ":physics"); }
+    void _input(InputEvent&) override { log->push_back(get_name() + ":input"); }
+    std::vector<std::string>* log;
+};
+
+}  // namespace
+
+// Branches that hold callbacks deep inside move among siblings with none, which is how map
+// objects and characters live: every list follows each move, and only what has a callback runs.
+TEST(NodeTree, EveryCallbackListFollowsBranchesMovedAmongPlainSiblings) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    Node* root = tree.get_root();
+    Node* band = root->add_new<Node>("band");
+    for (int i = 0; i < 3; ++i) band->add_new<Node>("plain" + std::to_string(i));
+    Node* x = band->add_new<Node>("x");
+    auto* a = x->add_new<Node>("deep")->add_new<Listener>("a", &log);
+    auto* b = band->add_new<Listener>("b", &log);
+    a->set_process(true);
+    a->set_physics_process(true);
+    a->set_process_input(true);
+    b->set_process(true);
+    b->set_process_input(true);
+    using Log = std::vector<std::string>;
+    const auto frame = [&] {
+        log.clear();
+        tree.step(1.0 / SceneTree::PHYSICS_TICKS_PER_SECOND);
+        Poke poke;
+        tree.push_input(poke);
+        return log;
+    };
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "b:input", "a:input"}));
+    band->move_child(b, 0);  // b passes the branch holding a
+    EXPECT_EQ(frame(), (Log{"b:process", "a:process", "a:physics", "a:input", "b:input"}));
+    ASSERT_TRUE(band->order_children({x, band->get_child(1), b}));  // and back behind it
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "b:input", "a:input"}));
+    // Callbacks turned off and on again, and a branch that left and came back into another place.
+    a->set_process(false);
+    b->set_process_input(false);
+    EXPECT_EQ(frame(), (Log{"b:process", "a:physics", "a:input"}));
+    a->set_process(true);
+    std::unique_ptr<Node> taken = band->remove_child(x);
+    EXPECT_EQ(frame(), (Log{"b:process"}));
+    root->move_child(root->add_child(std::move(taken)), 0);
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "a:input"}));
+}
+
+TEST(NodeTree, TreeOrderOfTwoNodesAtAnyDepths) {
+    // root: p (q (q1, q2), r), s (t (t1))
+    Node root("root");
+    Node* p = root.add_new<Node>("p");
+    Node* q = p->add_new<Node>("q");
+    Node* q1 = q->add_new<Node>("q1");
+    Node* q2 = q->add_new<Node>("q2");
+    Node* r = p->add_new<Node>("r");
+    Node* s = root.add_new<Node>("s");
+    Node* t1 = s->add_new<Node>("t")->add_new<Node>("t1");
+    Node elsewhere("elsewhere");
+    struct Case {
+        const Node* a;
+        const Node* b;
+        bool before;
+    };
+    const Case cases[] = {
+        {&root, q1, true},  {q1, &root, false}, {p, q2, true},   {q2, p, false},  {q1, q2, true},
+        {q2, q1, false},    {q2, r, true},      {r, q1, false},  {q1, t1, true},  {t1, q2, false},
+        {r, s, true},       {s, r, false},      {t1, r, false},  {q1, q1, false}, {q1, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.a->is_before(c.b), c.before) << c.a->get_name() << " before " << (c.b ? c.b->get_name() : "null");
+    // Nodes of two trees still order one way round.
+    EXPECT_NE(q1->is_before(&elsewhere), elsewhere.is_before(q1));
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/Batcher.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Texture.h"
@@ -187,6 +188,101 @@ TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNee
     for (int i = 0; i < 400; ++i) view(4, quad);
     EXPECT_EQ(bad_indices, 0u);
     EXPECT_LT(order.kept_bytes(), 2u << 20) << "after a long view: " << after_long;
+}
+
+}  // namespace
+
+namespace {
+
+// Plain quads ('p'), quads of a page with a white spot ('w'), of a page without one ('g')
+// and of an ordinary texture ('a'): each draw as its letter, its quad count, and whether
+// every plain quad in it samples the page's white spot.
+std::string sent_with_pages(const std::vector<Quad>& quads) {
+    const auto spotted = GpuPageTexture::create_blank({16, 16}, Image::Format::LA8, Color(1, 1, 1, 0));
+    spotted->set_white_spot({8, 8});
+    const auto bare = GpuPageTexture::create_blank({16, 16}, Image::Format::LA8, Color(1, 1, 1, 0));
+    const auto ordinary = Texture::create(Image(1, 1));
+    const auto texture_of = [&](char look) -> const Texture* {
+        switch (look) {
+            case 'w': return spotted.get();
+            case 'g': return bare.get();
+            case 'a': return ordinary.get();
+            default: return nullptr;
+        }
+    };
+    std::string out;
+    Batcher batcher([&](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
+        out += s.texture == spotted.get() ? 'w' : s.texture == bare.get() ? 'g' : s.texture ? 'a' : 'p';
+        out += std::to_string(i.size() / 6);
+        for (const CanvasVertex& vertex : v)
+            if (vertex.r == 0.5f && s.texture == spotted.get() && Vector2(vertex.u, vertex.v) != spotted->white_uv())
+                out += "!";  // a plain quad that would sample the page's pictures
+    });
+    const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    for (const Quad& q : quads) {
+        CanvasVertex v[4];
+        v[0].x = v[3].x = q.x;
+        v[1].x = v[2].x = q.x + q.w;
+        v[0].y = v[1].y = q.y;
+        v[2].y = v[3].y = q.y + q.h;
+        for (CanvasVertex& vertex : v) {
+            vertex.u = vertex.v = 0.1f;
+            if (q.look == 'p') vertex.r = 0.5f;
+        }
+        batcher.set_state(BatchState{texture_of(q.look)});
+        batcher.add_triangles(v, idx);
+    }
+    batcher.flush();
+    return out.find('!') == std::string::npos ? out : "plain quad off the white spot: " + out;
+}
+
+TEST(BatchOrder, PlainQuadsNextToAPageWithAWhiteSpotGoOutInItsDraw) {
+    const Case cases[] = {
+        {"a panel, the text on it, a cursor over the text", {{'p', 0, 0, 40, 20}, {'w', 2, 2}, {'p', 3, 3, 1, 8}}, "w3"},
+        {"text first, then a bar beside it", {{'w', 0, 0}, {'p', 20, 0}}, "w2"},
+        {"a page without a white spot keeps its own draw", {{'p', 0, 0}, {'g', 2, 2}}, "p1g1"},
+        {"an ordinary texture keeps its own draw", {{'p', 0, 0}, {'a', 2, 2}}, "p1a1"},
+        {"a picture between keeps the plain quad after it", {{'w', 0, 0}, {'a', 2, 2}, {'p', 3, 3}}, "w1a1p1"},
+        {"plain quads joined by order first, then beside the page",
+         {{'w', 0, 0}, {'p', 20, 0}, {'a', 40, 0}, {'p', 60, 0}}, "w3a1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent_with_pages(c.quads), c.draws) << c.name;
+}
+
+// The same plain rectangles, half-clear included, under and over a page's glyph-like
+// pictures: drawn through the page's white spot they give the very pixels of their own
+// draws, in one draw instead of three.
+TEST(BatchOrder, PlainColourDrawnThroughAWhiteSpotIsTheSamePicture) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    const auto page_with = [](bool spot) {
+        auto page = GpuPageTexture::create_blank({32, 32}, Image::Format::LA8, Color(1, 1, 1, 0));
+        Image glyph(6, 6, Image::Format::LA8);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) glyph.set_pixel(x, y, Color(1, 1, 1, static_cast<float>(x + y) / 10.0f));
+        page->put(glyph, {20, 20});
+        if (spot) page->set_white_spot({2, 2});
+        return page;
+    };
+    Image pictures[2];
+    std::uint64_t calls[2] = {};
+    for (int spot = 0; spot < 2; ++spot) {
+        SceneTree tree;
+        Viewport::of_tree(&tree)->set_size({48, 32});
+        Viewport::of_tree(&tree)->set_clear_color({0.1f, 0.2f, 0.3f, 1});
+        const auto page = page_with(spot == 1);
+        tree.get_root()->add_new<Drawer>([page](CanvasItem& c) {
+            c.draw_rect({2, 2, 40, 24}, Color(0.23f, 0.11f, 0.05f, 0.73f));
+            c.draw_texture_rect_region(page, {6, 6, 18, 18}, {20, 20, 6, 6}, Color(0.94f, 0.86f, 0.65f));
+            c.draw_rect({9, 5, 1.5f, 20}, Color(1, 0.95f, 0.8f, 0.5f));
+        });
+        gl.renderer->draw_frame(tree);
+        pictures[spot] = gl.renderer->capture_frame();
+        calls[spot] = gl.renderer->get_stats().draw_calls;
+    }
+    EXPECT_EQ(calls[0], 3u);
+    EXPECT_EQ(calls[1], 1u);
+    EXPECT_EQ(pictures[0].get_data(), pictures[1].get_data());
 }
 
 }  // namespace

@@ -191,6 +191,41 @@ TEST_F(GLRender, BatchesStreamedPastTheBufferEachFrameKeepTheirOwnGeometry) {
     }
 }
 
+// One frame's batch larger than the stream buffer grows it; later frames of small batches draw
+// right through the lap that shrinks it again, and it ends at the size it started with.
+TEST_F(GLRender, AStreamBufferGrownForOneLargeBatchFallsBackAndLaterFramesStillDrawRight) {
+    const auto white = Texture::create([] {
+        Image image(1, 1);
+        image.set_pixel(0, 0, {1, 1, 1, 1});
+        return image;
+    }());
+    const Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    constexpr int COLUMNS = 8;
+    int quads = 50, frame_number = 0;
+    auto colour = [&](int f, int column) { return palette[(f + column) % 4]; };
+    Drawer* drawer = add([&](CanvasItem& c) {
+        for (int column = 0; column < COLUMNS; ++column)
+            for (int q = 0; q < quads; ++q)
+                c.draw_texture_rect(white, {float(column * 8), 0, 8, 32}, false, colour(frame_number, column));
+    });
+    auto draw = [&] {
+        drawer->queue_redraw();  // a new colour each frame: streamed, never kept
+        const Image image = frame();
+        for (int column = 0; column < COLUMNS; ++column)
+            for (const int y : {0, 16, 31}) expect_pixel(image, column * 8 + 4, y, colour(frame_number, column));
+        ++frame_number;
+        return gl.renderer->get_stats().buffer_bytes;
+    };
+    const std::uint64_t first = draw();
+    quads = 6000;  // one batch (one texture) of about ten megabytes
+    const std::uint64_t grown = draw();
+    EXPECT_GT(grown, first);
+    quads = 280;  // about half a megabyte a frame: a lap of the grown buffer in some tens of frames
+    std::uint64_t last = grown;
+    for (int f = 0; f < 150 && last != first; ++f) last = draw();
+    EXPECT_EQ(last, first);
+}
+
 TEST_F(GLRender, ShaderMaterialsGetTheirUniformsAndBlendModesApply) {
     auto shader = Shader::from_source("tint", "uniform vec4 tint : source_color = vec4(1.0);\n"
                                               "uniform float strength = 1.0;\n"

@@ -2,6 +2,8 @@
 // growing (a copy on the GPU) and writes, and handed back whole when the renderer goes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/SceneTree.h"
 #include "engine/render/GpuPageTexture.h"
 #include "engine/render/Sprite2D.h"
@@ -168,4 +170,49 @@ TEST_F(GpuPage, ABlankPageHoldsOnlyItsWritesUntilDrawnAndDrawsAsTheFilledPicture
     for (int i = 0; i < 3; ++i) small->put(pattern(8, 8, i), {0, 0});
     EXPECT_FALSE(small->blank_in_memory());
     EXPECT_EQ(small->picture_in_memory().get_data(), pattern(8, 8, 2).get_data());
+}
+
+TEST_F(GpuPage, TheRenderersTextureCountTakesBackWhatItAddedWhenAPageOfAnyKindGoes) {
+    // A plain picture stays drawn throughout, so a count taken back too far shows below it
+    // instead of stopping at zero.
+    auto anchor = Texture::create(pattern(64, 64, 2));
+    draw(anchor);
+    const std::uint64_t base = gl.renderer->get_stats().texture_bytes;
+    ASSERT_GT(base, 0u);
+
+    struct Case {
+        const char* name;
+        Image::Format first;
+        std::optional<Image::Format> replaced_by;  // a glyph page turned over to the other kind
+    };
+    const Case cases[] = {
+        {"grey and alpha", Image::Format::LA8, std::nullopt},
+        {"colour", Image::Format::RGBA8, std::nullopt},
+        {"grey and alpha turned colour", Image::Format::LA8, Image::Format::RGBA8},
+        {"colour turned grey and alpha", Image::Format::RGBA8, Image::Format::LA8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image::Format format = c.first;
+        auto page = GpuPageTexture::create(pattern(32, 16, 4).converted(format), Color(0, 0, 0, 0));
+        const auto bytes = [&](int w, int h) { return static_cast<std::uint64_t>(w) * h * Image::bytes_per_pixel(format); };
+        draw(page);
+        EXPECT_EQ(gl.renderer->get_stats().texture_bytes, base + bytes(32, 16));
+        if (c.replaced_by) {
+            format = *c.replaced_by;
+            page->replace(pattern(32, 16, 6).converted(format));
+            draw(page);
+            EXPECT_EQ(gl.renderer->get_stats().texture_bytes, base + bytes(32, 16));
+        }
+        page->grow({32, 40});
+        draw(page);
+        EXPECT_EQ(gl.renderer->get_stats().texture_bytes, base + bytes(32, 40));
+        const std::weak_ptr<GpuPageTexture> kept = page;
+        page.reset();
+        draw(anchor);
+        tree.step(0.0);  // frees the page's sprite, and the page with it
+        ASSERT_TRUE(kept.expired());
+        draw(anchor);
+        EXPECT_EQ(gl.renderer->get_stats().texture_bytes, base);
+    }
 }

@@ -39,6 +39,33 @@ TEST(Image, PixelsInEveryFormatAndOutOfRangeAccessIsHarmless) {
     EXPECT_TRUE(Image(2, 2, Image::Format::RGBA8, std::vector<std::uint8_t>(3)).is_empty());  // wrong byte count
 }
 
+TEST(Image, AFilledRectangleCoversExactlyItsPartInsideThePictureInEveryFormat) {
+    const Color paint{0.6f, 0.2f, 0.4f, 0.8f};
+    const struct {
+        Image::Format format;
+        Rect2i rect;
+    } cases[] = {
+        {Image::Format::RGBA8, {0, 0, 7, 5}},  // the whole picture
+        {Image::Format::RGBA8, {2, 1, 3, 3}},  // inside
+        {Image::Format::LA8, {-2, 3, 5, 9}},   // over two edges
+        {Image::Format::L8, {6, 0, 1, 5}},     // one column
+        {Image::Format::L8, {1, 4, 5, 1}},     // one row, an odd width
+        {Image::Format::RGBA8, {9, 9, 3, 3}},  // outside: nothing
+    };
+    for (const auto& c : cases) {
+        Image image(7, 5, c.format);
+        image.fill_rect(c.rect, paint);
+        Image one(1, 1, c.format);
+        one.set_pixel(0, 0, paint);
+        const Color painted = one.get_pixel(0, 0);
+        const Rect2i inside = c.rect.intersection({0, 0, 7, 5});
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(image.get_pixel(x, y), inside.has_point({x, y}) ? painted : Image(1, 1, c.format).get_pixel(0, 0))
+                    << "format " << static_cast<int>(c.format) << " at " << x << "," << y;
+    }
+}
+
 TEST(Image, PngRoundTripKeepsPixelsAndGreyPicturesStayGrey) {
     const Image original = quadrants();
     const auto bytes = original.save_png_to_memory();

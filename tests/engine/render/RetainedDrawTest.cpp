@@ -169,3 +169,54 @@ TEST_F(RetainedDraw, KeptTrianglesPastTheBuffersFirstSizeGrowItAmidAFrameAndStre
     many->set_draw_retained(true);
     expect_same(frame(), reference);
 }
+
+namespace {
+
+// Rows of kept props with a streamed figure after each, as characters stand among map
+// objects in depth order: where a figure and the next row do not touch, the rows go out in
+// one draw and the figures in another; where they overlap nothing moves. Either way the
+// picture is the all-streamed one, under a zooming camera with snapping.
+TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTouch) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    SceneTree tree;
+    Viewport& view = *Viewport::of_tree(&tree);
+    view.set_size({96, 80});
+    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
+    view.set_snap_2d_vertices_to_pixel(true);
+    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+    const auto props = checker(), figures = checker();
+    float figure_x = 30;
+    std::vector<Drawer*> rows;
+    for (int r = 0; r < 4; ++r) {
+        const float y = static_cast<float>(r) * 8;
+        rows.push_back(tree.get_root()->add_new<Drawer>("Row", [props, y](CanvasItem& c) {
+            c.draw_texture_rect_region(props, {0, y, 20, 7}, {0, 0, 8, 3});
+        }));
+        tree.get_root()->add_new<Drawer>("Figure", [figures, y, &figure_x](CanvasItem& c) {
+            c.draw_texture_rect_region(figures, {figure_x, y + 2, 6, 9}, {2, 2, 4, 6}, Color{1, 0.8f, 0.8f, 0.8f});
+        });
+    }
+    const auto draw = [&](bool kept) {
+        for (Drawer* row : rows) row->set_draw_retained(kept);
+        for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);  // kept once drawn the same twice
+        return std::pair{gl.renderer->capture_frame(), gl.renderer->get_stats()};
+    };
+    struct Case {
+        const char* name;
+        float figure_x;
+        std::uint64_t draws;
+    };
+    for (const Case& c : {Case{"beside the rows", 30, 2}, Case{"over the next row", 14, 8}}) {
+        figure_x = c.figure_x;
+        for (const auto& child : tree.get_root()->children()) static_cast<CanvasItem*>(child.get())->queue_redraw();
+        const auto [streamed, streamed_stats] = draw(false);
+        const auto [kept, kept_stats] = draw(true);
+        EXPECT_EQ(kept_stats.retained_items, 4u) << c.name;
+        EXPECT_EQ(kept_stats.draw_calls, c.draws) << c.name;
+        const testkit::ImageDiff diff = testkit::compare_images(kept, streamed, 0);
+        EXPECT_EQ(diff.pixels_over, 0) << c.name << ": " << diff.describe();
+    }
+}
+
+}  // namespace

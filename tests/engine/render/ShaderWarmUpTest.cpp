@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/CanvasModulate.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/PointLight2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/ShaderWarmUp.h"
 #include "engine/render/Sprite2D.h"
@@ -86,6 +88,68 @@ TEST(ShaderWarmUp, AWarmedSceneBuildsNoProgramAndLooksAsItWouldWithout) {
     ASSERT_EQ(with.get_size(), without.get_size());
     EXPECT_EQ(with.get_data(), without.get_data());
     EXPECT_EQ(gl.renderer->get_shader_errors(), "");
+}
+
+// A night scene lit by two lamps that blend in different ways, one picture of each kind of side.
+void build_lit_scene(SceneTree& tree) {
+    Viewport* view = Viewport::of_tree(&tree);
+    view->set_size({48, 24});
+    view->set_clear_color({0, 0, 0, 1});
+    tree.get_root()->add_new<CanvasModulate>("Night")->set_color({0.2f, 0.2f, 0.2f, 1});
+    tree.get_root()->add_new<Painted>();
+    const struct {
+        Vector2 at;
+        int side;
+        PointLight2D::BlendMode blend;
+    } lamps[] = {{{8, 8}, 4, PointLight2D::BlendMode::ADD}, {{14, 14}, 3, PointLight2D::BlendMode::MIX}};
+    for (const auto& lamp : lamps) {
+        auto* light = tree.get_root()->add_new<PointLight2D>("Lamp");
+        light->set_texture(picture(lamp.side, lamp.side, {1, 1, 1, 1}));
+        light->set_texture_scale(4.0f);
+        light->set_position(lamp.at);
+        light->set_color({1.0f, 0.5f, 0.25f, 1});
+        light->set_blend_mode(lamp.blend);
+    }
+}
+
+TEST(ShaderWarmUp, LooksWarmedIntoALightMapLeaveTheLitSceneAsItWouldBeWithout) {
+    Image without;
+    {
+        testkit::HeadlessGL gl = testkit::make_headless_gl();
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        SceneTree tree;
+        build_lit_scene(tree);
+        gl.renderer->draw_frame(tree);
+        without = gl.renderer->capture_frame();
+        EXPECT_GT(without.get_pixel(8, 8).r, 0.5f);   // lit
+        EXPECT_LT(without.get_pixel(40, 4).r, 0.05f);  // the cleared night
+    }
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    std::vector<WarmUpLook> looks;
+    for (const BlendMode blend : {BlendMode::ADD, BlendMode::MIX, BlendMode::SUB})
+        for (const int side : {2, 3}) {
+            WarmUpLook look;
+            look.texture = {Image::Format::RGBA8, {side, side}};
+            look.blend = blend;
+            look.into_light_map = true;
+            looks.push_back(look);
+        }
+    looks.push_back({});  // and a lit item after them, in the same light-map target
+    looks.back().lit = true;
+    gl.renderer->warm_up(looks);
+    SceneTree idle;
+    Viewport::of_tree(&idle)->set_size({48, 24});
+    while (gl.renderer->warm_up_left() > 0) gl.renderer->draw_frame(idle);
+    const std::uint64_t built = gl.renderer->programs_built();
+
+    SceneTree tree;
+    build_lit_scene(tree);
+    gl.renderer->draw_frame(tree);
+    EXPECT_EQ(gl.renderer->programs_built(), built);
+    const Image with = gl.renderer->capture_frame();
+    ASSERT_EQ(with.get_size(), without.get_size());
+    EXPECT_EQ(with.get_data(), without.get_data());
 }
 
 }  // namespace

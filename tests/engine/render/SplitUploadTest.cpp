@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/SplitUploads.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Viewport.h"
@@ -135,6 +136,35 @@ TEST_F(SplitUpload, ALargeNewPictureShowsWholeAfterItsFramesAndNeverHalf) {
     picture->update_region(blue, {0, 0});
     gl.renderer->draw_frame(tree);
     EXPECT_EQ(gl.renderer->capture_frame().get_pixel(20, 16).b, 1.0f);
+}
+
+TEST_F(SplitUpload, ALargePageKeptOnTheGpuComesInBandsAndLeavesMemoryOnlyOnceWhole) {
+    // The same picture as a plain texture: how many frames it takes, and how it shows.
+    int plain_frames = 1;
+    gl.renderer->draw_frame(tree);
+    for (; plain_frames < 20 && gl.renderer->uploads_pending() > 0; ++plain_frames) gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->uploads_pending(), 0u);
+    ASSERT_GT(plain_frames, 2);
+    const Image whole = gl.renderer->capture_frame();
+    const Image image = picture->image();
+
+    SceneTree paged;
+    const auto page = GpuPageTexture::create(image);
+    build_scene(paged, page);
+    gl.renderer->draw_frame(paged);
+    const Image none = gl.renderer->capture_frame();
+    EXPECT_EQ(none.get_pixel(20, 20), (Color{0, 0, 0, 1})) << "nothing of it shows while on its way";
+    int frames = 1;
+    for (; frames < 20 && gl.renderer->uploads_pending() > 0; ++frames) {
+        EXPECT_TRUE(page->in_memory()) << "frame " << frames;
+        EXPECT_EQ(page->picture_in_memory().get_data(), image.get_data());
+        gl.renderer->draw_frame(paged);
+        if (gl.renderer->uploads_pending() > 0) EXPECT_EQ(gl.renderer->capture_frame().get_data(), none.get_data());
+    }
+    EXPECT_EQ(frames, plain_frames);
+    EXPECT_EQ(gl.renderer->capture_frame().get_data(), whole.get_data());
+    EXPECT_FALSE(page->in_memory());
+    EXPECT_EQ(page->get_image().get_data(), image.get_data()) << "read back from the GPU";
 }
 
 TEST_F(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {

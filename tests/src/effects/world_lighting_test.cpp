@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
+#include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RecordingCanvas.h"
+#include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/SpriteFrames.h"
@@ -23,6 +27,7 @@
 #include "engine/tile/TileMapLayer.h"
 #include "src/core/log.h"
 #include "src/effects/daynight_cycle.h"
+#include "src/effects/shadow_reach.h"
 #include "src/effects/shadow_body.h"
 #include "src/effects/world_lighting.h"
 #include "src/map/game_map.h"
@@ -31,6 +36,7 @@
 #include "src/world/sprite_object_db.h"
 #include "src/world/sprite_object_pictures.h"
 #include "tests/support/fixtures/sprite_object_priming.h"
+#include "tests/support/render/RenderTestKit.h"
 
 namespace {
 
@@ -308,6 +314,57 @@ TEST_F(WorldLightingTest, PropsOnAFloorHiddenAndShownAgainKeepTheirTwinsInTheHei
     EXPECT_FALSE(drawn(game_view, low_twin));
 }
 
+// On screen at noon: the march that stops once its ray has risen past every caster it can
+// still meet draws the very sun shadows of the march that takes all its steps.
+TEST_F(WorldLightingTest, TheMarchStoppingPastTheTopsItCanMeetDrawsTheSunShadowsOfTheFullMarch) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    testfixture::place_objects(*layer, {OAK, 10, 8, OAK, 26, 6}, 0);
+    testfixture::place_objects(*layer, {OAK, 18, 12}, 1);
+    for (int i = 0; i < 4; ++i) chunk->add_new<Body>("Body" + std::to_string(i))->set_position({420.0f + 70.0f * static_cast<float>(i), 520.0f});
+    start();
+    const auto picture = [&] {
+        frame();
+        gl.renderer->draw_frame(tree);
+        return lighting->shadow_view()->get_image();
+    };
+    const engine::Image stopping = picture();
+
+    const auto path = engine::Paths::data_path("shaders/world_shadow.glsl");
+    ASSERT_TRUE(path.has_value());
+    std::ifstream file(*path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const std::string stop = "if (rise >= top - h0) break;";
+    const std::size_t at = source.find(stop);
+    ASSERT_NE(at, std::string::npos) << "the march's stop is where this test takes it out";
+    source.erase(at, stop.size());
+    lighting->shadow_material()->set_shader(engine::Shader::from_source("world_shadow_every_step", source));
+    const engine::Image full = picture();
+
+    ASSERT_EQ(stopping.get_width(), full.get_width());
+    EXPECT_TRUE(stopping.get_data() == full.get_data()) << engine::testkit::compare_images(stopping, full, 0).describe();
+    int shaded = 0;
+    for (int y = 0; y < full.get_height(); ++y)
+        for (int x = 0; x < full.get_width(); ++x) shaded += full.get_pixel(x, y).r > 0.1f ? 1 : 0;
+    EXPECT_GT(shaded, 200) << "the oaks and the bodies cast";
+    // The march did stop short: open ground far from every caster reads a top of 0.
+    const game::ShadowReach* reach = lighting->reach();
+    ASSERT_NE(reach, nullptr);
+    int open = 0, raised = 0;
+    for (int y = 0; y < reach->cells().y; ++y)
+        for (int x = 0; x < reach->cells().x; ++x) {
+            const float top = reach->top({x, y});
+            open += top == 0.0f ? 1 : 0;
+            raised += top > WorldLighting::BODY_TOP ? 1 : 0;
+        }
+    EXPECT_GT(open, 0);
+    EXPECT_GT(raised, 0);
+    gl.renderer.reset();
+    gl.context.reset();
+}
+
 TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFloor) {
     start();
     auto* body = chunk->add_new<Body>("Hero");
@@ -520,4 +577,31 @@ TEST_F(WorldLightingTest, APropUnderALayerGetsItsTwinInAWorldWithoutAMap) {
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->get_visibility_layer(), WorldLighting::HEIGHT_LAYER);
     EXPECT_EQ(loose->find_child(WorldLighting::PROXY_NAME, false), nullptr);
+}
+
+// Played, the day clock moves the sun a little every frame (a day is 7200 s). It reaches the passes
+// only once it moved far enough to show, so in between they keep their pictures, and what they
+// draw never lags the true sun by more than that step.
+TEST_F(WorldLightingTest, TheSunCreepingWithTheClockIsSentOnlyOnceItMovedFarEnoughToShow) {
+    constexpr int FRAMES = 1200;  // 20 s at 60 frames a second
+    constexpr double HOURS_A_FRAME = 24.0 / 7200.0 / 60.0;
+    for (const double from : {5.6, 9.0, 12.0, 18.9}) {
+        cycle->sample = game::DayNightCycle::sample_at_hour(from);
+        if (!lighting) start();
+        frame();
+        engine::ShaderMaterial& shadow = *lighting->shadow_material();
+        int sent = 0;
+        for (int i = 1; i <= FRAMES; ++i) {
+            cycle->sample = game::DayNightCycle::sample_at_hour(from + i * HOURS_A_FRAME);
+            const std::uint64_t before = shadow.get_version();
+            frame();
+            if (shadow.get_version() != before) ++sent;
+            const Vector2 drawn = std::get<Vector2>(shadow.get_shader_parameter("sun_vector"));
+            ASSERT_LT(std::abs(drawn.x - cycle->sample.shadow_vector.x), 1e-3f) << from << " frame " << i;
+            ASSERT_LT(std::abs(drawn.y - cycle->sample.shadow_vector.y), 1e-3f) << from << " frame " << i;
+            ASSERT_LT(std::abs(uniform_float(shadow, "sun_opacity") - cycle->sample.shadow_opacity), 1.0 / 1024.0)
+                << from << " frame " << i;
+        }
+        EXPECT_LT(sent, FRAMES / 10) << from;
+    }
 }

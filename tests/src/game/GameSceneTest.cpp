@@ -206,6 +206,44 @@ TEST_F(GameScene, AStagedEntryReportsItsProgressThenSaysReadyThenWaitsForTheFirs
     }
 }
 
+TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAndTheWorldHearsReadyOnceAllAreThere) {
+    ASSERT_TRUE(spawn());
+    const auto layout = [this](const engine::Node* hud) {
+        return std::pair{names_of(hud), names_of(hud->get_node("Control"))};
+    };
+    const auto whole = layout(enter_scene(false)->get_node("UI/HUD"));
+    const std::size_t ready_before = servers[0]->count("client_ready");
+    game::GameRoot* scene = enter_scene(true, [] {
+        auto made = std::make_unique<game::GameRoot>("Game", std::make_unique<ScriptedMap>(std::deque<double>{0}));
+        made->set_staged_entry(true);  // as character select does: the map streams in one frame
+        return made;
+    });
+    ASSERT_NE(scene, nullptr);
+    const auto* hud = dynamic_cast<const game::HUD*>(scene->get_node("UI/HUD"));
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->windows_pending());
+    bool built = false;
+    scene->entry_map_built.connect([&] { built = true; });
+    int frames = 0;
+    for (; hud->windows_pending() && frames < 30; ++frames) {
+        EXPECT_FALSE(built);
+        EXPECT_EQ(servers[0]->count("client_ready"), ready_before);
+        // Each window made so far is there closed, as after an entry at once.
+        const engine::Node* const parents[] = {hud, hud->get_node("Control")};
+        for (const engine::Node* parent : parents)
+            for (const auto& child : parent->children())
+                if (const auto* window = dynamic_cast<const engine::Control*>(child.get()); window && !window->is_visible())
+                    EXPECT_FALSE(window->is_visible_in_tree());
+        step(1.0 / 60.0);
+    }
+    EXPECT_GT(frames, 2);  // spread, not made in the first frame
+    EXPECT_FALSE(hud->windows_pending());
+    step(1.0 / 60.0);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(layout(hud), whole);  // the same windows, lying in the same order
+    ASSERT_TRUE(pump_until([&] { return servers[0]->count("client_ready") == ready_before + 1; }));
+}
+
 TEST_F(GameScene, AStagedEntryWithoutItsFirstUpdateGivesUpAfterThirtySeconds) {
     ASSERT_TRUE(spawn());
     auto make = [] { return std::make_unique<game::GameRoot>("Game", std::make_unique<ScriptedMap>(std::deque<double>{0})); };

@@ -37,7 +37,7 @@ TEST(TilesetPack, BlocksArePlacedAndSourcesRepointedAtTheirTiles) {
     EXPECT_EQ(w.separation, Vector2i(2, 2));
     EXPECT_TRUE(TextureAtlas::is_page(w.page.get()));
     // Tile (1, 0) of the source reads at margin + (1, 0) × (32 + 2) on the page, pixel for pixel.
-    const Image& page = w.page->image();
+    const Image page = w.page->get_image();
     const Image& picture = static_cast<const engine::Texture*>(wide.texture.get())->image();
     for (int y = 0; y < 32; y += 5)
         for (int x = 0; x < 32; x += 3)

@@ -190,7 +190,7 @@ TEST(TilesetWorld, PackingRepointsSourcesAtTheirPageBlocksOnce) {
     EXPECT_EQ(TilesetUtils::source_texture_name(*walls), "walls");
     // Tile (1, 0) reads the same pixels from the page as from its old picture.
     const engine::Rect2i region = walls->get_tile_texture_region({1, 0});
-    const Image& page = static_cast<const engine::Texture*>(walls->get_texture().get())->image();
+    const Image page = walls->get_texture()->get_image();
     for (int y = 0; y < 32; y += 7)
         for (int x = 0; x < 32; x += 5)
             ASSERT_EQ(page.get_pixel(region.position.x + x, region.position.y + y), before.get_pixel(32 + x, y));

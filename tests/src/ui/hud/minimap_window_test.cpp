@@ -258,6 +258,16 @@ TEST_F(Minimap, MarkerKindsFollowClassificationDispositionAndTheShownFloor) {
     EXPECT_EQ(window->entity_marker("floor_transition:0,0,0:6:7")->get_meta("marker_profile"), "floor_down");
     EXPECT_TRUE(window->player_marker()->is_visible());
 
+    // A monster that turns passive keeps its marker, restyled; the rest stay as they were.
+    const engine::Label* kept = window->entity_marker("monster:1");
+    const std::size_t markers = window->marker_count();
+    wolf->disposition = "passive";
+    frame();
+    EXPECT_EQ(window->entity_marker("monster:1"), kept);
+    EXPECT_EQ(kept->get_meta("marker_profile"), game::MinimapWindow::_monster_marker_profile("boss", "passive"));
+    EXPECT_NE(kept->get_meta("marker_profile"), "monster_boss_aggressive");
+    EXPECT_EQ(window->marker_count(), markers);
+
     // A death frees the marker the same frame; previewing the floor above hides the own arrow.
     wolf->set_dead(true);
     window->_on_floor_up();

@@ -195,4 +195,19 @@ TEST_F(RadialMenuTest, IconsAreGlyphsPackagedPicturesOrTheirOwnText) {
     EXPECT_EQ(menu->icon_cache_size(), RadialMenu::ICON_PATHS.size());
 }
 
+// The icons are read after the frame that makes the menu: on the next frame, or at once by a
+// menu opened before it.
+TEST_F(RadialMenuTest, AMenuReadsItsIconsTheFrameAfterItIsMadeOrWhenOpenedFirst) {
+    for (const bool opened_at_once : {false, true}) {
+        SCOPED_TRACE(opened_at_once ? "opened in the frame it is made" : "left closed");
+        auto* made = static_cast<RadialMenu*>(menu->get_parent()->add_child(std::make_unique<RadialMenu>()));
+        EXPECT_EQ(made->icon_cache_size(), 0u);
+        if (opened_at_once) made->show_menu(AT, {}, four());
+        else step(0.02);
+        EXPECT_EQ(made->icon_cache_size(), RadialMenu::ICON_PATHS.size());
+        made->free();
+        step(0.02);
+    }
+}
+
 }  // namespace

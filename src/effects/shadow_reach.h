@@ -1,0 +1,47 @@
+#pragma once
+// How high the sun's march from each part of the height picture can still meet a caster:
+// a coarse grid over the picture, each cell holding the top of every twin that a ray
+// starting in it can read. The march stops once its ray has risen past that top, where
+// no later step could shade. Heights are kept rounded up, in steps of UNIT.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Rect2.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector2i.h"
+#include "engine/render/Image.h"
+
+namespace game {
+
+class ShadowReach {
+public:
+    static constexpr int CELL = 32;        // picture pixels a side
+    static constexpr float UNIT = 4.0f;    // height a stored level stands for
+    static constexpr float SLACK = 1.01f;  // an 8-bit height reads back up to one level (512 / 255 / 2) above it
+
+    // Starts a grid over a picture of this size, every cell at height 0.
+    void begin(engine::Vector2i picture);
+    // A caster drawn over `box` (picture pixels) no higher than `top`.
+    void raise(engine::Rect2 box, float top);
+    // A caster that may be drawn anywhere.
+    void raise_all(float top);
+    // Gives each cell the top of every cell a ray from it reaches: rays leave any point of
+    // the cell along -`ray` (the whole march's length, picture pixels) and read one pixel
+    // about each point they pass.
+    void spread(engine::Vector2 ray);
+
+    [[nodiscard]] engine::Vector2i cells() const { return _cells; }
+    // The height a cell's march need not rise past, rounded up to a whole UNIT.
+    [[nodiscard]] float top(engine::Vector2i cell) const;
+    // One cell a pixel, its level in red (height = level × UNIT).
+    [[nodiscard]] engine::Image picture() const;
+
+private:
+    [[nodiscard]] std::uint8_t& _at(int x, int y) { return _levels[static_cast<std::size_t>(y * _cells.x + x)]; }
+    engine::Vector2i _cells;
+    std::vector<std::uint8_t> _levels;
+    std::vector<std::uint8_t> _scratch;
+};
+
+}  // namespace game
