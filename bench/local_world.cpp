@@ -198,6 +198,7 @@ BENCHMARK(BM_LocalWorldTick)
     ->ArgNames({"view_threads", "players", "gathered"})
     ->Args({1, 200, 0})
     ->Args({4, 200, 0})
+    ->Args({1, 200, 1})  // the whole tick on its own thread: tick_cpu is every update's cost
     ->Args({4, 200, 1})
     ->Args({4, 1000, 1})
     ->Unit(benchmark::kMillisecond)

@@ -252,9 +252,11 @@ std::size_t LocalWorld::tick_now() {
     // What the tick changed for a character rides in the same frame as its world update, just
     // before it: the client reads the poison's icon and the blow that brought it together.
     std::map<GameSession*, Messages> news;
+    const std::unordered_map<std::int64_t, GameSession*> in_world = in_world_sessions();
     for (const WorldSim::PlayerChange& c : changes) {
-        GameSession* session = in_world_session(c.id);
-        if (!session) continue;
+        const auto found = in_world.find(c.id);
+        if (found == in_world.end()) continue;
+        GameSession* session = found->second;
         Messages& messages = news[session];
         if (c.gold > 0) {
             set_gold(c.id, gold_of(c.id) + c.gold);

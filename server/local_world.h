@@ -30,6 +30,7 @@
 #include <tuple>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -433,6 +434,8 @@ private:
     void send_party_snapshot(std::int64_t party_id);
     void party_member_gone(std::int64_t character_id);
     GameSession* in_world_session(std::int64_t character_id);
+    // in_world_session() of every character in the world at once, for a pass that asks of many.
+    std::unordered_map<std::int64_t, GameSession*> in_world_sessions();
     // A companion invited to a party joins it; it follows the party's leader from then on.
     void companion_join_party(std::int64_t companion_id, std::int64_t party_id);
     // The party's companions follow its leader now; a party of companions alone breaks up.

@@ -29,6 +29,7 @@ BackpackItem stock_item(const Value& entry, std::int64_t iid) {
 
 void LocalWorld::play_companion_trades(std::int64_t now_ms) {
     if (!_sim) return;
+    std::optional<std::unordered_map<std::int64_t, GameSession*>> in_world;  // made when first asked
     for (const std::unique_ptr<Companion>& companion : _companions) {
         if (companion->profile().wanders) continue;  // the crowd of --bots does not trade
         const std::int64_t self = companion->id();
@@ -41,8 +42,11 @@ void LocalWorld::play_companion_trades(std::int64_t now_ms) {
             facts.partner_confirmed = _trades.offer_of(*facts.partner)->confirmed;
             facts.own_confirmed = _trades.offer_of(self)->confirmed;
         }
-        for (const auto& [id, cell] : _sim->players_near(*here, Trades::MAX_DISTANCE))
-            if (id != self && !is_companion(id) && in_world_session(id) && !_trades.partner_of(id)) facts.beside.push_back(id);
+        for (const auto& [id, cell] : _sim->players_near(*here, Trades::MAX_DISTANCE)) {
+            if (id == self || is_companion(id)) continue;
+            if (!in_world) in_world = in_world_sessions();
+            if (in_world->contains(id) && !_trades.partner_of(id)) facts.beside.push_back(id);
+        }
 
         for (const CompanionTrader::Action& action : companion->trader().tick(facts, now_ms)) {
             switch (action.act) {

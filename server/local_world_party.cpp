@@ -33,6 +33,13 @@ LocalWorld::GameSession* LocalWorld::in_world_session(std::int64_t character_id)
     return nullptr;
 }
 
+std::unordered_map<std::int64_t, LocalWorld::GameSession*> LocalWorld::in_world_sessions() {
+    std::unordered_map<std::int64_t, GameSession*> by_character;
+    for (auto& [id, session] : _game)
+        if (session.in_world) by_character.try_emplace(session.selected, &session);  // the first, as found one at a time
+    return by_character;
+}
+
 Value LocalWorld::party_snapshot(std::int64_t party_id) {
     const auto party = _parties.find(party_id);
     if (party == _parties.end()) return {{"id", 0}};

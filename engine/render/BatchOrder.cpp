@@ -27,6 +27,15 @@ bool joins_group(const BatchState& group, const BatchState& next) {
     return white_of(group.texture ? group.texture : next.texture).has_value();
 }
 
+// Room for `extra` more in a store that fills each view to about the size it had the last:
+// a quarter more at a time, where the library's doubling would keep up to twice a view.
+template <typename T>
+void grow_for(std::vector<T>& store, std::size_t extra) {
+    const std::size_t needed = store.size() + extra;
+    if (needed <= store.capacity()) return;
+    store.reserve(std::max({needed, store.capacity() + store.capacity() / 4, std::size_t{256}}));
+}
+
 }  // namespace
 
 void BatchOrder::Box::widen(const Box& o) {
@@ -51,8 +60,9 @@ void BatchOrder::take(Batch& batch, std::span<const CanvasVertex> v, std::span<c
     const bool extends = last && last->first_vertex + last->vertex_count == first_vertex &&
                          last->first_index + last->index_count == first_index;
     const std::uint32_t base = extends ? last->vertex_count : 0;
+    grow_for(_vertices, v.size());
     _vertices.insert(_vertices.end(), v.begin(), v.end());
-    _indices.reserve(_indices.size() + i.size());
+    grow_for(_indices, i.size());
     for (std::uint32_t index : i) _indices.push_back(base + index);
     if (extends) {
         last->vertex_count += static_cast<std::uint32_t>(v.size());
@@ -90,6 +100,8 @@ void BatchOrder::send(const Batch& batch, const Submit& submit, const SubmitKept
     for (const Run& run : batch.runs) {
         const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
         const auto from = vertices.subspan(run.first_vertex, run.vertex_count);
+        grow_for(_joined_vertices, from.size());
+        grow_for(_joined_indices, run.index_count);
         _joined_vertices.insert(_joined_vertices.end(), from.begin(), from.end());
         for (std::uint32_t index : indices.subspan(run.first_index, run.index_count))
             _joined_indices.push_back(base + index);
@@ -120,6 +132,8 @@ void BatchOrder::send_joined(std::size_t from, std::size_t to, const BatchState&
         const bool plain = _batches[at].state.texture == nullptr;
         for (const Run& run : _batches[at].runs) {
             const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
+            grow_for(_joined_vertices, run.vertex_count);
+            grow_for(_joined_indices, run.index_count);
             for (const CanvasVertex& v : std::span(_vertices).subspan(run.first_vertex, run.vertex_count)) {
                 _joined_vertices.push_back(v);
                 if (plain) {

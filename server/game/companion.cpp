@@ -22,9 +22,10 @@ std::string_view direction_of(int dx, int dy) {
 }  // namespace
 
 void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int64_t>& others) {
-    const std::optional<WorldSim::PlayerState> self = sim.player_state(_id);
+    // Where it stands and whether it fell: its whole state is not copied for that every tick.
+    const std::optional<Cell> self = sim.player_cell(_id);
     if (!self) return;
-    if (self->dead) {
+    if (sim.player_dead(_id)) {
         if (_died_ms == 0) _died_ms = now_ms;
         if (now_ms - _died_ms >= RISE_MS) {
             sim.respawn(_id, _profile.home);
@@ -33,29 +34,29 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         return;
     }
     if (_profile.wanders) {
-        wander(sim, self->cell, now_ms);
+        wander(sim, *self, now_ms);
         return;
     }
     if (sim.casting(_id)) return;  // a step would cut its cast short
-    if (resurrect(sim, self->cell, now_ms, others)) return;
+    if (resurrect(sim, *self, now_ms, others)) return;
     // The nearest player within reach leads; none: back home.
     _leader = 0;
     std::int64_t best = FOLLOW_CELLS + 1;
     Cell leader_cell;
-    for (const auto& [id, cell] : sim.players_near(self->cell, FOLLOW_CELLS)) {
+    for (const auto& [id, cell] : sim.players_near(*self, FOLLOW_CELLS)) {
         if (id == _id || others.contains(id)) continue;
-        const std::int64_t d = cell_distance(cell, self->cell);
+        const std::int64_t d = cell_distance(cell, *self);
         if (d < best) best = d, _leader = id, leader_cell = cell;
     }
     if (_party_leader != 0)
         if (const std::optional<WorldSim::PlayerState> lead = sim.player_state(_party_leader); lead && !lead->dead) {
             _leader = _party_leader;
             leader_cell = lead->cell;
-            best = cell_distance(leader_cell, self->cell);
+            best = cell_distance(leader_cell, *self);
         }
     if (_leader == 0) {
         sim.attack(_id, 0);
-        if (cell_distance(self->cell, _profile.home) > 0 || self->cell.z != _profile.home.z) walk_towards(sim, self->cell, _profile.home, now_ms);
+        if (cell_distance(*self, _profile.home) > 0 || self->z != _profile.home.z) walk_towards(sim, *self, _profile.home, now_ms);
         return;
     }
     // The leader's fight is its fight: the same target, beside it, with the rota on top.
@@ -63,12 +64,12 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
     const std::optional<Cell> prey = target != 0 ? sim.monster_cell(target) : std::nullopt;
     if (!prey) {
         sim.attack(_id, 0);
-        if (best > KEEP_CELLS) walk_towards(sim, self->cell, leader_cell, now_ms);
-        else bless(sim, self->cell, leader_cell, now_ms);
+        if (best > KEEP_CELLS) walk_towards(sim, *self, leader_cell, now_ms);
+        else bless(sim, *self, leader_cell, now_ms);
         return;
     }
     if (sim.target_of(_id) != target) sim.attack(_id, target);
-    if (cell_distance(*prey, self->cell) > 1) walk_towards(sim, self->cell, *prey, now_ms);
+    if (cell_distance(*prey, *self) > 1) walk_towards(sim, *self, *prey, now_ms);
     if (!_profile.rota.empty() && now_ms >= _next_skill_ms) {
         // The next skill of the rota once its target is in its reach; a skill for no one is used at once.
         const engine::Value& skill = _profile.rota[_next_rota % _profile.rota.size()];
@@ -84,8 +85,8 @@ void Companion::tick(WorldSim& sim, std::int64_t now_ms, const std::set<std::int
         // An area waits for its cell to come within the skill's range as an aimed skill waits for
         // its target: used out of range it would be refused, and its turn of the rota lost.
         const std::int64_t range = engine::val::get_int(skill, "range");
-        const bool tile_in_reach = !tile || range <= 0 || cell_distance(*tile, self->cell) <= range;
-        if ((!aimed || cell_distance(*prey, self->cell) <= reach) && tile_in_reach) {
+        const bool tile_in_reach = !tile || range <= 0 || cell_distance(*tile, *self) <= range;
+        if ((!aimed || cell_distance(*prey, *self) <= reach) && tile_in_reach) {
             sim.use_skill(_id, skill, aimed ? target : 0, tile, now_ms);
             _next_skill_ms = now_ms + ROTA_MS;
             ++_next_rota;

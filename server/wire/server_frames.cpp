@@ -120,6 +120,12 @@ public:
         }
     }
 
+    static int hex_digit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
     // The value's text, not copied; one that is not text throws as reading it as text does.
     static const std::string& text_of(const Value& v) {
         if (!v.is_string()) (void)v.get<std::string>();
@@ -157,8 +163,12 @@ public:
                 break;
             }
             case 8: {
-                const std::string hex = v.get<std::string>();
-                for (int i = 1; i < 7; i += 2) b.out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+                const std::string& hex = text_of(v);
+                for (std::size_t i = 1; i < 7; i += 2) {
+                    const int high = hex_digit(i < hex.size() ? hex[i] : ' '), low = hex_digit(i + 1 < hex.size() ? hex[i + 1] : ' ');
+                    // Two plain digits are the byte; anything else is read as it always was.
+                    b.out.push_back(static_cast<char>(high >= 0 && low >= 0 ? high * 16 + low : std::stoi(hex.substr(i, 2), nullptr, 16)));
+                }
                 break;
             }
             case 9:
@@ -351,16 +361,25 @@ std::string ServerWire::frame(const std::vector<std::pair<std::string, Value>>& 
         return frame.dump();
     }
     std::string out;
+    // Each message is written on a buffer the thread keeps, so a large one does not grow afresh.
+    thread_local std::string body;
     for (const auto& [name, data] : messages) {
         const MessageEntry* entry = _schema.find_message(name, 1);
         if (!entry) throw std::invalid_argument("the local world has no message " + name);
         Writer w(_schema);
+        body.clear();
+        w.b.out.swap(body);
+        struct GiveBack {
+            Writer& w;
+            ~GiveBack() { w.b.out.swap(body); }
+        } give_back{w};
         w.b.var(static_cast<std::uint64_t>(entry->opcode));
         // Bound, not copied: a world update is large.
         static const Value NO_FIELDS = Value::object();
         if (!entry->record.empty()) w.record(*_schema.find_record(entry->record), data.is_null() ? NO_FIELDS : data);
         Bytes length;
         length.var(w.b.out.size());
+        out.reserve(out.size() + length.out.size() + w.b.out.size());
         out += length.out;
         out += w.b.out;
     }

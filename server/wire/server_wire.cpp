@@ -60,7 +60,7 @@ Shape Shape::parse(std::string_view text) {
 }
 
 void ServerSchema::record(const std::string& name, std::string_view members) {
-    Record record{name, {}};
+    Record record{name, {}, {}};
     std::size_t at = 0;
     while (at < members.size()) {
         std::size_t end = members.find(' ', at);
@@ -113,7 +113,7 @@ void ServerSchema::dictionary(const std::string& name, std::vector<std::string> 
 
 const Record* ServerSchema::find_record(std::string_view name) const {
     // Looked up for every nested record of every message the world sends: an index, not a scan.
-    const auto it = _record_index.find(std::string(name));
+    const auto it = _record_index.find(name);
     return it == _record_index.end() ? nullptr : &_records[it->second];
 }
 

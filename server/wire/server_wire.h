@@ -30,6 +30,12 @@ struct Shape {
     static Shape parse(std::string_view text);
 };
 
+// Names looked up by a view of the name too: no string is made to find one.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Member {
     std::string name;
     Shape shape;
@@ -42,12 +48,7 @@ struct Member {
 struct Record {
     std::string name;
     std::vector<Member> members;
-    // Member index by name, found by a view of the name too (no string made to look one up).
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> member_at;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> member_at;  // member index by name
 };
 
 struct MessageEntry {
@@ -85,7 +86,7 @@ public:
 
 private:
     std::vector<Record> _records;
-    std::unordered_map<std::string, std::size_t> _record_index;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> _record_index;
     std::vector<MessageEntry> _messages;
     std::vector<std::pair<std::string, std::vector<std::string>>> _unions;
     std::vector<std::pair<std::string, std::vector<std::string>>> _dicts;

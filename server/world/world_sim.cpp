@@ -280,6 +280,11 @@ std::optional<Cell> WorldSim::player_cell(std::int64_t id) const {
     return it->second.cell;
 }
 
+bool WorldSim::player_dead(std::int64_t id) const {
+    const auto it = _players.find(id);
+    return it != _players.end() && it->second.dead;
+}
+
 bool WorldSim::occupied_by_blocker(Cell cell) const {
     for (const Entity& e : _others)
         if (((e.kind == Kind::MONSTER && !e.dead) || e.kind == Kind::NPC) && e.cell == cell) return true;

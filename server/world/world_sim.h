@@ -97,6 +97,7 @@ public:
     void remove_player(std::int64_t id);
     [[nodiscard]] bool has_player(std::int64_t id) const { return _players.contains(id); }
     [[nodiscard]] std::optional<Cell> player_cell(std::int64_t id) const;
+    [[nodiscard]] bool player_dead(std::int64_t id) const;  // false for one not in the world
     // Walkable and nobody stands there.
     [[nodiscard]] bool cell_free(Cell cell) const { return free_for_step(cell); }
     // The map's collision with the objects as they stand now.
@@ -473,8 +474,13 @@ private:
         std::size_t players = 0, others = 0;
         std::unordered_map<std::uint64_t, std::vector<Nearby>> blocks;
         // By the blocks a view overlaps (floor, first and last block across, first and last down):
-        // what stands in them, in order.
-        std::map<std::array<int, 5>, std::vector<Nearby>> views;
+        // what stands in them, in order, gathered by the first update of the pass that needs it
+        // (the view threads share the gathering).
+        struct View {
+            mutable std::once_flag gathered;
+            mutable std::vector<Nearby> near;
+        };
+        std::map<std::array<int, 5>, View> views;
     };
     using NearRange = std::array<int, 5>;
     [[nodiscard]] static NearRange near_range(Cell centre);

@@ -257,7 +257,10 @@ const Value* WorldSim::full_of(const Delta& delta, const Entity& e) const {
 
 const std::vector<WorldSim::Nearby>& WorldSim::near_of(Cell centre, std::vector<Nearby>& scratch) const {
     const NearRange range = near_range(centre);
-    if (const auto made = _near.views.find(range); made != _near.views.end()) return made->second;
+    if (const auto made = _near.views.find(range); made != _near.views.end()) {
+        std::call_once(made->second.gathered, [&] { gather_near(range, made->second.near); });
+        return made->second.near;
+    }
     gather_near(range, scratch);
     return scratch;
 }
@@ -362,10 +365,7 @@ void WorldSim::index_near() {
     // The entities near each view, gathered and put in order once for all the viewers whose
     // views overlap the same blocks (a crowd shares a few).
     _near.views.clear();
-    for (const auto& [id, p] : _players) {
-        const NearRange range = near_range(view_centre(p));
-        if (auto [it, added] = _near.views.try_emplace(range); added) gather_near(range, it->second);
-    }
+    for (const auto& [id, p] : _players) _near.views.try_emplace(near_range(view_centre(p)));
     _near.ready = true;
 }
 

@@ -23,27 +23,9 @@ using engine::Vector2i;
 
 namespace {
 
-void fill_flat_normal(Image& picture, int from_row) {
-    for (int y = std::max(0, from_row); y < picture.get_height(); ++y)
-        for (int x = 0; x < picture.get_width(); ++x) {
-            std::uint8_t* px = picture.pixel_ptr(x, y);
-            px[0] = 128;
-            px[1] = 128;
-            px[2] = 255;
-            px[3] = 255;
-        }
-}
-
-Image blank_layer(SpriteObjectPictures::Layer layer, int height) {
-    Image picture(TextureAtlas::PAGE_WIDTH, height, Image::Format::RGBA8);
-    if (layer == SpriteObjectPictures::NORMAL) fill_flat_normal(picture, 0);
-    return picture;
-}
-
-// The colour layer is also read in memory (pictures of props); the others only draw, so their
-// pixels live on the GPU alone once drawn, and a page grows there.
+// Every layer's pixels live on the GPU alone once drawn, and a page grows there; the few readers
+// of a prop's colour (TextureAtlas::picture) get them read back.
 std::shared_ptr<engine::Texture> layer_texture(SpriteObjectPictures::Layer layer, int height) {
-    if (layer == SpriteObjectPictures::COLOUR) return engine::Texture::create(blank_layer(layer, height));
     const engine::Color fill =
         layer == SpriteObjectPictures::NORMAL ? SpriteObjectPictures::FLAT_NORMAL : engine::Color(0, 0, 0, 0);
     return engine::GpuPageTexture::create_blank({TextureAtlas::PAGE_WIDTH, height}, Image::Format::RGBA8, fill);
@@ -214,26 +196,11 @@ void SpriteObjectPictures::_flush_page(int index) {
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         engine::Texture* texture = page.textures[layer].get();
         if (!texture) continue;
-        const bool grows = texture->get_sizei().y < page.height;
-        if (texture->keeps_pixels_on_gpu()) {
-            auto& on_gpu = static_cast<engine::GpuPageTexture&>(*texture);
-            if (grows) on_gpu.grow({TextureAtlas::PAGE_WIDTH, page.height});
-            for (const Write& write : it->second)
-                if (write.layer == layer) on_gpu.put(write.picture, write.at);
-        } else if (grows) {
-            Image grown = texture->image();
-            const int old_height = grown.get_height();
-            grown.crop(TextureAtlas::PAGE_WIDTH, page.height);
-            if (layer == NORMAL) fill_flat_normal(grown, old_height);
-            for (const Write& write : it->second)
-                if (write.layer == layer)
-                    grown.blit_rect(write.picture, {0, 0, write.picture.get_width(), write.picture.get_height()},
-                                    write.at);
-            texture->update(std::move(grown));
-        } else {
-            for (const Write& write : it->second)
-                if (write.layer == layer) texture->update_region(write.picture, write.at);
-        }
+        // Every layer is made by layer_texture(): a page kept on the GPU.
+        auto& on_gpu = static_cast<engine::GpuPageTexture&>(*texture);
+        if (texture->get_sizei().y < page.height) on_gpu.grow({TextureAtlas::PAGE_WIDTH, page.height});
+        for (const Write& write : it->second)
+            if (write.layer == layer) on_gpu.put(write.picture, write.at);
     }
     _dirty.erase(it);
 }

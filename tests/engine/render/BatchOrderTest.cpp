@@ -154,12 +154,20 @@ namespace {
 // A view of many states with long runs, then ordinary views: what the order keeps for the
 // next views falls back to what they need, instead of every pooled batch holding the
 // longest run it once took; and every triangle still goes out.
-TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNeed) {
+// Long runs of 2000 vertices and 3000 indices, each of its own texture.
+struct LongRuns {
+    explicit LongRuns(int kinds) {
+        for (int i = 0; i < kinds; ++i) textures.push_back(Texture::create(Image(1, 1)));
+        for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint32_t>(i % run.size());
+    }
     std::vector<std::shared_ptr<Texture>> textures;
-    for (int i = 0; i < 300; ++i) textures.push_back(Texture::create(Image(1, 1)));
-    std::vector<CanvasVertex> run(2000);
-    std::vector<std::uint32_t> indices(3000);
-    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint32_t>(i % run.size());
+    std::vector<CanvasVertex> run = std::vector<CanvasVertex>(2000);
+    std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(3000);
+};
+
+TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNeed) {
+    LongRuns runs(300);
+    auto& [textures, run, indices] = runs;
     BatchOrder order;
     std::size_t sent_vertices = 0;
     std::size_t bad_indices = 0;
@@ -188,6 +196,27 @@ TEST(BatchOrder, StorageKeptAfterAViewOfManyLongRunsFallsBackToWhatLaterViewsNee
     for (int i = 0; i < 400; ++i) view(4, quad);
     EXPECT_EQ(bad_indices, 0u);
     EXPECT_LT(order.kept_bytes(), 2u << 20) << "after a long view: " << after_long;
+}
+
+TEST(BatchOrder, AViewGrowingRunByRunKeepsLittleMoreThanItsLargestStore) {
+    // A crowd gathering: each view one run longer than the last, as a played view grows.
+    LongRuns long_runs(40);
+    auto& [textures, run, indices] = long_runs;
+    BatchOrder order;
+    std::size_t sent_vertices = 0;
+    const BatchOrder::Submit count = [&](const BatchState&, std::span<const CanvasVertex> v,
+                                         std::span<const std::uint32_t>) { sent_vertices += v.size(); };
+    for (std::size_t runs = 1; runs <= 33; ++runs) {
+        for (std::size_t i = 0; i < runs; ++i) {
+            for (CanvasVertex& v : run) v.y = static_cast<float>(i);
+            order.add(BatchState{textures[i].get()}, run, indices);
+            order.drain_settled(count);
+        }
+        order.drain(count);
+        const std::size_t stored = runs * (run.size() * sizeof(CanvasVertex) + indices.size() * sizeof(std::uint32_t));
+        EXPECT_LT(order.kept_bytes(), stored + stored * 3 / 10 + (64u << 10)) << runs << " runs";
+    }
+    EXPECT_EQ(sent_vertices, 33u * 34u / 2u * run.size());
 }
 
 }  // namespace

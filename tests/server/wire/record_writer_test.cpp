@@ -81,4 +81,28 @@ TEST(RecordWriter, AValueTheSchemaCannotCarryThrowsAsTheWireDoes) {
     EXPECT_THROW(lwwire::RecordWriter(lwwire::game_schema(), "NoSuchRecord"), std::invalid_argument);
 }
 
+// A colour goes as its three bytes; what is not six plain digits is read as it always was.
+TEST(ServerWire, AColourIsItsThreeBytesAndOddTextIsReadAsBefore) {
+    const lwwire::ServerWire wire(lwwire::game_schema(), true);
+    const struct {
+        const char* body;
+        const char* bytes;  // null: refused
+    } cases[] = {
+        {"#3366cc", "\x33\x66\xcc"},
+        {"#A0b1C2", "\xa0\xb1\xc2"},
+        {"#1g2233", "\x01\x22\x33"},  // a digit then a letter outside the digits: the digit alone
+        {"#12", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Value look = {{"body", c.body}};
+        if (!c.bytes) {
+            EXPECT_THROW((void)wire.record_bytes("OutfitLook", look), std::exception);
+            continue;
+        }
+        // The mask (the body is the second member), then its bytes.
+        EXPECT_EQ(wire.record_bytes("OutfitLook", look), std::string("\x04") + c.bytes);
+    }
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ protected:
     }
     // The page's colour picture once uploaded.
     Color page_pixel(int page, int x, int y) const {
-        return pictures->pages()[static_cast<std::size_t>(page)].textures[SpriteObjectPictures::COLOUR]->image().get_pixel(x, y);
+        return pictures->pages()[static_cast<std::size_t>(page)].textures[SpriteObjectPictures::COLOUR]->get_image().get_pixel(x, y);
     }
 
     world_test::TempDir dir;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/Node2D.h"
@@ -44,8 +46,12 @@ TEST(MapRenderBenchmarkMap, NotesEveryBuildStepAndTheStreamingTime) {
     map->load_visible_chunks(342, 71, 0);  // streamed, not built at once
     std::map<std::string, int> last_stage;
     std::int64_t streamed_us = 0;
-    for (int frame = 0; frame < 5000 && map->streaming_backlog() > 0; ++frame) {
+    // Chunks are read on worker threads: on a busy machine a frame may find nothing ready, so
+    // the loop is bounded by time, not by a count of frames that can pass in a blink.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (map->streaming_backlog() > 0 && std::chrono::steady_clock::now() < give_up) {
         map->_process(1.0 / 60.0);
+        if (map->steps.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         streamed_us += map->stream_us;
         for (const auto& step : map->steps) {
             ASSERT_FALSE(step.key.empty()) << "a step runs only with a queue";
