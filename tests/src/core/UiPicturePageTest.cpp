@@ -40,8 +40,9 @@ TEST(UiPicturePage, APictureKeepsItsPixelsAndItsPlaceAndLargeOnesAreLeftOut) {
     EXPECT_EQ(a->get_size(), Vector2(20, 20));
     EXPECT_EQ(a->get_image().get_data(), icon.get_data());
     EXPECT_EQ(b->get_image().get_data(), bar.get_data());
-    const auto& again = static_cast<const AtlasTexture&>(*page.region("icon.png", icon));
-    EXPECT_EQ(again.get_region(), static_cast<const AtlasTexture&>(*a).get_region());
+    const TextureRef again = page.region("icon.png", icon);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(static_cast<const AtlasTexture&>(*again).get_region(), static_cast<const AtlasTexture&>(*a).get_region());
     EXPECT_EQ(page.region("wide.png", picture(game::UiPicturePage::MAX_SIDE + 1, 4, 1)), nullptr);
     EXPECT_EQ(page.region("empty.png", Image{}), nullptr);
     EXPECT_TRUE(page.page().has_white_spot());
