@@ -293,7 +293,7 @@ std::size_t LocalWorld::tick_now() {
     lock.unlock();
     stored.wait();
     const std::size_t framed = frames.size();
-    _game_server->send_frames(std::move(frames));
+    if (_game_server) _game_server->send_frames(std::move(frames));  // none when the ports could not be had
     if (!lines.empty()) say_companion_lines(std::move(lines));
     return sent + framed;
 }
