@@ -47,20 +47,42 @@ void build_scene(SceneTree& tree) {
     sprite->set_position({32, 12});
 }
 
+// The scene drawn by a renderer that warmed nothing, and the programs that frame built.
+struct Unwarmed {
+    Image frame;
+    std::uint64_t programs_built = 0;
+};
+
+Unwarmed draw_unwarmed(void (*build)(SceneTree&)) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    EXPECT_TRUE(gl.ok()) << gl.error;
+    if (!gl.ok()) return {};
+    SceneTree tree;
+    build(tree);
+    gl.renderer->draw_frame(tree);
+    return {gl.renderer->capture_frame(), gl.renderer->programs_built()};
+}
+
+// The same scene drawn after the warm-up: no program built, and byte for byte the same frame.
+void expect_as_unwarmed(testkit::HeadlessGL& gl, void (*build)(SceneTree&), const Image& without) {
+    const std::uint64_t built = gl.renderer->programs_built();
+    SceneTree tree;
+    build(tree);
+    gl.renderer->draw_frame(tree);
+    EXPECT_EQ(gl.renderer->programs_built(), built);
+    const Image with = gl.renderer->capture_frame();
+    ASSERT_EQ(with.get_size(), without.get_size());
+    EXPECT_EQ(with.get_data(), without.get_data());
+}
+
 TEST(ShaderWarmUp, AWarmedSceneBuildsNoProgramAndLooksAsItWouldWithout) {
-    Image without;
-    {
-        testkit::HeadlessGL gl = testkit::make_headless_gl();
-        ASSERT_TRUE(gl.ok()) << gl.error;
-        SceneTree tree;
-        build_scene(tree);
-        gl.renderer->draw_frame(tree);
-        without = gl.renderer->capture_frame();
-        const Color shaded = without.get_pixel(8, 8);
-        EXPECT_NEAR(shaded.g, 0.5f, 0.02f);
-        EXPECT_NEAR(shaded.b, 1.0f, 0.02f);
-        EXPECT_EQ(gl.renderer->programs_built(), 2u);  // the default program and the tint
-    }
+    const Unwarmed unwarmed = draw_unwarmed(build_scene);
+    const Image& without = unwarmed.frame;
+    ASSERT_FALSE(without.is_empty());
+    const Color shaded = without.get_pixel(8, 8);
+    EXPECT_NEAR(shaded.g, 0.5f, 0.02f);
+    EXPECT_NEAR(shaded.b, 1.0f, 0.02f);
+    EXPECT_EQ(unwarmed.programs_built, 2u);  // the default program and the tint
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     std::vector<WarmUpLook> looks(2);
@@ -80,13 +102,7 @@ TEST(ShaderWarmUp, AWarmedSceneBuildsNoProgramAndLooksAsItWouldWithout) {
     const std::uint64_t built = gl.renderer->programs_built();
     EXPECT_EQ(built, 2u);
 
-    SceneTree tree;
-    build_scene(tree);
-    gl.renderer->draw_frame(tree);
-    EXPECT_EQ(gl.renderer->programs_built(), built);
-    const Image with = gl.renderer->capture_frame();
-    ASSERT_EQ(with.get_size(), without.get_size());
-    EXPECT_EQ(with.get_data(), without.get_data());
+    expect_as_unwarmed(gl, build_scene, without);
     EXPECT_EQ(gl.renderer->get_shader_errors(), "");
 }
 
@@ -113,17 +129,10 @@ void build_lit_scene(SceneTree& tree) {
 }
 
 TEST(ShaderWarmUp, LooksWarmedIntoALightMapLeaveTheLitSceneAsItWouldBeWithout) {
-    Image without;
-    {
-        testkit::HeadlessGL gl = testkit::make_headless_gl();
-        ASSERT_TRUE(gl.ok()) << gl.error;
-        SceneTree tree;
-        build_lit_scene(tree);
-        gl.renderer->draw_frame(tree);
-        without = gl.renderer->capture_frame();
-        EXPECT_GT(without.get_pixel(8, 8).r, 0.5f);   // lit
-        EXPECT_LT(without.get_pixel(40, 4).r, 0.05f);  // the cleared night
-    }
+    const Image without = draw_unwarmed(build_lit_scene).frame;
+    ASSERT_FALSE(without.is_empty());
+    EXPECT_GT(without.get_pixel(8, 8).r, 0.5f);   // lit
+    EXPECT_LT(without.get_pixel(40, 4).r, 0.05f);  // the cleared night
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     std::vector<WarmUpLook> looks;
@@ -141,15 +150,7 @@ TEST(ShaderWarmUp, LooksWarmedIntoALightMapLeaveTheLitSceneAsItWouldBeWithout) {
     SceneTree idle;
     Viewport::of_tree(&idle)->set_size({48, 24});
     while (gl.renderer->warm_up_left() > 0) gl.renderer->draw_frame(idle);
-    const std::uint64_t built = gl.renderer->programs_built();
-
-    SceneTree tree;
-    build_lit_scene(tree);
-    gl.renderer->draw_frame(tree);
-    EXPECT_EQ(gl.renderer->programs_built(), built);
-    const Image with = gl.renderer->capture_frame();
-    ASSERT_EQ(with.get_size(), without.get_size());
-    EXPECT_EQ(with.get_data(), without.get_data());
+    expect_as_unwarmed(gl, build_lit_scene, without);
 }
 
 }  // namespace
