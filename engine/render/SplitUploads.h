@@ -44,7 +44,6 @@ public:
     [[nodiscard]] std::size_t pending_count() const { return _pending.size(); }
     // The frame's share (tests use a small one).
     void set_frame_bytes(std::size_t bytes) { _frame_bytes = bytes; }
-    [[nodiscard]] std::size_t frame_bytes() const { return _frame_bytes; }
 
 private:
     struct Pending {

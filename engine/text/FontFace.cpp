@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <span>
@@ -143,23 +142,7 @@ FontFace::FontFace(std::unique_ptr<Impl> impl, std::string name)
 FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::load_file(const std::filesystem::path& path, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        if (error) *error = "cannot read font file " + path.string();
-        return nullptr;
-    }
-    if (size > MAX_FONT_FILE_BYTES) {
-        if (error) *error = "font file too large: " + path.string();
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        if (error) *error = "cannot read font file " + path.string();
-        return nullptr;
-    }
-    return load_memory(std::move(bytes), path.filename().string(), error);
+    return load_mapped(path, path.filename().string(), error);
 }
 
 std::unique_ptr<FontFace> FontFace::load_memory(std::vector<std::uint8_t> bytes, std::string name, std::string* error) {

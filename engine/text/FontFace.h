@@ -14,7 +14,8 @@ namespace engine {
 // of the file's bytes. Sizes are pixel sizes of the em square. Not thread-safe: used on the main thread.
 class FontFace {
 public:
-    // Returns null and fills `error` when the bytes are not a usable font.
+    // Returns null and fills `error` when the bytes are not a usable font. A file is mapped,
+    // named by its file name (load_mapped).
     [[nodiscard]] static std::unique_ptr<FontFace> load_file(const std::filesystem::path& path, std::string* error);
     [[nodiscard]] static std::unique_ptr<FontFace> load_memory(std::vector<std::uint8_t> bytes, std::string name,
                                                                std::string* error);

@@ -159,7 +159,9 @@ TEST_F(SplitUpload, ALargePageKeptOnTheGpuComesInBandsAndLeavesMemoryOnlyOnceWho
         EXPECT_TRUE(page->in_memory()) << "frame " << frames;
         EXPECT_EQ(page->picture_in_memory().get_data(), image.get_data());
         gl.renderer->draw_frame(paged);
-        if (gl.renderer->uploads_pending() > 0) EXPECT_EQ(gl.renderer->capture_frame().get_data(), none.get_data());
+        if (gl.renderer->uploads_pending() > 0) {
+            EXPECT_EQ(gl.renderer->capture_frame().get_data(), none.get_data());
+        }
     }
     EXPECT_EQ(frames, plain_frames);
     EXPECT_EQ(gl.renderer->capture_frame().get_data(), whole.get_data());
