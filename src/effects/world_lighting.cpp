@@ -264,7 +264,7 @@ void WorldLighting::_pre_draw() {
 // pixels its march passes over, MARCH_REACH rises along the sun; the resolve pass reads both
 // at its own pixel, and from lamps it reaches anywhere.
 void WorldLighting::_set_pass_reaches(Vector2 view, Vector2 shadow, float zoom) {
-    constexpr float MARCH_REACH = 200.0f;  // the shadow march: 40 steps of 5
+    constexpr float MARCH_REACH = static_cast<float>(MARCH_STEPS) * MARCH_RISE;  // the shadow march
     const Vector2 scale{shadow.x / std::max(view.x, 1.0f), shadow.y / std::max(view.y, 1.0f)};
     engine::TextureReach height;
     height.scale = scale;

@@ -67,7 +67,7 @@ public:
     static constexpr int MARCH_STEPS = 40;
     static constexpr float MARCH_RISE = 5.0f;
     // The highest a character's twin stands above its floor (height_proxy.glsl's body rule).
-    static constexpr float BODY_TOP = 48.0f / 0.509f + 2.0f;
+    static constexpr float BODY_TOP = 48.0f / LEAN + 2.0f;
     // The highest a prop's twin can stand above its floor (its picture's red at full), for a
     // twin met already made, whose picture's own top is not looked up.
     static constexpr float PROP_TOP = 255.0f;

@@ -59,7 +59,7 @@ void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vec
     const engine::Vector2 sun = std::holds_alternative<engine::Vector2>(sent) ? std::get<engine::Vector2>(sent)
                                                                             : engine::Vector2{0.0f, 0.22f};
     const float length = static_cast<float>(MARCH_STEPS) * MARCH_RISE * std::abs(zoom);
-    reach.spread(engine::Vector2{sun.x, sun.y + 0.509f} * length);
+    reach.spread(engine::Vector2{sun.x, sun.y + LEAN} * length);
 
     engine::Image image = reach.picture();
     if (!_reach_texture) {
