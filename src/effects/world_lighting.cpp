@@ -19,6 +19,7 @@
 #include "src/core/log.h"
 #include "src/effects/daynight_cycle.h"
 #include "src/effects/shadow_reach.h"
+#include "src/effects/silhouette_masks.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
@@ -68,7 +69,7 @@ std::unique_ptr<engine::SubViewport> make_view(std::string_view name, bool trans
 
 }  // namespace
 
-WorldLighting::WorldLighting() : engine::Node2D(std::string(NODE_NAME)) {}
+WorldLighting::WorldLighting() : engine::Node2D(std::string(NODE_NAME)), _masks(std::make_unique<SilhouetteMasks>()) {}
 
 WorldLighting::~WorldLighting() = default;
 
@@ -94,6 +95,13 @@ engine::Viewport* WorldLighting::_game_view() const {
 GameMap* WorldLighting::_game_map() const {
     const engine::Node2D* world = _world.get();
     return world ? dynamic_cast<GameMap*>(world->find_child(GameMap::NODE_NAME, false)) : nullptr;
+}
+
+SpriteObjectPictures* WorldLighting::_object_pictures() const {
+    const GameMap* map = _game_map();
+    const auto* layer = map ? dynamic_cast<const SpriteObjectLayer*>(map->sprite_objects.get()) : nullptr;
+    SpriteObjectDB* db = layer ? layer->object_db() : nullptr;
+    return db ? &SpriteObjectPictures::of(*db) : nullptr;
 }
 
 // --- lifecycle ---

@@ -273,6 +273,17 @@ void SpriteObjectPictures::_put_on_pages(std::int32_t id, ObjectArt& art) {
     }
 }
 
+engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
+    const Vector2i size = picture.get_size();
+    const std::optional<FramePlace> place = place_picture(size.x, size.y);
+    if (!place) return nullptr;
+    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
+    const auto& texture = _pages[static_cast<std::size_t>(place->page)].textures[HEIGHT];
+    return engine::AtlasTexture::create(texture, engine::Rect2(static_cast<float>(place->x), static_cast<float>(place->y),
+                                                               static_cast<float>(size.x), static_cast<float>(size.y)),
+                                        margin);
+}
+
 engine::TextureRef SpriteObjectPictures::_sub_picture(const FramePlace& place, Layer layer) const {
     const auto& texture = _pages[static_cast<std::size_t>(place.page)].textures[layer];
     if (!texture) return nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+// Characters' frames copied onto the map objects' height page, so that characters'
+// shadow twins and the props' twins (one shared material) go out in one draw of the
+// height view instead of one each time a character and a prop take turns in paint
+// order. A frame goes there once, as its own pixels (trimmed margins kept); the copy
+// is found again by where the frame's pixels lie. Frames whose pixels live on the GPU
+// alone, and those past the budget, are drawn as they are.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <map>
+
+#include "engine/core/ObjectRef.h"
+#include "engine/core/Node.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace game {
+
+class SpriteObjectPictures;
+
+class SilhouetteMasks {
+public:
+    // Page pixels the copies may take in all (each place also takes the page's other layers).
+    static constexpr std::int64_t BUDGET_PIXELS = 256 * 1024;
+
+    // The picture a twin of `frame` draws: its copy on `pictures`' page, or `frame` itself.
+    [[nodiscard]] engine::TextureRef picture_for(const engine::TextureRef& frame, SpriteObjectPictures* pictures);
+    [[nodiscard]] std::size_t size() const { return _copies.size(); }
+    [[nodiscard]] std::int64_t pixels_used() const { return _used; }
+
+private:
+    // Where a frame's pixels lie: its source texture and region, and its margins.
+    using Key = std::tuple<const engine::Texture*, int, int, int, int, int, int, int, int>;
+    struct Copy {
+        std::weak_ptr<const engine::Texture> source;  // the key's texture, while it lives
+        engine::TextureRef picture;
+    };
+    void _reset(SpriteObjectPictures* pictures);
+
+    engine::ObjectRef<engine::Node> _pictures;
+    std::map<Key, Copy> _copies;
+    std::int64_t _used = 0;
+};
+
+}  // namespace game
