@@ -43,14 +43,16 @@ engine::TextureRef SilhouetteMasks::picture_for(const engine::TextureRef& frame,
     const int width = std::get<3>(key);
     const int height = std::get<4>(key);
     const engine::Image& pixels = source->image();
-    if (width <= 0 || height <= 0 || pixels.is_empty()) return frame;
+    if (width <= 0 || height <= 0 || pixels.is_empty() || _copies.size() >= MAX_FRAMES) return frame;
     constexpr int GUTTER = SpriteObjectPictures::ATLAS_GUTTER;
     const std::int64_t area = static_cast<std::int64_t>(width + GUTTER) * (height + GUTTER);
-    if (_used + area > BUDGET_PIXELS) return frame;
-    engine::Image copy(width, height);
-    copy.blit_rect(pixels, {std::get<1>(key), std::get<2>(key), width, height}, {0, 0});
-    engine::TextureRef placed = pictures->place_height_picture(std::move(copy), margin);
-    _used += area;
+    engine::TextureRef placed;
+    if (_used + area <= BUDGET_PIXELS) {
+        engine::Image copy(width, height);
+        copy.blit_rect(pixels, {std::get<1>(key), std::get<2>(key), width, height}, {0, 0});
+        placed = pictures->place_height_picture(std::move(copy), margin);
+    }
+    if (placed) _used += area;
     _copies[key] = Copy{source->weak_from_this(), placed};
     return placed ? placed : frame;
 }

@@ -4,7 +4,8 @@
 // height view instead of one each time a character and a prop take turns in paint
 // order. A frame goes there once, as its own pixels (trimmed margins kept); the copy
 // is found again by where the frame's pixels lie. Frames whose pixels live on the GPU
-// alone, and those past the budget, are drawn as they are.
+// alone, those past the budget and those the page has no room for (it is never grown
+// for them) are drawn as they are; a frame refused is not tried again.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,9 @@ class SpriteObjectPictures;
 class SilhouetteMasks {
 public:
     // Page pixels the copies may take in all (each place also takes the page's other layers).
-    static constexpr std::int64_t BUDGET_PIXELS = 256 * 1024;
+    static constexpr std::int64_t BUDGET_PIXELS = 1024 * 1024;
+    // Frames remembered, copied or refused; past it a new frame is drawn as it is.
+    static constexpr std::size_t MAX_FRAMES = 4096;
 
     // The picture a twin of `frame` draws: its copy on `pictures`' page, or `frame` itself.
     [[nodiscard]] engine::TextureRef picture_for(const engine::TextureRef& frame, SpriteObjectPictures* pictures);
