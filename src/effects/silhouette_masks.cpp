@@ -24,7 +24,9 @@ engine::TextureRef SilhouetteMasks::picture_for(const engine::TextureRef& frame,
     if (!frame || !pictures) return frame;
     if (_pictures.get() != pictures) _reset(pictures);
     const engine::Texture* source = frame->get_source();
-    if (!source || source->keeps_pixels_on_gpu() || source->is_render_target()) return frame;
+    // A texture not held by a shared pointer could not be told from a later one at its address.
+    if (!source || source->keeps_pixels_on_gpu() || source->is_render_target() || source->weak_from_this().expired())
+        return frame;
     const engine::Rect2 region = frame->get_source_region();
     const engine::Rect2 margin = frame->get_margin();
     const Key key{source,

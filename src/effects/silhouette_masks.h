@@ -34,8 +34,6 @@ public:
 
     // The picture a twin of `frame` draws: its copy on `pictures`' page, or `frame` itself.
     [[nodiscard]] engine::TextureRef picture_for(const engine::TextureRef& frame, SpriteObjectPictures* pictures);
-    [[nodiscard]] std::size_t size() const { return _copies.size(); }
-    [[nodiscard]] std::int64_t pixels_used() const { return _used; }
 
 private:
     // Where a frame's pixels lie: its source texture and region, and its margins.

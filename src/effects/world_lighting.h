@@ -110,7 +110,6 @@ public:
                                                                          bool relief);
     [[nodiscard]] std::size_t material_count() const { return _materials.size(); }
     [[nodiscard]] std::size_t watched_bodies() const { return _bodies.size(); }
-    [[nodiscard]] const SilhouetteMasks& silhouette_masks() const { return *_masks; }
     // The tops the sun's march reads this frame (see ShadowReach); null before the first frame.
     [[nodiscard]] const ShadowReach* reach() const { return _reach.get(); }
     [[nodiscard]] const std::vector<Lamp>& lamps() const { return _lamps; }
