@@ -65,7 +65,7 @@ void RadialMenu::_load_icons() {
         else if (log) log->warn_once("radial_icon:" + std::string(path), "asset_missing", {{"path", path}});
     }
     _files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
-    _library = std::make_unique<engine::FontLibrary>(*_files);
+    _library = std::make_unique<engine::FontLibrary>(*_files, UiFonts::text_cache());
     _icons = std::make_unique<engine::IconFont>(*_library);
     if (log) {
         for (const auto& problem : _icons->problems()) {
