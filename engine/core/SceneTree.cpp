@@ -170,7 +170,7 @@ void SceneTree::_on_node_entered(Node* node) {
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
-    if (has_frame_callback(*node)) _process_dirty = true;
+    if (has_frame_callback(*node)) _process_dirty = _paths_dirty = true;
     _framed.erase(node);
     node_removed.emit(node);
 }
@@ -184,14 +184,17 @@ void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
 }
 
 void SceneTree::_rebuild_process_lists() {
-    std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
     std::unordered_set<const Node*>& on_path = _on_path;
-    on_path.clear();
-    _leading_children.clear();
-    on_path.reserve(_framed.size() * 4);
-    for (const Node* n : _framed)
-        for (const Node* at = n; at && on_path.insert(at).second; at = at->get_parent())
-            if (const Node* parent = at->get_parent()) ++_leading_children[parent];
+    if (_paths_dirty) {
+        std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
+        on_path.clear();
+        _leading_children.clear();
+        on_path.reserve(_framed.size() * 4);
+        for (const Node* n : _framed)
+            for (const Node* at = n; at && on_path.insert(at).second; at = at->get_parent())
+                if (const Node* parent = at->get_parent()) ++_leading_children[parent];
+        _paths_dirty = false;
+    }
     std::vector<Node*> all;
     all.reserve(_framed.size());
     collect(_root.get(), on_path, all);

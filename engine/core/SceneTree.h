@@ -141,14 +141,14 @@ private:
     void _group_add(std::string_view group, Node* node);
     void _group_remove(std::string_view group, Node* node);
     void _queue_delete(Node* node);
-    void _mark_process_dirty() { _process_dirty = true; }
+    void _mark_process_dirty() { _process_dirty = _paths_dirty = true; }
     // A parent reordered its children: the lists change only if the moved child and another one of
     // the parent's children lead to callback nodes (moved == nullptr: any of them may have moved).
     void _mark_order_dirty(const Node* parent, const Node* moved);
     // A node of the tree that may now have a frame callback: the lists are rebuilt with it.
     void _mark_process_dirty(Node* node) {
         _framed.insert(node);
-        _process_dirty = true;
+        _process_dirty = _paths_dirty = true;
     }
     void _rebuild_process_lists();
     void _flush_end_of_frame();
@@ -177,6 +177,10 @@ private:
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 
     bool _process_dirty = true;
+    // The set of callback nodes or their branches changed, not only the order of some siblings:
+    // the paths to them are found again (a reorder keeps them; characters re-placed among map
+    // objects reorder every frame).
+    bool _paths_dirty = true;
     // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
     // from these and their ancestors, not from the whole tree, which is mostly map and interface.
     std::unordered_set<Node*> _framed;

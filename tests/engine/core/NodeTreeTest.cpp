@@ -356,11 +356,18 @@ TEST(NodeTree, EveryCallbackListFollowsBranchesMovedAmongPlainSiblings) {
     root->move_child(root->add_child(std::move(taken)), 0);
     EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "a:input"}));
     // A plain sibling gains a callback below it: a later pass between the two is seen.
-    band->get_child(2)->add_new<Listener>("c", &log)->set_process(true);
+    Node* holds_c = band->get_child(2);
+    holds_c->add_new<Listener>("c", &log)->set_process(true);
     EXPECT_EQ(frame(), (Log{"a:process", "c:process", "b:process", "a:physics", "a:input"}));
     band->move_child(b, 0);
     band->move_child(band->get_child(1), -1);  // a plain child moves: nothing changes
     EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process", "a:physics", "a:input"}));
+    // A callback's branch leaves and then only an order changes: the lists keep no trace of it.
+    std::unique_ptr<Node> gone = band->remove_child(holds_c);
+    band->move_child(b, -1);
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "a:input"}));
+    band->move_child(band->add_child(std::move(gone)), 0);
+    EXPECT_EQ(frame(), (Log{"a:process", "c:process", "b:process", "a:physics", "a:input"}));
 }
 
 TEST(NodeTree, TreeOrderOfTwoNodesAtAnyDepths) {
