@@ -127,9 +127,15 @@ std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool pro
 std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) const {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return {};
-    std::vector<Node*> nodes(it->second.begin(), it->second.end());
-    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->is_before(b); });
-    return nodes;
+    const Group& g = it->second;
+    if (g.ordered_at != _tree_order) {
+        const auto before = [](const Node* a, const Node* b) { return a->is_before(b); };
+        // The same members after the tree moved: usually still in order, which one pass tells.
+        if (g.ordered_at == Group::UNORDERED) g.order.assign(g.members.begin(), g.members.end());
+        if (!std::is_sorted(g.order.begin(), g.order.end(), before)) std::sort(g.order.begin(), g.order.end(), before);
+        g.ordered_at = _tree_order;
+    }
+    return g.order;
 }
 
 Node* SceneTree::get_first_node_in_group(std::string_view group) const {
@@ -147,22 +153,24 @@ void SceneTree::call_group(std::string_view group, const std::function<void(Node
 
 bool SceneTree::has_group(std::string_view group) const {
     auto it = _groups.find(std::string(group));
-    return it != _groups.end() && !it->second.empty();
+    return it != _groups.end() && !it->second.members.empty();
 }
 
 void SceneTree::_group_add(std::string_view group, Node* node) {
-    _groups[std::string(group)].insert(node);
+    Group& g = _groups[std::string(group)];
+    if (g.members.insert(node).second) g.ordered_at = Group::UNORDERED;
 }
 
 void SceneTree::_group_remove(std::string_view group, Node* node) {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return;
-    it->second.erase(node);
-    if (it->second.empty()) _groups.erase(it);
+    if (it->second.members.erase(node) > 0) it->second.ordered_at = Group::UNORDERED;
+    if (it->second.members.empty()) _groups.erase(it);
 }
 
 void SceneTree::_on_node_entered(Node* node) {
     ++_node_count;
+    ++_tree_order;
     // Only nodes with a callback on change the lists; one that turns a callback on later marks them itself.
     if (has_frame_callback(*node)) _mark_process_dirty(node);
     node_added.emit(node);
@@ -170,6 +178,7 @@ void SceneTree::_on_node_entered(Node* node) {
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
+    ++_tree_order;
     if (has_frame_callback(*node)) _process_dirty = _paths_dirty = true;
     _framed.erase(node);
     node_removed.emit(node);
@@ -178,6 +187,7 @@ void SceneTree::_on_node_exiting(Node* node) {
 void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
 void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
+    ++_tree_order;
     if (_process_dirty || (moved && !_on_path.contains(moved))) return;
     const auto it = _leading_children.find(parent);
     if (it != _leading_children.end() && it->second >= 2) _process_dirty = true;

@@ -2,6 +2,7 @@
 // The main loop's tree: root, process-wide services, the current scene, pause,
 // deferred calls, timers and one frame step that a test drives with a manual clock.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,7 +173,17 @@ private:
     double _last_process_usec = 0.0;
     double _last_physics_usec = 0.0;
 
-    std::unordered_map<std::string, std::unordered_set<Node*>> _groups;
+    // A group's members, and their tree order as last found: several passes ask for a group each
+    // frame, and its order stands until a member comes or goes or the tree's order changes.
+    struct Group {
+        std::unordered_set<Node*> members;
+        mutable std::vector<Node*> order;
+        mutable std::uint64_t ordered_at = UNORDERED;  // `_tree_order` when `order` was found
+        static constexpr std::uint64_t UNORDERED = ~std::uint64_t{0};
+    };
+    std::unordered_map<std::string, Group> _groups;
+    // Counts changes of the tree's order (nodes in or out, children reordered).
+    std::uint64_t _tree_order = 0;
     std::vector<ObjectRef<Node>> _delete_queue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 

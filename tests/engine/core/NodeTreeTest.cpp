@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Clock.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/ObjectRef.h"
@@ -196,6 +198,50 @@ TEST(NodeTree, GroupsInTreeOrder) {
     EXPECT_EQ(calls, 3);
     tree.get_root()->remove_child(a);  // leaves with its child
     EXPECT_EQ((std::vector<Node*>{b}), tree.get_nodes_in_group("g"));
+}
+
+// A group asked again and again while the tree changes under it (the passes that ask each frame
+// keep its last order): every answer is the tree order of its members at that moment.
+TEST(NodeTree, AGroupAskedBetweenChangesIsAlwaysInTheTreeOrderOfThatMoment) {
+    SceneTree tree;
+    Node* root = tree.get_root();
+    Node* band = root->add_new<Node>("band");
+    Node* x = band->add_new<Node>("x");
+    Node* y = band->add_new<Node>("y");
+    Node* deep = y->add_new<Node>("deep");
+    Node* plain = band->add_new<Node>("plain");
+    for (Node* n : {x, deep}) n->add_to_group("g");
+    using Nodes = std::vector<Node*>;
+    std::unique_ptr<Node> kept;
+    Node* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<Nodes()> expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, [&] { return Nodes{x, deep}; }},
+        {"asked again", [] {}, [&] { return Nodes{x, deep}; }},
+        {"a branch holding a member passes another", [&] { band->move_child(y, 0); }, [&] { return Nodes{deep, x}; }},
+        {"a plain sibling moves", [&] { band->move_child(plain, 0); }, [&] { return Nodes{deep, x}; }},
+        {"put back by one reorder", [&] { band->order_children({x, y}); }, [&] { return Nodes{x, deep}; }},
+        {"a member joins at the front",
+         [&] {
+             late = root->add_new<Node>("late");
+             late->add_to_group("g");
+             root->move_child(late, 0);
+         },
+         [&] { return Nodes{late, x, deep}; }},
+        {"a branch leaves", [&] { kept = band->remove_child(y); }, [&] { return Nodes{late, x}; }},
+        {"and comes back first", [&] { root->move_child(root->add_child(std::move(kept)), 0); },
+         [&] { return Nodes{deep, late, x}; }},
+        {"a member leaves the group", [&] { late->remove_from_group("g"); }, [&] { return Nodes{deep, x}; }},
+        {"a member is freed", [&] { x->free(); }, [&] { return Nodes{deep}; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(tree.get_nodes_in_group("g"), step.expected()) << step.what;
+    }
 }
 
 TEST(NodeTree, PauseModesAndPriorities) {
