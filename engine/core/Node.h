@@ -154,6 +154,9 @@ private:
     std::string _name;
     Node* _parent = nullptr;
     mutable std::uint8_t _kind_tag = NO_KIND_TAG;
+    // The tree's last round of finding the branches that lead to frame callbacks that found this
+    // node on one (SceneTree): kept on the node, so rebuilding the lists reads it beside the children.
+    std::uint32_t _path_mark = 0;
     std::vector<std::unique_ptr<Node>> _children;
     // Children by name, and the next number to try per base name, so naming stays O(1).
     std::unordered_map<std::string, Node*, NameHash, std::equal_to<>> _child_by_name;

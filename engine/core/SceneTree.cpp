@@ -23,15 +23,16 @@ bool has_frame_callback(const Node& node) {
            node.is_processing_unhandled_input();
 }
 
-// The nodes with a frame callback in tree order: only the branches that lead to one are walked.
-void collect(Node* node, const std::unordered_set<const Node*>& on_path, std::vector<Node*>& out) {
-    if (has_frame_callback(*node)) out.push_back(node);
-    for (const auto& child : node->children())
-        if (on_path.contains(child.get())) collect(child.get(), on_path, out);
-}
 }  // namespace
 
 SceneTree* SceneTree::current() { return current_tree; }
+
+// Only the branches that lead to a callback are walked.
+void SceneTree::_collect(Node* node, std::uint32_t round, std::vector<Node*>& out) {
+    if (has_frame_callback(*node)) out.push_back(node);
+    for (const auto& child : node->children())
+        if (child->_path_mark == round) _collect(child.get(), round, out);
+}
 
 SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
     _previous_current = current_tree;
@@ -188,26 +189,26 @@ void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
 void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
     ++_tree_order;
-    if (_process_dirty || (moved && !_on_path.contains(moved))) return;
+    if (_process_dirty || (moved && moved->_path_mark != _path_round)) return;
     const auto it = _leading_children.find(parent);
     if (it != _leading_children.end() && it->second >= 2) _process_dirty = true;
 }
 
 void SceneTree::_rebuild_process_lists() {
-    std::unordered_set<const Node*>& on_path = _on_path;
     if (_paths_dirty) {
         std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
-        on_path.clear();
+        if (++_path_round == 0) _path_round = 1;  // 0 is a node's mark before any round
         _leading_children.clear();
-        on_path.reserve(_framed.size() * 4);
-        for (const Node* n : _framed)
-            for (const Node* at = n; at && on_path.insert(at).second; at = at->get_parent())
+        for (Node* n : _framed)
+            for (Node* at = n; at && at->_path_mark != _path_round; at = at->get_parent()) {
+                at->_path_mark = _path_round;
                 if (const Node* parent = at->get_parent()) ++_leading_children[parent];
+            }
         _paths_dirty = false;
     }
     std::vector<Node*> all;
     all.reserve(_framed.size());
-    collect(_root.get(), on_path, all);
+    _collect(_root.get(), _path_round, all);
     auto pick = [&](std::vector<ObjectRef<Node>>& list, auto wants, bool by_priority, bool reversed) {
         std::vector<Node*> chosen;
         for (Node* n : all)

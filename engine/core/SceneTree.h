@@ -152,6 +152,8 @@ private:
         _process_dirty = _paths_dirty = true;
     }
     void _rebuild_process_lists();
+    // The nodes with a frame callback at or below `node` along branches marked in `round`, in tree order.
+    static void _collect(Node* node, std::uint32_t round, std::vector<Node*>& out);
     void _flush_end_of_frame();
     void _free_queued(std::vector<ObjectRef<Node>>& queue);
     void _update_timers(double delta, bool physics);
@@ -195,9 +197,10 @@ private:
     // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
     // from these and their ancestors, not from the whole tree, which is mostly map and interface.
     std::unordered_set<Node*> _framed;
-    // From the last rebuild: the nodes that lead to a callback node, and how many children of each
-    // parent do. Only ever more than the tree now holds while the lists are clean.
-    std::unordered_set<const Node*> _on_path;
+    // From the last rebuild: the nodes that lead to a callback node (those whose `_path_mark` is
+    // this round), and how many children of each parent do. Only ever more than the tree now holds
+    // while the lists are clean.
+    std::uint32_t _path_round = 0;
     std::unordered_map<const Node*, int> _leading_children;
     std::vector<ObjectRef<Node>> _process_list;
     std::vector<ObjectRef<Node>> _physics_list;
