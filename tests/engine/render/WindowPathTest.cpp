@@ -1,5 +1,6 @@
-// A window's frame is drawn straight into its framebuffer unless a shader of the frame
-// reads the screen (that needs the view's own picture); a capture still gets the picture.
+// A window's frame that keeps changing all over is drawn straight into its framebuffer unless a
+// shader of the frame reads the screen (that needs the view's own picture); a capture still gets
+// the picture.
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
@@ -56,11 +57,14 @@ protected:
 
 TEST_F(WindowPath, APlainFrameGoesStraightToTheWindowAndAScreenReadingShaderGetsATarget) {
     // As the client runs it: idle frames are compared and not drawn again.
+    // A picture changing all over (its background too) is drawn every frame: into the view's
+    // kept picture at first, then, as it keeps changing all over, straight into the window.
     renderer->set_skip_repeated_frames(true);
     for (int i = 0; i < 12; ++i) {
-        box->set_position({static_cast<float>(i), 0});  // a moving picture: drawn every frame
+        box->set_position({static_cast<float>(i), 0});
+        Viewport::of_tree(&tree)->set_clear_color({0, 0, static_cast<float>(i) / 16.0f, 1});
         renderer->draw_frame(tree);
-        EXPECT_TRUE(renderer->get_stats().drawn_to_window) << "frame " << i;
+        EXPECT_EQ(renderer->get_stats().drawn_to_window, i >= Renderer::CHANGED_BEFORE_DIRECT) << "frame " << i;
     }
     EXPECT_EQ(window->presented, 12);
 
