@@ -14,36 +14,13 @@
 #include "engine/render/Viewport.h"
 #include "engine/render/ViewportTexture.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/WindowStandIn.h"
 
 using namespace engine;
 
 namespace {
 
-// The headless context standing in for a window, counting what it is given.
-class CountingWindow : public RenderContext {
-public:
-    explicit CountingWindow(RenderContext& inner) : _inner(inner) {}
-    bool make_current() override { return _inner.make_current(); }
-    void present() override { ++presented; }
-    [[nodiscard]] bool has_window() const override { return true; }
-    [[nodiscard]] Vector2i get_drawable_size() const override { return {128, 64}; }
-    int presented = 0;
-
-private:
-    RenderContext& _inner;
-};
-
-class Box : public Node2D {
-public:
-    Color color;
-    Rect2 rect;
-    Box(std::string name, Rect2 r, Color c) : Node2D(std::move(name)), color(c), rect(r) {}
-    void _draw() override { draw_rect(rect, color); }
-    void paint(Color c) {
-        color = c;
-        queue_redraw();
-    }
-};
+using Box = testkit::FilledBox;
 
 // A 128 x 64 window: a backdrop, a box that moves, a lamp in the far corner that changes colour,
 // and an off-screen view ("Inner", 16 x 8, its own box moving) shown twice as large through a
@@ -52,7 +29,7 @@ class WindowKeptPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error;
-        window = std::make_unique<CountingWindow>(*gl.context);
+        window = std::make_unique<testkit::WindowStandIn>(*gl.context, Vector2i{128, 64});
         renderer = Renderer::create_gl(*window);
         ASSERT_TRUE(renderer);
         Viewport& root = *Viewport::of_tree(&tree);
@@ -84,7 +61,7 @@ protected:
     }
 
     testkit::HeadlessGL gl = testkit::make_headless_gl();
-    std::unique_ptr<CountingWindow> window;
+    std::unique_ptr<testkit::WindowStandIn> window;
     std::unique_ptr<Renderer> renderer;
     SceneTree tree;
     Box* mover = nullptr;

@@ -9,24 +9,11 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/WindowStandIn.h"
 
 using namespace engine;
 
 namespace {
-
-// The headless context standing in for a window (its framebuffer 0 shows nothing).
-class WindowStandIn : public RenderContext {
-public:
-    explicit WindowStandIn(RenderContext& inner) : _inner(inner) {}
-    bool make_current() override { return _inner.make_current(); }
-    void present() override { ++presented; }
-    [[nodiscard]] bool has_window() const override { return true; }
-    [[nodiscard]] Vector2i get_drawable_size() const override { return {64, 32}; }
-    int presented = 0;
-
-private:
-    RenderContext& _inner;
-};
 
 class Box : public Node2D {
 public:
@@ -38,7 +25,7 @@ class WindowPath : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error;
-        window = std::make_unique<WindowStandIn>(*gl.context);
+        window = std::make_unique<testkit::WindowStandIn>(*gl.context, Vector2i{64, 32});
         renderer = Renderer::create_gl(*window);
         ASSERT_TRUE(renderer);
         Viewport::of_tree(&tree)->set_size({64, 32});
@@ -47,7 +34,7 @@ protected:
     void TearDown() override { renderer.reset(); }
 
     testkit::HeadlessGL gl = testkit::make_headless_gl();
-    std::unique_ptr<WindowStandIn> window;
+    std::unique_ptr<testkit::WindowStandIn> window;
     std::unique_ptr<Renderer> renderer;
     SceneTree tree;
     Box* box = nullptr;
