@@ -303,13 +303,18 @@ struct Renderer::Impl {
         if (recorder.signature() != last.signature && !(root && parts)) ++last.changed_in_a_row;
         else if (parts) last.changed_in_a_row = 0;
         if (parts && parts->empty()) {
-            // Nothing that shows changed: the picture stands, under the new signature.
+            // Nothing that shows changed: the picture stands, under the new signature (the
+            // window is given it again now and then, as for a frame that did not change).
             last.signature = recorder.signature();
-            last.repeated_in_a_row = 0;
-            if (root) frame.repeated = true;
-            else ++frame.repeated_views;
             *last.drawn = recorder;
             view._set_render_cpu_usec(now_usec() - start);
+            if (root && ++last.repeated_in_a_row > MAX_REPEATED_FRAMES) {
+                last.repeated_in_a_row = 0;
+                root_to_window = false;
+                return true;
+            }
+            if (root) frame.repeated = true;
+            else ++frame.repeated_views;
             return false;
         }
         replay_recorded(view, root, parts ? &*parts : nullptr);

@@ -132,4 +132,19 @@ TEST_F(WindowKeptPicture, AnUnchangedFrameIsNotPresentedAndTheKeptPictureIsGiven
     mover->set_position({20, 20});
     EXPECT_EQ(draw().window_parts, 1u);
     EXPECT_EQ(window->presented, after_first + 2);
+    // Changes outside the window draw nothing, and the window is still given its picture now and then.
+    auto* outside = tree.get_root()->add_new<Box>("Outside", Rect2{0, 0, 4, 4}, Color{1, 1, 1, 1});
+    outside->set_position({300, 10});
+    draw();
+    const int before_outside = window->presented;
+    const Image shown = renderer->capture_frame();
+    for (int i = 0; i < Renderer::MAX_REPEATED_FRAMES; ++i) {
+        outside->set_position({301.0f + static_cast<float>(i), 10});
+        EXPECT_TRUE(draw().repeated);
+    }
+    EXPECT_EQ(window->presented, before_outside);
+    outside->set_position({400, 10});
+    EXPECT_FALSE(draw().repeated);
+    EXPECT_EQ(window->presented, before_outside + 1);
+    EXPECT_EQ(renderer->capture_frame().get_data(), shown.get_data());
 }
