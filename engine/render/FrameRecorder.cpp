@@ -353,11 +353,11 @@ bool FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was,
         return everywhere();
     if (was.texture != now.texture) {
         // A view's picture drawn by this batch: where it changed, through the reach its material gives.
-        std::optional<Rect2> moved;
+        std::optional<std::vector<Rect2>> moved;
         if (now.own_reach && picture && now.state.texture && now.state.texture->is_render_target())
             moved = picture(now.state.texture, was.own_version, now.own_version);
         if (!moved) return everywhere();
-        if (moved->has_area()) add_part(parts, now.own_reach->of(*moved).intersection(now.bounds.grow(1.0f)));
+        for (const Rect2& one : *moved) add_part(parts, now.own_reach->of(one).intersection(now.bounds.grow(1.0f)));
     }
     for (std::size_t k = 0; k < now.param_count; ++k) {
         const Param& a = before._params[was.first_param + k];
@@ -365,11 +365,11 @@ bool FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was,
         if (a.name != b.name) return everywhere();
         if (a.value == b.value && a.version == b.version) continue;
         if (a.picture && a.picture == b.picture && b.reach && b.reach->unseen) continue;
-        std::optional<Rect2> moved;
+        std::optional<std::vector<Rect2>> moved;
         if (a.picture && a.picture == b.picture && b.reach && picture)
             moved = picture(b.picture, a.version, b.version);
         if (!moved) return everywhere();
-        if (moved->has_area()) add_part(parts, b.reach->of(*moved).intersection(now.bounds.grow(1.0f)));
+        for (const Rect2& one : *moved) add_part(parts, b.reach->of(one).intersection(now.bounds.grow(1.0f)));
     }
     const auto old_indices = std::span(before._indices).subspan(was.first_index, was.index_count);
     const auto new_indices = std::span(_indices).subspan(now.first_index, now.index_count);

@@ -40,9 +40,10 @@ public:
     // The time shaders see in this frame.
     void set_time(double seconds) { _time = seconds; }
 
-    // Where another view's picture changed between two of its versions, in its pixels (nullopt:
-    // not known, so anywhere).
-    using PictureChange = std::function<std::optional<Rect2>(const Texture*, std::uint64_t from, std::uint64_t to)>;
+    // Where another view's picture changed between two of its versions, in its pixels, as the
+    // parts it was redrawn in (nullopt: not known, so anywhere; none: nowhere).
+    using PictureChange =
+        std::function<std::optional<std::vector<Rect2>>(const Texture*, std::uint64_t from, std::uint64_t to)>;
     // Where this recording draws differently from `before` (the same view's last drawn one), in
     // view pixels: the triangles that moved or changed, old and new places both; a batch whose
     // picture or parameters changed, where it draws; a sampled view's change where its reach

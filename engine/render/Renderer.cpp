@@ -93,7 +93,7 @@ struct Renderer::Impl {
     // the picture's change counts before and after: a view sampling it redraws only there.
     struct Redrawn {
         std::uint64_t from = 0, to = 0;
-        std::optional<Rect2> where;
+        std::optional<std::vector<Rect2>> where;
     };
     std::unordered_map<const Texture*, Redrawn> redrawn;
     // Above this share of its area a change redraws the whole view.
@@ -171,7 +171,7 @@ struct Renderer::Impl {
             return std::nullopt;
         const auto where = recorder.changed_parts(
             *last.drawn,
-            [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<Rect2> {
+            [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<std::vector<Rect2>> {
                 const auto it = redrawn.find(picture);
                 if (it == redrawn.end() || it->second.from != from || it->second.to != to) return std::nullopt;
                 return it->second.where;
@@ -334,9 +334,8 @@ struct Renderer::Impl {
             change.to = picture->get_version();
             change.where = std::nullopt;
             if (parts) {
-                Rect2 all{parts->front().position.to_float(), parts->front().size.to_float()};
-                for (const Rect2i& part : *parts) all = all.merge(Rect2{part.position.to_float(), part.size.to_float()});
-                change.where = all;
+                change.where.emplace();
+                for (const Rect2i& part : *parts) change.where->push_back(Rect2{part.position.to_float(), part.size.to_float()});
             }
             last.picture = picture;
             if (parts) ++frame.partly_redrawn_views;
