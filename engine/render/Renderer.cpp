@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -306,7 +307,7 @@ struct Renderer::Impl {
             // Nothing that shows changed: the picture stands, under the new signature (the
             // window is given it again now and then, as for a frame that did not change).
             last.signature = recorder.signature();
-            *last.drawn = recorder;
+            std::swap(*last.drawn, recorder);  // cleared before the next recording
             view._set_render_cpu_usec(now_usec() - start);
             if (root && ++last.repeated_in_a_row > MAX_REPEATED_FRAMES) {
                 last.repeated_in_a_row = 0;
@@ -321,7 +322,7 @@ struct Renderer::Impl {
         last.signature = recorder.repeatable() ? recorder.signature() : 0;
         last.repeated_in_a_row = 0;
         if (!last.drawn) last.drawn = std::make_unique<FrameRecorder>();
-        *last.drawn = recorder;
+        std::swap(*last.drawn, recorder);  // cleared before the next recording
         last.size = size;
         last.clear = clear_key;
         if (root) {
