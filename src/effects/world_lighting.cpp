@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/Sprite2D.h"
@@ -284,6 +285,14 @@ void WorldLighting::_set_pass_reaches(Vector2 view, Vector2 shadow, float zoom) 
     _resolve_material->set_texture_reach("sun_tex", engine::TextureReach{});
     if (_lamps.empty()) _resolve_material->set_texture_reach("height_tex", height);
     else _resolve_material->clear_texture_reach("height_tex");
+    // The composite stretches the resolved picture over the view (filtered, and a body takes the
+    // least of its neighbours two pixels away) and reads the height at its own pixel.
+    const Vector2 stretch{1.0f / scale.x, 1.0f / scale.y};
+    _composite_material->set_texture_reach(engine::FrameRecorder::OWN_PICTURE,
+                                            engine::TextureReach{.scale = stretch, .grow = 2.0f * stretch.x + 3.0f});
+    _composite_material->set_texture_reach(
+        "height_tex", engine::TextureReach{.offset = -Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)},
+                                           .grow = 2.0f});
 }
 
 // --- every frame ---
