@@ -172,11 +172,12 @@ void Entity::_set_walk_frame(const std::string& walk_anim, double progress, bool
     if (!has_frames(sprite)) return;
     is_sitting = false;
     const auto& frames = sprite->get_sprite_frames();
-    std::string name = walk_anim;
-    if (step_kind != "walk" && name.starts_with("walk_")) {
-        const std::string gait = step_kind + name.substr(4);
-        if (frames->has_animation(gait)) name = gait;
+    std::string gait;
+    if (step_kind != "walk" && walk_anim.starts_with("walk_")) {
+        gait = step_kind + walk_anim.substr(4);
+        if (!frames->has_animation(gait)) gait.clear();
     }
+    const std::string& name = gait.empty() ? walk_anim : gait;
     // The walk shown already answers from the sprite; another is looked up once.
     const bool shown = sprite->get_animation() == name;
     const int count = shown ? sprite->get_frame_count() : frames->get_frame_count(name);
