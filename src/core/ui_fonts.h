@@ -7,6 +7,7 @@
 
 namespace engine {
 class Font;
+struct TextCache;
 }
 
 namespace game {
@@ -18,6 +19,10 @@ public:
 
     // A face by file name or packaged path; null when it cannot be read.
     [[nodiscard]] static std::shared_ptr<engine::Font> get(std::string_view name);
+    // The glyph pages and laid-out runs these faces use. Other font libraries of the client
+    // (the notice and icon faces) share them, so an icon and the text beside it are drawn from
+    // one page and go out in one draw.
+    [[nodiscard]] static std::shared_ptr<engine::TextCache> text_cache();
 };
 
 }  // namespace game

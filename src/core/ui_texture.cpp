@@ -9,6 +9,16 @@
 #include "src/core/ui_picture_page.h"
 
 namespace game {
+namespace {
+
+// Small pictures share one page (the page remembers where each went, so one read again
+// lands where it was).
+UiPicturePage& shared_page() {
+    static UiPicturePage page;
+    return page;
+}
+
+}  // namespace
 
 engine::TextureRef UiTexture::get(std::string_view relative) {
     // Held weakly: a picture nobody uses any more is read again when asked for.
@@ -18,13 +28,17 @@ engine::TextureRef UiTexture::get(std::string_view relative) {
         if (engine::TextureRef held = it->second.lock()) return held;
     const std::shared_ptr<engine::Texture> own = PackagedAsset::load_texture(relative);
     if (!own) return nullptr;
-    // Small pictures share one page (the page remembers where each went, so one read again
-    // lands where it was).
-    static UiPicturePage page;
-    engine::TextureRef texture = page.region(relative, own->image());
+    engine::TextureRef texture = shared_page().region(relative, own->image());
     if (!texture) texture = own;
     cache[std::string(relative)] = texture;
     return texture;
+}
+
+engine::TextureRef UiTexture::made(std::string_view key, const engine::Image& picture) {
+    // Made pictures are keyed apart from paths below the data root.
+    const std::string placed = "made:" + std::string(key);
+    if (engine::TextureRef texture = shared_page().region(placed, picture)) return texture;
+    return engine::Texture::create(picture);
 }
 
 }  // namespace game

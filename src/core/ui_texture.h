@@ -7,12 +7,19 @@
 
 #include "engine/render/Texture2D.h"
 
+namespace engine {
+class Image;
+}
+
 namespace game {
 
 class UiTexture {
 public:
     // Null when the picture is missing or unreadable (the look then leaves it out).
     [[nodiscard]] static engine::TextureRef get(std::string_view relative);
+    // A picture the client makes itself (a plate, a gradient), known as `key`, on the same
+    // page when small: the first picture given for a key is the one kept.
+    [[nodiscard]] static engine::TextureRef made(std::string_view key, const engine::Image& picture);
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "src/core/log.h"
 #include "src/core/packaged_asset.h"
 #include "src/core/store_text.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 
@@ -201,7 +202,7 @@ engine::TextureRef SkillCatalog::icon_for(std::string_view icon_key) {
     // Cached by picture, so every key without its own picture shares the fallback.
     const std::string path = icon_path(icon_key);
     if (auto it = _icons.find(path); it != _icons.end()) return it->second;
-    engine::TextureRef icon = PackagedAsset::load_texture(path);
+    engine::TextureRef icon = UiTexture::get(path);
     if (_icons.size() < ICON_CACHE_CAP) _icons.emplace(path, icon);
     return icon;
 }

@@ -5,12 +5,13 @@
 #include "engine/text/FontLibrary.h"
 #include "engine/text/IconFont.h"
 #include "src/core/log.h"
+#include "src/core/ui_fonts.h"
 
 namespace game {
 
 NoticeFonts::NoticeFonts()
     : files(std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root())),
-      library(std::make_unique<engine::FontLibrary>(*files)),
+      library(std::make_unique<engine::FontLibrary>(*files, UiFonts::text_cache())),
       icons(std::make_unique<engine::IconFont>(*library)) {
     std::string error;
     bold = library->font(engine::FontLibrary::BOLD_FONT, {}, &error);

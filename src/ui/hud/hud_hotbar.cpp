@@ -23,6 +23,7 @@
 #include "src/ui/handlers/profession_skill_button.h"
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ constexpr std::pair<const char*, const char*> JOB_SKILL_ICONS[] = {
     {"job_transmutation_combine", "assets/laczenieprzedmiotow.png"}};
 
 engine::TextureRef fallback_icon() {
-    static const engine::TextureRef icon = PackagedAsset::load_texture(HudHotbar::FALLBACK_ICON);
+    static const engine::TextureRef icon = UiTexture::get(HudHotbar::FALLBACK_ICON);
     return icon;
 }
 
@@ -297,7 +298,7 @@ void HudHotbar::_register_job_skill(const std::string& id) {
     }
     for (const auto& [job, path] : JOB_SKILL_ICONS)
         if (id == job && PackagedAsset::resolve(path))
-            if (auto icon = PackagedAsset::load_texture(path)) info.icon = icon;
+            if (auto icon = UiTexture::get(path)) info.icon = icon;
     if (!info.icon) info.icon = fallback_icon();
     available_skills[id] = std::move(info);
 }

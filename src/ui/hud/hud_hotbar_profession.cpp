@@ -15,6 +15,7 @@
 #include "src/ui/handlers/skill_button.h"
 #include "src/ui/hud/hud.h"
 #include "src/ui/hud/hud_hotbar.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 
@@ -142,7 +143,7 @@ void HudHotbar::_refresh_profession_skill_button() {
     engine::TextureRef icon = listed ? catalog->get_icon(id) : nullptr;
     // A skill the catalog does not list is drawn by its own name's picture when there is one.
     if (!icon && catalog && !id.empty()) icon = catalog->icon_for(id);
-    if (!icon) icon = PackagedAsset::load_texture(FALLBACK_ICON);
+    if (!icon) icon = UiTexture::get(FALLBACK_ICON);
     button->set_button_icon(icon);
     std::string name;
     if (id.empty()) {

@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/StyleBoxTexture.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ MenuPlates::MenuPlates() {
                 const float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
                 image.set_pixel(x, y, gradient_at(std::sqrt(dx * dx + dy * dy), ALPHAS[kind].centre, ALPHAS[kind].glow));
             }
-        auto box = std::make_shared<engine::StyleBoxTexture>(engine::Texture::create(std::move(image)));
+        auto box = std::make_shared<engine::StyleBoxTexture>(UiTexture::made("menu_plate_" + std::to_string(kind), image));
         for (int side = 0; side < 4; ++side) box->set_content_margin(static_cast<engine::Side>(side), 0.0f);
         _plates[kind] = std::move(box);
     }

@@ -416,7 +416,7 @@ void MinimapWindow::_gui_input(engine::InputEvent& event) {
 void MinimapWindow::_draw() {
     engine::PanelContainer::_draw();
     if (!_is_open || is_collapsed()) return;
-    static const engine::TextureRef grip = PackagedAsset::load_texture("assets/images/ui/minimap_refined/resize_grip.png");
+    static const engine::TextureRef grip = UiTexture::get("assets/images/ui/minimap_refined/resize_grip.png");
     if (grip) draw_texture(grip, {std::floor((get_size().x - 12.0f) / 2.0f), std::floor(get_size().y) - 6.0f});
 }
 

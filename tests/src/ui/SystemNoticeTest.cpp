@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/Font.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/text/IconFont.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextUtil.h"
 #include "engine/ui/TextureRect.h"
+#include "src/core/ui_fonts.h"
 #include "src/stores/items_db.h"
 #include "src/ui/notice_card.h"
 #include "src/ui/notice_fonts.h"
@@ -66,6 +68,27 @@ protected:
     SystemNotice* notices = nullptr;
     game::ItemsDB* items = nullptr;
 };
+
+// The notice faces and their icons share the interface faces' glyph pages: an icon on a
+// button and the button's text are drawn from one page.
+TEST(NoticeFontsPages, IconsAndInterfaceTextAreLaidOutOnOneGlyphPage) {
+    const game::NoticeFonts fonts;
+    ASSERT_TRUE(fonts.solid && fonts.bold);
+    auto page_of = [](engine::Font& font, const std::string& text) -> const engine::Texture* {
+        engine::TextRun run;
+        run.text = text;
+        run.font_size = 14;
+        std::vector<engine::GlyphQuad> quads;
+        font.layout(run, quads);
+        return quads.empty() ? nullptr : quads.front().atlas;
+    };
+    const std::shared_ptr<engine::Font> text = game::UiFonts::get(game::UiFonts::BOLD);
+    ASSERT_TRUE(text);
+    const engine::Texture* page = page_of(*text, "Ab");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page_of(*fonts.solid, fonts.glyph("map-pin")), page) << "an icon";
+    EXPECT_EQ(page_of(*fonts.bold, "Cd"), page) << "the notice text";
+}
 
 TEST_F(SystemNoticeTest, CatalogRulesAndKeys) {
     EXPECT_EQ(game::SystemNoticeCatalog::size(), 21u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +254,46 @@ TEST(SpriteObjectPicturesEdges, NearlyTransparentPixelsTakeTheColourOfTheirVisib
     EXPECT_EQ(fixed.get_pixel(1, 0), Color::from_rgba8(200, 10, 10, 0));
     EXPECT_EQ(fixed.get_pixel(4, 0), Color::from_rgba8(200, 10, 10, 0));
     EXPECT_EQ(fixed.get_pixel(2, 0), Color::from_rgba8(200, 10, 10, 255));
+}
+
+// Against a scan of the whole square around each pixel (the nearest visible one, the first in row
+// order among equally near ones), on a picture of scattered alphas and colours, ties included.
+TEST(SpriteObjectPicturesEdges, EachFixedPixelTakesTheNearestVisibleColourTheFirstInRowOrderOnATie) {
+    const int w = 23, h = 17;
+    Image picture(w, h);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int pick = next() % 4;
+            const int alpha = pick == 0 ? 255 : pick == 1 ? 130 : pick == 2 ? 0 : 5;
+            picture.set_pixel(x, y, Color::from_rgba8(next(), next(), next(), alpha));
+        }
+    const Image fixed = SpriteObjectPictures::fix_alpha_edges(picture);
+    const int r = SpriteObjectPictures::EDGE_RADIUS;
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color want = picture.get_pixel(x, y);
+            if (std::lround(want.a * 255.0f) <= SpriteObjectPictures::EDGE_ALPHA_MAX) {
+                int best = INT32_MAX;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h || dx * dx + dy * dy >= best) continue;
+                        const Color near = picture.get_pixel(sx, sy);
+                        if (std::lround(near.a * 255.0f) < SpriteObjectPictures::EDGE_VISIBLE_MIN) continue;
+                        best = dx * dx + dy * dy;
+                        want = Color{near.r, near.g, near.b, want.a};
+                    }
+                if (best != INT32_MAX) ++changed;
+            }
+            EXPECT_EQ(fixed.get_pixel(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(changed, w * h / 4) << "the picture has many pixels to fix";
 }
 
 }  // namespace

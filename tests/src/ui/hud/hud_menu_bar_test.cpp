@@ -3,12 +3,17 @@
 // large windows, the hamburger's motion, logout, the sound toggle's look and the
 // staff and dungeon buttons.
 
+#include <cmath>
+
 #include "engine/audio/AudioServer.h"
 #include "engine/core/Tween.h"
 #include "engine/input/InputEventKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ConfirmationDialog.h"
+#include "engine/ui/StyleBoxTexture.h"
 #include "engine/ui/TextureRect.h"
+#include "src/core/ui_texture.h"
+#include "src/ui/hud/hud_hotbar.h"
 #include "src/stores/dungeon_state.h"
 #include "src/ui/notice_fonts.h"
 #include "src/stores/quest_state.h"
@@ -91,6 +96,28 @@ TEST_F(MenuBar, EveryButtonShowsItsGlyphOnPlatesBuiltOnceAndTheMenuStartsClosed)
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.58f, 0.78f, 0.27f).a, 0.27f);
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(0.58f, 0.7f, 0.0f).a, 0.48f * 0.7f) << "no glow: a dark ring";
     EXPECT_FLOAT_EQ(MenuPlates::gradient_at(1.0f, 0.86f, 0.44f).a, 0.0f);
+}
+
+// The plates are drawn from the page of small interface pictures, where the skill icons
+// and the window art are, so a row of buttons and the bar beside it share draws.
+TEST_F(MenuBar, ThePlatesAreRegionsOfTheInterfacePageAndKeepTheirGradient) {
+    const engine::TextureRef icon = game::UiTexture::get(game::HudHotbar::FALLBACK_ICON);
+    ASSERT_TRUE(icon);
+    for (MenuPlates::Kind kind : {MenuPlates::Kind::IDLE, MenuPlates::Kind::PRESSED}) {
+        const auto* box = dynamic_cast<const engine::StyleBoxTexture*>(plate(kind));
+        ASSERT_TRUE(box && box->get_texture());
+        EXPECT_EQ(box->get_texture()->get_source(), icon->get_source()) << "one page";
+        EXPECT_EQ(box->get_texture()->get_size(), engine::Vector2(MenuPlates::PLATE_SIZE, MenuPlates::PLATE_SIZE));
+    }
+    const engine::Image idle =
+        dynamic_cast<const engine::StyleBoxTexture*>(plate(MenuPlates::Kind::IDLE))->get_texture()->get_image();
+    const float half = MenuPlates::PLATE_SIZE / 2.0f;
+    for (const engine::Vector2i at : {engine::Vector2i{32, 32}, engine::Vector2i{12, 40}, engine::Vector2i{0, 0}}) {
+        const float dx = (at.x + 0.5f - half) / half, dy = (at.y + 0.5f - half) / half;
+        EXPECT_NEAR(idle.get_pixelv(at).a, MenuPlates::gradient_at(std::hypot(dx, dy), 0.7f, 0.0f).a, 1.0f / 255)
+            << at.x << "," << at.y;
+    }
+    EXPECT_NE(plate(MenuPlates::Kind::IDLE), plate(MenuPlates::Kind::PRESSED));
 }
 
 TEST_F(MenuBar, AButtonGlowsWhileItsWindowIsShownAndIsRestyledOnlyWhenThatChanges) {
