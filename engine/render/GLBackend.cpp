@@ -522,6 +522,11 @@ void GLBackend::collect_targets() {
 
 void GLBackend::begin_gpu_timer() {
     if (_timer_running) return;
+    if (_untimed_frames > 0) {
+        --_untimed_frames;
+        return;
+    }
+    _untimed_frames = TIMED_EVERY - 1;
     glBeginQuery(GL_TIME_ELAPSED, _queries[_query_index]);
     _timer_running = true;
 }
