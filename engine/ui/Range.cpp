@@ -28,7 +28,10 @@ void Range::_apply(double value, bool emit) {
 void Range::set_value(double value) { _apply(value, true); }
 void Range::set_value_no_signal(double value) { _apply(value, false); }
 
+// A bound set to what it already is changes nothing: no redraw, no signal, so a bar
+// whose scale is set again every update keeps the geometry it has.
 void Range::set_min(double min) {
+    if (min == _min) return;
     _min = min;
     if (_max < _min) _max = _min;
     set_value(_value);
@@ -37,6 +40,7 @@ void Range::set_min(double min) {
 }
 
 void Range::set_max(double max) {
+    if (std::max(max, _min) == _max) return;
     _max = std::max(max, _min);
     set_value(_value);
     changed.emit();
@@ -50,6 +54,7 @@ void Range::set_step(double step) {
 }
 
 void Range::set_page(double page) {
+    if (std::clamp(page, 0.0, std::max(0.0, _max - _min)) == _page) return;
     _page = std::clamp(page, 0.0, std::max(0.0, _max - _min));
     set_value(_value);
     changed.emit();

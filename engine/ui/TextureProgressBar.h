@@ -17,9 +17,9 @@ public:
 
     explicit TextureProgressBar(std::string name = "");
 
-    void set_under_texture(TextureRef t) { _under = std::move(t); update_minimum_size(); queue_redraw(); }
-    void set_progress_texture(TextureRef t) { _progress = std::move(t); update_minimum_size(); queue_redraw(); }
-    void set_over_texture(TextureRef t) { _over = std::move(t); update_minimum_size(); queue_redraw(); }
+    void set_under_texture(TextureRef t) { if (t == _under) return; _under = std::move(t); update_minimum_size(); queue_redraw(); }
+    void set_progress_texture(TextureRef t) { if (t == _progress) return; _progress = std::move(t); update_minimum_size(); queue_redraw(); }
+    void set_over_texture(TextureRef t) { if (t == _over) return; _over = std::move(t); update_minimum_size(); queue_redraw(); }
     [[nodiscard]] const TextureRef& get_under_texture() const { return _under; }
     [[nodiscard]] const TextureRef& get_progress_texture() const { return _progress; }
     void set_fill_mode(FillMode mode) { _fill = mode; queue_redraw(); }

@@ -1,6 +1,9 @@
 // The other controls: menus, drop-downs, dialogs, tabs, lists, ranges, pictures and the colour picker.
 #include "tests/engine/ui/UiFixture.h"
 
+#include <functional>
+
+#include "engine/render/Texture.h"
 #include "engine/ui/ButtonGroup.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ColorPicker.h"
@@ -234,6 +237,46 @@ TEST_F(Controls, RangesSnapClampAndFollowThePointer) {
     tbar->set_value(50);
     tbar->set_fill_mode(TextureProgressBar::FillMode::BILINEAR_LEFT_AND_RIGHT);
     EXPECT_EQ(tbar->get_progress_rect(), Rect2(25, 0, 50, 8));
+}
+
+// A bar's scale, value and pictures set again as they are must keep its drawing (an
+// overhead bar is set on every update), and any real change must redraw it.
+TEST_F(Controls, TextureBarRedrawsOnlyWhenWhatItShowsChanges) {
+    auto* bar = add<TextureProgressBar>("Hp");
+    bar->set_rect({0, 0, 40, 4});
+    const TextureRef under = Texture::create(Image(40, 4)), fill = Texture::create(Image(40, 4));
+    bar->set_under_texture(under);
+    bar->set_progress_texture(fill);
+    bar->set_max(200);
+    bar->set_value(50);
+    bar->set_page(0);
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+    } cases[] = {
+        {"same min", [&] { bar->set_min(0); }, false},
+        {"same max", [&] { bar->set_max(200); }, false},
+        {"same page", [&] { bar->set_page(0); }, false},
+        {"same value", [&] { bar->set_value(50); }, false},
+        {"same pictures", [&] { bar->set_under_texture(under); bar->set_progress_texture(fill); }, false},
+        {"new max", [&] { bar->set_max(100); }, true},
+        {"new min", [&] { bar->set_min(10); }, true},
+        {"new page", [&] { bar->set_page(5); }, true},
+        {"new value", [&] { bar->set_value(60); }, true},
+        {"new fill picture", [&] { bar->set_progress_texture(under); }, true},
+        {"no picture", [&] { bar->set_over_texture(nullptr); }, false},
+    };
+    for (const auto& c : cases) {
+        bar->update_draw();
+        const double ratio = bar->get_as_ratio();
+        c.apply();
+        EXPECT_EQ(bar->is_redraw_queued(), c.redraws) << c.what;
+        if (!c.redraws) EXPECT_EQ(bar->get_as_ratio(), ratio) << c.what;
+    }
+    EXPECT_EQ(bar->get_min(), 10);
+    EXPECT_EQ(bar->get_max(), 100);
+    EXPECT_EQ(bar->get_value(), 60);
 }
 
 TEST_F(Controls, TextureRectStretchModes) {
