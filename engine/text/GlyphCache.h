@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // The glyph's place in the atlas (empty for blank glyphs and for ones too big for a page).
     [[nodiscard]] AtlasGlyph glyph(const FontFace& face, int size, std::uint32_t glyph, int outline);
+    // A picture the caller paints (a whole styled run), known by `id` among pictures only: `make`
+    // runs when it is not on a page. An empty picture is remembered as empty.
+    [[nodiscard]] AtlasGlyph picture(std::uint32_t id, const std::function<GlyphBitmap()>& make);
 
     [[nodiscard]] std::uint64_t rasterisations() const { return _rasterisations; }
     [[nodiscard]] std::uint64_t evictions() const { return _evictions; }
@@ -37,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<GpuPageTexture> take_page(bool color);
+    AtlasGlyph place(const GlyphAtlas::Key& key, const GlyphBitmap& bitmap);
 
     std::size_t _max_pages;
     GlyphAtlas _atlas;
