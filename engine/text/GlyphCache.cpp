@@ -61,7 +61,8 @@ AtlasGlyph GlyphCache::place(const GlyphAtlas::Key& key, const GlyphBitmap& bitm
 }
 
 std::shared_ptr<GpuPageTexture> GlyphCache::take_page(bool color) {
-    if (_pages.size() >= _max_pages) return nullptr;
+    if (_pages.size() >= _max_pages || (color && _colour_pages >= MAX_COLOUR_PAGES)) return nullptr;
+    if (color) ++_colour_pages;
     const int side = _atlas.page_size();
     auto page = GpuPageTexture::create_blank({side, side}, GlyphAtlas::page_format(color), BLANK_GLYPH_PIXEL);
     _pages.push_back(page);

@@ -21,6 +21,8 @@ class GlyphCache {
 public:
     static constexpr int DEFAULT_PAGE_SIZE = 1024;
     static constexpr std::size_t DEFAULT_MAX_PAGES = 12;
+    // Colour pages (emoji and painted runs, four bytes a pixel) are a few of the pool at most.
+    static constexpr std::size_t MAX_COLOUR_PAGES = 3;
 
     explicit GlyphCache(int page_size = DEFAULT_PAGE_SIZE, std::size_t max_pages = DEFAULT_MAX_PAGES);
     ~GlyphCache();
@@ -46,6 +48,7 @@ private:
     std::size_t _max_pages;
     GlyphAtlas _atlas;
     std::vector<std::shared_ptr<Texture>> _pages;  // every page made
+    std::size_t _colour_pages = 0;
     std::uint64_t _tick = 0;
     std::uint64_t _rasterisations = 0;
     std::uint64_t _evictions = 0;
