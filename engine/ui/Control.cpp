@@ -65,7 +65,11 @@ std::pair<float, float> edges_of(AxisMode mode, float extent, float size, float 
 
 }  // namespace
 
-Control* Control::get_parent_control() const { return dynamic_cast<Control*>(get_parent()); }
+Control* Control::get_parent_control() const {
+    Node* parent = get_parent();
+    const Gui* gui = _gui.get();
+    return parent ? ControlKinds::as_control(gui ? &gui->control_kinds() : nullptr, *parent) : nullptr;
+}
 
 Gui* Control::get_gui() const { return _gui.get(); }
 
@@ -139,8 +143,10 @@ void Control::_size_changed() {
         queue_redraw();
         _on_resized();
         resized.emit();
+        const Gui* gui = _gui.get();
+        ControlKinds* kinds = gui ? &gui->control_kinds() : nullptr;
         for (const auto& child : children())
-            if (auto* c = dynamic_cast<Control*>(child.get()); c && !c->_top_level) c->_size_changed();
+            if (Control* c = ControlKinds::as_control(kinds, *child); c && !c->_top_level) c->_size_changed();
     }
     if (moved || resized_now) item_rect_changed.emit();
 }

@@ -67,9 +67,12 @@ Control::Overrides& Control::_overrides() {
 std::vector<const Theme*> Control::_theme_chain() const {
     std::vector<const Theme*> chain;
     chain.reserve(4);
-    for (const Node* n = this; n; n = n->get_parent())
-        if (auto* c = dynamic_cast<const Control*>(n); c && c->_theme) chain.push_back(c->_theme.get());
-    if (const Gui* gui = _gui.get()) {
+    const Gui* gui = _gui.get();
+    for (const Node* n = this; n; n = n->get_parent()) {
+        const Control* c = gui ? gui->control_kinds().as_control(*n) : dynamic_cast<const Control*>(n);
+        if (c && c->_theme) chain.push_back(c->_theme.get());
+    }
+    if (gui) {
         if (gui->get_project_theme()) chain.push_back(gui->get_project_theme().get());
         if (gui->get_default_theme()) chain.push_back(gui->get_default_theme().get());
     }

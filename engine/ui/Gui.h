@@ -20,6 +20,7 @@
 #include "engine/core/Value.h"
 #include "engine/input/Key.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/ControlKinds.h"
 #include "engine/ui/Theme.h"
 
 namespace engine {
@@ -47,6 +48,9 @@ public:
     // The tree's interface, made (and hooked into the tree) on first use.
     [[nodiscard]] static Gui* of_tree(SceneTree* tree);
     [[nodiscard]] static Gui* find(const SceneTree* tree);
+
+    // Which of the tree's nodes are controls, for walks up a control's ancestors.
+    [[nodiscard]] ControlKinds& control_kinds() const { return _control_kinds; }
 
     // The tree's GUI hook: true when the interface used the event.
     bool process_event(InputEvent& event);
@@ -168,6 +172,7 @@ private:
     bool _accepted = false;
     Control::CursorShape _cursor = Control::CursorShape::ARROW;
 
+    mutable ControlKinds _control_kinds;
     ThemeRef _project_theme;
     ThemeRef _default_theme;
     ConnectionId _project_theme_connection = 0;

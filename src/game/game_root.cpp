@@ -25,6 +25,7 @@
 #include "src/map/sprite_object_layer.h"
 #include "src/systems/entity_ui.h"
 #include "src/systems/world_ui.h"
+#include "src/stores/monster_appearance_db.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/core/config_service.h"
 #include "src/services/game_session_service_new.h"
@@ -434,6 +435,8 @@ void GameRoot::_process(double delta) {
     if (EntityManager* registry = entity_manager()) registry->update_hover(is_paused, delta);
     if (_skill_target.active) _update_skill_target_marker(world_point(engine::Input::get().get_mouse_position()));
     if (staged_entry && !_leaving && (_entry_chunks > 0 || _waiting_for_view)) {
+        if (++_entry_frames >= ENTRY_LOOKS_FROM_FRAME)
+            if (MonsterAppearanceDB* looks = MonsterAppearanceDB::get()) looks->warm_next_look();
         _entry_elapsed += delta;
         if (_entry_elapsed >= WORLD_ENTRY_TIMEOUT_S) {
             // The server never let the character in: give up rather than cover the screen for good.

@@ -90,6 +90,10 @@ public:
     // After the first view, the cover waits at most this long for new pictures still on their
     // way to the renderer (their first upload is spread over frames), so the world shows whole.
     static constexpr double ENTRY_PICTURES_WAIT_S = 3.0;
+    // Under the cover, from this many frames on (the first chunks have been read by then), one
+    // monster look a frame is made ahead, so the first monsters in view do not read their sheets
+    // in the frame that lifts the cover.
+    static constexpr int ENTRY_LOOKS_FROM_FRAME = 3;
     // The interface's canvas (and the overlay layer after it): above every canvas that draws on
     // the world, whose numbers stay below (the plates and labels, the ping markers, the
     // smoothing and shadow passes), and below the windows, notices and tooltips.
@@ -451,6 +455,7 @@ private:
     void _spread_new_pictures(bool spread);
     bool _leaving = false;
     double _entry_elapsed = 0.0;
+    int _entry_frames = 0;
     std::optional<double> _respawn_wait_s;  // counting while a respawn awaits the server's word
     mutable Value _no_player_data = Value::object();  // read through player_data() without a registry
 };

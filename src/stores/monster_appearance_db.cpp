@@ -112,6 +112,16 @@ const MonsterAppearanceDB::Look* MonsterAppearanceDB::look_of(std::string_view m
     return &stored;
 }
 
+bool MonsterAppearanceDB::warm_next_look() {
+    for (const auto& entry : _records) {
+        if (_looks.contains(entry.first)) continue;
+        if (_looks.size() >= MAX_TYPES) return false;
+        (void)look_of(entry.first);  // a type without a sheet is kept as lookless: it is not read again
+        return true;
+    }
+    return false;
+}
+
 std::shared_ptr<engine::SpriteFrames> MonsterAppearanceDB::sprite_frames(std::string_view monster_type) {
     const Look* look = look_of(monster_type);
     return look ? look->frames : nullptr;

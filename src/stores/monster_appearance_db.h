@@ -72,6 +72,10 @@ public:
     [[nodiscard]] static std::shared_ptr<engine::SpriteFrames> load_animation_set(std::string_view monster_type,
                                                                                   std::string* sheet_path = nullptr);
 
+    // Makes the look of the next catalog type not yet made (its sheet read and cut), for a
+    // caller with time to spare before monsters appear; false once every type has one.
+    bool warm_next_look();
+
     // GameMap.note_frame_detail(kind, microseconds); set by the map when it starts.
     std::function<void(const std::string& kind, double usec)> note_frame_detail;
 

@@ -86,29 +86,47 @@ std::optional<Image> SpriteObjectPictures::layer_image(std::int32_t id, std::str
     return fix_alpha_edges(std::move(*picture));
 }
 
+namespace {
+
+// The neighbours within the edge radius, nearest first; among equally near ones, in row order,
+// so the first visible one found is the one a scan of the whole square would keep.
+struct EdgeOffset {
+    int dx, dy, distance;
+};
+
+std::vector<EdgeOffset> edge_offsets(int radius) {
+    std::vector<EdgeOffset> offsets;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) offsets.push_back({dx, dy, dx * dx + dy * dy});
+    std::stable_sort(offsets.begin(), offsets.end(),
+                     [](const EdgeOffset& a, const EdgeOffset& b) { return a.distance < b.distance; });
+    return offsets;
+}
+
+}  // namespace
+
 Image SpriteObjectPictures::fix_alpha_edges(Image picture) {
-    const Image source = picture;
     const int w = picture.get_width();
     const int h = picture.get_height();
+    // Only a picture of four bytes a pixel has an alpha to read (the callers convert to it).
+    if (w <= 0 || h <= 0 || picture.get_format() != Image::Format::RGBA8) return picture;
+    const std::vector<std::uint8_t> source = picture.get_data();
+    const std::vector<EdgeOffset> offsets = edge_offsets(EDGE_RADIUS);
+    std::uint8_t* pixels = picture.pixel_ptr(0, 0);
+    constexpr int RGBA = 4;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = picture.pixel_ptr(x, y);
+            std::uint8_t* px = pixels + (static_cast<std::size_t>(y) * w + x) * RGBA;
             if (px[3] > EDGE_ALPHA_MAX) continue;
-            int best = INT32_MAX;
-            const std::uint8_t* from = nullptr;
-            for (int dy = -EDGE_RADIUS; dy <= EDGE_RADIUS; ++dy)
-                for (int dx = -EDGE_RADIUS; dx <= EDGE_RADIUS; ++dx) {
-                    const int sx = x + dx;
-                    const int sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                    const std::uint8_t* near = source.pixel_ptr(sx, sy);
-                    const int distance = dx * dx + dy * dy;
-                    if (near[3] >= EDGE_VISIBLE_MIN && distance < best) {
-                        best = distance;
-                        from = near;
-                    }
-                }
-            if (from) std::copy(from, from + 3, px);
+            for (const EdgeOffset& offset : offsets) {
+                const int sx = x + offset.dx;
+                const int sy = y + offset.dy;
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                const std::uint8_t* near = source.data() + (static_cast<std::size_t>(sy) * w + sx) * RGBA;
+                if (near[3] < EDGE_VISIBLE_MIN) continue;
+                std::copy(near, near + 3, px);
+                break;
+            }
         }
     return picture;
 }
@@ -271,6 +289,23 @@ void SpriteObjectPictures::_put_on_pages(std::int32_t id, ObjectArt& art) {
         if (glow) _stage(place->page, GLOW, glow->get_region(cut), at);
         art.frames.push_back(*place);
     }
+}
+
+engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
+    const Vector2i size = picture.get_size();
+    // Only into room the newest page already has: growing a page grows all its layers.
+    const int g = ATLAS_GUTTER;
+    if (_pages.empty() || size.x <= 0 || size.y <= 0 || size.x + 2 * g > TextureAtlas::PAGE_WIDTH) return nullptr;
+    const bool next_shelf = _cursor_x + size.x + g > TextureAtlas::PAGE_WIDTH;
+    const int top = next_shelf ? _cursor_y + _shelf + g : _cursor_y;
+    if (top + size.y + g > _pages.back().height) return nullptr;
+    const std::optional<FramePlace> place = place_picture(size.x, size.y);
+    if (!place) return nullptr;
+    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
+    const auto& texture = _pages[static_cast<std::size_t>(place->page)].textures[HEIGHT];
+    return engine::AtlasTexture::create(texture, engine::Rect2(static_cast<float>(place->x), static_cast<float>(place->y),
+                                                               static_cast<float>(size.x), static_cast<float>(size.y)),
+                                        margin);
 }
 
 engine::TextureRef SpriteObjectPictures::_sub_picture(const FramePlace& place, Layer layer) const {

@@ -8,14 +8,13 @@
 #include "engine/i18n/TranslationServer.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
-#include "engine/io/Paths.h"
-#include "engine/io/ResourcePackSet.h"
-#include "engine/text/FontLibrary.h"
 #include "engine/text/IconFont.h"
 #include "engine/ui/Label.h"
 #include "src/core/log.h"
 #include "src/core/packaged_asset.h"
 #include "src/core/ui_fonts.h"
+#include "src/ui/notice_fonts.h"
+#include "src/ui/system_notice.h"
 
 namespace game {
 
@@ -64,10 +63,9 @@ void RadialMenu::_load_icons() {
         if (picture) _icon_cache.emplace(std::string(path), picture);
         else if (log) log->warn_once("radial_icon:" + std::string(path), "asset_missing", {{"path", path}});
     }
-    _files = std::make_unique<engine::ResourcePackSet>(engine::Paths::data_root());
-    _library = std::make_unique<engine::FontLibrary>(*_files, UiFonts::text_cache());
-    _icons = std::make_unique<engine::IconFont>(*_library);
-    if (log) {
+    _fonts = SystemNotice::fonts();
+    _icons = _fonts ? _fonts->icons.get() : nullptr;
+    if (log && _icons) {
         for (const auto& problem : _icons->problems()) {
             if (problem.path.ends_with(".json")) log->warn_once("radial_font:" + problem.path, problem.kind, {{"asset", problem.path}});
             else log->warn_once("radial_font:" + problem.path, problem.kind, {{"path", problem.path}});
@@ -83,7 +81,7 @@ void RadialMenu::_load_icons() {
 // --- opening and closing ---
 
 void RadialMenu::show_menu(Vector2 menu_position, RadialMenuTarget target, std::vector<RadialMenuOption> options) {
-    if (!_icons) _load_icons();
+    if (!_fonts) _load_icons();
     _target = std::move(target);
     if (options.size() > MAX_OPTIONS) options.resize(MAX_OPTIONS);
     _options = std::move(options);
@@ -116,7 +114,7 @@ void RadialMenu::hide_menu() {
 }
 
 void RadialMenu::_process(double delta) {
-    if (!_icons) _load_icons();
+    if (!_fonts) _load_icons();
     if (_just_closed_left > 0.0) _just_closed_left = std::max(0.0, _just_closed_left - delta);
     if (_elapsed < 0.0) return;
     _elapsed += delta;

@@ -23,14 +23,14 @@
 
 namespace engine {
 class Font;
-class FontLibrary;
 class IconFont;
 class InputEvent;
 class Label;
-class ResourcePackSet;
 }  // namespace engine
 
 namespace game {
+
+struct NoticeFonts;
 
 // What a pick hands its listeners: a node, a record (a tile action's target), or neither.
 struct RadialMenuTarget {
@@ -144,9 +144,9 @@ private:
     bool _input_on = false;
     double _just_closed_left = 0.0;
     std::map<std::string, engine::TextureRef, std::less<>> _icon_cache;
-    std::unique_ptr<engine::ResourcePackSet> _files;
-    std::unique_ptr<engine::FontLibrary> _library;
-    std::unique_ptr<engine::IconFont> _icons;
+    // The icon font the notices read at the client's start: one parse of its table for both.
+    std::shared_ptr<const NoticeFonts> _fonts;
+    const engine::IconFont* _icons = nullptr;
     std::shared_ptr<engine::Font> _bold;
 };
 

@@ -69,7 +69,7 @@ void SettingsMenu::_ready() {
     }
     _apply_texts();
     _refresh_controls();
-    _hotkeys->rebuild();
+    // The hotkey rows are built when the menu opens (show_menu), not with the game's interface.
     hide();
 }
 

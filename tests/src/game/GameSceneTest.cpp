@@ -10,6 +10,7 @@
 #include "src/effects/transient_vfx_host.h"
 #include "src/entities/local_player.h"
 #include "src/map/game_camera.h"
+#include "src/stores/monster_appearance_db.h"
 #include "src/entities/input_manager.h"
 #include "src/ui/hud/hud.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
@@ -206,6 +207,33 @@ TEST_F(GameScene, AStagedEntryReportsItsProgressThenSaysReadyThenWaitsForTheFirs
     }
 }
 
+// The catalog's monster looks are made under the cover, one a frame, so the frame of the first
+// world update (the one that lifts the cover) reads no sheet.
+TEST_F(GameScene, UnderTheCoverTheCatalogsMonsterLooksAreMadeOneAFrameBeforeTheFirstUpdate) {
+    ASSERT_TRUE(spawn());
+    auto* looks = tree->add_autoload_new<game::MonsterAppearanceDB>("MonsterAppearanceDB");
+    looks->set_catalog(Value::parse(R"([{"id": "bat"}, {"id": "rat"}, {"id": "slime"}])"));
+    game::GameRoot* scene = enter_scene(true, [] {
+        return std::make_unique<game::GameRoot>("Game", std::make_unique<ScriptedMap>(std::deque<double>{0.5, 0}));
+    });
+    ASSERT_NE(scene, nullptr);
+    int frame = 0;
+    std::vector<int> made_at;
+    looks->note_frame_detail = [&](const std::string& kind, double) {
+        if (kind == "monster look") made_at.push_back(frame);
+    };
+    for (; frame < 30 && made_at.size() < 3; ++frame) step(1.0 / 60.0);
+    ASSERT_EQ(made_at.size(), 3u);
+    EXPECT_LT(made_at[0], made_at[1]);
+    EXPECT_LT(made_at[1], made_at[2]);
+    EXPECT_NE(looks->sprite_frames("bat"), nullptr);
+    for (int more = 0; more < 3; ++more) step(1.0 / 60.0);
+    ASSERT_TRUE(send_update({{"players", Value::array()}}));
+    step(1.0 / 60.0);
+    EXPECT_EQ(made_at.size(), 3u) << "every look was there before the update";
+    EXPECT_FALSE(looks->warm_next_look());
+}
+
 TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAndTheWorldHearsReadyOnceAllAreThere) {
     ASSERT_TRUE(spawn());
     const auto layout = [this](const engine::Node* hud) {
@@ -232,8 +260,9 @@ TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAnd
         const engine::Node* const parents[] = {hud, hud->get_node("Control")};
         for (const engine::Node* parent : parents)
             for (const auto& child : parent->children())
-                if (const auto* window = dynamic_cast<const engine::Control*>(child.get()); window && !window->is_visible())
+                if (const auto* window = dynamic_cast<const engine::Control*>(child.get()); window && !window->is_visible()) {
                     EXPECT_FALSE(window->is_visible_in_tree());
+                }
         step(1.0 / 60.0);
     }
     EXPECT_GT(frames, 2);  // spread, not made in the first frame

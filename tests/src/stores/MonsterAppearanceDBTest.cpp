@@ -97,4 +97,25 @@ TEST_F(MonsterAppearanceDBTest, TypesWithoutAnAnimationSetWarnOnceAndAreNotLooke
     EXPECT_EQ(booked, 2);
 }
 
+// Looks made ahead, one a call, are the ones monsters then get: no sheet is read twice, and a
+// type without a set is tried once like any other.
+TEST_F(MonsterAppearanceDBTest, LooksMadeAheadOneACallAreTheOnesMonstersGetWithoutReadingAgain) {
+    monsters.set_catalog(Value::parse(R"([{"id": "wolf", "idle_fps": 6}, {"id": "dragon"}, {"id": "rat"}])"));
+    int warmed = 0;
+    while (monsters.warm_next_look()) {
+        ++warmed;
+        EXPECT_EQ(booked, warmed) << "one look a call";
+        ASSERT_LE(warmed, 3);
+    }
+    EXPECT_EQ(warmed, 3);
+    const auto wolf = monsters.sprite_frames("wolf");
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_DOUBLE_EQ(wolf->get_animation_speed("idle_down"), 6.0);
+    EXPECT_NE(monsters.sprite_frames("rat"), nullptr);
+    EXPECT_EQ(monsters.sprite_frames("dragon"), nullptr);
+    EXPECT_EQ(booked, 3) << "nothing read again";
+    EXPECT_EQ(warnings_with("monster=dragon asset=animation"), 1);
+    EXPECT_FALSE(monsters.warm_next_look());
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +99,36 @@ TEST_F(PicturesTest, FramesAreCutFromTheArtAndPlacedOnShelvesWithGutters) {
     EXPECT_EQ(pictures->place_picture(1, 1)->y, 8 + 40 + 8 + 10 + 8);
     EXPECT_FALSE(pictures->place_picture(4081, 10));
     EXPECT_FALSE(pictures->place_picture(10, 4081));
+}
+
+// A height picture of its own (a character's shadow twin) lands beside the objects' pictures on
+// the height layer alone, but only into room the page has: it never grows a page.
+TEST_F(PicturesTest, AHeightPictureGoesOnTheHeightLayerOnlyIntoRoomThePageAlreadyHas) {
+    layers["art"] = {{1, strip(32, 40, 1)}};
+    write(engine::Value::parse(R"([{"id": 1}])"));
+    ASSERT_TRUE(db->texture_for(1));
+    Image mask(20, 30);
+    mask.fill(Color::from_rgba8(0, 0, 0, 255));
+    const engine::Rect2 margin{{2, 3}, {4, 5}};
+    const engine::TextureRef placed = pictures->place_height_picture(mask, margin);
+    ASSERT_TRUE(placed);
+    const auto* region = dynamic_cast<const engine::AtlasTexture*>(placed.get());
+    ASSERT_TRUE(region);
+    const auto& page = pictures->pages()[0];
+    EXPECT_EQ(region->get_atlas(), page.textures[SpriteObjectPictures::HEIGHT]);
+    EXPECT_EQ(region->get_region(), engine::Rect2(48, 8, 20, 30));  // beside the object, past its gutter
+    EXPECT_EQ(region->get_margin(), margin);
+    EXPECT_EQ(placed->get_size(), engine::Vector2(26, 38));
+    // Too tall for the room left below: refused, and the page, its height and its next place stand.
+    EXPECT_FALSE(pictures->place_height_picture(Image(10, 256 - 8 - 8 + 1), {}));
+    EXPECT_FALSE(pictures->place_height_picture(Image(4081, 10), {}));
+    EXPECT_EQ(pictures->pages().size(), 1u);
+    EXPECT_EQ(page.height, 256);
+    EXPECT_EQ(*pictures->place_picture(1, 1), (FramePlace{0, 76, 8, 1, 1}));
+    tree.step(1.0 / 60.0);
+    EXPECT_EQ(page.textures[SpriteObjectPictures::HEIGHT]->get_sizei().y, 256);
+    EXPECT_EQ(page.textures[SpriteObjectPictures::HEIGHT]->get_image().get_pixel(48 + 19, 8 + 29), Color::from_rgba8(0, 0, 0, 255));
+    EXPECT_EQ(page_pixel(0, 48 + 5, 8 + 5), Color(0, 0, 0, 0));  // the colour layer keeps the place clear
 }
 
 TEST_F(PicturesTest, PlacesNeverOverlapAndPagesGrowThenOpenAnew) {
@@ -252,6 +284,46 @@ TEST(SpriteObjectPicturesEdges, NearlyTransparentPixelsTakeTheColourOfTheirVisib
     EXPECT_EQ(fixed.get_pixel(1, 0), Color::from_rgba8(200, 10, 10, 0));
     EXPECT_EQ(fixed.get_pixel(4, 0), Color::from_rgba8(200, 10, 10, 0));
     EXPECT_EQ(fixed.get_pixel(2, 0), Color::from_rgba8(200, 10, 10, 255));
+}
+
+// Against a scan of the whole square around each pixel (the nearest visible one, the first in row
+// order among equally near ones), on a picture of scattered alphas and colours, ties included.
+TEST(SpriteObjectPicturesEdges, EachFixedPixelTakesTheNearestVisibleColourTheFirstInRowOrderOnATie) {
+    const int w = 23, h = 17;
+    Image picture(w, h);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int pick = next() % 4;
+            const int alpha = pick == 0 ? 255 : pick == 1 ? 130 : pick == 2 ? 0 : 5;
+            picture.set_pixel(x, y, Color::from_rgba8(next(), next(), next(), alpha));
+        }
+    const Image fixed = SpriteObjectPictures::fix_alpha_edges(picture);
+    const int r = SpriteObjectPictures::EDGE_RADIUS;
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color want = picture.get_pixel(x, y);
+            if (std::lround(want.a * 255.0f) <= SpriteObjectPictures::EDGE_ALPHA_MAX) {
+                int best = INT32_MAX;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h || dx * dx + dy * dy >= best) continue;
+                        const Color near = picture.get_pixel(sx, sy);
+                        if (std::lround(near.a * 255.0f) < SpriteObjectPictures::EDGE_VISIBLE_MIN) continue;
+                        best = dx * dx + dy * dy;
+                        want = Color{near.r, near.g, near.b, want.a};
+                    }
+                if (best != INT32_MAX) ++changed;
+            }
+            EXPECT_EQ(fixed.get_pixel(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(changed, w * h / 4) << "the picture has many pixels to fix";
 }
 
 }  // namespace
