@@ -358,6 +358,16 @@ void MapAtmosphere::_process(double /*delta*/) {
     _update_materials();
 }
 
+engine::Vector2 MapAtmosphere::cloud_drift(const engine::CanvasItem& cloud) const {
+    const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    const double zoom = std::max(1e-3f, std::abs(cloud.get_global_transform_with_canvas().get_scale().x));
+    // Steps along x; y follows on the same steps (rounded to its own whole pixels), so the shadows
+    // move only on x's steps, not on each axis's in turn.
+    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom);
+    const double y = std::round(x * CLOUD_DRIFT.y / CLOUD_DRIFT.x);
+    return {static_cast<float>(x / zoom), static_cast<float>(y / zoom)};
+}
+
 void MapAtmosphere::_update_materials() {
     const double t = _hour, d = _daylight;
     const double morning = std::pow(std::max(0.0, std::cos((t - 6.0) * 2.0 * std::numbers::pi / 24.0)), 6.0);
@@ -376,8 +386,10 @@ void MapAtmosphere::_update_materials() {
             }
         if (AtmosphereRegion* cloud = entry.cloud.get()) {
             cloud->set_visible(d > 0.0);
-            if (ShaderMaterial* m = material_of(cloud); m && d > 0.0)
+            if (ShaderMaterial* m = material_of(cloud); m && d > 0.0) {
                 m->set_shader_parameter("shadow_strength", static_cast<float>(0.16 * d));
+                m->set_shader_parameter("drift", cloud_drift(*cloud));
+            }
         }
         for (auto& [kind, ref] : entry.weather) {
             AtmosphereRegion* region = ref.get();
