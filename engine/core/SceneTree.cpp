@@ -327,6 +327,7 @@ void SceneTree::_flush_end_of_frame() {
 
 bool SceneTree::step(double delta) {
     current_tree = this;
+    _time += delta;
     ++_stepping;
     {
         DispatchGuard guard;

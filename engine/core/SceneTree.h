@@ -102,6 +102,9 @@ public:
     [[nodiscard]] bool is_quitting() const { return _quit_requested; }
     [[nodiscard]] int exit_code() const { return _exit_code; }
     [[nodiscard]] std::uint64_t get_frame() const { return _frame; }
+    // Seconds stepped so far (the sum of the deltas): what moves with the frame clock reads it,
+    // so a run stepped at a fixed delta (captures, tests) repeats.
+    [[nodiscard]] double get_time() const { return _time; }
     [[nodiscard]] std::size_t get_node_count() const { return _node_count; }
     [[nodiscard]] double get_last_process_usec() const { return _last_process_usec; }
     [[nodiscard]] double get_last_physics_usec() const { return _last_physics_usec; }
@@ -172,6 +175,7 @@ private:
     std::size_t _node_count = 0;
     int _stepping = 0;
     double _physics_accumulator = 0.0;
+    double _time = 0.0;
     double _last_process_usec = 0.0;
     double _last_physics_usec = 0.0;
 

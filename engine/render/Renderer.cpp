@@ -61,6 +61,7 @@ struct Renderer::Impl {
     ConnectionId connection = 0;
     ObjectRef<Node> last_root;
     double time = 0.0;
+    bool time_pinned = false;
     // Skipping repeated frames: the root view's batches are recorded before anything is drawn.
     bool skip_repeated = false;
     FrameRecorder recorder;
@@ -394,6 +395,7 @@ void Renderer::detach() {
 void Renderer::draw_frame(SceneTree& tree) {
     Viewport* root = Viewport::of_tree(&tree);
     _impl->last_root = root;
+    if (!_impl->time_pinned) _impl->time = tree.get_time();
     root->frame_pre_draw.emit();
     const double start = now_usec();
     if (_impl->gl)
@@ -470,7 +472,10 @@ void Renderer::finish() {
 }
 const RenderInfo& Renderer::get_info() const { return _impl->info; }
 bool Renderer::is_gpu() const { return _impl->gl != nullptr; }
-void Renderer::set_time(double seconds) { _impl->time = seconds; }
+void Renderer::set_time(double seconds) {
+    _impl->time = seconds;
+    _impl->time_pinned = true;
+}
 void Renderer::forget_shown() {
     if (Node* root = _impl->last_root.get()) _impl->shown.erase(root->get_instance_id());
 }

@@ -58,7 +58,8 @@ public:
     // and only every DIRECT_FRAMES_BETWEEN_LOOKS frames are two of them compared again.
     static constexpr int CHANGED_BEFORE_DIRECT = 4;
     static constexpr int DIRECT_FRAMES_BETWEEN_LOOKS = 8;
-    // Time the shaders see as TIME; the manual clock drives it in tests.
+    // Time the shaders see as TIME: the drawn tree's stepped time (SceneTree::get_time), unless
+    // pinned here (a test drawing one picture at a chosen time).
     void set_time(double seconds);
     // Shader compile errors so far ("name: log" lines).
     [[nodiscard]] std::string get_shader_errors() const;

@@ -358,6 +358,24 @@ void MapAtmosphere::_process(double /*delta*/) {
     _update_materials();
 }
 
+engine::Vector2 MapAtmosphere::cloud_drift(const engine::CanvasItem& cloud) const {
+    const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    const double zoom = std::max(1e-3f, std::abs(cloud.get_global_transform_with_canvas().get_scale().x));
+    // Steps along x; y follows on the same steps (rounded to its own whole pixels), so the shadows
+    // move only on x's steps, not on each axis's in turn.
+    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom);
+    const double y = std::round(x * CLOUD_DRIFT.y / CLOUD_DRIFT.x);
+    return {static_cast<float>(x / zoom), static_cast<float>(y / zoom)};
+}
+
+float MapAtmosphere::fog_drift_time(const engine::CanvasItem& fog) const {
+    const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    const double zoom = std::max(1e-3f, std::abs(fog.get_global_transform_with_canvas().get_scale().x));
+    // The time at which the fog's main drift (FOG_DRIFT_X world pixels a second) last stood on a whole screen pixel.
+    const double pixels_a_second = FOG_DRIFT_X * zoom;
+    return static_cast<float>(std::floor(seconds * pixels_a_second) / pixels_a_second);
+}
+
 void MapAtmosphere::_update_materials() {
     const double t = _hour, d = _daylight;
     const double morning = std::pow(std::max(0.0, std::cos((t - 6.0) * 2.0 * std::numbers::pi / 24.0)), 6.0);
@@ -373,11 +391,14 @@ void MapAtmosphere::_update_materials() {
             if (ShaderMaterial* m = material_of(fog)) {
                 m->set_shader_parameter("fog_density", static_cast<float>(density));
                 m->set_shader_parameter("fog_color", fog_color);
+                m->set_shader_parameter("drift_time", fog_drift_time(*fog));
             }
         if (AtmosphereRegion* cloud = entry.cloud.get()) {
             cloud->set_visible(d > 0.0);
-            if (ShaderMaterial* m = material_of(cloud); m && d > 0.0)
+            if (ShaderMaterial* m = material_of(cloud); m && d > 0.0) {
                 m->set_shader_parameter("shadow_strength", static_cast<float>(0.16 * d));
+                m->set_shader_parameter("drift", cloud_drift(*cloud));
+            }
         }
         for (auto& [kind, ref] : entry.weather) {
             AtmosphereRegion* region = ref.get();

@@ -34,6 +34,10 @@ public:
     static constexpr std::string_view NODE_NAME = "MapAtmosphere";
     static constexpr std::string_view FOG_SHADER = "shaders/fog.glsl";
     static constexpr std::string_view CLOUD_SHADER = "shaders/cloud_shadows.glsl";
+    // How fast the cloud shadows drift with the wind (world pixels a second of the tree's time).
+    static constexpr engine::Vector2 CLOUD_DRIFT{11.0f, 5.0f};
+    // The fog's fastest drift (shaders/fog.glsl: x of its banks' drift, world pixels a second).
+    static constexpr double FOG_DRIFT_X = 16.0;
     static constexpr std::string_view WEATHER_SHADER = "shaders/area_weather.glsl";
     // Weather kinds of the map's cells, the sample key of each and the region's name.
     struct WeatherKind {
@@ -114,6 +118,10 @@ private:
     void _rebuild_floor(int z, const AtmosphereCells::FloorSets* sets);
     void _remove_floor(int z);
     void _update_materials();
+    // The drift so far, stepped to whole screen pixels at the region's zoom.
+    [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud) const;
+    // The fog's time, stepped so its banks move in whole screen pixels at the region's zoom.
+    [[nodiscard]] float fog_drift_time(const engine::CanvasItem& fog) const;
     [[nodiscard]] AtmosphereRegion* _make_region(engine::Node2D& parent, std::string_view name,
                                                  const std::shared_ptr<engine::Shader>& shader, const Mask& mask,
                                                  int z_index, const engine::Image* shelter, int kind);

@@ -148,3 +148,37 @@ TEST_F(WindowKeptPicture, AnUnchangedFrameIsNotPresentedAndTheKeptPictureIsGiven
     EXPECT_EQ(window->presented, before_outside + 1);
     EXPECT_EQ(renderer->capture_frame().get_data(), shown.get_data());
 }
+
+// Attached to its tree, the renderer gives shaders the tree's stepped time: a look that reads TIME
+// moves with each step, redrawing only its own part, and a stopped clock draws the same picture.
+TEST_F(WindowKeptPicture, ATimeReadingLookMovesWithTheStepsInItsOwnPartAndStandsStillWhenTheClockStops) {
+    const Rect2i glow_area{96, 40, 8, 8};
+    auto* glow = tree.get_root()->add_new<Box>("Glow", Rect2{96, 40, 8, 8}, Color{1, 1, 1, 1});
+    glow->set_material(ShaderMaterial::create(
+        Shader::from_source("glow", "void fragment() { COLOR = vec4(fract(TIME), 0.25, 0.0, 1.0); }\n")));
+    renderer->attach(tree);
+    tree.step(1.0 / 60);
+    Image last = renderer->capture_frame();
+    const auto outside_equal = [&](const Image& a, const Image& b) {
+        for (int y = 0; y < a.get_height(); ++y)
+            for (int x = 0; x < a.get_width(); ++x)
+                if (!glow_area.has_point({x, y}) && a.get_pixel(x, y) != b.get_pixel(x, y)) return false;
+        return true;
+    };
+    const struct {
+        double delta;
+        bool moves;
+    } steps[] = {{1.0 / 60, true}, {1.0 / 60, true}, {0.0, false}, {0.0, false}, {0.25, true}, {0.0, false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step of " << s.delta << " s");
+        tree.step(s.delta);
+        const RenderStats& stats = renderer->get_stats();
+        const Image now = renderer->capture_frame();
+        EXPECT_EQ(stats.repeated, !s.moves);
+        EXPECT_EQ(stats.window_parts, s.moves ? 1u : 0u) << "only the look's own part is drawn";
+        EXPECT_EQ(now.get_pixel(100, 44) != last.get_pixel(100, 44), s.moves);
+        EXPECT_TRUE(outside_equal(now, last));
+        last = now;
+    }
+    renderer->detach();
+}
