@@ -417,22 +417,25 @@ void HUD::build_windows_over_frames() {
 bool HUD::windows_pending() const { return _late_returned < _late_panels.size() || _windows_made < OVERLAYS.size(); }
 
 void HUD::_make_windows(std::size_t count) {
-    // The late panels first: the overlay windows' places under Control count them.
-    for (; count > 0 && _late_returned < _late_panels.size(); --count) {
+    // One late panel a frame, from the HUD's second frame in the tree (its first also reads the
+    // map's first chunks); each goes back to its place, all before it being there by then.
+    if (_late_returned < _late_panels.size() && ++_late_frames > 1) {
         LatePanel& late = _late_panels[_late_returned++];
         engine::Node* root = get_node("Control");
         engine::Node* panel = root->add_child(std::move(late.panel));
         root->move_child(panel, std::min(late.index, root->get_child_count() - 1));
         apply_compact_density(panel);
     }
-    for (; count > 0 && windows_pending(); --count) {
+    for (; count > 0 && _windows_made < OVERLAYS.size(); --count) {
         const OverlayRow& row = OVERLAYS[_windows_made++];
         Control* window = _add_overlay(row.make(), row.under_control, row.themed);
         if (!window) continue;
         engine::Node* parent = window->get_parent();
         int& slot = _window_slot[row.under_control ? 1 : 0];
-        slot = std::min(slot, parent->get_child_count() - 1);
-        parent->move_child(window, slot++);
+        // The late panels still out of the tree all lie before the overlay windows' places.
+        const int missing = row.under_control ? static_cast<int>(_late_panels.size() - _late_returned) : 0;
+        slot = std::min(slot, parent->get_child_count() - 1 + missing);
+        parent->move_child(window, slot++ - missing);
     }
 }
 
