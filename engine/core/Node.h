@@ -2,6 +2,7 @@
 // The scene-tree node: a name, an owned list of children, groups, per-frame
 // callbacks with priorities and pause modes, deferred and immediate freeing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ public:
     [[nodiscard]] bool is_ancestor_of(const Node* node) const;
     // True when this node comes before `other` in tree order (depth-first, pre-order).
     [[nodiscard]] bool is_before(const Node* other) const;
+    // A byte a pass may keep on the node about its class (a node's class never changes), so a walk
+    // over every node each frame reads it beside the children instead of asking the class; 0xff
+    // until set.
+    static constexpr std::uint8_t NO_KIND_TAG = 0xff;
+    [[nodiscard]] std::uint8_t kind_tag() const { return _kind_tag; }
+    void set_kind_tag(std::uint8_t tag) const { _kind_tag = tag; }
 
     // --- tree membership ---
     [[nodiscard]] SceneTree* get_tree() const { return _tree; }
@@ -146,6 +153,10 @@ private:
 
     std::string _name;
     Node* _parent = nullptr;
+    mutable std::uint8_t _kind_tag = NO_KIND_TAG;
+    // The tree's last round of finding the branches that lead to frame callbacks that found this
+    // node on one (SceneTree): kept on the node, so rebuilding the lists reads it beside the children.
+    std::uint32_t _path_mark = 0;
     std::vector<std::unique_ptr<Node>> _children;
     // Children by name, and the next number to try per base name, so naming stays O(1).
     std::unordered_map<std::string, Node*, NameHash, std::equal_to<>> _child_by_name;

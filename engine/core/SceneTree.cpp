@@ -23,15 +23,16 @@ bool has_frame_callback(const Node& node) {
            node.is_processing_unhandled_input();
 }
 
-// The nodes with a frame callback in tree order: only the branches that lead to one are walked.
-void collect(Node* node, const std::unordered_set<const Node*>& on_path, std::vector<Node*>& out) {
-    if (has_frame_callback(*node)) out.push_back(node);
-    for (const auto& child : node->children())
-        if (on_path.contains(child.get())) collect(child.get(), on_path, out);
-}
 }  // namespace
 
 SceneTree* SceneTree::current() { return current_tree; }
+
+// Only the branches that lead to a callback are walked.
+void SceneTree::_collect(Node* node, std::uint32_t round, std::vector<Node*>& out) {
+    if (has_frame_callback(*node)) out.push_back(node);
+    for (const auto& child : node->children())
+        if (child->_path_mark == round) _collect(child.get(), round, out);
+}
 
 SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
     _previous_current = current_tree;
@@ -127,9 +128,15 @@ std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool pro
 std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) const {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return {};
-    std::vector<Node*> nodes(it->second.begin(), it->second.end());
-    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->is_before(b); });
-    return nodes;
+    const Group& g = it->second;
+    if (g.ordered_at != _tree_order) {
+        const auto before = [](const Node* a, const Node* b) { return a->is_before(b); };
+        // The same members after the tree moved: usually still in order, which one pass tells.
+        if (g.ordered_at == Group::UNORDERED) g.order.assign(g.members.begin(), g.members.end());
+        if (!std::is_sorted(g.order.begin(), g.order.end(), before)) std::sort(g.order.begin(), g.order.end(), before);
+        g.ordered_at = _tree_order;
+    }
+    return g.order;
 }
 
 Node* SceneTree::get_first_node_in_group(std::string_view group) const {
@@ -147,22 +154,24 @@ void SceneTree::call_group(std::string_view group, const std::function<void(Node
 
 bool SceneTree::has_group(std::string_view group) const {
     auto it = _groups.find(std::string(group));
-    return it != _groups.end() && !it->second.empty();
+    return it != _groups.end() && !it->second.members.empty();
 }
 
 void SceneTree::_group_add(std::string_view group, Node* node) {
-    _groups[std::string(group)].insert(node);
+    Group& g = _groups[std::string(group)];
+    if (g.members.insert(node).second) g.ordered_at = Group::UNORDERED;
 }
 
 void SceneTree::_group_remove(std::string_view group, Node* node) {
     auto it = _groups.find(std::string(group));
     if (it == _groups.end()) return;
-    it->second.erase(node);
-    if (it->second.empty()) _groups.erase(it);
+    if (it->second.members.erase(node) > 0) it->second.ordered_at = Group::UNORDERED;
+    if (it->second.members.empty()) _groups.erase(it);
 }
 
 void SceneTree::_on_node_entered(Node* node) {
     ++_node_count;
+    ++_tree_order;
     // Only nodes with a callback on change the lists; one that turns a callback on later marks them itself.
     if (has_frame_callback(*node)) _mark_process_dirty(node);
     node_added.emit(node);
@@ -170,7 +179,8 @@ void SceneTree::_on_node_entered(Node* node) {
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
-    if (has_frame_callback(*node)) _process_dirty = true;
+    ++_tree_order;
+    if (has_frame_callback(*node)) _process_dirty = _paths_dirty = true;
     _framed.erase(node);
     node_removed.emit(node);
 }
@@ -178,23 +188,27 @@ void SceneTree::_on_node_exiting(Node* node) {
 void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
 void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
-    if (_process_dirty || (moved && !_on_path.contains(moved))) return;
+    ++_tree_order;
+    if (_process_dirty || (moved && moved->_path_mark != _path_round)) return;
     const auto it = _leading_children.find(parent);
     if (it != _leading_children.end() && it->second >= 2) _process_dirty = true;
 }
 
 void SceneTree::_rebuild_process_lists() {
-    std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
-    std::unordered_set<const Node*>& on_path = _on_path;
-    on_path.clear();
-    _leading_children.clear();
-    on_path.reserve(_framed.size() * 4);
-    for (const Node* n : _framed)
-        for (const Node* at = n; at && on_path.insert(at).second; at = at->get_parent())
-            if (const Node* parent = at->get_parent()) ++_leading_children[parent];
+    if (_paths_dirty) {
+        std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
+        if (++_path_round == 0) _path_round = 1;  // 0 is a node's mark before any round
+        _leading_children.clear();
+        for (Node* n : _framed)
+            for (Node* at = n; at && at->_path_mark != _path_round; at = at->get_parent()) {
+                at->_path_mark = _path_round;
+                if (const Node* parent = at->get_parent()) ++_leading_children[parent];
+            }
+        _paths_dirty = false;
+    }
     std::vector<Node*> all;
     all.reserve(_framed.size());
-    collect(_root.get(), on_path, all);
+    _collect(_root.get(), _path_round, all);
     auto pick = [&](std::vector<ObjectRef<Node>>& list, auto wants, bool by_priority, bool reversed) {
         std::vector<Node*> chosen;
         for (Node* n : all)

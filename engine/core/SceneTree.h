@@ -2,6 +2,7 @@
 // The main loop's tree: root, process-wide services, the current scene, pause,
 // deferred calls, timers and one frame step that a test drives with a manual clock.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,16 +142,18 @@ private:
     void _group_add(std::string_view group, Node* node);
     void _group_remove(std::string_view group, Node* node);
     void _queue_delete(Node* node);
-    void _mark_process_dirty() { _process_dirty = true; }
+    void _mark_process_dirty() { _process_dirty = _paths_dirty = true; }
     // A parent reordered its children: the lists change only if the moved child and another one of
     // the parent's children lead to callback nodes (moved == nullptr: any of them may have moved).
     void _mark_order_dirty(const Node* parent, const Node* moved);
     // A node of the tree that may now have a frame callback: the lists are rebuilt with it.
     void _mark_process_dirty(Node* node) {
         _framed.insert(node);
-        _process_dirty = true;
+        _process_dirty = _paths_dirty = true;
     }
     void _rebuild_process_lists();
+    // The nodes with a frame callback at or below `node` along branches marked in `round`, in tree order.
+    static void _collect(Node* node, std::uint32_t round, std::vector<Node*>& out);
     void _flush_end_of_frame();
     void _free_queued(std::vector<ObjectRef<Node>>& queue);
     void _update_timers(double delta, bool physics);
@@ -172,17 +175,32 @@ private:
     double _last_process_usec = 0.0;
     double _last_physics_usec = 0.0;
 
-    std::unordered_map<std::string, std::unordered_set<Node*>> _groups;
+    // A group's members, and their tree order as last found: several passes ask for a group each
+    // frame, and its order stands until a member comes or goes or the tree's order changes.
+    struct Group {
+        std::unordered_set<Node*> members;
+        mutable std::vector<Node*> order;
+        mutable std::uint64_t ordered_at = UNORDERED;  // `_tree_order` when `order` was found
+        static constexpr std::uint64_t UNORDERED = ~std::uint64_t{0};
+    };
+    std::unordered_map<std::string, Group> _groups;
+    // Counts changes of the tree's order (nodes in or out, children reordered).
+    std::uint64_t _tree_order = 0;
     std::vector<ObjectRef<Node>> _delete_queue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 
     bool _process_dirty = true;
+    // The set of callback nodes or their branches changed, not only the order of some siblings:
+    // the paths to them are found again (a reorder keeps them; characters re-placed among map
+    // objects reorder every frame).
+    bool _paths_dirty = true;
     // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
     // from these and their ancestors, not from the whole tree, which is mostly map and interface.
     std::unordered_set<Node*> _framed;
-    // From the last rebuild: the nodes that lead to a callback node, and how many children of each
-    // parent do. Only ever more than the tree now holds while the lists are clean.
-    std::unordered_set<const Node*> _on_path;
+    // From the last rebuild: the nodes that lead to a callback node (those whose `_path_mark` is
+    // this round), and how many children of each parent do. Only ever more than the tree now holds
+    // while the lists are clean.
+    std::uint32_t _path_round = 0;
     std::unordered_map<const Node*, int> _leading_children;
     std::vector<ObjectRef<Node>> _process_list;
     std::vector<ObjectRef<Node>> _physics_list;

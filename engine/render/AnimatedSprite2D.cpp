@@ -7,6 +7,7 @@ namespace engine {
 
 void AnimatedSprite2D::set_sprite_frames(std::shared_ptr<SpriteFrames> frames) {
     _frames = std::move(frames);
+    _current_known = false;
     if (_frames && !_frames->has_animation(_animation)) {
         const auto names = _frames->get_animation_names();
         _animation = names.empty() ? SpriteFrames::DEFAULT_ANIMATION : names.front();
@@ -16,11 +17,25 @@ void AnimatedSprite2D::set_sprite_frames(std::shared_ptr<SpriteFrames> frames) {
     sprite_frames_changed.emit();
 }
 
-int AnimatedSprite2D::_frame_count() const { return _frames ? _frames->get_frame_count(_animation) : 0; }
+const SpriteFrames::Animation* AnimatedSprite2D::_current() const {
+    if (!_frames) return nullptr;
+    if (!_current_known || _current_revision != _frames->revision()) {
+        _current_animation = _frames->animation(_animation);
+        _current_revision = _frames->revision();
+        _current_known = true;
+    }
+    return _current_animation;
+}
+
+int AnimatedSprite2D::_frame_count() const {
+    const SpriteFrames::Animation* a = _current();
+    return a ? static_cast<int>(a->frames.size()) : 0;
+}
 
 void AnimatedSprite2D::set_animation(const std::string& name) {
     if (name == _animation) return;
     _animation = name;
+    _current_known = false;
     _frame = 0;
     _frame_progress = 0.0;
     queue_redraw();
@@ -33,7 +48,8 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed, bool f
     _custom_speed = custom_speed;
     if (target != _animation) set_animation(target);
     const int count = _frame_count();
-    const double fps = _frames ? _frames->get_animation_speed(_animation) : 0.0;
+    const SpriteFrames::Animation* current = _current();
+    const double fps = current ? current->speed : 0.0;
     const bool backwards = fps * _speed_scale * _custom_speed < 0.0;
     if (from_end && count > 0) {
         if (backwards) set_frame_and_progress(count - 1, 1.0);
@@ -74,7 +90,8 @@ void AnimatedSprite2D::set_frame_and_progress(int frame, double progress) {
 
 double AnimatedSprite2D::get_playing_speed() const {
     if (!_playing || !_frames) return 0.0;
-    return _frames->get_animation_speed(_animation) * _speed_scale * _custom_speed;
+    const SpriteFrames::Animation* current = _current();
+    return (current ? current->speed : 0.0) * _speed_scale * _custom_speed;
 }
 
 void AnimatedSprite2D::_ready() {
@@ -89,12 +106,14 @@ void AnimatedSprite2D::_advance(double delta) {
     double remaining = delta;
     // Each pass either finishes a frame or uses up the time; the cap guards against tiny durations.
     for (int guard = 0; remaining > 0.0 && guard < 10000; ++guard) {
-        const int count = _frame_count();
-        const double speed = _frames ? _frames->get_animation_speed(_animation) * _speed_scale * _custom_speed : 0.0;
+        const SpriteFrames::Animation* current = _current();
+        const int count = current ? static_cast<int>(current->frames.size()) : 0;
+        const double speed = current ? current->speed * _speed_scale * _custom_speed : 0.0;
         if (count == 0 || speed == 0.0) return;
-        const double duration = std::max<double>(_frames->get_frame_duration(_animation, _frame), 1e-6);
+        const double frame_duration = _frame >= 0 && _frame < count ? current->frames[_frame].duration : 1.0;
+        const double duration = std::max<double>(frame_duration, 1e-6);
         const double rate = std::fabs(speed) / duration;  // progress per second
-        const bool loop = _frames->get_animation_loop(_animation);
+        const bool loop = current->loop;
         if (speed > 0.0) {
             if (_frame_progress >= 1.0) {
                 if (_frame >= count - 1) {
@@ -142,24 +161,29 @@ void AnimatedSprite2D::_advance(double delta) {
 }
 
 TextureRef AnimatedSprite2D::get_frame_texture() const {
-    return _frames ? _frames->get_frame_texture(_animation, _frame) : nullptr;
+    const SpriteFrames::Animation* current = _current();
+    if (!current || _frame < 0 || _frame >= static_cast<int>(current->frames.size())) return nullptr;
+    return current->frames[_frame].texture;
 }
 
 Rect2 AnimatedSprite2D::get_rect() const {
     const TextureRef texture = get_frame_texture();
-    if (!texture) return {};
-    const Vector2 size = texture->get_size();
+    return texture ? _rect_of(*texture) : Rect2{};
+}
+
+Rect2 AnimatedSprite2D::_rect_of(const Texture2D& texture) const {
+    const Vector2 size = texture.get_size();
     Vector2 origin = _offset;
     if (_centered) origin -= (size / 2.0f).floor();
     return {origin, size};
 }
 
 void AnimatedSprite2D::_draw() {
-    const TextureRef texture = get_frame_texture();
+    TextureRef texture = get_frame_texture();
     if (!texture) return;
-    const Rect2 rect = get_rect();
+    const Rect2 rect = _rect_of(*texture);
     _drawn.note(*this, rect);
-    draw_texture_rect(texture, mirrored(rect, _flip_h, _flip_v));
+    draw_texture_rect(std::move(texture), mirrored(rect, _flip_h, _flip_v));
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Plays the named animations of a `SpriteFrames`, one frame at a time, from
 // the per-frame callback (the manual clock drives it in tests).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,10 +39,16 @@ public:
     void set_speed_scale(double scale) { _speed_scale = scale; }
     [[nodiscard]] double get_speed_scale() const { return _speed_scale; }
     [[nodiscard]] double get_playing_speed() const;
+    // The frames of the current animation (0 without frames or without that animation).
+    [[nodiscard]] int get_frame_count() const { return _frame_count(); }
 
     void set_centered(bool centered) { _centered = centered; queue_redraw(); }
     [[nodiscard]] bool is_centered() const { return _centered; }
-    void set_offset(Vector2 offset) { _offset = offset; queue_redraw(); }
+    void set_offset(Vector2 offset) {
+        if (offset == _offset) return;
+        _offset = offset;
+        queue_redraw();
+    }
     [[nodiscard]] Vector2 get_offset() const { return _offset; }
     void set_flip_h(bool flip) { _flip_h = flip; queue_redraw(); }
     [[nodiscard]] bool is_flipped_h() const { return _flip_h; }
@@ -65,7 +72,10 @@ public:
     Signal<> sprite_frames_changed;
 
 private:
+    // The current animation, kept between calls while the frames' revision holds.
+    [[nodiscard]] const SpriteFrames::Animation* _current() const;
     [[nodiscard]] int _frame_count() const;
+    [[nodiscard]] Rect2 _rect_of(const Texture2D& texture) const;
     void _advance(double delta);
 
     std::shared_ptr<SpriteFrames> _frames;
@@ -81,6 +91,9 @@ private:
     bool _flip_h = false;
     bool _flip_v = false;
     DrawnBounds _drawn;
+    mutable const SpriteFrames::Animation* _current_animation = nullptr;
+    mutable std::uint64_t _current_revision = 0;
+    mutable bool _current_known = false;
 };
 
 }  // namespace engine

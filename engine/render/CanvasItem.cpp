@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/NodeKinds.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Viewport.h"
 
@@ -23,6 +24,15 @@ TextRun text_run(std::string_view text, HorizontalAlignment alignment, float wid
     return run;
 }
 
+// Whether `node` is an item: what the draw walk learnt it to be, else a cast. Climbing to the
+// canvas is asked of many items each frame, and a failed cast through a deep class tree is slow.
+// Untagged while the node is built or torn down (see the destructor), where only a cast is right.
+bool is_item(const Node* node) {
+    const std::uint8_t tag = node->kind_tag();
+    if (tag != Node::NO_KIND_TAG) return (tag & NodeKinds::ITEM) != 0;
+    return dynamic_cast<const CanvasItem*>(node) != nullptr;
+}
+
 }  // namespace
 
 Rect2 mirrored(Rect2 rect, bool flip_h, bool flip_v) {
@@ -38,11 +48,16 @@ Rect2 mirrored(Rect2 rect, bool flip_h, bool flip_v) {
 }
 
 CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
-CanvasItem::~CanvasItem() = default;
+
+// Children torn down after this (by the node's own destructor) that climb to it find a plain node.
+CanvasItem::~CanvasItem() { set_kind_tag(Node::NO_KIND_TAG); }
 
 void CanvasItem::_enter_tree() { queue_redraw(); }
 
-CanvasItem* CanvasItem::get_parent_item() const { return dynamic_cast<CanvasItem*>(get_parent()); }
+CanvasItem* CanvasItem::get_parent_item() const {
+    Node* parent = get_parent();
+    return parent && is_item(parent) ? static_cast<CanvasItem*>(parent) : nullptr;
+}
 
 Transform2D CanvasItem::get_global_transform() const {
     Transform2D t = get_transform();
@@ -113,8 +128,8 @@ void CanvasItem::set_visible(bool visible) {
 bool CanvasItem::is_visible_in_tree() const {
     if (!is_inside_tree()) return false;
     for (const Node* n = this; n; n = n->get_parent()) {
-        if (auto* item = dynamic_cast<const CanvasItem*>(n)) {
-            if (!item->_visible) return false;
+        if (is_item(n)) {
+            if (!static_cast<const CanvasItem*>(n)->_visible) return false;
         } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
             return layer->is_visible();
         } else {

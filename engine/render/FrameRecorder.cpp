@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -187,8 +188,11 @@ void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex
     Batch& kept = _batches.back();
     kept.bounds = bounds_of(vertices);
     kept.texture = texture_key(state.texture);
+    kept.own_version = state.texture ? state.texture->get_version() : 0;
     kept.first_param = _material_first_param;
     kept.param_count = _material_param_count;
+    if (const auto* shaded = dynamic_cast<const ShaderMaterial*>(state.material))
+        if (const TextureReach* reach = shaded->find_texture_reach(OWN_PICTURE)) kept.own_reach = *reach;
 }
 
 void FrameRecorder::record_retained(const BatchState& state, const RetainedPlacement& place,
@@ -201,8 +205,16 @@ void FrameRecorder::record_retained(const BatchState& state, const RetainedPlace
     batch.place = place;
     _batches.push_back(batch);
     _spans.insert(_spans.end(), spans.begin(), spans.end());
-    const std::uint64_t before = _signature;
     mix_state(state);
+    // The batch's own key: its picture, placement and spans, apart from what came before it in
+    // the frame (a change earlier in the frame does not move these triangles). Its material's
+    // values are compared as parameters.
+    const std::uint64_t frame_so_far = _signature;
+    _signature = SEED;
+    const std::uint64_t own[] = {texture_key(state.texture), reinterpret_cast<std::uintptr_t>(state.material),
+                                 static_cast<std::uint64_t>(state.filter) << 8 |
+                                     static_cast<std::uint64_t>(state.blend)};
+    mix(own, sizeof(own));
     const Transform2D& t = place.canvas;
     const float placed[] = {t.x.x, t.x.y, t.y.x, t.y.y, t.origin.x, t.origin.y,
                             place.modulate.r, place.modulate.g, place.modulate.b, place.modulate.a,
@@ -213,7 +225,11 @@ void FrameRecorder::record_retained(const BatchState& state, const RetainedPlace
                                         static_cast<std::uint32_t>(p.base_vertex), p.serial};
         mix(fields, sizeof(fields));
     }
-    _batches.back().placed = mix64(_signature, before);
+    Batch& kept = _batches.back();
+    kept.placed = _signature;
+    kept.first_param = _material_first_param;
+    kept.param_count = _material_param_count;
+    _signature = mix64(frame_so_far, kept.placed);
 }
 
 void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_retained) const {
@@ -228,70 +244,150 @@ void FrameRecorder::replay(const Submit& submit, const SubmitRetained& submit_re
     }
 }
 
-std::optional<Rect2> FrameRecorder::changed_since(const FrameRecorder& before, const PictureChange& picture) const {
-    if (before._batches.size() != _batches.size()) return std::nullopt;
-    std::optional<Rect2> changed = Rect2{};
-    bool any = false;
-    for (std::size_t i = 0; i < _batches.size(); ++i) {
-        const std::optional<Rect2> one = batch_changed(before, before._batches[i], _batches[i], picture);
-        if (!one) return std::nullopt;
-        if (!one->has_area() && one->position == Vector2{} && one->size == Vector2{}) continue;
-        changed = any ? unite(*changed, *one) : *one;
-        any = true;
-    }
-    return changed;
+namespace {
+
+float area(const Rect2& r) { return std::max(r.size.x, 0.0f) * std::max(r.size.y, 0.0f); }
+
+// Rectangles this close are one part: a scissor more costs more than a few pixels drawn again.
+constexpr float NEAR_PARTS = 8.0f;
+// While gathering, the list is kept this short (nearest neighbours merged).
+constexpr std::size_t GATHERED_PARTS = 32;
+
+void merge_cheapest(std::vector<Rect2>& parts) {
+    std::size_t best_a = 0, best_b = 1;
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t a = 0; a < parts.size(); ++a)
+        for (std::size_t b = a + 1; b < parts.size(); ++b) {
+            const float cost = area(parts[a].merge(parts[b])) - area(parts[a]) - area(parts[b]);
+            if (cost < best) {
+                best = cost;
+                best_a = a;
+                best_b = b;
+            }
+        }
+    parts[best_a] = parts[best_a].merge(parts[best_b]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best_b));
 }
 
-// Empty (all zero) when the batch draws as before.
-std::optional<Rect2> FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
-                                                  const PictureChange& picture) const {
+void add_part(std::vector<Rect2>& parts, const Rect2& r) {
+    if (!r.has_area()) return;  // a change that shows nowhere
+    for (Rect2& kept : parts)
+        if (kept.grow(NEAR_PARTS).intersects(r)) {
+            kept = kept.merge(r);
+            return;
+        }
+    parts.push_back(r);
+    if (parts.size() > GATHERED_PARTS) merge_cheapest(parts);
+}
+
+// Parts that came to overlap are merged, then the nearest until at most `most` are left.
+void settle_parts(std::vector<Rect2>& parts, std::size_t most) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < parts.size() && !merged; ++a)
+            for (std::size_t b = a + 1; b < parts.size(); ++b)
+                if (parts[a].grow(NEAR_PARTS).intersects(parts[b])) {
+                    parts[a] = parts[a].merge(parts[b]);
+                    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                    break;
+                }
+    }
+    while (parts.size() > std::max<std::size_t>(most, 1)) merge_cheapest(parts);
+}
+
+}  // namespace
+
+std::optional<std::vector<Rect2>> FrameRecorder::changed_parts(const FrameRecorder& before,
+                                                               const PictureChange& picture, std::size_t most) const {
+    if (before._batches.size() != _batches.size()) return std::nullopt;
+    std::vector<Rect2> parts;
+    for (std::size_t i = 0; i < _batches.size(); ++i)
+        if (!batch_changed(before, before._batches[i], _batches[i], picture, parts)) return std::nullopt;
+    settle_parts(parts, most);
+    return parts;
+}
+
+std::optional<Rect2> FrameRecorder::changed_since(const FrameRecorder& before, const PictureChange& picture) const {
+    const std::optional<std::vector<Rect2>> parts = changed_parts(before, picture, 1);
+    if (!parts) return std::nullopt;
+    return parts->empty() ? Rect2{} : parts->front();
+}
+
+void FrameRecorder::replay_part(const Rect2& part, const Submit& submit, const SubmitRetained& submit_retained) const {
+    for (const Batch& batch : _batches) {
+        if (batch.retained) {
+            submit_retained(batch.state, batch.place, std::span(_spans).subspan(batch.first_index, batch.index_count));
+            continue;
+        }
+        if (!batch.bounds.grow(1.0f).intersects(part)) continue;
+        submit(batch.state, std::span(_vertices).subspan(batch.first_vertex, batch.vertex_count),
+               std::span(_indices).subspan(batch.first_index, batch.index_count));
+    }
+}
+
+bool FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
+                                  const PictureChange& picture, std::vector<Rect2>& parts) const {
     if (was.retained != now.retained || was.state.texture != now.state.texture ||
         was.state.material != now.state.material || was.state.filter != now.state.filter ||
         was.state.blend != now.state.blend || was.state.light_map != now.state.light_map)
-        return std::nullopt;
+        return false;
     if (now.retained) {
-        if (was.placed != now.placed) return std::nullopt;
-        return Rect2{};
+        // Kept triangles: where they draw is not known here, so any change is anywhere.
+        if (was.placed != now.placed || was.param_count != now.param_count) return false;
+        for (std::size_t k = 0; k < now.param_count; ++k) {
+            const Param& a = before._params[was.first_param + k];
+            const Param& b = _params[now.first_param + k];
+            if (a.name != b.name) return false;
+            if (a.value == b.value && a.version == b.version) continue;
+            if (!(a.picture && a.picture == b.picture && b.reach && b.reach->unseen)) return false;
+        }
+        return true;
     }
     const Rect2 anywhere = unite(was.bounds, now.bounds).grow(1.0f);
-    if (was.vertex_count != now.vertex_count || was.index_count != now.index_count || was.texture != now.texture ||
-        was.param_count != now.param_count)
-        return anywhere;
-    Rect2 changed;
-    bool any = false;
-    const auto add = [&](const Rect2& r) {
-        changed = any ? unite(changed, r) : r;
-        any = true;
+    const auto everywhere = [&] {
+        add_part(parts, anywhere);
+        return true;
     };
+    if (was.vertex_count != now.vertex_count || was.index_count != now.index_count || was.param_count != now.param_count)
+        return everywhere();
+    if (was.texture != now.texture) {
+        // A view's picture drawn by this batch: where it changed, through the reach its material gives.
+        std::optional<std::vector<Rect2>> moved;
+        if (now.own_reach && picture && now.state.texture && now.state.texture->is_render_target())
+            moved = picture(now.state.texture, was.own_version, now.own_version);
+        if (!moved) return everywhere();
+        for (const Rect2& one : *moved) add_part(parts, now.own_reach->of(one).intersection(now.bounds.grow(1.0f)));
+    }
     for (std::size_t k = 0; k < now.param_count; ++k) {
         const Param& a = before._params[was.first_param + k];
         const Param& b = _params[now.first_param + k];
-        if (a.name != b.name) return anywhere;
+        if (a.name != b.name) return everywhere();
         if (a.value == b.value && a.version == b.version) continue;
         if (a.picture && a.picture == b.picture && b.reach && b.reach->unseen) continue;
-        std::optional<Rect2> moved;
+        std::optional<std::vector<Rect2>> moved;
         if (a.picture && a.picture == b.picture && b.reach && picture)
             moved = picture(b.picture, a.version, b.version);
-        if (!moved) return anywhere;
-        if (moved->has_area()) add(b.reach->of(*moved).intersection(now.bounds.grow(1.0f)));
+        if (!moved) return everywhere();
+        for (const Rect2& one : *moved) add_part(parts, b.reach->of(one).intersection(now.bounds.grow(1.0f)));
     }
     const auto old_indices = std::span(before._indices).subspan(was.first_index, was.index_count);
     const auto new_indices = std::span(_indices).subspan(now.first_index, now.index_count);
-    if (!std::equal(old_indices.begin(), old_indices.end(), new_indices.begin())) return anywhere;
+    if (!std::equal(old_indices.begin(), old_indices.end(), new_indices.begin())) return everywhere();
     const auto old_vertices = std::span(before._vertices).subspan(was.first_vertex, was.vertex_count);
     const auto new_vertices = std::span(_vertices).subspan(now.first_vertex, now.vertex_count);
     for (std::size_t t = 0; t + 2 < new_indices.size(); t += 3) {
         const std::uint32_t corner[] = {new_indices[t], new_indices[t + 1], new_indices[t + 2]};
         bool moved = false;
         for (const std::uint32_t c : corner)
-            if (c >= new_vertices.size()) return anywhere;
+            if (c >= new_vertices.size()) return everywhere();
             else if (!same_vertex(old_vertices[c], new_vertices[c])) moved = true;
         if (!moved) continue;
         const CanvasVertex old_triangle[] = {old_vertices[corner[0]], old_vertices[corner[1]], old_vertices[corner[2]]};
         const CanvasVertex new_triangle[] = {new_vertices[corner[0]], new_vertices[corner[1]], new_vertices[corner[2]]};
-        add(unite(bounds_of(old_triangle), bounds_of(new_triangle)).grow(1.0f));
+        add_part(parts, unite(bounds_of(old_triangle), bounds_of(new_triangle)).grow(1.0f));
     }
-    return any ? changed : Rect2{};
+    return true;
 }
 
 }  // namespace engine

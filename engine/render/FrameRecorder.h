@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/CanvasGeometry.h"
@@ -39,15 +40,26 @@ public:
     // The time shaders see in this frame.
     void set_time(double seconds) { _time = seconds; }
 
-    // Where another view's picture changed between two of its versions, in its pixels (nullopt:
-    // not known, so anywhere).
-    using PictureChange = std::function<std::optional<Rect2>(const Texture*, std::uint64_t from, std::uint64_t to)>;
+    // Where another view's picture changed between two of its versions, in its pixels, as the
+    // parts it was redrawn in (nullopt: not known, so anywhere; none: nowhere).
+    using PictureChange =
+        std::function<std::optional<std::vector<Rect2>>(const Texture*, std::uint64_t from, std::uint64_t to)>;
     // Where this recording draws differently from `before` (the same view's last drawn one), in
     // view pixels: the triangles that moved or changed, old and new places both; a batch whose
     // picture or parameters changed, where it draws; a sampled view's change where its reach
     // says. nullopt when the two are not alike enough to tell (batches added, removed or
     // changed in kind, kept triangles changed): the whole view.
     [[nodiscard]] std::optional<Rect2> changed_since(const FrameRecorder& before, const PictureChange& picture) const;
+    // The same change as at most `most` rectangles (changes far apart stay apart, so a clock in
+    // one corner and a bobbing item in another redraw two small parts, not the box around both).
+    [[nodiscard]] std::optional<std::vector<Rect2>> changed_parts(const FrameRecorder& before,
+                                                                  const PictureChange& picture,
+                                                                  std::size_t most) const;
+    // Sends only the batches that can draw inside `part` (kept triangles always: their bounds are
+    // not known here).
+    void replay_part(const Rect2& part, const Submit& submit, const SubmitRetained& submit_retained) const;
+    // The name a material gives the reach of the picture its items draw (TEXTURE in the shader).
+    static constexpr std::string_view OWN_PICTURE = "TEXTURE";
 
 private:
     struct Batch {
@@ -57,8 +69,10 @@ private:
         RetainedPlacement place;
         Rect2 bounds;                      // of its vertices (streamed)
         std::uint64_t texture = 0;         // the picture's key, its change count included
+        std::uint64_t own_version = 0;     // the picture's change count
         std::uint64_t placed = 0;          // kept triangles: their spans and placement
         std::size_t first_param = 0, param_count = 0;
+        std::optional<TextureReach> own_reach;  // of its own picture, when the material declares it
     };
     // One shader parameter as the material had it when the batch was recorded.
     struct Param {
@@ -67,8 +81,9 @@ private:
         std::uint64_t version = 0;
         std::optional<TextureReach> reach;
     };
-    [[nodiscard]] std::optional<Rect2> batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
-                                                     const PictureChange& picture) const;
+    // Adds where the batch draws differently to `parts`; false when that is not known (anywhere).
+    [[nodiscard]] bool batch_changed(const FrameRecorder& before, const Batch& was, const Batch& now,
+                                     const PictureChange& picture, std::vector<Rect2>& parts) const;
     void mix(const void* data, std::size_t bytes);
     void mix_state(const BatchState& state);
     void mix_material(const Material& material);

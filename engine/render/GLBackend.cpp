@@ -493,8 +493,7 @@ void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_wi
     glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The copy covers the whole drawable (stretched to it): no clear first.
     // The target's row 0 is the top; the window's is the bottom: flip while copying.
     glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, drawable.y, drawable.x, 0, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -523,6 +522,11 @@ void GLBackend::collect_targets() {
 
 void GLBackend::begin_gpu_timer() {
     if (_timer_running) return;
+    if (_untimed_frames > 0) {
+        --_untimed_frames;
+        return;
+    }
+    _untimed_frames = TIMED_EVERY - 1;
     glBeginQuery(GL_TIME_ELAPSED, _queries[_query_index]);
     _timer_running = true;
 }

@@ -196,6 +196,10 @@ private:
     int _queries_started = 0;
     double _last_gpu_usec = -1.0;
     bool _timer_running = false;
+    // A software GL marks every tile of the frame for a timer query's start and end, so the
+    // GPU time is taken one frame in TIMED_EVERY and the last taken one stands between.
+    static constexpr int TIMED_EVERY = 8;
+    int _untimed_frames = 0;
     // Pictures whose pixels only this renderer holds, with the GL name each has here.
     std::vector<std::pair<std::weak_ptr<const Texture>, GLuint>> _gpu_pages;
     std::uint64_t _texture_bytes = 0;

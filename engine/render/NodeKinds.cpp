@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "engine/core/Node.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/Viewport.h"
@@ -19,6 +20,13 @@ std::uint8_t NodeKinds::cast(const Node& node) {
 }
 
 std::uint8_t NodeKinds::of(const Node& node) {
+    if (const std::uint8_t kept = node.kind_tag(); kept != Node::NO_KIND_TAG) return kept;
+    const std::uint8_t kinds = of_class(node);
+    node.set_kind_tag(kinds);
+    return kinds;
+}
+
+std::uint8_t NodeKinds::of_class(const Node& node) {
     const std::type_info* type = &typeid(node);
     const std::size_t start = std::hash<const void*>{}(type) >> 4;
     for (std::size_t probe = 0; probe < PROBES; ++probe) {

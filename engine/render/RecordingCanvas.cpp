@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
@@ -27,6 +28,28 @@ struct Inherited {
     Rect2 clip;  // canvas space
 };
 
+// One child placed by a y-sort.
+struct SortEntry {
+    Node* node = nullptr;
+    const Inherited* parent = nullptr;
+    Transform2D local;  // the node's own transform (items only)
+    float y = 0.0f;
+    bool direct = false;  // a child of the sorting item itself
+    bool lends = false;
+    std::uint8_t kinds = 0;  // NodeKinds of `node`
+};
+
+}  // namespace
+
+struct CanvasDrawList::YSortRoom {
+    std::vector<SortEntry> entries;
+    std::deque<Inherited> states;  // what lending children pass on (entries point into it)
+};
+
+namespace {
+
+using YSortRoom = CanvasDrawList::YSortRoom;
+
 Inherited top_level(const Viewport& view) {
     Inherited state;
     state.filter = view.get_default_texture_filter();
@@ -36,9 +59,10 @@ Inherited top_level(const Viewport& view) {
 class Walker {
 public:
     Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds,
-           std::vector<Canvas>& canvases, std::vector<Walked>& walked, std::vector<Kid>& kids)
+           std::vector<Canvas>& canvases, std::vector<Walked>& walked, std::vector<Kid>& kids,
+           std::vector<std::unique_ptr<YSortRoom>>& rooms)
         : canvases(canvases), _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds),
-          _walked(walked), _kids(kids) {}
+          _walked(walked), _kids(kids), _rooms(rooms) {}
 
     std::vector<Canvas>& canvases;
 
@@ -47,9 +71,10 @@ public:
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
-    // `kinds`: the node's NodeKinds when the caller looked them up already.
+    // `kinds`: the node's NodeKinds when the caller looked them up already; `local`: its transform
+    // when the caller read it (a y-sort reads it to place the node).
     void visit(Node& node, std::size_t canvas, const Inherited& parent, bool lent = false,
-               std::uint8_t kinds = UNKNOWN_KINDS) {
+               std::uint8_t kinds = UNKNOWN_KINDS, const Transform2D* local = nullptr) {
         ++_visited;
         if (kinds == UNKNOWN_KINDS) kinds = _kinds.of(node);
         if ((kinds & NodeKinds::ITEM) == 0) {
@@ -75,9 +100,9 @@ public:
         if (!item->is_visible() || (walked_layers(*item) & mask) == 0) return;
         if (kinds & NodeKinds::TINT) canvases[canvas].modulate = static_cast<CanvasModulate*>(item)->get_color();
 
-        const Inherited mine = inherit(*item, parent);
+        const Inherited mine = inherit(*item, parent, local);
 
-        item->update_draw();
+        if (item->is_redraw_queued()) item->update_draw();
         // Left out of this view, but its children may be in it (a pass-through layer).
         const bool drawn = (item->get_visibility_layer() & mask) != 0;
         if (node.children().empty() || lent) {  // the common leaf (a sprite): nothing to order
@@ -112,10 +137,11 @@ public:
     }
 
     // The state an item passes to its children, from its parent's.
-    Inherited inherit(const CanvasItem& item, const Inherited& parent) const {
+    Inherited inherit(const CanvasItem& item, const Inherited& parent, const Transform2D* local = nullptr) const {
         Inherited mine;
         mine.from_item = true;
-        mine.transform = parent.from_item ? parent.transform * item.get_transform() : item.get_transform();
+        const Transform2D own = local ? *local : item.get_transform();
+        mine.transform = parent.from_item ? parent.transform * own : own;
         mine.modulate = parent.from_item ? parent.modulate * item.get_modulate() : item.get_modulate();
         const int z = item.get_z_index();
         mine.z = std::clamp(item.is_z_relative() && parent.from_item ? parent.z + z : z, CanvasItem::Z_MIN,
@@ -137,47 +163,50 @@ public:
     // A y-sorted item draws its children by their y. A visible child that y-sorts too
     // lends its own children to this sort (and so on down), so the rows of a y-sorted
     // tile layer interleave with the characters beside it.
-    struct SortEntry {
-        Node* node = nullptr;
-        const Inherited* parent = nullptr;
-        float y = 0.0f;
-        bool direct = false;  // a child of the sorting item itself
-        bool lends = false;
-        std::uint8_t kinds = 0;  // NodeKinds of `node`
-    };
 
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         for (const auto& child : node.children()) {
             const std::uint8_t kinds = _kinds.of(*child);
             auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
-            SortEntry e{child.get(), &state, 0.0f, direct, false, kinds};
+            SortEntry e{child.get(), &state, Transform2D{}, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
-            if (drawable) e.y = (to_sort * ci->get_transform()).origin.y;
+            if (drawable) {
+                e.local = ci->get_transform();
+                e.y = (to_sort * e.local).origin.y;
+            }
             e.lends = drawable && ci->is_y_sort_enabled() && ci->is_visible() &&
                       (walked_layers(*ci) & _view.get_canvas_cull_mask()) != 0;
-            if (e.lends) ci->update_draw();  // drawing may make children (a tile layer's rows)
+            if (e.lends && ci->is_redraw_queued()) ci->update_draw();  // drawing may make children (a tile layer's rows)
             e.lends = e.lends && !child->children().empty();
             out.push_back(e);
             if (e.lends) {
-                states.push_back(inherit(*ci, state));
-                gather(*child, states.back(), to_sort * ci->get_transform(), false, out, states);
+                states.push_back(inherit(*ci, state, &e.local));
+                gather(*child, states.back(), to_sort * e.local, false, out, states);
             }
         }
     }
 
     // `own`: the sorting item when it draws in this view.
     void visit_y_sorted(Node& node, std::size_t canvas, const Inherited& mine, const CanvasItem* own) {
-        std::vector<SortEntry> sorted;
-        std::deque<Inherited> states;
+        // Room kept between frames, one per depth of y-sorts inside y-sorted children.
+        if (_sort_depth == _rooms.size()) _rooms.push_back(std::make_unique<YSortRoom>());
+        YSortRoom& room = *_rooms[_sort_depth];
+        ++_sort_depth;
+        std::vector<SortEntry>& sorted = room.entries;
+        std::deque<Inherited>& states = room.states;
+        sorted.clear();
+        states.clear();
         gather(node, mine, Transform2D{}, true, sorted, states);
         std::stable_sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) { return a.y < b.y; });
         auto behind = [](const SortEntry& e) { return e.direct && behind_parent(*e.node, e.kinds); };
+        auto local = [](const SortEntry& e) { return (e.kinds & NodeKinds::ITEM) ? &e.local : nullptr; };
         for (const SortEntry& e : sorted)
-            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
+            if (behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds, local(e));
         if (own) push(canvas, *own, mine);
         for (const SortEntry& e : sorted)
-            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds);
+            if (!behind(e)) visit(*e.node, canvas, *e.parent, e.lends, e.kinds, local(e));
+        --_sort_depth;
     }
 
 private:
@@ -210,9 +239,14 @@ private:
     NodeKinds& _kinds;
     std::vector<Walked>& _walked;
     std::vector<Kid>& _kids;
+    std::vector<std::unique_ptr<YSortRoom>>& _rooms;
+    std::size_t _sort_depth = 0;
 };
 
 }  // namespace
+
+CanvasDrawList::CanvasDrawList() = default;
+CanvasDrawList::~CanvasDrawList() = default;
 
 void CanvasDrawList::build(Viewport& view) {
     _items.clear();
@@ -226,7 +260,7 @@ void CanvasDrawList::build(Viewport& view) {
     _canvases.clear();
     _walked.clear();
     _kids.clear();
-    Walker walker(view, own_world, _visited, _kinds, _canvases, _walked, _kids);
+    Walker walker(view, own_world, _visited, _kinds, _canvases, _walked, _kids, _sort_rooms);
     Canvas base;
     base.transform = view.get_canvas_transform();
     base.view_rect = base.transform.affine_inverse().xform_rect(view.get_visible_rect());

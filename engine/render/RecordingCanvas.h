@@ -11,6 +11,7 @@
 // Hidden items, items outside the view's visibility layers and their subtrees
 // are left out.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct RecordedCommand {
 
 class CanvasDrawList {
 public:
+    CanvasDrawList();
+    ~CanvasDrawList();
     // Runs pending `_draw`s and collects the items of `view` in draw order.
     void build(Viewport& view);
     [[nodiscard]] const std::vector<DrawItem>& items() const { return _items; }
@@ -82,6 +85,7 @@ public:
         std::uint8_t kinds = 0;
         bool behind = false;  // drawn behind its parent
     };
+    struct YSortRoom;  // a y-sort's entries, kept between frames
 
 private:
     std::vector<DrawItem> _items;
@@ -89,6 +93,7 @@ private:
     std::vector<Walked> _walked;
     std::vector<std::uint64_t> _keys;  // canvas rank, z and walk place of each walked item
     std::vector<Kid> _kids;            // a stack of the children of the items being walked
+    std::vector<std::unique_ptr<YSortRoom>> _sort_rooms;  // one per depth of nested y-sorts
     std::size_t _visited = 0;
     NodeKinds _kinds;
 };

@@ -30,6 +30,7 @@ struct RenderStats {
     bool repeated = false;              // the window already showed this picture: not drawn again
     std::uint64_t repeated_views = 0;   // off-screen views whose texture already held their picture
     std::uint64_t partly_redrawn_views = 0;  // off-screen views drawn again only where they changed
+    std::uint64_t window_parts = 0;     // the window's kept picture drawn again in this many parts (0: whole or not)
     bool drawn_to_window = false;       // the root view went straight into the window's framebuffer
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
@@ -93,11 +94,13 @@ struct Renderer::Impl {
     // the picture's change counts before and after: a view sampling it redraws only there.
     struct Redrawn {
         std::uint64_t from = 0, to = 0;
-        std::optional<Rect2> where;
+        std::optional<std::vector<Rect2>> where;
     };
     std::unordered_map<const Texture*, Redrawn> redrawn;
     // Above this share of its area a change redraws the whole view.
     static constexpr float PART_OF_VIEW = 0.6f;
+    // A change is drawn again in at most this many scissored parts.
+    static constexpr std::size_t MOST_PARTS = 4;
     std::uint64_t frames_seen = 0;
 
     Impl() : batcher(Batcher::Submit{}) {}
@@ -153,35 +156,62 @@ struct Renderer::Impl {
         return true;
     }
 
-    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr) {
-        const bool direct = root && window_can_take(list.items());
+    // `keep`: the root view is drawn into its own picture, which the window is given a copy of,
+    // so the next frame can draw again only where it changed.
+    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr, bool keep = false) {
+        const bool direct = root && !keep && window_can_take(list.items());
         if (root) root_to_window = direct;
         gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{}, only);
     }
 
-    // The part of an off-screen view to draw again: nullopt for all of it, an empty rectangle
-    // for none (what changed does not show).
-    std::optional<Rect2i> part_to_redraw(const Shown& last, Vector2i size, std::uint64_t clear) const {
+    // The parts of a view to draw again: nullopt for all of it, none when what changed does not show.
+    std::optional<std::vector<Rect2i>> parts_to_redraw(const Shown& last, Vector2i size, std::uint64_t clear) const {
         // A picture still on its way was left out of the last drawing: all of it is drawn again.
         if (!last.drawn || last.size != size || last.clear != clear || !recorder.repeatable() || !lights.maps().empty() ||
             (gl && gl->uploads_pending() > 0))
             return std::nullopt;
-        const std::optional<Rect2> where = recorder.changed_since(
-            *last.drawn, [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<Rect2> {
+        const auto where = recorder.changed_parts(
+            *last.drawn,
+            [this](const Texture* picture, std::uint64_t from, std::uint64_t to) -> std::optional<std::vector<Rect2>> {
                 const auto it = redrawn.find(picture);
                 if (it == redrawn.end() || it->second.from != from || it->second.to != to) return std::nullopt;
                 return it->second.where;
-            });
+            },
+            MOST_PARTS);
         if (!where) return std::nullopt;
-        const Rect2 inside = where->intersection(Rect2{Vector2{}, size.to_float()});
-        if (!inside.has_area()) return Rect2i{};
-        const Vector2i low{static_cast<int>(std::floor(inside.position.x)), static_cast<int>(std::floor(inside.position.y))};
-        const Vector2i high{static_cast<int>(std::ceil(inside.end().x)), static_cast<int>(std::ceil(inside.end().y))};
-        const Rect2i part{low, high - low};
-        if (static_cast<float>(part.size.x) * static_cast<float>(part.size.y) >
-            PART_OF_VIEW * static_cast<float>(size.x) * static_cast<float>(size.y))
-            return std::nullopt;
-        return part;
+        std::vector<Rect2i> parts;
+        float covered = 0.0f;
+        for (const Rect2& one : *where) {
+            const Rect2 inside = one.intersection(Rect2{Vector2{}, size.to_float()});
+            if (!inside.has_area()) continue;
+            const Vector2i low{static_cast<int>(std::floor(inside.position.x)),
+                               static_cast<int>(std::floor(inside.position.y))};
+            const Vector2i high{static_cast<int>(std::ceil(inside.end().x)), static_cast<int>(std::ceil(inside.end().y))};
+            parts.push_back(Rect2i{low, high - low});
+            covered += static_cast<float>(parts.back().size.x) * static_cast<float>(parts.back().size.y);
+        }
+        if (covered > PART_OF_VIEW * static_cast<float>(size.x) * static_cast<float>(size.y)) return std::nullopt;
+        return parts;
+    }
+
+    // Every part of `parts`, or the whole view, from the recording.
+    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts) {
+        const auto submit = [this](const BatchState& s, std::span<const CanvasVertex> v,
+                                   std::span<const std::uint32_t> i) { gl->submit(s, v, i); };
+        const auto submit_retained = [this](const BatchState& s, const RetainedPlacement& p,
+                                            std::span<const RetainedSpan> spans) { gl->submit_retained(s, p, spans); };
+        if (!parts) {
+            begin_gl_view(view, root, nullptr, root);
+            gl->render_light_maps(lights);
+            recorder.replay(submit, submit_retained);
+            gl->end_view();
+            return;
+        }
+        for (const Rect2i& part : *parts) {
+            begin_gl_view(view, root, &part, root);
+            recorder.replay_part(Rect2{part.position.to_float(), part.size.to_float()}, submit, submit_retained);
+            gl->end_view();
+        }
     }
 
     void render_view(Viewport& view, RenderStats& frame, bool root = false) {
@@ -212,10 +242,12 @@ struct Renderer::Impl {
     bool render_recorded(Viewport& view, RenderStats& frame, bool root) {
         Shown& last = shown[view.get_instance_id()];
         last.seen = frames_seen;
-        // Off-screen views are always compared: a change there often redraws only a part.
+        // Off-screen views are always compared: a change there often redraws only a part. The
+        // window is drawn straight in, without comparing, after frames that changed all over.
         if (root && last.changed_in_a_row >= CHANGED_BEFORE_DIRECT && last.direct_frames < DIRECT_FRAMES_BETWEEN_LOOKS) {
             ++last.direct_frames;
             last.signature = 0;
+            last.drawn.reset();  // its kept picture is behind the window's now
             render_view(view, frame, root);
             return true;
         }
@@ -240,9 +272,11 @@ struct Renderer::Impl {
         recorder.note(static_cast<std::uint64_t>(clear.to_rgba32()));
         // Only the window can lose its picture (uncovered): it alone is painted again now and then.
         // A frame that left a new picture out is drawn again: the picture shows once it is all there.
-        const bool repeat = recorder.repeatable() && lights.maps().empty() && !(gl && gl->uploads_pending() > 0) &&
-                            recorder.signature() == last.signature &&
-                            (!root || last.repeated_in_a_row < MAX_REPEATED_FRAMES);
+        const bool same = recorder.repeatable() && lights.maps().empty() && !(gl && gl->uploads_pending() > 0) &&
+                          recorder.signature() == last.signature;
+        // The window is given its kept picture again now and then: it may have lost what it showed.
+        const bool show_kept = same && root && last.repeated_in_a_row >= MAX_REPEATED_FRAMES && last.drawn;
+        const bool repeat = same && (!root || last.repeated_in_a_row < MAX_REPEATED_FRAMES);
         frame.draw_calls += record_batcher.draw_calls() + lights.draw_calls();
         frame.texture_switches += record_batcher.texture_changes();
         frame.material_switches += record_batcher.material_changes();
@@ -250,54 +284,65 @@ struct Renderer::Impl {
         frame.lights += lights.lights_in_view();
         frame.light_maps += lights.maps().size();
         ++frame.views;
+        if (show_kept) {
+            last.repeated_in_a_row = 0;
+            root_to_window = false;
+            view._set_render_cpu_usec(now_usec() - start);
+            return true;
+        }
         if (repeat) {
             ++last.repeated_in_a_row;
             last.changed_in_a_row = 0;
             if (root) frame.repeated = true;
             else ++frame.repeated_views;
-        } else {
-            if (recorder.signature() != last.signature) ++last.changed_in_a_row;
-            const std::uint64_t clear_key = static_cast<std::uint64_t>(clear.to_rgba32());
-            const std::optional<Rect2i> part = root ? std::nullopt : part_to_redraw(last, size, clear_key);
-            if (part && !part->has_area()) {
-                // Nothing that shows changed: the picture stands, under the new signature.
-                last.signature = recorder.signature();
+            view._set_render_cpu_usec(now_usec() - start);
+            return false;
+        }
+        const std::uint64_t clear_key = static_cast<std::uint64_t>(clear.to_rgba32());
+        const std::optional<std::vector<Rect2i>> parts = parts_to_redraw(last, size, clear_key);
+        // Only frames drawn again all over lead the window to be drawn without comparing.
+        if (recorder.signature() != last.signature && !(root && parts)) ++last.changed_in_a_row;
+        else if (parts) last.changed_in_a_row = 0;
+        if (parts && parts->empty()) {
+            // Nothing that shows changed: the picture stands, under the new signature (the
+            // window is given it again now and then, as for a frame that did not change).
+            last.signature = recorder.signature();
+            std::swap(*last.drawn, recorder);  // cleared before the next recording
+            view._set_render_cpu_usec(now_usec() - start);
+            if (root && ++last.repeated_in_a_row > MAX_REPEATED_FRAMES) {
                 last.repeated_in_a_row = 0;
-                ++frame.repeated_views;
-                *last.drawn = recorder;
-                view._set_render_cpu_usec(now_usec() - start);
-                return false;
+                root_to_window = false;
+                return true;
             }
-            begin_gl_view(view, root, part ? &*part : nullptr);
-            gl->render_light_maps(lights);
-            recorder.replay(
-                [this](const BatchState& s, std::span<const CanvasVertex> v, std::span<const std::uint32_t> i) {
-                    gl->submit(s, v, i);
-                },
-                [this](const BatchState& s, const RetainedPlacement& p, std::span<const RetainedSpan> spans) {
-                    gl->submit_retained(s, p, spans);
-                });
-            gl->end_view();
-            last.signature = recorder.repeatable() ? recorder.signature() : 0;
-            last.repeated_in_a_row = 0;
-            if (!root) {
-                ViewportTexture* picture = view.get_texture().get();
-                Redrawn& change = redrawn[picture];
-                change.from = picture->get_version();
-                picture->mark_redrawn();
-                change.to = picture->get_version();
-                change.where = part ? std::optional<Rect2>(Rect2{part->position.to_float(), part->size.to_float()})
-                                    : std::nullopt;
-                if (!last.drawn) last.drawn = std::make_unique<FrameRecorder>();
-                *last.drawn = recorder;
-                last.size = size;
-                last.clear = clear_key;
-                last.picture = picture;
-                if (part) ++frame.partly_redrawn_views;
+            if (root) frame.repeated = true;
+            else ++frame.repeated_views;
+            return false;
+        }
+        replay_recorded(view, root, parts ? &*parts : nullptr);
+        last.signature = recorder.repeatable() ? recorder.signature() : 0;
+        last.repeated_in_a_row = 0;
+        if (!last.drawn) last.drawn = std::make_unique<FrameRecorder>();
+        std::swap(*last.drawn, recorder);  // cleared before the next recording
+        last.size = size;
+        last.clear = clear_key;
+        if (root) {
+            if (parts) frame.window_parts = parts->size();
+        } else {
+            ViewportTexture* picture = view.get_texture().get();
+            Redrawn& change = redrawn[picture];
+            change.from = picture->get_version();
+            picture->mark_redrawn();
+            change.to = picture->get_version();
+            change.where = std::nullopt;
+            if (parts) {
+                change.where.emplace();
+                for (const Rect2i& part : *parts) change.where->push_back(Rect2{part.position.to_float(), part.size.to_float()});
             }
+            last.picture = picture;
+            if (parts) ++frame.partly_redrawn_views;
         }
         view._set_render_cpu_usec(now_usec() - start);
-        return !repeat;
+        return true;
     }
 
     // Forgets the views that were not looked at this frame (gone, or not drawn).

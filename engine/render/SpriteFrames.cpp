@@ -16,11 +16,14 @@ SpriteFrames::Animation* SpriteFrames::find(std::string_view name) {
     return it == _animations.end() ? nullptr : &it->second;
 }
 
-void SpriteFrames::add_animation(std::string_view name) { _animations.try_emplace(std::string(name)); }
+void SpriteFrames::add_animation(std::string_view name) {
+    if (_animations.try_emplace(std::string(name)).second) ++_revision;
+}
 bool SpriteFrames::has_animation(std::string_view name) const { return find(name) != nullptr; }
 
 void SpriteFrames::remove_animation(std::string_view name) {
     if (auto it = _animations.find(name); it != _animations.end()) _animations.erase(it);
+    ++_revision;
 }
 
 void SpriteFrames::rename_animation(std::string_view from, std::string_view to) {
@@ -29,6 +32,7 @@ void SpriteFrames::rename_animation(std::string_view from, std::string_view to) 
     Animation moved = std::move(it->second);
     _animations.erase(it);
     _animations.emplace(std::string(to), std::move(moved));
+    ++_revision;
 }
 
 std::vector<std::string> SpriteFrames::get_animation_names() const {
@@ -39,6 +43,7 @@ std::vector<std::string> SpriteFrames::get_animation_names() const {
 
 void SpriteFrames::clear_all() {
     _animations.clear();
+    ++_revision;
     add_animation(DEFAULT_ANIMATION);
 }
 

@@ -2,6 +2,7 @@
 // Named animations, each a list of frames (a texture, usually an atlas region,
 // and a relative duration) with a speed in frames per second and a loop flag.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,16 +44,23 @@ public:
     [[nodiscard]] TextureRef get_frame_texture(std::string_view name, int index) const;
     [[nodiscard]] float get_frame_duration(std::string_view name, int index) const;
 
-private:
     struct Animation {
         double speed = 5.0;
         bool loop = true;
         std::vector<Frame> frames;
     };
+    // The animation of that name, or null. The pointer holds while `revision()` does:
+    // a player keeps it between frames instead of looking the name up again.
+    [[nodiscard]] const Animation* animation(std::string_view name) const { return find(name); }
+    // Changes whenever an animation may have been added, removed or renamed.
+    [[nodiscard]] std::uint64_t revision() const { return _revision; }
+
+private:
     [[nodiscard]] const Animation* find(std::string_view name) const;
     Animation* find(std::string_view name);
 
     std::map<std::string, Animation, std::less<>> _animations;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 // White: filtering at glyph edges never darkens the text.
 const Color BLANK_GLYPH_PIXEL(1, 1, 1, 0);
+// Face ids start at 1, so pictures keyed under face 0 never meet a glyph.
+constexpr std::uint32_t PICTURE_FACE = 0;
 }  // namespace
 
 GlyphCache::GlyphCache(int page_size, std::size_t max_pages)
@@ -32,6 +34,16 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
 
     const GlyphBitmap bitmap = face.rasterise(glyph, key.size, key.outline);
     ++_rasterisations;
+    return place(key, bitmap);
+}
+
+AtlasGlyph GlyphCache::picture(std::uint32_t id, const std::function<GlyphBitmap()>& make) {
+    const GlyphAtlas::Key key{PICTURE_FACE, 0, id, 0};
+    if (const AtlasGlyph* found = _atlas.find(key, ++_tick)) return *found;
+    return place(key, make());
+}
+
+AtlasGlyph GlyphCache::place(const GlyphAtlas::Key& key, const GlyphBitmap& bitmap) {
     auto source = [this](bool color) { return take_page(color); };
     if (const AtlasGlyph* placed = _atlas.insert(key, bitmap, source, _tick)) return *placed;
     const int page_size = _atlas.page_size();
@@ -49,7 +61,8 @@ AtlasGlyph GlyphCache::glyph(const FontFace& face, int size, std::uint32_t glyph
 }
 
 std::shared_ptr<GpuPageTexture> GlyphCache::take_page(bool color) {
-    if (_pages.size() >= _max_pages) return nullptr;
+    if (_pages.size() >= _max_pages || (color && _colour_pages >= MAX_COLOUR_PAGES)) return nullptr;
+    if (color) ++_colour_pages;
     const int side = _atlas.page_size();
     auto page = GpuPageTexture::create_blank({side, side}, GlyphAtlas::page_format(color), BLANK_GLYPH_PIXEL);
     _pages.push_back(page);

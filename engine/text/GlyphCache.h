@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ class GlyphCache {
 public:
     static constexpr int DEFAULT_PAGE_SIZE = 1024;
     static constexpr std::size_t DEFAULT_MAX_PAGES = 12;
+    // Colour pages (emoji and painted runs, four bytes a pixel) are a few of the pool at most.
+    static constexpr std::size_t MAX_COLOUR_PAGES = 3;
 
     explicit GlyphCache(int page_size = DEFAULT_PAGE_SIZE, std::size_t max_pages = DEFAULT_MAX_PAGES);
     ~GlyphCache();
@@ -28,6 +31,9 @@ public:
 
     // The glyph's place in the atlas (empty for blank glyphs and for ones too big for a page).
     [[nodiscard]] AtlasGlyph glyph(const FontFace& face, int size, std::uint32_t glyph, int outline);
+    // A picture the caller paints (a whole styled run), known by `id` among pictures only: `make`
+    // runs when it is not on a page. An empty picture is remembered as empty.
+    [[nodiscard]] AtlasGlyph picture(std::uint32_t id, const std::function<GlyphBitmap()>& make);
 
     [[nodiscard]] std::uint64_t rasterisations() const { return _rasterisations; }
     [[nodiscard]] std::uint64_t evictions() const { return _evictions; }
@@ -37,10 +43,12 @@ public:
 
 private:
     std::shared_ptr<GpuPageTexture> take_page(bool color);
+    AtlasGlyph place(const GlyphAtlas::Key& key, const GlyphBitmap& bitmap);
 
     std::size_t _max_pages;
     GlyphAtlas _atlas;
     std::vector<std::shared_ptr<Texture>> _pages;  // every page made
+    std::size_t _colour_pages = 0;
     std::uint64_t _tick = 0;
     std::uint64_t _rasterisations = 0;
     std::uint64_t _evictions = 0;

@@ -1,27 +1,42 @@
 #include "engine/text/StyledText.h"
 
 #include "engine/render/CanvasItem.h"
+#include "engine/text/StyledRunFont.h"
+#include "engine/text/TextFont.h"
 #include "engine/text/TextTypes.h"
 
 namespace engine {
 
-void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vector2 position, TextRun run,
-                      const TextStyle& style) {
-    if (!font) return;
+std::vector<TextLayer> styled_layers(TextRun run, const TextStyle& style) {
+    std::vector<TextLayer> layers;
     run.outline_size = 0;
     const int outline = clamp_outline_size(style.outline_size);
-    const int shadow_outline = clamp_outline_size(style.shadow_outline_size);
     if (style.shadow_color.a > 0.0f) {
         TextRun shadow = run;
-        shadow.outline_size = shadow_outline;
-        item.draw_text_run(font, position + style.shadow_offset, std::move(shadow), style.shadow_color);
+        shadow.outline_size = clamp_outline_size(style.shadow_outline_size);
+        layers.push_back({std::move(shadow), style.shadow_offset, style.shadow_color});
     }
     if (outline > 0 && style.outline_color.a > 0.0f) {
         TextRun outlined = run;
         outlined.outline_size = outline;
-        item.draw_text_run(font, position, std::move(outlined), style.outline_color);
+        layers.push_back({std::move(outlined), {0, 0}, style.outline_color});
     }
-    if (style.color.a > 0.0f) item.draw_text_run(font, position, std::move(run), style.color);
+    if (style.color.a > 0.0f) layers.push_back({std::move(run), {0, 0}, style.color});
+    return layers;
+}
+
+void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vector2 position, TextRun run,
+                      const TextStyle& style) {
+    if (!font) return;
+    std::vector<TextLayer> layers = styled_layers(run, style);
+    if (layers.size() > 1) {
+        if (auto shaped = std::dynamic_pointer_cast<TextFont>(font)) {
+            run.outline_size = 0;
+            item.draw_text_run(StyledRunFont::of(shaped, style), position, std::move(run), Color{1, 1, 1, 1});
+            return;
+        }
+    }
+    for (TextLayer& layer : layers) item.draw_text_run(font, position + layer.offset, std::move(layer.run), layer.color);
 }
 
 }  // namespace engine

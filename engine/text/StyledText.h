@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
@@ -17,10 +18,23 @@ struct TextStyle {
     Color shadow_color{0, 0, 0, 0};  // transparent: no shadow
     Vector2 shadow_offset{1, 1};
     int shadow_outline_size = 0;  // > 0: the shadow is cast by the outlined glyphs
+    bool operator==(const TextStyle&) const = default;
 };
 
-// Records a run on `item` as its shadow, then its outline, then its fill (each left out when it would
-// not show). All layers share the font's atlas pages, so they batch into the same draw call.
+// One painted layer of a styled run: the run (its outline width set), where it goes from the
+// run's origin, and its colour.
+struct TextLayer {
+    TextRun run;
+    Vector2 offset;
+    Color color;
+};
+
+// The layers of `run` in `style`, painted in order: shadow, outline, fill (each left out when it
+// would not show).
+[[nodiscard]] std::vector<TextLayer> styled_layers(TextRun run, const TextStyle& style);
+
+// Records a run on `item` as its layers. A run of several layers in a shaped font is drawn as one
+// picture of them all (StyledRunFont.h), so a letter costs one quad rather than one per layer.
 void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vector2 position, TextRun run,
                       const TextStyle& style);
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/text/BakedRuns.h"
 #include "engine/text/GlyphCache.h"
 #include "engine/text/LayoutCache.h"
 #include "engine/text/ShapeCache.h"
@@ -9,11 +10,12 @@
 namespace engine {
 
 // The caches every font of a program shares: shaped runs by (text, font, size), the glyph atlas,
-// and the quads of laid-out runs.
+// the quads of laid-out runs, and what runs drawn as one picture of their layers need.
 struct TextCache {
     ShapeCache shapes;
     GlyphCache glyphs;
     LayoutCache layouts;
+    BakedRuns baked;
     std::uint64_t layouts_evictions = 0;  // the atlas's evictions when `layouts` was last valid
 
     // The kept quads, emptied first when the atlas has reused a page since.

@@ -81,26 +81,19 @@ float TextFont::get_height(int font_size) {
 }
 
 void TextFont::append_line_quads(const LaidOutLine& line, int size, int outline, std::vector<GlyphQuad>& out) {
-    float pen = line.x;
-    for (const ShapedGlyph& g : line.run->glyphs) {
+    each_pen(line, [&](const ShapedGlyph& g, float pen_x, float baseline) {
         const AtlasGlyph placed = _cache->glyphs.glyph(*_faces[g.face_index], size, g.glyph, outline);
-        if (!placed.empty()) {
-            GlyphQuad quad;
-            quad.atlas = placed.page;
-            quad.colour_bitmap = placed.color;
-            const float x = std::round(pen + g.x_offset) + static_cast<float>(placed.left);
-            const float y = std::round(line.baseline - g.y_offset) - static_cast<float>(placed.top);
-            quad.rect = Rect2(x, y, static_cast<float>(placed.rect.size.x), static_cast<float>(placed.rect.size.y));
-            quad.source = Rect2(static_cast<float>(placed.rect.position.x), static_cast<float>(placed.rect.position.y),
-                                static_cast<float>(placed.rect.size.x), static_cast<float>(placed.rect.size.y));
-            out.push_back(quad);
-        }
-        pen += g.x_advance;
-        if (line.space_stretch > 0.0f && g.cluster < line.text.size() &&
-            (line.text[g.cluster] == ' ' || line.text[g.cluster] == '\t')) {
-            pen += line.space_stretch;
-        }
-    }
+        if (placed.empty()) return;
+        GlyphQuad quad;
+        quad.atlas = placed.page;
+        quad.colour_bitmap = placed.color;
+        const float x = pen_x + static_cast<float>(placed.left);
+        const float y = baseline - static_cast<float>(placed.top);
+        quad.rect = Rect2(x, y, static_cast<float>(placed.rect.size.x), static_cast<float>(placed.rect.size.y));
+        quad.source = Rect2(static_cast<float>(placed.rect.position.x), static_cast<float>(placed.rect.position.y),
+                            static_cast<float>(placed.rect.size.x), static_cast<float>(placed.rect.size.y));
+        out.push_back(quad);
+    });
 }
 
 void TextFont::layout(const TextRun& run, std::vector<GlyphQuad>& out) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,20 @@ public:
     // Index in faces() of the face that draws the character (0 when none has it).
     [[nodiscard]] std::size_t face_for(char32_t code_point) const;
     [[nodiscard]] const std::shared_ptr<TextCache>& cache() const { return _cache; }
+
+    // Calls `at(glyph, x, y)` for each glyph of `line`, its pen on the baseline at whole pixels.
+    template <class At>
+    static void each_pen(const LaidOutLine& line, At&& at) {
+        float pen = line.x;
+        for (const ShapedGlyph& g : line.run->glyphs) {
+            at(g, std::round(pen + g.x_offset), std::round(line.baseline - g.y_offset));
+            pen += g.x_advance;
+            if (line.space_stretch > 0.0f && g.cluster < line.text.size() &&
+                (line.text[g.cluster] == ' ' || line.text[g.cluster] == '\t')) {
+                pen += line.space_stretch;
+            }
+        }
+    }
 
     // Variants sharing the cache (each with a new id).
     [[nodiscard]] std::shared_ptr<TextFont> with_features(std::vector<FontFeature> features) const;

@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/Sprite2D.h"
@@ -19,6 +20,7 @@
 #include "src/core/log.h"
 #include "src/effects/daynight_cycle.h"
 #include "src/effects/shadow_reach.h"
+#include "src/effects/silhouette_masks.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
 #include "src/map/tile_light.h"
@@ -68,7 +70,7 @@ std::unique_ptr<engine::SubViewport> make_view(std::string_view name, bool trans
 
 }  // namespace
 
-WorldLighting::WorldLighting() : engine::Node2D(std::string(NODE_NAME)) {}
+WorldLighting::WorldLighting() : engine::Node2D(std::string(NODE_NAME)), _masks(std::make_unique<SilhouetteMasks>()) {}
 
 WorldLighting::~WorldLighting() = default;
 
@@ -94,6 +96,13 @@ engine::Viewport* WorldLighting::_game_view() const {
 GameMap* WorldLighting::_game_map() const {
     const engine::Node2D* world = _world.get();
     return world ? dynamic_cast<GameMap*>(world->find_child(GameMap::NODE_NAME, false)) : nullptr;
+}
+
+SpriteObjectPictures* WorldLighting::_object_pictures() const {
+    const GameMap* map = _game_map();
+    const auto* layer = map ? dynamic_cast<const SpriteObjectLayer*>(map->sprite_objects.get()) : nullptr;
+    SpriteObjectDB* db = layer ? layer->object_db() : nullptr;
+    return db ? &SpriteObjectPictures::of(*db) : nullptr;
 }
 
 // --- lifecycle ---
@@ -276,6 +285,14 @@ void WorldLighting::_set_pass_reaches(Vector2 view, Vector2 shadow, float zoom) 
     _resolve_material->set_texture_reach("sun_tex", engine::TextureReach{});
     if (_lamps.empty()) _resolve_material->set_texture_reach("height_tex", height);
     else _resolve_material->clear_texture_reach("height_tex");
+    // The composite stretches the resolved picture over the view (filtered, and a body takes the
+    // least of its neighbours two pixels away) and reads the height at its own pixel.
+    const Vector2 stretch{1.0f / scale.x, 1.0f / scale.y};
+    _composite_material->set_texture_reach(engine::FrameRecorder::OWN_PICTURE,
+                                            engine::TextureReach{.scale = stretch, .grow = 2.0f * stretch.x + 3.0f});
+    _composite_material->set_texture_reach(
+        "height_tex", engine::TextureReach{.offset = -Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)},
+                                           .grow = 2.0f});
 }
 
 // --- every frame ---

@@ -35,6 +35,8 @@ namespace game {
 class GameMap;
 class ShadowBody;
 class ShadowReach;
+class SilhouetteMasks;
+class SpriteObjectPictures;
 
 class WorldLighting : public engine::Node2D {
 public:
@@ -85,8 +87,10 @@ public:
     void set_enabled(bool enabled);
     [[nodiscard]] bool is_enabled() const { return _enabled; }
     [[nodiscard]] bool is_resting() const { return _resting; }
-    // The silhouette copies the actor's current frame, or hides without one.
-    static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette);
+    // The silhouette copies the actor's current frame, or hides without one; with `masks`, it
+    // draws the frame's copy on `pictures`' height page where there is one.
+    static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette,
+                             SilhouetteMasks* masks = nullptr, SpriteObjectPictures* pictures = nullptr);
 
     [[nodiscard]] static engine::Vector2i height_size_for(engine::Vector2 view);
     [[nodiscard]] static engine::Vector2i shadow_size_for(engine::Vector2 view);
@@ -129,6 +133,7 @@ private:
 
     [[nodiscard]] engine::Viewport* _game_view() const;
     [[nodiscard]] GameMap* _game_map() const;
+    [[nodiscard]] SpriteObjectPictures* _object_pictures() const;
     void _mark_layers();
     void _mark_ancestors(engine::Node* from);
     void _build_views();
@@ -165,6 +170,9 @@ private:
     std::shared_ptr<engine::ShaderMaterial> _resolve_material;
     std::shared_ptr<engine::ShaderMaterial> _composite_material;
     std::unordered_map<std::string, std::shared_ptr<engine::ShaderMaterial>> _materials;
+    // What every proxy material draws as: their own values ride on the vertices.
+    std::shared_ptr<const engine::ShaderMaterial> _proxy_batch;
+    std::unique_ptr<SilhouetteMasks> _masks;
     std::unordered_map<std::uint64_t, Body> _bodies;
     std::vector<engine::ObjectRef<engine::Node>> _pending;
     struct Twin {

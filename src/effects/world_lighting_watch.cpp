@@ -1,5 +1,6 @@
 // The height twins of the world's shadow casters: terrain above the ground floor,
 // characters and map-object props, examined when they join the world.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
@@ -14,6 +16,7 @@
 #include "engine/tile/TileMapLayer.h"
 #include "src/core/log.h"
 #include "src/effects/shadow_body.h"
+#include "src/effects/silhouette_masks.h"
 #include "src/effects/world_lighting.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
@@ -63,11 +66,20 @@ std::shared_ptr<engine::ShaderMaterial> WorldLighting::proxy_material(int receiv
                   relief ? "true" : "false");
     auto& slot = _materials[key];
     if (!slot) {
-        slot = engine::ShaderMaterial::create(proxy_shader());
-        slot->set_shader_parameter("floor_height", static_cast<float>(floor) * STOREY);
-        slot->set_shader_parameter("texture_height", texture_height);
-        slot->set_shader_parameter("receiver", receiver);
-        slot->set_shader_parameter("relief", relief);
+        const std::shared_ptr<const engine::Shader> shader = proxy_shader();
+        auto material = engine::BatchedShaderMaterial::create(shader);
+        const float floor_height = static_cast<float>(floor) * STOREY;
+        material->set_shader_parameter("floor_height", floor_height);
+        material->set_shader_parameter("texture_height", texture_height);
+        material->set_shader_parameter("receiver", receiver);
+        material->set_shader_parameter("relief", relief);
+        // Twins of every kind and floor draw as one material (height_proxy.glsl reads the words),
+        // so the height view's props and characters share their draws.
+        if (!_proxy_batch || _proxy_batch->get_shader() != shader) _proxy_batch = engine::ShaderMaterial::create(shader);
+        material->set_batched_as(_proxy_batch, {std::bit_cast<std::uint32_t>(floor_height),
+                                                static_cast<std::uint32_t>(receiver),
+                                                (texture_height ? 1u : 0u) | (relief ? 2u : 0u), 1u});
+        slot = std::move(material);
     }
     return slot;
 }
@@ -214,7 +226,7 @@ void WorldLighting::_add_body_proxy(engine::Node2D& actor, const ShadowBody& bod
     const int floor = body.shadow_floor();
     silhouette->set_material(proxy_material(RECEIVER_ACTOR, floor, false, false));
     _bodies[actor.get_instance_id()] = Body{&actor, proxy, silhouette, floor};
-    follow_frame(body, *proxy, *silhouette);
+    follow_frame(body, *proxy, *silhouette, _masks.get(), _object_pictures());
     _mark_ancestors(proxy);
 }
 
@@ -259,7 +271,8 @@ void WorldLighting::_add_prop_proxy(engine::Node2D& prop) {
 
 // --- following characters ---
 
-void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette) {
+void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette,
+                                 SilhouetteMasks* masks, SpriteObjectPictures* pictures) {
     const engine::AnimatedSprite2D* sprite = actor.shadow_picture();
     const std::shared_ptr<engine::SpriteFrames> frames = sprite ? sprite->get_sprite_frames() : nullptr;
     engine::TextureRef frame;
@@ -270,7 +283,8 @@ void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& 
         return;
     }
     silhouette.set_visible(true);
-    if (silhouette.get_texture() != frame) silhouette.set_texture(frame);
+    const engine::TextureRef drawn = masks ? masks->picture_for(frame, pictures) : frame;
+    if (silhouette.get_texture() != drawn) silhouette.set_texture(drawn);
     silhouette.set_flip_h(sprite->is_flipped_h());
     silhouette.set_centered(sprite->is_centered());
     const Vector2 size = frame->get_size();
@@ -281,6 +295,7 @@ void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& 
 }
 
 void WorldLighting::_follow_bodies() {
+    SpriteObjectPictures* pictures = _object_pictures();
     for (auto it = _bodies.begin(); it != _bodies.end();) {
         Body& watched = it->second;
         engine::Node2D* actor = watched.actor.get();
@@ -295,7 +310,7 @@ void WorldLighting::_follow_bodies() {
             watched.floor = body->shadow_floor();
             silhouette->set_material(proxy_material(RECEIVER_ACTOR, watched.floor, false, false));
         }
-        follow_frame(*body, *proxy, *silhouette);
+        follow_frame(*body, *proxy, *silhouette, _masks.get(), pictures);
         ++it;
     }
 }

@@ -44,6 +44,12 @@ bool has_frames(const engine::AnimatedSprite2D* sprite) { return sprite && sprit
 
 Entity::Entity(std::string name) : engine::CharacterBody2D(std::move(name)) { set_process(true); }
 
+engine::AnimatedSprite2D* Entity::_find_anim() const {
+    auto* found = dynamic_cast<engine::AnimatedSprite2D*>(find_child(ANIM_NODE, false));
+    _anim.hold(found);
+    return found;
+}
+
 void Entity::add_pick_shape() {
     add_new<engine::CollisionShape2D>("PickShape",
                                       std::make_shared<engine::RectangleShape2D>(engine::Vector2{PICK_SIZE, PICK_SIZE}));
@@ -109,9 +115,9 @@ void Entity::_face_step(engine::Vector2i step) {
 }
 
 std::string Entity::sprite_facing() const {
+    if (_diagonal.empty()) return _facing;
     const engine::AnimatedSprite2D* sprite = anim();
-    if (!_diagonal.empty() && has_frames(sprite) && sprite->get_sprite_frames()->has_animation("idle_" + _diagonal))
-        return _diagonal;
+    if (has_frames(sprite) && sprite->get_sprite_frames()->has_animation("idle_" + _diagonal)) return _diagonal;
     return _facing;
 }
 
@@ -166,15 +172,17 @@ void Entity::_set_walk_frame(const std::string& walk_anim, double progress, bool
     if (!has_frames(sprite)) return;
     is_sitting = false;
     const auto& frames = sprite->get_sprite_frames();
-    std::string name = walk_anim;
-    if (step_kind != "walk" && name.starts_with("walk_")) {
-        const std::string gait = step_kind + name.substr(4);
-        if (frames->has_animation(gait)) name = gait;
+    std::string gait;
+    if (step_kind != "walk" && walk_anim.starts_with("walk_")) {
+        gait = step_kind + walk_anim.substr(4);
+        if (!frames->has_animation(gait)) gait.clear();
     }
-    if (!frames->has_animation(name)) return;
-    const int count = frames->get_frame_count(name);
+    const std::string& name = gait.empty() ? walk_anim : gait;
+    // The walk shown already answers from the sprite; another is looked up once.
+    const bool shown = sprite->get_animation() == name;
+    const int count = shown ? sprite->get_frame_count() : frames->get_frame_count(name);
     if (count <= 0) return;
-    if (sprite->get_animation() != name) sprite->set_animation(name);
+    if (!shown) sprite->set_animation(name);
     if (sprite->is_playing()) sprite->pause();
     if (count == 1) {
         sprite->set_frame(0);

@@ -41,6 +41,7 @@ namespace game {
 
 struct EntityUIRecord;
 class TileLight;
+class TileStack;
 
 class Entity : public engine::CharacterBody2D,
                public SpriteObjectActor,
@@ -86,8 +87,11 @@ public:
 
     explicit Entity(std::string name = "Entity");
 
+    // The body picture, kept between calls while it lives, is still a child and keeps its name.
     [[nodiscard]] engine::AnimatedSprite2D* anim() const {
-        return dynamic_cast<engine::AnimatedSprite2D*>(find_child(ANIM_NODE, false));
+        if (engine::AnimatedSprite2D* held = _anim.get(); held && held->get_parent() == this && held->get_name() == ANIM_NODE)
+            return held;
+        return _find_anim();
     }
     [[nodiscard]] int actor_floor() const override { return current_z; }
     [[nodiscard]] engine::Vector2i actor_target_cell() const override { return target_grid; }
@@ -245,6 +249,25 @@ public:
     Value light = Value::object();          // {radius, color, energy, flicker} as last set
 
 private:
+    [[nodiscard]] engine::AnimatedSprite2D* _find_anim() const;
+
+    // A node held with its liveness token: asking whether it still lives reads one word.
+    template <class T>
+    class Held {
+    public:
+        [[nodiscard]] T* get() const { return _token && *_token ? _node : nullptr; }
+        void hold(T* node) {
+            _node = node;
+            _token = node ? node->liveness().lock() : nullptr;
+        }
+
+    private:
+        T* _node = nullptr;
+        std::shared_ptr<engine::Object*> _token;
+    };
+    mutable Held<engine::AnimatedSprite2D> _anim;
+    Held<TileStack> _piles;
+
     std::string _facing = "down";
     std::string _diagonal;
     bool _is_dead = false;

@@ -261,7 +261,11 @@ void Entity::_compose_sprite_offset() {
 
 void Entity::_update_elevation(double delta) {
     if (!anim()) return;
-    const TileStack* piles = TileStack::get();
+    const TileStack* piles = _piles.get();
+    if (!piles || piles->get_tree() != get_tree()) {
+        _piles.hold(TileStack::get());
+        piles = _piles.get();
+    }
     const engine::Vector2i cell = get_current_grid();
     const engine::Vector2i lift = piles ? piles->total_at({cell.x, cell.y, current_z}) : engine::Vector2i{};
     // The pile's lift is x pixels to the left and y up: the character stands on top of it.

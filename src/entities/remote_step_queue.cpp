@@ -58,8 +58,7 @@ void RemoteStepQueue::_process_remote_queue(Entity& entity) {
         entity.target_grid = last.grid_pos;
         _pending.clear();
         _remote_is_animating = false;
-        if (_style.writes_step_log)
-            if (Log* log = Log::get()) log->debug("entity", "remote_queue_overflow", {{"snapped_to", cell_value(last.grid_pos)}});
+        if (Log* log = step_log()) log->debug("entity", "remote_queue_overflow", {{"snapped_to", cell_value(last.grid_pos)}});
         return;
     }
     if (!_remote_is_animating) _try_start_next_remote_move(entity);
@@ -120,14 +119,20 @@ void RemoteStepQueue::_update_remote_animation(Entity& entity, double delta) {
     _remote_anim_progress = 1.0;
     _remote_is_animating = false;
     entity.position_changed.emit(_remote_anim_cell, entity.current_z);
-    if (_style.writes_step_log)
-        if (Log* log = Log::get())
-            log->debug("entity", "remote_step_done",
+    if (Log* log = step_log())
+        log->debug("entity", "remote_step_done",
                        {{"from", cell_value(_move_from_grid)},
                         {"to", cell_value(_remote_anim_cell)},
                         {"ms", static_cast<std::int64_t>(engine::Clock::ticks_msec() - _move_start_ms)}});
     // The next step starts now; its glide begins with the next frame.
     _try_start_next_remote_move(entity);
+}
+
+Log* RemoteStepQueue::step_log() const {
+    // The record is built only for a log that writes it: a crowd ends steps every frame.
+    if (!_style.writes_step_log) return nullptr;
+    Log* log = Log::get();
+    return log && log->on("entity") ? log : nullptr;
 }
 
 void RemoteStepQueue::log_latency(const Entity& entity, const char* event, engine::Vector2i cell) const {
@@ -149,7 +154,9 @@ void RemoteStepQueue::animate(Entity& entity, const std::string& pose) {
     engine::AnimatedSprite2D* sprite = entity.anim();
     if (!sprite || !sprite->get_sprite_frames()) return;
     const std::string name = (_remote_is_animating ? "walk_" : "idle_") + pose;
-    if (!sprite->get_sprite_frames()->has_animation(name)) return;
+    // The animation shown already, with frames, is known to be there.
+    const bool shown = sprite->get_animation() == name && sprite->get_frame_count() > 0;
+    if (!shown && !sprite->get_sprite_frames()->has_animation(name)) return;
     if (_remote_is_animating) {
         entity._set_walk_frame(name, _remote_anim_progress, _remote_lead_in, false);
         return;

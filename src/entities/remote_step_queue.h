@@ -21,6 +21,7 @@
 namespace game {
 
 class Entity;
+class Log;
 
 // One queued step: the cell's centre in world px, the cell, the step's duration.
 struct RemoteStep {
@@ -84,6 +85,8 @@ public:
 private:
     [[nodiscard]] int duration_of(int ms) const;
     void log_latency(const Entity& entity, const char* event, engine::Vector2i cell) const;
+    // The log when it writes this queue's "entity" records, else null.
+    [[nodiscard]] Log* step_log() const;
 
     Style _style;
     std::deque<RemoteStep> _pending;

@@ -217,10 +217,17 @@ void WorldItem::_apply_tint() {
 void WorldItem::_process(double delta) {
     if (is_floating) {
         _float_time += delta * FLOAT_SPEED;
-        const auto s = static_cast<float>(FLOAT_AMPLITUDE * std::sin(_float_time));
+        // The bob and the pulse go in whole pixels of the screen: a frame where neither reaches
+        // the next pixel leaves the picture as it was, so the window need not draw it again.
+        const float zoom = std::max(std::abs(get_canvas_transform().get_scale().x), 1e-3f);
+        const auto s = static_cast<float>(std::round(FLOAT_AMPLITUDE * std::sin(_float_time) * zoom)) / zoom;
         set_position(_base_pos + Vector2{s, s});
-        if (engine::Sprite2D* shown = sprite())
-            shown->set_scale(_base_sprite_scale * static_cast<float>(1.0 + 0.08 * std::sin(2.0 * _float_time)));
+        if (engine::Sprite2D* shown = sprite()) {
+            const float width = shown->get_texture() ? static_cast<float>(shown->get_texture()->get_width()) : 0.0f;
+            const float unit = std::abs(_base_sprite_scale.x) * width * zoom;  // screen pixels at the base size
+            const auto pulse = static_cast<float>(1.0 + 0.08 * std::sin(2.0 * _float_time));
+            shown->set_scale(_base_sprite_scale * (unit >= 1.0f ? std::round(pulse * unit) / unit : pulse));
+        }
         const int frame = static_cast<int>(_float_time / FLOAT_SPEED * BUBBLE_FPS) % BUBBLE_FRAMES;
         for (engine::Sprite2D* bubble : {bubble_back(), bubble_front()})
             if (bubble) bubble->set_frame(frame);

@@ -92,6 +92,10 @@ public:
 
     // Places a picture of width × height on the newest page; none when it cannot fit a page.
     [[nodiscard]] std::optional<FramePlace> place_picture(int width, int height);
+    // A picture for the height layer alone, placed on the newest page beside the objects' own
+    // height pictures (a character's shadow twin drawn in their draw): its region there, with
+    // `margin` kept around it; null when the page has no room left without growing.
+    [[nodiscard]] engine::TextureRef place_height_picture(engine::Image picture, engine::Rect2 margin = {});
     // Sends every changed page to its textures; runs just before each frame is drawn.
     void upload_dirty_pages();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Clock.h"
 #include "engine/core/InputEvent.h"
 #include "engine/core/ObjectRef.h"
@@ -198,6 +200,50 @@ TEST(NodeTree, GroupsInTreeOrder) {
     EXPECT_EQ((std::vector<Node*>{b}), tree.get_nodes_in_group("g"));
 }
 
+// A group asked again and again while the tree changes under it (the passes that ask each frame
+// keep its last order): every answer is the tree order of its members at that moment.
+TEST(NodeTree, AGroupAskedBetweenChangesIsAlwaysInTheTreeOrderOfThatMoment) {
+    SceneTree tree;
+    Node* root = tree.get_root();
+    Node* band = root->add_new<Node>("band");
+    Node* x = band->add_new<Node>("x");
+    Node* y = band->add_new<Node>("y");
+    Node* deep = y->add_new<Node>("deep");
+    Node* plain = band->add_new<Node>("plain");
+    for (Node* n : {x, deep}) n->add_to_group("g");
+    using Nodes = std::vector<Node*>;
+    std::unique_ptr<Node> kept;
+    Node* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<Nodes()> expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, [&] { return Nodes{x, deep}; }},
+        {"asked again", [] {}, [&] { return Nodes{x, deep}; }},
+        {"a branch holding a member passes another", [&] { band->move_child(y, 0); }, [&] { return Nodes{deep, x}; }},
+        {"a plain sibling moves", [&] { band->move_child(plain, 0); }, [&] { return Nodes{deep, x}; }},
+        {"put back by one reorder", [&] { band->order_children({x, y}); }, [&] { return Nodes{x, deep}; }},
+        {"a member joins at the front",
+         [&] {
+             late = root->add_new<Node>("late");
+             late->add_to_group("g");
+             root->move_child(late, 0);
+         },
+         [&] { return Nodes{late, x, deep}; }},
+        {"a branch leaves", [&] { kept = band->remove_child(y); }, [&] { return Nodes{late, x}; }},
+        {"and comes back first", [&] { root->move_child(root->add_child(std::move(kept)), 0); },
+         [&] { return Nodes{deep, late, x}; }},
+        {"a member leaves the group", [&] { late->remove_from_group("g"); }, [&] { return Nodes{deep, x}; }},
+        {"a member is freed", [&] { x->free(); }, [&] { return Nodes{deep}; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(tree.get_nodes_in_group("g"), step.expected()) << step.what;
+    }
+}
+
 TEST(NodeTree, PauseModesAndPriorities) {
     std::vector<std::string> log;  // outlives the tree, whose teardown still logs exits
     SceneTree tree;
@@ -356,11 +402,18 @@ TEST(NodeTree, EveryCallbackListFollowsBranchesMovedAmongPlainSiblings) {
     root->move_child(root->add_child(std::move(taken)), 0);
     EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "a:input"}));
     // A plain sibling gains a callback below it: a later pass between the two is seen.
-    band->get_child(2)->add_new<Listener>("c", &log)->set_process(true);
+    Node* holds_c = band->get_child(2);
+    holds_c->add_new<Listener>("c", &log)->set_process(true);
     EXPECT_EQ(frame(), (Log{"a:process", "c:process", "b:process", "a:physics", "a:input"}));
     band->move_child(b, 0);
     band->move_child(band->get_child(1), -1);  // a plain child moves: nothing changes
     EXPECT_EQ(frame(), (Log{"a:process", "b:process", "c:process", "a:physics", "a:input"}));
+    // A callback's branch leaves and then only an order changes: the lists keep no trace of it.
+    std::unique_ptr<Node> gone = band->remove_child(holds_c);
+    band->move_child(b, -1);
+    EXPECT_EQ(frame(), (Log{"a:process", "b:process", "a:physics", "a:input"}));
+    band->move_child(band->add_child(std::move(gone)), 0);
+    EXPECT_EQ(frame(), (Log{"a:process", "c:process", "b:process", "a:physics", "a:input"}));
 }
 
 TEST(NodeTree, TreeOrderOfTwoNodesAtAnyDepths) {

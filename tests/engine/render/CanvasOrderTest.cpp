@@ -241,3 +241,37 @@ TEST_F(CanvasOrder, RecordedCommandsCarryTheTransformInForce) {
     EXPECT_EQ(commands[0].transform.origin, (Vector2{5, 5}));
     EXPECT_EQ(commands[2].transform.xform({1, 0}), (Vector2{17, 5}));
 }
+
+// The walk keeps on each node what it found the node to be; climbing to the canvas afterwards
+// reads that and must give what a cast gives: an item's parent is an item, a plain node, a
+// layer or a view ends the chain.
+TEST_F(CanvasOrder, AfterAWalkItemsStillClimbOnlyThroughItemParents) {
+    auto* a = root()->add_new<Box>("A");
+    a->set_position({100, 0});
+    auto* in_item = a->add_new<Box>("InItem");
+    auto* in_plain = a->add_new<Node>("Plain")->add_new<Box>("InPlain");
+    auto* layer = root()->add_new<CanvasLayer>("Layer");
+    layer->set_layer(1);
+    auto* in_layer = layer->add_new<Box>("InLayer");
+    auto* sub = root()->add_new<SubViewport>("Sub");
+    auto* in_view = sub->add_new<Box>("InView");
+    for (Box* box : {in_item, in_plain, in_layer, in_view}) box->set_position({1, 2});
+    for (int pass = 0; pass < 2; ++pass) {  // before any walk, and after one
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(in_item->get_parent_item(), a);
+        EXPECT_EQ(in_item->get_global_transform().origin, (Vector2{101, 2}));
+        for (Box* box : {in_plain, in_layer, in_view}) {
+            EXPECT_EQ(box->get_parent_item(), nullptr) << box->get_name();
+            EXPECT_EQ(box->get_global_transform().origin, (Vector2{1, 2})) << box->get_name();
+        }
+        a->hide();
+        EXPECT_FALSE(in_item->is_visible_in_tree());
+        EXPECT_TRUE(in_plain->is_visible_in_tree());
+        layer->hide();
+        EXPECT_FALSE(in_layer->is_visible_in_tree());
+        a->show();
+        layer->show();
+        order();
+        list.build(*sub);
+    }
+}

@@ -46,11 +46,12 @@ TEST(FrameRecorderChange, APartIsWhereTrianglesPicturesOrSampledViewsChangedAndA
     marching->set_texture_reach("bound", TextureReach{.unseen = true});
     const Rect2 sampled_change{4, 4, 2, 2};
     std::uint64_t sampled_from = 0;
+    std::vector<Rect2> sampled_parts{sampled_change};
     const FrameRecorder::PictureChange known = [&](const Texture* t, std::uint64_t from, std::uint64_t) {
-        return t == sampled.get() && from == sampled_from ? std::optional<Rect2>(sampled_change) : std::nullopt;
+        return t == sampled.get() && from == sampled_from ? std::optional(sampled_parts) : std::nullopt;
     };
     const FrameRecorder::PictureChange unknown = [](const Texture*, std::uint64_t, std::uint64_t) {
-        return std::optional<Rect2>{};
+        return std::optional<std::vector<Rect2>>{};
     };
 
     const BatchState plain{picture.get()};
@@ -122,4 +123,18 @@ TEST(FrameRecorderChange, APartIsWhereTrianglesPicturesOrSampledViewsChangedAndA
         EXPECT_FLOAT_EQ(part->size.x, c.part->size.x);
         EXPECT_FLOAT_EQ(part->size.y, c.part->size.y);
     }
+
+    // A sampled view redrawn in two parts far apart: two parts here too, each through the reach,
+    // not the box around both.
+    FrameRecorder before, now;
+    record_base(before);
+    sampled_from = sampled->get_version();
+    sampled->update(Image(16, 16));
+    record_base(now);
+    sampled_parts = {Rect2{0, 0, 2, 2}, Rect2{40, 50, 2, 2}};
+    const std::optional<std::vector<Rect2>> parts = now.changed_parts(before, known, 4);
+    ASSERT_TRUE(parts.has_value());
+    ASSERT_EQ(parts->size(), 2u);
+    EXPECT_EQ((*parts)[0], (Rect2{0, 0, 1, 5}));
+    EXPECT_EQ((*parts)[1], (Rect2{20, 25, 1, 5}));
 }

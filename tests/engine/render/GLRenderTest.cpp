@@ -488,3 +488,19 @@ TEST_F(GLRender, NearestTexelsAtAFractionalZoomAreTheSameForAWholePictureAndForI
         expect_pixel(cut, x, 2, shade(texel), 0.002f);
     }
 }
+
+TEST_F(GLRender, TheGpuTimeOfRecentFramesIsKnownOnceAFewAreDrawnAndStaysKnown) {
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 32, 16}, Color{1, 0, 0, 1}); });
+    int first_known = -1;
+    for (int i = 0; i < 60; ++i) {
+        gl.renderer->draw_frame(tree);
+        gl.renderer->finish();
+        const double gpu = gl.renderer->get_stats().gpu_usec;
+        if (first_known < 0 && gpu >= 0.0) first_known = i;
+        if (first_known >= 0) {
+            EXPECT_GE(gpu, 0.0) << "frame " << i;
+        }
+    }
+    EXPECT_GE(first_known, 0);
+    EXPECT_LT(first_known, 40);
+}

@@ -11,18 +11,13 @@
 #include "engine/render/Viewport.h"
 #include "engine/render/ViewportTexture.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/WindowStandIn.h"
 
 using namespace engine;
 
 namespace {
 
-class Box : public Node2D {
-public:
-    Color color;
-    Rect2 rect;
-    Box(std::string name, Rect2 r, Color c) : Node2D(std::move(name)), color(c), rect(r) {}
-    void _draw() override { draw_rect(rect, color); }
-};
+using Box = testkit::FilledBox;
 
 // "Heights" (64 x 32) holds a still box and a moving one; "March" (32 x 16) keeps, at each of
 // its pixels, the brightest of Heights under it and a quarter of Heights above it: a change in

@@ -155,3 +155,52 @@ TEST(Line2DAndPolygon2D, RecordTheirShapes) {
     EXPECT_EQ(fill.points[1], (Vector2{21, 2}));
     EXPECT_EQ(fill.uvs[2], (Vector2{0.5f, 1.0f}));  // pixels to 0..1
 }
+
+// The sprite keeps its animation between frames: whatever is done to the frames it plays
+// from, it then reads what they hold now, never what they held.
+TEST(AnimatedSprite2D, ReadsItsFramesAfreshAfterTheyAreChangedUnderIt) {
+    struct Case {
+        const char* what;
+        void (*change)(SpriteFrames&);
+        int frames;      // of "walk" after the change
+        bool textured;   // a frame to draw
+    };
+    const Case CASES[] = {
+        {"removed", [](SpriteFrames& f) { f.remove_animation("walk"); }, 0, false},
+        {"renamed away", [](SpriteFrames& f) { f.rename_animation("walk", "run"); }, 0, false},
+        {"all cleared", [](SpriteFrames& f) { f.clear_all(); }, 0, false},
+        {"removed and made again shorter",
+         [](SpriteFrames& f) {
+             f.remove_animation("walk");
+             f.add_frame("walk", AtlasTexture::create(Texture::create(Image(4, 4)), {0, 0, 4, 4}));
+         },
+         1, true},
+        {"another renamed onto it",
+         [](SpriteFrames& f) {
+             f.remove_animation("walk");
+             f.add_frame("other", AtlasTexture::create(Texture::create(Image(6, 6)), {0, 0, 6, 6}));
+             f.add_frame("other", AtlasTexture::create(Texture::create(Image(6, 6)), {0, 0, 6, 6}));
+             f.rename_animation("other", "walk");
+         },
+         2, true},
+        {"a frame appended", [](SpriteFrames& f) { f.add_frame("walk", AtlasTexture::create(Texture::create(Image(8, 8)), {0, 0, 8, 8})); }, 4, true},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        SceneTree tree;
+        auto* sprite = tree.get_root()->add_new<AnimatedSprite2D>("A");
+        sprite->set_sprite_frames(strip(3, 10.0, true));
+        sprite->play("walk");
+        tree.step(0.05);  // read once before the change
+        c.change(*sprite->get_sprite_frames());
+        EXPECT_EQ(sprite->get_frame_count(), c.frames);
+        EXPECT_EQ(sprite->get_frame_texture() != nullptr, c.textured);
+        if (c.textured) {
+            EXPECT_EQ(sprite->get_frame_texture(), sprite->get_sprite_frames()->get_frame_texture("walk", 0));
+        }
+        for (int i = 0; i < 12; ++i) tree.step(0.1);  // plays on what is there, or stands
+        EXPECT_LT(sprite->get_frame(), std::max(c.frames, 1));
+        sprite->update_draw();
+        EXPECT_EQ(sprite->get_draw_commands().size(), c.textured ? 1u : 0u);
+    }
+}

@@ -1,5 +1,6 @@
-// A window's frame is drawn straight into its framebuffer unless a shader of the frame
-// reads the screen (that needs the view's own picture); a capture still gets the picture.
+// A window's frame that keeps changing all over is drawn straight into its framebuffer unless a
+// shader of the frame reads the screen (that needs the view's own picture); a capture still gets
+// the picture.
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
@@ -8,24 +9,11 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/WindowStandIn.h"
 
 using namespace engine;
 
 namespace {
-
-// The headless context standing in for a window (its framebuffer 0 shows nothing).
-class WindowStandIn : public RenderContext {
-public:
-    explicit WindowStandIn(RenderContext& inner) : _inner(inner) {}
-    bool make_current() override { return _inner.make_current(); }
-    void present() override { ++presented; }
-    [[nodiscard]] bool has_window() const override { return true; }
-    [[nodiscard]] Vector2i get_drawable_size() const override { return {64, 32}; }
-    int presented = 0;
-
-private:
-    RenderContext& _inner;
-};
 
 class Box : public Node2D {
 public:
@@ -37,7 +25,7 @@ class WindowPath : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error;
-        window = std::make_unique<WindowStandIn>(*gl.context);
+        window = std::make_unique<testkit::WindowStandIn>(*gl.context, Vector2i{64, 32});
         renderer = Renderer::create_gl(*window);
         ASSERT_TRUE(renderer);
         Viewport::of_tree(&tree)->set_size({64, 32});
@@ -46,7 +34,7 @@ protected:
     void TearDown() override { renderer.reset(); }
 
     testkit::HeadlessGL gl = testkit::make_headless_gl();
-    std::unique_ptr<WindowStandIn> window;
+    std::unique_ptr<testkit::WindowStandIn> window;
     std::unique_ptr<Renderer> renderer;
     SceneTree tree;
     Box* box = nullptr;
@@ -56,11 +44,14 @@ protected:
 
 TEST_F(WindowPath, APlainFrameGoesStraightToTheWindowAndAScreenReadingShaderGetsATarget) {
     // As the client runs it: idle frames are compared and not drawn again.
+    // A picture changing all over (its background too) is drawn every frame: into the view's
+    // kept picture at first, then, as it keeps changing all over, straight into the window.
     renderer->set_skip_repeated_frames(true);
     for (int i = 0; i < 12; ++i) {
-        box->set_position({static_cast<float>(i), 0});  // a moving picture: drawn every frame
+        box->set_position({static_cast<float>(i), 0});
+        Viewport::of_tree(&tree)->set_clear_color({0, 0, static_cast<float>(i) / 16.0f, 1});
         renderer->draw_frame(tree);
-        EXPECT_TRUE(renderer->get_stats().drawn_to_window) << "frame " << i;
+        EXPECT_EQ(renderer->get_stats().drawn_to_window, i >= Renderer::CHANGED_BEFORE_DIRECT) << "frame " << i;
     }
     EXPECT_EQ(window->presented, 12);
 

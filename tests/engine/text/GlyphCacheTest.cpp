@@ -169,3 +169,34 @@ TEST_F(GlyphCacheTest, APoolOfOnePageTurnsItOverToTheKindOfGlyphAskedFor) {
     EXPECT_GT(covered, 20);
     EXPECT_GE(cache->glyphs.evictions(), 2u);
 }
+
+TEST_F(GlyphCacheTest, PicturesTakeAFewColourPagesAtMostAndArePaintedAgainOnceTheirPageIsReused) {
+    GlyphCache glyphs(64, 8);
+    int painted = 0;
+    auto picture = [&painted](int side) {
+        ++painted;
+        GlyphBitmap b;
+        b.width = b.height = side;
+        b.top = side;
+        b.rgba.assign(static_cast<std::size_t>(side) * side * 4, 200);
+        return b;
+    };
+    const AtlasGlyph first = glyphs.picture(1, [&] { return picture(40); });
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first.color);
+    EXPECT_EQ(first.top, 40);
+    EXPECT_FALSE(glyphs.picture(1, [&] { return picture(40); }).empty());
+    EXPECT_EQ(painted, 1);  // found, not painted again
+
+    for (std::uint32_t id = 2; id < 12; ++id) EXPECT_FALSE(glyphs.picture(id, [&] { return picture(40); }).empty());
+    EXPECT_EQ(glyphs.page_count(), GlyphCache::MAX_COLOUR_PAGES);  // one 40-pixel picture a page
+    EXPECT_GT(glyphs.evictions(), 0u);
+    painted = 0;
+    EXPECT_FALSE(glyphs.picture(1, [&] { return picture(40); }).empty());
+    EXPECT_EQ(painted, 1);
+
+    // Too big for a page, or nothing to show: remembered as empty, not painted every frame.
+    EXPECT_TRUE(glyphs.picture(50, [&] { return picture(80); }).empty());
+    EXPECT_TRUE(glyphs.picture(50, [&] { return picture(80); }).empty());
+    EXPECT_EQ(painted, 2);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -376,7 +377,11 @@ TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFlo
     // A centred 64 x 64 frame drawn at (0, -16): the origin 16 px in from its bottom-right corner.
     EXPECT_EQ(silhouette->get_position(), Vector2(16, 0));
     EXPECT_EQ(silhouette->get_offset(), Vector2(-16, -16));
-    EXPECT_EQ(silhouette->get_texture(), body->sprite->get_sprite_frames()->get_frame_texture("idle_down", 0));
+    // Drawn from the frame's copy on the objects' height page: the same pixels and size.
+    const engine::TextureRef frame_picture = body->sprite->get_sprite_frames()->get_frame_texture("idle_down", 0);
+    ASSERT_NE(silhouette->get_texture(), nullptr);
+    EXPECT_EQ(silhouette->get_texture()->get_size(), frame_picture->get_size());
+    EXPECT_TRUE(silhouette->get_texture()->get_image().get_data() == frame_picture->get_image().get_data());
 
     body->alive = false;
     frame();
@@ -393,6 +398,76 @@ TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFlo
     body->free();
     frame();
     EXPECT_EQ(lighting->watched_bodies(), 0u);
+}
+
+// Props and characters taking turns in paint order, each overlapping the next: the height view
+// draws them all at once, and its picture is the one each twin drawn by itself, from its own
+// frame and with its own material's values, gives.
+TEST_F(WorldLightingTest, PropsAndCharactersTakingTurnsGoOutInOneHeightDrawThatDrawsWhatEachTwinDrewApart) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    std::vector<Body*> bodies;
+    for (int i = 0; i < 4; ++i) {
+        prop(OAK, true, i % 2)->set_position({300.0f + 60.0f * static_cast<float>(i), 300.0f});
+        bodies.push_back(chunk->add_new<Body>("Body" + std::to_string(i)));
+        bodies.back()->set_position({320.0f + 60.0f * static_cast<float>(i), 310.0f});
+        bodies.back()->floor = i % 2;
+    }
+    start();
+    frame();
+    gl.renderer->draw_frame(tree);
+    const std::uint64_t lit = gl.renderer->get_stats().draw_calls;
+    const engine::Image together = lighting->height_view()->get_image();
+    lighting->set_enabled(false);
+    frame();
+    gl.renderer->draw_frame(tree);
+    const std::uint64_t unlit = gl.renderer->get_stats().draw_calls;
+    // The height view, the shadow and resolve passes and the composite: one draw each.
+    EXPECT_LE(lit - unlit, 4u);
+
+    // Each twin by itself: the silhouettes from their own frames, every twin with a material of its own.
+    const auto own_material = [](const engine::Material* shared) {
+        const auto* from = dynamic_cast<const engine::ShaderMaterial*>(shared);
+        auto own = engine::ShaderMaterial::create(from ? from->get_shader() : nullptr);
+        for (const char* name : {"floor_height", "texture_height", "receiver", "relief"})
+            if (from) own->set_shader_parameter(name, from->get_shader_parameter(name));
+        return own;
+    };
+    int twins = 0;
+    for (const auto& child : chunk->children()) {
+        auto* twin = dynamic_cast<engine::Sprite2D*>(child->get_node("HeightProxy"));
+        auto* silhouette = dynamic_cast<engine::Sprite2D*>(child->get_node("HeightProxy/Silhouette"));
+        if (auto* body = dynamic_cast<Body*>(child.get()); body && silhouette) {
+            const engine::TextureRef frame = body->sprite->get_sprite_frames()->get_frame_texture("idle_down", 0);
+            EXPECT_NE(silhouette->get_texture(), frame) << "drawn from its copy on the objects' page";
+            silhouette->set_texture(frame);
+            twin = silhouette;
+        }
+        if (!twin) continue;
+        twin->set_material(own_material(twin->get_material().get()));
+        ++twins;
+    }
+    EXPECT_EQ(twins, 8);
+    lighting->height_view()->set_update_mode(engine::SubViewport::UpdateMode::ALWAYS);
+    gl.renderer->render_view(*lighting->height_view());
+    const engine::Image apart = lighting->height_view()->get_image();
+    ASSERT_EQ(together.get_size(), apart.get_size());
+    EXPECT_TRUE(together.get_data() == apart.get_data()) << engine::testkit::compare_images(together, apart, 0).describe();
+    // Both kinds and both floors are in the picture: props (green 1/2), characters (green 1).
+    int prop_pixels = 0, body_pixels = 0, upstairs = 0;
+    for (int y = 0; y < apart.get_height(); ++y)
+        for (int x = 0; x < apart.get_width(); ++x) {
+            const engine::Color px = apart.get_pixel(x, y);
+            if (px.a < 0.5f) continue;
+            prop_pixels += std::abs(px.g - 0.5f) < 0.01f ? 1 : 0;
+            body_pixels += px.g > 0.99f ? 1 : 0;
+            upstairs += px.r * 512.0f > WorldLighting::STOREY ? 1 : 0;
+        }
+    EXPECT_GT(prop_pixels, 100);
+    EXPECT_GT(body_pixels, 100);
+    EXPECT_GT(upstairs, 100);
+    gl.renderer.reset();
+    gl.context.reset();
 }
 
 TEST_F(WorldLightingTest, TheSixteenNearestLitVisibleLampsReachTheResolvePass) {

@@ -148,6 +148,30 @@ TEST_F(EntityAnimation, WalkFramesFollowTheProgressOfAStep) {
     EXPECT_EQ(anim->get_animation(), "walk_one");
 }
 
+// The body picture is found once and kept: a picture freed, taken out, renamed or replaced
+// is never answered for, and the one that now bears the name is.
+TEST_F(EntityAnimation, TheBodyPictureAnsweredIsTheChildThatBearsItsNameNow) {
+    const std::string NAME(Entity::ANIM_NODE);
+    ASSERT_EQ(hero->anim(), anim);
+    anim->free();
+    EXPECT_EQ(hero->anim(), nullptr);
+    auto* second = hero->add_new<engine::AnimatedSprite2D>(NAME);
+    EXPECT_EQ(hero->anim(), second);
+    std::unique_ptr<engine::Node> taken = hero->remove_child(second);
+    EXPECT_EQ(hero->anim(), nullptr);
+    hero->add_child(std::move(taken));
+    EXPECT_EQ(hero->anim(), second);
+    second->set_name("old_body");
+    EXPECT_EQ(hero->anim(), nullptr);
+    auto* third = hero->add_new<engine::AnimatedSprite2D>(NAME);
+    EXPECT_EQ(hero->anim(), third);
+    // Moved under another character: each answers for its own.
+    auto* other = tree.get_root()->add_new<Entity>("Other");
+    other->add_child(hero->remove_child(third));
+    EXPECT_EQ(hero->anim(), nullptr);
+    EXPECT_EQ(other->anim(), third);
+}
+
 struct Stepping : Entity {
     Stepping() : Entity("Stepper") {}
     bool walking = false;

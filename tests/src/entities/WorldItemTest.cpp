@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/Sprite2D.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Viewport.h"
 #include "src/entities/world_item.h"
 #include "tests/support/fixtures/game_root_fixture.h"
 
@@ -72,3 +77,38 @@ TEST_F(WorldItemTest, TheServersOrderMovesItInThePileAndAFreedItemLeavesIt) {
 }
 
 }  // namespace
+
+// A floating item bobs and pulses in whole pixels of the screen at every zoom, so most frames
+// leave its picture as it was (the window then need not draw it again), and it still moves.
+TEST_F(WorldItemTest, AFloatingItemBobsAndPulsesInWholeScreenPixels) {
+    for (const float zoom : {1.0f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        engine::Viewport::of_tree(&tree)->set_canvas_transform(
+            engine::Transform2D::from_parts({17.3f, -4.6f}, 0.0f, {zoom, zoom}));
+        auto* drop = root->world_items()->add_new<WorldItem>(600, "Floating");
+        drop->setup(600, "dawn_blade", {3, 3}, 0, 1, true);
+        ASSERT_NE(drop->picture(), nullptr);
+        if (!drop->picture()->get_texture())  // the catalog's picture is not read here
+            drop->picture()->set_texture(engine::Texture::create(engine::Image(30, 30)));
+        const float width = static_cast<float>(drop->picture()->get_texture()->get_width());
+        const Vector2 base = drop->get_position();
+        Vector2 last_position = base;
+        Vector2 last_scale = drop->picture()->get_scale();
+        int changed = 0, frames = 600;
+        for (int i = 0; i < frames; ++i) {
+            drop->_process(1.0 / 60.0);
+            const Vector2 lift = (drop->get_position() - base) * zoom;
+            EXPECT_NEAR(lift.x, std::round(lift.x), 1e-3f);
+            EXPECT_NEAR(lift.y, std::round(lift.y), 1e-3f);
+            const float shown = drop->picture()->get_scale().x * width * zoom;
+            EXPECT_NEAR(shown, std::round(shown), 1e-3f);
+            if (drop->get_position() != last_position || drop->picture()->get_scale() != last_scale) ++changed;
+            last_position = drop->get_position();
+            last_scale = drop->picture()->get_scale();
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_LT(changed, frames / 2);
+        drop->queue_free();
+        frame();
+    }
+}

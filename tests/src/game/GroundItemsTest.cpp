@@ -82,7 +82,8 @@ TEST_F(GroundItems, FloatingLootSitsInTheBubbleOfItsRarityBobsAndPulses) {
     EXPECT_FALSE(item(3)->is_processing()) << "an item on the ground costs nothing per frame";
     EXPECT_FALSE(item(3)->bubble_back()->is_visible());
 
-    // Ten frames a second from its start, a diagonal bob of 3 px, the pulse on the icon.
+    // Ten frames a second from its start, a diagonal bob of 3 px, the pulse on the icon, both in
+    // whole pixels of the screen (within half a screen pixel of the smooth curve).
     const double t0 = mythic->float_time();
     EXPECT_EQ(mythic->bubble_back()->get_frame(), static_cast<int>(t0 / 2.0 * 10.0) % 16) << "from a random start";
     frames(0.5);
@@ -91,9 +92,13 @@ TEST_F(GroundItems, FloatingLootSitsInTheBubbleOfItsRarityBobsAndPulses) {
     EXPECT_EQ(mythic->bubble_front()->get_frame(), static_cast<int>(t1 / 2.0 * 10.0) % 16);
     EXPECT_EQ(mythic->bubble_back()->get_frame(), mythic->bubble_front()->get_frame());
     const engine::Vector2 bob = mythic->get_position() - mythic->base_pos();
-    EXPECT_NEAR(bob.x, 3.0 * std::sin(t1), 1e-4);
+    const double zoom = mythic->get_canvas_transform().get_scale().x;
+    EXPECT_NEAR(bob.x, 3.0 * std::sin(t1), 0.5 / zoom + 1e-4);
+    EXPECT_NEAR(bob.x * zoom, std::round(bob.x * zoom), 1e-3);
     EXPECT_EQ(bob.x, bob.y);
-    EXPECT_NEAR(mythic->sprite()->get_scale().x, mythic->base_sprite_scale().x * (1.0 + 0.08 * std::sin(2.0 * t1)), 1e-5);
+    const double screen_width = drawn_width(mythic) * zoom;
+    EXPECT_NEAR(mythic->sprite()->get_scale().x, mythic->base_sprite_scale().x * (1.0 + 0.08 * std::sin(2.0 * t1)),
+                mythic->base_sprite_scale().x * 0.5 / screen_width + 1e-5);
 }
 
 TEST_F(GroundItems, OnlyAnItemReservedForAnotherPlayerIsTinted) {
