@@ -135,11 +135,12 @@ void WorldItem::_start_floating() {
     std::uniform_real_distribution<double> phase(0.0, 2.0 * std::numbers::pi);
     _scatter_offset = {static_cast<float>(scatter(random)), static_cast<float>(scatter(random))};
     _float_time = phase(random);
-    const ItemsDB* items = ItemsDB::get();
+    ItemsDB* items = ItemsDB::get();
     const std::string rarity = items ? items->item_rarity(def_id) : std::string("common");
     for (engine::Sprite2D* bubble : {bubble_back(), bubble_front()}) {
         const bool back = bubble == bubble_back();
-        bubble->set_texture(PackagedAsset::load_texture(std::string(BUBBLE_DIR) + rarity + (back ? "_back.png" : "_front.png")));
+        const std::string path = std::string(ItemsDB::BUBBLE_DIR) + rarity + (back ? "_back.png" : "_front.png");
+        bubble->set_texture(items ? items->bubble_picture(rarity, back) : PackagedAsset::load_texture(path));
         bubble->show();
         bubble->set_frame(static_cast<int>(_float_time / FLOAT_SPEED * BUBBLE_FPS) % BUBBLE_FRAMES);
     }

@@ -45,7 +45,6 @@ public:
     static constexpr std::string_view BUBBLE_BACK_NODE = "BubbleSprite";
     static constexpr std::string_view BUBBLE_FRONT_NODE = "BubbleFront";
     static constexpr std::string_view LIGHT_NODE = "Light";
-    static constexpr std::string_view BUBBLE_DIR = "assets/loot_bubbles/";
 
     static constexpr engine::Color RESERVED_TINT{1.0f, 0.55f, 0.55f, 0.55f};
     static constexpr double FLOAT_AMPLITUDE = 3.0;

@@ -26,6 +26,7 @@
 #include "src/systems/entity_ui.h"
 #include "src/systems/world_ui.h"
 #include "src/stores/monster_appearance_db.h"
+#include "src/stores/items_db.h"
 #include "src/services/chat_web_socket_service.h"
 #include "src/core/config_service.h"
 #include "src/services/game_session_service_new.h"
@@ -435,8 +436,12 @@ void GameRoot::_process(double delta) {
     if (EntityManager* registry = entity_manager()) registry->update_hover(is_paused, delta);
     if (_skill_target.active) _update_skill_target_marker(world_point(engine::Input::get().get_mouse_position()));
     if (staged_entry && !_leaving && (_entry_chunks > 0 || _waiting_for_view)) {
-        if (++_entry_frames >= ENTRY_LOOKS_FROM_FRAME)
+        if (++_entry_frames >= ENTRY_LOOKS_FROM_FRAME) {
             if (MonsterAppearanceDB* looks = MonsterAppearanceDB::get()) looks->warm_next_look();
+            if (ItemsDB* items = ItemsDB::get())
+                for (int kind = 0; kind < ENTRY_ITEM_PICTURES_PER_FRAME; ++kind)
+                    if (!items->warm_next_picture()) break;
+        }
         _entry_elapsed += delta;
         if (_entry_elapsed >= WORLD_ENTRY_TIMEOUT_S) {
             // The server never let the character in: give up rather than cover the screen for good.

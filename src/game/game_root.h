@@ -94,6 +94,8 @@ public:
     // monster look a frame is made ahead, so the first monsters in view do not read their sheets
     // in the frame that lifts the cover.
     static constexpr int ENTRY_LOOKS_FROM_FRAME = 3;
+    // With them, the pictures of this many catalog item kinds a frame (small icons and bubbles).
+    static constexpr int ENTRY_ITEM_PICTURES_PER_FRAME = 4;
     // The interface's canvas (and the overlay layer after it): above every canvas that draws on
     // the world, whose numbers stay below (the plates and labels, the ping markers, the
     // smoothing and shadow passes), and below the windows, notices and tooltips.

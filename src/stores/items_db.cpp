@@ -266,6 +266,26 @@ engine::TextureRef ItemsDB::plain_icon(std::string_view id) {
     return texture;
 }
 
+engine::TextureRef ItemsDB::bubble_picture(std::string_view rarity, bool back) {
+    const std::string path = std::string(BUBBLE_DIR) + std::string(rarity) + (back ? "_back.png" : "_front.png");
+    if (auto it = _bubbles.find(path); it != _bubbles.end()) return it->second;
+    std::shared_ptr<engine::Texture> picture = PackagedAsset::load_texture(path);
+    if (_bubbles.size() < CACHE_CAP) _bubbles.emplace(path, picture);
+    return picture;
+}
+
+bool ItemsDB::warm_next_picture() {
+    for (const auto& entry : _defs) {
+        if (_padding.contains(entry.first)) continue;
+        if (_padding.size() >= CACHE_CAP) return false;
+        (void)ground_bottom_padding(entry.first);  // reads the icon too
+        const std::string rarity = item_rarity(entry.first);
+        for (const bool back : {true, false}) (void)bubble_picture(rarity, back);
+        return true;
+    }
+    return false;
+}
+
 int ItemsDB::ground_bottom_padding(std::string_view def_id) {
     const std::string key(def_id);
     if (auto it = _padding.find(key); it != _padding.end()) return it->second;

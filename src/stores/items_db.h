@@ -102,6 +102,13 @@ public:
     // The kind's picture, or null; for light items the shared picture of a state.
     [[nodiscard]] engine::TextureRef get_icon(std::string_view id, std::string_view light_state_id = "");
     [[nodiscard]] int ground_bottom_padding(std::string_view def_id);
+    // The floating bubble of a rarity, its back sheet or its front one: read once and shared.
+    static constexpr std::string_view BUBBLE_DIR = "assets/loot_bubbles/";
+    [[nodiscard]] engine::TextureRef bubble_picture(std::string_view rarity, bool back);
+    // Reads the pictures of the next catalog kind not yet read (its icon, ground padding and its
+    // rarity's bubble), so that they can be read over frames before the items come into view;
+    // false when none is left.
+    bool warm_next_picture();
 
     // --- timed light items ---
     [[nodiscard]] Value light_states(std::string_view def_id) const;
@@ -169,6 +176,7 @@ private:
     std::map<std::string, Value, std::less<>> _defs;
     std::unordered_map<std::string, std::shared_ptr<engine::Texture>> _icons;  // null: known missing
     std::unordered_map<std::string, int> _padding;
+    std::unordered_map<std::string, std::shared_ptr<engine::Texture>> _bubbles;  // by path; null: missing
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> _glows;
     std::map<std::string, LightAnimation, std::less<>> _animations;
     std::shared_ptr<engine::Texture> _fallback;

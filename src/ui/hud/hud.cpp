@@ -106,6 +106,21 @@ constexpr std::array<OverlayRow, 12> OVERLAYS{{
     {[]() -> std::unique_ptr<Control> { return std::make_unique<ProfessionChooser>(); }, true, true},
 }};
 
+// The windows that take the compact density once they are in the tree.
+constexpr std::array<const char*, 9> COMPACT_WINDOWS = {"PlayerStatusPanel", "PartyPanel",    "QuestTracker",
+                                                        "LibraryPanel",      "CommunityPanel", "GMAdminPanel",
+                                                        "Minimap",           "EquipmentPanel", "BattleListPanel"};
+// The windows dearest to enter the tree: under a cover they enter after the HUD, a few a frame.
+constexpr std::array<const char*, 6> LATE_PANELS = {"LibraryPanel", "CommunityPanel", "PremiumPanel",
+                                                    "GMAdminPanel", "GMConsole",      "EquipmentPanel"};
+
+void apply_compact_density(engine::Node* window) {
+    if (std::find_if(COMPACT_WINDOWS.begin(), COMPACT_WINDOWS.end(), [window](const char* name) {
+            return window->get_name() == name;
+        }) != COMPACT_WINDOWS.end())
+        compact_density::apply(window);
+}
+
 Control* host(Control* parent, const char* name) {
     auto* node = parent->add_new<Control>(name);
     node->set_mouse_filter(Control::MouseFilter::IGNORE);
@@ -202,10 +217,8 @@ void HUD::_ready() {
     _started = true;
     // 2-4: the docking grid, the compact density of the windows the scene holds, their docking.
     add_new<DockingGridOverlay>();
-    for (const char* path : {"Control/PlayerStatusPanel", "Control/PartyPanel", "Control/QuestTracker",
-                             "Control/LibraryPanel", "Control/CommunityPanel", "Control/GMAdminPanel",
-                             "Control/Minimap", "Control/EquipmentPanel", "Control/BattleListPanel"})
-        if (engine::Node* window = get_node(path)) compact_density::apply(window);
+    for (const char* name : COMPACT_WINDOWS)
+        if (engine::Node* window = get_node("Control")->get_node(name)) compact_density::apply(window);
     for (const char* path : {"Control/PlayerStatusPanel", "Control/Minimap"}) {
         auto* window = get_node_as<Control>(path);
         if (window && window->is_visible() && window_docking::dockable_owner(window)) window_docking::schedule_opened(window);
@@ -227,7 +240,7 @@ void HUD::_ready() {
     }
     // 12: the overlay windows, all now or a few a frame from here on (build_windows_over_frames).
     _window_slot[0] = get_child_count();
-    _window_slot[1] = get_node("Control")->get_child_count();
+    _window_slot[1] = get_node("Control")->get_child_count() + static_cast<int>(_late_panels.size());
     if (_windows_per_frame == 0) _make_windows(OVERLAYS.size());
     _wire_client_update();
     // 13: the interface root lets the pointer through to the world.
@@ -390,17 +403,39 @@ void HUD::add_game_log_kind(const std::string& line, std::string_view kind, cons
     game_log_kinds.emplace_back(kind);
 }
 
-bool HUD::windows_pending() const { return _windows_made < OVERLAYS.size(); }
+void HUD::build_windows_over_frames() {
+    _windows_per_frame = WINDOWS_PER_FRAME;
+    engine::Node* root = get_node("Control");
+    if (is_inside_tree() || !root) return;
+    std::vector<std::pair<int, engine::Node*>> late;
+    for (const char* name : LATE_PANELS)
+        if (engine::Node* panel = root->get_node(name)) late.emplace_back(panel->get_index(), panel);
+    std::sort(late.begin(), late.end());
+    for (const auto& [index, panel] : late) _late_panels.push_back({root->remove_child(panel), index});
+}
+
+bool HUD::windows_pending() const { return _late_returned < _late_panels.size() || _windows_made < OVERLAYS.size(); }
 
 void HUD::_make_windows(std::size_t count) {
-    for (; count > 0 && windows_pending(); --count) {
+    // One late panel a frame, from the HUD's second frame in the tree (its first also reads the
+    // map's first chunks); each goes back to its place, all before it being there by then.
+    if (_late_returned < _late_panels.size() && ++_late_frames > 1) {
+        LatePanel& late = _late_panels[_late_returned++];
+        engine::Node* root = get_node("Control");
+        engine::Node* panel = root->add_child(std::move(late.panel));
+        root->move_child(panel, std::min(late.index, root->get_child_count() - 1));
+        apply_compact_density(panel);
+    }
+    for (; count > 0 && _windows_made < OVERLAYS.size(); --count) {
         const OverlayRow& row = OVERLAYS[_windows_made++];
         Control* window = _add_overlay(row.make(), row.under_control, row.themed);
         if (!window) continue;
         engine::Node* parent = window->get_parent();
         int& slot = _window_slot[row.under_control ? 1 : 0];
-        slot = std::min(slot, parent->get_child_count() - 1);
-        parent->move_child(window, slot++);
+        // The late panels still out of the tree all lie before the overlay windows' places.
+        const int missing = row.under_control ? static_cast<int>(_late_panels.size() - _late_returned) : 0;
+        slot = std::min(slot, parent->get_child_count() - 1 + missing);
+        parent->move_child(window, slot++ - missing);
     }
 }
 

@@ -125,7 +125,7 @@ public:
     void consume_ap(int cost) override;
     [[nodiscard]] std::string hotkey_listening_action() const override;
     [[nodiscard]] bool is_chat_panel_shown() const override;
-    void build_windows_over_frames() override { _windows_per_frame = WINDOWS_PER_FRAME; }
+    void build_windows_over_frames() override;
     [[nodiscard]] bool windows_pending() const override;
     // Hides the chat panel (and its input's focus) when it is shown; true when it was.
     bool close_chat_panel();
@@ -277,6 +277,15 @@ private:
     std::size_t _windows_per_frame = 0;
     std::size_t _windows_made = 0;
     int _window_slot[2] = {0, 0};
+    // Under a cover, the windows whose entry costs most wait out of the tree and come back one
+    // a frame, each to its place among Control's children.
+    struct LatePanel {
+        std::unique_ptr<engine::Node> panel;
+        int index = 0;
+    };
+    std::vector<LatePanel> _late_panels;  // in the order of their places
+    std::size_t _late_returned = 0;
+    int _late_frames = 0;
     void _make_windows(std::size_t count);
     std::unique_ptr<HudChat> _chat;
     std::unique_ptr<HudHotbar> _hotbar;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <deque>
+#include <tuple>
 
 #include "src/effects/transient_vfx_host.h"
 #include "src/entities/local_player.h"
@@ -239,7 +240,24 @@ TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAnd
     const auto layout = [this](const engine::Node* hud) {
         return std::pair{names_of(hud), names_of(hud->get_node("Control"))};
     };
-    const auto whole = layout(enter_scene(false)->get_node("UI/HUD"));
+    // Where each of the interface's windows lies and whether it shows, once the entry settled. The
+    // location banner (and the boss bar that makes room for it) follows when the place is first
+    // named, which this scripted map does at a different frame in each entry: they are left out.
+    const auto windows = [this](const engine::Node* hud) {
+        for (int frame = 0; frame < 3; ++frame) step(1.0 / 60.0);
+        std::vector<std::tuple<std::string, bool, float, float, float, float>> seen;
+        for (const auto& child : hud->get_node("Control")->children())
+            if (const auto* window = dynamic_cast<const engine::Control*>(child.get());
+                window && window->get_name() != "LocationBanner" && window->get_name() != "BossHealthBar") {
+                const engine::Rect2 rect = window->get_global_rect();
+                seen.emplace_back(window->get_name(), window->is_visible(), rect.position.x, rect.position.y, rect.size.x,
+                                  rect.size.y);
+            }
+        return seen;
+    };
+    const engine::Node* whole_hud = enter_scene(false)->get_node("UI/HUD");
+    const auto whole = layout(whole_hud);
+    const auto whole_windows = windows(whole_hud);
     const std::size_t ready_before = servers[0]->count("client_ready");
     game::GameRoot* scene = enter_scene(true, [] {
         auto made = std::make_unique<game::GameRoot>("Game", std::make_unique<ScriptedMap>(std::deque<double>{0}));
@@ -270,6 +288,7 @@ TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAnd
     step(1.0 / 60.0);
     EXPECT_TRUE(built);
     EXPECT_EQ(layout(hud), whole);  // the same windows, lying in the same order
+    EXPECT_EQ(windows(hud), whole_windows);  // each where it would have been, shown or closed alike
     ASSERT_TRUE(pump_until([&] { return servers[0]->count("client_ready") == ready_before + 1; }));
 }
 

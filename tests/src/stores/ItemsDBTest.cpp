@@ -222,4 +222,33 @@ TEST_F(ItemsDBTest, GroundPaddingCountsFullyTransparentRowsFromTheBottom) {
     EXPECT_EQ(db.ground_bottom_padding("unknown"), 0);
 }
 
+// Read ahead one kind a call, the pictures are the ones the items then get: with the files gone
+// from the disk, the icons, the paddings and the bubbles are all still there, each bubble shared.
+TEST_F(ItemsDBTest, PicturesReadAheadOneKindACallAreTheOnesItemsGetWithoutReadingAgain) {
+    write_def({{"id", "cap"}, {"rarity", "rare"}});
+    write_def({{"id", "ruby"}});
+    write_icon("cap", 32, 1, 3);
+    write_icon("ruby");
+    fs::create_directories(root / "assets" / "loot_bubbles");
+    for (const char* name : {"rare_back", "rare_front", "common_back", "common_front"})
+        ASSERT_TRUE(engine::Image(16, 16).save_png((root / "assets" / "loot_bubbles" / (std::string(name) + ".png")).string()));
+    ItemsDB& db = start_items();
+    EXPECT_TRUE(db.warm_next_picture());
+    EXPECT_TRUE(db.warm_next_picture());
+    EXPECT_FALSE(db.warm_next_picture());
+    fs::remove_all(root / "assets" / "items");
+    fs::remove_all(root / "assets" / "loot_bubbles");
+    EXPECT_TRUE(db.get_icon("cap"));
+    EXPECT_TRUE(db.get_icon("ruby"));
+    EXPECT_EQ(db.ground_bottom_padding("cap"), 3);
+    for (const char* rarity : {"rare", "common"})
+        for (const bool back : {true, false}) {
+            const engine::TextureRef bubble = db.bubble_picture(rarity, back);
+            EXPECT_TRUE(bubble) << rarity << back;
+            EXPECT_EQ(db.bubble_picture(rarity, back), bubble) << rarity << back;
+        }
+    EXPECT_NE(db.bubble_picture("rare", true), db.bubble_picture("rare", false));
+    EXPECT_EQ(warnings_with("asset_missing"), 0);
+}
+
 }  // namespace
