@@ -26,10 +26,10 @@ std::vector<TextLayer> styled_layers(TextRun run, const TextStyle& style) {
 }
 
 void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vector2 position, TextRun run,
-                      const TextStyle& style) {
+                      const TextStyle& style, StyledRuns runs) {
     if (!font) return;
     std::vector<TextLayer> layers = styled_layers(run, style);
-    if (layers.size() > 1) {
+    if (layers.size() > 1 && runs == StyledRuns::AS_ONE_PICTURE) {
         if (auto shaped = std::dynamic_pointer_cast<TextFont>(font)) {
             run.outline_size = 0;
             item.draw_text_run(StyledRunFont::of(shaped, style), position, std::move(run), Color{1, 1, 1, 1});

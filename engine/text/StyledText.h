@@ -33,9 +33,15 @@ struct TextLayer {
 // would not show).
 [[nodiscard]] std::vector<TextLayer> styled_layers(TextRun run, const TextStyle& style);
 
-// Records a run on `item` as its layers. A run of several layers in a shaped font is drawn as one
-// picture of them all (StyledRunFont.h), so a letter costs one quad rather than one per layer.
+// How a run of several layers goes out: as one picture of them all (StyledRunFont.h), so a letter
+// costs one quad rather than one per layer, or as its layers' own quads. Text that keeps bringing
+// new runs (a scrolling log) draws layers: each new picture is written into a page the frames
+// still queued read, which makes a software rasteriser finish them first.
+enum class StyledRuns { AS_ONE_PICTURE, AS_LAYERS };
+
+// Records a run on `item` as its layers, or a run of several layers in a shaped font as one
+// picture of them (see StyledRuns).
 void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vector2 position, TextRun run,
-                      const TextStyle& style);
+                      const TextStyle& style, StyledRuns runs = StyledRuns::AS_ONE_PICTURE);
 
 }  // namespace engine

@@ -36,3 +36,28 @@ TEST_F(StyledTextTest, PaintsShadowThenOutlineThenFillAndSkipsWhatWouldNotShow) 
     draw_styled_text(plain, font, {}, run_of("x"), TextStyle{});  // no outline, transparent shadow
     EXPECT_EQ(plain.get_draw_commands().size(), 1u);
 }
+
+TEST_F(StyledTextTest, ARunOfLayersGoesOutAsOnePictureOrAsEachLayerAtItsOwnPlace) {
+    auto font = ui_font();
+    TextStyle style;
+    style.outline_size = 2;
+    style.shadow_color = Color(0, 0, 0, 0.9f);
+    style.shadow_offset = {1, 1};
+    CanvasItem picture;
+    draw_styled_text(picture, font, {10, 20}, run_of("Title", 13), style);
+    ASSERT_EQ(picture.get_draw_commands().size(), 1u);
+    EXPECT_NE(std::get<CmdString>(picture.get_draw_commands()[0]).font, font);
+
+    CanvasItem layered;
+    draw_styled_text(layered, font, {10, 20}, run_of("Title", 13), style, StyledRuns::AS_LAYERS);
+    const auto& commands = layered.get_draw_commands();
+    ASSERT_EQ(commands.size(), 3u);
+    const Vector2 places[] = {{11, 21}, {10, 20}, {10, 20}};
+    const Color colours[] = {style.shadow_color, style.outline_color, style.color};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& command = std::get<CmdString>(commands[i]);
+        EXPECT_EQ(command.font, font) << i;
+        EXPECT_EQ(command.position, places[i]) << i;
+        EXPECT_EQ(command.modulate, colours[i]) << i;
+    }
+}

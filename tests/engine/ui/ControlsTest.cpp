@@ -272,7 +272,9 @@ TEST_F(Controls, TextureBarRedrawsOnlyWhenWhatItShowsChanges) {
         const double ratio = bar->get_as_ratio();
         c.apply();
         EXPECT_EQ(bar->is_redraw_queued(), c.redraws) << c.what;
-        if (!c.redraws) EXPECT_EQ(bar->get_as_ratio(), ratio) << c.what;
+        if (!c.redraws) {
+            EXPECT_EQ(bar->get_as_ratio(), ratio) << c.what;
+        }
     }
     EXPECT_EQ(bar->get_min(), 10);
     EXPECT_EQ(bar->get_max(), 100);
