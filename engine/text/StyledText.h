@@ -35,8 +35,8 @@ struct TextLayer {
 
 // How a run of several layers goes out: as one picture of them all (StyledRunFont.h), so a letter
 // costs one quad rather than one per layer, or as its layers' own quads. Text that keeps bringing
-// new runs (a scrolling log) draws layers: each new picture is written into a page the frames
-// still queued read, which makes a software rasteriser finish them first.
+// new runs (a scrolling log) draws layers: a new picture each frame, written into a page that
+// queued frames still read, made such a frame wait for the rasteriser.
 enum class StyledRuns { AS_ONE_PICTURE, AS_LAYERS };
 
 // Records a run on `item` as its layers, or a run of several layers in a shaped font as one

@@ -477,7 +477,7 @@ void RichTextLabel::_draw() {
                 TextRun run;
                 run.text = f.text;
                 run.font_size = _size_of(span.style);
-                draw_styled_text(*this, font, {x, baseline}, std::move(run), look, StyledRuns::AS_LAYERS);
+                draw_styled_text(*this, font, {x, baseline}, std::move(run), look, _styled_runs);
                 if (span.style.underline || span.style.strike) {
                     std::string_view trimmed = f.text;
                     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);

@@ -14,6 +14,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/render/Texture2D.h"
+#include "engine/text/StyledText.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/VScrollBar.h"
 
@@ -69,6 +70,8 @@ public:
     void set_fit_content(bool fit);
     [[nodiscard]] bool is_fit_content_enabled() const { return _fit_content; }
     void set_scroll_active(bool active);
+    // How its styled runs go out (StyledText.h): a log that keeps bringing new lines draws layers.
+    void set_styled_runs(StyledRuns runs) { _styled_runs = runs; queue_redraw(); }
     // Stays at the bottom as lines arrive, unless the user scrolled up.
     void set_scroll_following(bool follow) { _scroll_follow = follow; }
     void scroll_to_paragraph(int index);
@@ -169,6 +172,7 @@ private:
     bool _bbcode = false;
     bool _autowrap = true;
     bool _fit_content = false;
+    StyledRuns _styled_runs = StyledRuns::AS_ONE_PICTURE;
     bool _scroll_active = true;
     bool _scroll_follow = false;
     bool _new_paragraph = true;

@@ -20,6 +20,8 @@ ChatMessage::ChatMessage() : ChatLineView("ChatMessage") {
     set_custom_minimum_size({0, MIN_HEIGHT});
     set_mouse_filter(MouseFilter::PASS);
     _label->set_mouse_filter(MouseFilter::PASS);
+    // A log's new line each frame would be a new picture each frame; its lines draw their layers.
+    _label->set_styled_runs(engine::StyledRuns::AS_LAYERS);
     mouse_entered.connect(this, [this] { _on_hover_started(); });
     mouse_exited.connect(this, [this] { _on_hover_ended(); });
     _label->mouse_entered.connect(this, [this] { _on_hover_started(); });
