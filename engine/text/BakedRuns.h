@@ -44,7 +44,6 @@ public:
     [[nodiscard]] std::shared_ptr<Font> font(const FontKey& key) const;
     void keep_font(const FontKey& key, const std::shared_ptr<Font>& font);
 
-    [[nodiscard]] std::size_t run_count() const { return _runs.size(); }
 
 private:
     struct Hash {

@@ -54,8 +54,9 @@ void Range::set_step(double step) {
 }
 
 void Range::set_page(double page) {
-    if (std::clamp(page, 0.0, std::max(0.0, _max - _min)) == _page) return;
-    _page = std::clamp(page, 0.0, std::max(0.0, _max - _min));
+    const double clamped = std::clamp(page, 0.0, std::max(0.0, _max - _min));
+    if (clamped == _page) return;
+    _page = clamped;
     set_value(_value);
     changed.emit();
     queue_redraw();

@@ -139,8 +139,9 @@ void WorldItem::_start_floating() {
     const std::string rarity = items ? items->item_rarity(def_id) : std::string("common");
     for (engine::Sprite2D* bubble : {bubble_back(), bubble_front()}) {
         const bool back = bubble == bubble_back();
-        const std::string path = std::string(ItemsDB::BUBBLE_DIR) + rarity + (back ? "_back.png" : "_front.png");
-        bubble->set_texture(items ? items->bubble_picture(rarity, back) : PackagedAsset::load_texture(path));
+        bubble->set_texture(items ? items->bubble_picture(rarity, back)
+                                  : PackagedAsset::load_texture(std::string(ItemsDB::BUBBLE_DIR) + rarity +
+                                                                (back ? "_back.png" : "_front.png")));
         bubble->show();
         bubble->set_frame(static_cast<int>(_float_time / FLOAT_SPEED * BUBBLE_FPS) % BUBBLE_FRAMES);
     }

@@ -217,8 +217,9 @@ void HUD::_ready() {
     _started = true;
     // 2-4: the docking grid, the compact density of the windows the scene holds, their docking.
     add_new<DockingGridOverlay>();
-    for (const char* name : COMPACT_WINDOWS)
-        if (engine::Node* window = get_node("Control")->get_node(name)) compact_density::apply(window);
+    if (engine::Node* control = get_node("Control"))
+        for (const char* name : COMPACT_WINDOWS)
+            if (engine::Node* window = control->get_node(name)) compact_density::apply(window);
     for (const char* path : {"Control/PlayerStatusPanel", "Control/Minimap"}) {
         auto* window = get_node_as<Control>(path);
         if (window && window->is_visible() && window_docking::dockable_owner(window)) window_docking::schedule_opened(window);
