@@ -49,7 +49,9 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map) {
         quad[i].y = quad[i].v = quad[i].rv = corners[i][1];
     }
     const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    _into_float = into_light_map;
     submit(state, quad, indices);
+    _into_float = false;
     // The stand-in material goes soon; another at its address must not pass for it.
     if (_bound_program) _bound_program->last_material = nullptr;
     if (look.light_map >= 0) _light_maps.pop_back();

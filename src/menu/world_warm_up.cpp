@@ -34,7 +34,10 @@ std::vector<ShaderLooks> world_shaders() {
     return {
         // Objects and characters into the height picture of the shadows.
         {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}},
+        // Without its reach grid (the first frames, the white texture) and with it.
         {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
+        {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"height_tex", VIEW_PICTURE}, {"reach_tex", VIEW_PICTURE}}},
         {"shaders/shadow_resolve.glsl", false, {}, TextureFilter::LINEAR, {false},
          {{"height_tex", VIEW_PICTURE}, {"sun_tex", VIEW_PICTURE}}},
         {"shaders/shadow_composite.glsl", true, {{3, 3}}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
