@@ -78,8 +78,9 @@ public:
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
     // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
-    // `into_light_map` the pixel goes into a float target, as the lights' own draws do.
-    void warm_up(const BatchState& look, bool into_light_map = false);
+    // `into_light_map` the pixel goes into a float target, as the lights' own draws do; with
+    // `into_window` into the window's framebuffer, which the frame then draws or copies over.
+    void warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
@@ -222,7 +223,8 @@ private:
     static std::uint16_t white_kind();
     void note_look(const Program& program, const BatchState& state);
     std::uint16_t _unit_kinds[TEXTURE_UNITS] = {};
-    bool _into_float = false;  // drawing into a light map
+    bool _into_float = false;   // drawing into a light map
+    bool _into_window = false;  // a warm-up draw into the window's framebuffer
     std::unordered_set<std::uint64_t> _looks;
     std::string _shader_errors;
 };

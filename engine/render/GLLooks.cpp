@@ -44,7 +44,7 @@ void GLBackend::note_look(const Program& program, const BatchState& state) {
         key *= 1099511628211ull;
     };
     mix(program.id);
-    mix(_into_float ? 2 : (_current && _current->window ? 1 : 0));
+    mix(_into_float ? 2 : (_into_window || (_current && _current->window) ? 1 : 0));
     mix(static_cast<std::uint64_t>(state.blend));
     mix(static_cast<std::uint64_t>(state.filter));
     mix(_unit_kinds[0]);

@@ -485,7 +485,7 @@ void Renderer::set_skip_repeated_frames(bool skip) {
 }
 void Renderer::warm_up(std::vector<WarmUpLook> looks) {
     if (!_impl->gl || looks.empty()) return;
-    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks));
+    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks), _impl->context && _impl->context->has_window());
     _impl->info.warm_up_left = _impl->warm->left();
 }
 std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }

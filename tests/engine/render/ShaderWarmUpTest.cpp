@@ -225,3 +225,18 @@ TEST(ShaderWarmUp, AMaterialWarmedWithEachOfItsPicturesDrawsInNoNewLookLater) {
         EXPECT_EQ(gl.renderer->looks_drawn() - warmed, with_mask ? 0u : 1u) << "with the mask: " << with_mask;
     }
 }
+
+TEST(ShaderWarmUp, WithAWindowTheLooksOfItsViewAreDrawnIntoItTooAfterAllTheOthers) {
+    // The window's framebuffer has a format of its own; light maps and views' own pictures never
+    // go there.
+    std::vector<WarmUpLook> looks(4);
+    looks[1].into_light_map = true;
+    looks[2].in_window = false;
+    looks[3].lit = true;
+    EXPECT_EQ(ShaderWarmUp(looks).left(), 4u);
+    EXPECT_EQ(ShaderWarmUp(looks, true).left(), 6u);
+    testkit::HeadlessGL gl = testkit::make_headless_gl();  // no window: each look once
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->warm_up(looks);
+    EXPECT_EQ(gl.renderer->warm_up_left(), 4u);
+}
