@@ -1,5 +1,6 @@
-// Warm-up draws (ShaderWarmUp.h): one pixel in a private target, through the same submit
-// as every batch, so the program meets the driver in the state a frame gives it.
+// Warm-up draws (ShaderWarmUp.h): one pixel in a private target (or none, scissored, in the
+// window's framebuffer), through the same submit as every batch, so the program meets the
+// driver in the state a frame gives it.
 #include "engine/render/GLBackend.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
 #pragma once
 // Programs warmed up before a scene needs them. Software drivers finish a program for each
 // look it is drawn in (texture format, power-of-two sides, filter, blend, light map, the
-// target's format) on the first draw in that look, tens of milliseconds each: a scene that
-// shows many at once stalls
-// for all of them in one frame. The renderer draws one pixel in one look a frame, out of
+// target's format: the window's is one of its own) on the first draw in that look, tens of
+// milliseconds each: a scene that shows many at once stalls for all of them in one frame. The renderer draws one pixel in one look a frame, out of
 // sight, while screens that need none of them show, so the frame that needs them builds none.
 
 #include <cstddef>
