@@ -112,6 +112,8 @@ public:
     [[nodiscard]] std::size_t watched_bodies() const { return _bodies.size(); }
     // The tops the sun's march reads this frame (see ShadowReach); null before the first frame.
     [[nodiscard]] const ShadowReach* reach() const { return _reach.get(); }
+    // How many times the tops of the casters that stand still were drawn over the view again.
+    [[nodiscard]] int still_reach_builds() const { return _still_builds; }
     [[nodiscard]] const std::vector<Lamp>& lamps() const { return _lamps; }
     // The lamps the resolve pass would get for this view transform and size.
     [[nodiscard]] std::vector<Lamp> gather_lamps(const engine::Transform2D& canvas, engine::Vector2 view) const;
@@ -186,6 +188,17 @@ private:
     std::unordered_map<std::uint64_t, Twin> _prop_twins;
     std::unordered_map<std::uint64_t, Twin> _terrain_twins;
     std::unique_ptr<ShadowReach> _reach;
+    // The tops of props and raised ground, drawn over the view only when the view, the picture,
+    // a raised layer's showing or the set of twins changes; bodies go on a copy of it each frame.
+    // A prop's twin stands where its prop was placed: a prop placed again is a new twin.
+    std::unique_ptr<ShadowReach> _still_reach;
+    engine::Transform2D _still_canvas;
+    engine::Vector2i _still_picture{-1, -1};
+    std::vector<bool> _still_shown;
+    bool _still_stale = true;
+    int _still_builds = 0;
+    void _build_still_reach(const engine::Transform2D& canvas, engine::Vector2i picture);
+    [[nodiscard]] bool _still_reach_holds(const engine::Transform2D& canvas, engine::Vector2i picture);
     std::shared_ptr<engine::Texture> _reach_texture;
     std::vector<Lamp> _lamps;
     engine::Vector3f _last_sun{-1.0f, -1.0f, -1.0f};

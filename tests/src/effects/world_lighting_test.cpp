@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -679,4 +680,66 @@ TEST_F(WorldLightingTest, TheSunCreepingWithTheClockIsSentOnlyOnceItMovedFarEnou
         }
         EXPECT_LT(sent, FRAMES / 10) << from;
     }
+}
+
+// The tops of props and raised ground are drawn over the view again only when the view or what
+// stands still changes; a walking body alone redraws none of them. After every change the tops
+// read as a drawing from scratch does (the view nudged away and back redraws them all).
+TEST_F(WorldLightingTest, TheTopsOfWhatStandsStillAreDrawnAgainOnlyWhenTheViewOrTheirSetChanges) {
+    prop(OAK, true)->set_position({300, 400});
+    engine::Sprite2D* second = prop(OAK, true, 1);
+    second->set_position({700, 300});
+    auto* ground1 = chunk->add_new<engine::TileMapLayer>("Ground_Z1");
+    ground1->set_z_index(100);
+    ground1->set_cell({12, 6}, 0, {1, 1});
+    auto* body = chunk->add_new<Body>("Walker");
+    body->set_position({500, 500});
+    start();
+    engine::Viewport& view = *engine::Viewport::of_tree(&tree);
+    const auto tops = [&] {
+        std::vector<float> out;
+        const game::ShadowReach* reach = lighting->reach();
+        if (!reach) return out;
+        for (int y = 0; y < reach->cells().y; ++y)
+            for (int x = 0; x < reach->cells().x; ++x) out.push_back(reach->top({x, y}));
+        return out;
+    };
+    const auto from_scratch = [&] {
+        const engine::Transform2D kept = view.get_canvas_transform();
+        view.set_canvas_transform(kept * engine::Transform2D::translation({1, 0}));
+        lighting->_pre_draw();
+        view.set_canvas_transform(kept);
+        lighting->_pre_draw();
+        return tops();
+    };
+    lighting->_pre_draw();
+    const std::vector<float> first = tops();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn_again;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}, false},
+        {"a body walks", [&] { body->set_position({564, 500}); }, false},
+        {"the view scrolls", [&] { view.set_canvas_transform(engine::Transform2D::translation({-96, -40})); }, true},
+        {"the same view again", [] {}, false},
+        {"a prop is placed", [&] { prop(OAK, true)->set_position({900, 500}); }, true},
+        {"a prop is taken away", [&] { second->queue_free(); }, true},
+        {"raised ground hides", [&] { ground1->set_visible(false); }, true},
+        {"raised ground shows", [&] { ground1->set_visible(true); }, true},
+        {"a body walks again", [&] { body->set_position({500, 564}); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = lighting->still_reach_builds();
+        step.change();
+        frame();
+        lighting->_pre_draw();
+        EXPECT_EQ(lighting->still_reach_builds() - before, step.drawn_again ? 1 : 0);
+        const std::vector<float> seen = tops();
+        EXPECT_EQ(seen, from_scratch());
+    }
+    EXPECT_NE(tops(), first) << "the changes moved what the march can meet";
 }
