@@ -59,7 +59,6 @@ void Monster::_enter_tree() {
         selection->set_visible(false);
         _selection_indicator = selection;
     }
-    _push.make_line(*this);
     if (!find_child("PickShape", false)) add_pick_shape();
 }
 

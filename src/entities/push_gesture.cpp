@@ -1,5 +1,8 @@
 #include "src/entities/push_gesture.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/platform/CursorControl.h"
@@ -9,13 +12,27 @@
 
 namespace game {
 
-void PushGesture::make_line(Entity& owner) {
-    if (_line.get()) return;
+namespace {
+
+// The children a character gets as it enters, which the line used to follow in paint order.
+constexpr std::array<std::string_view, 4> MADE_AT_ENTRY{Entity::ANIM_NODE, "PickShape", "TargetIndicator",
+                                                        "SelectionIndicator"};
+
+}  // namespace
+
+engine::Line2D* PushGesture::make_line(Entity& owner) {
+    if (engine::Line2D* line = _line.get()) return line;
     auto* line = owner.add_new<engine::Line2D>(std::string(LINE_NODE));
     line->set_width(LINE_WIDTH);
     line->set_default_color(LINE_COLOR);
     line->set_visible(false);
     _line = line;
+    int place = 0;
+    for (const auto& child : owner.children())
+        if (std::find(MADE_AT_ENTRY.begin(), MADE_AT_ENTRY.end(), child->get_name()) != MADE_AT_ENTRY.end())
+            place = std::max(place, child->get_index() + 1);
+    owner.move_child(line, place);
+    return line;
 }
 
 bool PushGesture::line_visible() const {
@@ -37,13 +54,14 @@ void PushGesture::motion(Entity& owner, engine::Vector2 world_pointer) {
     if (!_is_dragging_push) return;
     const int code = Entity::push_direction(world_pointer - _push_press_pos);
     if (code < 0) return;  // shorter than the least drag: the last shown code stays
-    engine::Line2D* line = _line.get();
-    if (line && !line->is_visible()) {
+    // The line is made the first time a drag shows it, and kept.
+    engine::Line2D* line = make_line(owner);
+    if (!line->is_visible()) {
         line->set_visible(true);
         set_pointer(owner, true);
     }
     _push_dir = code;
-    if (line) line->set_points({{0.0f, 0.0f}, Entity::push_line_end(code).to_float()});
+    line->set_points({{0.0f, 0.0f}, Entity::push_line_end(code).to_float()});
 }
 
 PushGesture::Release PushGesture::release(Entity& owner) {
