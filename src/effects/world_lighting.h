@@ -195,7 +195,7 @@ private:
     engine::Transform2D _still_canvas;
     engine::Vector2i _still_picture{-1, -1};
     std::vector<bool> _still_shown;
-    bool _still_stale = true;
+    int _still_stale = 1;  // how many more frames draw them again whatever holds
     int _still_builds = 0;
     void _build_still_reach(const engine::Transform2D& canvas, engine::Vector2i picture);
     [[nodiscard]] bool _still_reach_holds(const engine::Transform2D& canvas, engine::Vector2i picture);

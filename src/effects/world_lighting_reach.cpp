@@ -1,10 +1,12 @@
 // The tops the sun's march reads: every twin's box on the height picture, spread along
 // the sun's rays, sent to the shadow pass as one small picture.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
+#include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileQuadrant.h"
 #include "src/effects/shadow_reach.h"
 #include "src/effects/world_lighting.h"
@@ -14,15 +16,22 @@ namespace game {
 void WorldLighting::_note_twin(engine::Node2D& node, bool terrain, float top, bool anywhere) {
     auto& twins = terrain ? _terrain_twins : _prop_twins;
     const auto [at, made] = twins.insert_or_assign(node.get_instance_id(), Twin{&node, top, anywhere});
-    _still_stale = true;
+    _still_stale = std::max(_still_stale, 1);
     if (!made) return;
     // A twin leaving or entering the tree changes the tops without the view moving.
-    node.tree_exiting.connect(this, [this] { _still_stale = true; });
-    node.tree_entered.connect(this, [this] { _still_stale = true; });
+    node.tree_exiting.connect(this, [this] { _still_stale = std::max(_still_stale, 1); });
+    node.tree_entered.connect(this, [this] { _still_stale = std::max(_still_stale, 1); });
+    if (!terrain) return;
+    // A layer's pieces come and go as it draws, after the tops were drawn for that frame.
+    node.child_entered_tree.connect(this, [this](engine::Node*) { _still_stale = std::max(_still_stale, 1); });
+    node.child_exiting_tree.connect(this, [this](engine::Node*) { _still_stale = std::max(_still_stale, 1); });
+    // Changed cells reshape the pieces it keeps at its next draw: this frame's tops and the next.
+    if (auto* layer = dynamic_cast<engine::TileMapLayer*>(&node))
+        layer->changed.connect(this, [this] { _still_stale = 2; });
 }
 
 bool WorldLighting::_still_reach_holds(const engine::Transform2D& canvas, engine::Vector2i picture) {
-    bool holds = !_still_stale && _still_reach && canvas == _still_canvas && picture == _still_picture &&
+    bool holds = _still_stale == 0 && _still_reach && canvas == _still_canvas && picture == _still_picture &&
                  _still_shown.size() == _terrain_twins.size();
     // Raised layers are few; a floor shown or hidden above them shows or hides their twins.
     std::size_t i = 0;
@@ -73,7 +82,7 @@ void WorldLighting::_build_still_reach(const engine::Transform2D& canvas, engine
     }
     _still_canvas = canvas;
     _still_picture = picture;
-    _still_stale = false;
+    _still_stale = std::max(_still_stale - 1, 0);
     ++_still_builds;
 }
 

@@ -683,8 +683,9 @@ TEST_F(WorldLightingTest, TheSunCreepingWithTheClockIsSentOnlyOnceItMovedFarEnou
 }
 
 // The tops of props and raised ground are drawn over the view again only when the view or what
-// stands still changes; a walking body alone redraws none of them. After every change the tops
-// read as a drawing from scratch does (the view nudged away and back redraws them all).
+// stands still changes; a walking body alone redraws none of them. A layer makes its pieces as it
+// draws, after that frame's tops: new cells redraw them on that frame and the next. After every
+// change the tops read as a drawing from scratch does (the view nudged away and back).
 TEST_F(WorldLightingTest, TheTopsOfWhatStandsStillAreDrawnAgainOnlyWhenTheViewOrTheirSetChanges) {
     prop(OAK, true)->set_position({300, 400});
     engine::Sprite2D* second = prop(OAK, true, 1);
@@ -712,32 +713,41 @@ TEST_F(WorldLightingTest, TheTopsOfWhatStandsStillAreDrawnAgainOnlyWhenTheViewOr
         lighting->_pre_draw();
         return tops();
     };
-    lighting->_pre_draw();
+    // As played: the tops before the views draw, the height view's layers making their pieces.
+    const auto played_frame = [&] {
+        frame();
+        lighting->_pre_draw();
+        engine::CanvasDrawList heights;
+        heights.build(*lighting->height_view());
+    };
+    played_frame();
+    played_frame();
     const std::vector<float> first = tops();
 
     struct Step {
         const char* what;
         std::function<void()> change;
-        bool drawn_again;
+        int drawn_again;  // over two frames
     };
     const std::vector<Step> steps{
-        {"nothing", [] {}, false},
-        {"a body walks", [&] { body->set_position({564, 500}); }, false},
-        {"the view scrolls", [&] { view.set_canvas_transform(engine::Transform2D::translation({-96, -40})); }, true},
-        {"the same view again", [] {}, false},
-        {"a prop is placed", [&] { prop(OAK, true)->set_position({900, 500}); }, true},
-        {"a prop is taken away", [&] { second->queue_free(); }, true},
-        {"raised ground hides", [&] { ground1->set_visible(false); }, true},
-        {"raised ground shows", [&] { ground1->set_visible(true); }, true},
-        {"a body walks again", [&] { body->set_position({500, 564}); }, false},
+        {"nothing", [] {}, 0},
+        {"a body walks", [&] { body->set_position({564, 500}); }, 0},
+        {"the view scrolls", [&] { view.set_canvas_transform(engine::Transform2D::translation({-96, -40})); }, 1},
+        {"the same view again", [] {}, 0},
+        {"a prop is placed", [&] { prop(OAK, true)->set_position({900, 500}); }, 1},
+        {"a prop is taken away", [&] { second->queue_free(); }, 1},
+        {"raised ground gets cells", [&] { ground1->set_cell({30, 14}, 0, {1, 1}); }, 2},
+        {"raised ground hides", [&] { ground1->set_visible(false); }, 1},
+        {"raised ground shows", [&] { ground1->set_visible(true); }, 1},
+        {"a body walks again", [&] { body->set_position({500, 564}); }, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         const int before = lighting->still_reach_builds();
         step.change();
-        frame();
-        lighting->_pre_draw();
-        EXPECT_EQ(lighting->still_reach_builds() - before, step.drawn_again ? 1 : 0);
+        played_frame();
+        played_frame();
+        EXPECT_EQ(lighting->still_reach_builds() - before, step.drawn_again);
         const std::vector<float> seen = tops();
         EXPECT_EQ(seen, from_scratch());
     }
