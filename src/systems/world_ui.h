@@ -39,6 +39,8 @@ namespace engine {
 class Camera2D;
 class Font;
 class Label;
+class TextureProgressBar;
+class VBoxContainer;
 class Tween;
 }  // namespace engine
 
@@ -215,6 +217,12 @@ private:
     void _refresh_entity_name_label(EntityUIRecord& ui);
     void _set_title_row(EntityUIRecord& ui, const std::string& text);
     void _refresh_frame_style(EntityUIRecord& ui);
+    // The parts most displays never show, made the first time each is wanted (world_ui_parts.cpp).
+    engine::Label* _title_part(EntityUIRecord& ui);
+    engine::TextureProgressBar* _shield_part(EntityUIRecord& ui);
+    engine::TextureProgressBar* _action_part(EntityUIRecord& ui);
+    engine::VBoxContainer* _bubbles_part(EntityUIRecord& ui);
+    engine::Label* _guild_tag_part(EntityUIRecord& ui);
     void _gc_orphaned_ui();
     void _place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D& camera);
     [[nodiscard]] Vector2 _anchor(const Entity* entity) const;
