@@ -89,8 +89,16 @@ public:
     [[nodiscard]] bool is_resting() const { return _resting; }
     // The silhouette copies the actor's current frame, or hides without one; with `masks`, it
     // draws the frame's copy on `pictures`' height page where there is one.
+    // `copied`, when given, keeps the last frame whose copy was found, so a frame shown again is
+    // not looked up again.
+    struct CopiedFrame {
+        engine::TextureRef frame;
+        engine::TextureRef copy;
+        const SpriteObjectPictures* pictures = nullptr;
+    };
     static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette,
-                             SilhouetteMasks* masks = nullptr, SpriteObjectPictures* pictures = nullptr);
+                             SilhouetteMasks* masks = nullptr, SpriteObjectPictures* pictures = nullptr,
+                             CopiedFrame* copied = nullptr);
 
     [[nodiscard]] static engine::Vector2i height_size_for(engine::Vector2 view);
     [[nodiscard]] static engine::Vector2i shadow_size_for(engine::Vector2 view);
@@ -131,6 +139,7 @@ private:
         engine::ObjectRef<engine::Node2D> proxy;
         engine::ObjectRef<engine::Sprite2D> silhouette;
         int floor = 0;
+        CopiedFrame copied;
     };
 
     [[nodiscard]] engine::Viewport* _game_view() const;

@@ -753,3 +753,41 @@ TEST_F(WorldLightingTest, TheTopsOfWhatStandsStillAreDrawnAgainOnlyWhenTheViewOr
     }
     EXPECT_NE(tops(), first) << "the changes moved what the march can meet";
 }
+
+// A silhouette shows the copy of the body's current frame whether that frame is new, shown
+// again, or put in place of the old one under the same animation and index.
+TEST_F(WorldLightingTest, ASilhouetteShowsTheCopyOfTheFrameShownNowAcrossChangesOfFrame) {
+    testfixture::place_objects(*layer, {OAK, 4, 4}, 0);  // the objects' height page the copies go on
+    start();
+    auto* body = chunk->add_new<Body>("Hero");
+    const auto& frames = body->sprite->get_sprite_frames();
+    engine::Image red(64, 64);
+    red.fill({1, 0, 0, 1});
+    frames->add_frame("idle_down", engine::Texture::create(red));
+    frame();
+    auto* silhouette = dynamic_cast<engine::Sprite2D*>(body->get_node("HeightProxy/Silhouette"));
+    ASSERT_NE(silhouette, nullptr);
+    engine::Image green(64, 64);
+    green.fill({0, 1, 0, 1});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"the first frame", [&] { body->sprite->set_frame(0); }},
+        {"the second", [&] { body->sprite->set_frame(1); }},
+        {"the first again", [&] { body->sprite->set_frame(0); }},
+        {"the first frame put in place of", [&] { frames->set_frame("idle_down", 0, engine::Texture::create(green)); }},
+        {"the second again", [&] { body->sprite->set_frame(1); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        frame();
+        const engine::TextureRef shown = body->sprite->get_frame_texture();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(silhouette->get_texture(), nullptr);
+        EXPECT_TRUE(silhouette->get_texture()->get_image().get_data() == shown->get_image().get_data());
+        EXPECT_NE(silhouette->get_texture(), shown) << "the copy on the height page, not the frame itself";
+    }
+}
