@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,9 @@ public:
     [[nodiscard]] const engine::AnimatedSprite2D* actor_picture() const override { return anim(); }
     // Gives the body its 32 px pick square (the subclasses' scenes do).
     void add_pick_shape();
+    // Moves a child made late to just after the last child bearing one of `names`: where it
+    // stood in paint order when it was made with them.
+    void place_after(engine::Node& child, std::initializer_list<std::string_view> names);
 
     // --- conversions ---
     [[nodiscard]] static engine::Vector2i _direction_to_vector(std::string_view name);

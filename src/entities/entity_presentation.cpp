@@ -228,15 +228,9 @@ engine::Sprite2D* Entity::_ring(std::size_t which, bool shown) {
     _rings[which] = ring;
     // Among its siblings where it stood when every ring was made at once: after the body
     // picture and the rings before it, so what was added since still paints after it.
-    int place = 0;
-    if (engine::AnimatedSprite2D* body = anim()) place = body->get_index() + 1;
-    for (const auto& child : children()) {
-        const std::string_view name = child->get_name();
-        if (name == PushGesture::LINE_NODE || name == "PickShape") place = std::max(place, child->get_index() + 1);
-    }
-    for (std::size_t i = 0; i < which; ++i)
-        if (engine::Sprite2D* before = _rings[i].get()) place = std::max(place, before->get_index() + 1);
-    move_child(ring, place);
+    constexpr std::string_view NONE;  // no child bears an empty name
+    place_after(*ring, {ANIM_NODE, "PickShape", PushGesture::LINE_NODE, which > 0 ? RINGS[0].name : NONE,
+                        which > 1 ? RINGS[1].name : NONE});
     return ring;
 }
 

@@ -1,24 +1,15 @@
 #include "src/entities/push_gesture.h"
 
-#include <algorithm>
-#include <array>
 
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
+#include "src/entities/monster.h"
 #include "src/entities/drag_state_links.h"
 
 namespace game {
-
-namespace {
-
-// The children a character gets as it enters, which the line used to follow in paint order.
-constexpr std::array<std::string_view, 4> MADE_AT_ENTRY{Entity::ANIM_NODE, "PickShape", "TargetIndicator",
-                                                        "SelectionIndicator"};
-
-}  // namespace
 
 engine::Line2D* PushGesture::make_line(Entity& owner) {
     if (engine::Line2D* line = _line.get()) return line;
@@ -27,11 +18,8 @@ engine::Line2D* PushGesture::make_line(Entity& owner) {
     line->set_default_color(LINE_COLOR);
     line->set_visible(false);
     _line = line;
-    int place = 0;
-    for (const auto& child : owner.children())
-        if (std::find(MADE_AT_ENTRY.begin(), MADE_AT_ENTRY.end(), child->get_name()) != MADE_AT_ENTRY.end())
-            place = std::max(place, child->get_index() + 1);
-    owner.move_child(line, place);
+    // Where it stood when made as the character entered.
+    owner.place_after(*line, {Entity::ANIM_NODE, "PickShape", Monster::TARGET_NODE, Monster::SELECTION_NODE});
     return line;
 }
 
