@@ -25,11 +25,6 @@ namespace game {
 
 namespace {
 
-engine::Color hex(std::uint32_t rgb) {
-    return engine::Color::from_rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
-                                     static_cast<int>(rgb & 0xff));
-}
-
 template <class T>
 T* child_as(engine::Node* parent, std::string_view name) {
     return parent ? dynamic_cast<T*>(parent->find_child(name, false)) : nullptr;
@@ -38,6 +33,11 @@ T* child_as(engine::Node* parent, std::string_view name) {
 }  // namespace
 
 engine::TextureRef WorldUI::bar_picture(std::string_view file) { return BarAtlas::get(file); }
+
+engine::Color WorldUI::rgb_colour(std::uint32_t rgb) {
+    return engine::Color::from_rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
+                                     static_cast<int>(rgb & 0xff));
+}
 
 WorldUI::WorldUI() : engine::CanvasLayer(std::string(NODE_NAME)) {
     set_process(true);
@@ -93,7 +93,7 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     ui->badge = child_as<engine::TextureRect>(display, "Badge");
 
     if (engine::Label* name = ui->name.get()) {
-        if (entity_type == "npc") name->add_theme_color_override("font_color", hex(NPC_NAME_COLOR));
+        if (entity_type == "npc") name->add_theme_color_override("font_color", rgb_colour(NPC_NAME_COLOR));
         name->set_text(entity_name);
     }
     ui->base_name = entity_name;

@@ -69,6 +69,8 @@ public:
     static constexpr std::uint32_t GUILD_TAG_BG = 0x212320;
     static constexpr std::string_view GUILD_PLATE_NODE = "Plate";  // the plate under the tag label
     static constexpr std::uint32_t NPC_NAME_COLOR = 0xedd4a1;
+    // A colour written 0xrrggbb, as the ones above.
+    [[nodiscard]] static engine::Color rgb_colour(std::uint32_t rgb);
     static inline const Color PARTY_NAME_COLOR{0.4f, 0.8f, 1.0f, 1.0f};
     static inline const Color NORMAL_NAME_COLOR{0.95f, 0.95f, 0.95f, 1.0f};
     static constexpr int ORPHAN_SWEEP_FRAMES = 60;

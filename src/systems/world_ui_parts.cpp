@@ -17,11 +17,6 @@ namespace game {
 
 namespace {
 
-engine::Color hex(std::uint32_t rgb) {
-    return engine::Color::from_rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
-                                     static_cast<int>(rgb & 0xff));
-}
-
 template <class T>
 T* part_of(EntityUIRecord& ui, EntityUI::Part part) {
     auto* display = dynamic_cast<EntityUI*>(ui.instance.get());
@@ -80,7 +75,7 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     tag->set_texture_filter(engine::TextureFilter::NEAREST);
     tag->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
     tag->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-    tag->add_theme_color_override("font_color", hex(GUILD_TAG_TEXT));
+    tag->add_theme_color_override("font_color", rgb_colour(GUILD_TAG_TEXT));
     tag->add_theme_constant_override("outline_size", 0);
     tag->add_theme_constant_override("shadow_outline_size", 0);
     // The label keeps the plate's inner margins; the plate itself is drawn by a child one
@@ -93,7 +88,7 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     tag->add_theme_stylebox_override("normal", margins);
     tag->set_z_index(TAG_Z);
     auto plate = std::make_shared<engine::StyleBoxFlat>();
-    plate->set_bg_color(hex(GUILD_TAG_BG));
+    plate->set_bg_color(rgb_colour(GUILD_TAG_BG));
     plate->set_corner_radius_all(4);
     auto* backing = tag->add_new<engine::Panel>(std::string(GUILD_PLATE_NODE));
     backing->set_anchors_and_offsets_preset(engine::Control::LayoutPreset::FULL_RECT);
