@@ -23,6 +23,7 @@
 #include "src/map/tile_light.h"
 #include "src/core/log.h"
 #include "src/stores/outfit_db.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST(EntityLooks, AnOutfitIsWornTintedAnUnknownOneWarnsOnceAndADeadWearerStaysDo
     tree.add_autoload_new<game::Log>("Log");
     auto* outfits = tree.add_autoload_new<game::OutfitDB>("OutfitDB");
     outfits->apply_catalog(Value::array({{{"id", "Knight_Male"}, {"gender", 0}}}));
-    for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testfixture::poll_within([&] { return outfits->poll_sheets(-1); })) << "the outfit sheets did not come in";
     auto* hero = tree.get_root()->add_new<Entity>("Hero");
     auto* sprite = hero->add_new<engine::AnimatedSprite2D>(std::string(Entity::ANIM_NODE));
 
@@ -289,10 +290,10 @@ TEST(EntityLooks, AnOutfitSeenBeforeTheCatalogIsWornWhenTheCatalogArrives) {
     hero->apply_outfit_from_data({{"id", "Knight_Male"}, {"body", "#00ff00"}});
     EXPECT_EQ(sprite->get_sprite_frames(), nullptr);
     outfits->apply_catalog(Value::array({{{"id", "Knight_Male"}, {"gender", 0}}}));
-    for (int i = 0; i < 5000 && hero->outfit_id.empty(); ++i) {
+    EXPECT_TRUE(testfixture::poll_within([&] {
         outfits->poll_sheets(-1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return !hero->outfit_id.empty();
+    }));
     EXPECT_EQ(hero->outfit_id, "Knight_Male");
     EXPECT_NE(sprite->get_sprite_frames(), nullptr);
     EXPECT_EQ(engine::val::get_string(hero->outfit_colors, "body"), "#00ff00");
