@@ -162,6 +162,14 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
     if (!entry.kept || !current(entry)) build(entry, item);
     if (!entry.kept) return false;
     const RetainedPlacement place{item.canvas, item.modulate, snap};
+    // Kept triangles and streamed ones never share a draw: an item that would join only a
+    // streamed batch of its state (a row of props between characters drawn from the props'
+    // page) is streamed this time, so the row and the characters around it go out as one.
+    for (const Batch& b : entry.batches) {
+        BatchState state = b.state;
+        state.light_map = item.light_map;
+        if (batcher.joins_only_streamed(state, place, in_view(b.bounds, place))) return false;
+    }
     for (const Batch& b : entry.batches) {
         BatchState state = b.state;
         state.light_map = item.light_map;
