@@ -204,8 +204,10 @@ BatchOrder::Box BatchOrder::box_of(const Rect2& bounds) {
 
 bool BatchOrder::joins_only_streamed(const BatchState& state, const RetainedPlacement& place,
                                      const Rect2& bounds) const {
+    // The streamed look first: most kept triangles have no streamed batch of their state near,
+    // and that is known from the states alone.
     const Box box = box_of(bounds);
-    return reach(state, &place, box) == _used && reach(state, nullptr, box) != _used;
+    return reach(state, nullptr, box) != _used && reach(state, &place, box) == _used;
 }
 
 void BatchOrder::add_kept(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,

@@ -173,6 +173,23 @@ TEST_F(RetainedDraw, KeptTrianglesPastTheBuffersFirstSizeGrowItAmidAFrameAndStre
 
 namespace {
 
+// The view rows and figures are drawn in: a zooming camera with a half-pixel origin, snapping.
+void set_up_rows_view(Viewport& view) {
+    view.set_size({96, 80});
+    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
+    view.set_snap_2d_vertices_to_pixel(true);
+    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+}
+
+// The rows kept or streamed, drawn until kept ones are kept (once drawn the same twice): the
+// picture and the frame's counts.
+std::pair<Image, RenderStats> draw_rows(testkit::HeadlessGL& gl, SceneTree& tree, const std::vector<Drawer*>& rows,
+                                        bool kept) {
+    for (Drawer* row : rows) row->set_draw_retained(kept);
+    for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);
+    return {gl.renderer->capture_frame(), gl.renderer->get_stats()};
+}
+
 // Rows of kept props with a streamed figure after each, as characters stand among map
 // objects in depth order: where a figure and the next row do not touch, the rows go out in
 // one draw and the figures in another; where they overlap nothing moves. Either way the
@@ -181,11 +198,7 @@ TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTou
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     SceneTree tree;
-    Viewport& view = *Viewport::of_tree(&tree);
-    view.set_size({96, 80});
-    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
-    view.set_snap_2d_vertices_to_pixel(true);
-    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+    set_up_rows_view(*Viewport::of_tree(&tree));
     const auto props = checker(), figures = checker();
     float figure_x = 30;
     std::vector<Drawer*> rows;
@@ -198,11 +211,7 @@ TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTou
             c.draw_texture_rect_region(figures, {figure_x, y + 2, 6, 9}, {2, 2, 4, 6}, Color{1, 0.8f, 0.8f, 0.8f});
         });
     }
-    const auto draw = [&](bool kept) {
-        for (Drawer* row : rows) row->set_draw_retained(kept);
-        for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);  // kept once drawn the same twice
-        return std::pair{gl.renderer->capture_frame(), gl.renderer->get_stats()};
-    };
+    const auto draw = [&](bool kept) { return draw_rows(gl, tree, rows, kept); };
     struct Case {
         const char* name;
         float figure_x;
@@ -230,11 +239,7 @@ TEST(RetainedOrder, RowsAmongFiguresDrawnFromTheRowsPageGoOutWithThemAndDrawTheS
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     SceneTree tree;
-    Viewport& view = *Viewport::of_tree(&tree);
-    view.set_size({96, 80});
-    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
-    view.set_snap_2d_vertices_to_pixel(true);
-    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+    set_up_rows_view(*Viewport::of_tree(&tree));
     const auto sheet = checker();
     Image page_pixels(32, 16);
     for (int y = 0; y < 8; ++y)
@@ -257,11 +262,7 @@ TEST(RetainedOrder, RowsAmongFiguresDrawnFromTheRowsPageGoOutWithThemAndDrawTheS
         });
         figure->set_texture_filter(TextureFilter::NEAREST);
     }
-    const auto draw = [&](bool kept) {
-        for (Drawer* row : rows) row->set_draw_retained(kept);
-        for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);  // kept once drawn the same twice
-        return std::pair{gl.renderer->capture_frame(), gl.renderer->get_stats()};
-    };
+    const auto draw = [&](bool kept) { return draw_rows(gl, tree, rows, kept); };
     struct Case {
         const char* name;
         float figure_x;
