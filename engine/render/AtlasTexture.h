@@ -33,10 +33,18 @@ public:
     [[nodiscard]] Rect2 get_source_region() const override;
     [[nodiscard]] Image get_image() const override;
 
+    // The same pixels (size and margins) placed elsewhere, which plain nearest-sampled draws of
+    // this region take instead, so they can go out in one draw with what else lies there. It
+    // is a drawing cache, not the picture: readers of the region and draws through a material
+    // (whose shader may sample beside the region) keep this one.
+    void set_drawn_copy(std::shared_ptr<const Texture2D> copy) const { _drawn_copy = std::move(copy); }
+    [[nodiscard]] const Texture2D* drawn_copy() const { return _drawn_copy.get(); }
+
 private:
     std::shared_ptr<const Texture2D> _atlas;
     Rect2 _region;
     Rect2 _margin;
+    mutable std::shared_ptr<const Texture2D> _drawn_copy;
 };
 
 }  // namespace engine

@@ -198,11 +198,22 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     take(found < _used ? _batches[found] : open(state), vertices, indices, box);
 }
 
+BatchOrder::Box BatchOrder::box_of(const Rect2& bounds) {
+    return {bounds.position.x, bounds.position.y, bounds.position.x + bounds.size.x, bounds.position.y + bounds.size.y};
+}
+
+bool BatchOrder::joins_only_streamed(const BatchState& state, const RetainedPlacement& place,
+                                     const Rect2& bounds) const {
+    // The streamed look first: most kept triangles have no streamed batch of their state near,
+    // and that is known from the states alone.
+    const Box box = box_of(bounds);
+    return reach(state, nullptr, box) != _used && reach(state, &place, box) == _used;
+}
+
 void BatchOrder::add_kept(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
                           const Rect2& bounds) {
     if (span.index_count == 0) return;
-    const Box box{bounds.position.x, bounds.position.y, bounds.position.x + bounds.size.x,
-                  bounds.position.y + bounds.size.y};
+    const Box box = box_of(bounds);
     const std::size_t found = reach(state, &place, box);
     Batch* batch = found < _used ? &_batches[found] : nullptr;
     if (!batch) {

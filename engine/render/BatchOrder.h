@@ -44,6 +44,11 @@ public:
     // Kept triangles drawn with `state` at `place`, within `bounds` (view pixels).
     void add_kept(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
                   const Rect2& bounds);
+    // Whether kept triangles of `state` at `place` within `bounds` would find a batch to join
+    // only as streamed ones: a streamed batch of their state is in reach and no kept one is
+    // (rows of props that characters drawn from the props' page stand between).
+    [[nodiscard]] bool joins_only_streamed(const BatchState& state, const RetainedPlacement& place,
+                                           const Rect2& bounds) const;
     // Sends the batches in order and empties the list.
     void drain(const Submit& submit, const SubmitKept& submit_kept = {});
     // Sends the batches no run can reach any more (beyond the look-back), in order.
@@ -79,6 +84,7 @@ private:
     };
     // The batch a run (or, with `place`, a kept span) of `state` within `box` joins (`_used`: none).
     [[nodiscard]] std::size_t reach(const BatchState& state, const RetainedPlacement* place, const Box& box) const;
+    [[nodiscard]] static Box box_of(const Rect2& bounds);
     Batch& open(const BatchState& state);
     static void widen(Batch& batch, const Box& box);
     void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,

@@ -40,6 +40,11 @@ public:
     void add_retained(const BatchState& state, const RetainedPlacement& place, const RetainedSpan& span,
                       const Rect2& bounds = EVERYWHERE);
     static constexpr Rect2 EVERYWHERE{-1e30f, -1e30f, 2e30f, 2e30f};
+    // Whether such kept triangles had better be streamed this time (BatchOrder::joins_only_streamed).
+    [[nodiscard]] bool joins_only_streamed(const BatchState& state, const RetainedPlacement& place,
+                                           const Rect2& bounds) const {
+        return _order.joins_only_streamed(state, place, bounds);
+    }
     // Sends what is pending (end of a view, or before reading the target back).
     void flush();
 

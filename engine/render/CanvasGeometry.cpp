@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/Texture.h"
@@ -40,6 +41,15 @@ const Color& colour_at(std::span<const Color> colors, std::size_t i) {
 Vector2 normal_of(Vector2 dir) { return {-dir.y, dir.x}; }
 
 bool finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The picture a plain nearest-sampled draw of `texture` takes: a region's drawn copy (the
+// same pixels on another page) when it has one, else the texture itself.
+const Texture2D& drawn_picture(const BatchState& base, const Texture2D& texture) {
+    if (base.material || base.filter != TextureFilter::NEAREST) return texture;
+    const auto* region = dynamic_cast<const AtlasTexture*>(&texture);
+    const Texture2D* copy = region ? region->drawn_copy() : nullptr;
+    return copy && copy->get_size() == texture.get_size() ? *copy : texture;
+}
 
 }  // namespace
 
@@ -279,8 +289,9 @@ void CanvasGeometry::command(const Context& ctx, const DrawCommand& cmd) {
             } else if constexpr (std::is_same_v<T, CmdTextureRect>) {
                 if (!c.texture) return;
                 const Rect2 whole{Vector2{}, c.texture->get_size()};
+                const Texture2D& drawn = drawn_picture(ctx.base, *c.texture);
                 if (c.tile) tiled(ctx, *c.texture, c.rect, whole, c.modulate, true, true, false, false);
-                else textured_quad(ctx, *c.texture, c.rect, whole, c.modulate, c.transpose, true);
+                else textured_quad(ctx, drawn, c.rect, whole, c.modulate, c.transpose, true);
             } else if constexpr (std::is_same_v<T, CmdTextureRectRegion>) {
                 if (c.texture) textured_quad(ctx, *c.texture, c.rect, c.src_rect, c.modulate, c.transpose, c.clip_uv);
             } else if constexpr (std::is_same_v<T, CmdNinePatch>) {

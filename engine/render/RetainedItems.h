@@ -38,6 +38,10 @@ class RetainedItems {
 public:
     // An item not drawn for this many frames gives its room back.
     static constexpr std::uint64_t UNDRAWN_FRAMES = 600;
+    // A kept item of at most this many triangles (a picture or two) is streamed for a frame
+    // when only a streamed batch of its state could take it: making them again costs less than
+    // a draw, where a tile quadrant's would not.
+    static constexpr std::uint64_t JOINS_STREAMED_TRIANGLES = 8;
 
     explicit RetainedItems(RetainedStore& store) : _store(store) {}
     ~RetainedItems();

@@ -291,29 +291,41 @@ void SpriteObjectPictures::_put_on_pages(std::int32_t id, ObjectArt& art) {
     }
 }
 
-engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
-    const Vector2i size = picture.get_size();
+std::optional<FramePlace> SpriteObjectPictures::_place_without_growing(Vector2i size) {
     // Only into room the newest page already has: growing a page grows all its layers.
     const int g = ATLAS_GUTTER;
-    if (_pages.empty() || size.x <= 0 || size.y <= 0 || size.x + 2 * g > TextureAtlas::PAGE_WIDTH) return nullptr;
+    if (_pages.empty() || size.x <= 0 || size.y <= 0 || size.x + 2 * g > TextureAtlas::PAGE_WIDTH) return std::nullopt;
     const bool next_shelf = _cursor_x + size.x + g > TextureAtlas::PAGE_WIDTH;
     const int top = next_shelf ? _cursor_y + _shelf + g : _cursor_y;
-    if (top + size.y + g > _pages.back().height) return nullptr;
-    const std::optional<FramePlace> place = place_picture(size.x, size.y);
-    if (!place) return nullptr;
-    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
-    const auto& texture = _pages[static_cast<std::size_t>(place->page)].textures[HEIGHT];
-    return engine::AtlasTexture::create(texture, engine::Rect2(static_cast<float>(place->x), static_cast<float>(place->y),
-                                                               static_cast<float>(size.x), static_cast<float>(size.y)),
-                                        margin);
+    if (top + size.y + g > _pages.back().height) return std::nullopt;
+    return place_picture(size.x, size.y);
 }
 
-engine::TextureRef SpriteObjectPictures::_sub_picture(const FramePlace& place, Layer layer) const {
+engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
+    const Vector2i size = picture.get_size();
+    const std::optional<FramePlace> place = _place_without_growing(size);
+    if (!place) return nullptr;
+    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
+    return _sub_picture(*place, HEIGHT, margin);
+}
+
+SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image picture, engine::Rect2 margin) {
+    const std::optional<FramePlace> place = _place_without_growing(picture.get_size());
+    if (!place) return {};
+    _stage(place->page, COLOUR, picture, {place->x, place->y});
+    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
+    return {_sub_picture(*place, COLOUR, margin), _sub_picture(*place, HEIGHT, margin)};
+}
+
+engine::TextureRef SpriteObjectPictures::_sub_picture(const FramePlace& place, Layer layer,
+                                                      engine::Rect2 margin) const {
     const auto& texture = _pages[static_cast<std::size_t>(place.page)].textures[layer];
     if (!texture) return nullptr;
-    return engine::AtlasTexture::create(texture, engine::Rect2(static_cast<float>(place.x), static_cast<float>(place.y),
-                                                               static_cast<float>(place.width),
-                                                               static_cast<float>(place.height)));
+    return engine::AtlasTexture::create(
+        texture,
+        engine::Rect2(static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(place.width),
+                      static_cast<float>(place.height)),
+        margin);
 }
 
 const std::vector<FramePlace>& SpriteObjectPictures::frame_places(std::int32_t id) { return _ensure(id).frames; }

@@ -96,6 +96,14 @@ public:
     // height pictures (a character's shadow twin drawn in their draw): its region there, with
     // `margin` kept around it; null when the page has no room left without growing.
     [[nodiscard]] engine::TextureRef place_height_picture(engine::Image picture, engine::Rect2 margin = {});
+    // A character's frame in one such room on the height and the colour layer both, so that its
+    // shadow twin and the frame itself can be drawn with the objects; null pictures when it
+    // does not fit.
+    struct FrameCopy {
+        engine::TextureRef colour;
+        engine::TextureRef height;
+    };
+    [[nodiscard]] FrameCopy place_frame_copy(engine::Image picture, engine::Rect2 margin = {});
     // Sends every changed page to its textures; runs just before each frame is drawn.
     void upload_dirty_pages();
 
@@ -135,7 +143,10 @@ private:
     void _grow_newest(int wanted_height);
     void _stage(int page, Layer layer, engine::Image picture, engine::Vector2i at);
     void _flush_page(int page);
-    [[nodiscard]] engine::TextureRef _sub_picture(const FramePlace& place, Layer layer) const;
+    [[nodiscard]] engine::TextureRef _sub_picture(const FramePlace& place, Layer layer,
+                                                  engine::Rect2 margin = {}) const;
+    // Room on the newest page that needs no growing, for a picture of `size`.
+    [[nodiscard]] std::optional<FramePlace> _place_without_growing(engine::Vector2i size);
     void _connect_upload();
 
     SpriteObjectDB& _db;

@@ -11,6 +11,8 @@
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/RecordingCanvas.h"
+#include "engine/render/ShaderMaterial.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Triangulate.h"
 #include "engine/render/Viewport.h"
 
@@ -185,5 +187,57 @@ TEST(Geometry, VertexSnappingPutsEveryCornerOnAWholeViewPixel) {
             EXPECT_EQ(whole, snap) << scale;
             EXPECT_NEAR(c.bounds().position.x, 32.3f * scale, snap ? 0.5f : 1e-3f) << scale;
         }
+    }
+}
+
+// A region with a drawn copy (the same pixels on another page) is drawn from the copy only by a
+// plain nearest-sampled draw of the whole region: a linear one would sample other neighbours,
+// a material's shader may read beside the region, and a copy of another size is not the same.
+TEST(Geometry, ARegionsDrawnCopyIsTakenOnlyByPlainNearestDrawsOfTheWholeRegion) {
+    const auto sheet = Texture::create(Image(48, 40));
+    const auto page = Texture::create(Image(256, 64));
+    const Rect2 margin{{1, 2}, {3, 0}};
+    const auto frame = AtlasTexture::create(sheet, {24, 0, 20, 38}, margin);
+    struct Case {
+        const char* name;
+        TextureFilter filter;
+        bool material;
+        Rect2 copy_region;
+        bool from_copy;
+    };
+    const Case cases[] = {
+        {"plain nearest", TextureFilter::NEAREST, false, {100, 16, 20, 38}, true},
+        {"linear", TextureFilter::LINEAR, false, {100, 16, 20, 38}, false},
+        {"through a material", TextureFilter::NEAREST, true, {100, 16, 20, 38}, false},
+        {"a copy of another size", TextureFilter::NEAREST, false, {100, 16, 20, 37}, false},
+    };
+    for (const Case& c : cases) {
+        frame->set_drawn_copy(AtlasTexture::create(page, c.copy_region, margin));
+        SceneTree tree;
+        auto* painter = tree.get_root()->add_new<Painter>([&](CanvasItem& item) {
+            item.draw_texture_rect(frame, {10, 10, 24, 40});
+            item.draw_texture_rect_region(frame, {40, 10, 24, 40}, {0, 0, 24, 40});  // a region of it keeps it
+        });
+        painter->set_texture_filter(c.filter);
+        if (c.material) painter->set_material(ShaderMaterial::create(nullptr));
+        CanvasDrawList list;
+        list.build(*Viewport::of_tree(&tree));
+        Collect sink;
+        CanvasGeometry geometry(sink);
+        for (const auto& item : list.items()) geometry.draw_item(item);
+        ASSERT_EQ(sink.states.size(), 2u) << c.name;
+        EXPECT_EQ(sink.states[0].texture, c.from_copy ? page.get() : sheet.get()) << c.name;
+        EXPECT_EQ(sink.states[1].texture, sheet.get()) << c.name;
+        ASSERT_EQ(sink.vertices.size(), 8u) << c.name;
+        // Either way the same place and the same texels: the region's first texel lies under the
+        // quad's corner, its margins left out (nearest sampling nudges by 1/128 of a texel).
+        const Texture& drawn = *sink.states[0].texture;
+        const Vector2 origin = c.from_copy ? c.copy_region.position : Vector2{24, 0};
+        EXPECT_EQ(sink.vertices[0].x, 11.0f) << c.name;
+        EXPECT_EQ(sink.vertices[0].y, 12.0f) << c.name;
+        constexpr float NUDGE = 0.01f;
+        EXPECT_NEAR(sink.vertices[0].u * drawn.get_size().x, origin.x, NUDGE) << c.name;
+        EXPECT_NEAR(sink.vertices[0].v * drawn.get_size().y, origin.y, NUDGE) << c.name;
+        EXPECT_NEAR(sink.vertices[2].u * drawn.get_size().x, origin.x + 20, NUDGE) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Viewport.h"
@@ -172,6 +173,23 @@ TEST_F(RetainedDraw, KeptTrianglesPastTheBuffersFirstSizeGrowItAmidAFrameAndStre
 
 namespace {
 
+// The view rows and figures are drawn in: a zooming camera with a half-pixel origin, snapping.
+void set_up_rows_view(Viewport& view) {
+    view.set_size({96, 80});
+    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
+    view.set_snap_2d_vertices_to_pixel(true);
+    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+}
+
+// The rows kept or streamed, drawn until kept ones are kept (once drawn the same twice): the
+// picture and the frame's counts.
+std::pair<Image, RenderStats> draw_rows(testkit::HeadlessGL& gl, SceneTree& tree, const std::vector<Drawer*>& rows,
+                                        bool kept) {
+    for (Drawer* row : rows) row->set_draw_retained(kept);
+    for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);
+    return {gl.renderer->capture_frame(), gl.renderer->get_stats()};
+}
+
 // Rows of kept props with a streamed figure after each, as characters stand among map
 // objects in depth order: where a figure and the next row do not touch, the rows go out in
 // one draw and the figures in another; where they overlap nothing moves. Either way the
@@ -180,11 +198,7 @@ TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTou
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     SceneTree tree;
-    Viewport& view = *Viewport::of_tree(&tree);
-    view.set_size({96, 80});
-    view.set_clear_color({0.1f, 0.1f, 0.1f, 1});
-    view.set_snap_2d_vertices_to_pixel(true);
-    view.set_canvas_transform({{2, 0}, {0, 2}, {3.5f, 2.25f}});
+    set_up_rows_view(*Viewport::of_tree(&tree));
     const auto props = checker(), figures = checker();
     float figure_x = 30;
     std::vector<Drawer*> rows;
@@ -197,11 +211,7 @@ TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTou
             c.draw_texture_rect_region(figures, {figure_x, y + 2, 6, 9}, {2, 2, 4, 6}, Color{1, 0.8f, 0.8f, 0.8f});
         });
     }
-    const auto draw = [&](bool kept) {
-        for (Drawer* row : rows) row->set_draw_retained(kept);
-        for (int i = 0; i < 3; ++i) gl.renderer->draw_frame(tree);  // kept once drawn the same twice
-        return std::pair{gl.renderer->capture_frame(), gl.renderer->get_stats()};
-    };
+    const auto draw = [&](bool kept) { return draw_rows(gl, tree, rows, kept); };
     struct Case {
         const char* name;
         float figure_x;
@@ -215,6 +225,65 @@ TEST(RetainedOrder, KeptRowsAndStreamedFiguresPassEachOtherOnlyWhereTheyDoNotTou
         EXPECT_EQ(kept_stats.retained_items, 4u) << c.name;
         EXPECT_EQ(kept_stats.draw_calls, c.draws) << c.name;
         const testkit::ImageDiff diff = testkit::compare_images(kept, streamed, 0);
+        EXPECT_EQ(diff.pixels_over, 0) << c.name << ": " << diff.describe();
+    }
+}
+
+
+// The same rows and figures with the figures' frames copied onto the props' page (a region's
+// drawn copy): a row that only a streamed batch of its page could take is streamed with it, so
+// figures standing over the next row no longer split the rows and the figures into a draw each
+// turn. Figures beside the rows leave the rows kept. Every way, the picture is the one drawn
+// with the figures from their own sheet and nothing kept.
+TEST(RetainedOrder, RowsAmongFiguresDrawnFromTheRowsPageGoOutWithThemAndDrawTheSamePicture) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    SceneTree tree;
+    set_up_rows_view(*Viewport::of_tree(&tree));
+    const auto sheet = checker();
+    Image page_pixels(32, 16);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) page_pixels.set_pixel(x, y, Color{1 - x / 15.0f, 0.5f, y / 7.0f, 1});
+    page_pixels.blit_rect(sheet->image(), {2, 2, 4, 6}, {20, 2});
+    const auto page = Texture::create(std::move(page_pixels));
+    const auto prop = AtlasTexture::create(page, {0, 0, 8, 3});
+    const auto frame = AtlasTexture::create(sheet, {2, 2, 4, 6});
+    const auto copy = AtlasTexture::create(page, {20, 2, 4, 6});
+    float figure_x = 30;
+    std::vector<Drawer*> rows;
+    for (int r = 0; r < 4; ++r) {
+        const float y = static_cast<float>(r) * 8;
+        rows.push_back(tree.get_root()->add_new<Drawer>("Row", [prop, y](CanvasItem& c) {
+            c.draw_texture_rect(prop, {0, y, 20, 7});
+        }));
+        rows.back()->set_texture_filter(TextureFilter::NEAREST);
+        auto* figure = tree.get_root()->add_new<Drawer>("Figure", [frame, y, &figure_x](CanvasItem& c) {
+            c.draw_texture_rect(frame, {figure_x, y + 2, 6, 9}, false, Color{1, 0.8f, 0.8f, 0.8f});
+        });
+        figure->set_texture_filter(TextureFilter::NEAREST);
+    }
+    const auto draw = [&](bool kept) { return draw_rows(gl, tree, rows, kept); };
+    struct Case {
+        const char* name;
+        float figure_x;
+        bool copied;
+        std::uint64_t draws, kept_rows;
+    };
+    const Case cases[] = {
+        {"over the next row, from their sheet", 14, false, 8, 4},
+        {"over the next row, from the rows' page", 14, true, 2, 1},
+        {"beside the rows, from the rows' page", 30, true, 2, 4},
+    };
+    for (const Case& c : cases) {
+        figure_x = c.figure_x;
+        for (const auto& child : tree.get_root()->children()) static_cast<CanvasItem*>(child.get())->queue_redraw();
+        frame->set_drawn_copy(nullptr);
+        const auto [reference, reference_stats] = draw(false);
+        if (c.copied) frame->set_drawn_copy(copy);
+        const auto [kept, kept_stats] = draw(true);
+        EXPECT_EQ(kept_stats.draw_calls, c.draws) << c.name;
+        EXPECT_EQ(kept_stats.retained_items, c.kept_rows) << c.name;
+        const testkit::ImageDiff diff = testkit::compare_images(kept, reference, 0);
         EXPECT_EQ(diff.pixels_over, 0) << c.name << ": " << diff.describe();
     }
 }

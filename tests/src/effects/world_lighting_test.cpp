@@ -17,6 +17,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/AnimatedSprite2D.h"
+#include "engine/render/AtlasTexture.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RecordingCanvas.h"
@@ -399,6 +400,37 @@ TEST_F(WorldLightingTest, ASilhouetteFollowsTheBodyHidesInDeathAndTakesTheNewFlo
     body->free();
     frame();
     EXPECT_EQ(lighting->watched_bodies(), 0u);
+}
+
+// A body whose frame is a region of a sheet: the frame's room on the objects' page holds it on
+// the colour layer too, and the frame draws from there (its drawn copy) beside its shadow twin.
+TEST_F(WorldLightingTest, ABodysFrameOfASheetIsCopiedOnTheObjectsColourLayerInTheRoomOfItsShadowTwin) {
+    prop(OAK, true)->set_position({300, 300});
+    start();
+    auto* body = chunk->add_new<Body>("Hero");
+    engine::Image sheet(96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) sheet.set_pixel(x, y, engine::Color(x / 95.0f, y / 63.0f, (x + y) % 3 / 2.0f, 1));
+    const engine::Rect2 margin{{2, 1}, {0, 3}};
+    const auto frame_picture = engine::AtlasTexture::create(engine::Texture::create(sheet), {32, 0, 30, 60}, margin);
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    frames->add_animation("idle_down");
+    frames->add_frame("idle_down", frame_picture);
+    body->sprite->set_sprite_frames(frames);
+    body->sprite->play("idle_down");
+    frame();
+    frame();  // the copies reach the page's textures before the next draw
+    auto* silhouette = dynamic_cast<engine::Sprite2D*>(body->get_node("HeightProxy/Silhouette"));
+    ASSERT_NE(silhouette, nullptr);
+    const auto* height = dynamic_cast<const engine::AtlasTexture*>(silhouette->get_texture().get());
+    const auto* colour = dynamic_cast<const engine::AtlasTexture*>(frame_picture->drawn_copy());
+    ASSERT_TRUE(height && colour);
+    const auto& page = game::SpriteObjectPictures::of(*db).pages().back();
+    EXPECT_EQ(height->get_atlas(), page.textures[game::SpriteObjectPictures::HEIGHT]);
+    EXPECT_EQ(colour->get_atlas(), page.textures[game::SpriteObjectPictures::COLOUR]);
+    EXPECT_EQ(colour->get_region(), height->get_region());
+    EXPECT_EQ(colour->get_margin(), margin);
+    EXPECT_TRUE(colour->get_image().get_data() == frame_picture->get_image().get_data());
 }
 
 // Props and characters taking turns in paint order, each overlapping the next: the height view
