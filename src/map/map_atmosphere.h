@@ -118,8 +118,8 @@ private:
     void _rebuild_floor(int z, const AtmosphereCells::FloorSets* sets);
     void _remove_floor(int z);
     void _update_materials();
-    // The drift so far, stepped to whole screen pixels at the region's zoom.
-    [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud) const;
+    // The drift at `seconds`, stepped to whole screen pixels at the region's zoom.
+    [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud, double seconds) const;
     // The fog's time, stepped so its banks move in whole screen pixels at the region's zoom.
     [[nodiscard]] float fog_drift_time(const engine::CanvasItem& fog) const;
     [[nodiscard]] AtmosphereRegion* _make_region(engine::Node2D& parent, std::string_view name,
