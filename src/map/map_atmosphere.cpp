@@ -364,9 +364,14 @@ engine::Vector2 MapAtmosphere::cloud_drift(const engine::CanvasItem& cloud, doub
     const double zoom = std::max(1e-3f, std::abs(cloud.get_global_transform_with_canvas().get_scale().x));
     // Steps along x; y follows on the same steps (rounded to its own whole pixels), so the shadows
     // move only on x's steps, not on each axis's in turn.
-    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom);
+    const double step = cloud_step_pixels(zoom);
+    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom / step) * step;
     const double y = std::round(x * CLOUD_DRIFT.y / CLOUD_DRIFT.x);
     return {static_cast<float>(x / zoom), static_cast<float>(y / zoom)};
+}
+
+double MapAtmosphere::cloud_step_pixels(double zoom) {
+    return std::max(1.0, std::ceil(CLOUD_DRIFT.x * std::abs(zoom) / CLOUD_STEPS_A_SECOND));
 }
 
 float MapAtmosphere::fog_drift_time(const engine::CanvasItem& fog) const {

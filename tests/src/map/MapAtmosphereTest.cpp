@@ -148,18 +148,21 @@ TEST_F(MapAtmosphereTest, CloudShadowsAndFogDriftWithTheTreesTimeInWholeScreenPi
         for (const float zoom : {1.0f, 2.0f, 0.5f}) {
             SCOPED_TRACE(testing::Message() << "zoom " << zoom);
             atmosphere->set_scale({zoom, zoom});
+            const double step = MapAtmosphere::cloud_step_pixels(zoom);
             const double behind =
-                (1.0 + (with_fog ? MapAtmosphere::CLOUD_DRIFT.x / MapAtmosphere::FOG_DRIFT_X : 0.0)) / zoom;
+                (step + (with_fog ? MapAtmosphere::CLOUD_DRIFT.x / MapAtmosphere::FOG_DRIFT_X : 0.0)) / zoom;
             engine::Vector2 last{-1, -1};
             float last_fog = -1.0f;
             bool moved = false;
+            int steps = 0;
             for (int i = 0; i < 90; ++i) {
                 frame();
                 const double seconds = tree.get_time();
                 const auto drift = std::get<engine::Vector2>(param(cloud, "drift"));
-                // On whole screen pixels, and never more than a step behind the smooth drift.
+                // On whole screen pixels, x on whole steps, and never more than a step behind the smooth drift.
                 EXPECT_FLOAT_EQ(drift.x * zoom, std::floor(drift.x * zoom));
                 EXPECT_FLOAT_EQ(drift.y * zoom, std::floor(drift.y * zoom));
+                EXPECT_NEAR(std::fmod(drift.x * zoom, step), 0.0, 1e-3);
                 EXPECT_NEAR(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds, behind);
                 EXPECT_NEAR(drift.y, MapAtmosphere::CLOUD_DRIFT.y * seconds, behind);
                 EXPECT_LE(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds + 1e-3);
@@ -178,9 +181,12 @@ TEST_F(MapAtmosphereTest, CloudShadowsAndFogDriftWithTheTreesTimeInWholeScreenPi
                     EXPECT_EQ(drift.y, last.y) << "both move on the same steps";
                 }
                 moved = moved || (last.x >= 0 && drift.x != last.x);
+                steps += last.x >= 0 && drift.x != last.x ? 1 : 0;
                 last = drift;
             }
             EXPECT_TRUE(moved);
+            // 1.5 s of frames: no more steps than the cap allows (one more for where the count began).
+            EXPECT_LE(steps, static_cast<int>(1.5 * MapAtmosphere::CLOUD_STEPS_A_SECOND) + 1);
         }
         atmosphere->clear();
     }
