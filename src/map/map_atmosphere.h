@@ -39,7 +39,7 @@ public:
     // At most about this many steps a second: each step redraws the whole view, and a shadow this
     // faint and soft (a sixth dark at most, its edge some hundred pixels wide) shows no jump of a
     // few screen pixels.
-    static constexpr double CLOUD_STEPS_A_SECOND = 8.0;
+    static constexpr double CLOUD_STEPS_A_SECOND = 5.0;
     // The screen pixels of one step at `zoom`: whole, and no fewer than the drift needs to keep its speed.
     [[nodiscard]] static double cloud_step_pixels(double zoom);
     // The fog's fastest drift (shaders/fog.glsl: x of its banks' drift, world pixels a second).
