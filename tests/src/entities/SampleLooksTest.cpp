@@ -22,6 +22,7 @@
 #include "src/stores/outfit_db.h"
 #include "tests/support/render/RenderTestKit.h"
 #include "tools/content/looks/sample_looks.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -70,8 +71,7 @@ TEST_F(SampleLooksTest, CommittedFilesAreCurrent) {
 
 // Sheets decode on the loader's threads; this takes them in as the frames would.
 void collect_sheets(game::OutfitDB& outfits) {
-    for (int i = 0; i < 5000 && !outfits.poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(outfits.poll_sheets(-1));
+    ASSERT_TRUE(testfixture::poll_within([&] { return outfits.poll_sheets(-1); })) << "the outfit sheets did not come in";
 }
 
 TEST_F(SampleLooksTest, EverySampleLoadsThroughItsCatalog) {

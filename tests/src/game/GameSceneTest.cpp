@@ -258,6 +258,8 @@ TEST_F(GameScene, StagedFromCharacterSelectTheHudsClosedWindowsComeOverFramesAnd
     const engine::Node* whole_hud = enter_scene(false)->get_node("UI/HUD");
     const auto whole = layout(whole_hud);
     const auto whole_windows = windows(whole_hud);
+    // The entry at once said ready too: its word is in before the staged entry's is counted.
+    ASSERT_TRUE(arrived("client_ready", 1));
     const std::size_t ready_before = servers[0]->count("client_ready");
     game::GameRoot* scene = enter_scene(true, [] {
         auto made = std::make_unique<game::GameRoot>("Game", std::make_unique<ScriptedMap>(std::deque<double>{0}));

@@ -104,13 +104,10 @@ protected:
         return scene->world()->get_canvas_transform().xform(game::Entity::cell_centre({SPAWN_X, SPAWN_Y}));
     }
     [[nodiscard]] bool wheel_shown() const { return controller->wheel()->is_visible(); }
-    // Every `team_ping` the server has read so far, after letting the socket deliver.
-    std::vector<Value> sent_pings() {
-        settle(5);
-        std::vector<Value> found;
-        for (const auto& [name, body] : servers[0]->received())
-            if (name == "team_ping") found.push_back(body);
-        return found;
+    // Every `team_ping` the server has read, once `expected` of them came and a while passed for more.
+    std::vector<Value> sent_pings(std::size_t expected) {
+        EXPECT_TRUE(arrived("team_ping", expected)) << sent("team_ping").size() << " team pings, not " << expected;
+        return sent("team_ping");
     }
     [[nodiscard]] int log_count(const std::string& line) const {
         return static_cast<int>(std::count(hud->game_log.begin(), hud->game_log.end(), line));
@@ -140,14 +137,14 @@ TEST_F(TeamPingGesture, HoldingTheKeyADragDownAndTheReleaseAskForAnAssistPingOnT
     EXPECT_TRUE(button(MouseButton::LEFT, false, at + Vector2{0, 30})) << "the release is no walk";
     EXPECT_FALSE(wheel_shown());
     EXPECT_FALSE(pings->is_gesture_active());
-    const std::vector<Value> sent = sent_pings();
+    const std::vector<Value> sent = sent_pings(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Value({{"kind", "assist"}, {"x", SPAWN_X}, {"y", SPAWN_Y}, {"z", SPAWN_Z}, {"map_id", 1}}));
 
     // A release within the dead zone sends nothing.
     ASSERT_TRUE(button(MouseButton::LEFT, true, at));
     EXPECT_TRUE(button(MouseButton::LEFT, false, at + Vector2{0, 19}));
-    EXPECT_EQ(sent_pings().size(), 1u);
+    EXPECT_EQ(sent_pings(1).size(), 1u);
 }
 
 TEST_F(TeamPingGesture, AHudWindowAndAMinimapButtonKeepTheirPressAndTheMinimapGivesItsFloor) {
@@ -175,7 +172,7 @@ TEST_F(TeamPingGesture, AHudWindowAndAMinimapButtonKeepTheirPressAndTheMinimapGi
     ASSERT_TRUE(button(MouseButton::LEFT, true, on_map));
     move(on_map + Vector2{-30, 0});
     ASSERT_TRUE(button(MouseButton::LEFT, false, on_map + Vector2{-30, 0}));
-    const std::vector<Value> sent = sent_pings();
+    const std::vector<Value> sent = sent_pings(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Value({{"kind", "retreat"}, {"x", 3}, {"y", 4}, {"z", 2}, {"map_id", 1}}));
 }
@@ -212,7 +209,7 @@ TEST_F(TeamPingGesture, EveryWayOfCancellingSendsNothingAndLeavesNoWalkPauseOrMe
         key(engine::Key::G, false);
     }
     EXPECT_FALSE(scene->is_paused) << "the cancel key did not pause";
-    EXPECT_TRUE(sent_pings().empty());
+    EXPECT_TRUE(sent_pings(0).empty());
 }
 
 TEST_F(TeamPingGesture, PingsFromTheServerShowOnTheirFloorAndWriteALineAsRefusalsDo) {

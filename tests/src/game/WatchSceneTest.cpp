@@ -31,10 +31,10 @@ protected:
         overlay = dynamic_cast<game::WatchOverlay*>(scene->get_node("UI/HUD/Control/WatchOverlay"));
         ASSERT_NE(overlay, nullptr);
     }
-    bool server_says(const std::string& name, const Value& body) {
-        if (!servers[0]->send({{name, body}})) return false;
+    ::testing::AssertionResult server_says(const std::string& name, const Value& body) {
+        ::testing::AssertionResult delivered = deliver({{name, body}});
         settle(5);
-        return true;
+        return delivered;
     }
 
     game::GameRoot* scene = nullptr;

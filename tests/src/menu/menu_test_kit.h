@@ -110,9 +110,10 @@ protected:
 
     // One frame; the tree's clock moves by `seconds`.
     void step(double seconds = 0.0) { testfixture::step_tree(*tree, seconds); }
-    // Frames on a standing clock until `done` holds (network work only).
-    bool pump_until(const std::function<bool()>& done, int limit = 2000) {
-        return testfixture::pump_tree_until(*tree, done, limit);
+    // Frames on a standing clock until `done` holds (network work only): at most `limit` of
+    // them when one is given, else a generous stretch of real time.
+    bool pump_until(const std::function<bool()>& done, int limit = 0) {
+        return limit > 0 ? testfixture::pump_tree_until(*tree, done, limit) : testfixture::pump_tree_within(*tree, done);
     }
     // One world with two channels on the stand-in game server, as its "worlds" answer lists it.
     [[nodiscard]] Value sample_worlds() const {

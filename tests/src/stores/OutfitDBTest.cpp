@@ -13,6 +13,7 @@
 #include "src/stores/outfit_db.h"
 #include "tests/src/stores/looks_fixture.h"
 #include "tests/src/stores/stores_test_kit.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ protected:
 
     // The main thread's side of the loader: takes what the loader's threads decoded.
     void collect_sheets() {
-        for (int i = 0; i < 5000 && !outfits.poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(outfits.poll_sheets(-1));
+        ASSERT_TRUE(testfixture::poll_within([&] { return outfits.poll_sheets(-1); })) << "the outfit sheets did not come in";
     }
 
     static inline std::unique_ptr<stores_test::LooksRoot> looks;

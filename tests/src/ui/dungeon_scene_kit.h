@@ -39,7 +39,7 @@ protected:
     }
     // A message of the world, handled by the client when this returns.
     void world(const std::string& name, const Value& data) {
-        ASSERT_TRUE(servers[0]->send({{name, data}}));
+        ASSERT_TRUE(deliver({{name, data}}));
         settle(6);
     }
     // The count of `name` the world received reaches `count`, and stays there.

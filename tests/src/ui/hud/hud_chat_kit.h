@@ -57,8 +57,9 @@ protected:
         socket->connect_to_chat(server->base_url(), id, name, 1);
         return pump_until([&] { return socket->is_connected; });
     }
-    bool pump_until(const std::function<bool()>& done, int limit = 2000) {
-        return testfixture::pump_tree_until(*tree, done, limit);
+    // At most `limit` frames when one is given, else a generous stretch of real time.
+    bool pump_until(const std::function<bool()>& done, int limit = 0) {
+        return limit > 0 ? testfixture::pump_tree_until(*tree, done, limit) : testfixture::pump_tree_within(*tree, done);
     }
     void settle(int frames = 20) {
         for (int i = 0; i < frames; ++i) {

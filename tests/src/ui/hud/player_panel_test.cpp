@@ -21,6 +21,7 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ protected:
     // The catalog arrives, then its sheets come from the loader's threads.
     void load_catalog() {
         outfits->apply_catalog(Value::array({{{"id", "Knight_Male"}, {"gender", 0}}}));
-        for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(outfits->poll_sheets(-1));
+        ASSERT_TRUE(testfixture::poll_within([&] { return outfits->poll_sheets(-1); })) << "the outfit sheets did not come in";
     }
 
     game::OutfitDB* outfits = nullptr;

@@ -148,8 +148,8 @@ TEST_F(CraftScene, RequestsSentOnlyWhenTheyMeanSomething) {
 
 TEST_F(CraftScene, ResultsAndErrorsReachTheGameLog) {
     update({{"recipe_id", ""}, {"slots", Value::array()}, {"error", "xyz"}});
-    ASSERT_TRUE(servers[0]->send({{"craft_result", {{"ok", true}, {"item_id", "mana_potion"}}},
-                                  {"craft_result", {{"ok", false}, {"reason", "Bad Key%s"}}}}));
+    ASSERT_TRUE(deliver({{"craft_result", {{"ok", true}, {"item_id", "mana_potion"}}},
+                         {"craft_result", {{"ok", false}, {"reason", "Bad Key%s"}}}}));
     settle();
     const std::string generic = engine::tr("CRAFT_ERR_INVALID");
     EXPECT_EQ(log_lines(generic), 2) << "an unknown and a malformed reason read the generic line";

@@ -69,7 +69,7 @@ protected:
         return talk ? dynamic_cast<NPCDialog*>(talk->npc_dialog()) : nullptr;
     }
     void answer(const std::string& name, const Value& data) {
-        ASSERT_TRUE(servers[0]->send({{name, data}}));
+        ASSERT_TRUE(deliver({{name, data}}));
         settle(4);
     }
     bool key(Key code) {

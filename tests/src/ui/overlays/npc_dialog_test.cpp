@@ -80,7 +80,7 @@ protected:
         return talk ? dynamic_cast<NPCDialog*>(talk->npc_dialog()) : nullptr;
     }
     void answer(const std::string& name, const Value& data) {
-        ASSERT_TRUE(servers[0]->send({{name, data}}));
+        ASSERT_TRUE(deliver({{name, data}}));
         settle(4);
     }
     // A key pressed (or repeated) and let go, as the player does it; whether something took the press.
@@ -234,6 +234,9 @@ TEST_F(NpcWindow, KeysChooseTopicsCloseAndActivateWithoutTakingTyping) {
         topic->set_disabled(c.disabled);
         topic->grab_focus();
         EXPECT_TRUE(key(Key::ENTER, c.echo)) << c.what << ": always taken";
+        if (c.sends > 0) {
+            EXPECT_TRUE(arrived("npc_talk_request", at + c.sends)) << c.what;
+        }
         settle(4);
         EXPECT_EQ(sent("npc_talk_request").size(), at + c.sends) << c.what;
         topic->set_disabled(false);

@@ -11,6 +11,7 @@
 #include "src/ui/overlays/radial_menu.h"
 #include "src/ui/overlays/outfit_panel.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
             catalog.push_back({{"id", id}, {"gender", std::string(id).ends_with("_Female") ? 1 : 0}});
         ASSERT_TRUE(servers[0]->send({{"outfit_catalog", {{"outfits", catalog}}}, {"outfit_access", {{"denied", Value::array()}}}}));
         ASSERT_TRUE(pump_until([&] { return outfits->has_outfit("Mage_Male"); }));
-        for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(testfixture::poll_within([&] { return outfits->poll_sheets(-1); })) << "the outfit sheets did not come in";
         me = scene->local_player();
         ASSERT_NE(me, nullptr);
     }

@@ -33,6 +33,7 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/fixtures/temp_user_folder.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/fixtures/real_time_wait.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ protected:
     }
     void load(const Ids& ids) {
         outfits->apply_catalog(catalog_of(ids));
-        for (int i = 0; i < 5000 && !outfits->poll_sheets(-1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(outfits->poll_sheets(-1));
+        ASSERT_TRUE(testfixture::poll_within([&] { return outfits->poll_sheets(-1); })) << "the outfit sheets did not come in";
     }
     // Opened, and one frame on so the card is placed and its reveal started.
     void open(game::Entity* player = nullptr) {

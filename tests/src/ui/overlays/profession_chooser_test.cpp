@@ -126,7 +126,7 @@ protected:
         world("profession_catalog", {{"professions", catalog()}});
     }
     void world(const std::string& name, const Value& data) {
-        ASSERT_TRUE(servers[0]->send({{name, data}}));
+        ASSERT_TRUE(deliver({{name, data}}));
         settle(6);
     }
     void open(const Value& offered = Value::array({"knight", "mage", "cleric"})) {

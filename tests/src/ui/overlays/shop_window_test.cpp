@@ -54,10 +54,10 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_NE(dialog, nullptr);
     }
-    bool message(const std::string& name, const Value& body) {
-        if (!servers[0]->send({{name, body}})) return false;
+    ::testing::AssertionResult message(const std::string& name, const Value& body) {
+        ::testing::AssertionResult delivered = deliver({{name, body}});
         settle();
-        return true;
+        return delivered;
     }
     bool own_shop(bool open) {
         return send_update({{"players", Value::array({{{"id", SELF}, {"shop", {{"open", open}, {"name", "Herbs"}}}}})}});

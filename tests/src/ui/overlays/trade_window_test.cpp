@@ -55,16 +55,16 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_NE(dialog, nullptr);
     }
-    bool message(const std::string& name, const Value& body) {
-        if (!servers[0]->send({{name, body}})) return false;
+    ::testing::AssertionResult message(const std::string& name, const Value& body) {
+        ::testing::AssertionResult delivered = deliver({{name, body}});
         settle();
-        return true;
+        return delivered;
     }
-    bool invite(std::int64_t from, const std::string& name = "Bo") {
+    ::testing::AssertionResult invite(std::int64_t from, const std::string& name = "Bo") {
         return message("trade_invite", {{"from_id", from}, {"from_name", name}});
     }
-    bool open_trade() { return message("trade_opened", {{"partner_id", PARTNER}, {"partner_name", "Bo"}}); }
-    bool update(const Value& mine, const Value& theirs, std::int64_t gold = 500) {
+    ::testing::AssertionResult open_trade() { return message("trade_opened", {{"partner_id", PARTNER}, {"partner_name", "Bo"}}); }
+    ::testing::AssertionResult update(const Value& mine, const Value& theirs, std::int64_t gold = 500) {
         return message("trade_update", {{"mine", mine}, {"theirs", theirs}, {"gold", gold}});
     }
     void escape() {
