@@ -121,7 +121,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
 void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {
     if (to_window) {
         const Vector2i size = view.get_size();
-        _window.fbo = 0;
+        _window.fbo = _window_fbo;
         _window.window = true;
         _window.width = size.x;
         _window.height = size.y;
@@ -137,11 +137,13 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    // A target's row 0 is the view's top row, so the view's pixels are the scissor's.
-    const bool part = only && !t.window;
+    // A target's row 0 is the view's top row, so the view's pixels are the scissor's; the
+    // window's row 0 is its bottom one.
+    const bool part = only && (!t.window || (t.drawable_w == t.width && t.drawable_h == t.height));
     if (part) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(only->position.x, only->position.y, only->size.x, only->size.y);
+        const int y = t.window ? t.height - only->position.y - only->size.y : only->position.y;
+        glScissor(only->position.x, y, only->size.x, only->size.y);
     }
     glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
@@ -484,24 +486,28 @@ Image GLBackend::read_target(InstanceId view_id) {
     return out;
 }
 
-void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window) {
+void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts) {
     if (!context.has_window()) return;
+    const Vector2i drawable = context.get_drawable_size();
+    const bool keeps = context.keeps_back_buffer();
+    const Rect2i whole{{}, drawable};
     if (drawn_to_window) {
-        context.present();
+        if (keeps) context.present_parts(parts.empty() ? std::span<const Rect2i>(&whole, 1) : parts);
+        else context.present();
         return;
     }
     auto it = _targets.find(root.get_instance_id());
     if (it == _targets.end()) return;
-    const Vector2i drawable = context.get_drawable_size();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _window_fbo);
     glViewport(0, 0, drawable.x, drawable.y);
     // The copy covers the whole drawable (stretched to it): no clear first.
     // The target's row 0 is the top; the window's is the bottom: flip while copying.
     glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, drawable.y, drawable.x, 0, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    context.present();
+    if (keeps) context.present_parts(std::span<const Rect2i>(&whole, 1));
+    else context.present();
 }
 
 bool GLBackend::reads_screen(const ShaderMaterial* material) {

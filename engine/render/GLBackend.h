@@ -42,8 +42,11 @@ public:
     // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
     // picture of its own (the caller knows no shader of the frame reads the screen). With `only`
     // (an off-screen view's pixels) the rest of its picture is kept and nothing is drawn there.
+    // A window's part is scissored too, when its drawable is the view's size.
     void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {},
                     const Rect2i* only = nullptr);
+    // The framebuffer `to_window` draws and presents into (RenderContext::window_framebuffer).
+    void set_window_framebuffer(GLuint fbo) { _window_fbo = fbo; }
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
@@ -60,8 +63,9 @@ public:
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
     // Shows the root view's picture in the window (scaled to the drawable); a view drawn
-    // into the window is only swapped in.
-    void present(Viewport& root, RenderContext& context, bool drawn_to_window);
+    // into the window is only swapped in. A window that keeps its back buffer is shown only
+    // `parts` of it (all of it when none), and never swapped.
+    void present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts = {});
     // True when drawing with `material` copies the screen: such a frame needs a target.
     [[nodiscard]] bool reads_screen(const ShaderMaterial* material);
     [[nodiscard]] Image read_target(InstanceId view_id);
@@ -170,6 +174,7 @@ private:
     std::vector<const void*> _multi_offsets;
     std::vector<GLint> _multi_bases;
     Target _window;  // the window's framebuffer, when a view draws straight into it
+    GLuint _window_fbo = 0;
     GLuint _white = 0;
     // Light maps of the current view (half its size, 16-bit float: lights may exceed 1).
     struct LightMap {
