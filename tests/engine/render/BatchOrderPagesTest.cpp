@@ -223,4 +223,40 @@ TEST(BatchOrderPages, AMaterialsPicturesAfterADrawOverPagesAreSampledAsWithout) 
     EXPECT_EQ(diff.pixels_over, 0) << "the material's picture was sampled another way after the pages";
 }
 
+// A large new page whose first upload is spread over frames, drawn in one draw with a page
+// already there: the ready page's triangles show meanwhile, the new one's once it is whole.
+TEST(BatchOrderPages, WhileAPageIsStillGoingUpTheOtherPagesOfItsDrawShow) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->set_upload_frame_bytes(256u << 10);
+    Image red(16, 16), green(640, 512);  // 1.25 MiB: past the size that always goes whole
+    red.fill(Color(1, 0, 0, 1));
+    green.fill(Color(0, 1, 0, 1));
+    const auto ready = GpuPageTexture::create(red), arriving = GpuPageTexture::create(green);
+    SceneTree tree;
+    Viewport::of_tree(&tree)->set_spread_new_pictures(true);
+    Viewport::of_tree(&tree)->set_size({40, 40});
+    Viewport::of_tree(&tree)->set_clear_color({0, 0, 0, 1});
+    tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(ready, {0, 0, 20, 20}); });
+    gl.renderer->draw_frame(tree);  // the small page is there from now on
+    tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(arriving, {10, 10, 20, 20}); });
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        tree.step(1.0 / 60.0);
+        gl.renderer->draw_frame(tree);
+        const Image shown = gl.renderer->capture_frame();
+        EXPECT_EQ(shown.get_pixel(5, 5), Color(1, 0, 0, 1)) << "frame " << frames;
+        if (gl.renderer->uploads_pending() == 0) {
+            EXPECT_EQ(shown.get_pixel(25, 25), Color(0, 1, 0, 1));
+            EXPECT_EQ(shown.get_pixel(15, 15), Color(0, 1, 0, 1)) << "the new page over the old, in paint order";
+            break;
+        }
+        EXPECT_EQ(shown.get_pixel(25, 25), Color(0, 0, 0, 1)) << "frame " << frames;
+        EXPECT_EQ(shown.get_pixel(15, 15), Color(1, 0, 0, 1)) << "frame " << frames;
+        EXPECT_EQ(gl.renderer->get_stats().draw_calls, 1u);
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 20);
+}
+
 }  // namespace
