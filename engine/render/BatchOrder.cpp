@@ -1,6 +1,8 @@
 #include "engine/render/BatchOrder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 
 #include "engine/render/GpuPageTexture.h"
@@ -67,6 +69,33 @@ bool joins_group(BatchState& group, const BatchState& next) {
             return true;
         }
     return false;
+}
+
+// The order pages of a draw go on their units: by kind (format, sides of a power of two or
+// not, filter), so that a draw over the same kinds of pages meets the same build of the
+// program in the driver, however its batches came.
+int page_rank(const Texture* texture, TextureFilter filter) {
+    const bool one_channel = texture->keeps_pixels_on_gpu() &&
+                             static_cast<const GpuPageTexture&>(*texture).format() != Image::Format::RGBA8;
+    const Vector2i sides = texture->get_sizei();
+    const bool power_of_two = std::has_single_bit(static_cast<unsigned>(std::max(sides.x, 1))) &&
+                              std::has_single_bit(static_cast<unsigned>(std::max(sides.y, 1)));
+    return (one_channel ? 0 : 4) + (power_of_two ? 2 : 0) + (filter == TextureFilter::NEAREST ? 1 : 0);
+}
+
+BatchState in_page_order(const BatchState& group) {
+    std::array<ExtraPage, BatchState::EXTRA_PAGES + 1> pages{};
+    pages[0] = {group.texture, group.filter};
+    std::copy(group.extra.begin(), group.extra.end(), pages.begin() + 1);
+    const auto end = std::find_if(pages.begin(), pages.end(), [](const ExtraPage& p) { return !p.texture; });
+    std::stable_sort(pages.begin(), end, [](const ExtraPage& a, const ExtraPage& b) {
+        return page_rank(a.texture, a.filter) < page_rank(b.texture, b.filter);
+    });
+    BatchState sorted = group;
+    sorted.texture = pages[0].texture;
+    sorted.filter = pages[0].filter;
+    std::copy(pages.begin() + 1, pages.end(), sorted.extra.begin());
+    return sorted;
 }
 
 // Room for `extra` more in a store that fills each view to about the size it had the last:
@@ -159,7 +188,7 @@ void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& subm
             for (; end < to && !_batches[end].kept && joins_group(state, _batches[end].state); ++end) {
             }
         if (end == at + 1) send(_batches[at], submit, submit_kept);
-        else send_joined(at, end, state, submit);
+        else send_joined(at, end, state.has_extra_pages() ? in_page_order(state) : state, submit);
         at = end;
     }
 }

@@ -10,12 +10,13 @@ unsigned GLBackend::bind_extra_pages(const BatchState& state) {
     unsigned pages = 1;
     for (std::size_t k = 0; k < BatchState::EXTRA_PAGES; ++k) {
         const ExtraPage& page = state.extra[k];
-        if (!page.texture) break;
         const int unit = FIRST_EXTRA_UNIT + static_cast<int>(k);
+        // A unit the draw leaves unused holds the white picture, so the driver's build of the
+        // program depends on the draw's own pages only (and a warm-up can meet it).
         _picture_pending = false;
         bind_texture(page.texture, unit);
         if (_picture_pending) pending |= 1u << (k + 1);
-        pages |= 1u << (k + 1);
+        if (page.texture) pages |= 1u << (k + 1);
         glBindSampler(static_cast<GLuint>(unit),
                       page.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
     }

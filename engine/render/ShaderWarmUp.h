@@ -37,6 +37,8 @@ struct WarmUpLook {
     bool into_light_map = false;  // drawn into a light map (a float target), as lights are
     // The material's texture uniforms, by name; the others stay unset.
     std::vector<std::pair<std::string, WarmUpTexture>> samplers;
+    // Further pages of a draw over several pages (BatchState::extra), default program only.
+    std::vector<std::pair<WarmUpTexture, TextureFilter>> pages;
 };
 
 class ShaderWarmUp {
