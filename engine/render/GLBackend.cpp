@@ -31,6 +31,7 @@ GLBackend::~GLBackend() {
     }
     for (auto& [id, program] : _programs) glDeleteProgram(program->id);
     if (_default.id) glDeleteProgram(_default.id);
+    if (_paged.id) glDeleteProgram(_paged.id);
     glDeleteTextures(1, &_white);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
@@ -82,6 +83,11 @@ bool GLBackend::init(std::string* error) {
     ++_programs_built;
     if (!build_program(_default, "default", "void fragment() {}\n")) {
         if (error) *error = "default program failed: " + _shader_errors;
+        return false;
+    }
+    ++_programs_built;
+    if (!build_program(_paged, "pages", "void fragment() {}\n", true)) {
+        if (error) *error = "paged program failed: " + _shader_errors;
         return false;
     }
     return true;
@@ -319,7 +325,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     if (!_current) return nullptr;
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
-    Program* program = program_for(material);
+    Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);
@@ -344,6 +350,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     }
     bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
+    _pending_pages = program == &_paged ? bind_extra_pages(state) : 0;
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
@@ -385,6 +392,7 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
     }
     constexpr std::size_t stride = sizeof(CanvasVertex);
     const std::size_t voffset = stream(_vertices, vertices.data(), vertices.size_bytes(), stride);
+    if (_pending_pages) return draw_ready_pages(vertices, indices, voffset, _pending_pages);
     const std::size_t ioffset = stream(_indices, indices.data(), indices.size_bytes(), sizeof(std::uint32_t));
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(ioffset), static_cast<GLint>(voffset / stride));

@@ -138,7 +138,15 @@ private:
     // Program, material, texture, sampler, blend and light map of a draw; null when nothing is drawn.
     Program* bind_state(const BatchState& state);
     void use_placement(Program& program, const RetainedPlacement& place);
-    bool build_program(Program& program, const std::string& name, const std::string& fragment_source);
+    // With `pages`, the default look over several atlas pages (GLPagedDraw.cpp).
+    bool build_program(Program& program, const std::string& name, const std::string& fragment_source,
+                       bool pages = false);
+    // The extra pages of a draw on their units, after its texture. The pages not all there yet,
+    // as bits (1: its texture), when some others are; when none is there the draw waits whole.
+    unsigned bind_extra_pages(const BatchState& state);
+    // A draw over pages of which some are not all there: only the triangles of the others.
+    void draw_ready_pages(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
+                          std::size_t voffset, unsigned pending);
     void apply_material(Program& program, const ShaderMaterial& material);
     // Uploads what changed and returns the GL name (the white texture for null); 0, and
     // `_picture_pending` set, while a new picture is still on its way.
@@ -189,6 +197,11 @@ private:
     GLuint _screen_copy = 0;
     int _screen_w = 0, _screen_h = 0;
     Program _default;
+    Program _paged;  // the default look sampling up to four atlas pages
+    // Units of the extra pages, held by nothing else: a material's pictures (from unit 2 up) keep
+    // their units and samplers across such draws; the light map is on 15.
+    static constexpr int FIRST_EXTRA_UNIT = 12;
+    unsigned _pending_pages = 0;  // of the draw being bound, as bind_extra_pages gives them
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
     // A shader loaded again (another object, the same text) shares the first one's program.
     std::unordered_map<std::string, Program*> _programs_by_source;
