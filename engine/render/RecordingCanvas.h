@@ -84,6 +84,7 @@ public:
         Node* node = nullptr;
         std::uint8_t kinds = 0;
         bool behind = false;  // drawn behind its parent
+        bool hidden = false;  // a hidden item, listed without being read
     };
     struct YSortRoom;  // a y-sort's entries, kept between frames
 
