@@ -263,16 +263,15 @@ private:
             return;  // nothing of it reaches the view
         Walked& out = _walked.emplace_back();
         out.canvas = static_cast<std::uint32_t>(canvas);
-        DrawItem& d = out.draw;
-        d.item = &item;
-        d.transform = mine.transform;
-        d.modulate = mine.modulate * item.get_self_modulate();
-        d.z = mine.z;
-        d.material = mine.material;
-        d.filter = mine.filter;
-        d.light_mask = item.get_light_mask();
-        d.clipped = mine.clipped;
-        d.clip = mine.clip;
+        out.item = &item;
+        out.transform = mine.transform;
+        out.modulate = mine.modulate * item.get_self_modulate();
+        out.z = mine.z;
+        out.material = mine.material;
+        out.filter = mine.filter;
+        out.light_mask = item.get_light_mask();
+        out.clipped = mine.clipped;
+        out.clip = mine.clip;
     }
 
     const Viewport& _view;
@@ -323,7 +322,7 @@ void CanvasDrawList::build(Viewport& view) {
     _keys.reserve(_walked.size());
     for (std::size_t i = 0; i < _walked.size(); ++i) {
         const Walked& w = _walked[i];
-        const auto z = static_cast<std::uint64_t>(w.draw.z - CanvasItem::Z_MIN);  // 0 .. 8192
+        const auto z = static_cast<std::uint64_t>(w.z - CanvasItem::Z_MIN);  // 0 .. 8192
         _keys.push_back(std::uint64_t{rank[w.canvas]} << 46 | z << 32 | i);
     }
     std::sort(_keys.begin(), _keys.end());
@@ -331,15 +330,21 @@ void CanvasDrawList::build(Viewport& view) {
     for (const std::uint64_t key : _keys) {
         const Walked& w = _walked[key & 0xffffffffu];
         const Canvas& canvas = _canvases[w.canvas];
-        DrawItem& d = _items.emplace_back(w.draw);
-        d.local = d.transform;
+        DrawItem& d = _items.emplace_back();
+        d.item = w.item;
+        d.local = w.transform;
         d.canvas = canvas.transform;
-        d.transform = canvas.transform * d.transform;
-        if (d.clipped) d.clip = canvas.transform.xform_rect(d.clip);
-        d.own_modulate = d.modulate;
-        d.canvas_modulate = canvas.modulate;
-        d.modulate = d.modulate * canvas.modulate;
+        d.transform = canvas.transform * w.transform;
+        d.z = w.z;
         d.layer = canvas.layer;
+        d.material = w.material;
+        d.filter = w.filter;
+        d.light_mask = w.light_mask;
+        d.clipped = w.clipped;
+        d.clip = w.clipped ? canvas.transform.xform_rect(w.clip) : w.clip;
+        d.own_modulate = w.modulate;
+        d.canvas_modulate = canvas.modulate;
+        d.modulate = w.modulate * canvas.modulate;
     }
 }
 
