@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Viewport.h"
 #include "src/game/game_root.h"
 #include "src/dev/lobby_autopilot.h"
 #include "src/services/web_socket_service_new.h"
@@ -56,9 +57,24 @@ void DemoPlay::_ready() {
 
 void DemoPlay::on_spawned(const Value&) {
     _timing["spawn_ms"] = lap();
+    _waiting_warm_up = true;
+    _warm_up_waited_s = 0.0;
+    set_process(true);
+}
+
+void DemoPlay::_process(double delta) {
+    if (!_waiting_warm_up) return;
+    // A world frame that met a look the warm-up has not drawn yet would finish it then.
+    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
+    if (view && view->get_render_info().warm_up_left > 0 && _warm_up_waited_s < WARM_UP_WAIT_S) {
+        _warm_up_waited_s += delta;
+        return;
+    }
+    _waiting_warm_up = false;
+    set_process(false);
     // The game scene's root streams the map around the spawn and sends client_ready itself.
     engine::SceneTree* tree = get_tree();
-    if (!tree || !tree->change_scene_to_file(game::GameRoot::SCENE)) return fail("no game scene");
+    if (!tree || !tree->change_scene_to_file(game::GameRoot::SCENE)) fail("no game scene");
 }
 
 void DemoPlay::on_first_update() {

@@ -16,8 +16,13 @@ class DemoPlay : public engine::Node {
 public:
     static constexpr const char* ACCOUNT_FILE = "demo_account.json";
 
+    // After the spawn answer the world waits for the renderer's warm-up, as character select
+    // waits in a player's entry, at most this long.
+    static constexpr double WARM_UP_WAIT_S = 10.0;
+
     DemoPlay();
     void _ready() override;
+    void _process(double delta) override;
 
 private:
     void fail(const std::string& reason);
@@ -31,6 +36,8 @@ private:
     engine::Value _timing = engine::Value::object();
     std::string _player_name;
     bool _entered = false;
+    bool _waiting_warm_up = false;
+    double _warm_up_waited_s = 0.0;
 };
 
 }  // namespace client

@@ -10,7 +10,9 @@
 // stream; `view`: waiting for the first view), the longest frame's step (`<stage>_step_ms`:
 // events, services, the tree's step) and drawing (`<stage>_draw_ms`), all iterations together;
 // `programs_built`: programs the renderer built from Select on (its warm-up starts with the
-// client, and what is left of it when Select is pressed is done in the entry's first frames).
+// client, and what is left of it when Select is pressed is done in the entry's first frames);
+// `new_looks`: looks first drawn in the entry's frames once the warm-up was done
+// (Renderer::looks_drawn: each is a program a software GL finishes again in that frame).
 // `cpu_p95_ms`, `cpu_max_ms`: the main thread's CPU time in the entry's frames (the waits on
 // the rasteriser left out, which a loaded machine stretches); `world_p50_ms`: the work of the 30
 // frames after the entry, the plain world frame at the time of the run.
@@ -109,7 +111,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
     static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
     double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
-    double frames = 0.0, entry_ms = 0.0, programs_built = 0.0;
+    double frames = 0.0, entry_ms = 0.0, programs_built = 0.0, new_looks = 0.0;
     int serial = 0;
     for (auto _ : state) {
         const std::string account = "bench" + std::to_string(++serial);
@@ -157,9 +159,12 @@ void BM_StagedEntryFrames(benchmark::State& state) {
             const std::int64_t frame_start_ns = monotonic_ns();
             const std::uint64_t programs_before = renderer ? renderer->programs_built() : 0;
             const std::uint64_t bytes_before = renderer ? renderer->get_stats().texture_bytes : 0;
+            const bool warmed = renderer && renderer->warm_up_left() == 0;
+            const std::size_t looks_before = renderer ? renderer->looks_drawn() : 0;
             const double cpu_before = thread_cpu_ms();
             frame_ms.push_back(client.frame());
             frame_cpu_ms.push_back(thread_cpu_ms() - cpu_before);
+            if (warmed) new_looks += static_cast<double>(renderer->looks_drawn() - looks_before);
             ++entry_frames;
             if (!watching)
                 if (auto* root = dynamic_cast<game::GameRoot*>(client.tree.get_current_scene())) {
@@ -190,6 +195,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["frames"] = frames / n;
     state.counters["entry_ms"] = entry_ms / n;
     state.counters["programs_built"] = programs_built / n;
+    state.counters["new_looks"] = new_looks / n;
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["cpu_p95_ms"] = percentile(frame_cpu_ms, 0.95);

@@ -252,7 +252,9 @@ std::size_t LocalWorld::tick_now() {
     // What the tick changed for a character rides in the same frame as its world update, just
     // before it: the client reads the poison's icon and the blow that brought it together.
     std::map<GameSession*, Messages> news;
-    const std::unordered_map<std::int64_t, GameSession*> in_world = in_world_sessions();
+    // Most ticks change nobody's purse or figures: the sessions are looked up only for a change.
+    const std::unordered_map<std::int64_t, GameSession*> in_world =
+        changes.empty() ? std::unordered_map<std::int64_t, GameSession*>{} : in_world_sessions();
     for (const WorldSim::PlayerChange& c : changes) {
         const auto found = in_world.find(c.id);
         if (found == in_world.end()) continue;

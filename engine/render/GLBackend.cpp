@@ -216,6 +216,7 @@ void GLBackend::apply_blend(BlendMode mode) {
 
 GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
+    if (unit >= 0 && unit < TEXTURE_UNITS) _unit_kinds[unit] = picture_kind(texture);
     if (!texture || (texture->is_render_target() && texture->gl_id() == 0)) {
         glBindTexture(GL_TEXTURE_2D, _white);
         return _white;
@@ -299,6 +300,7 @@ void GLBackend::copy_screen() {
     if (!_current) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _screen_copy);
+    _unit_kinds[1] = target_kind(_current->width, _current->height);
     if (_screen_w != _current->width || _screen_h != _current->height) {
         _screen_w = _current->width;
         _screen_h = _current->height;
@@ -350,6 +352,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
         program->last_material = nullptr;
         return nullptr;
     }
+    note_look(*program, state);
     return program;
 }
 

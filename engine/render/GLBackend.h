@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,11 +78,17 @@ public:
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
     // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
-    // `into_light_map` the pixel goes into a float target, as the lights' own draws do.
-    void warm_up(const BatchState& look, bool into_light_map = false);
+    // `into_light_map` the pixel goes into a float target, as the lights' own draws do; with
+    // `into_window` into the window's framebuffer, which the frame then draws or copies over.
+    void warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
+    // Distinct looks drawn in so far, warm-up draws included (GLLooks.cpp): the program, the
+    // target's kind, the blend, the item texture's filter and the kind of picture (format, and
+    // whether each side is a power of two) on each unit the program reads. At most MAX_LOOKS.
+    [[nodiscard]] std::size_t looks_drawn() const { return _looks.size(); }
+    static constexpr std::size_t MAX_LOOKS = 4096;
 
 private:
     struct Program {
@@ -98,6 +105,7 @@ private:
         std::uint64_t last_version = 0;
         std::uint64_t view_serial = 0;
         bool uses_screen = false;
+        int material_units = 0;  // samplers of its material, on the units from 2 on
     };
     struct Target {
         ObjectRef<Node> view;
@@ -206,6 +214,18 @@ private:
     std::uint64_t _buffer_bytes = 0;
     SplitUploads _uploads;
     bool _picture_pending = false;  // a texture of the draw being bound is not all there yet
+    // The looks drawn in (GLLooks.cpp), and what each texture unit holds as last bound.
+    static constexpr int LIGHT_MAP_UNIT = 15;  // clear of the item texture, the screen copy and material samplers
+    static constexpr int TEXTURE_UNITS = 16;
+    static std::uint16_t picture_kind(const Texture* texture);
+    static std::uint16_t float_kind(int width, int height);
+    static std::uint16_t target_kind(int width, int height);
+    static std::uint16_t white_kind();
+    void note_look(const Program& program, const BatchState& state);
+    std::uint16_t _unit_kinds[TEXTURE_UNITS] = {};
+    bool _into_float = false;   // drawing into a light map
+    bool _into_window = false;  // a warm-up draw into the window's framebuffer
+    std::unordered_set<std::uint64_t> _looks;
     std::string _shader_errors;
 };
 

@@ -11,7 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr int LIGHT_MAP_UNIT = 15;  // clear of the item texture, the screen copy and material samplers
 constexpr int LIGHT_MAP_DIVISOR = 2;
 
 }  // namespace
@@ -33,6 +32,7 @@ void GLBackend::render_light_maps(const LightPass& lights) {
     if (_current->window) set_projection(false);  // the maps are targets: their rows run downwards
     while (_light_maps.size() < plans.size()) _light_maps.emplace_back();
     glActiveTexture(GL_TEXTURE0);
+    _into_float = true;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         LightMap& m = _light_maps[i];
         if (!m.fbo) {
@@ -89,6 +89,7 @@ void GLBackend::render_light_maps(const LightPass& lights) {
             submit(state, vertices, indices);
         }
     }
+    _into_float = false;
     glBindFramebuffer(GL_FRAMEBUFFER, _current->fbo);
     if (_current->window) {
         glViewport(0, 0, _current->drawable_w, _current->drawable_h);
@@ -103,6 +104,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
     // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
     // program per look of its textures then see one look for unlit items, not two.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
+    _unit_kinds[LIGHT_MAP_UNIT] =
+        on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width, _light_maps[static_cast<std::size_t>(map)].height)
+           : white_kind();
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

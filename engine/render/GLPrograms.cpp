@@ -223,6 +223,7 @@ void GLBackend::apply_material(Program& program, const ShaderMaterial& material)
             case ShaderValueType::NONE: break;
         }
     }
+    program.material_units = unit - 2;
     glActiveTexture(GL_TEXTURE0);
 }
 

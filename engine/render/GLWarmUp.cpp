@@ -1,5 +1,6 @@
-// Warm-up draws (ShaderWarmUp.h): one pixel in a private target, through the same submit
-// as every batch, so the program meets the driver in the state a frame gives it.
+// Warm-up draws (ShaderWarmUp.h): one pixel in a private target (or none, scissored, in the
+// window's framebuffer), through the same submit as every batch, so the program meets the
+// driver in the state a frame gives it.
 #include "engine/render/GLBackend.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ void make_target(GLuint& fbo, GLuint& color, GLenum internal, GLenum type) {
 
 }  // namespace
 
-void GLBackend::warm_up(const BatchState& look, bool into_light_map) {
+void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_window) {
     if (!_warm.fbo) {
         make_target(_warm.fbo, _warm.color, GL_RGBA8, GL_UNSIGNED_BYTE);
         _warm.width = _warm.height = WARM_SIZE;
@@ -34,9 +35,15 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map) {
     }
     Target* const previous = _current;
     _current = &_warm;
-    glBindFramebuffer(GL_FRAMEBUFFER, into_light_map ? _warm_light.fbo : _warm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, into_window ? 0 : into_light_map ? _warm_light.fbo : _warm.fbo);
     glViewport(0, 0, WARM_SIZE, WARM_SIZE);
     begin_draw_state(false);
+    if (into_window) {
+        // The window's framebuffer (0) may keep its pixels between frames: the draw writes none,
+        // the driver still finishes the program for the look.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    }
     BatchState state = look;
     if (look.light_map >= 0) {
         _light_maps.push_back(_warm_light);
@@ -49,7 +56,11 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map) {
         quad[i].y = quad[i].v = quad[i].rv = corners[i][1];
     }
     const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    _into_float = into_light_map;
+    _into_window = into_window;
     submit(state, quad, indices);
+    _into_float = _into_window = false;
+    glDisable(GL_SCISSOR_TEST);
     // The stand-in material goes soon; another at its address must not pass for it.
     if (_bound_program) _bound_program->last_material = nullptr;
     if (look.light_map >= 0) _light_maps.pop_back();

@@ -485,13 +485,14 @@ void Renderer::set_skip_repeated_frames(bool skip) {
 }
 void Renderer::warm_up(std::vector<WarmUpLook> looks) {
     if (!_impl->gl || looks.empty()) return;
-    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks));
+    _impl->warm = std::make_unique<ShaderWarmUp>(std::move(looks), _impl->context && _impl->context->has_window());
     _impl->info.warm_up_left = _impl->warm->left();
 }
 std::size_t Renderer::warm_up_left() const { return _impl->warm ? _impl->warm->left() : 0; }
 std::size_t Renderer::uploads_pending() const { return _impl->gl ? _impl->gl->uploads_pending() : 0; }
 void Renderer::set_upload_frame_bytes(std::size_t bytes) { _impl->upload_share = bytes; }
 std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
+std::size_t Renderer::looks_drawn() const { return _impl->gl ? _impl->gl->looks_drawn() : 0; }
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine

@@ -74,6 +74,8 @@ public:
     void set_upload_frame_bytes(std::size_t bytes);
     // Programs compiled so far (0 for the recording renderer).
     [[nodiscard]] std::uint64_t programs_built() const;
+    // Distinct looks drawn in so far, the warm-up's included (GLBackend::looks_drawn).
+    [[nodiscard]] std::size_t looks_drawn() const;
 
     struct Impl;
 

@@ -31,14 +31,20 @@ struct ShaderWarmUp::Kit {
     }
 };
 
-ShaderWarmUp::ShaderWarmUp(std::vector<WarmUpLook> looks) : _looks(std::move(looks)) {}
+ShaderWarmUp::ShaderWarmUp(std::vector<WarmUpLook> looks, bool window) : _looks(std::move(looks)) {
+    if (!window) return;
+    for (std::size_t i = 0; i < _looks.size(); ++i)
+        if (_looks[i].in_window && !_looks[i].into_light_map) _in_window.push_back(i);
+}
 
 ShaderWarmUp::~ShaderWarmUp() = default;
 
 void ShaderWarmUp::step(GLBackend& gl) {
-    if (_next >= _looks.size()) return;
+    if (left() == 0) return;
     if (!_kit) _kit = std::make_unique<Kit>();
-    const WarmUpLook& look = _looks[_next++];
+    const bool into_window = _next >= _looks.size();
+    const WarmUpLook& look = _looks[into_window ? _in_window[_next - _looks.size()] : _next];
+    ++_next;
     BatchState state;
     state.texture = look.textured ? _kit->texture(look.texture).get() : nullptr;
     state.filter = look.filter;
@@ -51,9 +57,9 @@ void ShaderWarmUp::step(GLBackend& gl) {
         _kit->materials.push_back(material);
         state.material = material.get();
     }
-    gl.warm_up(state, look.into_light_map);
+    gl.warm_up(state, look.into_light_map, into_window);
     // The stand-ins go with the last look (their GPU copies with them, in this context).
-    if (_next == _looks.size()) _kit.reset();
+    if (left() == 0) _kit.reset();
 }
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #pragma once
 // Programs warmed up before a scene needs them. Software drivers finish a program for each
 // look it is drawn in (texture format, power-of-two sides, filter, blend, light map, the
-// target's format) on the first draw in that look, tens of milliseconds each: a scene that
-// shows many at once stalls
-// for all of them in one frame. The renderer draws one pixel in one look a frame, out of
+// target's format: the window's is one of its own) on the first draw in that look, tens of
+// milliseconds each: a scene that shows many at once stalls for all of them in one frame. The renderer draws one pixel in one look a frame, out of
 // sight, while screens that need none of them show, so the frame that needs them builds none.
 
 #include <cstddef>
@@ -35,13 +34,18 @@ struct WarmUpLook {
     BlendMode blend = BlendMode::MIX;
     bool lit = false;
     bool into_light_map = false;  // drawn into a light map (a float target), as lights are
+    // Drawn in the window's own view too, whose framebuffer (the window's format) may be drawn
+    // straight into: with a window, such a look is drawn into it as well, after every look.
+    bool in_window = true;
     // The material's texture uniforms, by name; the others stay unset.
     std::vector<std::pair<std::string, WarmUpTexture>> samplers;
 };
 
 class ShaderWarmUp {
 public:
-    explicit ShaderWarmUp(std::vector<WarmUpLook> looks);
+    // With `window`, the looks `in_window` are drawn into the window's framebuffer too (one
+    // pixel, drawn over by the frame before the window shows it).
+    explicit ShaderWarmUp(std::vector<WarmUpLook> looks, bool window = false);
     ~ShaderWarmUp();
     ShaderWarmUp(const ShaderWarmUp&) = delete;
     ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
@@ -49,11 +53,12 @@ public:
     // Draws the next look in `gl`'s context (current on this thread).
     void step(GLBackend& gl);
     // Looks not drawn yet.
-    [[nodiscard]] std::size_t left() const { return _looks.size() - _next; }
+    [[nodiscard]] std::size_t left() const { return _looks.size() + _in_window.size() - _next; }
 
 private:
     struct Kit;  // the stand-in textures and materials
     std::vector<WarmUpLook> _looks;
+    std::vector<std::size_t> _in_window;  // the looks drawn into the window after all of them
     std::unique_ptr<Kit> _kit;
     std::size_t _next = 0;
 };

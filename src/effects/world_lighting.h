@@ -89,8 +89,16 @@ public:
     [[nodiscard]] bool is_resting() const { return _resting; }
     // The silhouette copies the actor's current frame, or hides without one; with `masks`, it
     // draws the frame's copy on `pictures`' height page where there is one.
+    // `copied`, when given, keeps the last frame whose copy was found, so a frame shown again is
+    // not looked up again.
+    struct CopiedFrame {
+        engine::TextureRef frame;
+        engine::TextureRef copy;
+        const SpriteObjectPictures* pictures = nullptr;
+    };
     static void follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette,
-                             SilhouetteMasks* masks = nullptr, SpriteObjectPictures* pictures = nullptr);
+                             SilhouetteMasks* masks = nullptr, SpriteObjectPictures* pictures = nullptr,
+                             CopiedFrame* copied = nullptr);
 
     [[nodiscard]] static engine::Vector2i height_size_for(engine::Vector2 view);
     [[nodiscard]] static engine::Vector2i shadow_size_for(engine::Vector2 view);
@@ -112,6 +120,8 @@ public:
     [[nodiscard]] std::size_t watched_bodies() const { return _bodies.size(); }
     // The tops the sun's march reads this frame (see ShadowReach); null before the first frame.
     [[nodiscard]] const ShadowReach* reach() const { return _reach.get(); }
+    // How many times the tops of the casters that stand still were drawn over the view again.
+    [[nodiscard]] int still_reach_builds() const { return _still_builds; }
     [[nodiscard]] const std::vector<Lamp>& lamps() const { return _lamps; }
     // The lamps the resolve pass would get for this view transform and size.
     [[nodiscard]] std::vector<Lamp> gather_lamps(const engine::Transform2D& canvas, engine::Vector2 view) const;
@@ -129,6 +139,7 @@ private:
         engine::ObjectRef<engine::Node2D> proxy;
         engine::ObjectRef<engine::Sprite2D> silhouette;
         int floor = 0;
+        CopiedFrame copied;
     };
 
     [[nodiscard]] engine::Viewport* _game_view() const;
@@ -186,6 +197,17 @@ private:
     std::unordered_map<std::uint64_t, Twin> _prop_twins;
     std::unordered_map<std::uint64_t, Twin> _terrain_twins;
     std::unique_ptr<ShadowReach> _reach;
+    // The tops of props and raised ground, drawn over the view only when the view, the picture,
+    // a raised layer's showing or the set of twins changes; bodies go on a copy of it each frame.
+    // A prop's twin stands where its prop was placed: a prop placed again is a new twin.
+    std::unique_ptr<ShadowReach> _still_reach;
+    engine::Transform2D _still_canvas;
+    engine::Vector2i _still_picture{-1, -1};
+    std::vector<bool> _still_shown;
+    int _still_stale = 1;  // how many more frames draw them again whatever holds
+    int _still_builds = 0;
+    void _build_still_reach(const engine::Transform2D& canvas, engine::Vector2i picture);
+    [[nodiscard]] bool _still_reach_holds(const engine::Transform2D& canvas, engine::Vector2i picture);
     std::shared_ptr<engine::Texture> _reach_texture;
     std::vector<Lamp> _lamps;
     engine::Vector3f _last_sun{-1.0f, -1.0f, -1.0f};

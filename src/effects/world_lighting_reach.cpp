@@ -1,10 +1,12 @@
 // The tops the sun's march reads: every twin's box on the height picture, spread along
 // the sun's rays, sent to the shadow pass as one small picture.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
+#include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileQuadrant.h"
 #include "src/effects/shadow_reach.h"
 #include "src/effects/world_lighting.h"
@@ -12,14 +14,42 @@
 namespace game {
 
 void WorldLighting::_note_twin(engine::Node2D& node, bool terrain, float top, bool anywhere) {
-    (terrain ? _terrain_twins : _prop_twins)[node.get_instance_id()] = Twin{&node, top, anywhere};
+    auto& twins = terrain ? _terrain_twins : _prop_twins;
+    const auto [at, made] = twins.insert_or_assign(node.get_instance_id(), Twin{&node, top, anywhere});
+    _still_stale = std::max(_still_stale, 1);
+    if (!made) return;
+    // A twin leaving or entering the tree changes the tops without the view moving.
+    node.tree_exiting.connect(this, [this] { _still_stale = std::max(_still_stale, 1); });
+    node.tree_entered.connect(this, [this] { _still_stale = std::max(_still_stale, 1); });
+    if (!terrain) return;
+    // A layer's pieces come and go as it draws, after the tops were drawn for that frame.
+    node.child_entered_tree.connect(this, [this](engine::Node*) { _still_stale = std::max(_still_stale, 1); });
+    node.child_exiting_tree.connect(this, [this](engine::Node*) { _still_stale = std::max(_still_stale, 1); });
+    // Changed cells reshape the pieces it keeps at its next draw: this frame's tops and the next.
+    if (auto* layer = dynamic_cast<engine::TileMapLayer*>(&node))
+        layer->changed.connect(this, [this] { _still_stale = 2; });
 }
 
-void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom) {
-    if (!_reach) _reach = std::make_unique<ShadowReach>();
-    ShadowReach& reach = *_reach;
+bool WorldLighting::_still_reach_holds(const engine::Transform2D& canvas, engine::Vector2i picture) {
+    bool holds = _still_stale == 0 && _still_reach && canvas == _still_canvas && picture == _still_picture &&
+                 _still_shown.size() == _terrain_twins.size();
+    // Raised layers are few; a floor shown or hidden above them shows or hides their twins.
+    std::size_t i = 0;
+    for (const auto& [id, twin] : _terrain_twins) {
+        const engine::Node2D* node = twin.node.get();
+        const bool shown = node && node->is_visible_in_tree();
+        if (!node || i >= _still_shown.size() || _still_shown[i] != shown) holds = false;
+        ++i;
+    }
+    return holds;
+}
+
+void WorldLighting::_build_still_reach(const engine::Transform2D& canvas, engine::Vector2i picture) {
+    if (!_still_reach) _still_reach = std::make_unique<ShadowReach>();
+    ShadowReach& reach = *_still_reach;
     reach.begin(picture);
-    // Twins that are hidden or out of view still count: too high a top only costs steps.
+    _still_shown.clear();
+    // Twins that are out of view still count: too high a top only costs steps.
     for (auto it = _terrain_twins.begin(); it != _terrain_twins.end();) {
         if (!it->second.node.get()) {
             it = _terrain_twins.erase(it);
@@ -28,7 +58,9 @@ void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vec
         const Twin& twin = it->second;
         ++it;
         // A raised layer's twin shows and hides with it, under the same parent.
-        if (!twin.node->is_visible_in_tree()) continue;
+        const bool shown = twin.node->is_visible_in_tree();
+        _still_shown.push_back(shown);
+        if (!shown) continue;
         if (twin.anywhere) {
             reach.raise_all(twin.top);
             continue;
@@ -38,22 +70,32 @@ void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vec
             if (const auto* piece = dynamic_cast<const engine::TileQuadrant*>(child.get()))
                 reach.raise((canvas * piece->get_global_transform()).xform_rect(piece->get_local_bounds()), twin.top);
     }
-    const auto raise = [&](const engine::Sprite2D& twin, float top) {
-        if (twin.is_inside_tree() && twin.get_texture())
-            reach.raise((canvas * twin.get_global_transform()).xform_rect(twin.get_rect()), top);
-    };
     for (auto it = _prop_twins.begin(); it != _prop_twins.end();) {
         const auto* twin = dynamic_cast<const engine::Sprite2D*>(it->second.node.get());
         if (!twin) {
             it = _prop_twins.erase(it);
             continue;
         }
-        raise(*twin, it->second.top);
+        if (twin->is_inside_tree() && twin->get_texture())
+            reach.raise((canvas * twin->get_global_transform()).xform_rect(twin->get_rect()), it->second.top);
         ++it;
     }
+    _still_canvas = canvas;
+    _still_picture = picture;
+    _still_stale = std::max(_still_stale - 1, 0);
+    ++_still_builds;
+}
+
+void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom) {
+    if (!_still_reach_holds(canvas, picture)) _build_still_reach(canvas, picture);
+    if (!_reach) _reach = std::make_unique<ShadowReach>();
+    ShadowReach& reach = *_reach;
+    reach = *_still_reach;
     for (const auto& [id, body] : _bodies)
-        if (const engine::Sprite2D* silhouette = body.silhouette.get())
-            raise(*silhouette, static_cast<float>(body.floor) * STOREY + BODY_TOP);
+        if (const engine::Sprite2D* silhouette = body.silhouette.get(); silhouette && silhouette->is_inside_tree() &&
+                                                                        silhouette->get_texture())
+            reach.raise((canvas * silhouette->get_global_transform()).xform_rect(silhouette->get_rect()),
+                        static_cast<float>(body.floor) * STOREY + BODY_TOP);
 
     const engine::ShaderValue sent = _shadow_material->get_shader_parameter("sun_vector");
     const engine::Vector2 sun = std::holds_alternative<engine::Vector2>(sent) ? std::get<engine::Vector2>(sent)

@@ -158,7 +158,7 @@ void WorldLighting::_know_twin(engine::Node2D& caster, engine::Node& proxy) {
         auto* holder = dynamic_cast<engine::Node2D*>(&proxy);
         auto* silhouette = dynamic_cast<engine::Sprite2D*>(proxy.find_child(SILHOUETTE, false));
         if (holder && silhouette && !_bodies.contains(caster.get_instance_id()))
-            _bodies[caster.get_instance_id()] = Body{&caster, holder, silhouette, body->shadow_floor()};
+            _bodies[caster.get_instance_id()] = Body{&caster, holder, silhouette, body->shadow_floor(), {}};
         return;
     }
     auto* twin = dynamic_cast<engine::Sprite2D*>(&proxy);
@@ -225,7 +225,7 @@ void WorldLighting::_add_body_proxy(engine::Node2D& actor, const ShadowBody& bod
     auto* silhouette = as_proxy(proxy->add_new<engine::Sprite2D>(std::string(SILHOUETTE)));
     const int floor = body.shadow_floor();
     silhouette->set_material(proxy_material(RECEIVER_ACTOR, floor, false, false));
-    _bodies[actor.get_instance_id()] = Body{&actor, proxy, silhouette, floor};
+    _bodies[actor.get_instance_id()] = Body{&actor, proxy, silhouette, floor, {}};
     follow_frame(body, *proxy, *silhouette, _masks.get(), _object_pictures());
     _mark_ancestors(proxy);
 }
@@ -272,18 +272,23 @@ void WorldLighting::_add_prop_proxy(engine::Node2D& prop) {
 // --- following characters ---
 
 void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& proxy, engine::Sprite2D& silhouette,
-                                 SilhouetteMasks* masks, SpriteObjectPictures* pictures) {
+                                 SilhouetteMasks* masks, SpriteObjectPictures* pictures, CopiedFrame* copied) {
     const engine::AnimatedSprite2D* sprite = actor.shadow_picture();
-    const std::shared_ptr<engine::SpriteFrames> frames = sprite ? sprite->get_sprite_frames() : nullptr;
-    engine::TextureRef frame;
-    if (frames && frames->has_animation(sprite->get_animation()) && actor.shows_body())
-        frame = frames->get_frame_texture(sprite->get_animation(), sprite->get_frame());
+    // The sprite's own current frame: its animation is kept between calls, not looked up by name.
+    const engine::TextureRef frame = sprite && actor.shows_body() ? sprite->get_frame_texture() : nullptr;
     if (!frame) {
         silhouette.set_visible(false);
         return;
     }
     silhouette.set_visible(true);
-    const engine::TextureRef drawn = masks ? masks->picture_for(frame, pictures) : frame;
+    engine::TextureRef drawn;
+    if (copied && copied->frame == frame && copied->pictures == pictures) {
+        drawn = copied->copy;
+    } else {
+        drawn = masks ? masks->picture_for(frame, pictures) : frame;
+        // Only a frame that has its copy is kept: one refused is asked about again.
+        if (copied && drawn != frame) *copied = CopiedFrame{frame, drawn, pictures};
+    }
     if (silhouette.get_texture() != drawn) silhouette.set_texture(drawn);
     silhouette.set_flip_h(sprite->is_flipped_h());
     silhouette.set_centered(sprite->is_centered());
@@ -310,7 +315,7 @@ void WorldLighting::_follow_bodies() {
             watched.floor = body->shadow_floor();
             silhouette->set_material(proxy_material(RECEIVER_ACTOR, watched.floor, false, false));
         }
-        follow_frame(*body, *proxy, *silhouette, _masks.get(), pictures);
+        follow_frame(*body, *proxy, *silhouette, _masks.get(), pictures, &watched.copied);
         ++it;
     }
 }

@@ -55,6 +55,15 @@ void Entity::add_pick_shape() {
                                       std::make_shared<engine::RectangleShape2D>(engine::Vector2{PICK_SIZE, PICK_SIZE}));
 }
 
+void Entity::place_after(engine::Node& child, std::initializer_list<std::string_view> names) {
+    int place = 0;
+    for (const auto& sibling : children())
+        if (sibling.get() != &child && std::find(names.begin(), names.end(), sibling->get_name()) != names.end())
+            place = std::max(place, sibling->get_index() + 1);
+    if (place > child.get_index()) --place;  // counted with the child itself still before it
+    move_child(&child, place);
+}
+
 // --- conversions ---
 
 engine::Vector2i Entity::_direction_to_vector(std::string_view name) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,9 @@ public:
     [[nodiscard]] const engine::AnimatedSprite2D* actor_picture() const override { return anim(); }
     // Gives the body its 32 px pick square (the subclasses' scenes do).
     void add_pick_shape();
+    // Moves a child made late to just after the last child bearing one of `names`: where it
+    // stood in paint order when it was made with them.
+    void place_after(engine::Node& child, std::initializer_list<std::string_view> names);
 
     // --- conversions ---
     [[nodiscard]] static engine::Vector2i _direction_to_vector(std::string_view name);
@@ -168,10 +172,12 @@ public:
     void apply_light(double radius, const std::string& color_hex, double energy = 1.0, bool flicker = false);
     [[nodiscard]] TileLight* carried_light() const;
 
+    // Gives it selection rings: each is made when it first shows, and kept.
     void _create_selection_ring();
     static void _style_selection_ring(engine::Sprite2D& ring, const engine::Color& color, float radius);
     void set_support_targeted(bool active);
     void set_follow_targeted(bool active);
+    // Null until the ring first shows.
     [[nodiscard]] engine::Sprite2D* selection_ring() const { return _rings[0].get(); }
     [[nodiscard]] engine::Sprite2D* support_selection_ring() const { return _rings[1].get(); }
     [[nodiscard]] engine::Sprite2D* follow_selection_ring() const { return _rings[2].get(); }
@@ -281,12 +287,14 @@ private:
     void _register_followers();
     void _restore_presentation_visuals();
     void _show_rings_by_state();
+    engine::Sprite2D* _ring(std::size_t which, bool shown);
 
     engine::Vector2 _sprite_base_offset;
     engine::Vector2 _elevation;
     engine::Vector2 _skill_lift;
     int _elevation_z = NO_FLOOR;
     std::array<engine::ObjectRef<engine::Sprite2D>, 3> _rings;
+    bool _has_rings = false;
     bool _targeted = false;
     bool _support_targeted = false;
     bool _follow_targeted = false;

@@ -16,6 +16,7 @@
 #include "src/effects/asleep_vfx.h"
 #include "src/effects/effect_node.h"
 #include "src/entities/entity.h"
+#include "src/entities/push_gesture.h"
 #include "src/stores/outfit_colorizer.h"
 #include "src/map/tile_light.h"
 #include "src/core/log.h"
@@ -204,7 +205,14 @@ void Entity::_style_selection_ring(engine::Sprite2D& ring, const engine::Color& 
 }
 
 void Entity::_create_selection_ring() {
-    if (_rings[0].get()) return;
+    _has_rings = true;
+    _show_rings_by_state();
+}
+
+// Rings are made the first time each shows and kept: a crowd's characters mostly never show one.
+engine::Sprite2D* Entity::_ring(std::size_t which, bool shown) {
+    if (engine::Sprite2D* ring = _rings[which].get()) return ring;
+    if (!shown || !_has_rings) return nullptr;
     struct RingKind {
         std::string_view name;
         engine::Color color;
@@ -213,22 +221,26 @@ void Entity::_create_selection_ring() {
     static constexpr std::array<RingKind, 3> RINGS{{{"AttackSelectionRing", ATTACK_RING_COLOR, ATTACK_SELECTION_RADIUS},
                                                     {"SupportSelectionRing", SUPPORT_RING_COLOR, SUPPORT_SELECTION_RADIUS},
                                                     {"FollowSelectionRing", FOLLOW_RING_COLOR, FOLLOW_SELECTION_RADIUS}}};
-    for (std::size_t i = 0; i < RINGS.size(); ++i) {
-        auto* ring = add_new<engine::Sprite2D>(std::string(RINGS[i].name));
-        ring->set_visible(false);
-        ring->set_position(SELECTION_RING_OFFSET);
-        _style_selection_ring(*ring, RINGS[i].color, RINGS[i].radius);
-        _rings[i] = ring;
-    }
-    _show_rings_by_state();
+    auto* ring = add_new<engine::Sprite2D>(std::string(RINGS[which].name));
+    ring->set_visible(false);
+    ring->set_position(SELECTION_RING_OFFSET);
+    _style_selection_ring(*ring, RINGS[which].color, RINGS[which].radius);
+    _rings[which] = ring;
+    // Among its siblings where it stood when every ring was made at once: after the body
+    // picture and the rings before it, so what was added since still paints after it.
+    constexpr std::string_view NONE;  // no child bears an empty name
+    place_after(*ring, {ANIM_NODE, "PickShape", PushGesture::LINE_NODE, which > 0 ? RINGS[0].name : NONE,
+                        which > 1 ? RINGS[1].name : NONE});
+    return ring;
 }
 
 void Entity::_show_rings_by_state() {
     const bool presenting = _mobility_presentation_token != 0;
     const bool down = is_dead() || is_playing_dead();
-    if (auto* r = _rings[0].get()) r->set_visible(_targeted && !presenting);
-    if (auto* r = _rings[1].get()) r->set_visible(_support_targeted && !presenting && !down);
-    if (auto* r = _rings[2].get()) r->set_visible(_follow_targeted && !presenting && !down);
+    const std::array<bool, 3> shown{_targeted && !presenting, _support_targeted && !presenting && !down,
+                                    _follow_targeted && !presenting && !down};
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (engine::Sprite2D* ring = _ring(i, shown[i])) ring->set_visible(shown[i]);
 }
 
 void Entity::set_targeted(bool active) {

@@ -46,20 +46,7 @@ Monster::Monster(std::string name) : Entity(std::move(name)) { set_process_input
 void Monster::_enter_tree() {
     Entity::_enter_tree();
     add_to_group("monsters");
-    if (!_target_indicator.get()) {
-        auto* indicator = add_new<engine::Node2D>("TargetIndicator");
-        indicator->set_position(SELECTION_RING_OFFSET);
-        indicator->set_visible(false);
-        auto* circle = indicator->add_new<engine::Sprite2D>("Circle");
-        _style_selection_ring(*circle, ATTACK_RING_COLOR, MONSTER_ATTACK_SELECTION_RADIUS);
-        _target_indicator = indicator;
-        auto* selection = add_new<engine::Polygon2D>("SelectionIndicator");
-        selection->set_polygon({{-14.0f, 10.0f}, {14.0f, 10.0f}, {14.0f, 14.0f}, {-14.0f, 14.0f}});
-        selection->set_color({1.0f, 1.0f, 1.0f, 0.35f});
-        selection->set_visible(false);
-        _selection_indicator = selection;
-    }
-    _push.make_line(*this);
+    _entered = true;
     if (!find_child("PickShape", false)) add_pick_shape();
 }
 
@@ -224,15 +211,38 @@ void Monster::_play_damage_flash() {
 
 bool Monster::is_flashing() const { return _flash && _flash->is_running(); }
 
+engine::Node2D* Monster::_indicator(bool target) {
+    engine::ObjectRef<engine::Node2D>& held = target ? _target_indicator : _selection_indicator;
+    if (engine::Node2D* made = held.get()) return made;
+    if (!_entered) return nullptr;
+    engine::Node2D* made = nullptr;
+    if (target) {
+        made = add_new<engine::Node2D>(std::string(TARGET_NODE));
+        made->set_position(SELECTION_RING_OFFSET);
+        auto* circle = made->add_new<engine::Sprite2D>("Circle");
+        _style_selection_ring(*circle, ATTACK_RING_COLOR, MONSTER_ATTACK_SELECTION_RADIUS);
+    } else {
+        auto* selection = add_new<engine::Polygon2D>(std::string(SELECTION_NODE));
+        selection->set_polygon({{-14.0f, 10.0f}, {14.0f, 10.0f}, {14.0f, 14.0f}, {-14.0f, 14.0f}});
+        selection->set_color({1.0f, 1.0f, 1.0f, 0.35f});
+        made = selection;
+    }
+    made->set_visible(false);
+    held = made;
+    // Where they stood when both were made as it entered: after the body, the target ring first.
+    place_after(*made, {ANIM_NODE, "PickShape", target ? std::string_view{} : TARGET_NODE});
+    return made;
+}
+
 void Monster::set_targeted(bool active) {
     targeted = active;
-    if (auto* indicator = _target_indicator.get()) indicator->set_visible(active);
+    if (auto* indicator = active ? _indicator(true) : _target_indicator.get()) indicator->set_visible(active);
     if (!active)
         if (engine::AnimatedSprite2D* sprite = anim()) sprite->set_modulate({1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void Monster::set_selected(bool selected) {
-    if (auto* indicator = _selection_indicator.get()) indicator->set_visible(selected);
+    if (auto* indicator = selected ? _indicator(false) : _selection_indicator.get()) indicator->set_visible(selected);
 }
 
 void Monster::_show_death_body() {

@@ -23,6 +23,9 @@ namespace game {
 class Monster : public Entity, public EffectMonster {
 public:
     static constexpr std::string_view SCENE = "scenes/entities/Monster";
+    // The target ring and the selection bar, made the first time each shows.
+    static constexpr std::string_view TARGET_NODE = "TargetIndicator";
+    static constexpr std::string_view SELECTION_NODE = "SelectionIndicator";
     static constexpr int DEFAULT_MOVE_MS = 400;
     static constexpr std::string_view CLASSIFICATION_NORMAL = "normal";
     static constexpr std::string_view CLASSIFICATION_EVENT = "event";
@@ -102,12 +105,15 @@ private:
     void _apply_position(const Value& position, bool first, int duration_ms);
     void _play_damage_flash();
     void _send_push(int direction);
+    engine::Node2D* _indicator(bool target);
 
     RemoteStepQueue _steps{RemoteStepQueue::MONSTER};
     PushGesture _push;
     std::shared_ptr<engine::Tween> _flash;
+    // Made the first time each shows, once it has entered a tree, and kept.
     engine::ObjectRef<engine::Node2D> _target_indicator;
     engine::ObjectRef<engine::Node2D> _selection_indicator;
+    bool _entered = false;
 };
 
 }  // namespace game

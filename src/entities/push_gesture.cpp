@@ -1,21 +1,26 @@
 #include "src/entities/push_gesture.h"
 
+
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/input/InputEventMouseMotion.h"
 #include "engine/platform/CursorControl.h"
 #include "engine/ui/Gui.h"
 #include "src/entities/entity.h"
+#include "src/entities/monster.h"
 #include "src/entities/drag_state_links.h"
 
 namespace game {
 
-void PushGesture::make_line(Entity& owner) {
-    if (_line.get()) return;
+engine::Line2D* PushGesture::make_line(Entity& owner) {
+    if (engine::Line2D* line = _line.get()) return line;
     auto* line = owner.add_new<engine::Line2D>(std::string(LINE_NODE));
     line->set_width(LINE_WIDTH);
     line->set_default_color(LINE_COLOR);
     line->set_visible(false);
     _line = line;
+    // Where it stood when made as the character entered.
+    owner.place_after(*line, {Entity::ANIM_NODE, "PickShape", Monster::TARGET_NODE, Monster::SELECTION_NODE});
+    return line;
 }
 
 bool PushGesture::line_visible() const {
@@ -37,13 +42,14 @@ void PushGesture::motion(Entity& owner, engine::Vector2 world_pointer) {
     if (!_is_dragging_push) return;
     const int code = Entity::push_direction(world_pointer - _push_press_pos);
     if (code < 0) return;  // shorter than the least drag: the last shown code stays
-    engine::Line2D* line = _line.get();
-    if (line && !line->is_visible()) {
+    // The line is made the first time a drag shows it, and kept.
+    engine::Line2D* line = make_line(owner);
+    if (!line->is_visible()) {
         line->set_visible(true);
         set_pointer(owner, true);
     }
     _push_dir = code;
-    if (line) line->set_points({{0.0f, 0.0f}, Entity::push_line_end(code).to_float()});
+    line->set_points({{0.0f, 0.0f}, Entity::push_line_end(code).to_float()});
 }
 
 PushGesture::Release PushGesture::release(Entity& owner) {

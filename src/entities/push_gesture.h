@@ -31,8 +31,8 @@ public:
         int direction = -1;     // the last shown push code 0..7
     };
 
-    // Makes the hidden guide line on `owner` (once).
-    void make_line(Entity& owner);
+    // Makes the hidden guide line on `owner` (once; a drag that shows it makes it).
+    engine::Line2D* make_line(Entity& owner);
     // A left press on the character at this world point of the pointer.
     void press(engine::Vector2 world_pointer);
     // The pointer moved while the gesture may run.
@@ -47,6 +47,7 @@ public:
     [[nodiscard]] bool is_dragging_push() const { return _is_dragging_push; }
     [[nodiscard]] bool line_visible() const;
     [[nodiscard]] int push_dir() const { return _push_dir; }
+    // Null until a drag first shows the line.
     [[nodiscard]] engine::Line2D* line() const { return _line.get(); }
 
 private:

@@ -18,7 +18,6 @@ void RemotePlayer::_enter_tree() {
     if (engine::AnimatedSprite2D* sprite = anim(); sprite && sprite->get_sprite_frames() &&
                                                    sprite->get_sprite_frames()->has_animation("idle_down"))
         sprite->play("idle_down");
-    _push.make_line(*this);
     if (!find_child("PickShape", false)) add_pick_shape();
     _create_selection_ring();
 }

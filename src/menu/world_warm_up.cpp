@@ -26,6 +26,7 @@ struct ShaderLooks {
     TextureFilter filter;
     std::vector<bool> lit;
     std::vector<std::pair<std::string, WarmUpTexture>> samplers;
+    bool in_window = true;  // false: drawn only in a view's own picture (the shadow chain)
 };
 
 std::vector<ShaderLooks> world_shaders() {
@@ -33,10 +34,13 @@ std::vector<ShaderLooks> world_shaders() {
     const WarmUpTexture cells{Image::Format::L8, {3, 3}};  // a region's cells, any size
     return {
         // Objects and characters into the height picture of the shadows.
-        {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}},
-        {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
+        {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}, false},
+        // Without its reach grid (the first frames, the white texture) and with it.
+        {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}, false},
+        {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false},
+         {{"height_tex", VIEW_PICTURE}, {"reach_tex", VIEW_PICTURE}}, false},
         {"shaders/shadow_resolve.glsl", false, {}, TextureFilter::LINEAR, {false},
-         {{"height_tex", VIEW_PICTURE}, {"sun_tex", VIEW_PICTURE}}},
+         {{"height_tex", VIEW_PICTURE}, {"sun_tex", VIEW_PICTURE}}, false},
         {"shaders/shadow_composite.glsl", true, {{3, 3}}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}},
         {"shaders/outfit_tint.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false, true}, {}},
         {"shaders/cloud_shadows.glsl", false, {}, TextureFilter::LINEAR, {false, true},
@@ -76,6 +80,7 @@ std::vector<WarmUpLook> world_warm_up_looks() {
                 look.blend = shader->get_default_blend();
                 look.lit = lit;
                 look.samplers = entry.samplers;
+                look.in_window = entry.in_window;
                 looks.push_back(look);
             }
     }

@@ -1,5 +1,7 @@
 #include "src/systems/entity_ui.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "engine/core/SceneTree.h"
@@ -46,7 +48,6 @@ EntityUI::EntityUI(std::string name) : engine::Control(std::move(name)) {
     set_mouse_filter(MouseFilter::IGNORE);
     set_texture_filter(engine::TextureFilter::NEAREST);
     label(this, "NameLabel", {0.95f, 0.95f, 0.95f, 1}, WorldUI::NAME_Z);
-    label(this, "PartyNameLabel", {0.72f, 0.86f, 1.0f, 1}, WorldUI::TITLE_Z);
     auto* badge = add_new<engine::TextureRect>("Badge");
     badge->set_mouse_filter(MouseFilter::IGNORE);
     badge->set_texture_filter(engine::TextureFilter::NEAREST);
@@ -55,15 +56,47 @@ EntityUI::EntityUI(std::string name) : engine::Control(std::move(name)) {
     // Ghost lowest (it carries the empty frame), shield above it, the HP fill on top.
     auto* ghost = bar(this, "HPBarGhost", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
     ghost->set_progress_texture(BarAtlas::get("GhostBar.png"));
-    bar(this, "ShieldBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
     bar(this, "HPBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT});
     auto* mana = bar(this, "ManaBar", {BAR_LEFT, HP_HEIGHT}, {BAR_WIDTH, ROW_HEIGHT});
     mana->set_progress_texture(BarAtlas::get("ManaBarFull.png"));
-    bar(this, "ActionBar", {BAR_LEFT, HP_HEIGHT + ROW_HEIGHT + 1}, {BAR_WIDTH, ROW_HEIGHT});
-    auto* chat = add_new<engine::VBoxContainer>("ChatContainer");
-    chat->set_mouse_filter(MouseFilter::IGNORE);
-    chat->set_z_index(WorldUI::BUBBLE_Z);
-    chat->hide();
+}
+
+engine::Control* EntityUI::make_part(Part part) {
+    static constexpr std::array<std::string_view, 4> NAMES{"PartyNameLabel", "ShieldBar", "ActionBar", "ChatContainer"};
+    const std::string_view name = NAMES[static_cast<std::size_t>(part)];
+    if (auto* made = dynamic_cast<engine::Control*>(find_child(name, false))) return made;
+    engine::Control* made = nullptr;
+    switch (part) {
+    case Part::TITLE: made = label(this, "PartyNameLabel", {0.72f, 0.86f, 1.0f, 1}, WorldUI::TITLE_Z); break;
+    case Part::SHIELD: made = bar(this, "ShieldBar", {BAR_LEFT, 0}, {BAR_WIDTH, HP_HEIGHT}); break;
+    case Part::ACTION: made = bar(this, "ActionBar", {BAR_LEFT, HP_HEIGHT + ROW_HEIGHT + 1}, {BAR_WIDTH, ROW_HEIGHT}); break;
+    case Part::BUBBLES: {
+        auto* chat = add_new<engine::VBoxContainer>("ChatContainer");
+        chat->set_mouse_filter(MouseFilter::IGNORE);
+        chat->set_z_index(WorldUI::BUBBLE_Z);
+        made = chat;
+        break;
+    }
+    }
+    made->hide();
+    put_in_place(*made);
+    return made;
+}
+
+void EntityUI::put_in_place(engine::Node& child) {
+    // The display's order: paint order among parts of one z (the ghost under the shield under the fill).
+    static constexpr std::array<std::string_view, 10> ORDER{"NameLabel", "PartyNameLabel", "Badge",      "HPBarGhost",
+                                                            "ShieldBar", "HPBar",          "ManaBar",    "ActionBar",
+                                                            "ChatContainer", "GuildTagLabel"};
+    const auto rank = [](std::string_view name) {
+        return static_cast<std::size_t>(std::find(ORDER.begin(), ORDER.end(), name) - ORDER.begin());
+    };
+    const std::size_t mine = rank(child.get_name());
+    int place = 0;
+    for (const auto& sibling : children())
+        if (sibling.get() != &child && rank(sibling->get_name()) < mine) place = std::max(place, sibling->get_index() + 1);
+    if (place > child.get_index()) --place;  // counted with the child itself still before it
+    move_child(&child, place);
 }
 
 void EntityUI::register_scene(engine::SceneTree& tree) {

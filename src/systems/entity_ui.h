@@ -6,6 +6,10 @@
 //
 //   EntityUI
 //     NameLabel, PartyNameLabel, Badge, HPBarGhost, ShieldBar, HPBar, ManaBar, ActionBar, ChatContainer
+//
+// Most characters of a crowd never show a title, a shield, an action row or a bubble: those
+// parts are made the first time each is wanted (`make_part`) and kept, in the place among
+// the display's children they have when all are there.
 
 #include <string_view>
 
@@ -29,6 +33,14 @@ public:
     static constexpr float LABEL_WIDTH = 240.0f;
 
     explicit EntityUI(std::string name = "EntityUI");
+
+    // The parts made when first wanted.
+    enum class Part { TITLE, SHIELD, ACTION, BUBBLES };
+    // The part's node (made, styled and put in its place if it was not there yet).
+    engine::Control* make_part(Part part);
+    // A child added later (the guild tag) is put after every child that comes before it in
+    // the display's order, and before those after it.
+    void put_in_place(engine::Node& child);
 
     static void register_scene(engine::SceneTree& tree);
 };

@@ -11,9 +11,6 @@
 #include "engine/render/Camera2D.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Panel.h"
-#include "engine/ui/StyleBoxEmpty.h"
-#include "engine/ui/StyleBoxFlat.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
@@ -28,11 +25,6 @@ namespace game {
 
 namespace {
 
-engine::Color hex(std::uint32_t rgb) {
-    return engine::Color::from_rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
-                                     static_cast<int>(rgb & 0xff));
-}
-
 template <class T>
 T* child_as(engine::Node* parent, std::string_view name) {
     return parent ? dynamic_cast<T*>(parent->find_child(name, false)) : nullptr;
@@ -41,6 +33,11 @@ T* child_as(engine::Node* parent, std::string_view name) {
 }  // namespace
 
 engine::TextureRef WorldUI::bar_picture(std::string_view file) { return BarAtlas::get(file); }
+
+engine::Color WorldUI::rgb_colour(std::uint32_t rgb) {
+    return engine::Color::from_rgba8(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
+                                     static_cast<int>(rgb & 0xff));
+}
 
 WorldUI::WorldUI() : engine::CanvasLayer(std::string(NODE_NAME)) {
     set_process(true);
@@ -90,53 +87,23 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     auto ui = std::make_shared<EntityUIRecord>();
     ui->instance = display;
     ui->name = child_as<engine::Label>(display, "NameLabel");
-    ui->party_name = child_as<engine::Label>(display, "PartyNameLabel");
     ui->hp_ghost = child_as<engine::TextureProgressBar>(display, "HPBarGhost");
     ui->hp = child_as<engine::TextureProgressBar>(display, "HPBar");
-    ui->shield = child_as<engine::TextureProgressBar>(display, "ShieldBar");
     ui->mana = child_as<engine::TextureProgressBar>(display, "ManaBar");
     ui->badge = child_as<engine::TextureRect>(display, "Badge");
-    ui->action_bar = child_as<engine::TextureProgressBar>(display, "ActionBar");
-    ui->chat = child_as<engine::VBoxContainer>(display, "ChatContainer");
 
     if (engine::Label* name = ui->name.get()) {
-        if (entity_type == "npc") name->add_theme_color_override("font_color", hex(NPC_NAME_COLOR));
+        if (entity_type == "npc") name->add_theme_color_override("font_color", rgb_colour(NPC_NAME_COLOR));
         name->set_text(entity_name);
     }
     ui->base_name = entity_name;
 
-    auto* tag = display->add_new<engine::Label>("GuildTagLabel");
-    tag->set_theme(NameLabelTheme::get());
-    tag->set_texture_filter(engine::TextureFilter::NEAREST);
-    tag->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
-    tag->set_vertical_alignment(engine::VerticalAlignment::CENTER);
-    tag->add_theme_color_override("font_color", hex(GUILD_TAG_TEXT));
-    tag->add_theme_constant_override("outline_size", 0);
-    tag->add_theme_constant_override("shadow_outline_size", 0);
-    // The label keeps the plate's inner margins; the plate itself is drawn by a child one
-    // layer lower, so every plate batches with the others and every tag with the others.
-    auto margins = std::make_shared<engine::StyleBoxEmpty>();
-    margins->set_content_margin(engine::SIDE_LEFT, GUILD_TAG_PAD_X);
-    margins->set_content_margin(engine::SIDE_RIGHT, GUILD_TAG_PAD_X);
-    margins->set_content_margin(engine::SIDE_TOP, 0);
-    margins->set_content_margin(engine::SIDE_BOTTOM, 0);
-    tag->add_theme_stylebox_override("normal", margins);
-    tag->set_z_index(TAG_Z);
-    auto plate = std::make_shared<engine::StyleBoxFlat>();
-    plate->set_bg_color(hex(GUILD_TAG_BG));
-    plate->set_corner_radius_all(4);
-    auto* backing = tag->add_new<engine::Panel>(std::string(GUILD_PLATE_NODE));
-    backing->set_anchors_and_offsets_preset(engine::Control::LayoutPreset::FULL_RECT);
-    backing->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
-    backing->add_theme_stylebox_override("panel", plate);
-    backing->set_z_index(PLATE_Z - TAG_Z);
-    tag->hide();
-    ui->guild_tag_label = tag;
 
+    // The title row, the shield, the action row, the bubbles and the guild tag come when first wanted.
     const bool titled = entity_type == "player" && !party_name.empty();
-    if (engine::Label* title = ui->party_name.get()) {
-        title->set_text(titled ? party_name : "");
-        title->set_visible(titled);
+    if (engine::Label* title = titled ? _title_part(*ui) : nullptr) {
+        title->set_text(party_name);
+        title->set_visible(true);
     }
 
     const double shown = initial_hp >= 0.0 ? initial_hp : max_hp;
@@ -144,12 +111,6 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
         if (!bar) continue;
         bar->set_max(max_hp);
         bar->set_value(shown);
-    }
-    if (engine::TextureProgressBar* shield = ui->shield.get()) {
-        shield->set_progress_texture(bar_picture("ShieldBar.png"));
-        shield->set_max(max_hp);
-        shield->set_value(0);
-        shield->hide();
     }
     ui->true_max_hp = max_hp;
     ui->cur_hp = shown;
@@ -165,12 +126,6 @@ WorldUI::RecordPtr WorldUI::create_entity_ui(Entity* entity, const std::string& 
     ui->party = false;
     _refresh_frame_style(*ui);
 
-    if (engine::TextureProgressBar* action = ui->action_bar.get()) {
-        action->set_under_texture(bar_picture("ProgressBarEmpty.png"));
-        action->set_progress_texture(bar_picture("ProgressBarFull.png"));
-        action->hide();
-    }
-    if (engine::VBoxContainer* chat = ui->chat.get()) chat->add_theme_constant_override("separation", 0);
 
     _records[entity->get_instance_id()] = Held{entity, ui};
     _apply_entity_display_settings(*ui);
@@ -263,7 +218,7 @@ void WorldUI::_refresh_frame_style(EntityUIRecord& ui) {
 
 void WorldUI::_refresh_entity_name_label(EntityUIRecord& ui) {
     if (engine::Label* name = ui.name.get()) name->set_text(ui.base_name);
-    if (engine::Label* tag = ui.guild_tag_label.get()) {
+    if (engine::Label* tag = ui.guild_tag.empty() ? ui.guild_tag_label.get() : _guild_tag_part(ui)) {
         tag->set_text(ui.guild_tag);
         const engine::Control* display = ui.instance.get();
         tag->set_visible(!ui.guild_tag.empty() && (!display || display->is_visible()));
@@ -272,7 +227,7 @@ void WorldUI::_refresh_entity_name_label(EntityUIRecord& ui) {
 }
 
 void WorldUI::_set_title_row(EntityUIRecord& ui, const std::string& text) {
-    if (engine::Label* title = ui.party_name.get()) {
+    if (engine::Label* title = text.empty() ? ui.party_name.get() : _title_part(ui)) {
         title->set_text(text);
         title->set_visible(!text.empty());
     }

@@ -39,6 +39,8 @@ namespace engine {
 class Camera2D;
 class Font;
 class Label;
+class TextureProgressBar;
+class VBoxContainer;
 class Tween;
 }  // namespace engine
 
@@ -67,6 +69,8 @@ public:
     static constexpr std::uint32_t GUILD_TAG_BG = 0x212320;
     static constexpr std::string_view GUILD_PLATE_NODE = "Plate";  // the plate under the tag label
     static constexpr std::uint32_t NPC_NAME_COLOR = 0xedd4a1;
+    // A colour written 0xrrggbb, as the ones above.
+    [[nodiscard]] static engine::Color rgb_colour(std::uint32_t rgb);
     static inline const Color PARTY_NAME_COLOR{0.4f, 0.8f, 1.0f, 1.0f};
     static inline const Color NORMAL_NAME_COLOR{0.95f, 0.95f, 0.95f, 1.0f};
     static constexpr int ORPHAN_SWEEP_FRAMES = 60;
@@ -215,6 +219,12 @@ private:
     void _refresh_entity_name_label(EntityUIRecord& ui);
     void _set_title_row(EntityUIRecord& ui, const std::string& text);
     void _refresh_frame_style(EntityUIRecord& ui);
+    // The parts most displays never show, made the first time each is wanted (world_ui_parts.cpp).
+    engine::Label* _title_part(EntityUIRecord& ui);
+    engine::TextureProgressBar* _shield_part(EntityUIRecord& ui);
+    engine::TextureProgressBar* _action_part(EntityUIRecord& ui);
+    engine::VBoxContainer* _bubbles_part(EntityUIRecord& ui);
+    engine::Label* _guild_tag_part(EntityUIRecord& ui);
     void _gc_orphaned_ui();
     void _place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D& camera);
     [[nodiscard]] Vector2 _anchor(const Entity* entity) const;

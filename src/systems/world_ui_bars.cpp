@@ -35,13 +35,14 @@ void WorldUI::_refresh_hp_shield_scale(EntityUIRecord& ui) {
     const double total = c + s;
     const double g = ui.ghost_active ? ui.ghost_value.value_or(total) : total;
     const double k = std::max({m, total, g, 1e-9});
-    for (engine::TextureProgressBar* bar : {hp, ui.hp_ghost.get(), ui.shield.get()}) {
+    engine::TextureProgressBar* shield = s > 0 ? _shield_part(ui) : ui.shield.get();
+    for (engine::TextureProgressBar* bar : {hp, ui.hp_ghost.get(), shield}) {
         if (!bar) continue;
         bar->set_min(0);
         bar->set_max(k);
     }
     if (hp) hp->set_value(c);
-    if (engine::TextureProgressBar* shield = ui.shield.get()) {
+    if (shield) {
         shield->set_value(total);
         const engine::Control* display = ui.instance.get();
         shield->set_visible(s > 0 && (!display || display->is_visible()));
@@ -154,9 +155,9 @@ void WorldUI::update_entity_energy(Entity* entity, double energy) {
 
 void WorldUI::_render_energy(const Entity* entity, EntityUIRecord& ui) {
     if (_active_actions.contains(entity->get_instance_id())) return;
-    engine::TextureProgressBar* action = ui.action_bar.get();
-    if (!action) return;
     const double energy = ui.energy.value_or(1.0);
+    engine::TextureProgressBar* action = energy < 1.0 ? _action_part(ui) : ui.action_bar.get();
+    if (!action) return;
     const engine::Control* display = ui.instance.get();
     action->set_visible(energy < 1.0 && (!display || display->is_visible()));
     action->set_min(0);
@@ -180,7 +181,7 @@ void WorldUI::_draw_progress(EntityUIRecord& ui, double ratio) {
         bar = ui.mana.get();
         bar->set_progress_texture(bar_picture("ManaBarCast.png"));
     } else {
-        bar = ui.action_bar.get();
+        bar = _action_part(ui);
         if (bar) bar->set_visible(shown);
     }
     if (!bar) return;
@@ -191,7 +192,7 @@ void WorldUI::_draw_progress(EntityUIRecord& ui, double ratio) {
 
 void WorldUI::show_progress_bar(Entity* entity, double duration, double remaining, const std::string& owner_token) {
     EntityUIRecord* ui = _find(entity);
-    if (!ui || !ui->action_bar.get()) return;
+    if (!ui || !ui->instance.get()) return;
     const double duration_ms = std::max(duration * 1000.0, 1.0);
     const double left = remaining < 0.0 ? duration : std::clamp(remaining, 0.0, std::max(duration, 0.0));
     const double elapsed_ms = std::max(duration - left, 0.0) * 1000.0;

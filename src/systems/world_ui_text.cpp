@@ -366,7 +366,7 @@ void WorldUI::show_entity_chat(Entity* entity, const std::string& message, const
         if (log) log->warn_once("world_ui_unregistered", "world_ui_entity_unregistered");
         return;
     }
-    engine::VBoxContainer* chat = ui->chat.get();
+    engine::VBoxContainer* chat = _bubbles_part(*ui);
     if (!chat) {
         if (log) log->warn_once("world_ui_no_chat", "world_ui_entity_without_chat");
         return;

@@ -1,5 +1,6 @@
 // The world's programs are warmed up while the menus show: once the warm-up that starts with
-// the client is done, entering the world as a player does builds no program at all. The
+// the client is done, entering the world as a player does builds no program at all, nor draws
+// in a look the warm-up did not draw. The
 // entry's new pictures reach the GL over several frames, and the cover lifts once all are there.
 
 #include <gtest/gtest.h>
@@ -55,10 +56,13 @@ protected:
     game::PlayerSelect* screen = nullptr;
 };
 
-TEST_F(WorldWarmUpTest, AfterTheWarmUpEnteringTheWorldBuildsNoProgram) {
+TEST_F(WorldWarmUpTest, AfterTheWarmUpEnteringTheWorldBuildsNoProgramAndDrawsInNoNewLook) {
     ASSERT_NO_FATAL_FAILURE(open("world_warm_up"));
     ASSERT_TRUE(client->frames_until([&] { return renderer->warm_up_left() == 0; }, 60.0));
     const std::uint64_t built = renderer->programs_built();
+    // A look first met in the world's frames (a program with one of its pictures of a kind the
+    // warm-up did not give it) is one the driver finishes in that frame.
+    const std::size_t looks = renderer->looks_drawn();
 
     game::GameRoot* root = select_and_build();
     ASSERT_NE(root, nullptr);
@@ -67,6 +71,7 @@ TEST_F(WorldWarmUpTest, AfterTheWarmUpEnteringTheWorldBuildsNoProgram) {
     ASSERT_TRUE(client->frames_until([&] { return finished; }, 30.0));
     for (int i = 0; i < 10; ++i) client->frame();  // the world's first frames in full view
     EXPECT_EQ(renderer->programs_built(), built);
+    EXPECT_EQ(renderer->looks_drawn(), looks);
     EXPECT_EQ(renderer->get_shader_errors(), "");
 }
 

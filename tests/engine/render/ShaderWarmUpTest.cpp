@@ -154,3 +154,89 @@ TEST(ShaderWarmUp, LooksWarmedIntoALightMapLeaveTheLitSceneAsItWouldBeWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// One item in a frame: a sprite, or a rectangle shaded by the tint with its mask (none: unset).
+struct LookCase {
+    const char* what;
+    bool tinted;
+    Vector2i side;  // the sprite's picture, or the mask
+    TextureFilter filter;
+    std::size_t new_looks;
+};
+
+void draw_look(testkit::HeadlessGL& gl, const LookCase& look) {
+    SceneTree tree;
+    Viewport::of_tree(&tree)->set_size({48, 24});
+    if (look.tinted) {
+        auto material = ShaderMaterial::create(Shader::from_source("tint", TINT));
+        if (look.side.x > 0)
+            material->set_shader_parameter("mask",
+                                           std::shared_ptr<const Texture2D>(picture(look.side.x, look.side.y, {1, 1, 1, 1})));
+        tree.get_root()->add_new<Painted>()->set_material(material);
+    } else {
+        auto* sprite = tree.get_root()->add_new<Sprite2D>("Sprite");
+        sprite->set_texture(picture(look.side.x, look.side.y, {1, 0, 0, 1}));
+        sprite->set_texture_filter(look.filter);
+        sprite->set_position({24, 12});
+    }
+    gl.renderer->draw_frame(tree);
+}
+
+}  // namespace
+
+TEST(ShaderWarmUp, ALookIsCountedOnceAndAnotherKindOfPictureOnAUnitTheProgramReadsIsAnother) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    const LookCase cases[] = {
+        {"a picture with power-of-two sides", false, {8, 8}, TextureFilter::LINEAR, 1},
+        {"another of the same kind", false, {16, 4}, TextureFilter::LINEAR, 0},
+        {"sides that are not powers of two", false, {9, 5}, TextureFilter::LINEAR, 1},
+        {"one of them not", false, {8, 5}, TextureFilter::LINEAR, 1},
+        {"the same sampled nearest", false, {8, 5}, TextureFilter::NEAREST, 1},
+        {"a material's program with its mask", true, {4, 4}, TextureFilter::LINEAR, 1},
+        {"its mask of another kind", true, {48, 33}, TextureFilter::LINEAR, 1},
+        {"its mask unset: the white texture", true, {0, 0}, TextureFilter::LINEAR, 1},
+        {"its first mask again", true, {2, 2}, TextureFilter::LINEAR, 0},
+    };
+    for (const LookCase& look : cases) {
+        const std::size_t before = gl.renderer->looks_drawn();
+        draw_look(gl, look);
+        EXPECT_EQ(gl.renderer->looks_drawn() - before, look.new_looks) << look.what;
+    }
+}
+
+TEST(ShaderWarmUp, AMaterialWarmedWithEachOfItsPicturesDrawsInNoNewLookLater) {
+    // Warmed with its mask unset, the mask of a drawn item is a look the warm-up missed.
+    for (const bool with_mask : {false, true}) {
+        testkit::HeadlessGL gl = testkit::make_headless_gl();
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        std::vector<WarmUpLook> looks(1);
+        looks[0].shader = Shader::from_source("tint", TINT);
+        looks[0].textured = false;
+        if (with_mask) looks[0].samplers = {{"mask", {Image::Format::RGBA8, {3, 3}}}};
+        gl.renderer->warm_up(looks);
+        SceneTree idle;
+        Viewport::of_tree(&idle)->set_size({48, 24});
+        while (gl.renderer->warm_up_left() > 0) gl.renderer->draw_frame(idle);
+        const std::size_t warmed = gl.renderer->looks_drawn();
+        draw_look(gl, {"the mask of a view's size", true, {48, 33}, TextureFilter::LINEAR, 0});
+        EXPECT_EQ(gl.renderer->looks_drawn() - warmed, with_mask ? 0u : 1u) << "with the mask: " << with_mask;
+    }
+}
+
+TEST(ShaderWarmUp, WithAWindowTheLooksOfItsViewAreDrawnIntoItTooAfterAllTheOthers) {
+    // The window's framebuffer has a format of its own; light maps and views' own pictures never
+    // go there.
+    std::vector<WarmUpLook> looks(4);
+    looks[1].into_light_map = true;
+    looks[2].in_window = false;
+    looks[3].lit = true;
+    EXPECT_EQ(ShaderWarmUp(looks).left(), 4u);
+    EXPECT_EQ(ShaderWarmUp(looks, true).left(), 6u);
+    testkit::HeadlessGL gl = testkit::make_headless_gl();  // no window: each look once
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->warm_up(looks);
+    EXPECT_EQ(gl.renderer->warm_up_left(), 4u);
+}

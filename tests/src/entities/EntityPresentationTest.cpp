@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/core/Messages.h"
@@ -16,6 +19,7 @@
 #include "engine/render/SpriteFrames.h"
 #include "src/effects/asleep_vfx.h"
 #include "src/entities/entity.h"
+#include "src/entities/push_gesture.h"
 #include "src/map/tile_light.h"
 #include "src/core/log.h"
 #include "src/stores/outfit_db.h"
@@ -148,9 +152,10 @@ TEST_F(EntityPresentation, RingsFollowTheirStatesAndHideForPresentationsAndPlayi
     EXPECT_EQ(sprite->get_modulate(), (engine::Color{1, 1, 1, 1}));
     hero->_create_selection_ring();
     hero->_create_selection_ring();
-    ASSERT_NE(hero->support_selection_ring(), nullptr);
-    EXPECT_EQ(hero->selection_ring()->get_name(), "AttackSelectionRing");
+    EXPECT_EQ(hero->support_selection_ring(), nullptr) << "made when it first shows";
     hero->set_support_targeted(true);
+    ASSERT_NE(hero->support_selection_ring(), nullptr);
+    EXPECT_EQ(hero->support_selection_ring()->get_name(), "SupportSelectionRing");
     EXPECT_TRUE(hero->support_selection_ring()->is_visible());
     const int token = hero->begin_mobility_presentation(hero->get_global_position() + Vector2{8, 0});
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
@@ -167,6 +172,71 @@ TEST_F(EntityPresentation, RingsFollowTheirStatesAndHideForPresentationsAndPlayi
     EXPECT_FALSE(game::AsleepVFX::is_attached(*hero));
     hero->set_support_targeted(false);
     EXPECT_FALSE(hero->support_selection_ring()->is_visible());
+}
+
+// Most characters of a crowd never show a ring or the push line: each is made the first time it
+// shows, kept after, and put among its siblings where it stood when all were made at entry.
+TEST_F(EntityPresentation, RingsAndThePushLineAreMadeWhenFirstShownInTheirOldPlaceAndKept) {
+    hero->add_pick_shape();
+    hero->_create_selection_ring();
+    hero->add_new<engine::Node2D>("AddedLater");
+    game::PushGesture push;
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& child : hero->children()) out.emplace_back(child->get_name());
+        return out;
+    };
+    const auto shown = [&] {
+        std::vector<bool> out;
+        for (engine::Sprite2D* ring : {hero->selection_ring(), hero->support_selection_ring(), hero->follow_selection_ring()})
+            out.push_back(ring && ring->is_visible());
+        out.push_back(push.line_visible());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"anim", "PickShape", "AddedLater"}));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> children;
+        std::vector<bool> shown;  // attack, support, follow, line
+    };
+    const std::vector<Step> steps{
+        {"followed", [&] { hero->set_follow_targeted(true); },
+         {"anim", "PickShape", "FollowSelectionRing", "AddedLater"}, {false, false, true, false}},
+        {"targeted", [&] { hero->set_targeted(true); },
+         {"anim", "PickShape", "AttackSelectionRing", "FollowSelectionRing", "AddedLater"}, {true, false, true, false}},
+        {"a press alone", [&] { push.press({0, 0}); },
+         {"anim", "PickShape", "AttackSelectionRing", "FollowSelectionRing", "AddedLater"}, {true, false, true, false}},
+        {"dragged far enough", [&] { push.motion(*hero, {0, 20}); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "FollowSelectionRing", "AddedLater"},
+         {true, false, true, true}},
+        {"released", [&] { push.release(*hero); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "FollowSelectionRing", "AddedLater"},
+         {true, false, true, false}},
+        {"supported while dead", [&] { hero->set_dead(true); hero->set_support_targeted(true); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "FollowSelectionRing", "AddedLater"},
+         {true, false, false, false}},
+        {"alive again", [&] { hero->set_dead(false); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "SupportSelectionRing", "FollowSelectionRing",
+          "AddedLater"},
+         {true, true, true, false}},
+        {"all let go", [&] { hero->set_targeted(false); hero->set_support_targeted(false); hero->set_follow_targeted(false); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "SupportSelectionRing", "FollowSelectionRing",
+          "AddedLater"},
+         {false, false, false, false}},
+        {"dragged again", [&] { push.press({0, 0}); push.motion(*hero, {-20, 0}); },
+         {"anim", "PickShape", "PushLine", "AttackSelectionRing", "SupportSelectionRing", "FollowSelectionRing",
+          "AddedLater"},
+         {false, false, false, true}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(names(), step.children);
+        EXPECT_EQ(shown(), step.shown);
+    }
+    ASSERT_NE(push.line(), nullptr);
+    EXPECT_EQ(push.line()->get_points().size(), 2u);
 }
 
 TEST(EntityLooks, AnOutfitIsWornTintedAnUnknownOneWarnsOnceAndADeadWearerStaysDown) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEventMouseButton.h"
 #include "engine/render/AnimatedSprite2D.h"
 #include "src/entities/monster.h"
+#include "src/entities/push_gesture.h"
 
 namespace {
 
@@ -163,6 +168,46 @@ TEST_F(MonsterTest, APushableMonsterBecomesTheTargetOnReleaseOthersOnPress) {
     monster->_input_event(middle, 0);
     EXPECT_TRUE(middle.is_handled());
     EXPECT_EQ(clicks.size(), 2u);
+}
+
+// A monster's target ring and selection bar are made the first time each shows, kept after,
+// and stand before its push line in paint order, as when all three were made as it entered.
+TEST_F(MonsterTest, TheTargetRingAndSelectionBarAreMadeWhenFirstShownInTheirOldPlace) {
+    game::PushGesture push;
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& child : monster->children()) out.emplace_back(child->get_name());
+        return out;
+    };
+    const auto shown = [&](std::string_view name) {
+        const auto* node = dynamic_cast<const engine::CanvasItem*>(monster->find_child(name, false));
+        return node && node->is_visible();
+    };
+    const std::vector<std::string> entered = names();
+    EXPECT_EQ(entered, (std::vector<std::string>{"PickShape", std::string(Entity::ANIM_NODE)}));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> added;  // after what it entered with
+        bool target, selection;
+    };
+    const std::vector<Step> steps{
+        {"untargeted", [&] { monster->set_targeted(false); monster->set_selected(false); }, {}, false, false},
+        {"dragged", [&] { push.press({0, 0}); push.motion(*monster, {20, 0}); }, {"PushLine"}, false, false},
+        {"selected", [&] { monster->set_selected(true); }, {"SelectionIndicator", "PushLine"}, false, true},
+        {"targeted", [&] { monster->set_targeted(true); }, {"TargetIndicator", "SelectionIndicator", "PushLine"}, true, true},
+        {"let go", [&] { monster->set_targeted(false); monster->set_selected(false); },
+         {"TargetIndicator", "SelectionIndicator", "PushLine"}, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<std::string> expected = entered;
+        expected.insert(expected.end(), step.added.begin(), step.added.end());
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(shown(Monster::TARGET_NODE), step.target);
+        EXPECT_EQ(shown(Monster::SELECTION_NODE), step.selection);
+    }
 }
 
 }  // namespace

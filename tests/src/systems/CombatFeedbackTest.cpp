@@ -146,6 +146,7 @@ TEST_F(CombatFeedbackTest, SpeechShowsInOrangeWithoutANameOnlyForKnownKeysAndLiv
     ASSERT_TRUE(send_update({{"events", Value::array({speech(70, "npc", " DEATH_LABEL "), speech(70, "npc", "NO_SUCH_KEY_9"),
                                                      speech(70, "npc", "death_label"), speech(60, "player", "DEATH_LABEL")})}}));
     engine::VBoxContainer* chat = record(smith)->chat.get();
+    ASSERT_NE(chat, nullptr) << "made by the first bubble";
     ASSERT_EQ(chat->get_child_count(), 1);
     auto* bubble = dynamic_cast<engine::Label*>(chat->get_child(0));
     EXPECT_EQ(bubble->get_text(), engine::tr("DEATH_LABEL"));
@@ -154,7 +155,7 @@ TEST_F(CombatFeedbackTest, SpeechShowsInOrangeWithoutANameOnlyForKnownKeysAndLiv
     // A dead monster says nothing, and with bubbles off nobody does.
     ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"hp", 0}, {"is_dead", true}}})},
                              {"events", Value::array({speech(60, "monster", "DEATH_LABEL")})}}));
-    EXPECT_EQ(record(monster(60)) ? record(monster(60))->chat->get_child_count() : 0, 0);
+    EXPECT_EQ(record(monster(60)) ? record(monster(60))->chat.get() : nullptr, nullptr) << "no bubble was ever wanted";
     global->save_chat_setting("bubbles", false);
     ASSERT_TRUE(send_update({{"events", Value::array({speech(70, "npc", "DEATH_LABEL")})}}));
     EXPECT_EQ(chat->get_child_count(), 1);

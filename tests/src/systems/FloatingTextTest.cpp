@@ -144,8 +144,10 @@ TEST_F(FloatingTextTest, ASequencePresentsFrameByFrameAndIsRefusedWithoutTarget)
 
 TEST_F(FloatingTextTest, BubblesStackThreeHighAndFadeFiveSecondsAfterTheirOwnArrival) {
     game::LocalPlayer* me = scene->local_player();
-    engine::VBoxContainer* chat = record(me)->chat.get();
+    EXPECT_EQ(record(me)->chat.get(), nullptr) << "made by the first bubble";
     ui->show_entity_chat(me, "one");
+    engine::VBoxContainer* chat = record(me)->chat.get();
+    ASSERT_NE(chat, nullptr);
     frames(2.0);
     ui->show_entity_chat(me, "two", {1, 1, 1, 1}, false);
     ui->show_entity_chat(me, "three\u202e\x07 " + std::string(400, 'z'));

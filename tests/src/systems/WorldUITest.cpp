@@ -4,6 +4,9 @@
 // the bars (damage ghost, shield segment, mana row, progress channels, energy).
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/i18n/TextFormat.h"
@@ -152,12 +155,14 @@ TEST_F(WorldUITest, FrameStylesFollowTypeBehaviourBossAndParty) {
     ui->create_entity_ui(bo, "Bo again", 100);
     EXPECT_TRUE(first.get() && first->is_queued_for_deletion());
     EXPECT_EQ(record(bo)->name->get_text(), "Bo again");
-    EXPECT_TRUE(record(bo)->party_name->get_text().empty());  // -1 HP: full bar, no title
+    EXPECT_EQ(record(bo)->party_name.get(), nullptr);  // -1 HP: full bar, no title (nor its row)
     EXPECT_EQ(record(bo)->hp->get_value(), 100.0);
 }
 
 TEST_F(WorldUITest, DisplaySettingsClampFontsSnapTheBarScaleAndCancelTheInterfaceScale) {
     game::LocalPlayer* me = scene->local_player();
+    ui->update_entity_guild_tag(me, "KNT");
+    ui->update_entity_party_name(me, "Wolves");
     struct FontCase {
         int setting, name, tag;
     };
@@ -373,7 +378,7 @@ TEST_F(WorldUITest, AnEntityWithUnknownManaCastsInTheManaRow) {
     game::Monster* wolf = monster(60);
     game::EntityUIRecord* r = record(wolf);
     ui->show_progress_bar(wolf, 2, 1, "skill:60:1");
-    EXPECT_FALSE(r->action_bar->is_visible());
+    EXPECT_EQ(r->action_bar.get(), nullptr) << "cast in the mana row: no action row made";
     EXPECT_EQ(r->mana->get_progress_texture(), bar("ManaBarCast.png"));
     EXPECT_NEAR(r->mana->get_value(), 0.5, 1e-3);
     // Its mana becoming known moves the cast to the action row; unknown again, back.
@@ -393,6 +398,81 @@ TEST_F(WorldUITest, AnEntityWithUnknownManaCastsInTheManaRow) {
     EXPECT_EQ(ui->active_progress_bar_owner(wolf), "");
     EXPECT_EQ(r->mana->get_progress_texture(), bar("ManaBarFull.png"));
     EXPECT_DOUBLE_EQ(r->mana->get_value(), 0.0);
+}
+
+// Most displays of a crowd never show a title, a shield, an action row, a bubble or a guild
+// tag: each is made the first time it is wanted, kept after, styled as the display's own parts
+// and put where it stands among them when all are there (the paint order of one z).
+TEST_F(WorldUITest, RarelyShownPartsAreMadeWhenFirstWantedInTheirPlaceAndKept) {
+    game::LocalPlayer* me = scene->local_player();
+    global->save_general_setting("entity_bar_scale", 1.5);
+    global->save_general_setting("entity_party_name_font_size", 12);
+    game::EntityUIRecord* r = record(me);
+    ASSERT_NE(r, nullptr);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& child : r->instance->children()) out.emplace_back(child->get_name());
+        return out;
+    };
+    const auto shown = [](const engine::CanvasItem* part) { return part && part->is_visible(); };
+    const auto parts_shown = [&] {
+        return std::vector<bool>{shown(r->party_name.get()), shown(r->shield.get()), shown(r->action_bar.get()),
+                                 shown(r->chat.get()), shown(r->guild_tag_label.get())};
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"NameLabel", "Badge", "HPBarGhost", "HPBar", "ManaBar"}));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> children;
+        std::vector<bool> shown;  // title, shield, action row, bubbles, guild tag
+    };
+    const std::vector<Step> steps{
+        {"a shield of nothing", [&] { ui->update_entity_shield(me, 0); },
+         {"NameLabel", "Badge", "HPBarGhost", "HPBar", "ManaBar"}, {false, false, false, false, false}},
+        {"a bubble", [&] { ui->show_entity_chat(me, "hi"); },
+         {"NameLabel", "Badge", "HPBarGhost", "HPBar", "ManaBar", "ChatContainer"}, {false, false, false, true, false}},
+        {"a shield", [&] { ui->update_entity_shield(me, 20); },
+         {"NameLabel", "Badge", "HPBarGhost", "ShieldBar", "HPBar", "ManaBar", "ChatContainer"},
+         {false, true, false, true, false}},
+        {"a guild tag", [&] { ui->update_entity_guild_tag(me, "KNT"); },
+         {"NameLabel", "Badge", "HPBarGhost", "ShieldBar", "HPBar", "ManaBar", "ChatContainer", "GuildTagLabel"},
+         {false, true, false, true, true}},
+        {"a title", [&] { ui->update_entity_party_name(me, "Wolves"); },
+         {"NameLabel", "PartyNameLabel", "Badge", "HPBarGhost", "ShieldBar", "HPBar", "ManaBar", "ChatContainer",
+          "GuildTagLabel"},
+         {true, true, false, true, true}},
+        {"a cast", [&] { ui->show_progress_bar(me, 2, -1, "skill:1:1"); },
+         {"NameLabel", "PartyNameLabel", "Badge", "HPBarGhost", "ShieldBar", "HPBar", "ManaBar", "ActionBar",
+          "ChatContainer", "GuildTagLabel"},
+         {true, true, true, true, true}},
+        {"all let go", [&] {
+             ui->update_entity_shield(me, 0);
+             ui->update_entity_party_name(me, "");
+             ui->update_entity_guild_tag(me, "");
+             ui->hide_progress_bar(me, "skill:1:1");
+             frames(7.0);  // the bubble fades
+         },
+         {"NameLabel", "PartyNameLabel", "Badge", "HPBarGhost", "ShieldBar", "HPBar", "ManaBar", "ActionBar",
+          "ChatContainer", "GuildTagLabel"},
+         {false, false, false, false, false}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(names(), step.children);
+        EXPECT_EQ(parts_shown(), step.shown);
+    }
+    // Styled as when every part was made with the display.
+    for (const engine::Control* bar : {static_cast<engine::Control*>(r->shield.get()),
+                                       static_cast<engine::Control*>(r->action_bar.get())}) {
+        EXPECT_EQ(bar->get_scale(), r->hp->get_scale());
+        EXPECT_EQ(bar->get_position() + bar->get_pivot_offset(), r->hp->get_position() + r->hp->get_pivot_offset());
+    }
+    EXPECT_EQ(r->shield->get_progress_texture(), bar("ShieldBar.png"));
+    EXPECT_EQ(r->action_bar->get_under_texture(), bar("ProgressBarEmpty.png"));
+    EXPECT_EQ(r->party_name->get_theme_font_size("font_size"), 12);
+    EXPECT_EQ(r->guild_tag_label->get_z_index(), game::WorldUI::TAG_Z);
+    EXPECT_EQ(r->chat->get_z_index(), game::WorldUI::BUBBLE_Z);
 }
 
 }  // namespace
