@@ -33,8 +33,9 @@ std::vector<ShaderLooks> world_shaders() {
     const WarmUpTexture noise{Image::Format::L8, {2, 2}};
     const WarmUpTexture cells{Image::Format::L8, {3, 3}};  // a region's cells, any size
     return {
-        // Objects and characters into the height picture of the shadows.
-        {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}}, TextureFilter::NEAREST, {false}, {}, false},
+        // Objects and characters into the height picture of the shadows: a character's frame
+        // waiting for its copy on the objects' page draws from its own sheet, of any sides.
+        {"shaders/height_proxy.glsl", true, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}, TextureFilter::NEAREST, {false}, {}, false},
         // Without its reach grid (the first frames, the white texture) and with it.
         {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false}, {{"height_tex", VIEW_PICTURE}}, false},
         {"shaders/world_shadow.glsl", false, {}, TextureFilter::LINEAR, {false},

@@ -88,9 +88,10 @@ TEST(EntryCoverCaptureTest, TheCoverHidesTheGameBeingBuiltUntilTheEntryIsFinishe
         const auto cover_picture = engine::Image::load(covered);
         ASSERT_TRUE(cover_picture);
         // Character select's backdrop over nearly all of it: the world does not show through,
-        // not even the own character the camera centres on.
+        // not even the own character the camera centres on. The square stays below the card
+        // list, which shows or not by when the lobby's connection came.
         EXPECT_GT(commonest_colour_share(*cover_picture), 0.8);
-        EXPECT_TRUE(middle_is_one_colour(*cover_picture, 80));
+        EXPECT_TRUE(middle_is_one_colour(*cover_picture, 40));
 
         bool finished = false;
         game->entry_finished.connect(game, [&finished] { finished = true; });
