@@ -96,6 +96,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     _child_by_name.emplace(raw->_name, raw);
     raw->_parent = this;
     _children.push_back(std::move(child));
+    drop_child_marks();
     raw->_on_parent_changed();
     _on_child_order_changed();
     if (_tree) {
@@ -117,6 +118,8 @@ std::unique_ptr<Node> Node::_detach_from_parent() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     if (it == siblings.end()) return nullptr;  // already moved out by an exit callback
     std::unique_ptr<Node> owned = std::move(*it);
+    if (parent->_child_marks_kept)  // the parent's kept marks close up
+        parent->_child_marks.erase(parent->_child_marks.begin() + (it - siblings.begin()));
     siblings.erase(it);
     parent->_child_by_name.erase(_name);
     _parent = nullptr;
@@ -140,6 +143,11 @@ void Node::move_child(Node* child, int to_index) {
     auto owned = std::move(_children[static_cast<std::size_t>(from)]);
     _children.erase(_children.begin() + from);
     _children.insert(_children.begin() + to_index, std::move(owned));
+    if (_child_marks_kept) {  // the marks move with their children (characters move among map objects each frame)
+        const std::uint8_t mark = _child_marks[static_cast<std::size_t>(from)];
+        _child_marks.erase(_child_marks.begin() + from);
+        _child_marks.insert(_child_marks.begin() + to_index, mark);
+    }
     if (_tree) _tree->_mark_order_dirty(this, child);
     _on_child_order_changed();
 }
@@ -160,10 +168,15 @@ bool Node::order_children(const std::vector<Node*>& order) {
     std::sort(targets.begin(), targets.end());
     bool moved = false;
     std::vector<std::unique_ptr<Node>> taken(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) taken[i] = std::move(_children[slots[i]]);
+    std::vector<std::uint8_t> taken_marks(_child_marks_kept ? order.size() : 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        taken[i] = std::move(_children[slots[i]]);
+        if (_child_marks_kept) taken_marks[i] = _child_marks[slots[i]];
+    }
     for (std::size_t i = 0; i < order.size(); ++i) {
         moved = moved || targets[i] != slots[i];
         _children[targets[i]] = std::move(taken[i]);
+        if (_child_marks_kept) _child_marks[targets[i]] = taken_marks[i];
     }
     if (!moved) return true;
     if (_tree) _tree->_mark_order_dirty(this, nullptr);
@@ -370,6 +383,7 @@ void free_children_batch(Node* parent, const std::vector<Node*>& children) {
         owned.push_back(std::move(slot));
         return true;
     });
+    parent->drop_child_marks();
     for (auto& child : owned) {
         parent->_child_by_name.erase(child->_name);
         child->_parent = nullptr;

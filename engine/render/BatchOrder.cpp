@@ -1,6 +1,8 @@
 #include "engine/render/BatchOrder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 
 #include "engine/render/GpuPageTexture.h"
@@ -16,15 +18,84 @@ std::optional<Vector2> white_of(const Texture* texture) {
     return page.white_uv();
 }
 
-// Whether the next batch can go out in one draw with a group of `group`: the same state,
-// or plain triangles and a page with a white spot (drawn through the page's state); the
+// Pictures that live on the GPU: atlas pages and views' pictures. A texture of its own keeps
+// its draw (one picture a draw, as it always was).
+bool is_page(const Texture* texture) {
+    return texture && (texture->keeps_pixels_on_gpu() || texture->is_render_target());
+}
+
+// The page of `group` (0: its texture, 1.. its extra pages) that `texture` drawn with `filter`
+// is, or -1.
+int page_of(const BatchState& group, const Texture* texture, TextureFilter filter) {
+    if (group.texture == texture && group.filter == filter) return 0;
+    for (std::size_t k = 0; k < BatchState::EXTRA_PAGES; ++k)
+        if (group.extra[k].texture == texture && group.extra[k].filter == filter) return static_cast<int>(k) + 1;
+    return -1;
+}
+
+// The first page of `group` that keeps a white spot, or -1.
+int white_page(const BatchState& group) {
+    if (white_of(group.texture)) return 0;
+    for (std::size_t k = 0; k < BatchState::EXTRA_PAGES; ++k)
+        if (white_of(group.extra[k].texture)) return static_cast<int>(k) + 1;
+    return -1;
+}
+
+const Texture* page_texture(const BatchState& group, int page) {
+    return page == 0 ? group.texture : group.extra[static_cast<std::size_t>(page - 1)].texture;
+}
+
+// Whether the next batch can go out in one draw with a group of `group`, which grows to
+// take it: the same state; plain triangles and a page with a white spot (drawn through the
+// page's state); or batches of up to four pages (each a sampler of the one draw). The
 // rest of the state must match.
-bool joins_group(const BatchState& group, const BatchState& next) {
+bool joins_group(BatchState& group, const BatchState& next) {
     if (group == next) return true;
-    if (group.material || next.material || group.blend != next.blend || group.light_map != next.light_map)
+    if (group.material || next.material || group.blend != next.blend || group.light_map != next.light_map ||
+        next.has_extra_pages())
         return false;
-    if ((group.texture == nullptr) == (next.texture == nullptr)) return false;
-    return white_of(group.texture ? group.texture : next.texture).has_value();
+    if (!group.texture && !next.texture) return false;
+    if (!next.texture) return white_page(group) >= 0;
+    if (!group.texture) {
+        if (!white_of(next.texture)) return false;
+        group = next;
+        return true;
+    }
+    if (page_of(group, next.texture, next.filter) >= 0) return true;
+    if (!is_page(group.texture) || !is_page(next.texture)) return false;
+    for (ExtraPage& slot : group.extra)
+        if (!slot.texture) {
+            slot = {next.texture, next.filter};
+            return true;
+        }
+    return false;
+}
+
+// The order pages of a draw go on their units: by kind (format, sides of a power of two or
+// not, filter), so that a draw over the same kinds of pages meets the same build of the
+// program in the driver, however its batches came.
+int page_rank(const Texture* texture, TextureFilter filter) {
+    const bool one_channel = texture->keeps_pixels_on_gpu() &&
+                             static_cast<const GpuPageTexture&>(*texture).format() != Image::Format::RGBA8;
+    const Vector2i sides = texture->get_sizei();
+    const bool power_of_two = std::has_single_bit(static_cast<unsigned>(std::max(sides.x, 1))) &&
+                              std::has_single_bit(static_cast<unsigned>(std::max(sides.y, 1)));
+    return (one_channel ? 0 : 4) + (power_of_two ? 2 : 0) + (filter == TextureFilter::NEAREST ? 1 : 0);
+}
+
+BatchState in_page_order(const BatchState& group) {
+    std::array<ExtraPage, BatchState::EXTRA_PAGES + 1> pages{};
+    pages[0] = {group.texture, group.filter};
+    std::copy(group.extra.begin(), group.extra.end(), pages.begin() + 1);
+    const auto end = std::find_if(pages.begin(), pages.end(), [](const ExtraPage& p) { return !p.texture; });
+    std::stable_sort(pages.begin(), end, [](const ExtraPage& a, const ExtraPage& b) {
+        return page_rank(a.texture, a.filter) < page_rank(b.texture, b.filter);
+    });
+    BatchState sorted = group;
+    sorted.texture = pages[0].texture;
+    sorted.filter = pages[0].filter;
+    std::copy(pages.begin() + 1, pages.end(), sorted.extra.begin());
+    return sorted;
 }
 
 // Room for `extra` more in a store that fills each view to about the size it had the last:
@@ -114,10 +185,10 @@ void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& subm
         BatchState state = _batches[at].state;
         std::size_t end = at + 1;
         if (!_batches[at].kept)
-            for (; end < to && !_batches[end].kept && joins_group(state, _batches[end].state); ++end)
-                if (!state.texture) state = _batches[end].state;
+            for (; end < to && !_batches[end].kept && joins_group(state, _batches[end].state); ++end) {
+            }
         if (end == at + 1) send(_batches[at], submit, submit_kept);
-        else send_joined(at, end, state, submit);
+        else send_joined(at, end, state.has_extra_pages() ? in_page_order(state) : state, submit);
         at = end;
     }
 }
@@ -125,11 +196,15 @@ void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& subm
 void BatchOrder::send_joined(std::size_t from, std::size_t to, const BatchState& state, const Submit& submit) {
     if (!submit) return;
     // Batches next to each other in paint order: joining them moves nothing past anything.
-    const Vector2 white = white_of(state.texture).value_or(Vector2{});
+    const int white_at = white_page(state);
+    const Vector2 white = white_at >= 0 ? white_of(page_texture(state, white_at)).value_or(Vector2{}) : Vector2{};
+    const bool paged = state.has_extra_pages();
     _joined_vertices.clear();
     _joined_indices.clear();
     for (std::size_t at = from; at < to; ++at) {
-        const bool plain = _batches[at].state.texture == nullptr;
+        const BatchState& own = _batches[at].state;
+        const bool plain = own.texture == nullptr;
+        const int page = plain ? white_at : page_of(state, own.texture, own.filter);
         for (const Run& run : _batches[at].runs) {
             const auto base = static_cast<std::uint32_t>(_joined_vertices.size());
             grow_for(_joined_vertices, run.vertex_count);
@@ -140,6 +215,7 @@ void BatchOrder::send_joined(std::size_t from, std::size_t to, const BatchState&
                     _joined_vertices.back().u = white.x;
                     _joined_vertices.back().v = white.y;
                 }
+                if (paged) _joined_vertices.back().params[ExtraPage::PARAM] = static_cast<std::uint32_t>(page);
             }
             for (std::uint32_t index : std::span(_indices).subspan(run.first_index, run.index_count))
                 _joined_indices.push_back(base + index);

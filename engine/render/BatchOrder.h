@@ -15,7 +15,9 @@
 // it does not overlap no longer splits the props' draw, nor the characters').
 // Sent batches next to each other of plain colour and of a page that keeps a white spot
 // (GpuPageTexture::set_white_spot) go out as one draw of the page: a panel and the text
-// on it, a bar and its label.
+// on it, a bar and its label. Sent batches next to each other of up to four pages (atlas
+// pages kept on the GPU, views' pictures) go out as one draw sampling each (BatchState::extra):
+// the interface's pictures and the glyphs on them, taking turns, in one draw instead of one a turn.
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,8 @@
 // the state that would force a separate GPU draw (texture, filter, material,
 // blend). Independent of GL: the GL batcher is one sink, tests use another.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,12 +31,24 @@ struct CanvasVertex {
     DrawParams params{};   // the item material's per-draw words (BatchedShaderMaterial.h)
 };
 
+// A further atlas page one draw samples besides its texture (BatchOrder joins batches of
+// pages that follow each other into one draw): a vertex's params[3] says which (0: `texture`).
+struct ExtraPage {
+    static constexpr std::size_t PARAM = 3;  // the vertex word naming its page
+    const Texture* texture = nullptr;
+    TextureFilter filter = TextureFilter::LINEAR;
+    bool operator==(const ExtraPage&) const = default;
+};
+
 struct BatchState {
+    static constexpr std::size_t EXTRA_PAGES = 3;
     const Texture* texture = nullptr;  // null: plain colour
     TextureFilter filter = TextureFilter::LINEAR;
     const Material* material = nullptr;
     BlendMode blend = BlendMode::MIX;
     int light_map = -1;  // the light map the pixels are multiplied by (-1: none)
+    std::array<ExtraPage, EXTRA_PAGES> extra{};  // only on draws without a material
+    [[nodiscard]] bool has_extra_pages() const { return extra[0].texture != nullptr; }
     bool operator==(const BatchState&) const = default;
 };
 

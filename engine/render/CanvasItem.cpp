@@ -120,6 +120,7 @@ Vector2 CanvasItem::get_local_mouse_position() const {
 void CanvasItem::set_visible(bool visible) {
     if (visible == _visible) return;
     _visible = visible;
+    if (const Node* parent = get_parent()) parent->drop_child_marks();  // the walk passes over hidden children
     visibility_changed.emit();
     if (!visible) hidden.emit();
     if (visible) queue_redraw();

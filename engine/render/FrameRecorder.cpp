@@ -60,6 +60,15 @@ std::uint64_t texture_key(const Texture* texture) {
                      static_cast<std::uint32_t>(texture->get_sizei().y));
 }
 
+// The key of every page a draw samples: its texture's, with its extra pages' (and their
+// samplers) mixed in.
+std::uint64_t pages_key(const BatchState& state) {
+    std::uint64_t key = texture_key(state.texture);
+    for (const ExtraPage& page : state.extra)
+        if (page.texture) key = mix64(mix64(key, texture_key(page.texture)), static_cast<std::uint64_t>(page.filter));
+    return key;
+}
+
 Rect2 bounds_of(std::span<const CanvasVertex> vertices) {
     if (vertices.empty()) return {};
     Vector2 low{vertices[0].x, vertices[0].y}, high = low;
@@ -164,7 +173,7 @@ void FrameRecorder::mix_state(const BatchState& state) {
     // same texture (a glyph page, an arriving picture) change the signature.
     // A view's picture counts its draws the same way.
     const std::uint64_t fields[] = {
-        texture_key(state.texture),
+        pages_key(state),
         reinterpret_cast<std::uintptr_t>(state.material),
         static_cast<std::uint64_t>(state.filter) << 8 | static_cast<std::uint64_t>(state.blend),
     };
@@ -187,7 +196,7 @@ void FrameRecorder::record(const BatchState& state, std::span<const CanvasVertex
     mix(indices.data(), indices.size_bytes());
     Batch& kept = _batches.back();
     kept.bounds = bounds_of(vertices);
-    kept.texture = texture_key(state.texture);
+    kept.texture = pages_key(state);
     kept.own_version = state.texture ? state.texture->get_version() : 0;
     kept.first_param = _material_first_param;
     kept.param_count = _material_param_count;
@@ -330,7 +339,8 @@ bool FrameRecorder::batch_changed(const FrameRecorder& before, const Batch& was,
                                   const PictureChange& picture, std::vector<Rect2>& parts) const {
     if (was.retained != now.retained || was.state.texture != now.state.texture ||
         was.state.material != now.state.material || was.state.filter != now.state.filter ||
-        was.state.blend != now.state.blend || was.state.light_map != now.state.light_map)
+        was.state.blend != now.state.blend || was.state.light_map != now.state.light_map ||
+        was.state.extra != now.state.extra)
         return false;
     if (now.retained) {
         // Kept triangles: where they draw is not known here, so any change is anywhere.

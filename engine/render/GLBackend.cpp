@@ -31,6 +31,7 @@ GLBackend::~GLBackend() {
     }
     for (auto& [id, program] : _programs) glDeleteProgram(program->id);
     if (_default.id) glDeleteProgram(_default.id);
+    if (_paged.id) glDeleteProgram(_paged.id);
     glDeleteTextures(1, &_white);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
@@ -84,6 +85,11 @@ bool GLBackend::init(std::string* error) {
         if (error) *error = "default program failed: " + _shader_errors;
         return false;
     }
+    ++_programs_built;
+    if (!build_program(_paged, "pages", "void fragment() {}\n", true)) {
+        if (error) *error = "paged program failed: " + _shader_errors;
+        return false;
+    }
     return true;
 }
 
@@ -121,7 +127,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
 void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {
     if (to_window) {
         const Vector2i size = view.get_size();
-        _window.fbo = 0;
+        _window.fbo = _window_fbo;
         _window.window = true;
         _window.width = size.x;
         _window.height = size.y;
@@ -137,11 +143,13 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     else glViewport(0, 0, t.width, t.height);
     const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    // A target's row 0 is the view's top row, so the view's pixels are the scissor's.
-    const bool part = only && !t.window;
+    // A target's row 0 is the view's top row, so the view's pixels are the scissor's; the
+    // window's row 0 is its bottom one.
+    const bool part = only && (!t.window || (t.drawable_w == t.width && t.drawable_h == t.height));
     if (part) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(only->position.x, only->position.y, only->size.x, only->size.y);
+        const int y = t.window ? t.height - only->position.y - only->size.y : only->position.y;
+        glScissor(only->position.x, y, only->size.x, only->size.y);
     }
     glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
@@ -317,7 +325,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     if (!_current) return nullptr;
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
-    Program* program = program_for(material);
+    Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);
@@ -342,6 +350,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     }
     bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
+    _pending_pages = program == &_paged ? bind_extra_pages(state) : 0;
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);
@@ -383,6 +392,7 @@ void GLBackend::submit(const BatchState& state, std::span<const CanvasVertex> ve
     }
     constexpr std::size_t stride = sizeof(CanvasVertex);
     const std::size_t voffset = stream(_vertices, vertices.data(), vertices.size_bytes(), stride);
+    if (_pending_pages) return draw_ready_pages(vertices, indices, voffset, _pending_pages);
     const std::size_t ioffset = stream(_indices, indices.data(), indices.size_bytes(), sizeof(std::uint32_t));
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(ioffset), static_cast<GLint>(voffset / stride));
@@ -484,24 +494,28 @@ Image GLBackend::read_target(InstanceId view_id) {
     return out;
 }
 
-void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window) {
+void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts) {
     if (!context.has_window()) return;
+    const Vector2i drawable = context.get_drawable_size();
+    const bool keeps = context.keeps_back_buffer();
+    const Rect2i whole{{}, drawable};
     if (drawn_to_window) {
-        context.present();
+        if (keeps) context.present_parts(parts.empty() ? std::span<const Rect2i>(&whole, 1) : parts);
+        else context.present();
         return;
     }
     auto it = _targets.find(root.get_instance_id());
     if (it == _targets.end()) return;
-    const Vector2i drawable = context.get_drawable_size();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _window_fbo);
     glViewport(0, 0, drawable.x, drawable.y);
     // The copy covers the whole drawable (stretched to it): no clear first.
     // The target's row 0 is the top; the window's is the bottom: flip while copying.
     glBlitFramebuffer(0, 0, it->second.width, it->second.height, 0, drawable.y, drawable.x, 0, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    context.present();
+    if (keeps) context.present_parts(std::span<const Rect2i>(&whole, 1));
+    else context.present();
 }
 
 bool GLBackend::reads_screen(const ShaderMaterial* material) {

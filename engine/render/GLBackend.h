@@ -42,8 +42,11 @@ public:
     // is drawn straight into the window's framebuffer, scaled to `drawable`, and has no
     // picture of its own (the caller knows no shader of the frame reads the screen). With `only`
     // (an off-screen view's pixels) the rest of its picture is kept and nothing is drawn there.
+    // A window's part is scissored too, when its drawable is the view's size.
     void begin_view(Viewport& view, double time, bool to_window = false, Vector2i drawable = {},
                     const Rect2i* only = nullptr);
+    // The framebuffer `to_window` draws and presents into (RenderContext::window_framebuffer).
+    void set_window_framebuffer(GLuint fbo) { _window_fbo = fbo; }
     void submit(const BatchState& state, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices);
     // Kept triangles of the retained store, placed on the view, in one draw.
     void submit_retained(const BatchState& state, const RetainedPlacement& place, std::span<const RetainedSpan> spans);
@@ -60,8 +63,9 @@ public:
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
     // Shows the root view's picture in the window (scaled to the drawable); a view drawn
-    // into the window is only swapped in.
-    void present(Viewport& root, RenderContext& context, bool drawn_to_window);
+    // into the window is only swapped in. A window that keeps its back buffer is shown only
+    // `parts` of it (all of it when none), and never swapped.
+    void present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts = {});
     // True when drawing with `material` copies the screen: such a frame needs a target.
     [[nodiscard]] bool reads_screen(const ShaderMaterial* material);
     [[nodiscard]] Image read_target(InstanceId view_id);
@@ -134,7 +138,15 @@ private:
     // Program, material, texture, sampler, blend and light map of a draw; null when nothing is drawn.
     Program* bind_state(const BatchState& state);
     void use_placement(Program& program, const RetainedPlacement& place);
-    bool build_program(Program& program, const std::string& name, const std::string& fragment_source);
+    // With `pages`, the default look over several atlas pages (GLPagedDraw.cpp).
+    bool build_program(Program& program, const std::string& name, const std::string& fragment_source,
+                       bool pages = false);
+    // The extra pages of a draw on their units, after its texture. The pages not all there yet,
+    // as bits (1: its texture), when some others are; when none is there the draw waits whole.
+    unsigned bind_extra_pages(const BatchState& state);
+    // A draw over pages of which some are not all there: only the triangles of the others.
+    void draw_ready_pages(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
+                          std::size_t voffset, unsigned pending);
     void apply_material(Program& program, const ShaderMaterial& material);
     // Uploads what changed and returns the GL name (the white texture for null); 0, and
     // `_picture_pending` set, while a new picture is still on its way.
@@ -170,6 +182,7 @@ private:
     std::vector<const void*> _multi_offsets;
     std::vector<GLint> _multi_bases;
     Target _window;  // the window's framebuffer, when a view draws straight into it
+    GLuint _window_fbo = 0;
     GLuint _white = 0;
     // Light maps of the current view (half its size, 16-bit float: lights may exceed 1).
     struct LightMap {
@@ -184,6 +197,11 @@ private:
     GLuint _screen_copy = 0;
     int _screen_w = 0, _screen_h = 0;
     Program _default;
+    Program _paged;  // the default look sampling up to four atlas pages
+    // Units of the extra pages, held by nothing else: a material's pictures (from unit 2 up) keep
+    // their units and samplers across such draws; the light map is on 15.
+    static constexpr int FIRST_EXTRA_UNIT = 12;
+    unsigned _pending_pages = 0;  // of the draw being bound, as bind_extra_pages gives them
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
     // A shader loaded again (another object, the same text) shares the first one's program.
     std::unordered_map<std::string, Program*> _programs_by_source;

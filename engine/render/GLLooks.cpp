@@ -50,6 +50,10 @@ void GLBackend::note_look(const Program& program, const BatchState& state) {
     mix(_unit_kinds[0]);
     if (program.uses_screen) mix(_unit_kinds[1]);
     for (int unit = 2; unit < 2 + program.material_units && unit < LIGHT_MAP_UNIT; ++unit) mix(_unit_kinds[unit]);
+    // A draw over several pages: the driver's build depends on each page's kind too.
+    if (&program == &_paged)
+        for (int unit = FIRST_EXTRA_UNIT; unit < FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES); ++unit)
+            mix(_unit_kinds[unit]);
     mix(_unit_kinds[LIGHT_MAP_UNIT]);
     _looks.insert(key);
 }

@@ -1,6 +1,7 @@
 // Canvas programs: one vertex stage for everything, and a fragment stage per
 // shader built from the shader file's fragment() and a fixed prelude.
 #include <cstdio>
+#include <string>
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/Shader.h"
@@ -74,7 +75,7 @@ void main() {
     SCREEN_UV = FRAGCOORD * SCREEN_PIXEL_SIZE;
     VIEW_POS = v_view_pos;
     DRAW_PARAMS = v_params;
-    COLOR = texture(TEXTURE, UV) * v_color;
+    COLOR = item_texel(UV) * v_color;
     fragment();
     // Lit items: their colour times the light reaching this pixel (the map starts at the canvas tint).
     if (LIGHT_MAP_ON != 0) COLOR.rgb *= texture(LIGHT_MAP, SCREEN_UV).rgb;
@@ -99,12 +100,33 @@ GLuint compile(GLenum kind, const std::string& source, std::string& log) {
     return shader;
 }
 
+// The item's texel: from its texture, or, in a draw over several atlas pages, from the page
+// its vertices name (a triangle's vertices name one page, so a 2x2 block never mixes them).
+constexpr const char* ONE_PAGE = R"(
+vec4 item_texel(vec2 uv) { return texture(TEXTURE, uv); }
+)";
+constexpr const char* PAGES = R"(
+uniform sampler2D PAGE_1;
+uniform sampler2D PAGE_2;
+uniform sampler2D PAGE_3;
+vec4 item_texel(vec2 uv) {
+    uint page = v_params.w;
+    if (page == 0u) return texture(TEXTURE, uv);
+    if (page == 1u) return texture(PAGE_1, uv);
+    if (page == 2u) return texture(PAGE_2, uv);
+    return texture(PAGE_3, uv);
+}
+)";
+
 }  // namespace
 
-bool GLBackend::build_program(Program& program, const std::string& name, const std::string& fragment_source) {
+bool GLBackend::build_program(Program& program, const std::string& name, const std::string& fragment_source,
+                              bool pages) {
     std::string log;
     GLuint vs = compile(GL_VERTEX_SHADER, VERTEX, log);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, std::string(PRELUDE) + "#line 1\n" + fragment_source + EPILOGUE, log) : 0;
+    const std::string fragment =
+        std::string(PRELUDE) + (pages ? PAGES : ONE_PAGE) + "#line 1\n" + fragment_source + EPILOGUE;
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
     GLuint id = 0;
     if (vs && fs) {
         id = glCreateProgram();
@@ -143,6 +165,13 @@ bool GLBackend::build_program(Program& program, const std::string& name, const s
     program.modulate = glGetUniformLocation(id, "u_modulate");
     program.snap = glGetUniformLocation(id, "u_snap");
     program.uses_screen = fragment_source.find("SCREEN_TEXTURE") != std::string::npos;
+    if (pages) {
+        // The pages' units never change: set once for the program's life.
+        glUseProgram(id);
+        _bound_program = nullptr;
+        for (int k = 0; k < static_cast<int>(BatchState::EXTRA_PAGES); ++k)
+            glUniform1i(glGetUniformLocation(id, ("PAGE_" + std::to_string(k + 1)).c_str()), FIRST_EXTRA_UNIT + k);
+    }
     return true;
 }
 

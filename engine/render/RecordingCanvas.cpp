@@ -67,7 +67,11 @@ public:
     std::vector<Canvas>& canvases;
 
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
-        for (const auto& child : node.children()) visit(*child, canvas, state);
+        const auto& children = node.children();
+        const std::vector<std::uint8_t>& marks = marks_of(node);
+        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
+            if (!passed_over(node, marks[i]))
+                visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & ~HIDDEN));
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
@@ -115,17 +119,28 @@ public:
         }
         // The children are listed on a stack shared by the walk (no list made per item); drawing a
         // child may add children to it, never to this node, but the listing keeps the walk safe.
+        // A hidden child is listed unread; it is passed over unless a sibling's drawing changed
+        // the children's visibility meanwhile (then it is read as it is now).
         const std::size_t first = _kids.size();
-        for (const auto& child : node.children()) {
-            const std::uint8_t kinds_of_kid = _kinds.of(*child);
-            _kids.push_back({child.get(), kinds_of_kid, behind_parent(*child, kinds_of_kid)});
+        {
+            const auto& children = node.children();
+            const std::vector<std::uint8_t>& marks = marks_of(node);
+            for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+                Node& child = *children[i];
+                const auto kinds_of_kid = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
+                const bool hidden = (marks[i] & HIDDEN) != 0;
+                _kids.push_back({&child, kinds_of_kid, !hidden && behind_parent(child, kinds_of_kid), hidden});
+            }
         }
         const std::size_t end = _kids.size();
+        auto behind = [&](const Kid& kid) { return kid.hidden ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
         for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+            if (const Kid kid = _kids[i]; !passed_over(node, kid) && behind(kid))
+                visit(*kid.node, canvas, mine, false, kid.kinds);
         if (drawn) push(canvas, *item, mine);
         for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; !kid.behind) visit(*kid.node, canvas, mine, false, kid.kinds);
+            if (const Kid kid = _kids[i]; !passed_over(node, kid) && !behind(kid))
+                visit(*kid.node, canvas, mine, false, kid.kinds);
         _kids.resize(first);
     }
 
@@ -166,8 +181,12 @@ public:
 
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
-        for (const auto& child : node.children()) {
-            const std::uint8_t kinds = _kinds.of(*child);
+        const auto& children = node.children();
+        const std::vector<std::uint8_t>& marks = marks_of(node);
+        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+            if (passed_over(node, marks[i])) continue;
+            const auto& child = children[i];
+            const auto kinds = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
             auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
             SortEntry e{child.get(), &state, Transform2D{}, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
@@ -211,6 +230,29 @@ public:
 
 private:
     static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
+    // Beside a child's kinds in its parent's marks: an item that is hidden, with all it holds.
+    static constexpr std::uint8_t HIDDEN = 0x80;
+    static_assert(((NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT) & HIDDEN) == 0);
+
+    // The kinds of each child of `node`, HIDDEN on hidden items, kept on the node between frames:
+    // the parent drops them when a child comes or one is shown or hidden (moves carry them along).
+    const std::vector<std::uint8_t>& marks_of(const Node& node) {
+        if (const std::vector<std::uint8_t>* kept = node.child_marks()) return *kept;
+        std::vector<std::uint8_t>& marks = node.keep_child_marks();
+        const auto& children = node.children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const Node& child = *children[i];
+            std::uint8_t kinds = _kinds.of(child);
+            if ((kinds & NodeKinds::ITEM) && !static_cast<const CanvasItem&>(child).is_visible()) kinds |= HIDDEN;
+            marks[i] = kinds;
+        }
+        return marks;
+    }
+    // A hidden child is skipped unread while its parent still keeps the marks read for it.
+    static bool passed_over(const Node& parent, std::uint8_t mark) {
+        return (mark & HIDDEN) && parent.child_marks() != nullptr;
+    }
+    static bool passed_over(const Node& parent, const Kid& kid) { return kid.hidden && parent.child_marks() != nullptr; }
     static bool behind_parent(const Node& node, std::uint8_t kinds) {
         return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
     }
@@ -221,16 +263,15 @@ private:
             return;  // nothing of it reaches the view
         Walked& out = _walked.emplace_back();
         out.canvas = static_cast<std::uint32_t>(canvas);
-        DrawItem& d = out.draw;
-        d.item = &item;
-        d.transform = mine.transform;
-        d.modulate = mine.modulate * item.get_self_modulate();
-        d.z = mine.z;
-        d.material = mine.material;
-        d.filter = mine.filter;
-        d.light_mask = item.get_light_mask();
-        d.clipped = mine.clipped;
-        d.clip = mine.clip;
+        out.item = &item;
+        out.transform = mine.transform;
+        out.modulate = mine.modulate * item.get_self_modulate();
+        out.z = mine.z;
+        out.material = mine.material;
+        out.filter = mine.filter;
+        out.light_mask = item.get_light_mask();
+        out.clipped = mine.clipped;
+        out.clip = mine.clip;
     }
 
     const Viewport& _view;
@@ -281,7 +322,7 @@ void CanvasDrawList::build(Viewport& view) {
     _keys.reserve(_walked.size());
     for (std::size_t i = 0; i < _walked.size(); ++i) {
         const Walked& w = _walked[i];
-        const auto z = static_cast<std::uint64_t>(w.draw.z - CanvasItem::Z_MIN);  // 0 .. 8192
+        const auto z = static_cast<std::uint64_t>(w.z - CanvasItem::Z_MIN);  // 0 .. 8192
         _keys.push_back(std::uint64_t{rank[w.canvas]} << 46 | z << 32 | i);
     }
     std::sort(_keys.begin(), _keys.end());
@@ -289,15 +330,21 @@ void CanvasDrawList::build(Viewport& view) {
     for (const std::uint64_t key : _keys) {
         const Walked& w = _walked[key & 0xffffffffu];
         const Canvas& canvas = _canvases[w.canvas];
-        DrawItem& d = _items.emplace_back(w.draw);
-        d.local = d.transform;
+        DrawItem& d = _items.emplace_back();
+        d.item = w.item;
+        d.local = w.transform;
         d.canvas = canvas.transform;
-        d.transform = canvas.transform * d.transform;
-        if (d.clipped) d.clip = canvas.transform.xform_rect(d.clip);
-        d.own_modulate = d.modulate;
-        d.canvas_modulate = canvas.modulate;
-        d.modulate = d.modulate * canvas.modulate;
+        d.transform = canvas.transform * w.transform;
+        d.z = w.z;
         d.layer = canvas.layer;
+        d.material = w.material;
+        d.filter = w.filter;
+        d.light_mask = w.light_mask;
+        d.clipped = w.clipped;
+        d.clip = w.clipped ? canvas.transform.xform_rect(w.clip) : w.clip;
+        d.own_modulate = w.modulate;
+        d.canvas_modulate = canvas.modulate;
+        d.modulate = w.modulate * canvas.modulate;
     }
 }
 

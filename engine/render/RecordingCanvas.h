@@ -76,14 +76,25 @@ public:
         Color modulate{1, 1, 1, 1};
         Rect2 view_rect;  // the view in canvas space, for culling
     };
+    // Only what the walk finds (the canvas's part and the rest of a DrawItem come after the sort),
+    // so the walk writes half of a DrawItem for each item it keeps.
     struct Walked {
-        DrawItem draw;  // transform, clip and modulate still in canvas space
+        const CanvasItem* item = nullptr;
+        Transform2D transform;  // item space to its canvas
+        Color modulate;         // inherited modulate x self modulate, without the canvas's
+        Rect2 clip;             // canvas space, when `clipped`
+        const Material* material = nullptr;
+        int z = 0;
+        std::uint32_t light_mask = 1;
         std::uint32_t canvas = 0;
+        TextureFilter filter = TextureFilter::LINEAR;
+        bool clipped = false;
     };
     struct Kid {
         Node* node = nullptr;
         std::uint8_t kinds = 0;
         bool behind = false;  // drawn behind its parent
+        bool hidden = false;  // a hidden item, listed without being read
     };
     struct YSortRoom;  // a y-sort's entries, kept between frames
 

@@ -84,6 +84,9 @@ struct Renderer::Impl {
         int changed_in_a_row = 0;
         int direct_frames = 0;
         std::uint64_t seen = 0;  // the last frame that looked at it
+        // The window: its kept picture is its own back buffer (RenderContext::keeps_back_buffer),
+        // not the view's picture.
+        bool kept_in_window = false;
         // An off-screen view: what it last drew, so a change redraws only where it shows.
         std::unique_ptr<FrameRecorder> drawn;
         Vector2i size;
@@ -145,6 +148,15 @@ struct Renderer::Impl {
     // The root view is drawn straight into the window unless a shader of the frame copies
     // the screen (it needs the view's own picture); a capture draws it into its target.
     bool root_to_window = false;
+    // Where the window's frame was drawn again straight into a back buffer it keeps (empty: all of it).
+    std::vector<Rect2i> window_parts;
+
+    // The window keeps its own picture: a change is drawn straight into its back buffer, and
+    // only the changed parts are shown (no copy of a whole picture every frame).
+    [[nodiscard]] bool window_keeps(const Viewport& view, const std::vector<DrawItem>& items) const {
+        return context && context->keeps_back_buffer() && context->get_drawable_size() == view.get_size() &&
+               window_can_take(items);
+    }
 
     [[nodiscard]] bool window_can_take(const std::vector<DrawItem>& items) const {
         if (!gl || !context || !context->has_window()) return false;
@@ -196,20 +208,20 @@ struct Renderer::Impl {
     }
 
     // Every part of `parts`, or the whole view, from the recording.
-    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts) {
+    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool keep) {
         const auto submit = [this](const BatchState& s, std::span<const CanvasVertex> v,
                                    std::span<const std::uint32_t> i) { gl->submit(s, v, i); };
         const auto submit_retained = [this](const BatchState& s, const RetainedPlacement& p,
                                             std::span<const RetainedSpan> spans) { gl->submit_retained(s, p, spans); };
         if (!parts) {
-            begin_gl_view(view, root, nullptr, root);
+            begin_gl_view(view, root, nullptr, keep);
             gl->render_light_maps(lights);
             recorder.replay(submit, submit_retained);
             gl->end_view();
             return;
         }
         for (const Rect2i& part : *parts) {
-            begin_gl_view(view, root, &part, root);
+            begin_gl_view(view, root, &part, keep);
             recorder.replay_part(Rect2{part.position.to_float(), part.size.to_float()}, submit, submit_retained);
             gl->end_view();
         }
@@ -249,6 +261,7 @@ struct Renderer::Impl {
             ++last.direct_frames;
             last.signature = 0;
             last.drawn.reset();  // its kept picture is behind the window's now
+            last.kept_in_window = false;
             render_view(view, frame, root);
             return true;
         }
@@ -287,7 +300,7 @@ struct Renderer::Impl {
         ++frame.views;
         if (show_kept) {
             last.repeated_in_a_row = 0;
-            root_to_window = false;
+            root_to_window = last.kept_in_window;
             view._set_render_cpu_usec(now_usec() - start);
             return true;
         }
@@ -300,7 +313,11 @@ struct Renderer::Impl {
             return false;
         }
         const std::uint64_t clear_key = static_cast<std::uint64_t>(clear.to_rgba32());
-        const std::optional<std::vector<Rect2i>> parts = parts_to_redraw(last, size, clear_key);
+        // The picture kept where this frame is drawn (the window's back buffer, or the view's
+        // own) must be the one drawn last for a part to be drawn alone.
+        const bool in_window = root && window_keeps(view, list.items());
+        const std::optional<std::vector<Rect2i>> parts =
+            last.kept_in_window == in_window ? parts_to_redraw(last, size, clear_key) : std::nullopt;
         // Only frames drawn again all over lead the window to be drawn without comparing.
         if (recorder.signature() != last.signature && !(root && parts)) ++last.changed_in_a_row;
         else if (parts) last.changed_in_a_row = 0;
@@ -312,14 +329,16 @@ struct Renderer::Impl {
             view._set_render_cpu_usec(now_usec() - start);
             if (root && ++last.repeated_in_a_row > MAX_REPEATED_FRAMES) {
                 last.repeated_in_a_row = 0;
-                root_to_window = false;
+                root_to_window = last.kept_in_window;
                 return true;
             }
             if (root) frame.repeated = true;
             else ++frame.repeated_views;
             return false;
         }
-        replay_recorded(view, root, parts ? &*parts : nullptr);
+        replay_recorded(view, root, parts ? &*parts : nullptr, root && !in_window);
+        last.kept_in_window = in_window && root_to_window;
+        if (last.kept_in_window && parts) window_parts = *parts;
         last.signature = recorder.repeatable() ? recorder.signature() : 0;
         last.repeated_in_a_row = 0;
         if (!last.drawn) last.drawn = std::make_unique<FrameRecorder>();
@@ -407,7 +426,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     }
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
-    if (_impl->gl) _impl->gl->begin_gpu_timer();
+    _impl->window_parts.clear();
+    if (_impl->gl) {
+        _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
+        _impl->gl->begin_gpu_timer();
+    }
 
     // Off-screen views first, deepest first, so a view can show another's picture.
     std::vector<SubViewport*> views;
@@ -431,7 +454,7 @@ void Renderer::draw_frame(SceneTree& tree) {
         frame.gpu_usec = _impl->gl->end_gpu_timer();
         if (drawn) {
             const double presenting = now_usec();
-            _impl->gl->present(*root, *_impl->context, _impl->root_to_window);
+            _impl->gl->present(*root, *_impl->context, _impl->root_to_window, _impl->window_parts);
             frame.present_usec = now_usec() - presenting;
         }
         frame.drawn_to_window = drawn && _impl->root_to_window;

@@ -50,6 +50,8 @@ void ShaderWarmUp::step(GLBackend& gl) {
     state.filter = look.filter;
     state.blend = look.blend;
     state.light_map = look.lit ? 0 : -1;
+    for (std::size_t k = 0; k < look.pages.size() && k < BatchState::EXTRA_PAGES && !look.shader; ++k)
+        state.extra[k] = {_kit->texture(look.pages[k].first).get(), look.pages[k].second};
     if (look.shader) {
         auto material = std::make_shared<ShaderMaterial>(look.shader);
         for (const auto& [name, shape] : look.samplers)

@@ -39,6 +39,8 @@ struct WarmUpLook {
     bool in_window = true;
     // The material's texture uniforms, by name; the others stay unset.
     std::vector<std::pair<std::string, WarmUpTexture>> samplers;
+    // Further pages of a draw over several pages (BatchState::extra), default program only.
+    std::vector<std::pair<WarmUpTexture, TextureFilter>> pages;
 };
 
 class ShaderWarmUp {

@@ -13,6 +13,7 @@
 #include "engine/platform/SdlQuitAtExit.h"
 #include "engine/render/SdlInput.h"
 #include "engine/render/Viewport.h"
+#include "engine/render/WindowSubBuffer.h"
 
 namespace engine {
 namespace {
@@ -66,6 +67,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     window->make_current();
+    window->_shows_parts = window_sub_buffer::available(window->_window);
     window->set_vsync(settings.vsync);
     window->set_max_fps(settings.max_fps);
     window->_frame_start_ns = now_ns();
@@ -81,6 +83,14 @@ Window::~Window() {
 bool Window::make_current() { return SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0; }
 
 void Window::present() { SDL_GL_SwapWindow(_window); }
+
+void Window::present_parts(std::span<const Rect2i> parts) {
+    if (!_shows_parts) {
+        present();
+        return;
+    }
+    window_sub_buffer::show(parts, get_drawable_size().y);
+}
 
 Vector2i Window::get_drawable_size() const {
     int w = 0, h = 0;

@@ -42,6 +42,8 @@ public:
 
     bool make_current() override;
     void present() override;
+    [[nodiscard]] bool keeps_back_buffer() const override { return _shows_parts; }
+    void present_parts(std::span<const Rect2i> parts) override;
     [[nodiscard]] bool has_window() const override { return true; }
     [[nodiscard]] Vector2i get_drawable_size() const override;
 
@@ -79,6 +81,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
     bool _vsync = true;
+    bool _shows_parts = false;  // WindowSubBuffer.h
     int _max_fps = 0;
     std::uint64_t _frame_start_ns = 0;
     std::unique_ptr<MouseAsTouch> _mouse_as_touch;

@@ -1,10 +1,18 @@
 #pragma once
 // One overlay rectangle of the map atmosphere: a quad over its cells whose shader
 // reads the cell coverage through texture coordinates 0..1. It never takes the mouse.
+// Given its coverage picture it draws only over the covered cells and their neighbours,
+// so an overlay of a few roofs does not shade every pixel of the view for nothing.
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Rect2i.h"
 #include "engine/ui/Control.h"
+
+namespace engine {
+class Image;
+}
 
 namespace game {
 
@@ -12,8 +20,20 @@ class AtmosphereRegion : public engine::Control {
 public:
     explicit AtmosphereRegion(std::string name);
 
+    // The coverage picture (one texel per cell, spread over the region) whose zero texels draw
+    // nothing: the region then draws only where it can show.
+    void set_cover(const engine::Image& coverage);
+    // The texels with coverage, grown by one texel each way (the picture is read filtered, so
+    // a pixel beside a covered texel may take some of it), as rectangles in texels.
+    [[nodiscard]] static std::vector<engine::Rect2i> covered_rects(const engine::Image& coverage);
+    [[nodiscard]] const std::vector<engine::Rect2i>& cover_rects() const { return _rects; }
+
 protected:
     void _draw() override;
+
+private:
+    std::vector<engine::Rect2i> _rects;
+    engine::Vector2i _texels;  // the coverage picture's size; 0: no picture, the whole quad is drawn
 };
 
 }  // namespace game

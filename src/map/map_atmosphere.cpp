@@ -309,6 +309,8 @@ AtmosphereRegion* MapAtmosphere::_make_region(engine::Node2D& parent, std::strin
     region->set_size({static_cast<float>(mask.bounds.size.x * TILE_SIZE),
                       static_cast<float>(mask.bounds.size.y * TILE_SIZE)});
     region->set_z_index(z_index);
+    // Fog and cloud shadows are nothing where their coverage is 0: they draw over their cells only.
+    if (!shelter) region->set_cover(mask.image);
     if (!shader) return region;
     auto material = ShaderMaterial::create(shader);
     const bool weather = shelter != nullptr;
@@ -358,14 +360,18 @@ void MapAtmosphere::_process(double /*delta*/) {
     _update_materials();
 }
 
-engine::Vector2 MapAtmosphere::cloud_drift(const engine::CanvasItem& cloud) const {
-    const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
+engine::Vector2 MapAtmosphere::cloud_drift(const engine::CanvasItem& cloud, double seconds) const {
     const double zoom = std::max(1e-3f, std::abs(cloud.get_global_transform_with_canvas().get_scale().x));
     // Steps along x; y follows on the same steps (rounded to its own whole pixels), so the shadows
     // move only on x's steps, not on each axis's in turn.
-    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom);
+    const double step = cloud_step_pixels(zoom);
+    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom / step) * step;
     const double y = std::round(x * CLOUD_DRIFT.y / CLOUD_DRIFT.x);
     return {static_cast<float>(x / zoom), static_cast<float>(y / zoom)};
+}
+
+double MapAtmosphere::cloud_step_pixels(double zoom) {
+    return std::max(1.0, std::ceil(CLOUD_DRIFT.x * std::abs(zoom) / CLOUD_STEPS_A_SECOND));
 }
 
 float MapAtmosphere::fog_drift_time(const engine::CanvasItem& fog) const {
@@ -384,6 +390,16 @@ void MapAtmosphere::_update_materials() {
     const engine::Color fog_color = night.lerp(day, static_cast<float>(d));
     const double lightning = std::clamp(value_or(_weather_sample, "lightning", 0.0), 0.0, 1.0);
     const double animation_time = value_or(_weather_sample, "animation_time", 0.0);
+    // Where fog shows, the cloud shadows step on the fog's beat: both move on the same frames, so
+    // the view redraws once for the two and not for each in turn.
+    double beat = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    for (const auto& [z, entry] : _floors) {
+        const AtmosphereRegion* fog = entry.fog.get();
+        if (fog && fog->is_visible_in_tree()) {
+            beat = fog_drift_time(*fog);
+            break;
+        }
+    }
     for (auto& [z, entry] : _floors) {
         const engine::Node2D* node = entry.node.get();
         if (!node || !node->is_visible_in_tree()) continue;
@@ -397,7 +413,7 @@ void MapAtmosphere::_update_materials() {
             cloud->set_visible(d > 0.0);
             if (ShaderMaterial* m = material_of(cloud); m && d > 0.0) {
                 m->set_shader_parameter("shadow_strength", static_cast<float>(0.16 * d));
-                m->set_shader_parameter("drift", cloud_drift(*cloud));
+                m->set_shader_parameter("drift", cloud_drift(*cloud, beat));
             }
         }
         for (auto& [kind, ref] : entry.weather) {

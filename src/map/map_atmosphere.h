@@ -36,6 +36,12 @@ public:
     static constexpr std::string_view CLOUD_SHADER = "shaders/cloud_shadows.glsl";
     // How fast the cloud shadows drift with the wind (world pixels a second of the tree's time).
     static constexpr engine::Vector2 CLOUD_DRIFT{11.0f, 5.0f};
+    // At most about this many steps a second: each step redraws the whole view, and a shadow this
+    // faint and soft (a sixth dark at most, its edge some hundred pixels wide) shows no jump of a
+    // few screen pixels.
+    static constexpr double CLOUD_STEPS_A_SECOND = 5.0;
+    // The screen pixels of one step at `zoom`: whole, and no fewer than the drift needs to keep its speed.
+    [[nodiscard]] static double cloud_step_pixels(double zoom);
     // The fog's fastest drift (shaders/fog.glsl: x of its banks' drift, world pixels a second).
     static constexpr double FOG_DRIFT_X = 16.0;
     static constexpr std::string_view WEATHER_SHADER = "shaders/area_weather.glsl";
@@ -118,8 +124,8 @@ private:
     void _rebuild_floor(int z, const AtmosphereCells::FloorSets* sets);
     void _remove_floor(int z);
     void _update_materials();
-    // The drift so far, stepped to whole screen pixels at the region's zoom.
-    [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud) const;
+    // The drift at `seconds`, stepped to whole screen pixels at the region's zoom.
+    [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud, double seconds) const;
     // The fog's time, stepped so its banks move in whole screen pixels at the region's zoom.
     [[nodiscard]] float fog_drift_time(const engine::CanvasItem& fog) const;
     [[nodiscard]] AtmosphereRegion* _make_region(engine::Node2D& parent, std::string_view name,

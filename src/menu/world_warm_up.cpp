@@ -116,6 +116,27 @@ std::vector<WarmUpLook> world_warm_up_looks() {
             look.filter = filter;
             looks.push_back(look);
         }
+    // Draws over several pages as the HUD, the overlay and the chat make them, their pages in
+    // the order the batcher puts them (glyph pages, then pictures of other sides, then
+    // pictures of sides of a power of two): a glyph page, the bars' atlas and a view's picture,
+    // the interface and colour glyph pages. A picture with one side a power of two and the other not is a kind of its own to the
+    // driver (a HUD picture on the interface page beside its text).
+    const WarmUpTexture glyphs{Image::Format::LA8, {2, 2}}, odd{Image::Format::RGBA8, {3, 3}},
+        even{Image::Format::RGBA8, {2, 2}}, wide{Image::Format::RGBA8, {2, 3}}, tall{Image::Format::RGBA8, {3, 2}};
+    const std::vector<std::vector<WarmUpTexture>> page_sets = {
+        {odd, even},          {even, even},       {wide, even},              {tall, even},
+        {glyphs, even, even}, {odd, even, even},  {even, even, even},        {glyphs, even, even, even},
+        {glyphs, odd, even, even}, {odd, even, even, even},
+    };
+    for (const bool lit : {false, true})
+        for (const std::vector<WarmUpTexture>& set : page_sets) {
+            WarmUpLook look;
+            look.texture = set.front();
+            look.filter = TextureFilter::NEAREST;
+            look.lit = lit;
+            for (std::size_t k = 1; k < set.size(); ++k) look.pages.emplace_back(set[k], TextureFilter::NEAREST);
+            looks.push_back(look);
+        }
     return looks;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/io/Paths.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/core/packaged_asset.h"
@@ -66,7 +67,8 @@ Packed pack() {
     engine::Image image(ATLAS_WIDTH, height);
     for (std::size_t i = 0; i < pieces.size(); ++i)
         image.blit_rect(pieces[i].image, {{0, 0}, pieces[i].image.get_size()}, at[i]);
-    packed.atlas = engine::Texture::create(std::move(image));
+    // An atlas page kept on the GPU: its draws join the glyph and interface pages' in one draw.
+    packed.atlas = engine::GpuPageTexture::create(std::move(image));
     for (std::size_t i = 0; i < pieces.size(); ++i)
         packed.regions[pieces[i].name] = engine::AtlasTexture::create(
             packed.atlas, engine::Rect2(at[i].to_float(), pieces[i].image.get_size().to_float()));

@@ -2,6 +2,8 @@
 // canvas with no GPU.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/SceneTree.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/CanvasLayer.h"
@@ -274,4 +276,115 @@ TEST_F(CanvasOrder, AfterAWalkItemsStillClimbOnlyThroughItemParents) {
         order();
         list.build(*sub);
     }
+}
+
+namespace {
+
+// What a walk gives, item by item, to compare two walks exactly.
+struct Drawn {
+    std::string name;
+    Transform2D transform;
+    Color modulate;
+    int z = 0;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<Drawn> drawn_items(CanvasDrawList& list, Viewport& view) {
+    list.build(view);
+    std::vector<Drawn> out;
+    for (const DrawItem& d : list.items()) out.push_back({d.item->get_name(), d.transform, d.modulate, d.z});
+    return out;
+}
+
+void drop_marks_below(const Node& node) {
+    node.drop_child_marks();
+    for (const auto& child : node.children()) drop_marks_below(*child);
+}
+
+// Its drawing shows another item (a label that brings its icon back), during the walk.
+class Shower : public Box {
+public:
+    using Box::Box;
+    CanvasItem* shows = nullptr;
+    void _draw() override {
+        Box::_draw();
+        if (shows) shows->show();
+    }
+};
+
+}  // namespace
+
+// The walk keeps, beside each node's children, which are hidden, and passes over those without
+// reading them. After each change below, a walk on the kept bytes gives exactly what a walk that
+// reads every child afresh gives.
+TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEveryChange) {
+    auto* sorted = root()->add_new<Box>("Sorted");
+    sorted->set_y_sort_enabled(true);
+    std::vector<Box*> in_sort;
+    for (int i = 0; i < 5; ++i) {
+        in_sort.push_back(sorted->add_new<Box>("S" + std::to_string(i)));
+        in_sort.back()->set_position({static_cast<float>(i), static_cast<float>(40 - i * 7)});
+        in_sort.back()->add_new<Box>("S" + std::to_string(i) + "Kid")->set_position({1, 1});
+    }
+    auto* plain = root()->add_new<Node>("Plain");
+    auto* parent = root()->add_new<Box>("P");
+    parent->set_position({50, 50});
+    parent->set_modulate(Color{1, 0.5f, 1, 1});
+    std::vector<Box*> kids;
+    for (int i = 0; i < 4; ++i) kids.push_back(parent->add_new<Box>("K" + std::to_string(i), i % 2));
+    kids[1]->set_draw_behind_parent(true);
+    auto* in_plain = plain->add_new<Box>("InPlain");
+    auto* shower = parent->add_new<Shower>("Shower");
+    auto* shown_late = parent->add_new<Box>("ShownLate");
+    shown_late->hide();
+    in_sort[2]->hide();
+    kids[1]->hide();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}},
+        {"a sorted child hidden", [&] { in_sort[0]->hide(); }},
+        {"a sorted child shown", [&] { in_sort[2]->show(); }},
+        {"a plain node's child hidden", [&] { in_plain->hide(); }},
+        {"a hidden behind child shown", [&] { kids[1]->show(); }},
+        {"a child hidden", [&] { kids[3]->hide(); }},
+        {"the hidden child moved first", [&] { parent->move_child(kids[3], 0); }},
+        {"children put in another order", [&] { parent->order_children({shower, shown_late, kids[2], kids[1], kids[0], kids[3]}); }},
+        {"a hidden child added", [&] { parent->add_new<Box>("Late")->hide(); }},
+        {"a shown child added", [&] { sorted->add_new<Box>("Joined")->set_position({3, 12}); }},
+        {"a shown child added last", [&] { parent->add_new<Box>("Later"); }},
+        {"a shown child taken out ahead of hidden ones", [&] { (void)parent->remove_child(kids[0]); }},
+        {"a hidden child moved to the sort", [&] { kids[3]->reparent(sorted); }},
+        {"a hidden one shown by a sibling's drawing", [&] { shower->shows = shown_late; shower->queue_redraw(); }},
+        {"a plain node's children freed at once", [&] { free_all_children(plain); }},
+        {"the sort's holder hidden", [&] { sorted->hide(); }},
+        {"the sort's holder shown, its child hidden", [&] { sorted->show(); in_sort[4]->hide(); }},
+    };
+    CanvasDrawList fresh;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<Drawn> kept = drawn_items(list, view());
+        drop_marks_below(*root());
+        EXPECT_EQ(kept, drawn_items(fresh, view()));
+    }
+    EXPECT_TRUE(shown_late->is_visible());
+}
+
+// A hidden branch costs the walk nothing below its parent's listing: its nodes are not visited.
+TEST_F(CanvasOrder, AHiddenBranchIsNotVisited) {
+    auto* shown = root()->add_new<Box>("Shown");
+    auto* hidden = shown->add_new<Box>("Hidden");
+    for (int i = 0; i < 30; ++i) hidden->add_new<Box>("Under" + std::to_string(i));
+    hidden->hide();
+    list.build(view());
+    list.build(view());
+    EXPECT_EQ(list.visited_nodes(), 1u);
+    EXPECT_EQ(order(), (Names{"Shown"}));
+    hidden->show();
+    list.build(view());
+    EXPECT_EQ(list.visited_nodes(), 32u);
 }

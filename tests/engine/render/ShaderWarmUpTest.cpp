@@ -82,7 +82,7 @@ TEST(ShaderWarmUp, AWarmedSceneBuildsNoProgramAndLooksAsItWouldWithout) {
     const Color shaded = without.get_pixel(8, 8);
     EXPECT_NEAR(shaded.g, 0.5f, 0.02f);
     EXPECT_NEAR(shaded.b, 1.0f, 0.02f);
-    EXPECT_EQ(unwarmed.programs_built, 2u);  // the default program and the tint
+    EXPECT_EQ(unwarmed.programs_built, 3u);  // the default program, its look over several pages, the tint
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
     std::vector<WarmUpLook> looks(2);
@@ -100,7 +100,7 @@ TEST(ShaderWarmUp, AWarmedSceneBuildsNoProgramAndLooksAsItWouldWithout) {
     gl.renderer->draw_frame(idle);
     EXPECT_EQ(gl.renderer->warm_up_left(), 0u);
     const std::uint64_t built = gl.renderer->programs_built();
-    EXPECT_EQ(built, 2u);
+    EXPECT_EQ(built, 3u);
 
     expect_as_unwarmed(gl, build_scene, without);
     EXPECT_EQ(gl.renderer->get_shader_errors(), "");

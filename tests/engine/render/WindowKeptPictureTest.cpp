@@ -13,6 +13,7 @@
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/ViewportTexture.h"
+#include "tests/support/render/BackBufferStandIn.h"
 #include "tests/support/render/RenderTestKit.h"
 #include "tests/support/render/WindowStandIn.h"
 
@@ -29,7 +30,13 @@ class WindowKeptPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error;
-        window = std::make_unique<testkit::WindowStandIn>(*gl.context, Vector2i{128, 64});
+        if (keeps_back_buffer) {
+            auto keeping = std::make_unique<testkit::BackBufferStandIn>(*gl.context, Vector2i{128, 64});
+            back = keeping.get();
+            window = std::move(keeping);
+        } else {
+            window = std::make_unique<testkit::WindowStandIn>(*gl.context, Vector2i{128, 64});
+        }
         renderer = Renderer::create_gl(*window);
         ASSERT_TRUE(renderer);
         Viewport& root = *Viewport::of_tree(&tree);
@@ -59,6 +66,38 @@ protected:
         renderer->draw_frame(tree);
         return renderer->get_stats();
     }
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t parts;  // 0: drawn whole
+    };
+    [[nodiscard]] std::vector<Step> steps() {
+        return {
+            {"the box moves a pixel", [&] { mover->set_position({11, 10}); }, 1},
+            {"the box moves a part of a pixel and the lamp changes colour, far apart",
+             [&] {
+                 mover->set_position({11.5f, 10.25f});
+                 lamp->paint({0, 1, 1, 1});
+             },
+             2},
+            {"the box jumps across the window", [&] { mover->set_position({40, 40}); }, 1},
+            {"the inner view's box moves: only where it shows, twice as large",
+             [&] { inner_box->set_position({5, 2}); }, 1},
+            {"the inner box and the window's box both move",
+             [&] {
+                 inner_box->set_position({12, 4});
+                 mover->set_position({2, 50});
+             },
+             2},
+            {"an item more: drawn whole",
+             [&] { tree.get_root()->add_new<Box>("New", Rect2{30, 2, 4, 4}, Color{1, 0, 1, 1}); }, 0},
+            {"the backdrop changes colour: drawn whole",
+             [&] { tree.get_root()->get_node_as<Box>("Backdrop")->paint({0.4f, 0.1f, 0.1f, 1}); }, 0},
+        };
+    }
+
+    bool keeps_back_buffer = false;  // the window stand-in keeps its back buffer
+    testkit::BackBufferStandIn* back = nullptr;
 
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     std::unique_ptr<testkit::WindowStandIn> window;
@@ -75,34 +114,7 @@ protected:
 
 TEST_F(WindowKeptPicture, AWindowRedrawnInPartsHoldsThePictureOfAWholeRedraw) {
     draw();
-    struct Step {
-        const char* what;
-        std::function<void()> change;
-        std::uint64_t parts;  // 0: drawn whole
-    };
-    const Step steps[] = {
-        {"the box moves a pixel", [&] { mover->set_position({11, 10}); }, 1},
-        {"the box moves a part of a pixel and the lamp changes colour, far apart",
-         [&] {
-             mover->set_position({11.5f, 10.25f});
-             lamp->paint({0, 1, 1, 1});
-         },
-         2},
-        {"the box jumps across the window", [&] { mover->set_position({40, 40}); }, 1},
-        {"the inner view's box moves: only where it shows, twice as large",
-         [&] { inner_box->set_position({5, 2}); }, 1},
-        {"the inner box and the window's box both move",
-         [&] {
-             inner_box->set_position({12, 4});
-             mover->set_position({2, 50});
-         },
-         2},
-        {"an item more: drawn whole", [&] { tree.get_root()->add_new<Box>("New", Rect2{30, 2, 4, 4}, Color{1, 0, 1, 1}); },
-         0},
-        {"the backdrop changes colour: drawn whole", [&] { tree.get_root()->get_node_as<Box>("Backdrop")->paint({0.4f, 0.1f, 0.1f, 1}); },
-         0},
-    };
-    for (const Step& step : steps) {
+    for (const Step& step : steps()) {
         SCOPED_TRACE(step.what);
         step.change();
         const RenderStats& part = draw();
@@ -181,4 +193,106 @@ TEST_F(WindowKeptPicture, ATimeReadingLookMovesWithTheStepsInItsOwnPartAndStands
         last = now;
     }
     renderer->detach();
+}
+
+namespace {
+
+// The same window, given a back buffer it keeps: the window's picture lives there, a change is
+// drawn straight into it and only the changed parts are shown; it is never swapped.
+class WindowKeptBackBuffer : public WindowKeptPicture {
+protected:
+    WindowKeptBackBuffer() { keeps_back_buffer = true; }
+    [[nodiscard]] static std::vector<Rect2i> whole() { return {Rect2i{{0, 0}, {128, 64}}}; }
+};
+
+}  // namespace
+
+TEST_F(WindowKeptBackBuffer, AChangeIsDrawnIntoTheBackBufferWhichHoldsAWholeRedrawAndOnlyItsPartsAreShown) {
+    const RenderStats& first = draw();
+    EXPECT_TRUE(first.drawn_to_window);
+    ASSERT_EQ(back->shown.size(), 1u);
+    EXPECT_EQ(back->shown.back(), whole());
+    EXPECT_EQ(back->back_buffer().get_data(), renderer->capture_frame().get_data());
+    for (const Step& step : steps()) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::size_t shown_before = back->shown.size();
+        const RenderStats& part = draw();
+        EXPECT_FALSE(part.repeated);
+        EXPECT_TRUE(part.drawn_to_window);
+        EXPECT_EQ(part.window_parts, step.parts);
+        ASSERT_EQ(back->shown.size(), shown_before + 1);
+        const std::vector<Rect2i>& shown = back->shown.back();
+        if (step.parts == 0) {
+            EXPECT_EQ(shown, whole());
+        } else {
+            EXPECT_EQ(shown.size(), step.parts);
+            for (const Rect2i& r : shown) {
+                EXPECT_TRUE(r.has_area() && r.position.x >= 0 && r.position.y >= 0 && r.position.x + r.size.x <= 128 &&
+                            r.position.y + r.size.y <= 64);
+                EXPECT_LT(r.size.x * r.size.y, 128 * 64 / 2) << "a part, not the window";
+            }
+        }
+        // capture_frame draws the frame again, whole, into the view's own picture.
+        EXPECT_EQ(back->back_buffer().get_data(), renderer->capture_frame().get_data());
+    }
+    EXPECT_EQ(window->presented, 0) << "never swapped: the back buffer is the kept picture";
+}
+
+TEST_F(WindowKeptBackBuffer, AnUnchangedFrameShowsNothingAndTheWholeBackBufferIsShownAgainNowAndThen) {
+    draw();
+    const Image first = back->back_buffer();
+    const std::size_t shown = back->shown.size();
+    for (int i = 0; i < Renderer::MAX_REPEATED_FRAMES; ++i) EXPECT_TRUE(draw().repeated);
+    EXPECT_EQ(back->shown.size(), shown);
+    EXPECT_FALSE(draw().repeated);
+    ASSERT_EQ(back->shown.size(), shown + 1);
+    EXPECT_EQ(back->shown.back(), whole());
+    EXPECT_EQ(back->back_buffer().get_data(), first.get_data());
+    EXPECT_EQ(window->presented, 0);
+}
+
+// A look that copies the screen, or a drawable of another size, needs the view's own picture: those
+// frames go through it and are copied to the back buffer, and the first frame after them is drawn
+// whole into the window again.
+TEST_F(WindowKeptBackBuffer, FramesThatReadTheScreenGoThroughTheViewsPictureAndTheBackBufferStillHoldsEachFrame) {
+    draw();
+    auto* copy = tree.get_root()->add_new<Box>("Copy", Rect2{100, 4, 8, 8}, Color{1, 1, 1, 1});
+    copy->set_material(ShaderMaterial::create(Shader::from_source(
+        "copy", "void fragment() { COLOR = vec4(texture(SCREEN_TEXTURE, SCREEN_UV).bgr, 1.0); }\n")));
+    copy->set_visible(false);
+    draw();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool into_window;
+    } cases[] = {
+        // A drawable that is not the view's size stretches the view's picture over it.
+        {"the drawable is wider than the view and the box moves",
+         [&] {
+             back->drawable = {130, 64};
+             mover->set_position({30, 20});
+         },
+         false},
+        {"it is the view's size again and the box moves",
+         [&] {
+             back->drawable = {128, 64};
+             mover->set_position({31, 21});
+         },
+         true},
+        {"the box moves again", [&] { mover->set_position({32, 21}); }, true},
+        {"the copying look comes", [&] { copy->set_visible(true); }, false},
+        {"the box moves under it", [&] { mover->set_position({100, 6}); }, false},
+        {"the copying look goes", [&] { copy->set_visible(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const RenderStats& stats = draw();
+        EXPECT_EQ(stats.drawn_to_window, c.into_window);
+        if (back->drawable == Vector2i{128, 64}) {
+            EXPECT_EQ(back->back_buffer().get_data(), renderer->capture_frame().get_data());
+        }
+    }
+    EXPECT_EQ(window->presented, 0);
 }

@@ -132,37 +132,63 @@ TEST_F(MapAtmosphereTest, FogFollowsTheHourAndCloudShadowsTheDaylight) {
 }
 
 TEST_F(MapAtmosphereTest, CloudShadowsAndFogDriftWithTheTreesTimeInWholeScreenPixels) {
-    open_ground();
-    clock->sample.daylight = 1.0;
-    AtmosphereRegion* cloud = floor(0)->cloud.get();
-    AtmosphereRegion* fog = floor(0)->fog.get();
-    ASSERT_NE(cloud, nullptr);
-    ASSERT_NE(fog, nullptr);
-    for (const float zoom : {1.0f, 2.0f, 0.5f}) {
-        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
-        atmosphere->set_scale({zoom, zoom});
-        engine::Vector2 last{-1, -1};
-        bool moved = false;
-        for (int i = 0; i < 90; ++i) {
-            frame();
-            const double seconds = tree.get_time();
-            const auto drift = std::get<engine::Vector2>(param(cloud, "drift"));
-            // On whole screen pixels, and never a screen pixel behind the smooth drift.
-            EXPECT_FLOAT_EQ(drift.x * zoom, std::floor(drift.x * zoom));
-            EXPECT_FLOAT_EQ(drift.y * zoom, std::floor(drift.y * zoom));
-            EXPECT_NEAR(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds, 1.0 / zoom);
-            EXPECT_NEAR(drift.y, MapAtmosphere::CLOUD_DRIFT.y * seconds, 1.0 / zoom);
-            const double fog_pixels = number(fog, "drift_time") * MapAtmosphere::FOG_DRIFT_X * zoom;
-            EXPECT_NEAR(fog_pixels, std::round(fog_pixels), 1e-3);
-            EXPECT_NEAR(fog_pixels, MapAtmosphere::FOG_DRIFT_X * zoom * seconds, 1.0);
-            EXPECT_GE(drift.x, last.x);
-            if (drift.x == last.x) {
-                EXPECT_EQ(drift.y, last.y) << "both move on the same steps";
-            }
-            moved = moved || (last.x >= 0 && drift.x != last.x);
-            last = drift;
+    // Where fog shows the clouds step on its beat (a fog step later at most); alone, on their own.
+    for (const bool with_fog : {true, false}) {
+        SCOPED_TRACE(with_fog ? "with fog" : "without fog");
+        if (with_fog) open_ground();
+        else {
+            atmosphere->set_chunk("0,0,0", 0, {0, 0}, {}, square(0, 0, 31, 31), square(0, 0, 31, 31));
+            atmosphere->_rebuild();
         }
-        EXPECT_TRUE(moved);
+        clock->sample.daylight = 1.0;
+        AtmosphereRegion* cloud = floor(0)->cloud.get();
+        AtmosphereRegion* fog = floor(0)->fog.get();
+        ASSERT_NE(cloud, nullptr);
+        ASSERT_EQ(fog != nullptr, with_fog);
+        for (const float zoom : {1.0f, 2.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+            atmosphere->set_scale({zoom, zoom});
+            const double step = MapAtmosphere::cloud_step_pixels(zoom);
+            const double behind =
+                (step + (with_fog ? MapAtmosphere::CLOUD_DRIFT.x / MapAtmosphere::FOG_DRIFT_X : 0.0)) / zoom;
+            engine::Vector2 last{-1, -1};
+            float last_fog = -1.0f;
+            bool moved = false;
+            int steps = 0;
+            for (int i = 0; i < 90; ++i) {
+                frame();
+                const double seconds = tree.get_time();
+                const auto drift = std::get<engine::Vector2>(param(cloud, "drift"));
+                // On whole screen pixels, x on whole steps, and never more than a step behind the smooth drift.
+                EXPECT_FLOAT_EQ(drift.x * zoom, std::floor(drift.x * zoom));
+                EXPECT_FLOAT_EQ(drift.y * zoom, std::floor(drift.y * zoom));
+                EXPECT_NEAR(std::fmod(drift.x * zoom, step), 0.0, 1e-3);
+                EXPECT_NEAR(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds, behind);
+                EXPECT_NEAR(drift.y, MapAtmosphere::CLOUD_DRIFT.y * seconds, behind);
+                EXPECT_LE(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds + 1e-3);
+                if (with_fog) {
+                    const float fog_time = number(fog, "drift_time");
+                    const double fog_pixels = fog_time * MapAtmosphere::FOG_DRIFT_X * zoom;
+                    EXPECT_NEAR(fog_pixels, std::round(fog_pixels), 1e-3);
+                    EXPECT_NEAR(fog_pixels, MapAtmosphere::FOG_DRIFT_X * zoom * seconds, 1.0);
+                    if (fog_time == last_fog) {
+                        EXPECT_EQ(drift, last) << "the clouds step only when the fog does";
+                    }
+                    last_fog = fog_time;
+                }
+                EXPECT_GE(drift.x, last.x);
+                if (drift.x == last.x) {
+                    EXPECT_EQ(drift.y, last.y) << "both move on the same steps";
+                }
+                moved = moved || (last.x >= 0 && drift.x != last.x);
+                steps += last.x >= 0 && drift.x != last.x ? 1 : 0;
+                last = drift;
+            }
+            EXPECT_TRUE(moved);
+            // 1.5 s of frames: no more steps than the cap allows (one more for where the count began).
+            EXPECT_LE(steps, static_cast<int>(1.5 * MapAtmosphere::CLOUD_STEPS_A_SECOND) + 1);
+        }
+        atmosphere->clear();
     }
 }
 
