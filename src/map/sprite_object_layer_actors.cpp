@@ -163,9 +163,9 @@ Vector2 SpriteObjectLayer::_picture_size(const Actor& actor) const {
     const Vector2 fallback{static_cast<float>(CELL), static_cast<float>(CELL)};
     if (actor.item) return fallback;
     const engine::AnimatedSprite2D* anim = actor.node.get() ? actor.character->actor_picture() : nullptr;
-    if (!anim || !anim->get_sprite_frames() || !anim->get_sprite_frames()->has_animation(anim->get_animation()))
-        return fallback;
-    const engine::TextureRef frame = anim->get_frame_texture();
+    // The sprite keeps its animation found: no lookup by name for each of a crowd each frame.
+    // No frames, an unknown animation or a frame past its end all give no picture here.
+    const engine::TextureRef frame = anim ? anim->get_frame_texture() : nullptr;
     if (!frame) return fallback;
     const Vector2 size = frame->get_size();
     const Vector2 scale = anim->get_scale();

@@ -253,11 +253,23 @@ void WorldUI::set_entity_visibility(Entity* entity, bool visible) {
 // --- placement ---
 
 engine::Vector2 WorldUI::world_to_screen(Vector2 world_pos, const engine::Camera2D* camera) const {
-    if (!camera) return world_pos;
-    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
-    const Vector2 half = view ? view->get_visible_rect().size * 0.5f : Vector2{};
-    const Vector2 zoom = camera->get_zoom();
-    const Vector2 d = world_pos - camera->get_screen_center_position();
+    return camera ? _screen_map(*camera).to_screen(world_pos) : world_pos;
+}
+
+WorldUI::ScreenMap WorldUI::_screen_map(const engine::Camera2D& camera) const {
+    ScreenMap map;
+    if (const engine::Viewport* view = engine::Viewport::of_tree(get_tree())) {
+        map.visible = view->get_visible_rect();
+        map.half = map.visible.size * 0.5f;
+        map.has_view = true;
+    }
+    map.zoom = camera.get_zoom();
+    map.center = camera.get_screen_center_position();
+    return map;
+}
+
+engine::Vector2 WorldUI::ScreenMap::to_screen(Vector2 world) const {
+    const Vector2 d = world - center;
     return {std::round(half.x + d.x * zoom.x), std::round(half.y + d.y * zoom.y)};
 }
 
@@ -269,17 +281,16 @@ float WorldUI::overhead_lift(const EntityUIRecord& ui, float zoom) {
 
 engine::Vector2 WorldUI::_anchor(const Entity* entity) const { return entity->overlay_world_position(); }
 
-void WorldUI::_place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D& camera) {
+void WorldUI::_place(Entity* entity, EntityUIRecord& ui, const ScreenMap& view) {
     engine::Control* display = ui.instance.get();
     if (!display) return;
-    const Vector2 screen = world_to_screen(_anchor(entity), &camera);
-    display->set_position(screen + Vector2{0, overhead_lift(ui, camera.get_zoom().y)});
+    const Vector2 screen = view.to_screen(_anchor(entity));
+    display->set_position(screen + Vector2{0, overhead_lift(ui, view.zoom.y)});
     // Off the view the display is neither walked nor drawn; its own visibility, which follows
     // the character, is left alone.
-    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
     const engine::Rect2 reach{screen - Vector2{DISPLAY_REACH_X, DISPLAY_REACH_UP},
                               {2.0f * DISPLAY_REACH_X, DISPLAY_REACH_UP + DISPLAY_REACH_DOWN}};
-    const bool seen = !view || reach.intersects(view->get_visible_rect());
+    const bool seen = !view.has_view || reach.intersects(view.visible);
     display->set_visibility_layer(seen ? 1u : 0u);
     if (engine::Label* sign = ui.shop_sign.get()) sign->set_visibility_layer(seen ? 1u : 0u);
     _advance_progress(entity, ui);
@@ -294,10 +305,11 @@ void WorldUI::_process(double /*delta*/) {
     if (!camera) return;
     if (++_frames % ORPHAN_SWEEP_FRAMES == 0) _gc_orphaned_ui();
     _update_floating_item_label(*camera);
+    const ScreenMap screen = _screen_map(*camera);
     for (auto& [id, held] : _records) {
         Entity* entity = held.entity.get();
         if (!entity || entity->is_queued_for_deletion()) continue;
-        _place(entity, *held.record, *camera);
+        _place(entity, *held.record, screen);
     }
     for (auto it = _records.begin(); it != _records.end();) {
         if (it->second.entity.get()) {

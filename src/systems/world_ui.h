@@ -226,7 +226,17 @@ private:
     engine::VBoxContainer* _bubbles_part(EntityUIRecord& ui);
     engine::Label* _guild_tag_part(EntityUIRecord& ui);
     void _gc_orphaned_ui();
-    void _place(Entity* entity, EntityUIRecord& ui, const engine::Camera2D& camera);
+    // What placing needs of the view and the camera, read once a frame rather than once a display.
+    struct ScreenMap {
+        Vector2 half;
+        Vector2 zoom{1.0f, 1.0f};
+        Vector2 center;
+        engine::Rect2 visible;
+        bool has_view = false;
+        [[nodiscard]] Vector2 to_screen(Vector2 world) const;
+    };
+    [[nodiscard]] ScreenMap _screen_map(const engine::Camera2D& camera) const;
+    void _place(Entity* entity, EntityUIRecord& ui, const ScreenMap& view);
     [[nodiscard]] Vector2 _anchor(const Entity* entity) const;
     // bars
     void _refresh_hp_shield_scale(EntityUIRecord& ui);

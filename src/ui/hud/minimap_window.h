@@ -172,7 +172,7 @@ public:
     [[nodiscard]] std::size_t chunk_copy_count() const { return _chunk_copies.size(); }
     [[nodiscard]] std::size_t pending_copy_count() const { return _pending.size(); }
     [[nodiscard]] engine::Node2D* chunk_copy(const std::string& key) const;
-    [[nodiscard]] std::size_t marker_count() const { return _entity_markers.size(); }
+    [[nodiscard]] std::size_t marker_count() const { return _character_markers.size() + _entity_markers.size(); }
     [[nodiscard]] engine::Label* entity_marker(const std::string& key) const;
     [[nodiscard]] int layer_copies_made() const { return _layer_copies_made; }
     [[nodiscard]] int syncs() const { return _syncs; }
@@ -223,10 +223,12 @@ private:
     void _update_local_player_marker();
     void _update_team_ping_markers();
     void _update_entity_markers();
+    struct EntityMarker;
     void _update_entity_marker(const std::string& key, std::string_view kind, engine::Vector2 world);
+    void _update_character_marker(std::uint8_t group, std::int64_t id, std::string_view kind, engine::Vector2 world);
+    void _place_marker(EntityMarker& slot, std::string_view kind, engine::Vector2 world);
     void _remove_stale_entity_markers();
     void _free_entity_markers();
-    [[nodiscard]] engine::Vector2 _project(engine::Vector2 world) const;
 
     engine::Control* _main = nullptr;
     PanelTitleBar* _title_bar = nullptr;
@@ -273,14 +275,34 @@ private:
     int _syncs = 0;
     int _refreshes = 0;
 
-    // A marker, the profile it is styled with and the last update pass that placed it (a pass
-    // touches each of hundreds of markers: no set of names is built per frame).
+    // A marker, the profile it is styled with, the last update pass that placed it and where
+    // it was put from (a pass touches each of hundreds of markers: no set of names is built
+    // per frame, and one that stands still under a still map is not set again).
     struct EntityMarker {
         engine::ObjectRef<engine::Label> label;
         std::string kind;
         std::uint64_t pass = 0;
+        engine::Vector2 world, half;  // where from, and half its size then
+        std::uint64_t placed_in_view = 0;  // 0: never placed
     };
+    // Characters' markers by their group (monster, player, NPC) and id; transitions by name.
+    struct CharacterKey {
+        std::uint8_t group = 0;
+        std::int64_t id = 0;
+        bool operator==(const CharacterKey&) const = default;
+    };
+    struct CharacterKeyHash {
+        std::size_t operator()(const CharacterKey& k) const noexcept {
+            return std::hash<std::int64_t>{}(k.id) * 31u + k.group;
+        }
+    };
+    std::unordered_map<CharacterKey, EntityMarker, CharacterKeyHash> _character_markers;
     std::unordered_map<std::string, EntityMarker> _entity_markers;
+    // The map's placing of this pass (centre, zoom, size): each new one is counted up from 1.
+    engine::Vector2 _marker_centre;
+    engine::Vector2 _marker_view_centre, _marker_view_size;
+    float _marker_view_zoom = 0.0f;
+    std::uint64_t _marker_view = 0;
     std::uint64_t _marker_pass = 0;
     std::size_t _touched = 0;  // markers placed in this pass
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -124,11 +126,6 @@ void MinimapWindow::_style_marker(engine::Label* marker, std::string_view kind) 
     marker->set_meta(PROFILE_META, std::string(kind));
 }
 
-Vector2 MinimapWindow::_project(Vector2 world) const {
-    const Vector2 centre = _character_position() + map_pan_offset;
-    return map_size * 0.5f + (world - centre) * zoom_level;
-}
-
 // --- the own arrow and the pings ---
 
 void MinimapWindow::_update_local_player_marker() {
@@ -166,8 +163,24 @@ void MinimapWindow::_update_team_ping_markers() {
 
 // --- entity and transition markers ---
 
+namespace {
+
+constexpr std::uint8_t MONSTER_MARKERS = 0, PLAYER_MARKERS = 1, NPC_MARKERS = 2;
+constexpr std::pair<std::string_view, std::uint8_t> CHARACTER_MARKER_GROUPS[] = {
+    {"monster:", MONSTER_MARKERS}, {"player:", PLAYER_MARKERS}, {"npc:", NPC_MARKERS}};
+
+}  // namespace
+
 void MinimapWindow::_update_entity_marker(const std::string& key, std::string_view kind, Vector2 world) {
-    EntityMarker& slot = _entity_markers[key];
+    _place_marker(_entity_markers[key], kind, world);
+}
+
+void MinimapWindow::_update_character_marker(std::uint8_t group, std::int64_t id, std::string_view kind,
+                                             Vector2 world) {
+    _place_marker(_character_markers[CharacterKey{group, id}], kind, world);
+}
+
+void MinimapWindow::_place_marker(EntityMarker& slot, std::string_view kind, Vector2 world) {
     if (slot.pass != _marker_pass) ++_touched;
     slot.pass = _marker_pass;
     engine::Label* marker = slot.label.get();
@@ -178,12 +191,19 @@ void MinimapWindow::_update_entity_marker(const std::string& key, std::string_vi
         if (starts_with(kind, "floor_")) _entities_container->move_child(marker, 0);
         slot.label = marker;
         slot.kind = kind;
+        slot.placed_in_view = 0;
     } else if (slot.kind != kind) {
         _style_marker(marker, kind);
         slot.kind = kind;
+        slot.placed_in_view = 0;
     }
-    const Vector2 s = _project(world);
+    // Under the same placing of the map a marker that stands still, its size kept, stays put.
     const Vector2 half = marker->get_size() * 0.5f;
+    if (slot.placed_in_view == _marker_view && slot.world == world && slot.half == half) return;
+    slot.placed_in_view = _marker_view;
+    slot.world = world;
+    slot.half = half;
+    const Vector2 s = map_size * 0.5f + (world - _marker_centre) * zoom_level;
     marker->set_position(s - half);
     marker->set_visible(finite(s) && s.x >= -half.x && s.y >= -half.y && s.x <= map_size.x + half.x &&
                         s.y <= map_size.y + half.y);
@@ -193,25 +213,34 @@ void MinimapWindow::_update_entity_markers() {
     ++_marker_pass;
     _touched = 0;
     if (_world_bounds.has_area() && zoom_level < DETAIL_MARKER_ZOOM) return _free_entity_markers();
+    _marker_centre = _character_position() + map_pan_offset;
+    if (_marker_view == 0 || _marker_centre != _marker_view_centre || zoom_level != _marker_view_zoom ||
+        map_size != _marker_view_size) {
+        ++_marker_view;
+        _marker_view_centre = _marker_centre;
+        _marker_view_zoom = zoom_level;
+        _marker_view_size = map_size;
+    }
     const auto* scene = dynamic_cast<const MinimapSceneLinks*>(game_ref.get());
     if (const EntityRegistries* entities = scene ? scene->minimap_entities() : nullptr) {
         for (const auto& [id, ref] : entities->monsters) {
             const Monster* m = ref.get();
             if (!m || m->is_dead() || m->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
-            _update_entity_marker("monster:" + std::to_string(id), _monster_marker_profile(m->classification, m->disposition),
-                                  m->get_global_position());
+            _update_character_marker(MONSTER_MARKERS, id,
+                                     _monster_marker_profile(m->classification, m->disposition),
+                                     m->get_global_position());
         }
         for (const auto& [id, ref] : entities->other_players) {
             const RemotePlayer* p = ref.get();
             if (!p || static_cast<const Entity*>(p) == local_player.get() || p->current_z != selected_floor ||
                 _touched >= MAX_MARKERS)
                 continue;
-            _update_entity_marker("player:" + std::to_string(id), "player", p->get_global_position());
+            _update_character_marker(PLAYER_MARKERS, id, "player", p->get_global_position());
         }
         for (const auto& [id, ref] : entities->npcs) {
             const NPCEntity* n = ref.get();
             if (!n || n->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
-            _update_entity_marker("npc:" + std::to_string(id), "npc", n->get_global_position());
+            _update_character_marker(NPC_MARKERS, id, "npc", n->get_global_position());
         }
     }
     if (GameMap* map = game_map.get()) {
@@ -236,16 +265,19 @@ void MinimapWindow::_update_entity_markers() {
 }
 
 void MinimapWindow::_remove_stale_entity_markers() {
-    for (auto it = _entity_markers.begin(); it != _entity_markers.end();) {
-        if (it->second.pass == _marker_pass && it->second.label) {
-            ++it;
-            continue;
+    const auto sweep = [this](auto& markers) {
+        for (auto it = markers.begin(); it != markers.end();) {
+            if (it->second.pass == _marker_pass && it->second.label) {
+                ++it;
+                continue;
+            }
+            if (engine::Label* marker = it->second.label.get()) marker->queue_free();
+            it = markers.erase(it);
         }
-        if (engine::Label* marker = it->second.label.get()) marker->queue_free();
-        it = _entity_markers.erase(it);
-    }
+    };
+    sweep(_character_markers);
+    sweep(_entity_markers);
 }
-
 void MinimapWindow::_free_entity_markers() {
     ++_marker_pass;  // none placed in this pass: all go
     _touched = 0;
@@ -253,6 +285,15 @@ void MinimapWindow::_free_entity_markers() {
 }
 
 engine::Label* MinimapWindow::entity_marker(const std::string& key) const {
+    for (const auto& [prefix, group] : CHARACTER_MARKER_GROUPS) {
+        if (!starts_with(key, prefix)) continue;
+        const std::string_view digits = std::string_view(key).substr(prefix.size());
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (error != std::errc{} || end != digits.data() + digits.size()) return nullptr;
+        const auto it = _character_markers.find(CharacterKey{group, id});
+        return it == _character_markers.end() ? nullptr : it->second.label.get();
+    }
     const auto it = _entity_markers.find(key);
     return it == _entity_markers.end() ? nullptr : it->second.label.get();
 }

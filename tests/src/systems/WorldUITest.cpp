@@ -229,6 +229,49 @@ TEST_F(WorldUITest, TheDisplaySitsHalfATileAboveItsAnchorOnWholePixels) {
     EXPECT_EQ(std::round(r->instance->get_position().x), r->instance->get_position().x);
 }
 
+// Each frame the displays follow that frame's view size, zoom and camera, and one whose reach
+// misses the view is left out of the walk.
+TEST_F(WorldUITest, DisplaysFollowEachFramesViewAndLeaveTheWalkOffIt) {
+    game::LocalPlayer* me = scene->local_player();
+    engine::Viewport* view = engine::Viewport::of_tree(tree.get());
+    engine::Camera2D* camera = view->get_camera_2d();
+    ASSERT_NE(camera, nullptr);
+    const Vector2 at = me->get_global_position() / game::Entity::TILE_SIZE;
+    const int tx = static_cast<int>(std::floor(at.x)), ty = static_cast<int>(std::floor(at.y));
+    ASSERT_TRUE(players(Value::array({{{"id", 21}, {"name", "Bo"}, {"position", pos(tx + 20, ty)}}})));
+    frames(1.0);
+    game::RemotePlayer* bo = other(21);
+    ASSERT_NE(bo, nullptr);
+    struct Case {
+        engine::Vector2i size;
+        float zoom;
+        bool bo_seen;
+    };
+    // Bo stands 640 world units right of the camera: past a 64-wide view's reach, inside a wide
+    // one's unless the zoom doubles the distance.
+    for (const Case c : {Case{{1280, 720}, 1.0f, true}, Case{{64, 64}, 1.0f, false}, Case{{1280, 720}, 2.0f, false},
+                         Case{{1280, 720}, 1.25f, true},
+                         Case{{640, 360}, 0.5f, true}, Case{{64, 64}, 2.0f, false}, Case{{800, 600}, 1.0f, true}}) {
+        view->set_size(c.size);
+        camera->set_zoom({c.zoom, c.zoom});
+        frames(0.25);
+        const Vector2 half = view->get_visible_rect().size * 0.5f, centre = camera->get_screen_center_position();
+        for (const game::Entity* entity : {static_cast<const game::Entity*>(me), static_cast<const game::Entity*>(bo)}) {
+            game::EntityUIRecord* r = record(entity);
+            ASSERT_NE(r, nullptr);
+            const Vector2 d = entity->overlay_world_position() - centre;
+            const Vector2 screen{std::round(half.x + d.x * c.zoom), std::round(half.y + d.y * c.zoom)};
+            const Vector2 lifted = screen + Vector2{0, game::WorldUI::overhead_lift(*r, c.zoom)};
+            EXPECT_EQ(r->instance->get_position(), lifted)
+                << c.size.x << "x" << c.size.y << " zoom " << c.zoom << " " << entity->get_name();
+            EXPECT_EQ(ui->world_to_screen(entity->overlay_world_position(), camera), screen);
+            const bool seen = entity == me || c.bo_seen;
+            EXPECT_EQ(r->instance->get_visibility_layer(), seen ? 1u : 0u)
+                << c.size.x << "x" << c.size.y << " zoom " << c.zoom << " " << entity->get_name();
+        }
+    }
+}
+
 TEST_F(WorldUITest, TheGuildPlateSitsLeftOfTheNameOnTheMiddleOfItsCapitals) {
     game::LocalPlayer* me = scene->local_player();
     ui->update_entity_guild_tag(me, "KNT");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,54 @@ TEST_F(Minimap, MarkerKindsFollowClassificationDispositionAndTheShownFloor) {
     EXPECT_EQ(window->entity_marker("monster:1"), nullptr);
     EXPECT_NE(window->entity_marker("monster:2"), nullptr);
     EXPECT_FALSE(window->player_marker()->is_visible());
+}
+
+// Each frame every marker stands where the map puts its character (the map's middle, plus the
+// offset from the own character and the pan, times the zoom): after a move of its own, of the
+// own character, a pan, a zoom or a resize of the map, and still when nothing moved. A monster
+// and a player of one id are two markers.
+TEST_F(Minimap, MarkersFollowTheirCharactersAndEveryChangeOfTheMapsPlacing) {
+    game::Monster* wolf = scene->entity<game::Monster>(5, {40, 40}, 0, scene->entities.monsters);
+    game::RemotePlayer* bo = scene->entity<game::RemotePlayer>(5, {20, 60}, 0, scene->entities.other_players);
+    game::NPCEntity* sage = scene->entity<game::NPCEntity>(9, {60, 60}, 0, scene->entities.npcs);
+    frame();
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}},
+        {"the monster moved", [&] { wolf->set_position({48, 36}); }},
+        {"the own character moved", [&] { scene->local->set_position(scene->local->get_position() + Vector2{16, -8}); }},
+        {"the map panned", [&] { window->map_pan_offset += Vector2{24, 12}; }},
+        {"the map zoomed", [&] { window->zoom_level *= 2.0f; }},
+        {"the map grew", [&] { window->set_size({320, 300}); }},
+        {"the player and the NPC moved", [&] {
+             bo->set_position({-400, 60});
+             sage->set_position({61, 62});
+         }},
+        {"nothing moved again", [] {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        frame();
+        const Vector2 centre = scene->local->get_global_position() + window->map_pan_offset;
+        for (const auto& [key, who] : {std::pair<const char*, const engine::Node2D*>{"monster:5", wolf},
+                                       {"player:5", bo}, {"npc:9", sage}}) {
+            const engine::Label* marker = window->entity_marker(key);
+            ASSERT_NE(marker, nullptr) << c.label << " " << key;
+            const Vector2 s = window->map_size * 0.5f + (who->get_global_position() - centre) * window->zoom_level;
+            const Vector2 half = marker->get_size() * 0.5f;
+            EXPECT_EQ(marker->get_position(), s - half) << c.label << " " << key;
+            EXPECT_EQ(marker->is_visible(), s.x >= -half.x && s.y >= -half.y && s.x <= window->map_size.x + half.x &&
+                                                s.y <= window->map_size.y + half.y)
+                << c.label << " " << key;
+        }
+        EXPECT_EQ(window->marker_count(), 3u) << c.label;
+    }
+    EXPECT_NE(window->entity_marker("monster:5"), window->entity_marker("player:5"));
+    for (const char* key : {"monster:", "monster:5x", "player:-", "npc:9 ", "monster:99"})
+        EXPECT_EQ(window->entity_marker(key), nullptr) << key;
 }
 
 TEST(MinimapArrow, TheArrowTurnsTowardTheFacing) {
