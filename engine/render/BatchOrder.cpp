@@ -185,8 +185,7 @@ void BatchOrder::send_range(std::size_t from, std::size_t to, const Submit& subm
         BatchState state = _batches[at].state;
         std::size_t end = at + 1;
         if (!_batches[at].kept)
-            for (; end < to && !_batches[end].kept && joins_group(state, _batches[end].state); ++end) {
-            }
+            while (end < to && !_batches[end].kept && joins_group(state, _batches[end].state)) ++end;
         if (end == at + 1) send(_batches[at], submit, submit_kept);
         else send_joined(at, end, state.has_extra_pages() ? in_page_order(state) : state, submit);
         at = end;

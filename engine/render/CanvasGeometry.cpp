@@ -289,9 +289,8 @@ void CanvasGeometry::command(const Context& ctx, const DrawCommand& cmd) {
             } else if constexpr (std::is_same_v<T, CmdTextureRect>) {
                 if (!c.texture) return;
                 const Rect2 whole{Vector2{}, c.texture->get_size()};
-                const Texture2D& drawn = drawn_picture(ctx.base, *c.texture);
                 if (c.tile) tiled(ctx, *c.texture, c.rect, whole, c.modulate, true, true, false, false);
-                else textured_quad(ctx, drawn, c.rect, whole, c.modulate, c.transpose, true);
+                else textured_quad(ctx, drawn_picture(ctx.base, *c.texture), c.rect, whole, c.modulate, c.transpose, true);
             } else if constexpr (std::is_same_v<T, CmdTextureRectRegion>) {
                 if (c.texture) textured_quad(ctx, *c.texture, c.rect, c.src_rect, c.modulate, c.transpose, c.clip_uv);
             } else if constexpr (std::is_same_v<T, CmdNinePatch>) {

@@ -165,12 +165,12 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
     // Kept triangles and streamed ones never share a draw: a small item that would join only a
     // streamed batch of its state (a prop between characters drawn from the props' page) is
     // streamed this time, so the props and the characters around them go out as one.
-    for (const Batch& b : entry.batches) {
-        if (entry.triangles > JOINS_STREAMED_TRIANGLES) break;
-        BatchState state = b.state;
-        state.light_map = item.light_map;
-        if (batcher.joins_only_streamed(state, place, in_view(b.bounds, place))) return false;
-    }
+    if (entry.triangles <= JOINS_STREAMED_TRIANGLES)
+        for (const Batch& b : entry.batches) {
+            BatchState state = b.state;
+            state.light_map = item.light_map;
+            if (batcher.joins_only_streamed(state, place, in_view(b.bounds, place))) return false;
+        }
     for (const Batch& b : entry.batches) {
         BatchState state = b.state;
         state.light_map = item.light_map;
