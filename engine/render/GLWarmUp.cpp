@@ -35,11 +35,11 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     }
     Target* const previous = _current;
     _current = &_warm;
-    glBindFramebuffer(GL_FRAMEBUFFER, into_window ? 0 : into_light_map ? _warm_light.fbo : _warm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, into_window ? _window_fbo : into_light_map ? _warm_light.fbo : _warm.fbo);
     glViewport(0, 0, WARM_SIZE, WARM_SIZE);
     begin_draw_state(false);
     if (into_window) {
-        // The window's framebuffer (0) may keep its pixels between frames: the draw writes none,
+        // The window's framebuffer may keep its pixels between frames: the draw writes none,
         // the driver still finishes the program for the look.
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);

@@ -419,6 +419,8 @@ void Renderer::draw_frame(SceneTree& tree) {
     const double start = now_usec();
     if (_impl->gl)
         _impl->gl->set_upload_frame_bytes(root->spreads_new_pictures() ? _impl->upload_share : SplitUploads::UNLIMITED);
+    // Before the warm-up: its window looks are drawn into the framebuffer the window's frames go to.
+    if (_impl->gl) _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
     if (_impl->warm && _impl->gl) {
         _impl->warm->step(*_impl->gl);
         _impl->info.warm_up_left = _impl->warm->left();
@@ -427,10 +429,7 @@ void Renderer::draw_frame(SceneTree& tree) {
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     _impl->window_parts.clear();
-    if (_impl->gl) {
-        _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
-        _impl->gl->begin_gpu_timer();
-    }
+    if (_impl->gl) _impl->gl->begin_gpu_timer();
 
     // Off-screen views first, deepest first, so a view can show another's picture.
     std::vector<SubViewport*> views;
