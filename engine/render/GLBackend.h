@@ -84,7 +84,8 @@ public:
     // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
     // `into_light_map` the pixel goes into a float target, as the lights' own draws do; with
     // `into_window` into the window's framebuffer, which the frame then draws or copies over.
-    void warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
+    // False when it was not drawn: a picture of it is still going up (a later frame draws it).
+    bool warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }

@@ -24,7 +24,7 @@ void make_target(GLuint& fbo, GLuint& color, GLenum internal, GLenum type) {
 
 }  // namespace
 
-void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_window) {
+bool GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_window) {
     if (!_warm.fbo) {
         make_target(_warm.fbo, _warm.color, GL_RGBA8, GL_UNSIGNED_BYTE);
         _warm.width = _warm.height = WARM_SIZE;
@@ -59,6 +59,7 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     _into_float = into_light_map;
     _into_window = into_window;
     submit(state, quad, indices);
+    const bool drawn = !_picture_pending;
     _into_float = _into_window = false;
     glDisable(GL_SCISSOR_TEST);
     // The stand-in material goes soon; another at its address must not pass for it.
@@ -66,6 +67,7 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     if (look.light_map >= 0) _light_maps.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = previous;
+    return drawn;
 }
 
 void GLBackend::release_warm_up() {

@@ -4,10 +4,12 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/GLBackend.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/ShaderWarmUp.h"
+#include "engine/render/SplitUploads.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/BackBufferStandIn.h"
@@ -263,4 +265,23 @@ TEST(ShaderWarmUp, TheWindowsLooksAreDrawnIntoTheFramebufferTheWindowsFramesGoTo
         EXPECT_EQ(testkit::BackBufferStandIn::take_gl_error(), 0u) << "warm-up frame " << frame;
     }
     EXPECT_EQ(renderer->warm_up_left(), 0u);
+}
+
+TEST(ShaderWarmUp, AWarmUpDrawWhosePictureIsStillGoingUpSaysSoAndDrawsOnceItIsThere) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    auto backend = std::make_shared<GLBackend>();
+    std::string error;
+    ASSERT_TRUE(backend->init(&error)) << error;
+    // Larger than a picture that always goes whole, so it goes up over two frames.
+    backend->set_upload_frame_bytes(SplitUploads::WHOLE_BYTES);
+    const std::shared_ptr<Texture> big = Texture::create(Image(512, 1024));
+    BatchState look;
+    look.texture = big.get();
+    const std::size_t before = backend->looks_drawn();
+    EXPECT_FALSE(backend->warm_up(look)) << "half of its rows are there";
+    EXPECT_EQ(backend->looks_drawn(), before) << "a look not drawn in is not counted";
+    backend->end_frame();
+    EXPECT_TRUE(backend->warm_up(look)) << "the rest came in the next frame";
+    EXPECT_EQ(backend->looks_drawn(), before + 1);
 }
