@@ -247,7 +247,22 @@ private:
     static std::uint16_t target_kind(int width, int height);
     static std::uint16_t white_kind();
     void note_look(const Program& program, const BatchState& state);
+    // What a unit holds as last bound; a change there may make the next draw a new look.
+    void set_unit_kind(int unit, std::uint16_t kind) {
+        _units_changed = _units_changed || _unit_kinds[unit] != kind;
+        _unit_kinds[unit] = kind;
+    }
     std::uint16_t _unit_kinds[TEXTURE_UNITS] = {};
+    // The last look counted, as its inputs: a draw in the same look is not looked up again.
+    struct LastLook {
+        const Program* program = nullptr;
+        GLuint program_id = 0;
+        int target = -1;
+        BlendMode blend = BlendMode::MIX;
+        TextureFilter filter = TextureFilter::LINEAR;
+        bool operator==(const LastLook&) const = default;
+    } _last_look;
+    bool _units_changed = true;
     bool _into_float = false;   // drawing into a light map
     bool _into_window = false;  // a warm-up draw into the window's framebuffer
     std::unordered_set<std::uint64_t> _looks;
