@@ -169,10 +169,9 @@ struct Renderer::Impl {
         return true;
     }
 
-    // `keep`: the root view is drawn into its own picture, which the window is given a copy of,
-    // so the next frame can draw again only where it changed.
-    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr, bool keep = false) {
-        const bool direct = root && !keep && window_can_take(list.items());
+    // `direct`: the root view is drawn straight into the window; else into its own picture, which
+    // the window is given a copy of, so the next frame can draw again only where it changed.
+    void begin_gl_view(Viewport& view, bool root, bool direct, const Rect2i* only = nullptr) {
         if (root) root_to_window = direct;
         gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{}, only);
     }
@@ -208,20 +207,20 @@ struct Renderer::Impl {
     }
 
     // Every part of `parts`, or the whole view, from the recording.
-    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool keep) {
+    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool direct) {
         const auto submit = [this](const BatchState& s, std::span<const CanvasVertex> v,
                                    std::span<const std::uint32_t> i) { gl->submit(s, v, i); };
         const auto submit_retained = [this](const BatchState& s, const RetainedPlacement& p,
                                             std::span<const RetainedSpan> spans) { gl->submit_retained(s, p, spans); };
         if (!parts) {
-            begin_gl_view(view, root, nullptr, keep);
+            begin_gl_view(view, root, direct);
             gl->render_light_maps(lights);
             recorder.replay(submit, submit_retained);
             gl->end_view();
             return;
         }
         for (const Rect2i& part : *parts) {
-            begin_gl_view(view, root, &part, keep);
+            begin_gl_view(view, root, direct, &part);
             recorder.replay_part(Rect2{part.position.to_float(), part.size.to_float()}, submit, submit_retained);
             gl->end_view();
         }
@@ -234,7 +233,7 @@ struct Renderer::Impl {
         geometry.reset_counts();
         batcher.reset_counts();
         lights.prepare(view, list.items());
-        if (gl) begin_gl_view(view, root);
+        if (gl) begin_gl_view(view, root, root && window_can_take(list.items()));
         if (gl) gl->render_light_maps(lights);
         draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel());
         batcher.flush();
@@ -336,7 +335,8 @@ struct Renderer::Impl {
             else ++frame.repeated_views;
             return false;
         }
-        replay_recorded(view, root, parts ? &*parts : nullptr, root && !in_window);
+        // The window takes it straight when it keeps its picture (its items were looked at for that).
+        replay_recorded(view, root, parts ? &*parts : nullptr, in_window);
         last.kept_in_window = in_window && root_to_window;
         if (last.kept_in_window && parts) window_parts = *parts;
         last.signature = recorder.repeatable() ? recorder.signature() : 0;
