@@ -23,6 +23,10 @@ using engine::Vector2i;
 
 namespace {
 
+static_assert(SpriteObjectPictures::WHITE_SPOT_AT + engine::GpuPageTexture::WHITE_SPOT + 2 <=
+                  SpriteObjectPictures::ATLAS_GUTTER,
+              "the white block stays two pixels clear of the first picture");
+
 // Every layer's pixels live on the GPU alone once drawn, and a page grows there; the few readers
 // of a prop's colour (TextureAtlas::picture) get them read back.
 std::shared_ptr<engine::Texture> layer_texture(SpriteObjectPictures::Layer layer, int height) {
@@ -167,6 +171,9 @@ void SpriteObjectPictures::_open_page() {
     Page page;
     for (const Layer layer : {COLOUR, NORMAL, HEIGHT})
         page.textures[layer] = layer_texture(layer, PAGE_START_HEIGHT);
+    // White in the corner's gutter: plain triangles among the props (droplets, markers) then
+    // draw with them.
+    static_cast<engine::GpuPageTexture&>(*page.textures[COLOUR]).set_white_spot({WHITE_SPOT_AT, WHITE_SPOT_AT});
     TextureAtlas::register_page(page.textures[COLOUR]);
     _pages.push_back(std::move(page));
     _cursor_x = ATLAS_GUTTER;

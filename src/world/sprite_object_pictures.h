@@ -50,6 +50,9 @@ public:
     static constexpr std::string_view NODE_NAME = "SpriteObjectPictures";
     static constexpr std::string_view PICTURES_SUBDIR = "assets/sprite_objects";
     static constexpr int ATLAS_GUTTER = 8;
+    // Where the colour layer's white block sits, in the top left corner's gutter (clear of
+    // the first picture by more than a filter's reach).
+    static constexpr int WHITE_SPOT_AT = 2;
     static constexpr int PAGE_START_HEIGHT = 256;
     static constexpr engine::Color FLAT_NORMAL{128.0f / 255.0f, 128.0f / 255.0f, 1.0f, 1.0f};
     // Pixels up to this alpha take the colour of the nearest clearly visible pixel.
