@@ -107,6 +107,15 @@ public:
         engine::TextureRef height;
     };
     [[nodiscard]] FrameCopy place_frame_copy(engine::Image picture, engine::Rect2 margin = {});
+    // A band across the newest page (grown for it when need be) set apart for rooms that are
+    // filled again and again as characters change frames (FrameRooms); none when no page takes it.
+    [[nodiscard]] std::optional<FramePlace> reserve_band(int height);
+    // Fills `room` (in a band's left half) afresh: `picture` at its top left on the colour and the
+    // height layer, and `beside` (of its size; empty: nothing) half the page's width to the right
+    // of it on the colour layer, as a sheet keeps a frame's mask; the rest of the room is cleared.
+    // The pictures of the frame's part of the room, with `margin`; null ones when it does not fit.
+    [[nodiscard]] FrameCopy fill_room(const FramePlace& room, const engine::Image& picture, const engine::Image& beside,
+                                      engine::Rect2 margin = {});
     // Sends every changed page to its textures; runs just before each frame is drawn.
     void upload_dirty_pages();
 
