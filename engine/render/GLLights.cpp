@@ -104,9 +104,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
     // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
     // program per look of its textures then see one look for unlit items, not two.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
-    _unit_kinds[LIGHT_MAP_UNIT] =
-        on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width, _light_maps[static_cast<std::size_t>(map)].height)
-           : white_kind();
+    set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
+                                                  _light_maps[static_cast<std::size_t>(map)].height)
+                                     : white_kind());
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

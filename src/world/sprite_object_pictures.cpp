@@ -308,14 +308,6 @@ std::optional<FramePlace> SpriteObjectPictures::_place_without_growing(Vector2i 
     return place_picture(size.x, size.y);
 }
 
-engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
-    const Vector2i size = picture.get_size();
-    const std::optional<FramePlace> place = _place_without_growing(size);
-    if (!place) return nullptr;
-    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
-    return _sub_picture(*place, HEIGHT, margin);
-}
-
 SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image picture, engine::Rect2 margin) {
     const std::optional<FramePlace> place = _place_without_growing(picture.get_size());
     if (!place) return {};

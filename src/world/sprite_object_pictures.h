@@ -95,13 +95,10 @@ public:
 
     // Places a picture of width × height on the newest page; none when it cannot fit a page.
     [[nodiscard]] std::optional<FramePlace> place_picture(int width, int height);
-    // A picture for the height layer alone, placed on the newest page beside the objects' own
-    // height pictures (a character's shadow twin drawn in their draw): its region there, with
-    // `margin` kept around it; null when the page has no room left without growing.
-    [[nodiscard]] engine::TextureRef place_height_picture(engine::Image picture, engine::Rect2 margin = {});
-    // A character's frame in one such room on the height and the colour layer both, so that its
-    // shadow twin and the frame itself can be drawn with the objects; null pictures when it
-    // does not fit.
+    // A character's frame in one room on the newest page, on the height and the colour layer both,
+    // beside the objects' own pictures, so that its shadow twin and the frame itself can be drawn
+    // with the objects: its regions there, with `margin` kept around them; null pictures when the
+    // page has no room left without growing.
     struct FrameCopy {
         engine::TextureRef colour;
         engine::TextureRef height;
