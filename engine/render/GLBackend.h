@@ -60,6 +60,10 @@ public:
     [[nodiscard]] std::size_t uploads_pending() const { return _uploads.pending_count(); }
     void set_upload_frame_bytes(std::size_t bytes) { _uploads.set_frame_bytes(bytes); }
     void end_view();
+    // While set, draws write no pixel (scissored to nothing) and all else they do still happens:
+    // pictures upload, kept geometry is built, the driver finishes the look. From the next
+    // view, or at once inside one (a view's part is scissored to again when it ends).
+    void set_unseen(bool unseen);
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
     // Shows the root view's picture in the window (scaled to the drawable); a view drawn
@@ -174,6 +178,7 @@ private:
     // The projection of view pixels to clip space for the current target (the window's rows run upwards).
     // The state every view's draws start from: blending on, the streamed vertex array bound.
     void begin_draw_state(bool window);
+    void apply_scissor();  // the part's, none, or nothing at all while unseen
     void set_projection(bool window);
 
     GLuint _vao = 0;
@@ -265,6 +270,9 @@ private:
     bool _units_changed = true;
     bool _into_float = false;   // drawing into a light map
     bool _into_window = false;  // a warm-up draw into the window's framebuffer
+    bool _unseen = false;
+    bool _in_part = false;  // the view is drawn in a part, scissored to `_part`
+    GLint _part[4] = {};
     std::unordered_set<std::uint64_t> _looks;
     std::string _shader_errors;
 };

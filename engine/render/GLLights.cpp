@@ -57,7 +57,7 @@ void GLBackend::render_light_maps(const LightPass& lights) {
         glViewport(0, 0, w, h);
         const Color& base = plans[i].base;
         glClearColor(base.r, base.g, base.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!_unseen) glClear(GL_COLOR_BUFFER_BIT);  // scissored to nothing, a clear is a draw of its own
         // The view's projection still maps view pixels; the smaller viewport scales them down.
         std::vector<CanvasVertex> vertices;
         std::vector<std::uint32_t> indices;

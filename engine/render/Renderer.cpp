@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/CanvasLayer.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/LightPass.h"
@@ -125,13 +127,25 @@ struct Renderer::Impl {
     ~Impl() { retained.reset(); }  // before the backend whose buffer holds the kept spans
 
     // Draws the view's items through `into`: kept spans where an item has them, else streamed.
-    void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap) {
+    // With `seen_from`, the items of lower layers are drawn unseen (GLBackend::set_unseen).
+    void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap,
+                    std::optional<int> seen_from = std::nullopt) {
         if (retained) retained->reset_counts();
+        bool unseen = seen_from.has_value();
         for (std::size_t i = 0; i < items.size(); ++i) {
             DrawItem item = items[i];
+            if (seen_from && gl && (item.layer < *seen_from) != unseen) {
+                into.flush();
+                unseen = !unseen;
+                gl->set_unseen(unseen);
+            }
             lights.apply(item, i);
             if (retained && retained->draw(item, into, snap)) continue;
             with.draw_item(item);
+        }
+        if (unseen && gl) {
+            into.flush();
+            gl->set_unseen(false);
         }
     }
 
@@ -226,16 +240,20 @@ struct Renderer::Impl {
         }
     }
 
-    void render_view(Viewport& view, RenderStats& frame, bool root = false) {
+    // `seen_from`: only the items of that layer and above write pixels (a cover hides the rest).
+    void render_view(Viewport& view, RenderStats& frame, bool root = false, std::optional<int> seen_from = std::nullopt) {
         const double start = now_usec();
         list.build(view);
         geometry.set_snap_vertices(view.is_snap_2d_vertices_to_pixel());
         geometry.reset_counts();
         batcher.reset_counts();
         lights.prepare(view, list.items());
+        // A view unseen all over is not even cleared; the root is, under its cover.
+        if (gl && seen_from == std::numeric_limits<int>::max()) gl->set_unseen(true);
         if (gl) begin_gl_view(view, root, root && window_can_take(list.items()));
+        if (gl && seen_from) gl->set_unseen(true);
         if (gl) gl->render_light_maps(lights);
-        draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel());
+        draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel(), seen_from);
         batcher.flush();
         if (gl) gl->end_view();
         frame.draw_calls += batcher.draw_calls() + lights.draw_calls();
@@ -439,14 +457,30 @@ void Renderer::draw_frame(SceneTree& tree) {
                      [](const Node* a, const Node* b) { return view_depth(a) > view_depth(b); });
     const bool skipping = _impl->skip_repeated && _impl->gl;
     ++_impl->frames_seen;
+    // Under an opaque cover the world is drawn unseen, each view straight (not recorded): what it
+    // last showed is forgotten at the end of the frame, so it is drawn whole once the cover goes.
+    const CanvasLayer* cover = _impl->gl ? root->get_opaque_cover() : nullptr;
+    const auto unseen = [cover](const SubViewport& view) {
+        return cover && view.get_update_mode() == SubViewport::UpdateMode::ALWAYS && !cover->is_ancestor_of(&view);
+    };
     for (SubViewport* view : views) {
-        if (skipping) _impl->render_recorded(*view, frame, false);
-        else _impl->render_view(*view, frame);
+        if (unseen(*view)) {
+            _impl->render_view(*view, frame, false, std::numeric_limits<int>::max());
+        } else if (skipping) {
+            _impl->render_recorded(*view, frame, false);
+        } else {
+            _impl->render_view(*view, frame);
+        }
         view->_mark_drawn();
     }
     bool drawn = true;
-    if (skipping) drawn = _impl->render_recorded(*root, frame, true);
-    else _impl->render_view(*root, frame, true);
+    if (cover) {
+        _impl->render_view(*root, frame, true, cover->get_layer());
+    } else if (skipping) {
+        drawn = _impl->render_recorded(*root, frame, true);
+    } else {
+        _impl->render_view(*root, frame, true);
+    }
     if (skipping) _impl->forget_unseen_views();
 
     if (_impl->gl) {

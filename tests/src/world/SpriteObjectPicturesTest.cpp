@@ -12,6 +12,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/world/object_pack.h"
@@ -198,6 +199,33 @@ TEST_F(PicturesTest, ChangedPagesReachTheirTexturesOnceJustBeforeTheFrameIsDrawn
     ASSERT_TRUE(sub);
     EXPECT_TRUE(game::TextureAtlas::is_page(sub->get_atlas().get()));
     EXPECT_EQ(game::TextureAtlas::picture(sub)->get_pixel(5, 5), Color::from_rgba8(90, 100, 200));
+}
+
+// Plain triangles among the props draw from the colour layer's white block; no picture ever
+// lands on it, and the other layers keep none.
+TEST_F(PicturesTest, TheColourLayerKeepsAWhiteBlockInTheCornersGutterClearOfEveryPicture) {
+    layers["art"] = {{1, strip(32, 32, 1, 10)}};
+    write(engine::Value::parse(R"([{"id": 1}])"));
+    ASSERT_TRUE(db->texture_for(1));
+    std::vector<FramePlace> placed{pictures->frame_places(1).front()};
+    for (int i = 0; i < 40; ++i) placed.push_back(*pictures->place_picture(1 + i * 37 % 200, 1 + i * 53 % 90));
+    ASSERT_GE(pictures->pages().size(), 1u);
+    tree.step(1.0 / 60.0);
+    const int at = SpriteObjectPictures::WHITE_SPOT_AT, side = engine::GpuPageTexture::WHITE_SPOT;
+    for (const auto& page : pictures->pages()) {
+        const auto& colour = static_cast<const engine::GpuPageTexture&>(*page.textures[SpriteObjectPictures::COLOUR]);
+        ASSERT_TRUE(colour.has_white_spot());
+        EXPECT_EQ(colour.white_uv(), engine::Vector2(static_cast<float>(at + side / 2) / 4096.0f,
+                                                     static_cast<float>(at + side / 2) / colour.get_size().y));
+        for (const auto layer : {SpriteObjectPictures::NORMAL, SpriteObjectPictures::HEIGHT})
+            EXPECT_FALSE(static_cast<const engine::GpuPageTexture&>(*page.textures[layer]).has_white_spot()) << layer;
+    }
+    EXPECT_EQ(page_pixel(0, at, at), Color(1, 1, 1, 1));
+    EXPECT_EQ(page_pixel(0, at + side - 1, at + side - 1), Color(1, 1, 1, 1));
+    EXPECT_EQ(page_pixel(0, at + side, at + side), Color(0, 0, 0, 0));
+    // Two clear pixels around the block: nearest or linear, no picture's sampling reaches it.
+    for (const FramePlace& p : placed)
+        EXPECT_TRUE(p.x >= at + side + 2 || p.y >= at + side + 2) << p.x << "," << p.y;
 }
 
 TEST_F(PicturesTest, GlowFollowsTheFrameButHeightIsFrameZeros) {
