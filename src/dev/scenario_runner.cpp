@@ -779,15 +779,11 @@ void ScenarioRunner::_process(double delta) {
         if (GameRoot* root = game_root()) ChatShowcase::quiet_floating_chat(*root);
     }
     const bool due = _next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms;
-    // What the steps so far asked of the world is answered first; what came meanwhile gets a frame.
-    if (due && std::exchange(_world_asked, false)) {
-        const WorldCatchUp::Result caught_up = WorldCatchUp::wait(*_world, WORLD_WAIT_S);
-        if (!caught_up.late.empty())
-            return fail(caught_up.late + " (before the step at " + std::to_string(_scenario.steps[_next_step].at_ms) + " ms)");
-        if (caught_up.brought) {
-            _elapsed_ms += delta * 1000.0;
-            return;
-        }
+    // What the steps played so far asked of the world is answered before the next ones play.
+    if (due && _world_asked) {
+        _world_asked = false;
+        if (const std::string late = WorldCatchUp::wait(*_world, WORLD_WAIT_S); !late.empty())
+            return fail(late + " (before the step at " + std::to_string(_scenario.steps[_next_step].at_ms) + " ms)");
     }
     while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms) {
         _world_asked = _world_asked || _scenario.steps[_next_step].kind != Scenario::Kind::CHAT;

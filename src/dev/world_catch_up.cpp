@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/net/NetworkLoop.h"
@@ -41,55 +39,29 @@ bool round_trip(WebSocketServiceNew& socket, Deadline deadline) {
     return read_until(socket, deadline, [&] { return socket.last_pong_timestamp() >= stamp; });
 }
 
-// Counts the messages other than pongs the socket handles while it stands (it books each one's
-// cost as "net <type>"), and gives the socket its own booking back after.
-class MessagesSeen {
-public:
-    explicit MessagesSeen(WebSocketServiceNew& socket) : _socket(socket), _booked(socket.links.note_frame_cost) {
-        socket.links.note_frame_cost = [this](const std::string& kind, double usec) {
-            if (kind.starts_with("net ") && kind != "net pong" && kind != "net decode" && kind != "net read") ++count;
-            if (_booked) _booked(kind, usec);
-        };
-    }
-    ~MessagesSeen() { _socket.links.note_frame_cost = std::move(_booked); }
-    MessagesSeen(const MessagesSeen&) = delete;
-    MessagesSeen& operator=(const MessagesSeen&) = delete;
-    int count = 0;
-
-private:
-    WebSocketServiceNew& _socket;
-    std::function<void(const std::string&, double)> _booked;
-};
-
 }  // namespace
 
-WorldCatchUp::Result WorldCatchUp::wait(lw::LocalWorld& world, double timeout_s) {
+std::string WorldCatchUp::wait(lw::LocalWorld& world, double timeout_s) {
     WebSocketServiceNew* socket = WebSocketServiceNew::get();
     if (!socket || !socket->is_connected_to_server()) return {};
     const Deadline deadline = deadline_in(timeout_s);
-    MessagesSeen seen(*socket);
     if (!round_trip(*socket, deadline)) {
         if (!socket->is_connected_to_server()) return {};  // the run ended the connection itself
-        return {"the world did not answer a ping" + within(timeout_s)};
+        return "the world did not answer a ping" + within(timeout_s);
     }
     if (!world.requests_ticked()) {
         const bool ticked = read_until(*socket, deadline, [&] { return world.requests_ticked(); });
         if (!socket->is_connected_to_server()) return {};
-        if (!ticked) return {"the world ran no tick over the client's requests" + within(timeout_s)};
+        if (!ticked) return "the world ran no tick over the client's requests" + within(timeout_s);
         if (!round_trip(*socket, deadline) && socket->is_connected_to_server())
-            return {"the world did not answer a ping after its tick" + within(timeout_s)};
+            return "the world did not answer a ping after its tick" + within(timeout_s);
     }
     // The outfits the answers named: decoded on the loader's threads, placed here.
     OutfitDB* outfits = OutfitDB::get();
-    bool sheets_came = false;
-    const auto sheets_in = [&] {
-        if (outfits->poll_sheets(-1)) return true;
-        sheets_came = true;
-        return false;
-    };
-    if (outfits && !read_until(*socket, deadline, sheets_in) && socket->is_connected_to_server())
-        return {"the outfit sheets were not decoded" + within(timeout_s)};
-    return {{}, seen.count > 0 || sheets_came};
+    if (outfits && !read_until(*socket, deadline, [&] { return outfits->poll_sheets(-1); }) &&
+        socket->is_connected_to_server())
+        return "the outfit sheets were not decoded" + within(timeout_s);
+    return {};
 }
 
 std::string WorldCatchUp::keep_pings_answered(double timeout_s) {

@@ -18,15 +18,9 @@ namespace game {
 
 class WorldCatchUp {
 public:
-    struct Result {
-        // Empty once caught up (or with no live game connection to catch up on); else what was
-        // still unanswered when the time ran out.
-        std::string late;
-        // Something came in while it waited (a message, an outfit placed): the scene takes it in
-        // on a frame of its own before the next steps play.
-        bool brought = false;
-    };
-    [[nodiscard]] static Result wait(lw::LocalWorld& world, double timeout_s);
+    // Empty once caught up (or with no live game connection to catch up on); else what was still
+    // unanswered when `timeout_s` of real time ran out.
+    [[nodiscard]] static std::string wait(lw::LocalWorld& world, double timeout_s);
     // A run's clock moves on its own frames, faster than a held-back world answers pings: before
     // a ping would go out with too many unanswered (which ends the connection), this waits for the
     // pong. Empty when none was due or it came.
