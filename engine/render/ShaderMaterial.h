@@ -35,7 +35,9 @@ public:
     [[nodiscard]] ShaderValue get_shader_parameter(std::string_view name) const;
     [[nodiscard]] bool has_shader_parameter(std::string_view name) const;
     [[nodiscard]] const std::unordered_map<std::string, ShaderValue>& get_parameters() const { return _values; }
-    // Bumped by every change; the renderer re-sends uniforms only when it moves.
+    // A new value on every change, never one another material of this process had: the renderer
+    // re-sends uniforms only when it moves, and knows a material by its address, which a material
+    // made after a freed one may take.
     [[nodiscard]] std::uint64_t get_version() const { return _version; }
     // Where a change in the picture of texture parameter `name` can show in what this draws
     // (none set: anywhere it draws). Not a look: it changes no version.
@@ -43,12 +45,13 @@ public:
     void clear_texture_reach(std::string_view name);
     [[nodiscard]] const TextureReach* find_texture_reach(std::string_view name) const;
     // An independent copy with the same shader and values (per-instance materials).
-    [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const { return std::make_shared<ShaderMaterial>(*this); }
+    [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const;
 
 private:
     std::shared_ptr<const Shader> _shader;
     std::unordered_map<std::string, ShaderValue> _values;
-    std::uint64_t _version = 1;
+    [[nodiscard]] static std::uint64_t fresh_version();
+    std::uint64_t _version = fresh_version();
     std::vector<std::pair<std::string, TextureReach>> _reaches;
 };
 
