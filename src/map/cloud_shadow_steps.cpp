@@ -40,6 +40,25 @@ double CloudShadowSteps::darkness(const engine::Image& noise, engine::Vector2 wo
     return strength * smoothstep(EDGE_LOW, EDGE_HIGH, n);
 }
 
+bool CloudShadowSteps::may_shade(const engine::Image& noise, const engine::Rect2& world, engine::Vector2 drift) {
+    const int w = noise.get_width(), h = noise.get_height();
+    const int stride = engine::Image::bytes_per_pixel(noise.get_format());
+    const std::vector<std::uint8_t>& data = noise.get_data();
+    if (w <= 0 || h <= 0 || data.size() < static_cast<std::size_t>(w) * h * stride) return true;
+    // Texel space of the filtered read: a position reads the texels around (x - 0.5, y - 0.5).
+    const double u0 = (world.position.x + drift.x) / NOISE_SPAN * w - 0.5;
+    const double v0 = (world.position.y + drift.y) / NOISE_SPAN * h - 0.5;
+    const double u1 = u0 + world.size.x / NOISE_SPAN * w, v1 = v0 + world.size.y / NOISE_SPAN * h;
+    // Below this byte the read stays under the edge, whatever the filter's rounding.
+    const int below = static_cast<int>(std::floor(EDGE_LOW * 255.0)) - 2;
+    for (long long ty = static_cast<long long>(std::floor(v0)); ty <= static_cast<long long>(std::floor(v1)) + 1; ++ty)
+        for (long long tx = static_cast<long long>(std::floor(u0)); tx <= static_cast<long long>(std::floor(u1)) + 1; ++tx) {
+            const long long x = ((tx % w) + w) % w, y = ((ty % h) + h) % h;
+            if (data[(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * stride] > below) return true;
+        }
+    return false;
+}
+
 double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
                                         engine::Vector2 from, engine::Vector2 to, double enough) {
     const double enough_darkness = enough / 255.0;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "engine/core/Rect2.h"
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2.h"
 
@@ -45,6 +46,10 @@ public:
 
     // The shadow's darkness (0..strength) at a world position moved by `drift`, as the shader has it.
     [[nodiscard]] static double darkness(const engine::Image& noise, engine::Vector2 world, float strength);
+    // Whether the shadows can darken any pixel of `world` (a rectangle of world pixels) moved by
+    // `drift`: false only where every noise texel the shader's filtered read can reach there is
+    // below the shadow's edge, so the pixels it leaves out are the ones it would draw clear.
+    [[nodiscard]] static bool may_shade(const engine::Image& noise, const engine::Rect2& world, engine::Vector2 drift);
     // The largest change of darkness in 8-bit levels over the view between two places (or the
     // first one found of at least `enough`).
     [[nodiscard]] static double largest_change(const engine::Image& noise, const View& view, float strength,

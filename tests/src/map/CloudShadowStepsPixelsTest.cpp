@@ -146,4 +146,44 @@ TEST_F(CloudShadowStepsPixels, WhileAMoveWouldShowNowhereFramesRepeatAndAMoveDra
     EXPECT_GT(repeats, 6 * 60 / 2) << "most frames repeat";
 }
 
+TEST_F(CloudShadowStepsPixels, CloudShadowsLeftOutOfCellsTheyCannotDarkenOrCannotBeSeenLookAsTheWholeCover) {
+    auto* ground = tree.get_root()->add_new<engine::ColorRect>("Ground");
+    ground->set_size({256, 160});
+    ground->set_color({0.55f, 0.5f, 0.35f, 1});
+    auto* atmosphere = tree.get_root()->add_new<game::MapAtmosphere>();
+    const struct {
+        float zoom;
+        Vector2 corner;  // the world position at the view's corner
+    } cases[] = {{2.0f, {256, 256}}, {1.0f, {256, 0}}, {0.5f, {200, 40}}};
+    std::vector<game::MapAtmosphere::Cell> cells;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) cells.push_back({x, y});
+    atmosphere->set_chunk("0,0,0", 0, {0, 0}, {}, cells, cells);
+    atmosphere->_rebuild();
+    game::AtmosphereRegion* cloud = atmosphere->floors().at(0).cloud.get();
+    ASSERT_NE(cloud, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
+        atmosphere->set_scale({c.zoom, c.zoom});
+        atmosphere->set_position(-c.corner * c.zoom);
+        tree.step(1.0 / 60.0);  // the atmosphere picks the cells to draw
+        gl.renderer->draw_frame(tree);
+        const Image part = gl.renderer->capture_frame();
+        std::size_t drawn = 0, covered = 0;
+        for (const auto& r : cloud->drawn_rects()) drawn += static_cast<std::size_t>(r.size.x) * r.size.y;
+        for (const auto& r : cloud->cover_rects()) covered += static_cast<std::size_t>(r.size.x) * r.size.y;
+        EXPECT_LT(drawn, covered) << "cells were left out";
+        cloud->show_all();
+        gl.renderer->draw_frame(tree);
+        const Image whole = gl.renderer->capture_frame();
+        const engine::testkit::ImageDiff diff = engine::testkit::compare_images(part, whole, 0);
+        EXPECT_EQ(diff.pixels_over, 0) << diff.describe();
+        // The shadows did fall in view: without them the picture differs.
+        cloud->set_visible(false);
+        gl.renderer->draw_frame(tree);
+        EXPECT_GT(engine::testkit::compare_images(whole, gl.renderer->capture_frame(), 2).pixels_over, 100);
+        cloud->set_visible(true);
+    }
+}
+
 }  // namespace
