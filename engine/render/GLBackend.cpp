@@ -29,9 +29,9 @@ GLBackend::~GLBackend() {
         glDeleteTextures(1, &target.color);
         if (auto texture = target.texture.lock()) texture->set_gpu_copy(0, {}, {});
     }
-    for (auto& [id, program] : _programs) glDeleteProgram(program->id);
-    if (_default.id) glDeleteProgram(_default.id);
-    if (_paged.id) glDeleteProgram(_paged.id);
+    for (auto& [id, program] : _programs) delete_program(*program);
+    delete_program(_default);
+    delete_program(_paged);
     glDeleteTextures(1, &_white);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
@@ -347,6 +347,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
+    if (light_map_on(state.light_map)) program = lit_twin(*program);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);
