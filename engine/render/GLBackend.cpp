@@ -146,15 +146,35 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     // A target's row 0 is the view's top row, so the view's pixels are the scissor's; the
     // window's row 0 is its bottom one.
     const bool part = only && (!t.window || (t.drawable_w == t.width && t.drawable_h == t.height));
+    _in_part = part;
     if (part) {
-        glEnable(GL_SCISSOR_TEST);
         const int y = t.window ? t.height - only->position.y - only->size.y : only->position.y;
-        glScissor(only->position.x, y, only->size.x, only->size.y);
+        _part[0] = only->position.x;
+        _part[1] = y;
+        _part[2] = only->size.x;
+        _part[3] = only->size.y;
     }
-    glClear(GL_COLOR_BUFFER_BIT);
+    apply_scissor();
+    // Unseen, not even cleared: a scissored clear is a draw of the driver's own, a look of its own.
+    if (!_unseen) glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
-    if (part) glEnable(GL_SCISSOR_TEST);
+    apply_scissor();
     _time = static_cast<float>(time);
+}
+
+void GLBackend::set_unseen(bool unseen) {
+    _unseen = unseen;
+    if (_current) apply_scissor();
+}
+
+void GLBackend::apply_scissor() {
+    if (!_unseen && !_in_part) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (_unseen) glScissor(0, 0, 0, 0);
+    else glScissor(_part[0], _part[1], _part[2], _part[3]);
 }
 
 void GLBackend::begin_draw_state(bool window) {
@@ -190,6 +210,7 @@ void GLBackend::set_projection(bool window) {
 void GLBackend::end_view() {
     // Sub-views' pictures may be sampled by the next view: make the writes visible.
     glDisable(GL_SCISSOR_TEST);  // a part drawn: copies and clears after it reach every pixel
+    _in_part = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = nullptr;
 }
@@ -224,7 +245,7 @@ void GLBackend::apply_blend(BlendMode mode) {
 
 GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    if (unit >= 0 && unit < TEXTURE_UNITS) _unit_kinds[unit] = picture_kind(texture);
+    if (unit >= 0 && unit < TEXTURE_UNITS) set_unit_kind(unit, picture_kind(texture));
     if (!texture || (texture->is_render_target() && texture->gl_id() == 0)) {
         glBindTexture(GL_TEXTURE_2D, _white);
         return _white;
@@ -308,7 +329,7 @@ void GLBackend::copy_screen() {
     if (!_current) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _screen_copy);
-    _unit_kinds[1] = target_kind(_current->width, _current->height);
+    set_unit_kind(1, target_kind(_current->width, _current->height));
     if (_screen_w != _current->width || _screen_h != _current->height) {
         _screen_w = _current->width;
         _screen_h = _current->height;

@@ -57,7 +57,7 @@ void GLBackend::render_light_maps(const LightPass& lights) {
         glViewport(0, 0, w, h);
         const Color& base = plans[i].base;
         glClearColor(base.r, base.g, base.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!_unseen) glClear(GL_COLOR_BUFFER_BIT);  // scissored to nothing, a clear is a draw of its own
         // The view's projection still maps view pixels; the smaller viewport scales them down.
         std::vector<CanvasVertex> vertices;
         std::vector<std::uint32_t> indices;
@@ -104,9 +104,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
     // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
     // program per look of its textures then see one look for unlit items, not two.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
-    _unit_kinds[LIGHT_MAP_UNIT] =
-        on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width, _light_maps[static_cast<std::size_t>(map)].height)
-           : white_kind();
+    set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
+                                                  _light_maps[static_cast<std::size_t>(map)].height)
+                                     : white_kind());
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

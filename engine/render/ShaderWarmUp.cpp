@@ -44,7 +44,6 @@ void ShaderWarmUp::step(GLBackend& gl) {
     if (!_kit) _kit = std::make_unique<Kit>();
     const bool into_window = _next >= _looks.size();
     const WarmUpLook& look = _looks[into_window ? _in_window[_next - _looks.size()] : _next];
-    ++_next;
     BatchState state;
     state.texture = look.textured ? _kit->texture(look.texture).get() : nullptr;
     state.filter = look.filter;
@@ -59,7 +58,9 @@ void ShaderWarmUp::step(GLBackend& gl) {
         _kit->materials.push_back(material);
         state.material = material.get();
     }
-    gl.warm_up(state, look.into_light_map, into_window);
+    if (!gl.warm_up(state, look.into_light_map, into_window) && ++_tries < MAX_TRIES) return;
+    _tries = 0;
+    ++_next;
     // The stand-ins go with the last look (their GPU copies with them, in this context).
     if (left() == 0) _kit.reset();
 }

@@ -52,8 +52,10 @@ public:
     ShaderWarmUp(const ShaderWarmUp&) = delete;
     ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
 
-    // Draws the next look in `gl`'s context (current on this thread).
+    // Draws the next look in `gl`'s context (current on this thread). A look whose picture is
+    // still going up is drawn again on the next step, at most MAX_TRIES times in all.
     void step(GLBackend& gl);
+    static constexpr int MAX_TRIES = 30;
     // Looks not drawn yet.
     [[nodiscard]] std::size_t left() const { return _looks.size() + _in_window.size() - _next; }
 
@@ -63,6 +65,7 @@ private:
     std::vector<std::size_t> _in_window;  // the looks drawn into the window after all of them
     std::unique_ptr<Kit> _kit;
     std::size_t _next = 0;
+    int _tries = 0;  // of the next look
 };
 
 }  // namespace engine

@@ -23,6 +23,10 @@ using engine::Vector2i;
 
 namespace {
 
+static_assert(SpriteObjectPictures::WHITE_SPOT_AT + engine::GpuPageTexture::WHITE_SPOT + 2 <=
+                  SpriteObjectPictures::ATLAS_GUTTER,
+              "the white block stays two pixels clear of the first picture");
+
 // Every layer's pixels live on the GPU alone once drawn, and a page grows there; the few readers
 // of a prop's colour (TextureAtlas::picture) get them read back.
 std::shared_ptr<engine::Texture> layer_texture(SpriteObjectPictures::Layer layer, int height) {
@@ -167,6 +171,9 @@ void SpriteObjectPictures::_open_page() {
     Page page;
     for (const Layer layer : {COLOUR, NORMAL, HEIGHT})
         page.textures[layer] = layer_texture(layer, PAGE_START_HEIGHT);
+    // White in the corner's gutter: plain triangles among the props (droplets, markers) then
+    // draw with them.
+    static_cast<engine::GpuPageTexture&>(*page.textures[COLOUR]).set_white_spot({WHITE_SPOT_AT, WHITE_SPOT_AT});
     TextureAtlas::register_page(page.textures[COLOUR]);
     _pages.push_back(std::move(page));
     _cursor_x = ATLAS_GUTTER;
@@ -299,14 +306,6 @@ std::optional<FramePlace> SpriteObjectPictures::_place_without_growing(Vector2i 
     const int top = next_shelf ? _cursor_y + _shelf + g : _cursor_y;
     if (top + size.y + g > _pages.back().height) return std::nullopt;
     return place_picture(size.x, size.y);
-}
-
-engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
-    const Vector2i size = picture.get_size();
-    const std::optional<FramePlace> place = _place_without_growing(size);
-    if (!place) return nullptr;
-    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
-    return _sub_picture(*place, HEIGHT, margin);
 }
 
 SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image picture, engine::Rect2 margin) {
