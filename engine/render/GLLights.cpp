@@ -101,12 +101,12 @@ void GLBackend::render_light_maps(const LightPass& lights) {
 
 void GLBackend::bind_light_map(Program& program, int map) {
     const bool on = map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
-    // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
-    // program per look of its textures then see one look for unlit items, not two.
-    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
+    // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
+    // whatever was drawn before, the same as lit ones by maps of the usual sides.
+    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
     _unit_kinds[LIGHT_MAP_UNIT] =
         on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width, _light_maps[static_cast<std::size_t>(map)].height)
-           : white_kind();
+           : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE);
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

@@ -40,7 +40,14 @@ ShaderWarmUp::ShaderWarmUp(std::vector<WarmUpLook> looks, bool window) : _looks(
 ShaderWarmUp::~ShaderWarmUp() = default;
 
 void ShaderWarmUp::step(GLBackend& gl) {
-    if (left() == 0) return;
+    // A look the driver met before costs next to nothing to draw again: such looks go on in the
+    // same frame, up to the first one it had not met.
+    const std::size_t looks_before = gl.looks_drawn();
+    for (int drawn = 0; drawn < MOST_LOOKS_A_FRAME && left() > 0 && gl.looks_drawn() == looks_before; ++drawn)
+        draw_next(gl);
+}
+
+void ShaderWarmUp::draw_next(GLBackend& gl) {
     if (!_kit) _kit = std::make_unique<Kit>();
     const bool into_window = _next >= _looks.size();
     const WarmUpLook& look = _looks[into_window ? _in_window[_next - _looks.size()] : _next];
