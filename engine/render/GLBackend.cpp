@@ -253,7 +253,7 @@ void GLBackend::apply_blend(BlendMode mode) {
 
 GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    if (unit >= 0 && unit < TEXTURE_UNITS) _unit_kinds[unit] = picture_kind(texture);
+    if (unit >= 0 && unit < TEXTURE_UNITS) set_unit_kind(unit, picture_kind(texture));
     if (!texture || (texture->is_render_target() && texture->gl_id() == 0)) {
         glBindTexture(GL_TEXTURE_2D, _white);
         return _white;
@@ -337,7 +337,7 @@ void GLBackend::copy_screen() {
     if (!_current) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _screen_copy);
-    _unit_kinds[1] = target_kind(_current->width, _current->height);
+    set_unit_kind(1, target_kind(_current->width, _current->height));
     if (_screen_w != _current->width || _screen_h != _current->height) {
         _screen_w = _current->width;
         _screen_h = _current->height;

@@ -84,11 +84,15 @@ public:
     [[nodiscard]] std::uint64_t texture_bytes() const { return _texture_bytes; }
     [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes + (_retained ? _retained->bytes() : 0); }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
+    // The pictures a material's shader may read, each on a unit of its own below the pages' units:
+    // a shader reading more is refused as one that does not build.
+    static constexpr int MAX_MATERIAL_PICTURES = 10;
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
     // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
     // `into_light_map` the pixel goes into a float target, as the lights' own draws do; with
     // `into_window` into the window's framebuffer, which the frame then draws or copies over.
-    void warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
+    // False when it was not drawn: a picture of it is still going up (a later frame draws it).
+    bool warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
@@ -211,6 +215,8 @@ private:
     // Units of the extra pages, held by nothing else: a material's pictures (from unit 2 up) keep
     // their units and samplers across such draws; the light map is on 15.
     static constexpr int FIRST_EXTRA_UNIT = 12;
+    static constexpr int FIRST_MATERIAL_UNIT = 2;  // after the item's texture and the screen copy
+    static_assert(FIRST_MATERIAL_UNIT + MAX_MATERIAL_PICTURES <= FIRST_EXTRA_UNIT);
     unsigned _pending_pages = 0;  // of the draw being bound, as bind_extra_pages gives them
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
     // A shader loaded again (another object, the same text) shares the first one's program.
@@ -245,11 +251,27 @@ private:
     // The looks drawn in (GLLooks.cpp), and what each texture unit holds as last bound.
     static constexpr int LIGHT_MAP_UNIT = 15;  // clear of the item texture, the screen copy and material samplers
     static constexpr int TEXTURE_UNITS = 16;
+    static_assert(FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES) <= LIGHT_MAP_UNIT);
     static std::uint16_t picture_kind(const Texture* texture);
     static std::uint16_t float_kind(int width, int height);
     static std::uint16_t target_kind(int width, int height);
     void note_look(const Program& program, const BatchState& state);
+    // What a unit holds as last bound; a change there may make the next draw a new look.
+    void set_unit_kind(int unit, std::uint16_t kind) {
+        _units_changed = _units_changed || _unit_kinds[unit] != kind;
+        _unit_kinds[unit] = kind;
+    }
     std::uint16_t _unit_kinds[TEXTURE_UNITS] = {};
+    // The last look counted, as its inputs: a draw in the same look is not looked up again.
+    struct LastLook {
+        const Program* program = nullptr;
+        GLuint program_id = 0;
+        int target = -1;
+        BlendMode blend = BlendMode::MIX;
+        TextureFilter filter = TextureFilter::LINEAR;
+        bool operator==(const LastLook&) const = default;
+    } _last_look;
+    bool _units_changed = true;
     bool _into_float = false;   // drawing into a light map
     bool _into_window = false;  // a warm-up draw into the window's framebuffer
     bool _unseen = false;

@@ -104,9 +104,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
     // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
     // whatever was drawn before, the same as lit ones by maps of the usual sides.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
-    _unit_kinds[LIGHT_MAP_UNIT] =
-        on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width, _light_maps[static_cast<std::size_t>(map)].height)
-           : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE);
+    set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
+                                                  _light_maps[static_cast<std::size_t>(map)].height)
+                                     : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE));
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

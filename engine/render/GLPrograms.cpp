@@ -1,5 +1,6 @@
 // Canvas programs: one vertex stage for everything, and a fragment stage per
 // shader built from the shader file's fragment() and a fixed prelude.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -187,10 +188,19 @@ GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
         return same->second->id ? same->second : &_default;
     }
     auto program = std::make_unique<Program>();
-    ++_programs_built;
-    if (build_program(*program, shader->get_name(), shader->get_compiled_source()))
-        for (const ShaderUniform& u : shader->get_uniforms())
-            program->uniforms[u.name] = glGetUniformLocation(program->id, u.name.c_str());
+    const auto pictures = std::count_if(shader->get_uniforms().begin(), shader->get_uniforms().end(),
+                                        [](const ShaderUniform& u) { return u.type == ShaderValueType::SAMPLER; });
+    if (pictures > MAX_MATERIAL_PICTURES) {
+        _shader_errors += shader->get_name() + ": reads " + std::to_string(pictures) + " pictures, at most " +
+                          std::to_string(MAX_MATERIAL_PICTURES) + " may be read\n";
+        std::fprintf(stderr, "shader %s refused: it reads %ld pictures\n", shader->get_name().c_str(),
+                     static_cast<long>(pictures));
+    } else {
+        ++_programs_built;
+        if (build_program(*program, shader->get_name(), shader->get_compiled_source()))
+            for (const ShaderUniform& u : shader->get_uniforms())
+                program->uniforms[u.name] = glGetUniformLocation(program->id, u.name.c_str());
+    }
     Program* raw = program.get();
     _programs.emplace(shader->get_id(), std::move(program));
     _programs_by_source.emplace(shader->get_compiled_source(), raw);
@@ -200,7 +210,7 @@ GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
 void GLBackend::apply_material(Program& program, const ShaderMaterial& material) {
     const Shader* shader = material.get_shader().get();
     if (!shader) return;
-    int unit = 2;  // 0: the item's texture, 1: the screen copy
+    int unit = FIRST_MATERIAL_UNIT;  // 0: the item's texture, 1: the screen copy
     for (const ShaderUniform& u : shader->get_uniforms()) {
         auto loc_it = program.uniforms.find(u.name);
         if (loc_it == program.uniforms.end() || loc_it->second < 0) continue;
@@ -252,7 +262,7 @@ void GLBackend::apply_material(Program& program, const ShaderMaterial& material)
             case ShaderValueType::NONE: break;
         }
     }
-    program.material_units = unit - 2;
+    program.material_units = unit - FIRST_MATERIAL_UNIT;
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -183,10 +183,9 @@ struct Renderer::Impl {
         return true;
     }
 
-    // `keep`: the root view is drawn into its own picture, which the window is given a copy of,
-    // so the next frame can draw again only where it changed.
-    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr, bool keep = false) {
-        const bool direct = root && !keep && window_can_take(list.items());
+    // `direct`: the root view is drawn straight into the window; else into its own picture, which
+    // the window is given a copy of, so the next frame can draw again only where it changed.
+    void begin_gl_view(Viewport& view, bool root, bool direct, const Rect2i* only = nullptr) {
         if (root) root_to_window = direct;
         gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{}, only);
     }
@@ -222,20 +221,20 @@ struct Renderer::Impl {
     }
 
     // Every part of `parts`, or the whole view, from the recording.
-    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool keep) {
+    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool direct) {
         const auto submit = [this](const BatchState& s, std::span<const CanvasVertex> v,
                                    std::span<const std::uint32_t> i) { gl->submit(s, v, i); };
         const auto submit_retained = [this](const BatchState& s, const RetainedPlacement& p,
                                             std::span<const RetainedSpan> spans) { gl->submit_retained(s, p, spans); };
         if (!parts) {
-            begin_gl_view(view, root, nullptr, keep);
+            begin_gl_view(view, root, direct);
             gl->render_light_maps(lights);
             recorder.replay(submit, submit_retained);
             gl->end_view();
             return;
         }
         for (const Rect2i& part : *parts) {
-            begin_gl_view(view, root, &part, keep);
+            begin_gl_view(view, root, direct, &part);
             recorder.replay_part(Rect2{part.position.to_float(), part.size.to_float()}, submit, submit_retained);
             gl->end_view();
         }
@@ -251,7 +250,7 @@ struct Renderer::Impl {
         lights.prepare(view, list.items());
         // A view unseen all over is not even cleared; the root is, under its cover.
         if (gl && seen_from == std::numeric_limits<int>::max()) gl->set_unseen(true);
-        if (gl) begin_gl_view(view, root);
+        if (gl) begin_gl_view(view, root, root && window_can_take(list.items()));
         if (gl && seen_from) gl->set_unseen(true);
         if (gl) gl->render_light_maps(lights);
         draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel(), seen_from);
@@ -354,7 +353,8 @@ struct Renderer::Impl {
             else ++frame.repeated_views;
             return false;
         }
-        replay_recorded(view, root, parts ? &*parts : nullptr, root && !in_window);
+        // The window takes it straight when it keeps its picture (its items were looked at for that).
+        replay_recorded(view, root, parts ? &*parts : nullptr, in_window);
         last.kept_in_window = in_window && root_to_window;
         if (last.kept_in_window && parts) window_parts = *parts;
         last.signature = recorder.repeatable() ? recorder.signature() : 0;
@@ -437,6 +437,8 @@ void Renderer::draw_frame(SceneTree& tree) {
     const double start = now_usec();
     if (_impl->gl)
         _impl->gl->set_upload_frame_bytes(root->spreads_new_pictures() ? _impl->upload_share : SplitUploads::UNLIMITED);
+    // Before the warm-up: its window looks are drawn into the framebuffer the window's frames go to.
+    if (_impl->gl) _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
     if (_impl->warm && _impl->gl) {
         _impl->warm->step(*_impl->gl);
         _impl->info.warm_up_left = _impl->warm->left();
@@ -445,10 +447,7 @@ void Renderer::draw_frame(SceneTree& tree) {
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     _impl->window_parts.clear();
-    if (_impl->gl) {
-        _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
-        _impl->gl->begin_gpu_timer();
-    }
+    if (_impl->gl) _impl->gl->begin_gpu_timer();
 
     // Off-screen views first, deepest first, so a view can show another's picture.
     std::vector<SubViewport*> views;

@@ -54,12 +54,15 @@ public:
     ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
 
     // Draws the next looks in `gl`'s context (current on this thread), up to one it had not drawn.
+    // A look whose picture is still going up is drawn again on the next step, at most MAX_TRIES
+    // times in all.
     void step(GLBackend& gl);
+    static constexpr int MAX_TRIES = 30;
     // Looks not drawn yet.
     [[nodiscard]] std::size_t left() const { return _looks.size() + _in_window.size() - _next; }
 
 private:
-    void draw_next(GLBackend& gl);
+    bool draw_next(GLBackend& gl);  // false: the look is to be drawn again
     // Looks met before drawn in one frame at most, should the renderer's count of looks stand still.
     static constexpr int MOST_LOOKS_A_FRAME = 16;
     struct Kit;  // the stand-in textures and materials
@@ -67,6 +70,7 @@ private:
     std::vector<std::size_t> _in_window;  // the looks drawn into the window after all of them
     std::unique_ptr<Kit> _kit;
     std::size_t _next = 0;
+    int _tries = 0;  // of the next look
 };
 
 }  // namespace engine

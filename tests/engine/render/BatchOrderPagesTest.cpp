@@ -260,3 +260,54 @@ TEST(BatchOrderPages, WhileAPageIsStillGoingUpTheOtherPagesOfItsDrawShow) {
 }
 
 }  // namespace
+
+// A material's pictures take the units below the pages'. One reading the most a material may
+// read samples its last picture after a draw over pages as without; one reading more would
+// reach the pages' units, and is refused as a shader that does not build.
+TEST(BatchOrderPages, AMaterialReadsAtMostThePicturesBelowThePagesUnits) {
+    for (const int pictures : {10, 11}) {
+        testkit::HeadlessGL gl = testkit::make_headless_gl();
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        // Every picture is read, so none is left out of the program; the last one shows.
+        std::string source, sum = "vec4(0.0)";
+        for (int p = 0; p < pictures; ++p) {
+            source += "uniform sampler2D p" + std::to_string(p) + ";\n";
+            if (p + 1 < pictures) sum += " + texture(p" + std::to_string(p) + ", UV)";
+        }
+        source += "void fragment() { COLOR = vec4(texture(p" + std::to_string(pictures - 1) + ", UV).rgb, 1.0) + 0.0001 * (" +
+                  sum + "); }\n";
+        const std::string name = "reads" + std::to_string(pictures);
+        auto material = ShaderMaterial::create(Shader::from_source(name, source));
+        for (int p = 0; p < pictures; ++p)
+            material->set_shader_parameter("p" + std::to_string(p),
+                                           std::shared_ptr<const Texture2D>(Texture::create(graded(Image::Format::RGBA8, 1.0f))));
+        auto sharp = GpuPageTexture::create(graded(Image::Format::RGBA8, 0.5f));
+        auto other = GpuPageTexture::create(graded(Image::Format::RGBA8, 0.7f));
+        const auto canvas = Texture::create(Image(2, 2));
+        Image frames[2];
+        for (int with_pages = 0; with_pages < 2; ++with_pages) {
+            SceneTree tree;
+            Viewport::of_tree(&tree)->set_size({64, 40});
+            Viewport::of_tree(&tree)->set_clear_color({0, 0, 0, 1});
+            if (with_pages) {
+                tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(other, {0, 0, 16, 16}); });
+                tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(sharp, {4, 4, 16, 16}); })
+                    ->set_texture_filter(TextureFilter::NEAREST);
+            }
+            tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(canvas, {24, 2, 36, 36}); })
+                ->set_material(material);
+            gl.renderer->draw_frame(tree);
+            frames[with_pages] = gl.renderer->capture_frame();
+        }
+        const std::string errors = gl.renderer->get_shader_errors();
+        if (pictures <= 10) {
+            EXPECT_EQ(errors, "");
+            const testkit::ImageDiff diff = testkit::compare_images(frames[1].get_region({{24, 2}, {36, 36}}),
+                                                                    frames[0].get_region({{24, 2}, {36, 36}}), 0);
+            EXPECT_EQ(diff.pixels_over, 0) << "the last picture was sampled another way after the pages";
+            EXPECT_GT(frames[0].get_pixel(58, 20).r, 0.5f) << "the last picture shows, graded";
+        } else {
+            EXPECT_NE(errors.find(name + ": reads 11 pictures, at most 10"), std::string::npos) << errors;
+        }
+    }
+}
