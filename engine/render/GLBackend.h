@@ -209,6 +209,11 @@ private:
     };
     std::vector<LightMap> _light_maps;
     GLuint _light_unit = 0;  // the texture on the light map unit
+    // On the light map unit while unlit: a light map's kind of picture (half floats, sides not a
+    // power of two, linear, clamped), so a program unlit and lit by a map of such sides is one
+    // look to drivers that finish a program per look of its textures, not two.
+    GLuint _unlit_map = 0;
+    static constexpr int UNLIT_MAP_SIDE = 3;
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
@@ -259,7 +264,6 @@ private:
     static std::uint16_t picture_kind(const Texture* texture);
     static std::uint16_t float_kind(int width, int height);
     static std::uint16_t target_kind(int width, int height);
-    static std::uint16_t white_kind();
     void note_look(const Program& program, const BatchState& state);
     // What a unit holds as last bound; a change there may make the next draw a new look.
     void set_unit_kind(int unit, std::uint16_t kind) {

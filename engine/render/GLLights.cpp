@@ -105,12 +105,12 @@ bool GLBackend::light_map_on(int map) const {
 
 void GLBackend::bind_light_map(Program& program, int map) {
     const bool on = light_map_on(map);
-    // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
-    // program per look of its textures then see one look for unlit items, not two.
-    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
+    // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
+    // whatever was drawn before, the same as lit ones by maps of the usual sides.
+    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
     set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
                                                   _light_maps[static_cast<std::size_t>(map)].height)
-                                     : white_kind());
+                                     : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE));
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

@@ -34,8 +34,6 @@ std::uint16_t GLBackend::target_kind(int width, int height) {
     return kind_of(static_cast<int>(Image::Format::RGBA8), {width, height});
 }
 
-std::uint16_t GLBackend::white_kind() { return WHITE; }
-
 void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (_looks.size() >= MAX_LOOKS) return;
     // Most draws are in the look of the draw before: only a change is hashed and looked up.
