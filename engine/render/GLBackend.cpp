@@ -380,7 +380,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     }
     bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
-    _pending_pages = program == &_paged ? bind_extra_pages(state) : 0;
+    _pending_pages = program->pages ? bind_extra_pages(state) : 0;
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);

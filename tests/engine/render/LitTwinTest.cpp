@@ -6,9 +6,11 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/GpuPageTexture.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/ShaderMaterial.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
 
@@ -66,6 +68,54 @@ TEST(LitTwin, LitAndUnlitItemsOfOneMaterialDrawInTurnWithItsPresentValues) {
         EXPECT_GT(lit_part, 0.5f);
         EXPECT_LT(other, 0.02f);
     }
+}
+
+class Pictures : public Node2D {
+public:
+    std::shared_ptr<Texture> first, second;
+    Pictures() : Node2D("Pictures") {}
+    void _draw() override {
+        // Pages taking turns: one draw over both when they are atlas pages.
+        for (int k = 0; k < 4; ++k)
+            draw_texture_rect_region(k % 2 ? second : first, {4.0f + 14.0f * static_cast<float>(k), 2, 12, 12}, {0, 0, 4, 4});
+    }
+};
+
+Image solid(Color colour) {
+    Image image(4, 4);
+    image.fill(colour);
+    return image;
+}
+
+// Lit pictures over two atlas pages go out in one draw with its lit twin; the second page must
+// still be bound for it, the pixels the same as of the pictures drawn one by one.
+TEST(LitTwin, LitPicturesOverSeveralPagesLookAsDrawnOneByOne) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    Image frames[2];
+    for (int paged = 0; paged < 2; ++paged) {
+        SceneTree tree;
+        Viewport* view = Viewport::of_tree(&tree);
+        view->set_size({64, 16});
+        view->set_clear_color({0, 0, 0, 1});
+        tree.get_root()->add_new<CanvasModulate>("Night")->set_color({0.25f, 0.25f, 0.25f, 1});
+        auto* pictures = tree.get_root()->add_new<Pictures>();
+        pictures->first = paged ? GpuPageTexture::create(solid({1, 0.5f, 0, 1})) : Texture::create(solid({1, 0.5f, 0, 1}));
+        pictures->second = paged ? GpuPageTexture::create(solid({0, 0.5f, 1, 1})) : Texture::create(solid({0, 0.5f, 1, 1}));
+        auto* lamp = tree.get_root()->add_new<PointLight2D>("Lamp");
+        lamp->set_texture(Texture::create(solid({1, 1, 1, 1})));
+        lamp->set_texture_scale(6.0f);
+        lamp->set_position({24, 8});
+        lamp->set_color({1, 1, 1, 1});
+        gl.renderer->draw_frame(tree);
+        frames[paged] = gl.renderer->capture_frame();
+        EXPECT_EQ(gl.renderer->get_shader_errors(), "");
+    }
+    ASSERT_EQ(frames[0].get_size(), frames[1].get_size());
+    EXPECT_EQ(frames[0].get_data(), frames[1].get_data());
+    // The second picture in the lamp's light shows its own colour, not the first page's.
+    const Color second = frames[1].get_pixel(24, 8);
+    EXPECT_GT(second.b, second.r + 0.3f);
 }
 
 }  // namespace
