@@ -1,16 +1,12 @@
 // Foam where a waterfall lands: the water tile's pixels again, whitened by the strength
 // mask (half the world's resolution, laid over `impact_rect` in world pixels) and moved
-// by the flow noise; nothing where the mask is 0.
+// by the flow noise; nothing where the mask is 0. Over a shore showing the ground the
+// tile's colour comes with a lower alpha (WaterImpactFoam), so every cell shares one material.
 uniform sampler2D flow_noise;
-uniform sampler2D shore_texture;
-uniform vec4 atlas_region = vec4(0.0, 0.0, 32.0, 32.0);
-uniform vec2 source_region = vec2(0.0, 0.0);
-uniform vec2 source_size = vec2(32.0, 32.0);
 uniform vec4 foam_color : source_color = vec4(0.69, 0.86, 0.85, 1.0);
 uniform float animation_time = -1.0;
 uniform sampler2D impact_texture;
 uniform vec4 impact_rect = vec4(0.0, 0.0, 1.0, 1.0);
-uniform bool shore_reveal_ground = false;
 // `impact_rect` as the view draws it this frame (the patch keeps it up to date), so the
 // mask lines up with the world whatever the camera does.
 uniform vec4 impact_view_rect = vec4(0.0, 0.0, 1.0, 1.0);
@@ -23,6 +19,5 @@ void fragment() {
     float n = texture(flow_noise, fract(world / 96.0 + vec2(t * 0.05, -t * 0.21))).r;
     float froth = smoothstep(0.2, 0.7, n) * 0.5 + 0.5;
     float a = clamp(strength * froth * 1.6, 0.0, 0.95) * COLOR.a;
-    if (shore_reveal_ground) a *= 0.85;
     COLOR = vec4(foam_color.rgb, a);
 }

@@ -4,22 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/Texture.h"
-
 namespace game {
-namespace {
-
-// One shared 2 by 2 white picture for every droplet.
-const engine::TextureRef& droplet_picture() {
-    static const engine::TextureRef picture = [] {
-        engine::Image image(2, 2, engine::Image::Format::RGBA8);
-        image.fill({1, 1, 1, 1});
-        return engine::TextureRef(engine::Texture::create(std::move(image)));
-    }();
-    return picture;
-}
-
-}  // namespace
 
 int WaterImpactDroplets::amount_for(std::size_t points) {
     return std::clamp(static_cast<int>((points + 2) / 3), 2, 10);
@@ -69,12 +54,13 @@ WaterImpactDroplets::WaterImpactDroplets(const std::vector<engine::Vector2>& poi
     set_spread(9.0f);
     set_initial_velocity(speed - 3.0f, speed + 3.0f);
     set_gravity({0.0f, 135.0f});
-    set_scale_amount(0.55f, 1.0f);
+    // Plain 2 by 2 squares (a particle without a picture is 1 by 1), so they join the draw of the
+    // props' page they fall among.
+    set_scale_amount(2.0f * 0.55f, 2.0f * 1.0f);
     set_color(color);
     // The ramp multiplies the colour: white, carrying only the fade.
     auto faded = [](float a) { return engine::Color{1, 1, 1, a}; };
     set_color_ramp({{0.0f, faded(0.0f)}, {0.12f, faded(0.86f)}, {0.62f, faded(0.8f)}, {1.0f, faded(0.0f)}});
-    set_texture(droplet_picture());
     set_emitting(true);
 }
 

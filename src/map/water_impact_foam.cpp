@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -26,8 +28,8 @@ using engine::TileMapLayer;
 using engine::Vector2;
 using engine::Vector2i;
 
-constexpr const char* COPIED[] = {"flow_noise",  "shore_texture", "atlas_region",  "source_region",
-                                  "source_size", "foam_color",    "animation_time"};
+// The water material's values the foam shader reads (a tile's own region it does not).
+constexpr const char* COPIED[] = {"flow_noise", "foam_color", "animation_time"};
 
 std::shared_ptr<const engine::Shader> foam_shader() {
     static std::shared_ptr<const engine::Shader> shader;
@@ -52,6 +54,13 @@ Rect2 world_rect_of(const TileMapLayer& layer, const Rect2& local) {
     const Vector2 b = layer.to_global(local.end());
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
+
+// Water tiles whose foam is drawn alike: the same z index and the same copied values.
+struct FoamGroup {
+    int z = 0;
+    std::vector<engine::ShaderValue> values;  // COPIED's, in order
+    WaterImpactPatch* patch = nullptr;
+};
 
 struct WaterCell {
     const engine::TileSetAtlasSource* source = nullptr;
@@ -227,7 +236,7 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
     for (const auto& held : record.layers) {
         TileMapLayer* layer = held.get();
         if (!layer) continue;
-        std::map<std::string, WaterImpactPatch*> groups;
+        std::vector<FoamGroup> groups;
         const Vector2i lo = layer->local_to_map(layer->to_local(rect.position)) - Vector2i{4, 4};
         const Vector2i hi = layer->local_to_map(layer->to_local(rect.end())) + Vector2i{4, 4};
         for (int y = lo.y; y <= hi.y; ++y)
@@ -242,19 +251,24 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
                 if (!world_rect_of(*layer, draw.bounds).intersects(rect)) continue;
                 const auto* surface = static_cast<const engine::ShaderMaterial*>(water.data->get_material().get());
                 const int z = water.data->get_z_index();
-                const bool reveal = WaterShoreline::can_reveal_ground(layer, cell);
-                const std::string group = std::to_string(reinterpret_cast<std::uintptr_t>(surface)) + ":" +
-                                          std::to_string(z) + ":" + (reveal ? "1" : "0");
-                WaterImpactPatch*& patch = groups[group];
+                // Foam over a shore that shows the ground through is fainter: that rides on the
+                // tile's own alpha, so water materials that differ only there share one foam
+                // material, and one draw.
+                if (WaterShoreline::can_reveal_ground(layer, cell)) draw.color.a *= SHORE_FOAM_ALPHA;
+                FoamGroup group{z, {}, nullptr};
+                for (const char* name : COPIED) group.values.push_back(surface->get_shader_parameter(name));
+                auto found = std::find_if(groups.begin(), groups.end(), [&](const FoamGroup& g) {
+                    return g.z == group.z && g.values == group.values;
+                });
+                if (found == groups.end()) found = groups.insert(groups.end(), std::move(group));
+                WaterImpactPatch*& patch = found->patch;
                 if (!patch) {
                     auto foam = engine::ShaderMaterial::create(foam_shader());
-                    for (const char* name : COPIED) {
-                        const engine::ShaderValue value = surface->get_shader_parameter(name);
-                        if (!std::holds_alternative<std::monostate>(value)) foam->set_shader_parameter(name, value);
-                    }
+                    for (std::size_t k = 0; k < std::size(COPIED); ++k)
+                        if (!std::holds_alternative<std::monostate>(found->values[k]))
+                            foam->set_shader_parameter(COPIED[k], found->values[k]);
                     foam->set_shader_parameter("impact_texture", mask);
                     foam->set_shader_parameter("impact_rect", impact);
-                    foam->set_shader_parameter("shore_reveal_ground", reveal);
                     auto node = std::make_unique<WaterImpactPatch>(water.source->get_runtime_texture(),
                                                                    Rect2{region.position.to_float(), region.size.to_float()},
                                                                    foam, rect);
@@ -265,7 +279,7 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
                 }
                 patch->add_draw(draw);
             }
-        for (const auto& [group, patch] : groups) patch->queue_redraw();
+        for (const FoamGroup& group : groups) group.patch->queue_redraw();
         build_droplets(key, record, *layer, gathered);
     }
     if (!made.empty()) _patches[key] = std::move(made);

@@ -42,6 +42,8 @@ public:
     static constexpr int MASK_PIXEL = 2;
     static constexpr float SPREAD = 28.0f;
     static constexpr std::size_t FOOT_SPAN_CAP = 64;
+    // The foam's alpha over a shore that shows the ground through.
+    static constexpr float SHORE_FOAM_ALPHA = 0.85f;
 
     // Where a fall's water touches its cell edge, relative to the cell centre.
     struct FootSpan {

@@ -48,6 +48,13 @@ Packed pack() {
         if (!loaded) continue;
         pieces.push_back({std::string(name), loaded->image().converted(engine::Image::Format::RGBA8)});
     }
+    // A white block among them, so the displays' plain plates draw with their pictures.
+    const std::size_t white = pieces.size();
+    if (!pieces.empty()) {
+        engine::Image block(engine::GpuPageTexture::WHITE_SPOT, engine::GpuPageTexture::WHITE_SPOT);
+        block.fill(engine::Color(1, 1, 1, 1));
+        pieces.push_back({"", std::move(block)});
+    }
     // Shelves left to right, top to bottom.
     int x = 0, y = 0, shelf = 0, height = 0;
     std::vector<engine::Vector2i> at;
@@ -68,8 +75,10 @@ Packed pack() {
     for (std::size_t i = 0; i < pieces.size(); ++i)
         image.blit_rect(pieces[i].image, {{0, 0}, pieces[i].image.get_size()}, at[i]);
     // An atlas page kept on the GPU: its draws join the glyph and interface pages' in one draw.
-    packed.atlas = engine::GpuPageTexture::create(std::move(image));
-    for (std::size_t i = 0; i < pieces.size(); ++i)
+    auto page = engine::GpuPageTexture::create(std::move(image));
+    page->set_white_spot(at[white]);
+    packed.atlas = page;
+    for (std::size_t i = 0; i < white; ++i)
         packed.regions[pieces[i].name] = engine::AtlasTexture::create(
             packed.atlas, engine::Rect2(at[i].to_float(), pieces[i].image.get_size().to_float()));
     return packed;

@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "src/map/water_impact_droplets.h"
 #include "src/map/water_impact_foam.h"
@@ -142,6 +143,33 @@ TEST_F(WaterImpactFoamTest, AFallOverItsOwnWaterThrowsDropletsFromPointsOverWate
     EXPECT_EQ(drops->get_amount(), 3);  // eight points along 32 pixels
     EXPECT_EQ(drops->get_position(), (Vector2{66, 36}));
     EXPECT_EQ(drops->get_name(), "WaterImpactDroplets");
+}
+
+// Water tiles whose materials differ only where the foam reads nothing (each tile's own
+// region) foam through one patch and one material, so one draw; a water of another foam
+// colour gets a patch of its own.
+TEST_F(WaterImpactFoamTest, WaterTilesOfOneFoamLookShareOnePatchAndAnotherFoamColourGetsItsOwn) {
+    waterfix::add_source(*tiles, 1, waterfix::row_picture(3, {0.1f, 0.3f, 0.5f, 1.0f}), {1, 1, 1});
+    game::WaterEffects::prime_source(*tiles, 1);
+    auto* third = dynamic_cast<engine::ShaderMaterial*>(waterfix::tile(*tiles, 1, 2)->get_material().get());
+    ASSERT_NE(third, nullptr);
+    for (const bool other_colour : {false, true}) {
+        if (other_colour) third->set_shader_parameter("foam_color", engine::Color(1, 0.2f, 0.2f, 1));
+        game::ChunkWater water;
+        engine::Node2D* a = chunk(0, {}, &water);
+        auto* layer = dynamic_cast<engine::TileMapLayer*>(a->get_child(0));
+        ASSERT_NE(layer, nullptr);
+        for (int i = 0; i < 3; ++i) layer->set_cell({1 + i, 1}, 1, {i, 0});
+        water.layers.emplace_back(layer);
+        water.falls.push_back({fall_at({64, 0}), 2});
+        foam->set_chunk("0,0,0", a, {0, 0}, 0, water);
+        tree.step(1.0 / 60.0);
+        ASSERT_EQ(patches("0,0,0"), other_colour ? 2u : 1u) << other_colour;
+        std::size_t cells = 0;
+        for (const auto& patch : foam->_patches.at("0,0,0")) cells += patch->draws().size();
+        EXPECT_EQ(cells, 3u) << other_colour;
+        foam->remove_chunk("0,0,0");
+    }
 }
 
 TEST_F(WaterImpactFoamTest, ClearLegacyLeavesStreamedChunksAndALegacyRecordKeepsItsFloor) {

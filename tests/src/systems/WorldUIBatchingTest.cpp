@@ -43,16 +43,18 @@ protected:
     // The GPU draws of one frame that the overlay adds: the frame with it, less the frame without.
     // Each is the third frame alike, once items that draw the same have kept their triangles
     // (kept and streamed triangles batch differently).
-    long overlay_draws(engine::Renderer& renderer) {
+    // With `triangles`, the triangles it adds (its draws may all join the HUD's and the world's).
+    long overlay_draws(engine::Renderer& renderer, long* triangles = nullptr) {
         auto settled = [&] {
             for (int i = 0; i < 3; ++i) renderer.draw_frame(*tree);
-            return static_cast<long>(renderer.get_stats().draw_calls);
+            return renderer.get_stats();
         };
-        const long with = settled();
+        const engine::RenderStats with = settled();
         ui->set_visible(false);
-        const long without = settled();
+        const engine::RenderStats without = settled();
         ui->set_visible(true);
-        return with - without;
+        if (triangles) *triangles = static_cast<long>(with.primitives) - static_cast<long>(without.primitives);
+        return static_cast<long>(with.draw_calls) - static_cast<long>(without.draw_calls);
     }
 };
 
@@ -61,10 +63,11 @@ TEST_F(WorldUIBatching, TheOverlayOfACrowdTakesAsFewDrawsAsTheOverlayOfOne) {
     ASSERT_TRUE(gl.ok()) << gl.error;
     engine::Viewport::of_tree(tree.get())->set_size({1152, 648});
     crowd(1);
-    const long one = overlay_draws(*gl.renderer);
+    long one_triangles = 0;
+    const long one = overlay_draws(*gl.renderer, &one_triangles);
     crowd(60);
     const long many = overlay_draws(*gl.renderer);
-    EXPECT_GT(one, 0) << "the overlay draws";
+    EXPECT_GT(one_triangles, 0) << "the overlay draws";
     // Bars and badges, plates, then every text (names, tags, titles, floating texts: all sizes
     // and faces) from the one glyph atlas.
     EXPECT_LE(many, 3) << "one display: " << one;
