@@ -53,10 +53,13 @@ using YSortRoom = CanvasDrawList::YSortRoom;
 
 // The walk's time goes mostly to its first read of each node: the next sibling is fetched
 // while this one (and what it holds) is walked.
+void fetch(const Node* node) {
+    const char* at = reinterpret_cast<const char*>(node);
+    for (std::size_t line = 0; line < sizeof(Node2D); line += 64) __builtin_prefetch(at + line);
+}
+
 void fetch_ahead(const std::vector<std::unique_ptr<Node>>& children, std::size_t i) {
-    if (i + 1 >= children.size()) return;
-    const char* next = reinterpret_cast<const char*>(children[i + 1].get());
-    for (std::size_t at = 0; at < sizeof(Node2D); at += 64) __builtin_prefetch(next + at);
+    if (i + 1 < children.size()) fetch(children[i + 1].get());
 }
 
 Inherited top_level(const Viewport& view) {
@@ -81,7 +84,7 @@ public:
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
             fetch_ahead(children, i);
             if (!passed_over(node, marks[i]))
-                visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & ~HIDDEN));
+                visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & KINDS));
         }
     }
 
@@ -139,23 +142,24 @@ public:
         {
             const auto& children = node.children();
             const std::vector<std::uint8_t>& marks = marks_of(node);
-            for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
-                fetch_ahead(children, i);
-                Node& child = *children[i];
-                const auto kinds_of_kid = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
-                const bool hidden = (marks[i] & HIDDEN) != 0;
-                _kids.push_back({&child, kinds_of_kid, !hidden && behind_parent(child, kinds_of_kid), hidden});
-            }
+            // Listed from the marks alone: no child is read before it is visited.
+            for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
+                _kids.push_back({children[i].get(), static_cast<std::uint8_t>(marks[i] & KINDS),
+                                 (marks[i] & BEHIND) != 0, (marks[i] & HIDDEN) != 0});
         }
         const std::size_t end = _kids.size();
         auto behind = [&](const Kid& kid) { return kid.hidden ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
-        for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; !passed_over(node, kid) && behind(kid))
+        auto visit_kids = [&](bool behind_ones) {
+            for (std::size_t i = first; i < end; ++i) {
+                const Kid kid = _kids[i];
+                if (passed_over(node, kid) || behind(kid) != behind_ones) continue;
+                if (i + 1 < end) fetch(_kids[i + 1].node);
                 visit(*kid.node, canvas, mine, false, kid.kinds);
+            }
+        };
+        visit_kids(true);
         if (drawn) push(canvas, *item, mine);
-        for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; !passed_over(node, kid) && !behind(kid))
-                visit(*kid.node, canvas, mine, false, kid.kinds);
+        visit_kids(false);
         _kids.resize(first);
     }
 
@@ -202,7 +206,7 @@ public:
             fetch_ahead(children, i);
             if (passed_over(node, marks[i])) continue;
             const auto& child = children[i];
-            const auto kinds = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
+            const auto kinds = static_cast<std::uint8_t>(marks[i] & KINDS);
             auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
             SortEntry e{child.get(), &state, Transform2D{}, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
@@ -248,10 +252,14 @@ private:
     static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
     // Beside a child's kinds in its parent's marks: an item that is hidden, with all it holds.
     static constexpr std::uint8_t HIDDEN = 0x80;
-    static_assert(((NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT) & HIDDEN) == 0);
+    // Beside a shown item's kinds: it is drawn behind its parent.
+    static constexpr std::uint8_t BEHIND = 0x40;
+    static constexpr std::uint8_t KINDS = NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT;
+    static_assert((KINDS & (HIDDEN | BEHIND)) == 0);
 
-    // The kinds of each child of `node`, HIDDEN on hidden items, kept on the node between frames:
-    // the parent drops them when a child comes or one is shown or hidden (moves carry them along).
+    // The kinds of each child of `node`, HIDDEN on hidden items and BEHIND on shown ones drawn
+    // behind it, kept on the node between frames: the parent drops them when a child comes, or one
+    // is shown, hidden or put behind or before it (moves carry them along).
     const std::vector<std::uint8_t>& marks_of(const Node& node) {
         if (const std::vector<std::uint8_t>* kept = node.child_marks()) return *kept;
         std::vector<std::uint8_t>& marks = node.keep_child_marks();
@@ -259,7 +267,11 @@ private:
         for (std::size_t i = 0; i < children.size(); ++i) {
             const Node& child = *children[i];
             std::uint8_t kinds = _kinds.of(child);
-            if ((kinds & NodeKinds::ITEM) && !static_cast<const CanvasItem&>(child).is_visible()) kinds |= HIDDEN;
+            if (kinds & NodeKinds::ITEM) {
+                const auto& item = static_cast<const CanvasItem&>(child);
+                if (!item.is_visible()) kinds |= HIDDEN;
+                else if (item.is_draw_behind_parent_enabled()) kinds |= BEHIND;
+            }
             marks[i] = kinds;
         }
         return marks;

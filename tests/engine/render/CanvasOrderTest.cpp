@@ -350,6 +350,8 @@ TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAf
         {"a sorted child shown", [&] { in_sort[2]->show(); }},
         {"a plain node's child hidden", [&] { in_plain->hide(); }},
         {"a hidden behind child shown", [&] { kids[1]->show(); }},
+        {"a shown child put behind its parent", [&] { kids[2]->set_draw_behind_parent(true); }},
+        {"a behind child put before its parent again", [&] { kids[1]->set_draw_behind_parent(false); }},
         {"a child hidden", [&] { kids[3]->hide(); }},
         {"the hidden child moved first", [&] { parent->move_child(kids[3], 0); }},
         {"children put in another order", [&] { parent->order_children({shower, shown_late, kids[2], kids[1], kids[0], kids[3]}); }},
