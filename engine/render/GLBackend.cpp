@@ -29,9 +29,9 @@ GLBackend::~GLBackend() {
         glDeleteTextures(1, &target.color);
         if (auto texture = target.texture.lock()) texture->set_gpu_copy(0, {}, {});
     }
-    for (auto& [id, program] : _programs) glDeleteProgram(program->id);
-    if (_default.id) glDeleteProgram(_default.id);
-    if (_paged.id) glDeleteProgram(_paged.id);
+    for (auto& [id, program] : _programs) delete_program(*program);
+    delete_program(_default);
+    delete_program(_paged);
     glDeleteTextures(1, &_white);
     glDeleteTextures(1, &_unlit_map);
     glDeleteTextures(1, &_screen_copy);
@@ -355,6 +355,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
+    if (light_map_on(state.light_map)) program = lit_twin(*program);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);
@@ -379,7 +380,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     }
     bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
-    _pending_pages = program == &_paged ? bind_extra_pages(state) : 0;
+    _pending_pages = program->pages ? bind_extra_pages(state) : 0;
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);

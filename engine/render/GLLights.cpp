@@ -99,8 +99,12 @@ void GLBackend::render_light_maps(const LightPass& lights) {
     }
 }
 
+bool GLBackend::light_map_on(int map) const {
+    return map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
+}
+
 void GLBackend::bind_light_map(Program& program, int map) {
-    const bool on = map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
+    const bool on = light_map_on(map);
     // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
     // whatever was drawn before, the same as lit ones by maps of the usual sides.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
@@ -114,11 +118,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
         glActiveTexture(GL_TEXTURE0);
         _light_unit = texture;
     }
-    const int value = on ? 1 : 0;
-    if (program.lit_value != value) {
+    if (on && !program.light_map_unit_set) {
         glUniform1i(program.light_map, LIGHT_MAP_UNIT);
-        glUniform1i(program.lit, value);
-        program.lit_value = value;
+        program.light_map_unit_set = true;
     }
 }
 

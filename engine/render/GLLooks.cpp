@@ -55,7 +55,7 @@ void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (program.uses_screen) mix(_unit_kinds[1]);
     for (int unit = 2; unit < 2 + program.material_units && unit < LIGHT_MAP_UNIT; ++unit) mix(_unit_kinds[unit]);
     // A draw over several pages: the driver's build depends on each page's kind too.
-    if (&program == &_paged)
+    if (program.pages)
         for (int unit = FIRST_EXTRA_UNIT; unit < FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES); ++unit)
             mix(_unit_kinds[unit]);
     mix(_unit_kinds[LIGHT_MAP_UNIT]);

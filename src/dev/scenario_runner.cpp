@@ -756,6 +756,7 @@ std::uint64_t real_usec() {
 void ScenarioRunner::_process(double delta) {
     if (!_failure.empty() || !_world) return;
     if (!_entry_finished || !timeline_done()) engine::NetworkLoop::main().wait(NETWORK_WAIT_MS);
+    if (const std::string late = WorldCatchUp::keep_pings_answered(WORLD_WAIT_S); !late.empty()) return fail(late);
     if (!_watching) {
         GameRoot* root = game_root();
         if (!root) return;

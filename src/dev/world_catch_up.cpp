@@ -7,11 +7,19 @@
 #include "engine/net/NetworkLoop.h"
 #include "server/local_world.h"
 #include "src/services/web_socket_service_new.h"
+#include "src/stores/outfit_db.h"
 
 namespace game {
 namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline deadline_in(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string within(double seconds) { return " within " + std::to_string(static_cast<int>(seconds)) + " s"; }
 
 // Reads the game socket until `done` holds; false once the deadline passed or the connection went.
 template <typename Done>
@@ -36,20 +44,34 @@ bool round_trip(WebSocketServiceNew& socket, Deadline deadline) {
 std::string WorldCatchUp::wait(lw::LocalWorld& world, double timeout_s) {
     WebSocketServiceNew* socket = WebSocketServiceNew::get();
     if (!socket || !socket->is_connected_to_server()) return {};
-    const Deadline deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(timeout_s));
-    const std::string waited = " within " + std::to_string(static_cast<int>(timeout_s)) + " s";
+    const Deadline deadline = deadline_in(timeout_s);
     if (!round_trip(*socket, deadline)) {
         if (!socket->is_connected_to_server()) return {};  // the run ended the connection itself
-        return "the world did not answer a ping" + waited;
+        return "the world did not answer a ping" + within(timeout_s);
     }
-    if (world.requests_ticked()) return {};
-    const bool ticked = read_until(*socket, deadline, [&] { return world.requests_ticked(); });
-    if (!ticked && socket->is_connected_to_server()) return "the world ran no tick over the client's requests" + waited;
-    if (ticked && !round_trip(*socket, deadline) && socket->is_connected_to_server())
-        return "the world did not answer a ping after its tick" + waited;
+    if (!world.requests_ticked()) {
+        const bool ticked = read_until(*socket, deadline, [&] { return world.requests_ticked(); });
+        if (!socket->is_connected_to_server()) return {};
+        if (!ticked) return "the world ran no tick over the client's requests" + within(timeout_s);
+        if (!round_trip(*socket, deadline) && socket->is_connected_to_server())
+            return "the world did not answer a ping after its tick" + within(timeout_s);
+    }
+    // The outfits the answers named: decoded on the loader's threads, placed here.
+    OutfitDB* outfits = OutfitDB::get();
+    if (outfits && !read_until(*socket, deadline, [&] { return outfits->poll_sheets(-1); }) &&
+        socket->is_connected_to_server())
+        return "the outfit sheets were not decoded" + within(timeout_s);
     return {};
+}
+
+std::string WorldCatchUp::keep_pings_answered(double timeout_s) {
+    WebSocketServiceNew* socket = WebSocketServiceNew::get();
+    const auto answered = [&] {
+        return socket->unanswered_pings() < WebSocketServiceNew::MAX_UNANSWERED_PINGS - 1;
+    };
+    if (!socket || !socket->is_connected_to_server() || answered()) return {};
+    if (read_until(*socket, deadline_in(timeout_s), answered) || !socket->is_connected_to_server()) return {};
+    return "the world answered none of " + std::to_string(socket->unanswered_pings()) + " pings" + within(timeout_s);
 }
 
 }  // namespace game

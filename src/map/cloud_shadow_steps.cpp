@@ -41,13 +41,15 @@ double CloudShadowSteps::darkness(const engine::Image& noise, engine::Vector2 wo
 }
 
 double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
-                                        engine::Vector2 from, engine::Vector2 to) {
+                                        engine::Vector2 from, engine::Vector2 to, double enough) {
+    const double enough_darkness = enough / 255.0;
     double largest = 0.0;
     for (float y = LOOK_EVERY / 2; y < view.size.y; y += LOOK_EVERY)
         for (float x = LOOK_EVERY / 2; x < view.size.x; x += LOOK_EVERY) {
             const engine::Vector2 world = view.to_world.xform({x, y});
             largest = std::max(largest, std::abs(darkness(noise, world + to, strength) -
                                                  darkness(noise, world + from, strength)));
+            if (largest >= enough_darkness) return largest * 255.0;
         }
     return largest * 255.0;
 }
@@ -56,8 +58,11 @@ engine::Vector2 CloudShadowSteps::step(engine::Vector2 drift, const View& view, 
     // Drawn again anyway: the true place costs nothing more.
     const bool redrawn = !_has_shown || !(view == _view) || strength != _strength;
     const bool may_move = seconds - _moved_at >= MIN_SECONDS || seconds < _moved_at;
-    if (redrawn || (drift != _shown && may_move &&
-                    (!_noise || largest_change(*_noise, view, strength, _shown, drift) >= STEP_LEVELS))) {
+    // Looked at once for each new true place, not every frame it stays.
+    const bool look = drift != _shown && may_move && (drift != _looked_at || !_noise);
+    if (look) _looked_at = drift;
+    if (redrawn ||
+        (look && (!_noise || largest_change(*_noise, view, strength, _shown, drift, STEP_LEVELS) >= STEP_LEVELS))) {
         if (drift != _shown || !_has_shown) _moved_at = seconds;
         _shown = drift;
         _has_shown = true;

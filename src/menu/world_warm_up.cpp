@@ -127,7 +127,7 @@ std::vector<WarmUpLook> world_warm_up_looks() {
     const std::vector<std::vector<WarmUpTexture>> page_sets = {
         {odd, even},          {even, even},       {wide, even},              {tall, even},
         {glyphs, even, even}, {odd, even, even},  {even, even, even},        {glyphs, even, even, even},
-        {glyphs, odd, even, even}, {odd, even, even, even},
+        {glyphs, odd, even, even}, {odd, even, even, even}, {wide, even, even},
     };
     for (const bool lit : {false, true})
         for (const std::vector<WarmUpTexture>& set : page_sets) {

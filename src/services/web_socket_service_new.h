@@ -89,6 +89,8 @@ public:
     // The timestamp the last "pong" carried back (-1 before any): a ping sent at a known time
     // is answered once it is reached, after everything the server sent before answering it.
     [[nodiscard]] std::int64_t last_pong_timestamp() const { return _last_pong_timestamp; }
+    // Pings sent since the last pong; at MAX_UNANSWERED_PINGS the next ping ends the connection.
+    [[nodiscard]] int unanswered_pings() const { return _unanswered_pings; }
     // Trust for the ticket request and the socket besides the system store (tests).
     std::string trusted_certificates;
 

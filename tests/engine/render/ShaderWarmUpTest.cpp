@@ -245,16 +245,14 @@ TEST(ShaderWarmUp, WithAWindowTheLooksOfItsViewAreDrawnIntoItTooAfterAllTheOther
 }
 
 TEST(ShaderWarmUp, AFrameGoesOnPastLooksMetBeforeAndStopsAfterTheFirstNewOne) {
-    // Unlit, the light map's unit holds a picture of a light map's kind: lit by a map of such
-    // sides, the same look.
+    // Lit, a program draws with its twin that reads the light map: a look of its own.
     std::vector<WarmUpLook> looks(5);
     looks[0].texture = {Image::Format::RGBA8, {2, 2}};
     looks[0].filter = TextureFilter::NEAREST;
     looks[1] = looks[0];
-    looks[1].lit = true;
-    looks[2] = looks[0];
-    looks[3].texture = {Image::Format::RGBA8, {3, 3}};
-    looks[4] = looks[3];
+    looks[2].texture = {Image::Format::RGBA8, {3, 3}};
+    looks[3] = looks[2];
+    looks[4] = looks[0];
     looks[4].lit = true;
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
@@ -265,7 +263,7 @@ TEST(ShaderWarmUp, AFrameGoesOnPastLooksMetBeforeAndStopsAfterTheFirstNewOne) {
         std::size_t left;
         std::size_t new_looks;
     };
-    const Frame frames[] = {{4, 1}, {1, 1}, {0, 0}};
+    const Frame frames[] = {{4, 1}, {2, 1}, {0, 1}, {0, 0}};
     for (const Frame& expected : frames) {
         const std::size_t before = gl.renderer->looks_drawn();
         gl.renderer->draw_frame(idle);

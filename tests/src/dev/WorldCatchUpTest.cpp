@@ -9,14 +9,7 @@
 #include "tests/src/dev/game_test_scene_run.h"
 
 TEST_F(GameTestSceneRun, AStepFindsWhatTheStepsBeforeItAskedOfTheWorldAnswered) {
-    game::GameTestScene::register_scene(*tree, {"step_answered"});
-    ASSERT_TRUE(tree->change_scene_to_file(game::GameTestScene::PATH));
-    for (int i = 0; i < 4000 && !tree->is_quitting(); ++i) {
-        frame();
-        ASSERT_NE(runner(), nullptr);
-        ASSERT_EQ(runner()->failure(), "");
-    }
-    ASSERT_TRUE(tree->is_quitting()) << "the timeline ends the run";
+    ASSERT_NE(play("step_answered"), nullptr) << "the timeline ends the run, failing none of its steps";
     auto* root = dynamic_cast<game::GameRoot*>(tree->get_current_scene());
     ASSERT_NE(root, nullptr);
     const game::LocalPlayer* me = root->local_player();
