@@ -210,8 +210,7 @@ private:
     std::vector<LightMap> _light_maps;
     GLuint _light_unit = 0;  // the texture on the light map unit
     // On the light map unit while unlit: a light map's kind of picture (half floats, sides not a
-    // power of two, linear, clamped), so a program unlit and lit by a map of such sides is one
-    // look to drivers that finish a program per look of its textures, not two.
+    // power of two, linear, clamped), whatever map was drawn with last.
     GLuint _unlit_map = 0;
     static constexpr int UNLIT_MAP_SIDE = 3;
     void bind_light_map(Program& program, int map);

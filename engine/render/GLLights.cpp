@@ -106,7 +106,7 @@ bool GLBackend::light_map_on(int map) const {
 void GLBackend::bind_light_map(Program& program, int map) {
     const bool on = light_map_on(map);
     // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
-    // whatever was drawn before, the same as lit ones by maps of the usual sides.
+    // whatever was drawn before.
     const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
     set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
                                                   _light_maps[static_cast<std::size_t>(map)].height)
