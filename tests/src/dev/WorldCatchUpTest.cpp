@@ -14,7 +14,7 @@ TEST_F(GameTestSceneRun, AStepFindsWhatTheStepsBeforeItAskedOfTheWorldAnswered) 
     ASSERT_NE(root, nullptr);
     const game::LocalPlayer* me = root->local_player();
     ASSERT_NE(me, nullptr);
-    // The end came two frames after the key was let go, well before the world's next tick.
+    // The end is due a frame after the key was let go, sooner than the world's next tick.
     EXPECT_TRUE(me->pending_moves.empty()) << "the step east is confirmed";
     EXPECT_EQ(me->authoritative_grid, (engine::Vector2i{41, 12}));
     EXPECT_EQ(me->predicted_grid, me->authoritative_grid);
