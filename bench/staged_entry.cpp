@@ -15,7 +15,8 @@
 // (Renderer::looks_drawn: each is a program a software GL finishes again in that frame).
 // `cpu_p95_ms`, `cpu_max_ms`: the main thread's CPU time in the entry's frames (the waits on
 // the rasteriser left out, which a loaded machine stretches); `world_p50_ms`: the work of the 30
-// frames after the entry, the plain world frame at the time of the run.
+// frames after the entry, the plain world frame at the time of the run; `shown_max_ms`: the
+// longest first frame after the entry (the cover gone, the world drawn whole in sight).
 // `warmed:0` presses Select as soon as the card is shown; `warmed:1` once the warm-up is done.
 // Each iteration is a fresh client and a fresh account, so nothing is warm that a new player
 // would not have warm. Run a Release build.
@@ -107,7 +108,7 @@ lw::LocalWorld& local_world() {
 void BM_StagedEntryFrames(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     lw::LocalWorld& world = local_world();
-    std::vector<double> frame_ms, frame_cpu_ms, world_ms;
+    std::vector<double> frame_ms, frame_cpu_ms, world_ms, shown_ms;
     enum Stage { SELECT, BUILD, MAP, VIEW, STAGES };
     static constexpr const char* STAGE_NAMES[STAGES] = {"select", "build", "map", "view"};
     double stage_step_ms[STAGES] = {}, stage_draw_ms[STAGES] = {};
@@ -186,6 +187,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         entry_ms += ms_since(start);
         // Frames of the world once entered, for the machine's pace at the time of the run.
         for (int frame = 0; frame < WORLD_FRAMES; ++frame) world_ms.push_back(client.frame());
+        shown_ms.push_back(world_ms[world_ms.size() - WORLD_FRAMES]);
         frames += entry_frames;
         if (renderer) programs_built += static_cast<double>(renderer->programs_built() - built_before);
         state.SetIterationTime(ms_since(start) / 1000.0);
@@ -201,6 +203,7 @@ void BM_StagedEntryFrames(benchmark::State& state) {
     state.counters["cpu_p95_ms"] = percentile(frame_cpu_ms, 0.95);
     state.counters["cpu_max_ms"] = frame_cpu_ms.empty() ? 0.0 : *std::max_element(frame_cpu_ms.begin(), frame_cpu_ms.end());
     state.counters["world_p50_ms"] = percentile(world_ms, 0.50);
+    state.counters["shown_max_ms"] = shown_ms.empty() ? 0.0 : *std::max_element(shown_ms.begin(), shown_ms.end());
     state.counters["max_ms"] = frame_ms.empty() ? 0.0 : *std::max_element(frame_ms.begin(), frame_ms.end());
     for (int stage = 0; stage < STAGES; ++stage) {
         state.counters[std::string(STAGE_NAMES[stage]) + "_step_ms"] = stage_step_ms[stage];

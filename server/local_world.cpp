@@ -219,6 +219,7 @@ std::size_t LocalWorld::tick_now() {
     std::size_t sent = 0;
     std::unique_lock lock(_mutex);
     if (!_sim) return 0;
+    ++_ticks_begun;
     play_companions(sim_now());
     play_companion_trades(sim_now());
     play_companion_answers(sim_now());
@@ -296,6 +297,7 @@ std::size_t LocalWorld::tick_now() {
     stored.wait();
     const std::size_t framed = frames.size();
     if (_game_server) _game_server->send_frames(std::move(frames));  // none when the ports could not be had
+    ++_ticks_done;
     if (!lines.empty()) say_companion_lines(std::move(lines));
     return sent + framed;
 }

@@ -174,6 +174,9 @@ public:
     bool companion_leaves(const std::string& name);
     // Transactions the store has been given since the start (one per tick with changes at most).
     [[nodiscard]] std::uint64_t store_writes() const { return _store_writes; }
+    // Whether a tick has run and handed out its frames since the last request of a client (a ping
+    // aside) was handled: what a step or a skill asked for is in the updates sent by then.
+    [[nodiscard]] bool requests_ticked() const { return _ticks_done >= _request_tick; }
     // The dungeon run a character is in (its id), and the monsters of that run's instance.
     [[nodiscard]] std::optional<std::int64_t> dungeon_run_of(std::int64_t character_id) const;
     [[nodiscard]] std::vector<WorldSim::MonsterInfo> dungeon_monsters(std::int64_t character_id) const;
@@ -685,6 +688,10 @@ private:
         std::map<GameSession*, Messages>& news);
 
     std::atomic<bool> _running{false};
+    // Ticks begun (under the world's lock) and done (their frames handed out), and the first tick
+    // to begin after the last request was handled.
+    std::uint64_t _ticks_begun = 0;
+    std::atomic<std::uint64_t> _ticks_done{0}, _request_tick{0};
     std::mutex _tick_mutex;
     std::condition_variable _tick_wake;
     std::thread _tick_thread;

@@ -150,6 +150,7 @@ void LocalWorld::game_message(const lwnet::WsSessionPtr& socket, const std::stri
         }
         Messages more = game_answer(session, name, body);
         for (auto& m : more) answers.push_back(std::move(m));
+        if (name != "ping") _request_tick = _ticks_begun + 1;
     }
     // Positions and progress are stored with the next tick, before its updates confirm them.
     send_game(session, answers);

@@ -35,16 +35,26 @@ public:
 
     // The same pixels (size and margins) placed elsewhere, which plain nearest-sampled draws of
     // this region take instead, so they can go out in one draw with what else lies there. It
-    // is a drawing cache, not the picture: readers of the region and draws through a material
-    // (whose shader may sample beside the region) keep this one.
-    void set_drawn_copy(std::shared_ptr<const Texture2D> copy) const { _drawn_copy = std::move(copy); }
-    [[nodiscard]] const Texture2D* drawn_copy() const { return _drawn_copy.get(); }
+    // is a drawing cache, not the picture: readers of the region keep this one, and so do draws
+    // through a material (whose shader may sample beside the region) unless the material reads
+    // only half the texture's width to the right (ShaderMaterial::reads_right_half) and the copy
+    // keeps what lies there half its own page's width to its right (`keeps_right_half`). The
+    // copy is held weakly: whoever made it keeps it while its room holds these pixels, and once
+    // it lets go the region draws as itself.
+    void set_drawn_copy(const std::shared_ptr<const Texture2D>& copy, bool keeps_right_half = false) const {
+        _drawn_copy = copy;
+        _copy_keeps_right_half = keeps_right_half;
+    }
+    // Valid while its maker holds it (not across a change of the scene).
+    [[nodiscard]] const Texture2D* drawn_copy() const { return _drawn_copy.lock().get(); }
+    [[nodiscard]] bool drawn_copy_keeps_right_half() const { return _copy_keeps_right_half; }
 
 private:
     std::shared_ptr<const Texture2D> _atlas;
     Rect2 _region;
     Rect2 _margin;
-    mutable std::shared_ptr<const Texture2D> _drawn_copy;
+    mutable std::weak_ptr<const Texture2D> _drawn_copy;
+    mutable bool _copy_keeps_right_half = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/render/GpuPageTexture.h"
+#include "engine/render/ShaderMaterial.h"
 
 namespace engine {
 namespace {
@@ -96,6 +97,19 @@ BatchState in_page_order(const BatchState& group) {
     sorted.filter = pages[0].filter;
     std::copy(pages.begin() + 1, pages.end(), sorted.extra.begin());
     return sorted;
+}
+
+// Whether streamed triangles of `run` may go out in a batch of `batch`'s state: the same
+// state, or the same but that one of them has a material that draws plain triangles as the
+// plain program does (ShaderMaterial::is_plain_without_words), which the batch then draws with.
+bool shares_batch(const BatchState& batch, const BatchState& run) {
+    if (batch == run) return true;
+    if ((batch.material == nullptr) == (run.material == nullptr) || batch.texture != run.texture ||
+        batch.filter != run.filter || batch.blend != run.blend || batch.light_map != run.light_map ||
+        batch.has_extra_pages() || run.has_extra_pages())
+        return false;
+    const auto* shader = dynamic_cast<const ShaderMaterial*>(batch.material ? batch.material : run.material);
+    return shader && shader->is_plain_without_words();
 }
 
 // Room for `extra` more in a store that fills each view to about the size it had the last:
@@ -227,6 +241,7 @@ BatchOrder::Batch& BatchOrder::open(const BatchState& state) {
     if (_used == _batches.size()) _batches.emplace_back();
     Batch& batch = _batches[_used++];
     batch.state = state;
+    batch.fixed = keeps_place(state.material);
     batch.kept = false;
     batch.spans.clear();
     batch.runs.clear();
@@ -248,16 +263,17 @@ std::size_t BatchOrder::reach(const BatchState& state, const RetainedPlacement* 
     // The latest batch of the state within reach, then whether anything after it touches
     // the run: most runs either continue the last batch or start a state not seen nearby,
     // and neither needs the bounds compared.
-    const bool movable = state.material == nullptr;
+    const bool movable = !keeps_place(state.material);
     const std::size_t stop = _used > LOOK_BACK ? _used - LOOK_BACK : 0;
     std::size_t found = _used;
     for (std::size_t at = _used; at > stop; --at) {
         const Batch& batch = _batches[at - 1];
-        if (batch.state == state && batch.kept == (place != nullptr) && (!place || batch.place == *place)) {
+        if (batch.kept == (place != nullptr) &&
+            (place ? batch.state == state && batch.place == *place : shares_batch(batch.state, state))) {
             found = at - 1;
             break;
         }
-        if (!movable || batch.fixed()) break;
+        if (!movable || batch.fixed) break;
     }
     for (std::size_t at = found + 1; at < _used; ++at)
         if (_batches[at].touches(box)) return _used;
@@ -270,7 +286,15 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     Box box{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
     for (const CanvasVertex& v : vertices) box.widen({v.x, v.y, v.x, v.y});
     const std::size_t found = reach(state, nullptr, box);
-    take(found < _used ? _batches[found] : open(state), vertices, indices, box);
+    Batch& batch = found < _used ? _batches[found] : open(state);
+    if (state.material && !batch.state.material) batch.state = state;  // its plain triangles draw as they are through it
+    take(batch, vertices, indices, box);
+}
+
+bool BatchOrder::keeps_place(const Material* material) {
+    if (!material) return false;
+    const auto* shader = dynamic_cast<const ShaderMaterial*>(material);
+    return !shader || !shader->is_plain_without_words() || (shader->get_shader() && shader->get_shader()->uses_screen_texture());
 }
 
 BatchOrder::Box BatchOrder::box_of(const Rect2& bounds) {

@@ -8,7 +8,11 @@
 // key labels, go out in two draws instead of one per piece.
 // Batches with a material are kept in place: nothing moves past them and they only
 // take the triangles that follow them directly (a shader may read the screen or
-// place its pixels away from its triangles).
+// place its pixels away from its triangles). A material whose shader draws plain triangles
+// as they are when their per-draw words are zero (ShaderMaterial::is_plain_without_words)
+// and reads no screen paints only inside its triangles: it moves as plain batches do and
+// shares its batches with plain triangles of its texture (tinted characters and the map
+// objects among them, on one page, in one draw).
 // Kept triangles (RetainedSpan.h) take part by their bounds in view pixels: streamed runs
 // pass them as any batch that does not touch, and a span joins the latest batch of spans of
 // its state and placement under the same rule (a character between two rows of props that
@@ -81,12 +85,14 @@ private:
         std::vector<Run> runs;
         Box bounds;
         std::vector<Box> boxes;
-        [[nodiscard]] bool fixed() const { return state.material != nullptr; }
+        bool fixed = false;  // of a material that keeps its place (keeps_place)
         [[nodiscard]] bool touches(const Box& box) const;
     };
     // The batch a run (or, with `place`, a kept span) of `state` within `box` joins (`_used`: none).
     [[nodiscard]] std::size_t reach(const BatchState& state, const RetainedPlacement* place, const Box& box) const;
     [[nodiscard]] static Box box_of(const Rect2& bounds);
+    // Whether batches and runs with `material` keep their place (all but the plain-drawing ones).
+    [[nodiscard]] static bool keeps_place(const Material* material);
     Batch& open(const BatchState& state);
     static void widen(Batch& batch, const Box& box);
     void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,

@@ -7,6 +7,7 @@
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/BatchedShaderMaterial.h"
 #include "engine/render/RecordingCanvas.h"
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Triangulate.h"
@@ -42,13 +43,17 @@ Vector2 normal_of(Vector2 dir) { return {-dir.y, dir.x}; }
 
 bool finite(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The picture a plain nearest-sampled draw of `texture` takes: a region's drawn copy (the
-// same pixels on another page) when it has one, else the texture itself.
+// The picture a nearest-sampled draw of `texture` takes: a region's drawn copy (the same
+// pixels on another page) when it has one and the draw's material reads nothing beside the
+// region that the copy lacks, else the texture itself.
 const Texture2D& drawn_picture(const BatchState& base, const Texture2D& texture) {
-    if (base.material || base.filter != TextureFilter::NEAREST) return texture;
+    if (base.filter != TextureFilter::NEAREST) return texture;
     const auto* region = dynamic_cast<const AtlasTexture*>(&texture);
     const Texture2D* copy = region ? region->drawn_copy() : nullptr;
-    return copy && copy->get_size() == texture.get_size() ? *copy : texture;
+    if (!copy || copy->get_size() != texture.get_size()) return texture;
+    if (!base.material) return *copy;
+    const auto* shader = dynamic_cast<const ShaderMaterial*>(base.material);
+    return shader && shader->reads_right_half() && region->drawn_copy_keeps_right_half() ? *copy : texture;
 }
 
 }  // namespace

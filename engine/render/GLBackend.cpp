@@ -29,10 +29,11 @@ GLBackend::~GLBackend() {
         glDeleteTextures(1, &target.color);
         if (auto texture = target.texture.lock()) texture->set_gpu_copy(0, {}, {});
     }
-    for (auto& [id, program] : _programs) glDeleteProgram(program->id);
-    if (_default.id) glDeleteProgram(_default.id);
-    if (_paged.id) glDeleteProgram(_paged.id);
+    for (auto& [id, program] : _programs) delete_program(*program);
+    delete_program(_default);
+    delete_program(_paged);
     glDeleteTextures(1, &_white);
+    glDeleteTextures(1, &_unlit_map);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
@@ -69,6 +70,13 @@ bool GLBackend::init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, _white);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenTextures(1, &_screen_copy);
+    glGenTextures(1, &_unlit_map);
+    glBindTexture(GL_TEXTURE_2D, _unlit_map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, UNLIT_MAP_SIDE, UNLIT_MAP_SIDE, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenSamplers(1, &_sampler_nearest);
     glGenSamplers(1, &_sampler_linear);
@@ -146,15 +154,35 @@ void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i
     // A target's row 0 is the view's top row, so the view's pixels are the scissor's; the
     // window's row 0 is its bottom one.
     const bool part = only && (!t.window || (t.drawable_w == t.width && t.drawable_h == t.height));
+    _in_part = part;
     if (part) {
-        glEnable(GL_SCISSOR_TEST);
         const int y = t.window ? t.height - only->position.y - only->size.y : only->position.y;
-        glScissor(only->position.x, y, only->size.x, only->size.y);
+        _part[0] = only->position.x;
+        _part[1] = y;
+        _part[2] = only->size.x;
+        _part[3] = only->size.y;
     }
-    glClear(GL_COLOR_BUFFER_BIT);
+    apply_scissor();
+    // Unseen, not even cleared: a scissored clear is a draw of the driver's own, a look of its own.
+    if (!_unseen) glClear(GL_COLOR_BUFFER_BIT);
     begin_draw_state(t.window);
-    if (part) glEnable(GL_SCISSOR_TEST);
+    apply_scissor();
     _time = static_cast<float>(time);
+}
+
+void GLBackend::set_unseen(bool unseen) {
+    _unseen = unseen;
+    if (_current) apply_scissor();
+}
+
+void GLBackend::apply_scissor() {
+    if (!_unseen && !_in_part) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (_unseen) glScissor(0, 0, 0, 0);
+    else glScissor(_part[0], _part[1], _part[2], _part[3]);
 }
 
 void GLBackend::begin_draw_state(bool window) {
@@ -190,6 +218,7 @@ void GLBackend::set_projection(bool window) {
 void GLBackend::end_view() {
     // Sub-views' pictures may be sampled by the next view: make the writes visible.
     glDisable(GL_SCISSOR_TEST);  // a part drawn: copies and clears after it reach every pixel
+    _in_part = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = nullptr;
 }
@@ -224,7 +253,7 @@ void GLBackend::apply_blend(BlendMode mode) {
 
 GLuint GLBackend::bind_texture(const Texture* texture, int unit) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    if (unit >= 0 && unit < TEXTURE_UNITS) _unit_kinds[unit] = picture_kind(texture);
+    if (unit >= 0 && unit < TEXTURE_UNITS) set_unit_kind(unit, picture_kind(texture));
     if (!texture || (texture->is_render_target() && texture->gl_id() == 0)) {
         glBindTexture(GL_TEXTURE_2D, _white);
         return _white;
@@ -308,7 +337,7 @@ void GLBackend::copy_screen() {
     if (!_current) return;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _screen_copy);
-    _unit_kinds[1] = target_kind(_current->width, _current->height);
+    set_unit_kind(1, target_kind(_current->width, _current->height));
     if (_screen_w != _current->width || _screen_h != _current->height) {
         _screen_w = _current->width;
         _screen_h = _current->height;
@@ -326,6 +355,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
+    if (light_map_on(state.light_map)) program = lit_twin(*program);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);

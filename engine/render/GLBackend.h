@@ -60,6 +60,10 @@ public:
     [[nodiscard]] std::size_t uploads_pending() const { return _uploads.pending_count(); }
     void set_upload_frame_bytes(std::size_t bytes) { _uploads.set_frame_bytes(bytes); }
     void end_view();
+    // While set, draws write no pixel (scissored to nothing) and all else they do still happens:
+    // pictures upload, kept geometry is built, the driver finishes the look. From the next
+    // view, or at once inside one (a view's part is scissored to again when it ends).
+    void set_unseen(bool unseen);
     // Draws the view's light maps (GLLights.cpp); call after begin_view, before its items.
     void render_light_maps(const class LightPass& lights);
     // Shows the root view's picture in the window (scaled to the drawable); a view drawn
@@ -80,11 +84,15 @@ public:
     [[nodiscard]] std::uint64_t texture_bytes() const { return _texture_bytes; }
     [[nodiscard]] std::uint64_t buffer_bytes() const { return _buffer_bytes + (_retained ? _retained->bytes() : 0); }
     [[nodiscard]] const std::string& shader_errors() const { return _shader_errors; }
+    // The pictures a material's shader may read, each on a unit of its own below the pages' units:
+    // a shader reading more is refused as one that does not build.
+    static constexpr int MAX_MATERIAL_PICTURES = 10;
     // Draws one pixel in `look` into a private target, so that a driver which finishes a
     // program on its first draw in a look does it now (GLWarmUp.cpp, ShaderWarmUp.h); with
     // `into_light_map` the pixel goes into a float target, as the lights' own draws do; with
     // `into_window` into the window's framebuffer, which the frame then draws or copies over.
-    void warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
+    // False when it was not drawn: a picture of it is still going up (a later frame draws it).
+    bool warm_up(const BatchState& look, bool into_light_map = false, bool into_window = false);
     void release_warm_up();
     // Programs compiled so far, the default one included.
     [[nodiscard]] std::uint64_t programs_built() const { return _programs_built; }
@@ -99,9 +107,9 @@ private:
         GLuint id = 0;
         GLint projection = -1, texture = -1, screen_texture = -1, texture_pixel_size = -1, screen_pixel_size = -1,
               time = -1;
-        GLint light_map = -1, lit = -1;  // the light map lit items are multiplied by
+        GLint light_map = -1;  // the light map lit items are multiplied by (a lit twin's only)
         GLint frag_scale = -1, frag_offset = -1;  // window pixels back to view pixels
-        int lit_value = -1;
+        bool light_map_unit_set = false;
         GLint canvas = -1, modulate = -1, snap = -1;  // the placement of kept triangles
         std::uint64_t placement_serial = 0;
         std::unordered_map<std::string, GLint> uniforms;
@@ -110,6 +118,12 @@ private:
         std::uint64_t view_serial = 0;
         bool uses_screen = false;
         int material_units = 0;  // samplers of its material, on the units from 2 on
+        // A program reads no light map: a software GL runs both sides of a branch, so a read
+        // left behind one cost every pixel of every draw. Lit items draw with its twin, which
+        // always reads it, built from the same source the first time one is drawn.
+        std::unique_ptr<Program> lit_twin;
+        std::string name, source;
+        bool pages = false;
     };
     struct Target {
         ObjectRef<Node> view;
@@ -140,7 +154,10 @@ private:
     void use_placement(Program& program, const RetainedPlacement& place);
     // With `pages`, the default look over several atlas pages (GLPagedDraw.cpp).
     bool build_program(Program& program, const std::string& name, const std::string& fragment_source,
-                       bool pages = false);
+                       bool pages = false, bool lit = false);
+    Program* lit_twin(Program& program);
+    void delete_program(Program& program);
+    [[nodiscard]] bool light_map_on(int map) const;
     // The extra pages of a draw on their units, after its texture. The pages not all there yet,
     // as bits (1: its texture), when some others are; when none is there the draw waits whole.
     unsigned bind_extra_pages(const BatchState& state);
@@ -170,6 +187,7 @@ private:
     // The projection of view pixels to clip space for the current target (the window's rows run upwards).
     // The state every view's draws start from: blending on, the streamed vertex array bound.
     void begin_draw_state(bool window);
+    void apply_scissor();  // the part's, none, or nothing at all while unseen
     void set_projection(bool window);
 
     GLuint _vao = 0;
@@ -191,6 +209,11 @@ private:
     };
     std::vector<LightMap> _light_maps;
     GLuint _light_unit = 0;  // the texture on the light map unit
+    // On the light map unit while unlit: a light map's kind of picture (half floats, sides not a
+    // power of two, linear, clamped), so a program unlit and lit by a map of such sides is one
+    // look to drivers that finish a program per look of its textures, not two.
+    GLuint _unlit_map = 0;
+    static constexpr int UNLIT_MAP_SIDE = 3;
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
@@ -201,6 +224,8 @@ private:
     // Units of the extra pages, held by nothing else: a material's pictures (from unit 2 up) keep
     // their units and samplers across such draws; the light map is on 15.
     static constexpr int FIRST_EXTRA_UNIT = 12;
+    static constexpr int FIRST_MATERIAL_UNIT = 2;  // after the item's texture and the screen copy
+    static_assert(FIRST_MATERIAL_UNIT + MAX_MATERIAL_PICTURES <= FIRST_EXTRA_UNIT);
     unsigned _pending_pages = 0;  // of the draw being bound, as bind_extra_pages gives them
     std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;  // by shader id
     // A shader loaded again (another object, the same text) shares the first one's program.
@@ -235,14 +260,32 @@ private:
     // The looks drawn in (GLLooks.cpp), and what each texture unit holds as last bound.
     static constexpr int LIGHT_MAP_UNIT = 15;  // clear of the item texture, the screen copy and material samplers
     static constexpr int TEXTURE_UNITS = 16;
+    static_assert(FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES) <= LIGHT_MAP_UNIT);
     static std::uint16_t picture_kind(const Texture* texture);
     static std::uint16_t float_kind(int width, int height);
     static std::uint16_t target_kind(int width, int height);
-    static std::uint16_t white_kind();
     void note_look(const Program& program, const BatchState& state);
+    // What a unit holds as last bound; a change there may make the next draw a new look.
+    void set_unit_kind(int unit, std::uint16_t kind) {
+        _units_changed = _units_changed || _unit_kinds[unit] != kind;
+        _unit_kinds[unit] = kind;
+    }
     std::uint16_t _unit_kinds[TEXTURE_UNITS] = {};
+    // The last look counted, as its inputs: a draw in the same look is not looked up again.
+    struct LastLook {
+        const Program* program = nullptr;
+        GLuint program_id = 0;
+        int target = -1;
+        BlendMode blend = BlendMode::MIX;
+        TextureFilter filter = TextureFilter::LINEAR;
+        bool operator==(const LastLook&) const = default;
+    } _last_look;
+    bool _units_changed = true;
     bool _into_float = false;   // drawing into a light map
     bool _into_window = false;  // a warm-up draw into the window's framebuffer
+    bool _unseen = false;
+    bool _in_part = false;  // the view is drawn in a part, scissored to `_part`
+    GLint _part[4] = {};
     std::unordered_set<std::uint64_t> _looks;
     std::string _shader_errors;
 };

@@ -34,17 +34,21 @@ std::uint16_t GLBackend::target_kind(int width, int height) {
     return kind_of(static_cast<int>(Image::Format::RGBA8), {width, height});
 }
 
-std::uint16_t GLBackend::white_kind() { return WHITE; }
-
 void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (_looks.size() >= MAX_LOOKS) return;
+    // Most draws are in the look of the draw before: only a change is hashed and looked up.
+    const int target = _into_float ? 2 : (_into_window || (_current && _current->window) ? 1 : 0);
+    const LastLook look{&program, program.id, target, state.blend, state.filter};
+    if (!_units_changed && look == _last_look) return;
+    _units_changed = false;
+    _last_look = look;
     std::uint64_t key = 14695981039346656037ull;
     const auto mix = [&key](std::uint64_t value) {
         key ^= value;
         key *= 1099511628211ull;
     };
     mix(program.id);
-    mix(_into_float ? 2 : (_into_window || (_current && _current->window) ? 1 : 0));
+    mix(static_cast<std::uint64_t>(target));
     mix(static_cast<std::uint64_t>(state.blend));
     mix(static_cast<std::uint64_t>(state.filter));
     mix(_unit_kinds[0]);

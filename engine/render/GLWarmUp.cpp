@@ -24,7 +24,7 @@ void make_target(GLuint& fbo, GLuint& color, GLenum internal, GLenum type) {
 
 }  // namespace
 
-void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_window) {
+bool GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_window) {
     if (!_warm.fbo) {
         make_target(_warm.fbo, _warm.color, GL_RGBA8, GL_UNSIGNED_BYTE);
         _warm.width = _warm.height = WARM_SIZE;
@@ -35,11 +35,11 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     }
     Target* const previous = _current;
     _current = &_warm;
-    glBindFramebuffer(GL_FRAMEBUFFER, into_window ? 0 : into_light_map ? _warm_light.fbo : _warm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, into_window ? _window_fbo : into_light_map ? _warm_light.fbo : _warm.fbo);
     glViewport(0, 0, WARM_SIZE, WARM_SIZE);
     begin_draw_state(false);
     if (into_window) {
-        // The window's framebuffer (0) may keep its pixels between frames: the draw writes none,
+        // The window's framebuffer may keep its pixels between frames: the draw writes none,
         // the driver still finishes the program for the look.
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
@@ -59,6 +59,7 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     _into_float = into_light_map;
     _into_window = into_window;
     submit(state, quad, indices);
+    const bool drawn = !_picture_pending;
     _into_float = _into_window = false;
     glDisable(GL_SCISSOR_TEST);
     // The stand-in material goes soon; another at its address must not pass for it.
@@ -66,6 +67,7 @@ void GLBackend::warm_up(const BatchState& look, bool into_light_map, bool into_w
     if (look.light_map >= 0) _light_maps.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _current = previous;
+    return drawn;
 }
 
 void GLBackend::release_warm_up() {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/Node2D.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {
@@ -50,6 +51,14 @@ namespace {
 
 using YSortRoom = CanvasDrawList::YSortRoom;
 
+// The walk's time goes mostly to its first read of each node: the next sibling is fetched
+// while this one (and what it holds) is walked.
+void fetch_ahead(const std::vector<std::unique_ptr<Node>>& children, std::size_t i) {
+    if (i + 1 >= children.size()) return;
+    const char* next = reinterpret_cast<const char*>(children[i + 1].get());
+    for (std::size_t at = 0; at < sizeof(Node2D); at += 64) __builtin_prefetch(next + at);
+}
+
 Inherited top_level(const Viewport& view) {
     Inherited state;
     state.filter = view.get_default_texture_filter();
@@ -69,9 +78,11 @@ public:
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
         const auto& children = node.children();
         const std::vector<std::uint8_t>& marks = marks_of(node);
-        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
+        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+            fetch_ahead(children, i);
             if (!passed_over(node, marks[i]))
                 visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & ~HIDDEN));
+        }
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
@@ -103,6 +114,9 @@ public:
         const std::uint32_t mask = _view.get_canvas_cull_mask();
         if (!item->is_visible() || (walked_layers(*item) & mask) == 0) return;
         if (kinds & NodeKinds::TINT) canvases[canvas].modulate = static_cast<CanvasModulate*>(item)->get_color();
+        // A leaf that draws nothing (a body's pick shape) is left before its state is worked out;
+        // one still to draw may make children as it draws (a tile layer's quadrants).
+        if ((node.children().empty() || lent) && !item->is_redraw_queued() && item->get_draw_commands().empty()) return;
 
         const Inherited mine = inherit(*item, parent, local);
 
@@ -126,6 +140,7 @@ public:
             const auto& children = node.children();
             const std::vector<std::uint8_t>& marks = marks_of(node);
             for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+                fetch_ahead(children, i);
                 Node& child = *children[i];
                 const auto kinds_of_kid = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
                 const bool hidden = (marks[i] & HIDDEN) != 0;
@@ -184,6 +199,7 @@ public:
         const auto& children = node.children();
         const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+            fetch_ahead(children, i);
             if (passed_over(node, marks[i])) continue;
             const auto& child = children[i];
             const auto kinds = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
@@ -258,6 +274,7 @@ private:
     }
 
     void push(std::size_t canvas, const CanvasItem& item, const Inherited& mine) {
+        if (item.get_draw_commands().empty()) return;  // a body or a holder: only its children draw
         if (const std::optional<Rect2> bounds = item.get_cull_rect();
             bounds && !mine.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
             return;  // nothing of it reaches the view

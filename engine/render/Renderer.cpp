@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/CanvasLayer.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/LightPass.h"
@@ -125,13 +127,25 @@ struct Renderer::Impl {
     ~Impl() { retained.reset(); }  // before the backend whose buffer holds the kept spans
 
     // Draws the view's items through `into`: kept spans where an item has them, else streamed.
-    void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap) {
+    // With `seen_from`, the items of lower layers are drawn unseen (GLBackend::set_unseen).
+    void draw_items(const std::vector<DrawItem>& items, CanvasGeometry& with, Batcher& into, bool snap,
+                    std::optional<int> seen_from = std::nullopt) {
         if (retained) retained->reset_counts();
+        bool unseen = seen_from.has_value();
         for (std::size_t i = 0; i < items.size(); ++i) {
             DrawItem item = items[i];
+            if (seen_from && gl && (item.layer < *seen_from) != unseen) {
+                into.flush();
+                unseen = !unseen;
+                gl->set_unseen(unseen);
+            }
             lights.apply(item, i);
             if (retained && retained->draw(item, into, snap)) continue;
             with.draw_item(item);
+        }
+        if (unseen && gl) {
+            into.flush();
+            gl->set_unseen(false);
         }
     }
 
@@ -169,10 +183,9 @@ struct Renderer::Impl {
         return true;
     }
 
-    // `keep`: the root view is drawn into its own picture, which the window is given a copy of,
-    // so the next frame can draw again only where it changed.
-    void begin_gl_view(Viewport& view, bool root, const Rect2i* only = nullptr, bool keep = false) {
-        const bool direct = root && !keep && window_can_take(list.items());
+    // `direct`: the root view is drawn straight into the window; else into its own picture, which
+    // the window is given a copy of, so the next frame can draw again only where it changed.
+    void begin_gl_view(Viewport& view, bool root, bool direct, const Rect2i* only = nullptr) {
         if (root) root_to_window = direct;
         gl->begin_view(view, time, direct, direct ? context->get_drawable_size() : Vector2i{}, only);
     }
@@ -208,35 +221,39 @@ struct Renderer::Impl {
     }
 
     // Every part of `parts`, or the whole view, from the recording.
-    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool keep) {
+    void replay_recorded(Viewport& view, bool root, const std::vector<Rect2i>* parts, bool direct) {
         const auto submit = [this](const BatchState& s, std::span<const CanvasVertex> v,
                                    std::span<const std::uint32_t> i) { gl->submit(s, v, i); };
         const auto submit_retained = [this](const BatchState& s, const RetainedPlacement& p,
                                             std::span<const RetainedSpan> spans) { gl->submit_retained(s, p, spans); };
         if (!parts) {
-            begin_gl_view(view, root, nullptr, keep);
+            begin_gl_view(view, root, direct);
             gl->render_light_maps(lights);
             recorder.replay(submit, submit_retained);
             gl->end_view();
             return;
         }
         for (const Rect2i& part : *parts) {
-            begin_gl_view(view, root, &part, keep);
+            begin_gl_view(view, root, direct, &part);
             recorder.replay_part(Rect2{part.position.to_float(), part.size.to_float()}, submit, submit_retained);
             gl->end_view();
         }
     }
 
-    void render_view(Viewport& view, RenderStats& frame, bool root = false) {
+    // `seen_from`: only the items of that layer and above write pixels (a cover hides the rest).
+    void render_view(Viewport& view, RenderStats& frame, bool root = false, std::optional<int> seen_from = std::nullopt) {
         const double start = now_usec();
         list.build(view);
         geometry.set_snap_vertices(view.is_snap_2d_vertices_to_pixel());
         geometry.reset_counts();
         batcher.reset_counts();
         lights.prepare(view, list.items());
-        if (gl) begin_gl_view(view, root);
+        // A view unseen all over is not even cleared; the root is, under its cover.
+        if (gl && seen_from == std::numeric_limits<int>::max()) gl->set_unseen(true);
+        if (gl) begin_gl_view(view, root, root && window_can_take(list.items()));
+        if (gl && seen_from) gl->set_unseen(true);
         if (gl) gl->render_light_maps(lights);
-        draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel());
+        draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel(), seen_from);
         batcher.flush();
         if (gl) gl->end_view();
         frame.draw_calls += batcher.draw_calls() + lights.draw_calls();
@@ -336,7 +353,8 @@ struct Renderer::Impl {
             else ++frame.repeated_views;
             return false;
         }
-        replay_recorded(view, root, parts ? &*parts : nullptr, root && !in_window);
+        // The window takes it straight when it keeps its picture (its items were looked at for that).
+        replay_recorded(view, root, parts ? &*parts : nullptr, in_window);
         last.kept_in_window = in_window && root_to_window;
         if (last.kept_in_window && parts) window_parts = *parts;
         last.signature = recorder.repeatable() ? recorder.signature() : 0;
@@ -419,6 +437,8 @@ void Renderer::draw_frame(SceneTree& tree) {
     const double start = now_usec();
     if (_impl->gl)
         _impl->gl->set_upload_frame_bytes(root->spreads_new_pictures() ? _impl->upload_share : SplitUploads::UNLIMITED);
+    // Before the warm-up: its window looks are drawn into the framebuffer the window's frames go to.
+    if (_impl->gl) _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
     if (_impl->warm && _impl->gl) {
         _impl->warm->step(*_impl->gl);
         _impl->info.warm_up_left = _impl->warm->left();
@@ -427,10 +447,7 @@ void Renderer::draw_frame(SceneTree& tree) {
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     _impl->window_parts.clear();
-    if (_impl->gl) {
-        _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
-        _impl->gl->begin_gpu_timer();
-    }
+    if (_impl->gl) _impl->gl->begin_gpu_timer();
 
     // Off-screen views first, deepest first, so a view can show another's picture.
     std::vector<SubViewport*> views;
@@ -440,14 +457,30 @@ void Renderer::draw_frame(SceneTree& tree) {
                      [](const Node* a, const Node* b) { return view_depth(a) > view_depth(b); });
     const bool skipping = _impl->skip_repeated && _impl->gl;
     ++_impl->frames_seen;
+    // Under an opaque cover the world is drawn unseen, each view straight (not recorded): what it
+    // last showed is forgotten at the end of the frame, so it is drawn whole once the cover goes.
+    const CanvasLayer* cover = _impl->gl ? root->get_opaque_cover() : nullptr;
+    const auto unseen = [cover](const SubViewport& view) {
+        return cover && view.get_update_mode() == SubViewport::UpdateMode::ALWAYS && !cover->is_ancestor_of(&view);
+    };
     for (SubViewport* view : views) {
-        if (skipping) _impl->render_recorded(*view, frame, false);
-        else _impl->render_view(*view, frame);
+        if (unseen(*view)) {
+            _impl->render_view(*view, frame, false, std::numeric_limits<int>::max());
+        } else if (skipping) {
+            _impl->render_recorded(*view, frame, false);
+        } else {
+            _impl->render_view(*view, frame);
+        }
         view->_mark_drawn();
     }
     bool drawn = true;
-    if (skipping) drawn = _impl->render_recorded(*root, frame, true);
-    else _impl->render_view(*root, frame, true);
+    if (cover) {
+        _impl->render_view(*root, frame, true, cover->get_layer());
+    } else if (skipping) {
+        drawn = _impl->render_recorded(*root, frame, true);
+    } else {
+        _impl->render_view(*root, frame, true);
+    }
     if (skipping) _impl->forget_unseen_views();
 
     if (_impl->gl) {

@@ -3,6 +3,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Camera2D.h"
+#include "engine/render/CanvasLayer.h"
 #include "engine/render/ViewportTexture.h"
 #include "engine/render/World2D.h"
 
@@ -67,6 +68,13 @@ Camera2D* Viewport::get_camera_2d() const {
 }
 
 void Viewport::_set_current_camera(Camera2D* camera) { _camera = camera; }
+
+void Viewport::set_opaque_cover(const CanvasLayer* cover) { _cover = cover; }
+
+const CanvasLayer* Viewport::get_opaque_cover() const {
+    const auto* cover = static_cast<const CanvasLayer*>(_cover.get());
+    return cover && cover->is_inside_tree() && cover->is_visible() ? cover : nullptr;
+}
 
 void Viewport::_clear_camera(const Camera2D* camera) {
     if (_camera.get() == camera) _camera = ObjectRef<Node>{};

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera2D;
+class CanvasLayer;
 class SceneTree;
 
 class Viewport : public Node {
@@ -66,6 +67,13 @@ public:
     // them once whole (SplitUploads.h); otherwise each picture goes whole when first drawn.
     void set_spread_new_pictures(bool spread) { _spread_pictures = spread; }
     [[nodiscard]] bool spreads_new_pictures() const { return _spread_pictures; }
+    // A layer of this view that is drawn opaque over all of it (the staged entry's cover).
+    // While it is in the tree and shown, what lies under it is still sent to the renderer (new
+    // pictures upload, kept geometry is built, the driver meets every look) but writes no pixel,
+    // nor do the off-screen views drawn every frame outside it, which only show under it.
+    void set_opaque_cover(const CanvasLayer* cover);
+    // The cover while it hides this view: null once gone, out of the tree or hidden.
+    [[nodiscard]] const CanvasLayer* get_opaque_cover() const;
     void set_default_texture_filter(TextureFilter filter);
     [[nodiscard]] TextureFilter get_default_texture_filter() const { return _default_filter; }
 
@@ -110,6 +118,7 @@ private:
     TextureFilter _default_filter = TextureFilter::LINEAR;
     std::shared_ptr<World2D> _world;
     ObjectRef<Node> _camera;
+    ObjectRef<Node> _cover;
     Vector2 _mouse;
     std::shared_ptr<ViewportTexture> _texture;
     double _render_usec = 0.0;

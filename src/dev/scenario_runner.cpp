@@ -63,6 +63,7 @@
 #include "src/dev/premium_showcase.h"
 #include "src/dev/outfit_showcase.h"
 #include "src/dev/lobby_autopilot.h"
+#include "src/dev/world_catch_up.h"
 #include "src/menu/world_choice.h"
 #include "src/dev/menus_showcase.h"
 #include "src/dev/notice_board_showcase.h"
@@ -755,6 +756,7 @@ std::uint64_t real_usec() {
 void ScenarioRunner::_process(double delta) {
     if (!_failure.empty() || !_world) return;
     if (!_entry_finished || !timeline_done()) engine::NetworkLoop::main().wait(NETWORK_WAIT_MS);
+    if (const std::string late = WorldCatchUp::keep_pings_answered(WORLD_WAIT_S); !late.empty()) return fail(late);
     if (!_watching) {
         GameRoot* root = game_root();
         if (!root) return;
@@ -776,8 +778,17 @@ void ScenarioRunner::_process(double delta) {
         _chat_waited = true;
         if (GameRoot* root = game_root()) ChatShowcase::quiet_floating_chat(*root);
     }
-    while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms)
+    const bool due = _next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms;
+    // What the steps played so far asked of the world is answered before the next ones play.
+    if (due && _world_asked) {
+        _world_asked = false;
+        if (const std::string late = WorldCatchUp::wait(*_world, WORLD_WAIT_S); !late.empty())
+            return fail(late + " (before the step at " + std::to_string(_scenario.steps[_next_step].at_ms) + " ms)");
+    }
+    while (_next_step < _scenario.steps.size() && _scenario.steps[_next_step].at_ms <= _elapsed_ms) {
+        _world_asked = _world_asked || _scenario.steps[_next_step].kind != Scenario::Kind::CHAT;
         play_step(_scenario.steps[_next_step++]);
+    }
     _elapsed_ms += delta * 1000.0;
 }
 

@@ -33,6 +33,8 @@ public:
     // The timeline starts once the chat link is up (its "connected" line then always stands at
     // the same moment of a run), or after this long in real time without it.
     static constexpr double CHAT_WAIT_S = 10.0;
+    // The longest real time a step waits for the world to answer the steps before it.
+    static constexpr double WORLD_WAIT_S = 30.0;
     static constexpr int WOUNDED_MANA = 90;  // a wounded character still has its mana to spend
 
     ScenarioRunner(Scenario scenario, std::string scenario_name);
@@ -70,6 +72,7 @@ private:
     bool _watching = false;
     bool _entry_finished = false;
     bool _chat_waited = false;
+    bool _world_asked = false;  // steps that reach the world were played since it last caught up
     std::uint64_t _entry_finished_usec = 0;
     std::size_t _next_step = 0;
     double _elapsed_ms = 0.0;

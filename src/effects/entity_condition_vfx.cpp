@@ -100,7 +100,10 @@ void EntityConditionVFX::_ensure_stars(ConditionTrack& track, engine::Node2D& ac
         return;
     }
     StunnedStatusVFX* stars = track.stunned_vfx.get();
-    if (alive(stars) && stars->get_parent() == root) return;
+    if (alive(stars) && stars->get_parent() == root) {
+        stars->follow(ui);  // parts of the display are made when first shown, mid-stun too
+        return;
+    }
     _release(track, true);
     auto made = std::make_unique<StunnedStatusVFX>();
     if (!made->configure(ui)) return;

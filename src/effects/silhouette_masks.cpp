@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "src/world/sprite_object_pictures.h"
+#include "src/world/texture_atlas.h"
 
 namespace game {
 
@@ -15,16 +16,47 @@ int whole(float v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-void SilhouetteMasks::_draw_from(const engine::Texture2D& frame, const engine::TextureRef& colour) {
+void SilhouetteMasks::_draw_from(const engine::Texture2D& frame, const Copy& copy) {
     // Every region object of the frame (characters of one look may hold their own) draws the copy.
     const auto* region = dynamic_cast<const engine::AtlasTexture*>(&frame);
-    if (region && colour && region->drawn_copy() != colour.get()) region->set_drawn_copy(colour);
+    if (region && copy.colour && region->drawn_copy() != copy.colour.get())
+        region->set_drawn_copy(copy.colour, copy.keeps_right_half);
 }
 
 void SilhouetteMasks::_reset(SpriteObjectPictures* pictures) {
     _copies.clear();
-    _used = 0;
+    _held_by.clear();
+    _rooms = FrameRooms();
+    _band_asked = false;
     _pictures = pictures;
+}
+
+void SilhouetteMasks::_collect() {
+    for (const auto& [key, copy] : _copies)
+        if (!_rooms.is_free(copy.room) && (copy.picture.use_count() == 1 || copy.source.expired()))
+            _rooms.give_back(copy.room);
+}
+
+std::optional<std::size_t> SilhouetteMasks::_room_for(engine::Vector2i size, SpriteObjectPictures& pictures) {
+    if (!_band_asked) {
+        _band_asked = true;
+        if (const auto band = pictures.reserve_band(BAND_HEIGHT, MOST_PAGE_GROWTH)) {
+            // Rooms in the left half only: the right half keeps what lies beside each frame.
+            const int half = TextureAtlas::PAGE_WIDTH / 2;
+            _rooms = FrameRooms({band->x, band->y, half - band->x, band->height});
+            _band_page = band->page;
+        }
+    }
+    std::optional<std::size_t> room = _rooms.take(size);
+    if (!room) {
+        _collect();
+        room = _rooms.take(size);
+    }
+    if (!room) return std::nullopt;
+    if (_held_by.size() <= *room) _held_by.resize(*room + 1);
+    if (const std::optional<Key>& before = _held_by[*room]) _copies.erase(*before);  // its frame draws as itself again
+    _held_by[*room].reset();
+    return room;
 }
 
 engine::TextureRef SilhouetteMasks::picture_for(const engine::TextureRef& frame, SpriteObjectPictures* pictures) {
@@ -47,27 +79,46 @@ engine::TextureRef SilhouetteMasks::picture_for(const engine::TextureRef& frame,
                   whole(margin.size.y)};
     if (const auto it = _copies.find(key); it != _copies.end()) {
         if (!it->second.source.expired()) {
-            _draw_from(*frame, it->second.colour);
-            return it->second.picture ? it->second.picture : frame;
+            _rooms.reclaim(it->second.room);  // given back but not yet taken: still its pixels
+            _draw_from(*frame, it->second);
+            return it->second.picture;
         }
-        _copies.erase(it);  // another texture now lives where a gone one was
+        // Another texture now lives where a gone one was: its room is free.
+        _rooms.give_back(it->second.room);
+        _held_by[it->second.room].reset();
+        _copies.erase(it);
     }
+    const int x = std::get<1>(key);
+    const int y = std::get<2>(key);
     const int width = std::get<3>(key);
     const int height = std::get<4>(key);
     const engine::Image& pixels = source->image();
-    if (width <= 0 || height <= 0 || pixels.is_empty() || _copies.size() >= MAX_FRAMES) return frame;
-    constexpr int GUTTER = SpriteObjectPictures::ATLAS_GUTTER;
-    const std::int64_t area = static_cast<std::int64_t>(width + GUTTER) * (height + GUTTER);
-    SpriteObjectPictures::FrameCopy placed;
-    if (_used + area <= BUDGET_PIXELS) {
-        engine::Image copy(width, height);
-        copy.blit_rect(pixels, {std::get<1>(key), std::get<2>(key), width, height}, {0, 0});
-        placed = pictures->place_frame_copy(std::move(copy), margin);
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > pixels.get_width() ||
+        y + height > pixels.get_height())
+        return frame;
+    const std::optional<std::size_t> room = _room_for({width, height}, *pictures);
+    if (!room) return frame;
+    engine::Image copy(width, height);
+    copy.blit_rect(pixels, {x, y, width, height}, {0, 0});
+    // What lies half the sheet's width to the right (a tinted sheet's mask), when it is in the sheet.
+    const int shift = pixels.get_width() / 2;
+    const bool beside = x + width <= shift;
+    engine::Image mask;
+    if (beside) {
+        mask = engine::Image(width, height);
+        mask.blit_rect(pixels, {x + shift, y, width, height}, {0, 0});
     }
-    if (placed.height) _used += area;
-    _copies[key] = Copy{source->weak_from_this(), placed.height, placed.colour};
-    _draw_from(*frame, placed.colour);
-    return placed.height ? placed.height : frame;
+    const engine::Rect2i place = _rooms.place(*room);
+    const FramePlace at{_band_page, place.position.x, place.position.y, place.size.x, place.size.y};
+    const SpriteObjectPictures::FrameCopy placed = pictures->fill_room(at, copy, mask, margin);
+    if (!placed.height) {
+        _rooms.give_back(*room);
+        return frame;
+    }
+    const Copy& made = _copies[key] = Copy{source->weak_from_this(), *room, placed.height, placed.colour, beside};
+    _held_by[*room] = key;
+    _draw_from(*frame, made);
+    return made.picture;
 }
 
 }  // namespace game

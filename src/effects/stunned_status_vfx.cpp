@@ -56,6 +56,10 @@ bool StunnedStatusVFX::configure(const OverheadUIView& ui) {
     return true;
 }
 
+void StunnedStatusVFX::follow(const OverheadUIView& ui) {
+    if (_configured && ui.instance.get() == _ui.instance.get()) _ui = ui;
+}
+
 void StunnedStatusVFX::finish_now() {
     hide();
     queue_free();

@@ -37,6 +37,9 @@ public:
 
     // False when the display's root is gone or waits for its free.
     bool configure(const OverheadUIView& ui);
+    // The display's parts as they stand now (one made or dropped mid-stun is laid out around from
+    // the next frame on); a view of another display is not taken.
+    void follow(const OverheadUIView& ui);
     void finish_now();
     [[nodiscard]] double orbit_phase() const;
     [[nodiscard]] engine::Control* ui_root() const { return _ui.instance.get(); }

@@ -192,7 +192,7 @@ void WorldLighting::_build_layer() {
         auto layer = std::make_unique<engine::CanvasLayer>(std::string(LAYER_NAME));
         layer->set_layer(1);
         auto* composite = layer->add_new<engine::TextureRect>(std::string(COMPOSITE));
-        composite->set_texture(lighting->_resolve_view->get_texture());
+        composite->set_texture(lighting->_composite_picture());
         composite->set_expand_mode(engine::TextureRect::ExpandMode::IGNORE_SIZE);
         composite->set_stretch_mode(engine::TextureRect::StretchMode::SCALE);
         composite->set_mouse_filter(engine::Control::MouseFilter::IGNORE);
@@ -217,9 +217,27 @@ void WorldLighting::set_enabled(bool enabled) {
 }
 
 void WorldLighting::_set_views_redraw(bool on) {
-    const auto mode = on && !_resting ? engine::SubViewport::UpdateMode::ALWAYS : engine::SubViewport::UpdateMode::DISABLED;
-    for (engine::SubViewport* view : {_height_view.get(), _shadow_view.get(), _resolve_view.get()})
+    using Mode = engine::SubViewport::UpdateMode;
+    const auto mode = on && !_resting ? Mode::ALWAYS : Mode::DISABLED;
+    for (engine::SubViewport* view : {_height_view.get(), _shadow_view.get()})
         if (view) view->set_update_mode(mode);
+    if (engine::SubViewport* view = _resolve_view.get()) view->set_update_mode(_resolving ? mode : Mode::DISABLED);
+}
+
+engine::TextureRef WorldLighting::_composite_picture() const {
+    const engine::SubViewport* view = _resolving ? _resolve_view.get() : _shadow_view.get();
+    return view ? view->get_texture() : engine::TextureRef{};
+}
+
+// Without a lamp in view the resolved picture is the sun's strength under the ambient tint,
+// which the composite makes from the sun picture itself: the resolve pass rests, and a full
+// pass over the half-size picture and its wait are saved.
+void WorldLighting::_resolve_lamps(bool resolving) {
+    if (resolving == _resolving) return;
+    _resolving = resolving;
+    _set_views_redraw(_enabled);
+    _composite_material->set_shader_parameter("resolved", resolving);
+    if (auto* composite = dynamic_cast<engine::TextureRect*>(_composite.get())) composite->set_texture(_composite_picture());
 }
 
 // With no sun and no lamp in view the composite would lay a shade of strength 0 on every
@@ -317,8 +335,9 @@ void WorldLighting::_process(double /*delta*/) {
         _composite_material->set_shader_parameter("sun_vector", vector);
         _composite_material->set_shader_parameter("sun_opacity", sun.z);
     }
-    _resolve_material->set_shader_parameter(
-        "ambient", engine::Vector3f{sample.ambient.r, sample.ambient.g, sample.ambient.b});
+    const engine::Vector3f ambient{sample.ambient.r, sample.ambient.g, sample.ambient.b};
+    _resolve_material->set_shader_parameter("ambient", ambient);
+    _composite_material->set_shader_parameter("ambient", ambient);
 
     if (engine::Viewport* view = _game_view()) {
         _lamps = gather_lamps(view->get_canvas_transform(), view->get_visible_rect().size);
@@ -332,6 +351,7 @@ void WorldLighting::_process(double /*delta*/) {
         _resolve_material->set_shader_parameter("lamp_pos", std::move(pos));
         _resolve_material->set_shader_parameter("lamp_light", std::move(light));
     }
+    _resolve_lamps(!_lamps.empty());
     _rest(sun.z <= 0.0f && _lamps.empty());
     _follow_bodies();
     GameMap::note_frame_cost("shadows", static_cast<std::int64_t>(engine::Clock::ticks_usec() - start));

@@ -87,6 +87,8 @@ public:
     void set_enabled(bool enabled);
     [[nodiscard]] bool is_enabled() const { return _enabled; }
     [[nodiscard]] bool is_resting() const { return _resting; }
+    // Whether the resolve pass runs: only while a lamp is in view (see _resolve_lamps).
+    [[nodiscard]] bool is_resolving() const { return _resolving; }
     // The silhouette copies the actor's current frame, or hides without one; with `masks`, it
     // draws the frame's copy on `pictures`' height page where there is one.
     // `copied`, when given, keeps the last frame whose copy was found, so a frame shown again is
@@ -159,6 +161,8 @@ private:
     void _send_sun();
     void _set_views_redraw(bool on);
     void _rest(bool resting);
+    void _resolve_lamps(bool resolving);
+    [[nodiscard]] engine::TextureRef _composite_picture() const;
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
     void _update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom);
     void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
@@ -166,6 +170,7 @@ private:
     bool _enabled = true;
     bool _flush_queued = false;
     bool _resting = false;  // nothing to shade: the passes keep their pictures and the composite hides
+    bool _resolving = true;  // a lamp is in view: the composite lays the resolved picture, else the sun's
     engine::ObjectRef<engine::Node2D> _world;
     engine::ObjectRef<engine::SubViewport> _height_view;
     engine::ObjectRef<engine::SubViewport> _shadow_view;

@@ -286,8 +286,9 @@ void WorldLighting::follow_frame(const ShadowBody& actor, const engine::Node2D& 
         drawn = copied->copy;
     } else {
         drawn = masks ? masks->picture_for(frame, pictures) : frame;
-        // Only a frame that has its copy is kept: one refused is asked about again.
-        if (copied && drawn != frame) *copied = CopiedFrame{frame, drawn, pictures};
+        // Only a frame that has its copy is kept: one refused is asked about again, and the copy of
+        // the frame before is let go (its room may serve another frame).
+        if (copied) *copied = drawn != frame ? CopiedFrame{frame, drawn, pictures} : CopiedFrame{};
     }
     if (silhouette.get_texture() != drawn) silhouette.set_texture(drawn);
     silhouette.set_flip_h(sprite->is_flipped_h());

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
+#include "src/core/child_place.h"
 #include "src/entities/entity_ui_record.h"
 #include "src/map/tile_stack.h"
 
@@ -56,12 +57,9 @@ void Entity::add_pick_shape() {
 }
 
 void Entity::place_after(engine::Node& child, std::initializer_list<std::string_view> names) {
-    int place = 0;
-    for (const auto& sibling : children())
-        if (sibling.get() != &child && std::find(names.begin(), names.end(), sibling->get_name()) != names.end())
-            place = std::max(place, sibling->get_index() + 1);
-    if (place > child.get_index()) --place;  // counted with the child itself still before it
-    move_child(&child, place);
+    place_after_last(*this, child, [&names](const engine::Node& sibling) {
+        return std::find(names.begin(), names.end(), sibling.get_name()) != names.end();
+    });
 }
 
 // --- conversions ---

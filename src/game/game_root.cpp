@@ -383,11 +383,20 @@ void GameRoot::_step_staged_entry(double /*delta*/) {
     _waiting_for_view = true;
     entry_map_built.emit();
     if (WebSocketServiceNew* ws = WebSocketServiceNew::get())
-        ws->world_update_received.connect(this, [this](const Value&) { _on_entry_view(); }, engine::CONNECT_ONE_SHOT);
+        ws->world_update_received.connect(
+            this,
+            [this](const Value&) {
+                // The characters and pictures the first view brings are drawn once under the
+                // cover (their pictures start on their way there) before the world shows.
+                _view_came_frame = get_tree() ? get_tree()->get_frame() : 0;
+                _pictures_waited_s = 0.0;
+            },
+            engine::CONNECT_ONE_SHOT);
 }
 
 void GameRoot::_on_entry_view() {
     if (!_waiting_for_view) return;
+    if (const engine::SceneTree* tree = get_tree(); tree && tree->get_frame() <= _view_came_frame) return;
     const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
     if (view && view->get_render_info().uploads_pending > 0 && _pictures_waited_s < ENTRY_PICTURES_WAIT_S) {
         _pictures_waited_s = std::max(0.0, _pictures_waited_s);

@@ -454,6 +454,7 @@ private:
     int _entry_chunks = 0;
     bool _waiting_for_view = false;
     double _pictures_waited_s = -1.0;  // >= 0: the view came, new pictures are still on their way
+    std::uint64_t _view_came_frame = 0;  // the tree's frame the first view came in
     void _spread_new_pictures(bool spread);
     bool _leaving = false;
     double _entry_elapsed = 0.0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
@@ -317,6 +318,7 @@ AtmosphereRegion* MapAtmosphere::_make_region(engine::Node2D& parent, std::strin
     if (!_noise || !_fog_variation) {
         const std::shared_ptr<const AtmosphereNoise::Images> noise = AtmosphereNoise::images();
         _noise = engine::Texture::create(noise->coverage);
+        _cloud_steps.set_noise(std::shared_ptr<const engine::Image>(noise, &noise->coverage));
         _fog_variation = engine::Texture::create(noise->variation);
     }
     if (!weather) {
@@ -374,6 +376,19 @@ double MapAtmosphere::cloud_step_pixels(double zoom) {
     return std::max(1.0, std::ceil(CLOUD_DRIFT.x * std::abs(zoom) / CLOUD_STEPS_A_SECOND));
 }
 
+engine::Vector2 MapAtmosphere::cloud_drift_alone(const AtmosphereRegion& cloud, float strength) {
+    const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    const engine::Transform2D to_view = cloud.get_global_transform_with_canvas();
+    const double zoom = std::max(1e-3f, std::abs(to_view.get_scale().x));
+    const double x = std::floor(CLOUD_DRIFT.x * seconds * zoom);
+    const double y = std::round(x * CLOUD_DRIFT.y / CLOUD_DRIFT.x);
+    const engine::Vector2 drift{static_cast<float>(x / zoom), static_cast<float>(y / zoom)};
+    // The shader's world position of a region pixel: the region's origin plus the pixel.
+    engine::Transform2D to_world = to_view.affine_inverse();
+    to_world.origin += cloud.get_position();
+    return _cloud_steps.step(drift, {to_world, cloud.get_viewport_rect().size}, strength, seconds);
+}
+
 float MapAtmosphere::fog_drift_time(const engine::CanvasItem& fog) const {
     const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
     const double zoom = std::max(1e-3f, std::abs(fog.get_global_transform_with_canvas().get_scale().x));
@@ -393,13 +408,18 @@ void MapAtmosphere::_update_materials() {
     // Where fog shows, the cloud shadows step on the fog's beat: both move on the same frames, so
     // the view redraws once for the two and not for each in turn.
     double beat = is_inside_tree() ? get_tree()->get_time() : 0.0;
+    bool fog_shows = false;
     for (const auto& [z, entry] : _floors) {
         const AtmosphereRegion* fog = entry.fog.get();
         if (fog && fog->is_visible_in_tree()) {
             beat = fog_drift_time(*fog);
+            fog_shows = true;
             break;
         }
     }
+    // Every floor's shadows share one drift, found once a frame.
+    const float strength = static_cast<float>(0.16 * d);
+    std::optional<engine::Vector2> alone;
     for (auto& [z, entry] : _floors) {
         const engine::Node2D* node = entry.node.get();
         if (!node || !node->is_visible_in_tree()) continue;
@@ -412,8 +432,12 @@ void MapAtmosphere::_update_materials() {
         if (AtmosphereRegion* cloud = entry.cloud.get()) {
             cloud->set_visible(d > 0.0);
             if (ShaderMaterial* m = material_of(cloud); m && d > 0.0) {
-                m->set_shader_parameter("shadow_strength", static_cast<float>(0.16 * d));
-                m->set_shader_parameter("drift", cloud_drift(*cloud, beat));
+                m->set_shader_parameter("shadow_strength", strength);
+                if (fog_shows) m->set_shader_parameter("drift", cloud_drift(*cloud, beat));
+                else {
+                    if (!alone) alone = cloud_drift_alone(*cloud, strength);
+                    m->set_shader_parameter("drift", *alone);
+                }
             }
         }
         for (auto& [kind, ref] : entry.weather) {

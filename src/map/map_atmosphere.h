@@ -21,6 +21,7 @@
 #include "engine/render/Node2D.h"
 #include "src/map/atmosphere_cells.h"
 #include "src/map/atmosphere_region.h"
+#include "src/map/cloud_shadow_steps.h"
 
 namespace engine {
 class Shader;
@@ -36,9 +37,10 @@ public:
     static constexpr std::string_view CLOUD_SHADER = "shaders/cloud_shadows.glsl";
     // How fast the cloud shadows drift with the wind (world pixels a second of the tree's time).
     static constexpr engine::Vector2 CLOUD_DRIFT{11.0f, 5.0f};
-    // At most about this many steps a second: each step redraws the whole view, and a shadow this
-    // faint and soft (a sixth dark at most, its edge some hundred pixels wide) shows no jump of a
-    // few screen pixels.
+    // Where fog shows, the shadows step on its beat at most about this many times a second: each
+    // step redraws the whole view, and a shadow this faint and soft (a sixth dark at most, its
+    // edge some hundred pixels wide) shows no jump of a few screen pixels. Alone, they move on
+    // when what they show would change (CloudShadowSteps), no more often.
     static constexpr double CLOUD_STEPS_A_SECOND = 5.0;
     // The screen pixels of one step at `zoom`: whole, and no fewer than the drift needs to keep its speed.
     [[nodiscard]] static double cloud_step_pixels(double zoom);
@@ -126,6 +128,8 @@ private:
     void _update_materials();
     // The drift at `seconds`, stepped to whole screen pixels at the region's zoom.
     [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud, double seconds) const;
+    // The drift shown where no fog shows: the true one in whole screen pixels, as CloudShadowSteps lets it on.
+    [[nodiscard]] engine::Vector2 cloud_drift_alone(const AtmosphereRegion& cloud, float strength);
     // The fog's time, stepped so its banks move in whole screen pixels at the region's zoom.
     [[nodiscard]] float fog_drift_time(const engine::CanvasItem& fog) const;
     [[nodiscard]] AtmosphereRegion* _make_region(engine::Node2D& parent, std::string_view name,
@@ -150,6 +154,7 @@ private:
     std::map<std::string, double, std::less<>> _weather_sample;
     int _top_visible_floor = ALL_FLOORS_VISIBLE;
 
+    CloudShadowSteps _cloud_steps;
     std::shared_ptr<engine::Texture> _noise;
     std::shared_ptr<engine::Texture> _fog_variation;
     std::shared_ptr<engine::Shader> _fog_shader, _cloud_shader, _weather_shader;

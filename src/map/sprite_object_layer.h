@@ -27,6 +27,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"
 #include "src/map/chunk_water.h"
+#include "src/map/sprite_actor_cells.h"
 #include "src/map/game_map_object_layer.h"
 #include "src/map/sprite_object_actor.h"
 #include "src/map/sprite_object_floor.h"
@@ -173,6 +174,7 @@ private:
     void _adopt_character(engine::Node* node);
     void _advance_actors();
     void _place_actor(Actor& actor);
+    void _ask_actors_near(const engine::Rect2& span, int floor_z, std::uint32_t skip);
     void _put_actor_at(SpriteObjectFloor& floor, engine::Node2D* node, int slot, engine::Node2D* own_band,
                        engine::Vector2i sort_cell);
     [[nodiscard]] engine::Vector2 _picture_size(const Actor& actor) const;
@@ -208,6 +210,12 @@ private:
     std::vector<OrderVoter> _voters;
     std::unordered_set<const PlacedObject*> _seen;
     std::uint64_t _placing_pass = 0;  // counted up by each frame's placing
+    // Actors by cell, by their place in `_actors`: rebuilt when that list changes shape.
+    SpriteActorCells _actor_cells;
+    bool _actor_cells_stale = true;
+    engine::Vector2 _reach_back;  // the largest picture of the pass `_reach_in`
+    std::uint64_t _reach_in = 0;
+    std::vector<std::uint32_t> _near;  // scratch: the actors a placing asks
 
     engine::ObjectRef<engine::Node2D> _local_player;
     std::unordered_map<std::uint64_t, Look> _looks;

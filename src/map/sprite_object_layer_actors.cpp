@@ -78,6 +78,7 @@ void SpriteObjectLayer::_deactivate() {
     _watched.clear();
     std::vector<Actor> actors = std::move(_actors);
     _actors.clear();
+    _actor_cells_stale = true;
     for (const Actor& actor : actors) {
         Node2D* node = actor.node.get();
         Node* origin = actor.origin.get();
@@ -143,6 +144,7 @@ void SpriteObjectLayer::release_item(Node2D* item) {
     if (it == _actors.end()) return;
     Node* origin = it->origin.get();
     _actors.erase(it);
+    _actor_cells_stale = true;
     auto* band = dynamic_cast<Node2D*>(item->get_parent());
     if (!_is_band(band) || !origin) return;
     item->reparent(origin);
@@ -182,14 +184,17 @@ Vector2 SpriteObjectLayer::_size_this_pass(Actor& actor) const {
 
 void SpriteObjectLayer::_advance_actors() {
     ++_placing_pass;
-    if (_actors_dirty)
+    if (_actors_dirty) {
         std::stable_partition(_actors.begin(), _actors.end(), [](const Actor& a) { return a.item; });
+        _actor_cells_stale = true;
+    }
     bool lost = false;
     for (std::size_t i = 0; i < _actors.size();) {
         Actor& actor = _actors[i];
         Node2D* node = actor.node.get();
         if (!node || !_is_band(node->get_parent())) {
             _actors.erase(_actors.begin() + static_cast<std::ptrdiff_t>(i));
+            _actor_cells_stale = true;
             lost = true;
             continue;
         }
@@ -200,6 +205,9 @@ void SpriteObjectLayer::_advance_actors() {
             floor_z = actor.character->actor_floor();
         }
         if (_actors_dirty || cell != actor.cell || floor_z != actor.floor) {
+            if (!_actor_cells_stale)
+                _actor_cells.move(Tile{actor.cell.x, actor.cell.y, actor.floor}, Tile{cell.x, cell.y, floor_z},
+                                  static_cast<std::uint32_t>(i));
             actor.cell = cell;
             actor.floor = floor_z;
             _place_actor(actor);
@@ -273,8 +281,10 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
                 voters.push_back(voter);
             }
         }
-    for (Actor& other : _actors) {
-        if (&other == &actor || other.floor != actor.floor || (actor.item && !other.item)) continue;
+    _ask_actors_near(span, actor.floor, static_cast<std::uint32_t>(&actor - _actors.data()));
+    for (const std::uint32_t near : _near) {
+        Actor& other = _actors[near];
+        if (other.floor != actor.floor || (actor.item && !other.item)) continue;
         const Rect2 other_rect = SpriteObjectOrder::actor_rect(other.cell, _size_this_pass(other));
         if (!other_rect.intersects(span)) continue;
         const Node2D* other_node = other.node.get();
@@ -307,6 +317,36 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
                 natural = position_of(sprite, band_start);
     const int slot = SpriteObjectOrder::insert_index(voters, sort, span, count + 1, natural).index;
     _put_actor_at(*floor, node, slot, own_band, sort);
+}
+
+void SpriteObjectLayer::_ask_actors_near(const Rect2& span, int floor_z, std::uint32_t skip) {
+    _near.clear();
+    if (_actor_cells_stale) {
+        _actor_cells.clear();
+        for (std::size_t i = 0; i < _actors.size(); ++i)
+            _actor_cells.put(Tile{_actors[i].cell.x, _actors[i].cell.y, _actors[i].floor},
+                             static_cast<std::uint32_t>(i));
+        _actor_cells_stale = false;
+    }
+    if (_reach_in != _placing_pass) {
+        _reach_back = {};
+        for (Actor& other : _actors) {
+            const Vector2 size = _size_this_pass(other);
+            _reach_back = {std::max(_reach_back.x, size.x), std::max(_reach_back.y, size.y)};
+        }
+        _reach_in = _placing_pass;
+    }
+    SpriteActorCells::Area area;
+    if (SpriteActorCells::area_of(span, _reach_back, _actors.size(), area)) {
+        _actor_cells.each_in(area, floor_z, [this, skip](std::uint32_t near) {
+            if (near != skip) _near.push_back(near);
+        });
+        // The order the list has, as when every actor was asked.
+        std::sort(_near.begin(), _near.end());
+        return;
+    }
+    for (std::uint32_t i = 0; i < _actors.size(); ++i)
+        if (i != skip) _near.push_back(i);
 }
 
 void SpriteObjectLayer::_put_actor_at(SpriteObjectFloor& floor, Node2D* node, int slot, Node2D* own_band,

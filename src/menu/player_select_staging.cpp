@@ -8,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/ui/ColorRect.h"
 #include "engine/render/Viewport.h"
 #include "src/menu/entry_progress.h"
 #include "src/menu/player_select.h"
@@ -23,6 +24,13 @@ namespace game {
 namespace {
 WorldAssets* world_assets(engine::SceneTree* tree) {
     return tree ? dynamic_cast<WorldAssets*>(tree->get_autoload(WorldAssets::NODE_NAME)) : nullptr;
+}
+
+// Whether the screen hides all of the window: its own opaque backdrop shows (not in overlay mode).
+bool hides_the_window(const engine::Control& screen) {
+    const auto* back = dynamic_cast<const engine::ColorRect*>(screen.find_child("Background", false));
+    return back && back->is_visible() && back->get_color().a >= 1.0f && back->get_modulate().a >= 1.0f &&
+           screen.get_modulate().a >= 1.0f;
 }
 }  // namespace
 
@@ -156,6 +164,10 @@ void PlayerSelect::_build_game_under_this_screen(std::unique_ptr<engine::Node> m
     cover->add_child(std::move(self));
     _moving = false;
     _covering_game = true;
+    // The world is drawn unseen under this screen, which hides it whole: its pictures and kept
+    // geometry still get ready, without the cost of pixels nobody sees.
+    if (hides_the_window(*this))
+        if (engine::Viewport* view = engine::Viewport::of_tree(tree)) view->set_opaque_cover(cover);
     if (WindowFrame* frame = WindowFrame::get()) frame->set_menu_cover(COVER_LAYER);
     _step("map", engine::tr("PS_LOADING_MAP"));
 }

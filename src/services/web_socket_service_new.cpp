@@ -306,6 +306,7 @@ void WebSocketServiceNew::_clean_up() {
     _schema.reset();
     _refused_before_hello = false;
     _unanswered_pings = 0;
+    _last_pong_timestamp = -1;  // a pong answers a ping of its own connection only
     ++_connection_generation;
     if (_peer) {
         _peer->close();
@@ -354,6 +355,7 @@ void WebSocketServiceNew::_on_pong(const Value& data) {
     _unanswered_pings = 0;
     double sample = 0.0;
     if (data.is_object() && engine::val::has(data, "timestamp")) {
+        _last_pong_timestamp = engine::val::get_int(data, "timestamp");
         const auto now = static_cast<double>(engine::Clock::ticks_msec());
         // A timestamp from the future gives 0, never a negative round trip.
         sample = std::max(0.0, now - engine::val::get_float(data, "timestamp"));

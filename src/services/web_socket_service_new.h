@@ -86,6 +86,11 @@ public:
     [[nodiscard]] engine::WebSocketPeer* websocket_peer() const { return _peer.get(); }
     [[nodiscard]] engine::Timer* connection_timer() const { return _connection_timer; }
     [[nodiscard]] engine::Timer* ping_timer() const { return _ping_timer; }
+    // The timestamp the last "pong" carried back (-1 before any): a ping sent at a known time
+    // is answered once it is reached, after everything the server sent before answering it.
+    [[nodiscard]] std::int64_t last_pong_timestamp() const { return _last_pong_timestamp; }
+    // Pings sent since the last pong; at MAX_UNANSWERED_PINGS the next ping ends the connection.
+    [[nodiscard]] int unanswered_pings() const { return _unanswered_pings; }
     // Trust for the ticket request and the socket besides the system store (tests).
     std::string trusted_certificates;
 
@@ -416,6 +421,7 @@ private:
     int _ticket_attempt = 0;
     std::uint64_t _connection_generation = 0;  // a clean-up ends the polling of the old socket
     int _unanswered_pings = 0;
+    std::int64_t _last_pong_timestamp = -1;
     std::string _ws_base;
     engine::Timer* _connection_timer = nullptr;
     engine::Timer* _ping_timer = nullptr;

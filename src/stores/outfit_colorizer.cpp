@@ -127,7 +127,15 @@ void OutfitColorizer::set_tints(engine::ShaderMaterial& material, const Tints& t
     const std::shared_ptr<const engine::Shader> shader = tint_shader();
     auto* batched = dynamic_cast<engine::BatchedShaderMaterial*>(&material);
     if (batched && shader && material.get_shader() == shader) {
-        static const std::shared_ptr<const engine::ShaderMaterial> batch = engine::ShaderMaterial::create(shader);
+        // Without words and with its uniforms untinted it draws triangles as they are, and it reads a
+        // frame's mask only half the picture's width to the right: map objects may go out in its
+        // draws, and frames copied with their masks beside them may stand in for the sheet's.
+        static const std::shared_ptr<const engine::ShaderMaterial> batch = [&shader] {
+            auto made = engine::ShaderMaterial::create(shader);
+            made->set_plain_without_words(true);
+            made->set_reads_right_half(true);
+            return made;
+        }();
         batched->set_batched_as(batch, words);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/TextureRect.h"
 #include "engine/ui/VBoxContainer.h"
+#include "src/core/child_place.h"
 #include "src/systems/name_label_theme.h"
 #include "src/systems/bar_atlas.h"
 #include "src/systems/world_ui.h"
@@ -92,11 +93,7 @@ void EntityUI::put_in_place(engine::Node& child) {
         return static_cast<std::size_t>(std::find(ORDER.begin(), ORDER.end(), name) - ORDER.begin());
     };
     const std::size_t mine = rank(child.get_name());
-    int place = 0;
-    for (const auto& sibling : children())
-        if (sibling.get() != &child && rank(sibling->get_name()) < mine) place = std::max(place, sibling->get_index() + 1);
-    if (place > child.get_index()) --place;  // counted with the child itself still before it
-    move_child(&child, place);
+    place_after_last(*this, child, [&](const engine::Node& sibling) { return rank(sibling.get_name()) < mine; });
 }
 
 void EntityUI::register_scene(engine::SceneTree& tree) {

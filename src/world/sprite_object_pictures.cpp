@@ -308,20 +308,48 @@ std::optional<FramePlace> SpriteObjectPictures::_place_without_growing(Vector2i 
     return place_picture(size.x, size.y);
 }
 
-engine::TextureRef SpriteObjectPictures::place_height_picture(Image picture, engine::Rect2 margin) {
-    const Vector2i size = picture.get_size();
-    const std::optional<FramePlace> place = _place_without_growing(size);
-    if (!place) return nullptr;
-    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
-    return _sub_picture(*place, HEIGHT, margin);
-}
-
 SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image picture, engine::Rect2 margin) {
     const std::optional<FramePlace> place = _place_without_growing(picture.get_size());
     if (!place) return {};
     _stage(place->page, COLOUR, picture, {place->x, place->y});
     _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
     return {_sub_picture(*place, COLOUR, margin), _sub_picture(*place, HEIGHT, margin)};
+}
+
+std::optional<FramePlace> SpriteObjectPictures::reserve_band(int height, int most_growth) {
+    const int g = ATLAS_GUTTER;
+    const int width = TextureAtlas::PAGE_WIDTH - 2 * g;
+    if (height <= 0 || height + 2 * g > TextureAtlas::PAGE_MAX_HEIGHT) return std::nullopt;
+    if (!_pages.empty()) {
+        // Where place_picture would put it: a row of its own, below the shelf being filled.
+        const int top = _cursor_x + width + g > TextureAtlas::PAGE_WIDTH ? _cursor_y + _shelf + g : _cursor_y;
+        const int wanted = top + height + g;
+        const int now = _pages.back().height;
+        const int grown = wanted <= now ? now : std::min(TextureAtlas::PAGE_MAX_HEIGHT, std::max(wanted, now * 2));
+        if (wanted <= TextureAtlas::PAGE_MAX_HEIGHT && grown - now > most_growth) return std::nullopt;
+    }
+    return place_picture(width, height);
+}
+
+SpriteObjectPictures::FrameCopy SpriteObjectPictures::fill_room(const FramePlace& room, const Image& picture,
+                                                                const Image& beside, engine::Rect2 margin) {
+    const Vector2i size = picture.get_size();
+    const int half = TextureAtlas::PAGE_WIDTH / 2;
+    const bool placed = room.page >= 0 && room.page < static_cast<int>(_pages.size()) && room.x >= 0 && room.y >= 0 &&
+                        room.x + room.width <= half && room.y + room.height <= _pages[static_cast<std::size_t>(room.page)].height;
+    if (!placed || size.x <= 0 || size.y <= 0 || size.x > room.width || size.y > room.height ||
+        (!beside.is_empty() && beside.get_size() != size))
+        return {};
+    // The whole room is written, so no pixel of the frame that held it before stays beside this one.
+    Image whole(room.width, room.height);
+    whole.blit_rect(picture, {0, 0, size.x, size.y}, {0, 0});
+    Image mask(room.width, room.height);
+    if (!beside.is_empty()) mask.blit_rect(beside, {0, 0, size.x, size.y}, {0, 0});
+    _stage(room.page, COLOUR, whole, {room.x, room.y});
+    _stage(room.page, HEIGHT, std::move(whole), {room.x, room.y});
+    _stage(room.page, COLOUR, std::move(mask), {room.x + half, room.y});
+    const FramePlace part{room.page, room.x, room.y, size.x, size.y};
+    return {_sub_picture(part, COLOUR, margin), _sub_picture(part, HEIGHT, margin)};
 }
 
 engine::TextureRef SpriteObjectPictures::_sub_picture(const FramePlace& place, Layer layer,

@@ -95,18 +95,25 @@ public:
 
     // Places a picture of width × height on the newest page; none when it cannot fit a page.
     [[nodiscard]] std::optional<FramePlace> place_picture(int width, int height);
-    // A picture for the height layer alone, placed on the newest page beside the objects' own
-    // height pictures (a character's shadow twin drawn in their draw): its region there, with
-    // `margin` kept around it; null when the page has no room left without growing.
-    [[nodiscard]] engine::TextureRef place_height_picture(engine::Image picture, engine::Rect2 margin = {});
-    // A character's frame in one such room on the height and the colour layer both, so that its
-    // shadow twin and the frame itself can be drawn with the objects; null pictures when it
-    // does not fit.
+    // A character's frame in one room on the newest page, on the height and the colour layer both,
+    // beside the objects' own pictures, so that its shadow twin and the frame itself can be drawn
+    // with the objects: its regions there, with `margin` kept around them; null pictures when the
+    // page has no room left without growing.
     struct FrameCopy {
         engine::TextureRef colour;
         engine::TextureRef height;
     };
     [[nodiscard]] FrameCopy place_frame_copy(engine::Image picture, engine::Rect2 margin = {});
+    // A band across the newest page set apart for rooms that are filled again and again as
+    // characters change frames (FrameRooms). The page grows for it by `most_growth` rows at most
+    // (growing doubles a page: a large full one is left as it is); none when no page takes it.
+    [[nodiscard]] std::optional<FramePlace> reserve_band(int height, int most_growth);
+    // Fills `room` (in a band's left half) afresh: `picture` at its top left on the colour and the
+    // height layer, and `beside` (of its size; empty: nothing) half the page's width to the right
+    // of it on the colour layer, as a sheet keeps a frame's mask; the rest of the room is cleared.
+    // The pictures of the frame's part of the room, with `margin`; null ones when it does not fit.
+    [[nodiscard]] FrameCopy fill_room(const FramePlace& room, const engine::Image& picture, const engine::Image& beside,
+                                      engine::Rect2 margin = {});
     // Sends every changed page to its textures; runs just before each frame is drawn.
     void upload_dirty_pages();
 

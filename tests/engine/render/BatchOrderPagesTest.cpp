@@ -189,6 +189,26 @@ TEST(BatchOrderPages, NewPixelsOnAnyPageOfADrawShowInTheNextFrame) {
 
 // A draw over pages, one of them drawn NEAREST, before an item whose material samples a
 // picture of its own: the material's picture keeps its unit and its smooth filtering.
+// A 64 x 40 frame of an item shaded by `material` (36 x 36 at 24, 2), drawn after a draw over
+// two pages (one of them sampled NEAREST) when `with_pages`.
+Image shaded_after_pages(testkit::HeadlessGL& gl, const std::shared_ptr<ShaderMaterial>& material, bool with_pages) {
+    auto smooth = GpuPageTexture::create(graded(Image::Format::RGBA8, 1.0f));
+    auto sharp = GpuPageTexture::create(graded(Image::Format::RGBA8, 0.5f));
+    const auto canvas = Texture::create(Image(2, 2));  // the shaded item's own (its UV spans the pictures)
+    SceneTree tree;
+    Viewport::of_tree(&tree)->set_size({64, 40});
+    Viewport::of_tree(&tree)->set_clear_color({0, 0, 0, 1});
+    if (with_pages) {
+        tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(smooth, {0, 0, 16, 16}); });
+        tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(sharp, {4, 4, 16, 16}); })
+            ->set_texture_filter(TextureFilter::NEAREST);
+    }
+    tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(canvas, {24, 2, 36, 36}); })
+        ->set_material(material);
+    gl.renderer->draw_frame(tree);
+    return gl.renderer->capture_frame();
+}
+
 TEST(BatchOrderPages, AMaterialsPicturesAfterADrawOverPagesAreSampledAsWithout) {
     testkit::HeadlessGL gl = testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
@@ -196,24 +216,9 @@ TEST(BatchOrderPages, AMaterialsPicturesAfterADrawOverPagesAreSampledAsWithout) 
                                    "void fragment() { COLOR = vec4(texture(mask, UV).rgb, 1.0); }\n";
     auto material = ShaderMaterial::create(Shader::from_source("masked", MASKED));
     material->set_shader_parameter("mask", std::shared_ptr<const Texture2D>(Texture::create(graded(Image::Format::RGBA8, 1.0f))));
-    auto smooth = GpuPageTexture::create(graded(Image::Format::RGBA8, 1.0f));
-    auto sharp = GpuPageTexture::create(graded(Image::Format::RGBA8, 0.5f));
-    const auto canvas = Texture::create(Image(2, 2));  // the masked item's own (its UV spans the mask)
     Image frames[2];
     for (int with_pages = 0; with_pages < 2; ++with_pages) {
-        SceneTree tree;
-        Viewport::of_tree(&tree)->set_size({64, 40});
-        Viewport::of_tree(&tree)->set_clear_color({0, 0, 0, 1});
-        if (with_pages) {
-            tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(smooth, {0, 0, 16, 16}); });
-            tree.get_root()->add_new<Drawer>([&](CanvasItem& c) { c.draw_texture_rect(sharp, {4, 4, 16, 16}); })
-                ->set_texture_filter(TextureFilter::NEAREST);
-        }
-        auto* masked = tree.get_root()->add_new<Drawer>(
-            [&](CanvasItem& c) { c.draw_texture_rect(canvas, {24, 2, 36, 36}); });
-        masked->set_material(material);
-        gl.renderer->draw_frame(tree);
-        frames[with_pages] = gl.renderer->capture_frame();
+        frames[with_pages] = shaded_after_pages(gl, material, with_pages != 0);
         if (with_pages) {
             EXPECT_EQ(gl.renderer->get_stats().draw_calls, 2u);
         }
@@ -260,3 +265,37 @@ TEST(BatchOrderPages, WhileAPageIsStillGoingUpTheOtherPagesOfItsDrawShow) {
 }
 
 }  // namespace
+
+// A material's pictures take the units below the pages'. One reading the most a material may
+// read samples its last picture after a draw over pages as without; one reading more would
+// reach the pages' units, and is refused as a shader that does not build.
+TEST(BatchOrderPages, AMaterialReadsAtMostThePicturesBelowThePagesUnits) {
+    for (const int pictures : {10, 11}) {
+        testkit::HeadlessGL gl = testkit::make_headless_gl();
+        ASSERT_TRUE(gl.ok()) << gl.error;
+        // Every picture is read, so none is left out of the program; the last one shows.
+        std::string source, sum = "vec4(0.0)";
+        for (int p = 0; p < pictures; ++p) {
+            source += "uniform sampler2D p" + std::to_string(p) + ";\n";
+            if (p + 1 < pictures) sum += " + texture(p" + std::to_string(p) + ", UV)";
+        }
+        source += "void fragment() { COLOR = vec4(texture(p" + std::to_string(pictures - 1) + ", UV).rgb, 1.0) + 0.0001 * (" +
+                  sum + "); }\n";
+        const std::string name = "reads" + std::to_string(pictures);
+        auto material = ShaderMaterial::create(Shader::from_source(name, source));
+        for (int p = 0; p < pictures; ++p)
+            material->set_shader_parameter("p" + std::to_string(p),
+                                           std::shared_ptr<const Texture2D>(Texture::create(graded(Image::Format::RGBA8, 1.0f))));
+        const Image frames[2] = {shaded_after_pages(gl, material, false), shaded_after_pages(gl, material, true)};
+        const std::string errors = gl.renderer->get_shader_errors();
+        if (pictures <= 10) {
+            EXPECT_EQ(errors, "");
+            const testkit::ImageDiff diff = testkit::compare_images(frames[1].get_region({{24, 2}, {36, 36}}),
+                                                                    frames[0].get_region({{24, 2}, {36, 36}}), 0);
+            EXPECT_EQ(diff.pixels_over, 0) << "the last picture was sampled another way after the pages";
+            EXPECT_GT(frames[0].get_pixel(58, 20).r, 0.5f) << "the last picture shows, graded";
+        } else {
+            EXPECT_NE(errors.find(name + ": reads 11 pictures, at most 10"), std::string::npos) << errors;
+        }
+    }
+}

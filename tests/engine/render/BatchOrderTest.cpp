@@ -11,6 +11,7 @@
 #include "engine/render/GpuPageTexture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
@@ -31,10 +32,10 @@ struct Case {
     std::string draws;  // each draw as its letter and quad count
 };
 
-std::string sent(const std::vector<Quad>& quads) {
+std::string sent(const std::vector<Quad>& quads,
+                 const std::shared_ptr<Material>& material = std::make_shared<Material>()) {
     std::array<std::shared_ptr<Texture>, 26> textures;
     for (auto& t : textures) t = Texture::create(Image(1, 1));
-    const auto material = std::make_shared<Material>();
     std::string out;
     Batcher batcher([&](const BatchState& s, std::span<const CanvasVertex>, std::span<const std::uint32_t> i) {
         for (std::size_t at = 0; at < textures.size(); ++at)
@@ -85,6 +86,26 @@ TEST(BatchOrder, ARunJoinsItsStatesBatchOnlyPastDrawingThatDoesNotTouchIt) {
         want += std::string(1, look) + "2";
     }
     EXPECT_EQ(sent(row), want);
+}
+
+// A material that draws wordless triangles as plain ones shares its batches with plain triangles
+// of its texture either way round (the shared batch draws through the material), and moves as
+// plain batches do; one that makes no such promise keeps apart and in place.
+TEST(BatchOrder, PlainTrianglesShareTheBatchesOfAMaterialThatDrawsThemAsTheyAre) {
+    const auto promising = ShaderMaterial::create(nullptr);
+    promising->set_plain_without_words(true);
+    const Case cases[] = {
+        {"a plain run joins the material batch before it", {{'A', 0, 0}, {'a', 20, 0}}, "A2"},
+        {"a material run joins the plain batch before it", {{'a', 0, 0}, {'A', 20, 0}}, "A2"},
+        {"props and characters taking turns over each other", {{'a', 0, 0}, {'A', 2, 2}, {'a', 4, 4}, {'A', 6, 6}}, "A4"},
+        {"a plain run passes what it does not touch to reach it", {{'A', 0, 0}, {'b', 20, 0}, {'a', 40, 0}}, "A2b1"},
+        {"but not what it touches", {{'A', 0, 0}, {'b', 20, 0}, {'a', 22, 0}}, "A1b1a1"},
+        {"a material run passes what it does not touch", {{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, "A2b1"},
+        {"another texture stays apart", {{'A', 0, 0}, {'b', 2, 2}}, "A1b1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent(c.quads, promising), c.draws) << c.name;
+    EXPECT_EQ(sent({{'A', 0, 0}, {'a', 20, 0}}, ShaderMaterial::create(nullptr)), "A1a1") << "no promise";
+    EXPECT_EQ(sent({{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, ShaderMaterial::create(nullptr)), "A1b1A1") << "no promise";
 }
 
 class Drawer : public Node2D {

@@ -212,7 +212,8 @@ TEST(Geometry, ARegionsDrawnCopyIsTakenOnlyByPlainNearestDrawsOfTheWholeRegion) 
         {"a copy of another size", TextureFilter::NEAREST, false, {100, 16, 20, 37}, false},
     };
     for (const Case& c : cases) {
-        frame->set_drawn_copy(AtlasTexture::create(page, c.copy_region, margin));
+        const auto copy = AtlasTexture::create(page, c.copy_region, margin);  // its maker holds it
+        frame->set_drawn_copy(copy);
         SceneTree tree;
         auto* painter = tree.get_root()->add_new<Painter>([&](CanvasItem& item) {
             item.draw_texture_rect(frame, {10, 10, 24, 40});
@@ -239,5 +240,45 @@ TEST(Geometry, ARegionsDrawnCopyIsTakenOnlyByPlainNearestDrawsOfTheWholeRegion) 
         EXPECT_NEAR(sink.vertices[0].u * drawn.get_size().x, origin.x, NUDGE) << c.name;
         EXPECT_NEAR(sink.vertices[0].v * drawn.get_size().y, origin.y, NUDGE) << c.name;
         EXPECT_NEAR(sink.vertices[2].u * drawn.get_size().x, origin.x + 20, NUDGE) << c.name;
+    }
+}
+
+// A draw through a material takes a region's drawn copy only when the material reads nothing but
+// half the texture's width to the right of what it draws and the copy keeps that half beside it;
+// and a copy its maker has let go is taken by no draw.
+TEST(Geometry, AMaterialsDrawTakesADrawnCopyOnlyWhenTheCopyKeepsWhatTheMaterialReadsBesideIt) {
+    const auto sheet = Texture::create(Image(96, 40));
+    const auto page = Texture::create(Image(256, 64));
+    const auto frame = AtlasTexture::create(sheet, {4, 0, 20, 38});
+    struct Case {
+        const char* name;
+        bool right_half_reader;
+        bool copy_keeps_it;
+        bool copy_held;
+        bool from_copy;
+    };
+    const Case cases[] = {
+        {"a right-half reader, the copy keeping it", true, true, true, true},
+        {"a right-half reader, the copy without it", true, false, true, false},
+        {"another material, the copy keeping it", false, true, true, false},
+        {"a right-half reader, the copy let go", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        auto copy = AtlasTexture::create(page, {100, 16, 20, 38});
+        frame->set_drawn_copy(copy, c.copy_keeps_it);
+        if (!c.copy_held) copy.reset();
+        SceneTree tree;
+        auto* painter = tree.get_root()->add_new<Painter>([&](CanvasItem& item) { item.draw_texture_rect(frame, {10, 10, 20, 38}); });
+        painter->set_texture_filter(TextureFilter::NEAREST);
+        auto material = ShaderMaterial::create(nullptr);
+        material->set_reads_right_half(c.right_half_reader);
+        painter->set_material(material);
+        CanvasDrawList list;
+        list.build(*Viewport::of_tree(&tree));
+        Collect sink;
+        CanvasGeometry geometry(sink);
+        for (const auto& item : list.items()) geometry.draw_item(item);
+        ASSERT_EQ(sink.states.size(), 1u) << c.name;
+        EXPECT_EQ(sink.states[0].texture, c.from_copy ? page.get() : sheet.get()) << c.name;
     }
 }

@@ -4,12 +4,15 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/GLBackend.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/PointLight2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/ShaderWarmUp.h"
+#include "engine/render/SplitUploads.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Viewport.h"
+#include "tests/support/render/BackBufferStandIn.h"
 #include "tests/support/render/RenderTestKit.h"
 
 using namespace engine;
@@ -239,4 +242,77 @@ TEST(ShaderWarmUp, WithAWindowTheLooksOfItsViewAreDrawnIntoItTooAfterAllTheOther
     ASSERT_TRUE(gl.ok()) << gl.error;
     gl.renderer->warm_up(looks);
     EXPECT_EQ(gl.renderer->warm_up_left(), 4u);
+}
+
+TEST(ShaderWarmUp, AFrameGoesOnPastLooksMetBeforeAndStopsAfterTheFirstNewOne) {
+    // Unlit, the light map's unit holds a picture of a light map's kind: lit by a map of such
+    // sides, the same look.
+    std::vector<WarmUpLook> looks(5);
+    looks[0].texture = {Image::Format::RGBA8, {2, 2}};
+    looks[0].filter = TextureFilter::NEAREST;
+    looks[1] = looks[0];
+    looks[1].lit = true;
+    looks[2] = looks[0];
+    looks[3].texture = {Image::Format::RGBA8, {3, 3}};
+    looks[4] = looks[3];
+    looks[4].lit = true;
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->warm_up(looks);
+    SceneTree idle;
+    Viewport::of_tree(&idle)->set_size({48, 24});
+    struct Frame {
+        std::size_t left;
+        std::size_t new_looks;
+    };
+    const Frame frames[] = {{4, 1}, {1, 1}, {0, 0}};
+    for (const Frame& expected : frames) {
+        const std::size_t before = gl.renderer->looks_drawn();
+        gl.renderer->draw_frame(idle);
+        EXPECT_EQ(gl.renderer->warm_up_left(), expected.left);
+        // The idle frame itself draws nothing.
+        EXPECT_EQ(gl.renderer->looks_drawn() - before, expected.new_looks) << "left " << expected.left;
+    }
+}
+
+TEST(ShaderWarmUp, TheWindowsLooksAreDrawnIntoTheFramebufferTheWindowsFramesGoTo) {
+    // The window's frames may go to a framebuffer other than 0 (one that keeps its back buffer);
+    // with a headless context, framebuffer 0 is no framebuffer at all and a draw there fails.
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    testkit::BackBufferStandIn window(*gl.context, {48, 24});
+    std::unique_ptr<Renderer> renderer = Renderer::create_gl(window);
+    ASSERT_TRUE(renderer);
+    std::vector<WarmUpLook> looks(2);
+    looks[1].shader = Shader::from_source("tint", TINT);
+    looks[1].textured = false;
+    renderer->warm_up(looks);
+    ASSERT_EQ(renderer->warm_up_left(), 4u) << "each look, then each again into the window";
+    SceneTree idle;
+    Viewport::of_tree(&idle)->set_size({48, 24});
+    (void)testkit::BackBufferStandIn::take_gl_error();
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer->draw_frame(idle);
+        EXPECT_EQ(testkit::BackBufferStandIn::take_gl_error(), 0u) << "warm-up frame " << frame;
+    }
+    EXPECT_EQ(renderer->warm_up_left(), 0u);
+}
+
+TEST(ShaderWarmUp, AWarmUpDrawWhosePictureIsStillGoingUpSaysSoAndDrawsOnceItIsThere) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    auto backend = std::make_shared<GLBackend>();
+    std::string error;
+    ASSERT_TRUE(backend->init(&error)) << error;
+    // Larger than a picture that always goes whole, so it goes up over two frames.
+    backend->set_upload_frame_bytes(SplitUploads::WHOLE_BYTES);
+    const std::shared_ptr<Texture> big = Texture::create(Image(512, 1024));
+    BatchState look;
+    look.texture = big.get();
+    const std::size_t before = backend->looks_drawn();
+    EXPECT_FALSE(backend->warm_up(look)) << "half of its rows are there";
+    EXPECT_EQ(backend->looks_drawn(), before) << "a look not drawn in is not counted";
+    backend->end_frame();
+    EXPECT_TRUE(backend->warm_up(look)) << "the rest came in the next frame";
+    EXPECT_EQ(backend->looks_drawn(), before + 1);
 }

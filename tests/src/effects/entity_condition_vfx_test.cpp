@@ -161,6 +161,31 @@ TEST_F(Conditions, ANewOverheadDisplayOrNodeIsFollowed) {
     tree.get_root()->add_child(std::move(taken));
 }
 
+TEST_F(Conditions, TheStarsCircleThePartsTheDisplayHasNowMadeOrDroppedMidStun) {
+    auto* hp = actor->ui.instance->add_new<engine::Control>("hp");
+    hp->set_position({-16, -20});
+    hp->set_size({32, 4});
+    actor->ui.bars[1] = hp;
+    ASSERT_TRUE(manager->sync_conditions(1, actor, Value::array({condition(STUNNED, 5000)})));
+    step_ms(16);
+    ASSERT_NE(stars(), nullptr);
+    EXPECT_EQ(stars()->get_position(), (Vector2{0, -18})) << "around the bar alone";
+    // The shield is made when first shown, well after the stun began.
+    auto* shield = actor->ui.instance->add_new<engine::Control>("shield");
+    shield->set_position({-16, -30});
+    shield->set_size({32, 6});
+    actor->ui.bars[3] = shield;
+    step_ms(16);
+    step_ms(16);
+    EXPECT_EQ(stars()->get_position(), (Vector2{0, -23})) << "around the bar and the new shield";
+    EXPECT_EQ(stars()->orbit_radius.y, 11.0f) << "half of the two, 7, and the padding";
+    shield->queue_free();
+    actor->ui.bars[3] = nullptr;
+    step_ms(16);
+    step_ms(16);
+    EXPECT_EQ(stars()->get_position(), (Vector2{0, -18})) << "the shield gone, around the bar again";
+}
+
 TEST(StunnedStars, TheRingCentresOnWhereScaledBarsAreDrawn) {
     engine::SceneTree tree;
     auto* root = tree.get_root()->add_new<engine::Control>("Overhead");

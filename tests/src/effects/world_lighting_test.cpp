@@ -386,15 +386,17 @@ TEST_F(WorldLightingTest, WithNoSunAndNoLampInViewThePassesRestAndTheCompositeHi
     light->free();
     frame();
     EXPECT_TRUE(lighting->is_resting());
-    // Switching off and on again redraws at once; the sun of the morning keeps it running.
+    // Switching off and on again redraws at once; the sun of the morning keeps it running,
+    // all but the resolve pass, which has no lamp to add.
     lighting->set_enabled(false);
     lighting->set_enabled(true);
-    EXPECT_EQ(passes_run(), 3);
+    EXPECT_EQ(passes_run(), 2);
     EXPECT_TRUE(composite->is_visible());
     cycle->sample = game::DayNightCycle::sample_at_hour(9.0);
     frame();
     EXPECT_FALSE(lighting->is_resting());
-    EXPECT_EQ(passes_run(), 3);
+    EXPECT_EQ(passes_run(), 2);
+    EXPECT_EQ(lighting->resolve_view()->get_update_mode(), engine::SubViewport::UpdateMode::DISABLED);
 }
 
 TEST_F(WorldLightingTest, LampsJustOffScreenCountWhileTheirLightReachesItAndTiesKeepTheirOrder) {

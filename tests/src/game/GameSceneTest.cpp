@@ -200,6 +200,10 @@ TEST_F(GameScene, AStagedEntryReportsItsProgressThenSaysReadyThenWaitsForTheFirs
         EXPECT_FALSE(input_enabled());  // off until the server shows the world
 
         ASSERT_TRUE(send_update({{"players", Value::array()}}));
+        // What the first view brings is drawn once under the cover before the world shows.
+        EXPECT_EQ(order, std::vector<std::string>{"built"});
+        EXPECT_FALSE(input_enabled());
+        step(1.0 / 60.0);
         EXPECT_EQ(order, (std::vector<std::string>{"built", "finished"}));
         EXPECT_TRUE(input_enabled());
         ASSERT_TRUE(send_update({{"players", Value::array()}}));

@@ -159,14 +159,15 @@ TEST_F(MapAtmosphereTest, CloudShadowsAndFogDriftWithTheTreesTimeInWholeScreenPi
                 frame();
                 const double seconds = tree.get_time();
                 const auto drift = std::get<engine::Vector2>(param(cloud, "drift"));
-                // On whole screen pixels, x on whole steps, and never more than a step behind the smooth drift.
+                // On whole screen pixels and never ahead of the smooth drift; with fog, x on whole steps
+                // and never more than a step behind (alone they lag while the lag shows nowhere: CloudShadowSteps).
                 EXPECT_FLOAT_EQ(drift.x * zoom, std::floor(drift.x * zoom));
                 EXPECT_FLOAT_EQ(drift.y * zoom, std::floor(drift.y * zoom));
-                EXPECT_NEAR(std::fmod(drift.x * zoom, step), 0.0, 1e-3);
-                EXPECT_NEAR(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds, behind);
-                EXPECT_NEAR(drift.y, MapAtmosphere::CLOUD_DRIFT.y * seconds, behind);
                 EXPECT_LE(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds + 1e-3);
                 if (with_fog) {
+                    EXPECT_NEAR(std::fmod(drift.x * zoom, step), 0.0, 1e-3);
+                    EXPECT_NEAR(drift.x, MapAtmosphere::CLOUD_DRIFT.x * seconds, behind);
+                    EXPECT_NEAR(drift.y, MapAtmosphere::CLOUD_DRIFT.y * seconds, behind);
                     const float fog_time = number(fog, "drift_time");
                     const double fog_pixels = fog_time * MapAtmosphere::FOG_DRIFT_X * zoom;
                     EXPECT_NEAR(fog_pixels, std::round(fog_pixels), 1e-3);

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrames.h"
 #include "engine/render/Texture.h"
 #include "src/map/sprite_object_floor.h"
+#include "src/map/sprite_object_order.h"
 #include "src/map/tile_light.h"
 #include "src/world/object_pack.h"
 #include "src/world/sprite_object_pictures.h"
@@ -304,6 +305,63 @@ TEST_F(LayerTest, TallCharactersDrawOverTheNeighboursTheyStandBelowAsTheyWalk) {
     }
     EXPECT_GT(order_of(lower), order_of(upper));
     EXPECT_NE(order_of(far), -1);
+}
+
+TEST_F(LayerTest, AWalkerAmongACrowdDrawsOverTheNeighboursItStandsBelowAndUnderThoseAbove) {
+    const auto picture = [](game::Entity* entity, int width, int height) {
+        auto frames = std::make_shared<engine::SpriteFrames>();
+        frames->add_animation("idle");
+        frames->add_frame("idle", engine::Texture::create(engine::Image(width, height)));
+        auto* anim = entity->add_new<engine::AnimatedSprite2D>(std::string(game::Entity::ANIM_NODE));
+        anim->set_sprite_frames(frames);
+        anim->set_animation("idle");
+    };
+    place({TREE, 60, 60});
+    // A crowd far off, ahead of the others in the layer's list, so each placing has many to pass over.
+    std::vector<game::Entity*> far;
+    for (int i = 0; i < 60; ++i)
+        far.push_back(character({40 + i % 10, 40 + i / 10}, 0, "Far" + std::to_string(i)));
+    // A row of tall neighbours two columns apart, and a wide one reaching two columns back.
+    std::vector<game::Entity*> row;
+    for (int x = 2; x <= 10; x += 2) {
+        row.push_back(character({x, 5}, 0, "Row" + std::to_string(x)));
+        picture(row.back(), 32, 64);
+    }
+    row.push_back(character({15, 5}, 0, "Wide"));
+    picture(row.back(), 96, 64);
+    game::Entity* walker = character({0, 4}, 0, "Walker");
+    picture(walker, 32, 64);
+    frame();
+    // The row moves five columns along before the walk, so the layer must follow their moves.
+    for (game::Entity* n : row) {
+        const Vector2i cell = n->target_grid + Vector2i{5, 0};
+        n->target_grid = cell;
+        n->set_position(game::Entity::cell_centre(cell));
+    }
+    frame();
+    const auto step = [&](Vector2i cell) {
+        walker->target_grid = cell;
+        walker->set_position(game::Entity::cell_centre(cell));
+        frame();
+        const engine::Rect2 mine = game::SpriteObjectOrder::actor_rect(cell, {32, 64});
+        for (game::Entity* n : row) {
+            const bool wide = n->get_name() == "Wide";
+            if (!game::SpriteObjectOrder::actor_rect(n->target_grid, {wide ? 96.0f : 32.0f, 64}).intersects(mine))
+                continue;
+            SCOPED_TRACE(std::string(n->get_name()) + " walker at " + std::to_string(cell.x) + "," +
+                         std::to_string(cell.y));
+            // Below the row (row 6) it covers them; above it (row 4) they cover it.
+            if (cell.y > 5) EXPECT_GT(order_of(walker), order_of(n));
+            else EXPECT_LT(order_of(walker), order_of(n));
+        }
+    };
+    for (int x = 0; x <= 22; ++x) step({x, 4});
+    step({22, 5});
+    for (int x = 22; x >= 0; --x) step({x, 6});
+    // Some of the far crowd leave while the walker goes round: everyone behind them in the list moves up.
+    for (int i = 0; i < 60; i += 7) far[static_cast<std::size_t>(i)]->free();
+    step({0, 5});
+    for (int x = 0; x <= 22; ++x) step({x, 4});
 }
 
 TEST_F(LayerTest, ACharacterStandingOnALiftedItemsCellDrawsAfterIt) {

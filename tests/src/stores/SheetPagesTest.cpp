@@ -268,7 +268,8 @@ TEST(SheetPages, AFullPageOverflowsIntoANewOne) {
 }
 
 // Two characters of different sheets, each in its own tints, drawn from the shared page in
-// one call, look as they do drawn from their own sheets in calls of their own.
+// one call, look as they do drawn from their own sheets in calls of their own (one a sheet:
+// the tint's batches pass what they do not touch, as plain ones do).
 TEST(SheetPages, CharactersOfDifferentSheetsDrawInOneCallPixelForPixel) {
     engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
@@ -302,7 +303,7 @@ TEST(SheetPages, CharactersOfDifferentSheetsDrawInOneCallPixelForPixel) {
     for (int frame = 0; frame < 3; ++frame) {
         const auto [apart, apart_calls] = draw(false, frame);
         const auto [together, together_calls] = draw(true, frame);
-        EXPECT_EQ(apart_calls, 4u);
+        EXPECT_EQ(apart_calls, 2u);
         EXPECT_EQ(together_calls, 1u);
         EXPECT_EQ(together, apart) << "frame " << frame;
     }

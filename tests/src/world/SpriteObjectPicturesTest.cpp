@@ -102,36 +102,6 @@ TEST_F(PicturesTest, FramesAreCutFromTheArtAndPlacedOnShelvesWithGutters) {
     EXPECT_FALSE(pictures->place_picture(10, 4081));
 }
 
-// A height picture of its own (a character's shadow twin) lands beside the objects' pictures on
-// the height layer alone, but only into room the page has: it never grows a page.
-TEST_F(PicturesTest, AHeightPictureGoesOnTheHeightLayerOnlyIntoRoomThePageAlreadyHas) {
-    layers["art"] = {{1, strip(32, 40, 1)}};
-    write(engine::Value::parse(R"([{"id": 1}])"));
-    ASSERT_TRUE(db->texture_for(1));
-    Image mask(20, 30);
-    mask.fill(Color::from_rgba8(0, 0, 0, 255));
-    const engine::Rect2 margin{{2, 3}, {4, 5}};
-    const engine::TextureRef placed = pictures->place_height_picture(mask, margin);
-    ASSERT_TRUE(placed);
-    const auto* region = dynamic_cast<const engine::AtlasTexture*>(placed.get());
-    ASSERT_TRUE(region);
-    const auto& page = pictures->pages()[0];
-    EXPECT_EQ(region->get_atlas(), page.textures[SpriteObjectPictures::HEIGHT]);
-    EXPECT_EQ(region->get_region(), engine::Rect2(48, 8, 20, 30));  // beside the object, past its gutter
-    EXPECT_EQ(region->get_margin(), margin);
-    EXPECT_EQ(placed->get_size(), engine::Vector2(26, 38));
-    // Too tall for the room left below: refused, and the page, its height and its next place stand.
-    EXPECT_FALSE(pictures->place_height_picture(Image(10, 256 - 8 - 8 + 1), {}));
-    EXPECT_FALSE(pictures->place_height_picture(Image(4081, 10), {}));
-    EXPECT_EQ(pictures->pages().size(), 1u);
-    EXPECT_EQ(page.height, 256);
-    EXPECT_EQ(*pictures->place_picture(1, 1), (FramePlace{0, 76, 8, 1, 1}));
-    tree.step(1.0 / 60.0);
-    EXPECT_EQ(page.textures[SpriteObjectPictures::HEIGHT]->get_sizei().y, 256);
-    EXPECT_EQ(page.textures[SpriteObjectPictures::HEIGHT]->get_image().get_pixel(48 + 19, 8 + 29), Color::from_rgba8(0, 0, 0, 255));
-    EXPECT_EQ(page_pixel(0, 48 + 5, 8 + 5), Color(0, 0, 0, 0));  // the colour layer keeps the place clear
-}
-
 // A character's frame copied for drawing with the objects takes one room on the colour and the
 // height layer alike (the same region, the same margins), under the same no-growing rule.
 TEST_F(PicturesTest, AFrameCopyTakesOneRoomOnTheColourAndTheHeightLayerAlike) {
@@ -157,15 +127,62 @@ TEST_F(PicturesTest, AFrameCopyTakesOneRoomOnTheColourAndTheHeightLayerAlike) {
         EXPECT_EQ(region->get_margin(), margin) << layer;
         EXPECT_EQ(picture->get_size(), engine::Vector2(26, 38)) << layer;
     }
+    // Too tall for the room left below, or too wide: refused, and the page, its height and its
+    // next place stand.
     EXPECT_FALSE(pictures->place_frame_copy(Image(10, 256 - 8 - 8 + 1), {}).colour);
     EXPECT_FALSE(pictures->place_frame_copy(Image(4081, 10), {}).height);
+    EXPECT_EQ(pictures->pages().size(), 1u);
     EXPECT_EQ(page.height, 256);
+    EXPECT_EQ(*pictures->place_picture(1, 1), (FramePlace{0, 76, 8, 1, 1}));
     tree.step(1.0 / 60.0);
     for (const auto layer : {SpriteObjectPictures::COLOUR, SpriteObjectPictures::HEIGHT}) {
         const Image uploaded = page.textures[layer]->get_image();
         EXPECT_EQ(uploaded.get_pixel(48 + 19, 8 + 29), Color::from_rgba8(200, 40, 10, 255)) << layer;
         EXPECT_EQ(uploaded.get_pixel(48 + 3, 8 + 4), Color::from_rgba8(0, 90, 250, 128)) << layer;
     }
+}
+
+// A band for rooms takes a row of its own across the page, growing the page by no more rows
+// than it may. A room of it is filled afresh each time: the picture on the colour and the height
+// layer, what goes beside it half the page's width to its right, and the rest of the room cleared,
+// so nothing of the frame it held before shows. A picture the room cannot hold is refused.
+TEST_F(PicturesTest, ARoomOfABandIsFilledAfreshWithItsPictureAndWhatLiesBesideIt) {
+    layers["art"] = {{1, strip(32, 40, 1)}};
+    write(engine::Value::parse(R"([{"id": 1}])"));
+    ASSERT_TRUE(db->texture_for(1));
+    EXPECT_FALSE(pictures->reserve_band(300, 0)) << "the page would have to grow";
+    EXPECT_EQ(pictures->pages()[0].height, 256);
+    const auto band = pictures->reserve_band(300, 512);
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->width, game::TextureAtlas::PAGE_WIDTH - 2 * SpriteObjectPictures::ATLAS_GUTTER);
+    EXPECT_GE(band->y, 8 + 40 + 8) << "below the prop's shelf";
+    EXPECT_GE(pictures->pages()[0].height, band->y + band->height + SpriteObjectPictures::ATLAS_GUTTER);
+    const int half = game::TextureAtlas::PAGE_WIDTH / 2;
+    const FramePlace room{band->page, band->x + 2, band->y + 2, 24, 48};
+    const Color red = Color::from_rgba8(250, 0, 0, 255), yellow = Color::from_rgba8(255, 255, 0, 255),
+                blue = Color::from_rgba8(0, 0, 250, 255);
+    Image before(24, 48), mask(24, 48), after(16, 30);
+    before.fill(red);
+    mask.fill_rect({0, 0, 24, 10}, yellow);
+    after.fill(blue);
+    ASSERT_TRUE(pictures->fill_room(room, before, mask).height);
+    const SpriteObjectPictures::FrameCopy filled = pictures->fill_room(room, after, Image(), {{1, 2}, {3, 4}});
+    ASSERT_TRUE(filled.colour && filled.height);
+    const auto* region = dynamic_cast<const engine::AtlasTexture*>(filled.colour.get());
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->get_region(), engine::Rect2(static_cast<float>(room.x), static_cast<float>(room.y), 16, 30));
+    EXPECT_EQ(filled.colour->get_size(), engine::Vector2(20, 36));
+    EXPECT_FALSE(pictures->fill_room(room, Image(25, 10), Image()).colour) << "wider than the room";
+    EXPECT_FALSE(pictures->fill_room(room, after, Image(16, 29)).colour) << "beside it, of another size";
+    EXPECT_FALSE(pictures->fill_room({room.page, half - 10, room.y, 24, 48}, after, Image()).colour) << "not in the left half";
+    tree.step(1.0 / 60.0);
+    for (const auto layer : {SpriteObjectPictures::COLOUR, SpriteObjectPictures::HEIGHT}) {
+        const Image page = pictures->pages()[0].textures[layer]->get_image();
+        EXPECT_EQ(page.get_pixel(room.x + 5, room.y + 5), blue) << layer;
+        EXPECT_EQ(page.get_pixel(room.x + 20, room.y + 40).a, 0.0f) << layer << ": the frame before is cleared";
+    }
+    const Image colour = pictures->pages()[0].textures[SpriteObjectPictures::COLOUR]->get_image();
+    EXPECT_EQ(colour.get_pixel(room.x + half + 5, room.y + 5).a, 0.0f) << "the mask before is cleared";
 }
 
 TEST_F(PicturesTest, PlacesNeverOverlapAndPagesGrowThenOpenAnew) {

@@ -74,18 +74,31 @@ void StandInGameServer::on_message(const testnet::WsSessionPtr& session, const s
         for (const auto& [name, message_data] : messages) {
             if (name == "ping") continue;
             auto answers = _options.respond(session->id(), name, message_data);
-            if (answers.empty()) continue;
-            const std::string frame = _wire.frame(answers);
-            _wire.binary() ? session->send_binary(frame) : session->send_text(frame);
+            if (!answers.empty()) send_to(*session, answers);
         }
     }
-    if (pongs.empty()) return;
-    const std::string frame = _wire.frame(pongs);
-    _wire.binary() ? session->send_binary(frame) : session->send_text(frame);
+    if (!pongs.empty()) send_to(*session, pongs);
+}
+
+std::size_t StandInGameServer::send_to(testnet::WsSession& session, const std::vector<std::pair<std::string, Value>>& messages) {
+    const std::string frame = _wire.frame(messages);
+    // Counted and queued at once: the count stands for the place of the frame in what the client reads.
+    std::lock_guard lock(_mutex);
+    std::size_t& sent = _sent_to[session.id()];
+    const std::size_t before = sent;
+    sent += messages.size();
+    _wire.binary() ? session.send_binary(frame) : session.send_text(frame);
+    return before;
 }
 
 bool StandInGameServer::send(const std::vector<std::pair<std::string, Value>>& messages) {
-    return send_raw(_wire.frame(messages), _wire.binary());
+    return send_counted(messages).has_value();
+}
+
+std::optional<std::size_t> StandInGameServer::send_counted(const std::vector<std::pair<std::string, Value>>& messages) {
+    auto sessions = _server.websocket_sessions();
+    if (sessions.empty()) return std::nullopt;
+    return send_to(*sessions.back(), messages);
 }
 
 bool StandInGameServer::send_raw(const std::string& frame, bool binary) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -58,6 +59,10 @@ public:
 
     // Sends one frame with the messages to the newest open session; false without one.
     bool send(const std::vector<std::pair<std::string, engine::Value>>& messages);
+    // The same, and how many messages that session was sent before them (answers and pongs
+    // counted, the hello not): the place of the first of them in what the client reads.
+    std::optional<std::size_t> send_counted(const std::vector<std::pair<std::string, engine::Value>>& messages);
+    // A frame as it stands, not counted with the messages above.
     bool send_raw(const std::string& frame, bool binary);
     void close_socket(int code = 1000);
     void drop_socket();
@@ -76,6 +81,7 @@ private:
     bool admit(const testnet::HttpExchange& request);
     void on_open(const testnet::WsSessionPtr& session);
     void on_message(const testnet::WsSessionPtr& session, const std::string& data, bool text);
+    std::size_t send_to(testnet::WsSession& session, const std::vector<std::pair<std::string, engine::Value>>& messages);
 
     Options _options;
     ServerWire _wire;
@@ -85,6 +91,7 @@ private:
     std::vector<testnet::HttpExchange> _ticket_requests;
     std::vector<testnet::HttpExchange> _opens;
     std::vector<std::pair<std::string, engine::Value>> _received;
+    std::map<std::uint64_t, std::size_t> _sent_to;  // messages sent on each session, by its id
     testnet::LoopbackServer _server;  // last: its thread stops before the state above goes
 };
 

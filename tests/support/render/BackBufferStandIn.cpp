@@ -37,4 +37,11 @@ Image BackBufferStandIn::back_buffer() const {
     return top_down;
 }
 
+unsigned int BackBufferStandIn::take_gl_error() {
+    const GLenum first = glGetError();
+    GLenum next = first;
+    for (int more = 0; more < 64 && next != GL_NO_ERROR; ++more) next = glGetError();
+    return first;
+}
+
 }  // namespace engine::testkit

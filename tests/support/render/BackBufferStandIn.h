@@ -26,6 +26,8 @@ public:
 
     // The back buffer as the window would show it, row 0 at the top.
     [[nodiscard]] Image back_buffer() const;
+    // The first GL error raised since the last call (0: none); the rest are cleared with it.
+    [[nodiscard]] static unsigned int take_gl_error();
     std::vector<std::vector<Rect2i>> shown;  // each present_parts, in order
     Vector2i drawable;  // what the window reports; its back buffer keeps the size it was made with
 

@@ -1,0 +1,75 @@
+#include "src/map/cloud_shadow_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Image.h"
+
+namespace game {
+
+namespace {
+
+double smoothstep(double edge0, double edge1, double x) {
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// The noise read filtered at texture coordinates (u, v), wrapped as the shader's fract() has it.
+double filtered(const engine::Image& noise, double u, double v) {
+    const int w = noise.get_width(), h = noise.get_height();
+    const int stride = engine::Image::bytes_per_pixel(noise.get_format());
+    const std::vector<std::uint8_t>& data = noise.get_data();
+    if (w <= 0 || h <= 0 || data.size() < static_cast<std::size_t>(w) * h * stride) return 0.0;
+    const double x = (u - std::floor(u)) * w - 0.5, y = (v - std::floor(v)) * h - 0.5;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    const auto at = [&](int tx, int ty) {
+        tx = ((tx % w) + w) % w;
+        ty = ((ty % h) + h) % h;
+        return data[(static_cast<std::size_t>(ty) * w + tx) * stride] / 255.0;
+    };
+    const double top = at(x0, y0) * (1.0 - fx) + at(x0 + 1, y0) * fx;
+    const double bottom = at(x0, y0 + 1) * (1.0 - fx) + at(x0 + 1, y0 + 1) * fx;
+    return top * (1.0 - fy) + bottom * fy;
+}
+
+}  // namespace
+
+double CloudShadowSteps::darkness(const engine::Image& noise, engine::Vector2 world, float strength) {
+    const double n = filtered(noise, world.x / NOISE_SPAN, world.y / NOISE_SPAN);
+    return strength * smoothstep(EDGE_LOW, EDGE_HIGH, n);
+}
+
+double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
+                                        engine::Vector2 from, engine::Vector2 to, double enough) {
+    const double enough_darkness = enough / 255.0;
+    double largest = 0.0;
+    for (float y = LOOK_EVERY / 2; y < view.size.y; y += LOOK_EVERY)
+        for (float x = LOOK_EVERY / 2; x < view.size.x; x += LOOK_EVERY) {
+            const engine::Vector2 world = view.to_world.xform({x, y});
+            largest = std::max(largest, std::abs(darkness(noise, world + to, strength) -
+                                                 darkness(noise, world + from, strength)));
+            if (largest >= enough_darkness) return largest * 255.0;
+        }
+    return largest * 255.0;
+}
+
+engine::Vector2 CloudShadowSteps::step(engine::Vector2 drift, const View& view, float strength, double seconds) {
+    // Drawn again anyway: the true place costs nothing more.
+    const bool redrawn = !_has_shown || !(view == _view) || strength != _strength;
+    const bool may_move = seconds - _moved_at >= MIN_SECONDS || seconds < _moved_at;
+    // Looked at once for each new true place, not every frame it stays.
+    const bool look = drift != _shown && may_move && (drift != _looked_at || !_noise);
+    if (look) _looked_at = drift;
+    if (redrawn ||
+        (look && (!_noise || largest_change(*_noise, view, strength, _shown, drift, STEP_LEVELS) >= STEP_LEVELS))) {
+        if (drift != _shown || !_has_shown) _moved_at = seconds;
+        _shown = drift;
+        _has_shown = true;
+    }
+    _view = view;
+    _strength = strength;
+    return _shown;
+}
+
+}  // namespace game
