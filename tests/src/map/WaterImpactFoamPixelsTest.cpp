@@ -17,6 +17,7 @@
 #include "engine/render/Viewport.h"
 #include "src/map/water_impact_foam.h"
 #include "src/map/water_impact_patch.h"
+#include "tests/support/render/PictureView.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -73,10 +74,7 @@ TEST(WaterImpactFoamPixels, ShoreFoamFaintedByItsTilesAlphaLooksAsShoreFoamOfAMa
     // Open water cells and shore cells along a row; `flag`: the shore cells' own material says so.
     auto draw = [&](bool flag) {
         engine::SceneTree tree;
-        engine::Viewport* view = engine::Viewport::of_tree(&tree);
-        view->set_size({160, 64});
-        view->set_clear_color({0.2f, 0.3f, 0.1f, 1});
-        view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+        engine::testkit::picture_view(tree, {160, 64}, {0.2f, 0.3f, 0.1f, 1});
         const auto shared = material(foam_shader(), false);
         auto* open = tree.get_root()->add_new<game::WaterImpactPatch>(water, Rect2{0, 0, 32, 32},
                                                                       flag ? material(flagged, false) : shared, impact);
