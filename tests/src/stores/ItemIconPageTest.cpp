@@ -17,6 +17,7 @@
 #include "src/core/packaged_asset.h"
 #include "src/core/ui_picture_page.h"
 #include "tests/src/stores/items_test_kit.h"
+#include "tests/support/render/PictureView.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -75,10 +76,7 @@ TEST_F(ItemIconPage, ARowOfSlotsAndTheirIconsIsOneDrawLookingAsTheIconsOwnPictur
     game::ItemsDB& db = start_items();
     auto draw = [&](bool from_catalog, float scale) {
         engine::SceneTree scene;
-        engine::Viewport* view = engine::Viewport::of_tree(&scene);
-        view->set_size({200, 64});
-        view->set_clear_color({0.2f, 0.1f, 0.1f, 1});
-        view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+        engine::testkit::picture_view(scene, {200, 64}, {0.2f, 0.1f, 0.1f, 1});
         for (int i = 0; i < 4; ++i) {
             const float x = 4.5f + static_cast<float>(i) * 48.0f;
             auto* slot = scene.get_root()->add_new<engine::ColorRect>("Slot" + std::to_string(i));
