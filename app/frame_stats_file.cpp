@@ -21,7 +21,7 @@ std::unique_ptr<FrameStatsFile> FrameStatsFile::open(const std::filesystem::path
         if (error) *error = "cannot write " + path.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::fputs("# wall_ms cpu_ms work_ms present_ms interval_ms\n", file);
+    std::fputs("# wall_ms cpu_ms work_ms present_ms interval_ms draws\n", file);
     return std::unique_ptr<FrameStatsFile>(new FrameStatsFile(file, path));
 }
 
@@ -41,7 +41,7 @@ std::uint64_t FrameStatsFile::thread_cpu_usec() {
 }
 
 void FrameStatsFile::note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec, std::uint64_t worked_usec,
-                          double present_usec) {
+                          double present_usec, std::uint64_t draws) {
     if (!_writing) return;
     if (_frames >= MAX_FRAMES) {
         _stop("full: no more frames are written");
@@ -55,7 +55,8 @@ void FrameStatsFile::note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec
     const double spent_ms = static_cast<double>(worked_usec - begun_usec) / 1000.0;
     const double present_ms = std::clamp(present_usec / 1000.0, 0.0, spent_ms);
     const double interval_ms = _frames == 0 ? 0.0 : static_cast<double>(begun_usec - _previous_usec) / 1000.0;
-    std::fprintf(_file, "%.1f %.3f %.3f %.3f %.3f\n", wall_ms, cpu_ms, spent_ms - present_ms, present_ms, interval_ms);
+    std::fprintf(_file, "%.1f %.3f %.3f %.3f %.3f %llu\n", wall_ms, cpu_ms, spent_ms - present_ms, present_ms, interval_ms,
+                 static_cast<unsigned long long>(draws));
     ++_frames;
     _previous_usec = begun_usec;
     if (worked_usec - _last_flush_usec >= FLUSH_EVERY_USEC) {

@@ -2,14 +2,15 @@
 // --frame-stats FILE, a developer's option: one line per frame of what the main thread did, for
 // measuring a played run (tools/dev/played_figures.sh reads it). Lines are written as the frames
 // go, so a run ended by a signal keeps what it measured. The first line names the columns:
-//   # wall_ms cpu_ms work_ms present_ms interval_ms
+//   # wall_ms cpu_ms work_ms present_ms interval_ms draws
 // wall_ms: when the frame began (milliseconds since the Unix epoch, to line up with other clocks);
 // cpu_ms: the main thread's own work, as the CPU time it spent from the frame's beginning to the
 // end of its draw (a wait on the GL or a lock costs nothing here; the present's own copying counts);
 // work_ms: the same span in wall time without handing the picture to the window, so waits inside
 // the draw count (a software GL's rasteriser finishing a picture another draw reads);
 // present_ms: handing the picture to the window (it waits for the rasteriser);
-// interval_ms: from the previous frame's beginning to this one's (the frame cap's wait included).
+// interval_ms: from the previous frame's beginning to this one's (the frame cap's wait included);
+// draws: the GPU draws of the frame, every view's (0 for a frame that showed its last picture again).
 
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +32,10 @@ public:
     // The main thread's CPU time so far, in microseconds: read at a frame's beginning for note().
     [[nodiscard]] static std::uint64_t thread_cpu_usec();
     // One frame: it began at `begun_usec` (with `begun_cpu_usec` of thread time) and its work,
-    // present included, ended at `worked_usec`, on engine::Clock; `present_usec` of it was the present.
-    void note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec, std::uint64_t worked_usec, double present_usec);
+    // present included, ended at `worked_usec`, on engine::Clock; `present_usec` of it was the present,
+    // and it drew `draws` times.
+    void note(std::uint64_t begun_usec, std::uint64_t begun_cpu_usec, std::uint64_t worked_usec, double present_usec,
+              std::uint64_t draws = 0);
     [[nodiscard]] std::uint64_t frames() const { return _frames; }
 
 private:

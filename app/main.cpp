@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         if (!tree.step(delta)) break;
         if (frame_stats)
             frame_stats->note(begun_usec, begun_cpu_usec, engine::Clock::ticks_usec(),
-                              root_view->get_render_stats().present_usec);
+                              root_view->get_render_stats().present_usec, root_view->get_render_stats().draw_calls);
         display->end_frame(services.frame_cap());
         heap_trim.tick(engine::Clock::ticks_usec());
         if (paced) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <memory>
 #include <random>
@@ -58,6 +59,12 @@ namespace {
 using engine::Value;
 
 Value cell(int x, int y) { return {{"x", x}, {"y", y}, {"z", 0}}; }
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Value crowd(int shift) {
     Value players = Value::array(), monsters = Value::array(), npcs = Value::array(), items = Value::array();
@@ -279,16 +286,19 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     // rasteriser's: software GL rasterises a frame whenever its queue fills, so one frame in a few
     // would otherwise carry the pixels of several, and a GPU does that part beside the CPU. The
     // rasteriser's share is finished after each frame and reported on its own.
-    std::vector<double> ms, step_ms, raster_ms, with_raster_ms;
+    std::vector<double> ms, step_ms, raster_ms, with_raster_ms, cpu_ms, step_cpu_ms;
     std::uint64_t draw_calls = 0, quads = 0;
     for (auto _ : state) {
+        const double cpu_started = thread_cpu_ms();
         const auto started = std::chrono::steady_clock::now();
         feed();
         engine::Clock::advance_seconds(1.0 / 60.0);
         tree.step(1.0 / 60.0);
         const auto stepped = std::chrono::steady_clock::now();
+        step_cpu_ms.push_back(thread_cpu_ms() - cpu_started);
         renderer.draw_frame(tree);
         const auto drawn = std::chrono::steady_clock::now();
+        cpu_ms.push_back(thread_cpu_ms() - cpu_started);
         renderer.finish();
         const auto rasterised = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(drawn - started).count());
@@ -298,7 +308,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         draw_calls = renderer.get_stats().draw_calls;
         quads = renderer.get_stats().primitives / 2;
     }
-    for (auto* v : {&ms, &step_ms, &raster_ms, &with_raster_ms}) std::sort(v->begin(), v->end());
+    for (auto* v : {&ms, &step_ms, &raster_ms, &with_raster_ms, &cpu_ms, &step_cpu_ms}) std::sort(v->begin(), v->end());
     auto at = [](const std::vector<double>& v, double q) {
         return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
     };
@@ -306,6 +316,10 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["p95_ms"] = at(ms, 0.95);
     // The tree's part of the frame (characters, their steps, the tweens), without the draw.
     state.counters["step_p95_ms"] = at(step_ms, 0.95);
+    // The same frames' own work in this thread's CPU time, which a busy machine's preemption leaves out.
+    state.counters["cpu_p50_ms"] = at(cpu_ms, 0.5);
+    state.counters["cpu_p95_ms"] = at(cpu_ms, 0.95);
+    state.counters["step_cpu_p50_ms"] = at(step_cpu_ms, 0.5);
     // The software rasteriser finishing each frame's pixels, and the frame with them.
     state.counters["raster_p95_ms"] = at(raster_ms, 0.95);
     state.counters["with_raster_p95_ms"] = at(with_raster_ms, 0.95);

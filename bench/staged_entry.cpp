@@ -52,7 +52,8 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// With STAGED_ENTRY_TRACE=FILE every entry frame is written there, one line each (iteration,
+// With STAGED_ENTRY_TRACE=FILE every entry frame, and the world frames after it ("world"), is
+// written there, one line each (iteration,
 // frame, stage, start on CLOCK_MONOTONIC in ns, step and draw ms, programs built and texture
 // bytes the frame added, draw calls, new pictures still on their way): lined up with a `perf record -k CLOCK_MONOTONIC` of the main thread
 // it says what made each long frame long.
@@ -186,7 +187,14 @@ void BM_StagedEntryFrames(benchmark::State& state) {
         }
         entry_ms += ms_since(start);
         // Frames of the world once entered, for the machine's pace at the time of the run.
-        for (int frame = 0; frame < WORLD_FRAMES; ++frame) world_ms.push_back(client.frame());
+        for (int frame = 0; frame < WORLD_FRAMES; ++frame) {
+            const std::int64_t frame_start_ns = monotonic_ns();
+            world_ms.push_back(client.frame());
+            if (std::FILE* trace = trace_file(); trace && renderer)
+                std::fprintf(trace, "%d %d world %lld %.3f %.3f 0 0 %llu %zu\n", serial, entry_frames + frame + 1,
+                             static_cast<long long>(frame_start_ns), client.last_step_ms, client.last_draw_ms,
+                             static_cast<unsigned long long>(renderer->get_stats().draw_calls), renderer->uploads_pending());
+        }
         shown_ms.push_back(world_ms[world_ms.size() - WORLD_FRAMES]);
         frames += entry_frames;
         if (renderer) programs_built += static_cast<double>(renderer->programs_built() - built_before);

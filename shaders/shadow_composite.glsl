@@ -23,8 +23,10 @@ void fragment() {
     COLOR = resolved ? shade : vec4(ambient * 0.18 * strength, strength);
     // The half-size shadow blurs over the edges of characters: on a body keep only the
     // shade that covers its neighbourhood too, so its own shadow on the ground stays off it.
+    // The height picture's own texel under this pixel, read without filtering: the pixel's
+    // centre is a texel's centre, and the software rasteriser filters every read it is asked to.
     vec2 p = UV * view_size;
-    vec4 here = texture(height_tex, (p + margin) / height_size);
+    vec4 here = texelFetch(height_tex, ivec2(p + margin), 0);
     // A loop of no rounds off a body, not a branch: the software rasteriser runs both sides
     // of a branch for every pixel, but leaves a loop as soon as none of its pixels goes on.
     int neighbours = here.a > 0.5 && here.g > 0.75 ? 9 : 0;

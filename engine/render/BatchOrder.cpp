@@ -99,19 +99,6 @@ BatchState in_page_order(const BatchState& group) {
     return sorted;
 }
 
-// Whether streamed triangles of `run` may go out in a batch of `batch`'s state: the same
-// state, or the same but that one of them has a material that draws plain triangles as the
-// plain program does (ShaderMaterial::is_plain_without_words), which the batch then draws with.
-bool shares_batch(const BatchState& batch, const BatchState& run) {
-    if (batch == run) return true;
-    if ((batch.material == nullptr) == (run.material == nullptr) || batch.texture != run.texture ||
-        batch.filter != run.filter || batch.blend != run.blend || batch.light_map != run.light_map ||
-        batch.has_extra_pages() || run.has_extra_pages())
-        return false;
-    const auto* shader = dynamic_cast<const ShaderMaterial*>(batch.material ? batch.material : run.material);
-    return shader && shader->is_plain_without_words();
-}
-
 // Room for `extra` more in a store that fills each view to about the size it had the last:
 // a quarter more at a time, where the library's doubling would keep up to twice a view.
 template <typename T>
@@ -291,10 +278,25 @@ void BatchOrder::add(const BatchState& state, std::span<const CanvasVertex> vert
     take(batch, vertices, indices, box);
 }
 
-bool BatchOrder::keeps_place(const Material* material) {
+bool BatchOrder::keeps_place(const Material* material) const {
     if (!material) return false;
-    const auto* shader = dynamic_cast<const ShaderMaterial*>(material);
-    return !shader || !shader->is_plain_without_words() || (shader->get_shader() && shader->get_shader()->uses_screen_texture());
+    // Runs of one material mostly come one after another: the answer for the last is kept.
+    if (material != _asked_material) {
+        const auto* shader = dynamic_cast<const ShaderMaterial*>(material);
+        _asked_material = material;
+        _asked_keeps = !shader || !shader->is_plain_without_words() ||
+                       (shader->get_shader() && shader->get_shader()->uses_screen_texture());
+    }
+    return _asked_keeps;
+}
+
+bool BatchOrder::shares_batch(const BatchState& batch, const BatchState& run) const {
+    if (batch == run) return true;
+    if ((batch.material == nullptr) == (run.material == nullptr) || batch.texture != run.texture ||
+        batch.filter != run.filter || batch.blend != run.blend || batch.light_map != run.light_map ||
+        batch.has_extra_pages() || run.has_extra_pages())
+        return false;
+    return !keeps_place(batch.material ? batch.material : run.material);
 }
 
 BatchOrder::Box BatchOrder::box_of(const Rect2& bounds) {
@@ -337,6 +339,7 @@ void BatchOrder::drain_settled(const Submit& submit, const SubmitKept& submit_ke
 void BatchOrder::drain(const Submit& submit, const SubmitKept& submit_kept) {
     send_range(0, _used, submit, submit_kept);
     _used = 0;
+    _asked_material = nullptr;  // a material gone after this view may leave its address to another
     if (_batches.size() > KEPT_BATCHES)
         _batches.erase(_batches.begin() + static_cast<std::ptrdiff_t>(KEPT_BATCHES), _batches.end());
     _trim_storage();

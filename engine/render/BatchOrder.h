@@ -92,7 +92,11 @@ private:
     [[nodiscard]] std::size_t reach(const BatchState& state, const RetainedPlacement* place, const Box& box) const;
     [[nodiscard]] static Box box_of(const Rect2& bounds);
     // Whether batches and runs with `material` keep their place (all but the plain-drawing ones).
-    [[nodiscard]] static bool keeps_place(const Material* material);
+    [[nodiscard]] bool keeps_place(const Material* material) const;
+    // Whether streamed triangles of `run` may go out in a batch of `batch`'s state: the same
+    // state, or the same but that one of them has a material that does not keep its place (it
+    // draws plain triangles as the plain program does), which the batch then draws with.
+    [[nodiscard]] bool shares_batch(const BatchState& batch, const BatchState& run) const;
     Batch& open(const BatchState& state);
     static void widen(Batch& batch, const Box& box);
     void take(Batch& batch, std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
@@ -112,6 +116,8 @@ private:
     std::vector<CanvasVertex> _joined_vertices;  // a batch of several runs, made contiguous to send
     std::vector<std::uint32_t> _joined_indices;
     std::size_t _recent_peak = 0;  // vertices the recent views stored, falling slowly
+    mutable const Material* _asked_material = nullptr;  // keeps_place's last question and answer, this view
+    mutable bool _asked_keeps = true;
 };
 
 }  // namespace engine

@@ -117,6 +117,12 @@ Vector2 CanvasItem::get_local_mouse_position() const {
     return get_global_transform_inverse().xform(get_global_mouse_position());
 }
 
+void CanvasItem::set_draw_behind_parent(bool behind) {
+    if (behind == _behind_parent) return;
+    _behind_parent = behind;
+    if (const Node* parent = get_parent()) parent->drop_child_marks();  // the walk reads it from the parent's marks
+}
+
 void CanvasItem::set_visible(bool visible) {
     if (visible == _visible) return;
     _visible = visible;

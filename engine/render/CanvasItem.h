@@ -109,7 +109,7 @@ public:
     void set_y_sort_enabled(bool enabled) { _y_sort = enabled; }
     [[nodiscard]] bool is_y_sort_enabled() const { return _y_sort; }
     // Drawn before (beneath) the parent's own drawing.
-    void set_draw_behind_parent(bool behind) { _behind_parent = behind; }
+    void set_draw_behind_parent(bool behind);
     [[nodiscard]] bool is_draw_behind_parent_enabled() const { return _behind_parent; }
 
     // --- material and filtering ---

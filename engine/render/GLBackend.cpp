@@ -29,10 +29,11 @@ GLBackend::~GLBackend() {
         glDeleteTextures(1, &target.color);
         if (auto texture = target.texture.lock()) texture->set_gpu_copy(0, {}, {});
     }
-    for (auto& [id, program] : _programs) glDeleteProgram(program->id);
-    if (_default.id) glDeleteProgram(_default.id);
-    if (_paged.id) glDeleteProgram(_paged.id);
+    for (auto& [id, program] : _programs) delete_program(*program);
+    delete_program(_default);
+    delete_program(_paged);
     glDeleteTextures(1, &_white);
+    glDeleteTextures(1, &_unlit_map);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
@@ -69,6 +70,13 @@ bool GLBackend::init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, _white);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenTextures(1, &_screen_copy);
+    glGenTextures(1, &_unlit_map);
+    glBindTexture(GL_TEXTURE_2D, _unlit_map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, UNLIT_MAP_SIDE, UNLIT_MAP_SIDE, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenSamplers(1, &_sampler_nearest);
     glGenSamplers(1, &_sampler_linear);
@@ -347,6 +355,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     _picture_pending = false;
     const auto* material = dynamic_cast<const ShaderMaterial*>(state.material);
     Program* program = state.has_extra_pages() && !material ? &_paged : program_for(material);
+    if (light_map_on(state.light_map)) program = lit_twin(*program);
     const bool program_changed = program != _bound_program;
     if (program_changed) {
         glUseProgram(program->id);
@@ -371,7 +380,7 @@ GLBackend::Program* GLBackend::bind_state(const BatchState& state) {
     }
     bind_light_map(*program, state.light_map);
     bind_texture(state.texture, 0);
-    _pending_pages = program == &_paged ? bind_extra_pages(state) : 0;
+    _pending_pages = program->pages ? bind_extra_pages(state) : 0;
     const Vector2 size = state.texture ? state.texture->get_size() : Vector2{1, 1};
     glUniform2f(program->texture_pixel_size, size.x > 0 ? 1.0f / size.x : 1.0f, size.y > 0 ? 1.0f / size.y : 1.0f);
     glBindSampler(0, state.filter == TextureFilter::NEAREST ? _sampler_nearest : _sampler_linear);

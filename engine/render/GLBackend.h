@@ -107,9 +107,9 @@ private:
         GLuint id = 0;
         GLint projection = -1, texture = -1, screen_texture = -1, texture_pixel_size = -1, screen_pixel_size = -1,
               time = -1;
-        GLint light_map = -1, lit = -1;  // the light map lit items are multiplied by
+        GLint light_map = -1;  // the light map lit items are multiplied by (a lit twin's only)
         GLint frag_scale = -1, frag_offset = -1;  // window pixels back to view pixels
-        int lit_value = -1;
+        bool light_map_unit_set = false;
         GLint canvas = -1, modulate = -1, snap = -1;  // the placement of kept triangles
         std::uint64_t placement_serial = 0;
         std::unordered_map<std::string, GLint> uniforms;
@@ -118,6 +118,12 @@ private:
         std::uint64_t view_serial = 0;
         bool uses_screen = false;
         int material_units = 0;  // samplers of its material, on the units from 2 on
+        // A program reads no light map: a software GL runs both sides of a branch, so a read
+        // left behind one cost every pixel of every draw. Lit items draw with its twin, which
+        // always reads it, built from the same source the first time one is drawn.
+        std::unique_ptr<Program> lit_twin;
+        std::string name, source;
+        bool pages = false;
     };
     struct Target {
         ObjectRef<Node> view;
@@ -148,7 +154,10 @@ private:
     void use_placement(Program& program, const RetainedPlacement& place);
     // With `pages`, the default look over several atlas pages (GLPagedDraw.cpp).
     bool build_program(Program& program, const std::string& name, const std::string& fragment_source,
-                       bool pages = false);
+                       bool pages = false, bool lit = false);
+    Program* lit_twin(Program& program);
+    void delete_program(Program& program);
+    [[nodiscard]] bool light_map_on(int map) const;
     // The extra pages of a draw on their units, after its texture. The pages not all there yet,
     // as bits (1: its texture), when some others are; when none is there the draw waits whole.
     unsigned bind_extra_pages(const BatchState& state);
@@ -200,6 +209,10 @@ private:
     };
     std::vector<LightMap> _light_maps;
     GLuint _light_unit = 0;  // the texture on the light map unit
+    // On the light map unit while unlit: a light map's kind of picture (half floats, sides not a
+    // power of two, linear, clamped), whatever map was drawn with last.
+    GLuint _unlit_map = 0;
+    static constexpr int UNLIT_MAP_SIDE = 3;
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;
@@ -250,7 +263,6 @@ private:
     static std::uint16_t picture_kind(const Texture* texture);
     static std::uint16_t float_kind(int width, int height);
     static std::uint16_t target_kind(int width, int height);
-    static std::uint16_t white_kind();
     void note_look(const Program& program, const BatchState& state);
     // What a unit holds as last bound; a change there may make the next draw a new look.
     void set_unit_kind(int unit, std::uint16_t kind) {

@@ -99,14 +99,18 @@ void GLBackend::render_light_maps(const LightPass& lights) {
     }
 }
 
+bool GLBackend::light_map_on(int map) const {
+    return map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
+}
+
 void GLBackend::bind_light_map(Program& program, int map) {
-    const bool on = map >= 0 && static_cast<std::size_t>(map) < _light_maps.size() && _light_maps[map].fbo;
-    // Unlit, the unit holds the white texture, not the last light map: drivers that finish a
-    // program per look of its textures then see one look for unlit items, not two.
-    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
+    const bool on = light_map_on(map);
+    // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
+    // whatever was drawn before.
+    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
     set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
                                                   _light_maps[static_cast<std::size_t>(map)].height)
-                                     : white_kind());
+                                     : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE));
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -114,11 +118,9 @@ void GLBackend::bind_light_map(Program& program, int map) {
         glActiveTexture(GL_TEXTURE0);
         _light_unit = texture;
     }
-    const int value = on ? 1 : 0;
-    if (program.lit_value != value) {
+    if (on && !program.light_map_unit_set) {
         glUniform1i(program.light_map, LIGHT_MAP_UNIT);
-        glUniform1i(program.lit, value);
-        program.lit_value = value;
+        program.light_map_unit_set = true;
     }
 }
 

@@ -34,8 +34,6 @@ std::uint16_t GLBackend::target_kind(int width, int height) {
     return kind_of(static_cast<int>(Image::Format::RGBA8), {width, height});
 }
 
-std::uint16_t GLBackend::white_kind() { return WHITE; }
-
 void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (_looks.size() >= MAX_LOOKS) return;
     // Most draws are in the look of the draw before: only a change is hashed and looked up.
@@ -57,7 +55,7 @@ void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (program.uses_screen) mix(_unit_kinds[1]);
     for (int unit = 2; unit < 2 + program.material_units && unit < LIGHT_MAP_UNIT; ++unit) mix(_unit_kinds[unit]);
     // A draw over several pages: the driver's build depends on each page's kind too.
-    if (&program == &_paged)
+    if (program.pages)
         for (int unit = FIRST_EXTRA_UNIT; unit < FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES); ++unit)
             mix(_unit_kinds[unit]);
     mix(_unit_kinds[LIGHT_MAP_UNIT]);

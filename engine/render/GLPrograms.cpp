@@ -53,7 +53,6 @@ uniform vec2 TEXTURE_PIXEL_SIZE;
 uniform vec2 SCREEN_PIXEL_SIZE;
 uniform float TIME;
 uniform sampler2D LIGHT_MAP;
-uniform int LIGHT_MAP_ON;
 uniform vec2 u_frag_scale;
 uniform vec2 u_frag_offset;
 vec4 COLOR;
@@ -78,9 +77,11 @@ void main() {
     DRAW_PARAMS = v_params;
     COLOR = item_texel(UV) * v_color;
     fragment();
-    // Lit items: their colour times the light reaching this pixel (the map starts at the canvas tint).
-    if (LIGHT_MAP_ON != 0) COLOR.rgb *= texture(LIGHT_MAP, SCREEN_UV).rgb;
-    o_color = COLOR;
+)";
+// Lit items: their colour times the light reaching this pixel (the map starts at the canvas tint).
+constexpr const char* LIT_END = R"(    COLOR.rgb *= texture(LIGHT_MAP, SCREEN_UV).rgb;
+)";
+constexpr const char* END = R"(    o_color = COLOR;
 }
 )";
 
@@ -122,11 +123,14 @@ vec4 item_texel(vec2 uv) {
 }  // namespace
 
 bool GLBackend::build_program(Program& program, const std::string& name, const std::string& fragment_source,
-                              bool pages) {
+                              bool pages, bool lit) {
+    program.name = name;
+    program.source = fragment_source;
+    program.pages = pages;
     std::string log;
     GLuint vs = compile(GL_VERTEX_SHADER, VERTEX, log);
-    const std::string fragment =
-        std::string(PRELUDE) + (pages ? PAGES : ONE_PAGE) + "#line 1\n" + fragment_source + EPILOGUE;
+    const std::string fragment = std::string(PRELUDE) + (pages ? PAGES : ONE_PAGE) + "#line 1\n" + fragment_source +
+                                 EPILOGUE + (lit ? LIT_END : "") + END;
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
     GLuint id = 0;
     if (vs && fs) {
@@ -159,7 +163,6 @@ bool GLBackend::build_program(Program& program, const std::string& name, const s
     program.screen_pixel_size = glGetUniformLocation(id, "SCREEN_PIXEL_SIZE");
     program.time = glGetUniformLocation(id, "TIME");
     program.light_map = glGetUniformLocation(id, "LIGHT_MAP");
-    program.lit = glGetUniformLocation(id, "LIGHT_MAP_ON");
     program.frag_scale = glGetUniformLocation(id, "u_frag_scale");
     program.frag_offset = glGetUniformLocation(id, "u_frag_offset");
     program.canvas = glGetUniformLocation(id, "u_canvas");
@@ -205,6 +208,25 @@ GLBackend::Program* GLBackend::program_for(const ShaderMaterial* material) {
     _programs.emplace(shader->get_id(), std::move(program));
     _programs_by_source.emplace(shader->get_compiled_source(), raw);
     return raw->id ? raw : &_default;
+}
+
+GLBackend::Program* GLBackend::lit_twin(Program& program) {
+    if (!program.lit_twin) {
+        auto twin = std::make_unique<Program>();
+        ++_programs_built;
+        if (build_program(*twin, program.name, program.source, program.pages, true))
+            for (const auto& [uniform, location] : program.uniforms)
+                twin->uniforms[uniform] = glGetUniformLocation(twin->id, uniform.c_str());
+        program.lit_twin = std::move(twin);
+    }
+    // A twin that would not build: the item is drawn unlit rather than not at all.
+    return program.lit_twin->id ? program.lit_twin.get() : &program;
+}
+
+void GLBackend::delete_program(Program& program) {
+    if (program.id) glDeleteProgram(program.id);
+    program.id = 0;
+    if (program.lit_twin) delete_program(*program.lit_twin);
 }
 
 void GLBackend::apply_material(Program& program, const ShaderMaterial& material) {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
 #include "engine/render/CanvasModulate.h"
+#include "engine/render/Node2D.h"
 #include "engine/render/Viewport.h"
 
 namespace engine {
@@ -50,6 +51,17 @@ namespace {
 
 using YSortRoom = CanvasDrawList::YSortRoom;
 
+// The walk's time goes mostly to its first read of each node: the next sibling is fetched
+// while this one (and what it holds) is walked.
+void fetch(const Node* node) {
+    const char* at = reinterpret_cast<const char*>(node);
+    for (std::size_t line = 0; line < sizeof(Node2D); line += 64) __builtin_prefetch(at + line);
+}
+
+void fetch_ahead(const std::vector<std::unique_ptr<Node>>& children, std::size_t i) {
+    if (i + 1 < children.size()) fetch(children[i + 1].get());
+}
+
 Inherited top_level(const Viewport& view) {
     Inherited state;
     state.filter = view.get_default_texture_filter();
@@ -69,9 +81,11 @@ public:
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
         const auto& children = node.children();
         const std::vector<std::uint8_t>& marks = marks_of(node);
-        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
+        for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+            fetch_ahead(children, i);
             if (!passed_over(node, marks[i]))
-                visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & ~HIDDEN));
+                visit(*children[i], canvas, state, false, static_cast<std::uint8_t>(marks[i] & KINDS));
+        }
     }
 
     // `lent`: the item's children are drawn by a y-sorting ancestor among its own children.
@@ -103,6 +117,9 @@ public:
         const std::uint32_t mask = _view.get_canvas_cull_mask();
         if (!item->is_visible() || (walked_layers(*item) & mask) == 0) return;
         if (kinds & NodeKinds::TINT) canvases[canvas].modulate = static_cast<CanvasModulate*>(item)->get_color();
+        // A leaf that draws nothing (a body's pick shape) is left before its state is worked out;
+        // one still to draw may make children as it draws (a tile layer's quadrants).
+        if ((node.children().empty() || lent) && !item->is_redraw_queued() && item->get_draw_commands().empty()) return;
 
         const Inherited mine = inherit(*item, parent, local);
 
@@ -125,22 +142,24 @@ public:
         {
             const auto& children = node.children();
             const std::vector<std::uint8_t>& marks = marks_of(node);
-            for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
-                Node& child = *children[i];
-                const auto kinds_of_kid = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
-                const bool hidden = (marks[i] & HIDDEN) != 0;
-                _kids.push_back({&child, kinds_of_kid, !hidden && behind_parent(child, kinds_of_kid), hidden});
-            }
+            // Listed from the marks alone: no child is read before it is visited.
+            for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
+                _kids.push_back({children[i].get(), static_cast<std::uint8_t>(marks[i] & KINDS),
+                                 (marks[i] & BEHIND) != 0, (marks[i] & HIDDEN) != 0});
         }
         const std::size_t end = _kids.size();
         auto behind = [&](const Kid& kid) { return kid.hidden ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
-        for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; !passed_over(node, kid) && behind(kid))
+        auto visit_kids = [&](bool behind_ones) {
+            for (std::size_t i = first; i < end; ++i) {
+                const Kid kid = _kids[i];
+                if (passed_over(node, kid) || behind(kid) != behind_ones) continue;
+                if (i + 1 < end) fetch(_kids[i + 1].node);
                 visit(*kid.node, canvas, mine, false, kid.kinds);
+            }
+        };
+        visit_kids(true);
         if (drawn) push(canvas, *item, mine);
-        for (std::size_t i = first; i < end; ++i)
-            if (const Kid kid = _kids[i]; !passed_over(node, kid) && !behind(kid))
-                visit(*kid.node, canvas, mine, false, kid.kinds);
+        visit_kids(false);
         _kids.resize(first);
     }
 
@@ -184,9 +203,10 @@ public:
         const auto& children = node.children();
         const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
+            fetch_ahead(children, i);
             if (passed_over(node, marks[i])) continue;
             const auto& child = children[i];
-            const auto kinds = static_cast<std::uint8_t>(marks[i] & ~HIDDEN);
+            const auto kinds = static_cast<std::uint8_t>(marks[i] & KINDS);
             auto* ci = (kinds & NodeKinds::ITEM) ? static_cast<CanvasItem*>(child.get()) : nullptr;
             SortEntry e{child.get(), &state, Transform2D{}, 0.0f, direct, false, kinds};
             const bool drawable = ci != nullptr;  // an item is never a layer nor a view
@@ -232,10 +252,14 @@ private:
     static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
     // Beside a child's kinds in its parent's marks: an item that is hidden, with all it holds.
     static constexpr std::uint8_t HIDDEN = 0x80;
-    static_assert(((NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT) & HIDDEN) == 0);
+    // Beside a shown item's kinds: it is drawn behind its parent.
+    static constexpr std::uint8_t BEHIND = 0x40;
+    static constexpr std::uint8_t KINDS = NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT;
+    static_assert((KINDS & (HIDDEN | BEHIND)) == 0);
 
-    // The kinds of each child of `node`, HIDDEN on hidden items, kept on the node between frames:
-    // the parent drops them when a child comes or one is shown or hidden (moves carry them along).
+    // The kinds of each child of `node`, HIDDEN on hidden items and BEHIND on shown ones drawn
+    // behind it, kept on the node between frames: the parent drops them when a child comes, or one
+    // is shown, hidden or put behind or before it (moves carry them along).
     const std::vector<std::uint8_t>& marks_of(const Node& node) {
         if (const std::vector<std::uint8_t>* kept = node.child_marks()) return *kept;
         std::vector<std::uint8_t>& marks = node.keep_child_marks();
@@ -243,7 +267,11 @@ private:
         for (std::size_t i = 0; i < children.size(); ++i) {
             const Node& child = *children[i];
             std::uint8_t kinds = _kinds.of(child);
-            if ((kinds & NodeKinds::ITEM) && !static_cast<const CanvasItem&>(child).is_visible()) kinds |= HIDDEN;
+            if (kinds & NodeKinds::ITEM) {
+                const auto& item = static_cast<const CanvasItem&>(child);
+                if (!item.is_visible()) kinds |= HIDDEN;
+                else if (item.is_draw_behind_parent_enabled()) kinds |= BEHIND;
+            }
             marks[i] = kinds;
         }
         return marks;
@@ -258,6 +286,7 @@ private:
     }
 
     void push(std::size_t canvas, const CanvasItem& item, const Inherited& mine) {
+        if (item.get_draw_commands().empty()) return;  // a body or a holder: only its children draw
         if (const std::optional<Rect2> bounds = item.get_cull_rect();
             bounds && !mine.transform.xform_rect(*bounds).intersects(canvases[canvas].view_rect))
             return;  // nothing of it reaches the view

@@ -9,7 +9,7 @@
 // item's own drawing comes before its children's, except children drawn behind
 // their parent; children of a y-sorted item are ordered by their y position.
 // Hidden items, items outside the view's visibility layers and their subtrees
-// are left out.
+// are left out; so are items that draw nothing themselves (their children are not).
 
 #include <memory>
 #include <string>
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] const std::vector<DrawItem>& items() const { return _items; }
     // Every command of every item, in draw order.
     [[nodiscard]] std::vector<RecordedCommand> commands() const;
-    // Names of the drawn items in order (items without commands included).
+    // Names of the drawn items in order.
     [[nodiscard]] std::vector<std::string> item_names() const;
     [[nodiscard]] std::vector<std::string> drawing_item_names() const;  // only items that drew something
     // Count of nodes visited while building.

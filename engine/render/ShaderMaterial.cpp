@@ -1,5 +1,7 @@
 #include "engine/render/ShaderMaterial.h"
 
+#include <atomic>
+
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -33,12 +35,23 @@ bool shader_value_fits(ShaderValueType uniform, const ShaderValue& value) {
     }
 }
 
+std::uint64_t ShaderMaterial::fresh_version() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 ShaderMaterial::ShaderMaterial(std::shared_ptr<const Shader> shader) { set_shader(std::move(shader)); }
+
+std::shared_ptr<ShaderMaterial> ShaderMaterial::duplicate() const {
+    auto copy = std::make_shared<ShaderMaterial>(*this);
+    copy->_version = fresh_version();
+    return copy;
+}
 
 void ShaderMaterial::set_shader(std::shared_ptr<const Shader> shader) {
     _shader = std::move(shader);
     if (_shader) set_blend_mode(_shader->get_default_blend());
-    ++_version;
+    _version = fresh_version();
 }
 
 bool ShaderMaterial::set_shader_parameter(std::string_view name, ShaderValue value) {
@@ -46,7 +59,7 @@ bool ShaderMaterial::set_shader_parameter(std::string_view name, ShaderValue val
     const ShaderUniform* u = _shader->find_uniform(name);
     if (!u || !shader_value_fits(u->type, value)) return false;
     _values[std::string(name)] = std::move(value);
-    ++_version;
+    _version = fresh_version();
     return true;
 }
 

@@ -35,7 +35,9 @@ public:
     [[nodiscard]] ShaderValue get_shader_parameter(std::string_view name) const;
     [[nodiscard]] bool has_shader_parameter(std::string_view name) const;
     [[nodiscard]] const std::unordered_map<std::string, ShaderValue>& get_parameters() const { return _values; }
-    // Bumped by every change; the renderer re-sends uniforms only when it moves.
+    // A new value on every change, never one another material of this process had: the renderer
+    // re-sends uniforms only when it moves, and knows a material by its address, which a material
+    // made after a freed one may take.
     [[nodiscard]] std::uint64_t get_version() const { return _version; }
     // Where a change in the picture of texture parameter `name` can show in what this draws
     // (none set: anywhere it draws). Not a look: it changes no version.
@@ -52,12 +54,13 @@ public:
     void set_reads_right_half(bool reads) { _reads_right_half = reads; }
     [[nodiscard]] bool reads_right_half() const { return _reads_right_half; }
     // An independent copy with the same shader and values (per-instance materials).
-    [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const { return std::make_shared<ShaderMaterial>(*this); }
+    [[nodiscard]] std::shared_ptr<ShaderMaterial> duplicate() const;
 
 private:
     std::shared_ptr<const Shader> _shader;
     std::unordered_map<std::string, ShaderValue> _values;
-    std::uint64_t _version = 1;
+    [[nodiscard]] static std::uint64_t fresh_version();
+    std::uint64_t _version = fresh_version();
     std::vector<std::pair<std::string, TextureReach>> _reaches;
     bool _plain_without_words = false;
     bool _reads_right_half = false;

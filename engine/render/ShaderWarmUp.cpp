@@ -40,7 +40,14 @@ ShaderWarmUp::ShaderWarmUp(std::vector<WarmUpLook> looks, bool window) : _looks(
 ShaderWarmUp::~ShaderWarmUp() = default;
 
 void ShaderWarmUp::step(GLBackend& gl) {
-    if (left() == 0) return;
+    // A look the driver met before costs next to nothing to draw again: such looks go on in the
+    // same frame, up to the first one it had not met.
+    const std::size_t looks_before = gl.looks_drawn();
+    for (int drawn = 0; drawn < MOST_LOOKS_A_FRAME && left() > 0 && gl.looks_drawn() == looks_before; ++drawn)
+        if (!draw_next(gl)) return;  // its picture is still going up: again next frame
+}
+
+bool ShaderWarmUp::draw_next(GLBackend& gl) {
     if (!_kit) _kit = std::make_unique<Kit>();
     const bool into_window = _next >= _looks.size();
     const WarmUpLook& look = _looks[into_window ? _in_window[_next - _looks.size()] : _next];
@@ -58,11 +65,12 @@ void ShaderWarmUp::step(GLBackend& gl) {
         _kit->materials.push_back(material);
         state.material = material.get();
     }
-    if (!gl.warm_up(state, look.into_light_map, into_window) && ++_tries < MAX_TRIES) return;
+    if (!gl.warm_up(state, look.into_light_map, into_window) && ++_tries < MAX_TRIES) return false;
     _tries = 0;
     ++_next;
     // The stand-ins go with the last look (their GPU copies with them, in this context).
     if (left() == 0) _kit.reset();
+    return true;
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 // Programs warmed up before a scene needs them. Software drivers finish a program for each
 // look it is drawn in (texture format, power-of-two sides, filter, blend, light map, the
 // target's format: the window's is one of its own) on the first draw in that look, tens of
-// milliseconds each: a scene that shows many at once stalls for all of them in one frame. The renderer draws one pixel in one look a frame, out of
-// sight, while screens that need none of them show, so the frame that needs them builds none.
+// milliseconds each: a scene that shows many at once stalls for all of them in one frame. The
+// renderer draws one pixel in one new look a frame (looks already met go in the same frame), out
+// of sight, while screens that need none of them show, so the frame that needs them builds none.
 
 #include <cstddef>
 #include <memory>
@@ -52,14 +53,18 @@ public:
     ShaderWarmUp(const ShaderWarmUp&) = delete;
     ShaderWarmUp& operator=(const ShaderWarmUp&) = delete;
 
-    // Draws the next look in `gl`'s context (current on this thread). A look whose picture is
-    // still going up is drawn again on the next step, at most MAX_TRIES times in all.
+    // Draws the next looks in `gl`'s context (current on this thread), up to one it had not drawn.
+    // A look whose picture is still going up is drawn again on the next step, at most MAX_TRIES
+    // times in all.
     void step(GLBackend& gl);
     static constexpr int MAX_TRIES = 30;
     // Looks not drawn yet.
     [[nodiscard]] std::size_t left() const { return _looks.size() + _in_window.size() - _next; }
 
 private:
+    bool draw_next(GLBackend& gl);  // false: the look is to be drawn again
+    // Looks met before drawn in one frame at most, should the renderer's count of looks stand still.
+    static constexpr int MOST_LOOKS_A_FRAME = 16;
     struct Kit;  // the stand-in textures and materials
     std::vector<WarmUpLook> _looks;
     std::vector<std::size_t> _in_window;  // the looks drawn into the window after all of them

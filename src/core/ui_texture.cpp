@@ -35,10 +35,13 @@ engine::TextureRef UiTexture::get(std::string_view relative) {
 }
 
 engine::TextureRef UiTexture::made(std::string_view key, const engine::Image& picture) {
-    // Made pictures are keyed apart from paths below the data root.
-    const std::string placed = "made:" + std::string(key);
-    if (engine::TextureRef texture = shared_page().region(placed, picture)) return texture;
+    if (engine::TextureRef texture = on_page(key, picture)) return texture;
     return engine::Texture::create(picture);
+}
+
+engine::TextureRef UiTexture::on_page(std::string_view key, const engine::Image& picture) {
+    // Made pictures are keyed apart from paths below the data root.
+    return shared_page().region("made:" + std::string(key), picture);
 }
 
 }  // namespace game

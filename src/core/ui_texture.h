@@ -20,6 +20,8 @@ public:
     // A picture the client makes itself (a plate, a gradient), known as `key`, on the same
     // page when small: the first picture given for a key is the one kept.
     [[nodiscard]] static engine::TextureRef made(std::string_view key, const engine::Image& picture);
+    // The same, but null when the picture does not go on the page (too large, page full).
+    [[nodiscard]] static engine::TextureRef on_page(std::string_view key, const engine::Image& picture);
 };
 
 }  // namespace game

@@ -40,7 +40,7 @@ void SilhouetteMasks::_collect() {
 std::optional<std::size_t> SilhouetteMasks::_room_for(engine::Vector2i size, SpriteObjectPictures& pictures) {
     if (!_band_asked) {
         _band_asked = true;
-        if (const auto band = pictures.reserve_band(BAND_HEIGHT)) {
+        if (const auto band = pictures.reserve_band(BAND_HEIGHT, MOST_PAGE_GROWTH)) {
             // Rooms in the left half only: the right half keeps what lies beside each frame.
             const int half = TextureAtlas::PAGE_WIDTH / 2;
             _rooms = FrameRooms({band->x, band->y, half - band->x, band->height});

@@ -39,6 +39,8 @@ public:
     // Rows of the objects' page set apart for the rooms, taken when the first frame comes (a
     // page of 256 full rows grows to 512 for them).
     static constexpr int BAND_HEIGHT = 240;
+    // Rows the page may grow by for the band; a larger full page keeps characters on their sheets.
+    static constexpr int MOST_PAGE_GROWTH = 512;
 
     // The picture a twin of `frame` draws: its copy on `pictures`' page, or `frame` itself.
     [[nodiscard]] engine::TextureRef picture_for(const engine::TextureRef& frame, SpriteObjectPictures* pictures);

@@ -28,6 +28,10 @@ std::vector<engine::Rect2i> AtmosphereRegion::covered_rects(const engine::Image&
             if (row_grown[static_cast<std::size_t>(y) * w + x])
                 for (int dy = std::max(0, y - 1); dy <= std::min(h - 1, y + 1); ++dy)
                     grown[static_cast<std::size_t>(dy) * w + x] = 1;
+    return rects_of(grown, w, h);
+}
+
+std::vector<engine::Rect2i> AtmosphereRegion::rects_of(const std::vector<char>& grown, int w, int h) {
     // Runs of each row; a run equal to one that ended on the row above lengthens its rectangle.
     std::vector<engine::Rect2i> rects;
     std::vector<std::size_t> open, still_open;  // rectangles reaching the row above
@@ -60,6 +64,38 @@ std::vector<engine::Rect2i> AtmosphereRegion::covered_rects(const engine::Image&
 void AtmosphereRegion::set_cover(const engine::Image& coverage) {
     _rects = covered_rects(coverage);
     _texels = {coverage.get_width(), coverage.get_height()};
+    _grown.assign(static_cast<std::size_t>(std::max(0, _texels.x)) * std::max(0, _texels.y), 0);
+    for (const engine::Rect2i& r : _rects)
+        for (int y = r.position.y; y < r.position.y + r.size.y; ++y)
+            for (int x = r.position.x; x < r.position.x + r.size.x; ++x)
+                _grown[static_cast<std::size_t>(y) * _texels.x + x] = 1;
+    _shown = false;
+    _drawn.clear();
+    queue_redraw();
+}
+
+void AtmosphereRegion::show_only(const engine::Rect2i& view, const std::function<bool(engine::Vector2i)>& shows) {
+    if (_texels.x <= 0 || _texels.y <= 0) return;
+    const int x0 = std::max(0, view.position.x), y0 = std::max(0, view.position.y);
+    const int x1 = std::min(_texels.x, view.position.x + view.size.x);
+    const int y1 = std::min(_texels.y, view.position.y + view.size.y);
+    std::vector<char> grid(_grown.size(), 0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * _texels.x + x;
+            grid[at] = _grown[at] && shows({x, y}) ? 1 : 0;
+        }
+    std::vector<engine::Rect2i> drawn = rects_of(grid, _texels.x, _texels.y);
+    if (_shown && drawn == _drawn) return;
+    _drawn = std::move(drawn);
+    _shown = true;
+    queue_redraw();
+}
+
+void AtmosphereRegion::show_all() {
+    if (!_shown) return;
+    _shown = false;
+    _drawn.clear();
     queue_redraw();
 }
 
@@ -73,7 +109,7 @@ void AtmosphereRegion::_draw() {
     }
     const engine::Vector2 texels = _texels.to_float();
     const engine::Vector2 texel{size.x / texels.x, size.y / texels.y};
-    for (const engine::Rect2i& r : _rects) {
+    for (const engine::Rect2i& r : drawn_rects()) {
         const engine::Vector2 low = r.position.to_float(), high = (r.position + r.size).to_float();
         const std::array<engine::Vector2, 4> points{engine::Vector2{low.x * texel.x, low.y * texel.y},
                                                     {high.x * texel.x, low.y * texel.y},

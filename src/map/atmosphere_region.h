@@ -4,6 +4,7 @@
 // Given its coverage picture it draws only over the covered cells and their neighbours,
 // so an overlay of a few roofs does not shade every pixel of the view for nothing.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,24 @@ public:
     // a pixel beside a covered texel may take some of it), as rectangles in texels.
     [[nodiscard]] static std::vector<engine::Rect2i> covered_rects(const engine::Image& coverage);
     [[nodiscard]] const std::vector<engine::Rect2i>& cover_rects() const { return _rects; }
+    // Of those texels, only the ones inside `view` (texels) that `shows` lets through are drawn,
+    // until called again or show_all(): a region larger than the view, or shading nothing in
+    // places, costs only where it can show. Redrawn only when what is drawn changes.
+    void show_only(const engine::Rect2i& view, const std::function<bool(engine::Vector2i)>& shows);
+    void show_all();
+    [[nodiscard]] const std::vector<engine::Rect2i>& drawn_rects() const { return _shown ? _drawn : _rects; }
 
 protected:
     void _draw() override;
 
 private:
+    // The rectangles of a grid of texels (row runs, each lengthened down while the row below repeats it).
+    [[nodiscard]] static std::vector<engine::Rect2i> rects_of(const std::vector<char>& grid, int w, int h);
+
     std::vector<engine::Rect2i> _rects;
+    std::vector<char> _grown;  // the covered texels and their neighbours, row by row
+    std::vector<engine::Rect2i> _drawn;
+    bool _shown = false;  // only `_drawn` is drawn
     engine::Vector2i _texels;  // the coverage picture's size; 0: no picture, the whole quad is drawn
 };
 

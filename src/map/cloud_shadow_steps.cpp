@@ -40,14 +40,35 @@ double CloudShadowSteps::darkness(const engine::Image& noise, engine::Vector2 wo
     return strength * smoothstep(EDGE_LOW, EDGE_HIGH, n);
 }
 
+bool CloudShadowSteps::may_shade(const engine::Image& noise, const engine::Rect2& world, engine::Vector2 drift) {
+    const int w = noise.get_width(), h = noise.get_height();
+    const int stride = engine::Image::bytes_per_pixel(noise.get_format());
+    const std::vector<std::uint8_t>& data = noise.get_data();
+    if (w <= 0 || h <= 0 || data.size() < static_cast<std::size_t>(w) * h * stride) return true;
+    // Texel space of the filtered read: a position reads the texels around (x - 0.5, y - 0.5).
+    const double u0 = (world.position.x + drift.x) / NOISE_SPAN * w - 0.5;
+    const double v0 = (world.position.y + drift.y) / NOISE_SPAN * h - 0.5;
+    const double u1 = u0 + world.size.x / NOISE_SPAN * w, v1 = v0 + world.size.y / NOISE_SPAN * h;
+    // Below this byte the read stays under the edge, whatever the filter's rounding.
+    const int below = static_cast<int>(std::floor(EDGE_LOW * 255.0)) - 2;
+    for (long long ty = static_cast<long long>(std::floor(v0)); ty <= static_cast<long long>(std::floor(v1)) + 1; ++ty)
+        for (long long tx = static_cast<long long>(std::floor(u0)); tx <= static_cast<long long>(std::floor(u1)) + 1; ++tx) {
+            const long long x = ((tx % w) + w) % w, y = ((ty % h) + h) % h;
+            if (data[(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * stride] > below) return true;
+        }
+    return false;
+}
+
 double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
-                                        engine::Vector2 from, engine::Vector2 to) {
+                                        engine::Vector2 from, engine::Vector2 to, double enough) {
+    const double enough_darkness = enough / 255.0;
     double largest = 0.0;
     for (float y = LOOK_EVERY / 2; y < view.size.y; y += LOOK_EVERY)
         for (float x = LOOK_EVERY / 2; x < view.size.x; x += LOOK_EVERY) {
             const engine::Vector2 world = view.to_world.xform({x, y});
             largest = std::max(largest, std::abs(darkness(noise, world + to, strength) -
                                                  darkness(noise, world + from, strength)));
+            if (largest >= enough_darkness) return largest * 255.0;
         }
     return largest * 255.0;
 }
@@ -56,8 +77,11 @@ engine::Vector2 CloudShadowSteps::step(engine::Vector2 drift, const View& view, 
     // Drawn again anyway: the true place costs nothing more.
     const bool redrawn = !_has_shown || !(view == _view) || strength != _strength;
     const bool may_move = seconds - _moved_at >= MIN_SECONDS || seconds < _moved_at;
-    if (redrawn || (drift != _shown && may_move &&
-                    (!_noise || largest_change(*_noise, view, strength, _shown, drift) >= STEP_LEVELS))) {
+    // Looked at once for each new true place, not every frame it stays.
+    const bool look = drift != _shown && may_move && (drift != _looked_at || !_noise);
+    if (look) _looked_at = drift;
+    if (redrawn ||
+        (look && (!_noise || largest_change(*_noise, view, strength, _shown, drift, STEP_LEVELS) >= STEP_LEVELS))) {
         if (drift != _shown || !_has_shown) _moved_at = seconds;
         _shown = drift;
         _has_shown = true;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "engine/core/Rect2.h"
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2.h"
 
@@ -27,7 +28,7 @@ public:
     static constexpr double NOISE_SPAN = 3072.0;
     static constexpr double EDGE_LOW = 0.48, EDGE_HIGH = 0.68;
     // View pixels between the points looked at: the noise is smooth over a dozen world pixels.
-    static constexpr float LOOK_EVERY = 8.0f;
+    static constexpr float LOOK_EVERY = 12.0f;
 
     // Where the view's pixels are in the world, and its size.
     struct View {
@@ -45,9 +46,14 @@ public:
 
     // The shadow's darkness (0..strength) at a world position moved by `drift`, as the shader has it.
     [[nodiscard]] static double darkness(const engine::Image& noise, engine::Vector2 world, float strength);
-    // The largest change of darkness in 8-bit levels over the view between two places.
+    // Whether the shadows can darken any pixel of `world` (a rectangle of world pixels) moved by
+    // `drift`: false only where every noise texel the shader's filtered read can reach there is
+    // below the shadow's edge, so the pixels it leaves out are the ones it would draw clear.
+    [[nodiscard]] static bool may_shade(const engine::Image& noise, const engine::Rect2& world, engine::Vector2 drift);
+    // The largest change of darkness in 8-bit levels over the view between two places (or the
+    // first one found of at least `enough`).
     [[nodiscard]] static double largest_change(const engine::Image& noise, const View& view, float strength,
-                                               engine::Vector2 from, engine::Vector2 to);
+                                               engine::Vector2 from, engine::Vector2 to, double enough = 1e9);
 
 private:
     std::shared_ptr<const engine::Image> _noise;
@@ -56,6 +62,7 @@ private:
     View _view;
     float _strength = 0.0f;
     double _moved_at = 0.0;
+    engine::Vector2 _looked_at;  // the true place last compared with the shown one
 };
 
 }  // namespace game

@@ -318,7 +318,8 @@ AtmosphereRegion* MapAtmosphere::_make_region(engine::Node2D& parent, std::strin
     if (!_noise || !_fog_variation) {
         const std::shared_ptr<const AtmosphereNoise::Images> noise = AtmosphereNoise::images();
         _noise = engine::Texture::create(noise->coverage);
-        _cloud_steps.set_noise(std::shared_ptr<const engine::Image>(noise, &noise->coverage));
+        _cloud_noise = std::shared_ptr<const engine::Image>(noise, &noise->coverage);
+        _cloud_steps.set_noise(_cloud_noise);
         _fog_variation = engine::Texture::create(noise->variation);
     }
     if (!weather) {
@@ -389,6 +390,23 @@ engine::Vector2 MapAtmosphere::cloud_drift_alone(const AtmosphereRegion& cloud, 
     return _cloud_steps.step(drift, {to_world, cloud.get_viewport_rect().size}, strength, seconds);
 }
 
+void MapAtmosphere::_show_clouds_where_they_fall(AtmosphereRegion& cloud, engine::Vector2 drift) const {
+    if (!_cloud_noise || !cloud.is_inside_tree()) return;
+    // The view's corners in the region's pixels, and the cells (one texel each) they span, a cell more each way.
+    const engine::Transform2D to_region = cloud.get_global_transform_with_canvas().affine_inverse();
+    const engine::Rect2 seen = to_region.xform_rect(cloud.get_viewport_rect());
+    const auto cell = [](float v) { return static_cast<int>(std::floor(v / static_cast<float>(TILE_SIZE))); };
+    const engine::Vector2i low{cell(seen.position.x) - 1, cell(seen.position.y) - 1};
+    const engine::Vector2i high{cell(seen.end().x) + 2, cell(seen.end().y) + 2};
+    const engine::Vector2 origin = cloud.get_position();
+    const engine::Image& noise = *_cloud_noise;
+    cloud.show_only({low, high - low}, [&](engine::Vector2i texel) {
+        const engine::Rect2 world{origin + texel.to_float() * static_cast<float>(TILE_SIZE),
+                                  {static_cast<float>(TILE_SIZE), static_cast<float>(TILE_SIZE)}};
+        return CloudShadowSteps::may_shade(noise, world, drift);
+    });
+}
+
 float MapAtmosphere::fog_drift_time(const engine::CanvasItem& fog) const {
     const double seconds = is_inside_tree() ? get_tree()->get_time() : 0.0;
     const double zoom = std::max(1e-3f, std::abs(fog.get_global_transform_with_canvas().get_scale().x));
@@ -433,11 +451,10 @@ void MapAtmosphere::_update_materials() {
             cloud->set_visible(d > 0.0);
             if (ShaderMaterial* m = material_of(cloud); m && d > 0.0) {
                 m->set_shader_parameter("shadow_strength", strength);
-                if (fog_shows) m->set_shader_parameter("drift", cloud_drift(*cloud, beat));
-                else {
-                    if (!alone) alone = cloud_drift_alone(*cloud, strength);
-                    m->set_shader_parameter("drift", *alone);
-                }
+                if (!fog_shows && !alone) alone = cloud_drift_alone(*cloud, strength);
+                const engine::Vector2 drift = fog_shows ? cloud_drift(*cloud, beat) : *alone;
+                m->set_shader_parameter("drift", drift);
+                _show_clouds_where_they_fall(*cloud, drift);
             }
         }
         for (auto& [kind, ref] : entry.weather) {

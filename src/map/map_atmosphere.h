@@ -130,6 +130,8 @@ private:
     [[nodiscard]] engine::Vector2 cloud_drift(const engine::CanvasItem& cloud, double seconds) const;
     // The drift shown where no fog shows: the true one in whole screen pixels, as CloudShadowSteps lets it on.
     [[nodiscard]] engine::Vector2 cloud_drift_alone(const AtmosphereRegion& cloud, float strength);
+    // The cloud shadows are drawn only over the cells in view they can darken at `drift`.
+    void _show_clouds_where_they_fall(AtmosphereRegion& cloud, engine::Vector2 drift) const;
     // The fog's time, stepped so its banks move in whole screen pixels at the region's zoom.
     [[nodiscard]] float fog_drift_time(const engine::CanvasItem& fog) const;
     [[nodiscard]] AtmosphereRegion* _make_region(engine::Node2D& parent, std::string_view name,
@@ -155,6 +157,7 @@ private:
     int _top_visible_floor = ALL_FLOORS_VISIBLE;
 
     CloudShadowSteps _cloud_steps;
+    std::shared_ptr<const engine::Image> _cloud_noise;
     std::shared_ptr<engine::Texture> _noise;
     std::shared_ptr<engine::Texture> _fog_variation;
     std::shared_ptr<engine::Shader> _fog_shader, _cloud_shader, _weather_shader;

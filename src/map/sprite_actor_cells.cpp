@@ -5,6 +5,14 @@
 
 namespace game {
 
+void SpriteActorCells::clear(std::size_t keep) {
+    if (_by_cell.size() > keep) {
+        _by_cell.clear();
+        return;
+    }
+    for (auto& [cell, actors] : _by_cell) actors.clear();
+}
+
 void SpriteActorCells::put(Tile at, std::uint32_t actor) { _by_cell[at].push_back(actor); }
 
 void SpriteActorCells::move(Tile from, Tile to, std::uint32_t actor) {

@@ -322,7 +322,8 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
 void SpriteObjectLayer::_ask_actors_near(const Rect2& span, int floor_z, std::uint32_t skip) {
     _near.clear();
     if (_actor_cells_stale) {
-        _actor_cells.clear();
+        // The crowd mostly stands where it stood: its cells keep their room.
+        _actor_cells.clear(2 * _actors.size() + 64);
         for (std::size_t i = 0; i < _actors.size(); ++i)
             _actor_cells.put(Tile{_actors[i].cell.x, _actors[i].cell.y, _actors[i].floor},
                              static_cast<std::uint32_t>(i));

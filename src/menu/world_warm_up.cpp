@@ -128,6 +128,9 @@ std::vector<WarmUpLook> world_warm_up_looks() {
         {odd, even},          {even, even},       {wide, even},              {tall, even},
         {glyphs, even, even}, {odd, even, even},  {even, even, even},        {glyphs, even, even, even},
         {glyphs, odd, even, even}, {odd, even, even, even},
+        // The overhead displays' bars and badges first (their atlas is a picture of one side a
+        // power of two), with the glyph and interface pages and the minimap's picture.
+        {wide, even, even},   {wide, odd, even, even}, {wide, even, even, even},
     };
     for (const bool lit : {false, true})
         for (const std::vector<WarmUpTexture>& set : page_sets) {

@@ -9,11 +9,13 @@
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "src/core/content_folder.h"
 #include "src/stores/empty_value.h"
 #include "src/core/log.h"
 #include "src/core/packaged_asset.h"
 #include "src/core/store_text.h"
+#include "src/core/ui_texture.h"
 
 namespace game {
 
@@ -238,7 +240,28 @@ std::shared_ptr<engine::Texture> ItemsDB::fallback_icon() {
 
 engine::TextureRef ItemsDB::get_icon(std::string_view id, std::string_view light_state_id) {
     if (has_light_states(id)) return light_icon(id, light_state_id);
-    return plain_icon(id);
+    return drawn_icon(plain_icon(id));
+}
+
+engine::TextureRef ItemsDB::drawn_icon(const engine::TextureRef& icon) {
+    // On the interface's shared page an icon draws with the slots, labels and windows around it
+    // (and a ground item with the others): one draw for a hotbar, not one per icon. The picture
+    // itself stays for what reads its pixels.
+    if (!icon) return icon;
+    if (const auto it = _drawn_icons.find(icon.get()); it != _drawn_icons.end()) return it->second.drawn;
+    const auto* own = dynamic_cast<const engine::Texture*>(icon.get());
+    if (!own || _drawn_icons.size() >= CACHE_CAP) return icon;
+    // Keyed by the pixels: the same picture read again lands where it went the first time.
+    const engine::Image& pixels = own->image();
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const std::uint8_t byte : pixels.get_data()) hash = (hash ^ byte) * 1099511628211ull;
+    const std::string key = "item-icon:" + std::to_string(pixels.get_width()) + "x" +
+                            std::to_string(pixels.get_height()) + ":" + std::to_string(static_cast<int>(pixels.get_format())) +
+                            ":" + std::to_string(hash);
+    engine::TextureRef drawn = UiTexture::on_page(key, pixels);
+    if (!drawn) drawn = icon;
+    _drawn_icons.emplace(icon.get(), DrawnIcon{icon, drawn});
+    return drawn;
 }
 
 engine::TextureRef ItemsDB::plain_icon(std::string_view id) {

@@ -170,11 +170,18 @@ private:
     };
     [[nodiscard]] const Value& light_source(std::string_view def_id) const;
     [[nodiscard]] engine::TextureRef plain_icon(std::string_view id);
+    // The icon as drawn: its place on the interface's shared page, or the icon itself.
+    [[nodiscard]] engine::TextureRef drawn_icon(const engine::TextureRef& icon);
     [[nodiscard]] engine::TextureRef light_icon(std::string_view def_id, std::string_view state_id);
     [[nodiscard]] std::shared_ptr<engine::Texture> fallback_icon();
 
     std::map<std::string, Value, std::less<>> _defs;
     std::unordered_map<std::string, std::shared_ptr<engine::Texture>> _icons;  // null: known missing
+    struct DrawnIcon {
+        engine::TextureRef icon;  // held, so its address keys no other picture
+        engine::TextureRef drawn;
+    };
+    std::unordered_map<const engine::Texture2D*, DrawnIcon> _drawn_icons;
     std::unordered_map<std::string, int> _padding;
     std::unordered_map<std::string, std::shared_ptr<engine::Texture>> _bubbles;  // by path; null: missing
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> _glows;

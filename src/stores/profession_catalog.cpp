@@ -7,8 +7,8 @@
 #include "engine/render/Texture2D.h"
 #include "src/services/web_socket_service_new.h"
 #include "src/stores/empty_value.h"
-#include "src/core/packaged_asset.h"
 #include "src/stores/skill_catalog.h"
+#include "src/core/ui_texture.h"
 #include "src/core/store_text.h"
 
 namespace game {
@@ -141,7 +141,9 @@ engine::TextureRef ProfessionCatalog::icon_for(std::string_view icon_key) {
         known = _icon_paths.emplace(key, SkillCatalog::icon_path(key)).first;
     const std::string path = known != _icon_paths.end() ? known->second : SkillCatalog::icon_path(key);
     if (auto it = _icons.find(path); it != _icons.end()) return it->second;
-    engine::TextureRef icon = PackagedAsset::load_texture(path);
+    // On the interface's shared page, as the skills' own icons: a hotbar's icons and key labels
+    // then go out in one draw.
+    engine::TextureRef icon = UiTexture::get(path);
     if (_icons.size() < SkillCatalog::ICON_CACHE_CAP) _icons.emplace(path, icon);
     return icon;
 }

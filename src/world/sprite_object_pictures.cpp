@@ -316,9 +316,19 @@ SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image pic
     return {_sub_picture(*place, COLOUR, margin), _sub_picture(*place, HEIGHT, margin)};
 }
 
-std::optional<FramePlace> SpriteObjectPictures::reserve_band(int height) {
-    if (height <= 0) return std::nullopt;
-    return place_picture(TextureAtlas::PAGE_WIDTH - 2 * ATLAS_GUTTER, height);
+std::optional<FramePlace> SpriteObjectPictures::reserve_band(int height, int most_growth) {
+    const int g = ATLAS_GUTTER;
+    const int width = TextureAtlas::PAGE_WIDTH - 2 * g;
+    if (height <= 0 || height + 2 * g > TextureAtlas::PAGE_MAX_HEIGHT) return std::nullopt;
+    if (!_pages.empty()) {
+        // Where place_picture would put it: a row of its own, below the shelf being filled.
+        const int top = _cursor_x + width + g > TextureAtlas::PAGE_WIDTH ? _cursor_y + _shelf + g : _cursor_y;
+        const int wanted = top + height + g;
+        const int now = _pages.back().height;
+        const int grown = wanted <= now ? now : std::min(TextureAtlas::PAGE_MAX_HEIGHT, std::max(wanted, now * 2));
+        if (wanted <= TextureAtlas::PAGE_MAX_HEIGHT && grown - now > most_growth) return std::nullopt;
+    }
+    return place_picture(width, height);
 }
 
 SpriteObjectPictures::FrameCopy SpriteObjectPictures::fill_room(const FramePlace& room, const Image& picture,

@@ -104,9 +104,10 @@ public:
         engine::TextureRef height;
     };
     [[nodiscard]] FrameCopy place_frame_copy(engine::Image picture, engine::Rect2 margin = {});
-    // A band across the newest page (grown for it when need be) set apart for rooms that are
-    // filled again and again as characters change frames (FrameRooms); none when no page takes it.
-    [[nodiscard]] std::optional<FramePlace> reserve_band(int height);
+    // A band across the newest page set apart for rooms that are filled again and again as
+    // characters change frames (FrameRooms). The page grows for it by `most_growth` rows at most
+    // (growing doubles a page: a large full one is left as it is); none when no page takes it.
+    [[nodiscard]] std::optional<FramePlace> reserve_band(int height, int most_growth);
     // Fills `room` (in a band's left half) afresh: `picture` at its top left on the colour and the
     // height layer, and `beside` (of its size; empty: nothing) half the page's width to the right
     // of it on the colour layer, as a sheet keeps a frame's mask; the rest of the room is cleared.

@@ -34,16 +34,16 @@ TEST(FrameStatsFileTest, EachFrameIsALineOfItsWorkWithoutThePresentAndItsInterva
         ASSERT_TRUE(stats) << error;
         const std::uint64_t cpu = client::FrameStatsFile::thread_cpu_usec();
         stats->note(1000000, cpu, 1012000, 2000.0);  // 12 ms, 2 of them presenting
-        stats->note(1016500, cpu, 1020500, 9000.0);  // a present said longer than the frame is cut to it
+        stats->note(1016500, cpu, 1020500, 9000.0, 53);  // a present said longer than the frame is cut to it
         EXPECT_EQ(stats->frames(), 2u);
     }
     std::ifstream in(file);
     std::string header;
     std::getline(in, header);
-    EXPECT_EQ(header, "# wall_ms cpu_ms work_ms present_ms interval_ms");
+    EXPECT_EQ(header, "# wall_ms cpu_ms work_ms present_ms interval_ms draws");
     const auto lines = frame_lines(file);
     ASSERT_EQ(lines.size(), 2u);
-    ASSERT_EQ(lines[0].size(), 5u);
+    ASSERT_EQ(lines[0].size(), 6u);
     EXPECT_GT(lines[0][0], 1.6e12);  // the Unix epoch in ms
     EXPECT_GE(lines[0][1], 0.0);
     EXPECT_DOUBLE_EQ(lines[0][2], 10.0);
@@ -52,6 +52,8 @@ TEST(FrameStatsFileTest, EachFrameIsALineOfItsWorkWithoutThePresentAndItsInterva
     EXPECT_DOUBLE_EQ(lines[1][2], 0.0);
     EXPECT_DOUBLE_EQ(lines[1][3], 4.0);
     EXPECT_DOUBLE_EQ(lines[1][4], 16.5);
+    EXPECT_DOUBLE_EQ(lines[0][5], 0.0);  // draws not given
+    EXPECT_DOUBLE_EQ(lines[1][5], 53.0);
     EXPECT_LE(lines[0][0], lines[1][0]);
     std::filesystem::remove(file);
 }

@@ -7,7 +7,8 @@
 #   fps; the frame's interval p50/p95; the main thread's own work p50/p95 as its CPU time (cpu);
 #   the same span in wall time, waits on the GL inside the draw included, the present not (work);
 #   the present p50/p95; the client's CPU share (cores, all its threads, from /proc/PID/stat over
-#   the measured span) and its resident memory at the end (VmRSS and VmHWM, MB).
+#   the measured span), its resident memory at the end (VmRSS and VmHWM, MB) and the GPU draws a
+#   frame, every view's (draws p50/p95).
 #   tools/dev/played_figures.sh BIN_DIR [N ...]        (default N: 0 50 200)
 # SECONDS_PER_RUN (default 40), SETTLE_S (default 8: the entry cover leaves) and SHOT_DIR (a screenshot per N, crowd-N.png)
 # are read from the environment; extra client options go in CLIENT_ARGS (say "--window-size 1280x720").
@@ -78,8 +79,8 @@ quantiles() {
 }
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-5s %6s %14s %14s %14s %14s %6s %7s %7s %6s\n' bots fps frame_p50/p95 cpu_p50/p95 work_p50/p95 \
-  present_p50/p95 cores rss_MB hwm_MB frames
+printf '%-5s %6s %14s %14s %14s %14s %6s %7s %7s %6s %12s\n' bots fps frame_p50/p95 cpu_p50/p95 work_p50/p95 \
+  present_p50/p95 cores rss_MB hwm_MB frames draws_p50/p95
 for n in "${counts[@]}"; do
   run_home="$home/run-$n"
   mkdir -p "$run_home"
@@ -130,7 +131,9 @@ for n in "${counts[@]}"; do
   read -r cpu50 cpu95 <<< "$(quantiles "$stats" 2 "$from_ms" "$to_ms")"
   read -r work50 work95 <<< "$(quantiles "$stats" 3 "$from_ms" "$to_ms")"
   read -r present50 present95 <<< "$(quantiles "$stats" 4 "$from_ms" "$to_ms")"
-  printf '%-5s %6s %14s %14s %14s %14s %6s %7s %7s %6s\n' "$n" "$fps" "$frame50/$frame95" "$cpu50/$cpu95" \
-    "$work50/$work95" "$present50/$present95" "$cores" "$((rss_kb / 1024))" "$((hwm_kb / 1024))" "$frames"
+  read -r draws50 draws95 <<< "$(quantiles "$stats" 6 "$from_ms" "$to_ms")"
+  printf '%-5s %6s %14s %14s %14s %14s %6s %7s %7s %6s %12s\n' "$n" "$fps" "$frame50/$frame95" "$cpu50/$cpu95" \
+    "$work50/$work95" "$present50/$present95" "$cores" "$((rss_kb / 1024))" "$((hwm_kb / 1024))" "$frames" \
+    "${draws50%.00}/${draws95%.00}"
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -11,6 +11,7 @@
 #include "engine/render/GpuPageTexture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Node2D.h"
+#include "engine/render/Shader.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
@@ -106,6 +107,12 @@ TEST(BatchOrder, PlainTrianglesShareTheBatchesOfAMaterialThatDrawsThemAsTheyAre)
     for (const Case& c : cases) EXPECT_EQ(sent(c.quads, promising), c.draws) << c.name;
     EXPECT_EQ(sent({{'A', 0, 0}, {'a', 20, 0}}, ShaderMaterial::create(nullptr)), "A1a1") << "no promise";
     EXPECT_EQ(sent({{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, ShaderMaterial::create(nullptr)), "A1b1A1") << "no promise";
+    // One that reads the screen keeps apart and in place whatever it promises.
+    const auto reader = ShaderMaterial::create(
+        Shader::from_source("reads_screen", "void fragment() { COLOR = texture(SCREEN_TEXTURE, SCREEN_UV); }"));
+    reader->set_plain_without_words(true);
+    EXPECT_EQ(sent({{'A', 0, 0}, {'a', 20, 0}}, reader), "A1a1") << "reads the screen";
+    EXPECT_EQ(sent({{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, reader), "A1b1A1") << "reads the screen";
 }
 
 class Drawer : public Node2D {

@@ -350,6 +350,8 @@ TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAf
         {"a sorted child shown", [&] { in_sort[2]->show(); }},
         {"a plain node's child hidden", [&] { in_plain->hide(); }},
         {"a hidden behind child shown", [&] { kids[1]->show(); }},
+        {"a shown child put behind its parent", [&] { kids[2]->set_draw_behind_parent(true); }},
+        {"a behind child put before its parent again", [&] { kids[1]->set_draw_behind_parent(false); }},
         {"a child hidden", [&] { kids[3]->hide(); }},
         {"the hidden child moved first", [&] { parent->move_child(kids[3], 0); }},
         {"children put in another order", [&] { parent->order_children({shower, shown_late, kids[2], kids[1], kids[0], kids[3]}); }},
@@ -387,4 +389,64 @@ TEST_F(CanvasOrder, AHiddenBranchIsNotVisited) {
     hidden->show();
     list.build(view());
     EXPECT_EQ(list.visited_nodes(), 32u);
+}
+
+namespace {
+
+// Draws its rectangle only while `drawing`.
+class Sometimes : public Node2D {
+public:
+    explicit Sometimes(std::string name, bool drawing) : Node2D(std::move(name)), drawing(drawing) {}
+    bool drawing;
+    void _draw() override {
+        if (drawing) draw_rect({0, 0, 4, 4}, Color{1, 1, 1, 1});
+    }
+};
+
+// Draws nothing itself, but makes its child when it first draws (as a tile layer makes its quadrants).
+class Maker : public Node2D {
+public:
+    using Node2D::Node2D;
+    void _draw() override {
+        if (get_child_count() == 0) add_new<Box>("Made")->set_position({2, 2});
+    }
+};
+
+}  // namespace
+
+// An item that draws nothing is not listed, but its state still reaches its children (also those
+// it makes as it draws); one that starts to draw is listed in its place from the next walk, and
+// one that stops leaves the list.
+TEST_F(CanvasOrder, ItemsThatDrawNothingAreLeftOutWhileTheirChildrenDrawWithTheirState) {
+    auto* body = root()->add_new<Sometimes>("Body", false);
+    body->set_position({10, 20});
+    body->set_modulate(Color{1, 0.5f, 1, 1});
+    body->set_z_index(2);
+    auto* picture = body->add_new<Box>("Picture");
+    picture->set_position({1, 1});
+    auto* shape = body->add_new<Sometimes>("Shape", false);
+    shape->set_position({3, 0});
+    root()->add_new<Box>("After");
+    root()->add_new<Maker>("Maker")->set_position({40, 0});
+
+    list.build(view());
+    EXPECT_EQ(list.item_names(), (Names{"After", "Made", "Picture"}));
+    EXPECT_EQ(item("Made").transform.origin, (Vector2{42, 2}));
+    EXPECT_EQ(item("Picture").transform.origin, (Vector2{11, 21}));
+    EXPECT_EQ(item("Picture").modulate, (Color{1, 0.5f, 1, 1}));
+    EXPECT_EQ(item("Picture").z, 2);
+
+    shape->drawing = true;
+    shape->queue_redraw();
+    body->drawing = true;
+    body->queue_redraw();
+    EXPECT_EQ(order(), (Names{"After", "Made", "Body", "Picture", "Shape"}));
+    EXPECT_EQ(item("Shape").transform.origin, (Vector2{13, 20}));
+
+    shape->drawing = false;
+    shape->queue_redraw();
+    picture->hide();
+    EXPECT_EQ(order(), (Names{"After", "Made", "Body"}));
+    list.build(view());
+    EXPECT_EQ(list.item_names(), (Names{"After", "Made", "Body"}));
 }

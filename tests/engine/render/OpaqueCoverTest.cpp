@@ -1,6 +1,7 @@
 // Under a layer that hides the whole view the world is drawn unseen: the frame looks the same,
 // the views outside the cover keep their pictures unwritten, a view inside it still draws, and
-// the frame after the cover goes shows the world as a whole redraw does.
+// the frame after the cover goes shows the world as a whole redraw does, also in a window that
+// keeps its back buffer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 #include "engine/render/ViewportTexture.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/render/BackBufferStandIn.h"
 #include "tests/support/render/RenderTestKit.h"
 #include "tests/support/render/WindowStandIn.h"
 
@@ -154,4 +157,40 @@ TEST_F(OpaqueCover, TheFrameAfterItGoesShowsTheWorldAsAWholeRedrawDoes) {
         gl.renderer->draw_frame(tree);
         EXPECT_TRUE(gl.renderer->get_stats().repeated);
     }
+}
+
+TEST(OpaqueCoverInAWindow, AWindowThatKeepsItsBackBufferHoldsEachFrameUnderTheCoverAndTheWorldAfterIt) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    testkit::BackBufferStandIn window(*gl.context, Vector2i{96, 32});
+    std::unique_ptr<Renderer> renderer = Renderer::create_gl(window);
+    ASSERT_TRUE(renderer);
+    renderer->set_skip_repeated_frames(true);
+    SceneTree tree;
+    Viewport& root = *Viewport::of_tree(&tree);
+    root.set_size({96, 32});
+    root.set_clear_color({0, 0, 0, 1});
+    auto* mover = tree.get_root()->add_new<Box>("Mover", Rect2{0, 0, 6, 6}, Color{1, 0.5f, 0, 1});
+    const auto frame = [&] {
+        renderer->draw_frame(tree);
+        return window.back_buffer();
+    };
+    frame();
+    auto* cover = tree.get_root()->add_new<CanvasLayer>("Cover");
+    cover->set_layer(10);
+    auto* grey = cover->add_new<Box>("Grey", Rect2{0, 0, 96, 32}, COVER_GREY);
+    root.set_opaque_cover(cover);
+    for (const Vector2 to : {Vector2{10, 4}, Vector2{30, 20}}) {
+        mover->set_position(to);
+        grey->paint(to.x > 20 ? Color{0.4f, 0.4f, 0.4f, 1} : COVER_GREY);
+        const Image covered = frame();
+        EXPECT_EQ(covered.get_data(), renderer->capture_frame().get_data());
+        EXPECT_FALSE(near(covered.get_pixel(32, 22), Color(1, 0.5f, 0, 1)));
+    }
+    tree.get_root()->remove_child(cover).reset();
+    const Image after = frame();
+    EXPECT_TRUE(near(after.get_pixel(32, 22), Color(1, 0.5f, 0, 1)));
+    EXPECT_TRUE(near(after.get_pixel(60, 10), Color(0, 0, 0, 1)));
+    EXPECT_EQ(after.get_data(), renderer->capture_frame().get_data());
+    renderer->detach();
 }

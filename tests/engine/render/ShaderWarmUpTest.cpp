@@ -244,6 +244,35 @@ TEST(ShaderWarmUp, WithAWindowTheLooksOfItsViewAreDrawnIntoItTooAfterAllTheOther
     EXPECT_EQ(gl.renderer->warm_up_left(), 4u);
 }
 
+TEST(ShaderWarmUp, AFrameGoesOnPastLooksMetBeforeAndStopsAfterTheFirstNewOne) {
+    // Lit, a program draws with its twin that reads the light map: a look of its own.
+    std::vector<WarmUpLook> looks(5);
+    looks[0].texture = {Image::Format::RGBA8, {2, 2}};
+    looks[0].filter = TextureFilter::NEAREST;
+    looks[1] = looks[0];
+    looks[2].texture = {Image::Format::RGBA8, {3, 3}};
+    looks[3] = looks[2];
+    looks[4] = looks[0];
+    looks[4].lit = true;
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    gl.renderer->warm_up(looks);
+    SceneTree idle;
+    Viewport::of_tree(&idle)->set_size({48, 24});
+    struct Frame {
+        std::size_t left;
+        std::size_t new_looks;
+    };
+    const Frame frames[] = {{4, 1}, {2, 1}, {0, 1}, {0, 0}};
+    for (const Frame& expected : frames) {
+        const std::size_t before = gl.renderer->looks_drawn();
+        gl.renderer->draw_frame(idle);
+        EXPECT_EQ(gl.renderer->warm_up_left(), expected.left);
+        // The idle frame itself draws nothing.
+        EXPECT_EQ(gl.renderer->looks_drawn() - before, expected.new_looks) << "left " << expected.left;
+    }
+}
+
 TEST(ShaderWarmUp, TheWindowsLooksAreDrawnIntoTheFramebufferTheWindowsFramesGoTo) {
     // The window's frames may go to a framebuffer other than 0 (one that keeps its back buffer);
     // with a headless context, framebuffer 0 is no framebuffer at all and a draw there fails.

@@ -7,6 +7,7 @@
 #include "engine/render/RecordingCanvas.h"
 #include "engine/render/Viewport.h"
 #include "src/entities/entity.h"
+#include "src/stores/team_pings.h"
 #include "src/map/game_camera.h"
 #include "tests/support/fixtures/game_scene_fixture.h"
 #include "tests/support/render/RenderTestKit.h"
@@ -73,10 +74,15 @@ TEST_F(GameSceneCapture, CharactersStandOnTheirCellsAroundTheSpawnAndNoneFromAHi
 TEST_F(GameSceneCapture, OverheadDisplaysAreDrawnUnderTheInterface) {
     engine::Viewport* view = engine::Viewport::of_tree(tree.get());
     view->set_size({640, 360});
+    tree->add_autoload_new<game::TeamPings>("TeamPings");
     ASSERT_TRUE(spawn());
     game::GameRoot* scene = enter_scene(false);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(send_update({{"monsters", Value::array({{{"id", 60}, {"monster_id", "wolf"}, {"position", at(SPAWN_X, SPAWN_Y + 5)}}})}}));
+    // A marker on the own floor, so the markers' layer draws (a layer with none draws nothing).
+    ASSERT_TRUE(deliver({{"team_ping", {{"id", 101}, {"kind", "danger"}, {"x", SPAWN_X + 1}, {"y", SPAWN_Y}, {"z", SPAWN_Z},
+                                        {"map_id", 1}, {"channel_id", 1}, {"player_name", "Bo"},
+                                        {"created_at_ms", 1000}, {"expires_at_ms", 5000}}}}));
     for (int i = 0; i < 4; ++i) step(1.0 / 60.0);
     const engine::Node* interface = scene->get_node("UI");
     ASSERT_TRUE(interface);

@@ -82,6 +82,48 @@ TEST(AtmosphereRegionCover, ALuminanceAndAlphaPictureIsReadByItsLuminance) {
     EXPECT_EQ(rects[0], (Rect2i{{1, 1}, {2, 2}}));
 }
 
+// Each texel of `rects` counted (texels of a w x h picture).
+std::vector<int> texels_of(const std::vector<Rect2i>& rects, int w, int h) {
+    std::vector<int> count(static_cast<std::size_t>(w * h), 0);
+    for (const Rect2i& r : rects)
+        for (int y = r.position.y; y < r.position.y + r.size.y; ++y)
+            for (int x = r.position.x; x < r.position.x + r.size.x; ++x) ++count[static_cast<std::size_t>(y * w + x)];
+    return count;
+}
+
+TEST(AtmosphereRegionCover, ShownOnlyInAViewAndWhereItShowsItDrawsThoseCoveredTexelsOnceAndAllAgainAfter) {
+    const Image image = picture({"#.......", "#.......", "####....", "........", "......#."});
+    const int w = image.get_width(), h = image.get_height();
+    const std::vector<int> covered = texels_of(AtmosphereRegion::covered_rects(image), w, h);
+    const struct {
+        const char* what;
+        Rect2i view;
+        bool (*shows)(engine::Vector2i);
+    } cases[] = {
+        {"all of it", {{0, 0}, {w, h}}, [](engine::Vector2i) { return true; }},
+        {"a view larger than the picture", {{-3, -2}, {w + 9, h + 9}}, [](engine::Vector2i) { return true; }},
+        {"the left half", {{0, 0}, {4, h}}, [](engine::Vector2i) { return true; }},
+        {"a view off the picture", {{w, 0}, {4, 4}}, [](engine::Vector2i) { return true; }},
+        {"odd columns only", {{0, 0}, {w, h}}, [](engine::Vector2i t) { return t.x % 2 == 1; }},
+        {"nowhere", {{0, 0}, {w, h}}, [](engine::Vector2i) { return false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AtmosphereRegion region("Clouds");
+        region.set_cover(image);
+        region.show_only(c.view, c.shows);
+        const std::vector<int> drawn = texels_of(region.drawn_rects(), w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = c.view.has_point({x, y});
+                const std::size_t at = static_cast<std::size_t>(y * w + x);
+                EXPECT_EQ(drawn[at], covered[at] && inside && c.shows({x, y}) ? 1 : 0) << "texel " << x << "," << y;
+            }
+        region.show_all();
+        EXPECT_EQ(texels_of(region.drawn_rects(), w, h), covered);
+    }
+}
+
 // Two regions over one backdrop, one given its coverage and one drawing the whole quad, each
 // shown alone: the pictures must agree (the filtered coverage is 0 wherever the first leaves out).
 class AtmosphereRegionPixels : public ::testing::Test {

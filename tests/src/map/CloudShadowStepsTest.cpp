@@ -140,4 +140,27 @@ TEST(CloudShadowSteps, NoShadowInViewNeverMovesAndAFullOneNeitherButAnEdgeDoes) 
     }
 }
 
+TEST(CloudShadowSteps, ACellLeftOutForNoShadowIsClearAtEveryPixelAndOthersAreNot) {
+    const std::shared_ptr<const engine::Image> picture = noise();
+    int left_out = 0, kept = 0;
+    for (int cell = 0; cell < 400; ++cell) {
+        const engine::Rect2 world{{static_cast<float>((cell * 37) % 97) * 32.0f, static_cast<float>((cell * 53) % 89) * 32.0f},
+                                  {32, 32}};
+        const Vector2 drift{static_cast<float>(cell * 7 % 300), static_cast<float>(cell * 3 % 140)};
+        const bool shades = CloudShadowSteps::may_shade(*picture, world, drift);
+        double darkest = 0.0;
+        for (int y = 0; y <= 32; y += 2)
+            for (int x = 0; x <= 32; x += 2)
+                darkest = std::max(darkest, CloudShadowSteps::darkness(*picture, world.position + Vector2(x, y) + drift, 1.0f));
+        if (!shades) {
+            EXPECT_EQ(darkest, 0.0) << "cell " << cell;
+            ++left_out;
+        } else {
+            ++kept;
+        }
+    }
+    EXPECT_GT(left_out, 0);
+    EXPECT_GT(kept, 0);
+}
+
 }  // namespace

@@ -122,8 +122,15 @@ TEST(SpriteActorCells, MovesKeepEachActorOnTheCellItWentTo) {
         {0, {1, 0, 1}}, {1, {3, 1, 0}}, {2, {3, 1, 0}}};
     EXPECT_EQ(where, expected);
     EXPECT_EQ(asked(cells, all, 0), (std::set<std::uint32_t>{1, 2}));
-    cells.clear();
-    EXPECT_TRUE(asked(cells, all, 1).empty());
+    // Emptied with the cells' room kept, or without: nobody is left, and filling works again.
+    for (const std::size_t keep : {std::size_t{100}, std::size_t{0}}) {
+        cells.clear(keep);
+        EXPECT_TRUE(asked(cells, all, 0).empty());
+        EXPECT_TRUE(asked(cells, all, 1).empty());
+        cells.put(Tile{3, 1, 0}, 4);
+        cells.move(Tile{3, 1, 0}, Tile{2, 2, 0}, 4);
+        EXPECT_EQ(asked(cells, all, 0), (std::set<std::uint32_t>{4}));
+    }
 }
 
 }  // namespace

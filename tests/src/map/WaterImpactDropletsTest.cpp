@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "src/map/water_impact_droplets.h"
+#include "tests/support/render/PictureView.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -41,10 +42,7 @@ TEST(WaterImpactDroplets, AmongAPagesPicturesTheyShareTheirDrawAndLookAsSquaresO
     // white picture at the scale that drew them.
     auto draw = [&](bool old_look, double seconds) {
         engine::SceneTree tree;
-        engine::Viewport* view = engine::Viewport::of_tree(&tree);
-        view->set_size({128, 96});
-        view->set_clear_color({0.1f, 0.2f, 0.4f, 1});
-        view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+        engine::testkit::picture_view(tree, {128, 96}, {0.1f, 0.2f, 0.4f, 1});
         auto* world = tree.get_root()->add_new<engine::Node2D>("World");
         world->set_scale({2, 2});
         for (const Vector2 at : {Vector2{8, 20}, Vector2{30, 26}}) {

@@ -1,5 +1,7 @@
 // Skill and profession catalogs: replaced whole by the server's messages, every
 // field read with its default and bound, icons with the packaged fallback.
+#include "engine/render/AtlasTexture.h"
+#include "engine/render/Texture.h"
 #include "src/stores/profession_catalog.h"
 #include "src/stores/skill_catalog.h"
 #include "tests/src/stores/stores_test_kit.h"
@@ -145,6 +147,10 @@ TEST_F(CatalogsTest, ProfessionSkillsAcrossProfessionsAndTheirHotbarEntry) {
     EXPECT_EQ(entry->cast_time_ms, 0);
     EXPECT_NE(entry->icon, nullptr);
     EXPECT_NE(entry->icon, professions.icon_for("noneicon"));
+    // Drawn from the interface's shared page, as the skills' icons are (a hotbar in one draw).
+    const auto* on_page = dynamic_cast<const engine::AtlasTexture*>(entry->icon.get());
+    ASSERT_NE(on_page, nullptr);
+    EXPECT_TRUE(on_page->get_source() && on_page->get_source()->keeps_pixels_on_gpu());
     EXPECT_FALSE(professions.hotbar_entry("blink").has_value());  // gone with the old catalog
 }
 

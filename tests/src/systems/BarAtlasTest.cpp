@@ -16,6 +16,7 @@
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/TextureRect.h"
 #include "src/systems/bar_atlas.h"
+#include "tests/support/render/PictureView.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -64,10 +65,7 @@ TEST(BarAtlas, PlatesAmongTheDisplaysPicturesAreDrawnWithThemPixelForPixel) {
     DataRoot root;
     auto draw = [&](bool from_atlas) {
         engine::SceneTree tree;
-        engine::Viewport* view = engine::Viewport::of_tree(&tree);
-        view->set_size({96, 64});
-        view->set_clear_color({0.1f, 0.2f, 0.3f, 1});
-        view->set_default_texture_filter(engine::TextureFilter::NEAREST);
+        engine::testkit::picture_view(tree, {96, 64}, {0.1f, 0.2f, 0.3f, 1});
         float x = 1.5f;
         for (std::string_view file : PICTURES) {
             const engine::AtlasTexture& packed = region(file);

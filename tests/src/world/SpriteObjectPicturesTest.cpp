@@ -142,6 +142,49 @@ TEST_F(PicturesTest, AFrameCopyTakesOneRoomOnTheColourAndTheHeightLayerAlike) {
     }
 }
 
+// A band for rooms takes a row of its own across the page, growing the page by no more rows
+// than it may. A room of it is filled afresh each time: the picture on the colour and the height
+// layer, what goes beside it half the page's width to its right, and the rest of the room cleared,
+// so nothing of the frame it held before shows. A picture the room cannot hold is refused.
+TEST_F(PicturesTest, ARoomOfABandIsFilledAfreshWithItsPictureAndWhatLiesBesideIt) {
+    layers["art"] = {{1, strip(32, 40, 1)}};
+    write(engine::Value::parse(R"([{"id": 1}])"));
+    ASSERT_TRUE(db->texture_for(1));
+    EXPECT_FALSE(pictures->reserve_band(300, 0)) << "the page would have to grow";
+    EXPECT_EQ(pictures->pages()[0].height, 256);
+    const auto band = pictures->reserve_band(300, 512);
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->width, game::TextureAtlas::PAGE_WIDTH - 2 * SpriteObjectPictures::ATLAS_GUTTER);
+    EXPECT_GE(band->y, 8 + 40 + 8) << "below the prop's shelf";
+    EXPECT_GE(pictures->pages()[0].height, band->y + band->height + SpriteObjectPictures::ATLAS_GUTTER);
+    const int half = game::TextureAtlas::PAGE_WIDTH / 2;
+    const FramePlace room{band->page, band->x + 2, band->y + 2, 24, 48};
+    const Color red = Color::from_rgba8(250, 0, 0, 255), yellow = Color::from_rgba8(255, 255, 0, 255),
+                blue = Color::from_rgba8(0, 0, 250, 255);
+    Image before(24, 48), mask(24, 48), after(16, 30);
+    before.fill(red);
+    mask.fill_rect({0, 0, 24, 10}, yellow);
+    after.fill(blue);
+    ASSERT_TRUE(pictures->fill_room(room, before, mask).height);
+    const SpriteObjectPictures::FrameCopy filled = pictures->fill_room(room, after, Image(), {{1, 2}, {3, 4}});
+    ASSERT_TRUE(filled.colour && filled.height);
+    const auto* region = dynamic_cast<const engine::AtlasTexture*>(filled.colour.get());
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->get_region(), engine::Rect2(static_cast<float>(room.x), static_cast<float>(room.y), 16, 30));
+    EXPECT_EQ(filled.colour->get_size(), engine::Vector2(20, 36));
+    EXPECT_FALSE(pictures->fill_room(room, Image(25, 10), Image()).colour) << "wider than the room";
+    EXPECT_FALSE(pictures->fill_room(room, after, Image(16, 29)).colour) << "beside it, of another size";
+    EXPECT_FALSE(pictures->fill_room({room.page, half - 10, room.y, 24, 48}, after, Image()).colour) << "not in the left half";
+    tree.step(1.0 / 60.0);
+    for (const auto layer : {SpriteObjectPictures::COLOUR, SpriteObjectPictures::HEIGHT}) {
+        const Image page = pictures->pages()[0].textures[layer]->get_image();
+        EXPECT_EQ(page.get_pixel(room.x + 5, room.y + 5), blue) << layer;
+        EXPECT_EQ(page.get_pixel(room.x + 20, room.y + 40).a, 0.0f) << layer << ": the frame before is cleared";
+    }
+    const Image colour = pictures->pages()[0].textures[SpriteObjectPictures::COLOUR]->get_image();
+    EXPECT_EQ(colour.get_pixel(room.x + half + 5, room.y + 5).a, 0.0f) << "the mask before is cleared";
+}
+
 TEST_F(PicturesTest, PlacesNeverOverlapAndPagesGrowThenOpenAnew) {
     write(engine::Value::array());
     std::vector<FramePlace> placed;
