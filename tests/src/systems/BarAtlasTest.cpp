@@ -58,7 +58,7 @@ TEST(BarAtlas, ItsWhiteBlockIsWhiteAndTwoPixelsClearOfEveryPicture) {
 }
 
 // A badge, a plate over it, bars, another plate: one draw from the atlas, the same picture as
-// each piece drawn from a picture of its own.
+// each of them drawn from a picture of its own.
 TEST(BarAtlas, PlatesAmongTheDisplaysPicturesAreDrawnWithThemPixelForPixel) {
     engine::testkit::HeadlessGL gl = engine::testkit::make_headless_gl();
     ASSERT_TRUE(gl.ok()) << gl.error;
