@@ -55,8 +55,10 @@ Rect2 world_rect_of(const TileMapLayer& layer, const Rect2& local) {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
-// Water tiles whose foam is drawn alike: the same z index and the same copied values.
+// Water tiles whose foam is drawn alike: the same picture, z index and copied values (each
+// cell keeps its own tile's region of the picture).
 struct FoamGroup {
+    const engine::Texture2D* picture = nullptr;
     int z = 0;
     std::vector<engine::ShaderValue> values;  // COPIED's, in order
     WaterImpactPatch* patch = nullptr;
@@ -255,10 +257,10 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
                 // tile's own alpha, so water materials that differ only there share one foam
                 // material, and one draw.
                 if (WaterShoreline::can_reveal_ground(layer, cell)) draw.color.a *= SHORE_FOAM_ALPHA;
-                FoamGroup group{z, {}, nullptr};
+                FoamGroup group{water.source->get_runtime_texture().get(), z, {}, nullptr};
                 for (const char* name : COPIED) group.values.push_back(surface->get_shader_parameter(name));
                 auto found = std::find_if(groups.begin(), groups.end(), [&](const FoamGroup& g) {
-                    return g.z == group.z && g.values == group.values;
+                    return g.picture == group.picture && g.z == group.z && g.values == group.values;
                 });
                 if (found == groups.end()) found = groups.insert(groups.end(), std::move(group));
                 WaterImpactPatch*& patch = found->patch;
@@ -277,7 +279,7 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
                     patch = static_cast<WaterImpactPatch*>(layer->add_child(std::move(node)));
                     made.emplace_back(patch);
                 }
-                patch->add_draw(draw);
+                patch->add_draw(draw, Rect2{region.position.to_float(), region.size.to_float()});
             }
         for (const FoamGroup& group : groups) group.patch->queue_redraw();
         build_droplets(key, record, *layer, gathered);

@@ -13,7 +13,10 @@ WaterImpactPatch::WaterImpactPatch(engine::TextureRef texture, engine::Rect2 reg
 }
 
 void WaterImpactPatch::_draw() {
-    for (const TileDraw& d : _draws) draw_texture_rect_region(_texture, d.rect, _region, d.color, d.transpose);
+    for (std::size_t i = 0; i < _draws.size(); ++i) {
+        const TileDraw& d = _draws[i];
+        draw_texture_rect_region(_texture, d.rect, _regions[i], d.color, d.transpose);
+    }
 }
 
 void WaterImpactPatch::_process(double /*delta*/) {

@@ -1,6 +1,6 @@
 #pragma once
-// The foam of one group of water tiles (same material, z index and shore flag) near
-// a waterfall's landing: each tile's picture drawn again with the foam material.
+// The foam of one group of water tiles (same picture, z index and foam look) near a
+// waterfall's landing: each tile's picture drawn again with the foam material.
 
 #include <vector>
 
@@ -18,8 +18,14 @@ public:
     WaterImpactPatch(engine::TextureRef texture, engine::Rect2 region, std::shared_ptr<engine::ShaderMaterial> foam,
                      engine::Rect2 impact_rect);
 
-    void add_draw(const TileDraw& draw) { _draws.push_back(draw); }
+    // A cell drawn from the patch's own region, or from its tile's (tiles of one look share a patch).
+    void add_draw(const TileDraw& draw) { add_draw(draw, _region); }
+    void add_draw(const TileDraw& draw, const engine::Rect2& region) {
+        _draws.push_back(draw);
+        _regions.push_back(region);
+    }
     [[nodiscard]] const std::vector<TileDraw>& draws() const { return _draws; }
+    [[nodiscard]] const std::vector<engine::Rect2>& regions() const { return _regions; }
     [[nodiscard]] const engine::Rect2& region() const { return _region; }
     [[nodiscard]] const std::shared_ptr<engine::ShaderMaterial>& foam() const { return _foam; }
 
@@ -32,6 +38,7 @@ private:
     std::shared_ptr<engine::ShaderMaterial> _foam;
     engine::Rect2 _impact_rect;  // world pixels
     std::vector<TileDraw> _draws;
+    std::vector<engine::Rect2> _regions;  // each draw's
 };
 
 }  // namespace game

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/SceneTree.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
+#include "engine/tile/TileSetAtlasSource.h"
 #include "src/map/water_impact_droplets.h"
 #include "src/map/water_impact_foam.h"
 #include "src/map/water_impact_patch.h"
@@ -166,8 +169,19 @@ TEST_F(WaterImpactFoamTest, WaterTilesOfOneFoamLookShareOnePatchAndAnotherFoamCo
         tree.step(1.0 / 60.0);
         ASSERT_EQ(patches("0,0,0"), other_colour ? 2u : 1u) << other_colour;
         std::size_t cells = 0;
-        for (const auto& patch : foam->_patches.at("0,0,0")) cells += patch->draws().size();
+        std::vector<float> regions;  // each cell's foam from its own tile's picture
+        for (const auto& patch : foam->_patches.at("0,0,0")) {
+            cells += patch->draws().size();
+            for (const engine::Rect2& region : patch->regions()) regions.push_back(region.position.x);
+        }
         EXPECT_EQ(cells, 3u) << other_colour;
+        std::sort(regions.begin(), regions.end());
+        const auto* source = dynamic_cast<engine::TileSetAtlasSource*>(tiles->get_source(1));
+        ASSERT_NE(source, nullptr);
+        std::vector<float> expected;
+        for (int i = 0; i < 3; ++i)
+            expected.push_back(static_cast<float>(source->get_runtime_tile_texture_region({i, 0}, 0).position.x));
+        EXPECT_EQ(regions, expected) << other_colour;
         foam->remove_chunk("0,0,0");
     }
 }
