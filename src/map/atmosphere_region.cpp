@@ -79,13 +79,16 @@ void AtmosphereRegion::show_only(const engine::Rect2i& view, const std::function
     const int x0 = std::max(0, view.position.x), y0 = std::max(0, view.position.y);
     const int x1 = std::min(_texels.x, view.position.x + view.size.x);
     const int y1 = std::min(_texels.y, view.position.y + view.size.y);
-    std::vector<char> grid(_grown.size(), 0);
+    // Only the view's window of the cover is looked at each frame, not the whole map's.
+    const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    std::vector<char> grid(static_cast<std::size_t>(w) * h, 0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * _texels.x + x;
-            grid[at] = _grown[at] && shows({x, y}) ? 1 : 0;
+            grid[static_cast<std::size_t>(y - y0) * w + (x - x0)] = _grown[at] && shows({x, y}) ? 1 : 0;
         }
-    std::vector<engine::Rect2i> drawn = rects_of(grid, _texels.x, _texels.y);
+    std::vector<engine::Rect2i> drawn = rects_of(grid, w, h);
+    for (engine::Rect2i& r : drawn) r.position += engine::Vector2i{x0, y0};
     if (_shown && drawn == _drawn) return;
     _drawn = std::move(drawn);
     _shown = true;

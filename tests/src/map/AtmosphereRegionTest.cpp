@@ -103,6 +103,7 @@ TEST(AtmosphereRegionCover, ShownOnlyInAViewAndWhereItShowsItDrawsThoseCoveredTe
         {"all of it", {{0, 0}, {w, h}}, [](engine::Vector2i) { return true; }},
         {"a view larger than the picture", {{-3, -2}, {w + 9, h + 9}}, [](engine::Vector2i) { return true; }},
         {"the left half", {{0, 0}, {4, h}}, [](engine::Vector2i) { return true; }},
+        {"a window away from both edges", {{1, 1}, {6, 4}}, [](engine::Vector2i) { return true; }},
         {"a view off the picture", {{w, 0}, {4, 4}}, [](engine::Vector2i) { return true; }},
         {"odd columns only", {{0, 0}, {w, h}}, [](engine::Vector2i t) { return t.x % 2 == 1; }},
         {"nowhere", {{0, 0}, {w, h}}, [](engine::Vector2i) { return false; }},
