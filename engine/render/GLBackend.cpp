@@ -33,7 +33,6 @@ GLBackend::~GLBackend() {
     delete_program(_default);
     delete_program(_paged);
     glDeleteTextures(1, &_white);
-    glDeleteTextures(1, &_unlit_map);
     glDeleteTextures(1, &_screen_copy);
     glDeleteSamplers(1, &_sampler_nearest);
     glDeleteSamplers(1, &_sampler_linear);
@@ -70,13 +69,6 @@ bool GLBackend::init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, _white);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenTextures(1, &_screen_copy);
-    glGenTextures(1, &_unlit_map);
-    glBindTexture(GL_TEXTURE_2D, _unlit_map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, UNLIT_MAP_SIDE, UNLIT_MAP_SIDE, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenSamplers(1, &_sampler_nearest);
     glGenSamplers(1, &_sampler_linear);

@@ -209,10 +209,6 @@ private:
     };
     std::vector<LightMap> _light_maps;
     GLuint _light_unit = 0;  // the texture on the light map unit
-    // On the light map unit while unlit: a light map's kind of picture (half floats, sides not a
-    // power of two, linear, clamped), whatever map was drawn with last.
-    GLuint _unlit_map = 0;
-    static constexpr int UNLIT_MAP_SIDE = 3;
     void bind_light_map(Program& program, int map);
     void release_light_maps();
     GLuint _sampler_nearest = 0, _sampler_linear = 0;

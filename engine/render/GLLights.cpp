@@ -104,13 +104,13 @@ bool GLBackend::light_map_on(int map) const {
 }
 
 void GLBackend::bind_light_map(Program& program, int map) {
+    // Unlit programs read no light map (lit items draw with their twin): the unit is left alone.
+    if (program.light_map < 0) return;
     const bool on = light_map_on(map);
-    // Unlit, the unit holds the stand-in light map, not the last one: one look for unlit items
-    // whatever was drawn before.
-    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _unlit_map;
+    const GLuint texture = on ? _light_maps[static_cast<std::size_t>(map)].color : _white;
     set_unit_kind(LIGHT_MAP_UNIT, on ? float_kind(_light_maps[static_cast<std::size_t>(map)].width,
                                                   _light_maps[static_cast<std::size_t>(map)].height)
-                                     : float_kind(UNLIT_MAP_SIDE, UNLIT_MAP_SIDE));
+                                     : picture_kind(nullptr));
     if (on || _light_unit != texture) {
         glActiveTexture(GL_TEXTURE0 + LIGHT_MAP_UNIT);
         glBindTexture(GL_TEXTURE_2D, texture);

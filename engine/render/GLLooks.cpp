@@ -58,7 +58,7 @@ void GLBackend::note_look(const Program& program, const BatchState& state) {
     if (program.pages)
         for (int unit = FIRST_EXTRA_UNIT; unit < FIRST_EXTRA_UNIT + static_cast<int>(BatchState::EXTRA_PAGES); ++unit)
             mix(_unit_kinds[unit]);
-    mix(_unit_kinds[LIGHT_MAP_UNIT]);
+    if (program.light_map >= 0) mix(_unit_kinds[LIGHT_MAP_UNIT]);
     _looks.insert(key);
 }
 
