@@ -58,18 +58,13 @@ void DemoPlay::_ready() {
 void DemoPlay::on_spawned(const Value&) {
     _timing["spawn_ms"] = lap();
     _waiting_warm_up = true;
-    _warm_up_waited_s = 0.0;
+    _warm_up.restart();
     set_process(true);
 }
 
 void DemoPlay::_process(double delta) {
     if (!_waiting_warm_up) return;
-    // A world frame that met a look the warm-up has not drawn yet would finish it then.
-    const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
-    if (view && view->get_render_info().warm_up_left > 0 && _warm_up_waited_s < WARM_UP_WAIT_S) {
-        _warm_up_waited_s += delta;
-        return;
-    }
+    if (_warm_up.still(get_tree(), delta)) return;
     _waiting_warm_up = false;
     set_process(false);
     // The game scene's root streams the map around the spawn and sends client_ready itself.

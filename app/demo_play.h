@@ -9,16 +9,13 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Value.h"
+#include "src/game/warm_up_wait.h"
 
 namespace client {
 
 class DemoPlay : public engine::Node {
 public:
     static constexpr const char* ACCOUNT_FILE = "demo_account.json";
-
-    // After the spawn answer the world waits for the renderer's warm-up, as character select
-    // waits in a player's entry, at most this long.
-    static constexpr double WARM_UP_WAIT_S = 10.0;
 
     DemoPlay();
     void _ready() override;
@@ -37,7 +34,8 @@ private:
     std::string _player_name;
     bool _entered = false;
     bool _waiting_warm_up = false;
-    double _warm_up_waited_s = 0.0;
+    // After the spawn answer the world waits for the renderer's warm-up, as character select does.
+    game::WarmUpWait _warm_up;
 };
 
 }  // namespace client

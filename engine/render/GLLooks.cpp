@@ -1,6 +1,8 @@
 // The looks a frame draws in (GLBackend.h): what a software driver finishes a program for on
 // its first draw, as this backend binds it. A look met for the first time outside the warm-up
 // is a stall in that frame, so the count tells a warm-up that misses one.
+#include <bit>
+
 #include "engine/render/GLBackend.h"
 #include "engine/render/GpuPageTexture.h"
 
@@ -10,7 +12,7 @@ namespace {
 constexpr std::uint16_t WHITE = 1;  // the white texture, as it was made (no sampling set)
 constexpr int FLOAT_FORMAT = 15;    // the light maps' half floats, after every picture format
 
-bool power_of_two(int side) { return side > 0 && (side & (side - 1)) == 0; }
+bool power_of_two(int side) { return side > 0 && std::has_single_bit(static_cast<unsigned>(side)); }
 
 std::uint16_t kind_of(int format, Vector2i size) {
     return static_cast<std::uint16_t>(2 + format * 4 + (power_of_two(size.x) ? 2 : 0) + (power_of_two(size.y) ? 1 : 0));

@@ -1,5 +1,6 @@
 #include "engine/render/ShaderWarmUp.h"
 
+#include <bit>
 #include <map>
 #include <tuple>
 
@@ -13,7 +14,7 @@ namespace {
 
 // A side of the same kind: a power of two or not is what tells looks apart.
 int stand_in_side(int side) {
-    const bool power_of_two = side > 0 && (side & (side - 1)) == 0;
+    const bool power_of_two = side > 0 && std::has_single_bit(static_cast<unsigned>(side));
     return power_of_two ? (side >= 2 ? 2 : 1) : 3;
 }
 

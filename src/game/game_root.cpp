@@ -398,10 +398,7 @@ void GameRoot::_on_entry_view() {
     if (!_waiting_for_view) return;
     if (const engine::SceneTree* tree = get_tree(); tree && tree->get_frame() <= _view_came_frame) return;
     const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
-    if (view && view->get_render_info().uploads_pending > 0 && _pictures_waited_s < ENTRY_PICTURES_WAIT_S) {
-        _pictures_waited_s = std::max(0.0, _pictures_waited_s);
-        return;
-    }
+    if (view && view->get_render_info().uploads_pending > 0 && _pictures_waited_s < ENTRY_PICTURES_WAIT_S) return;
     _waiting_for_view = false;
     _pictures_waited_s = -1.0;
     _spread_new_pictures(false);  // in view, a new picture shows in the frame that first draws it

@@ -18,6 +18,7 @@
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
+#include "src/game/warm_up_wait.h"
 #include "src/ui/components/window_close_handler.h"
 
 namespace engine {
@@ -200,9 +201,7 @@ private:
     enum class EntryPhase { NONE, WARMING, BEFORE_INSTANCE, BEFORE_ENTER };
     EntryPhase _phase = EntryPhase::NONE;
     double _assets_at_start = 0.0;
-    // Real seconds the entry has waited for the renderer's warm-up (bounded by WARM_UP_WAIT_S).
-    double _warm_up_waited_s = 0.0;
-    static constexpr double WARM_UP_WAIT_S = 10.0;
+    WarmUpWait _warm_up;  // the entry's wait for the renderer's warm-up
     bool _covering_game = false;
     std::unique_ptr<engine::Node> _made_game;  // made, to enter the tree on the next frame
     bool _moving = false;

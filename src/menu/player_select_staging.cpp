@@ -79,7 +79,7 @@ void PlayerSelect::_go_to_game() {
     WorldAssets* assets = world_assets(tree);
     if (assets) assets->set_hurry(true);
     _assets_at_start = assets ? assets->progress() : 1.0;
-    _warm_up_waited_s = 0.0;
+    _warm_up.restart();
     _phase = EntryPhase::WARMING;
     set_process(true);
 }
@@ -93,11 +93,7 @@ void PlayerSelect::_process(double delta) {
         }
         // The world's programs warm up behind these frames; a first world frame that built
         // them would stall for as long as they take.
-        const engine::Viewport* view = engine::Viewport::of_tree(get_tree());
-        if (view && view->get_render_info().warm_up_left > 0 && _warm_up_waited_s < WARM_UP_WAIT_S) {
-            _warm_up_waited_s += delta;
-            return;
-        }
+        if (_warm_up.still(get_tree(), delta)) return;
         if (assets) assets->set_hurry(false);
         _step("scene", engine::tr("PS_PREPARING_GAME"));
         // One frame so that the text is on screen before the long step.

@@ -300,7 +300,7 @@ private:
     std::unordered_map<std::string, EntityMarker> _entity_markers;
     // The map's placing of this pass (centre, zoom, size): each new one is counted up from 1.
     engine::Vector2 _marker_centre;
-    engine::Vector2 _marker_view_centre, _marker_view_size;
+    engine::Vector2 _marker_view_size;
     float _marker_view_zoom = 0.0f;
     std::uint64_t _marker_view = 0;
     std::uint64_t _marker_pass = 0;

@@ -213,11 +213,11 @@ void MinimapWindow::_update_entity_markers() {
     ++_marker_pass;
     _touched = 0;
     if (_world_bounds.has_area() && zoom_level < DETAIL_MARKER_ZOOM) return _free_entity_markers();
-    _marker_centre = _character_position() + map_pan_offset;
-    if (_marker_view == 0 || _marker_centre != _marker_view_centre || zoom_level != _marker_view_zoom ||
+    const Vector2 centre = _character_position() + map_pan_offset;
+    if (_marker_view == 0 || centre != _marker_centre || zoom_level != _marker_view_zoom ||
         map_size != _marker_view_size) {
         ++_marker_view;
-        _marker_view_centre = _marker_centre;
+        _marker_centre = centre;
         _marker_view_zoom = zoom_level;
         _marker_view_size = map_size;
     }
