@@ -298,24 +298,6 @@ void SpriteObjectPictures::_put_on_pages(std::int32_t id, ObjectArt& art) {
     }
 }
 
-std::optional<FramePlace> SpriteObjectPictures::_place_without_growing(Vector2i size) {
-    // Only into room the newest page already has: growing a page grows all its layers.
-    const int g = ATLAS_GUTTER;
-    if (_pages.empty() || size.x <= 0 || size.y <= 0 || size.x + 2 * g > TextureAtlas::PAGE_WIDTH) return std::nullopt;
-    const bool next_shelf = _cursor_x + size.x + g > TextureAtlas::PAGE_WIDTH;
-    const int top = next_shelf ? _cursor_y + _shelf + g : _cursor_y;
-    if (top + size.y + g > _pages.back().height) return std::nullopt;
-    return place_picture(size.x, size.y);
-}
-
-SpriteObjectPictures::FrameCopy SpriteObjectPictures::place_frame_copy(Image picture, engine::Rect2 margin) {
-    const std::optional<FramePlace> place = _place_without_growing(picture.get_size());
-    if (!place) return {};
-    _stage(place->page, COLOUR, picture, {place->x, place->y});
-    _stage(place->page, HEIGHT, std::move(picture), {place->x, place->y});
-    return {_sub_picture(*place, COLOUR, margin), _sub_picture(*place, HEIGHT, margin)};
-}
-
 std::optional<FramePlace> SpriteObjectPictures::reserve_band(int height, int most_growth) {
     const int g = ATLAS_GUTTER;
     const int width = TextureAtlas::PAGE_WIDTH - 2 * g;

@@ -95,15 +95,13 @@ public:
 
     // Places a picture of width × height on the newest page; none when it cannot fit a page.
     [[nodiscard]] std::optional<FramePlace> place_picture(int width, int height);
-    // A character's frame in one room on the newest page, on the height and the colour layer both,
-    // beside the objects' own pictures, so that its shadow twin and the frame itself can be drawn
-    // with the objects: its regions there, with `margin` kept around them; null pictures when the
-    // page has no room left without growing.
+    // A character's frame copied beside the objects' own pictures, on the colour and the height
+    // layer both, so its shadow twin and the frame itself draw with the objects; null pictures
+    // when it was refused.
     struct FrameCopy {
         engine::TextureRef colour;
         engine::TextureRef height;
     };
-    [[nodiscard]] FrameCopy place_frame_copy(engine::Image picture, engine::Rect2 margin = {});
     // A band across the newest page set apart for rooms that are filled again and again as
     // characters change frames (FrameRooms). The page grows for it by `most_growth` rows at most
     // (growing doubles a page: a large full one is left as it is); none when no page takes it.
@@ -155,8 +153,6 @@ private:
     void _flush_page(int page);
     [[nodiscard]] engine::TextureRef _sub_picture(const FramePlace& place, Layer layer,
                                                   engine::Rect2 margin = {}) const;
-    // Room on the newest page that needs no growing, for a picture of `size`.
-    [[nodiscard]] std::optional<FramePlace> _place_without_growing(engine::Vector2i size);
     void _connect_upload();
 
     SpriteObjectDB& _db;

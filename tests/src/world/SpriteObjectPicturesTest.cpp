@@ -102,46 +102,6 @@ TEST_F(PicturesTest, FramesAreCutFromTheArtAndPlacedOnShelvesWithGutters) {
     EXPECT_FALSE(pictures->place_picture(10, 4081));
 }
 
-// A character's frame copied for drawing with the objects takes one room on the colour and the
-// height layer alike (the same region, the same margins), under the same no-growing rule.
-TEST_F(PicturesTest, AFrameCopyTakesOneRoomOnTheColourAndTheHeightLayerAlike) {
-    layers["art"] = {{1, strip(32, 40, 1)}};
-    write(engine::Value::parse(R"([{"id": 1}])"));
-    ASSERT_TRUE(db->texture_for(1));
-    Image frame(20, 30);
-    frame.fill(Color::from_rgba8(200, 40, 10, 255));
-    frame.set_pixel(3, 4, Color::from_rgba8(0, 90, 250, 128));
-    const engine::Rect2 margin{{2, 3}, {4, 5}};
-    const SpriteObjectPictures::FrameCopy copy = pictures->place_frame_copy(frame, margin);
-    ASSERT_TRUE(copy.colour && copy.height);
-    const auto& page = pictures->pages()[0];
-    const struct {
-        const engine::TextureRef& picture;
-        SpriteObjectPictures::Layer layer;
-    } layers_of[] = {{copy.colour, SpriteObjectPictures::COLOUR}, {copy.height, SpriteObjectPictures::HEIGHT}};
-    for (const auto& [picture, layer] : layers_of) {
-        const auto* region = dynamic_cast<const engine::AtlasTexture*>(picture.get());
-        ASSERT_TRUE(region) << layer;
-        EXPECT_EQ(region->get_atlas(), page.textures[layer]) << layer;
-        EXPECT_EQ(region->get_region(), engine::Rect2(48, 8, 20, 30)) << layer;
-        EXPECT_EQ(region->get_margin(), margin) << layer;
-        EXPECT_EQ(picture->get_size(), engine::Vector2(26, 38)) << layer;
-    }
-    // Too tall for the room left below, or too wide: refused, and the page, its height and its
-    // next place stand.
-    EXPECT_FALSE(pictures->place_frame_copy(Image(10, 256 - 8 - 8 + 1), {}).colour);
-    EXPECT_FALSE(pictures->place_frame_copy(Image(4081, 10), {}).height);
-    EXPECT_EQ(pictures->pages().size(), 1u);
-    EXPECT_EQ(page.height, 256);
-    EXPECT_EQ(*pictures->place_picture(1, 1), (FramePlace{0, 76, 8, 1, 1}));
-    tree.step(1.0 / 60.0);
-    for (const auto layer : {SpriteObjectPictures::COLOUR, SpriteObjectPictures::HEIGHT}) {
-        const Image uploaded = page.textures[layer]->get_image();
-        EXPECT_EQ(uploaded.get_pixel(48 + 19, 8 + 29), Color::from_rgba8(200, 40, 10, 255)) << layer;
-        EXPECT_EQ(uploaded.get_pixel(48 + 3, 8 + 4), Color::from_rgba8(0, 90, 250, 128)) << layer;
-    }
-}
-
 // A band for rooms takes a row of its own across the page, growing the page by no more rows
 // than it may. A room of it is filled afresh each time: the picture on the colour and the height
 // layer, what goes beside it half the page's width to its right, and the rest of the room cleared,
