@@ -84,8 +84,13 @@ std::optional<std::string> LocalWorld::start() {
     const std::optional<Cell> spawn = _map.nearest_walkable(wanted, 128);
     if (!spawn) return "no free cell near the spawn point of \"" + _options.map + "\"";
     _spawn = *spawn;
-    const Value rules = read_json(root / "server" / "data" / "game_rules.json");
+    Value rules = read_json(root / "server" / "data" / "game_rules.json");
     if (!rules.is_object()) return "cannot read server/data/game_rules.json";
+    if (auto kinds = rules.find("monster_kinds"); _options.sure_conditions && kinds != rules.end() && kinds->is_array())
+        for (Value& kind : *kinds)
+            if (auto conditions = kind.find("conditions"); kind.is_object() && conditions != kind.end() && conditions->is_array())
+                for (Value& condition : *conditions)
+                    if (condition.is_object()) condition["chance"] = 1.0;
     _sim = std::make_unique<WorldSim>(_map, _options.seed, GameRules::from(rules));
     // Objects shoved before a restart stand where they were left.
     for (const PileRow& pile : _db.map_piles(_options.map, MapObjects::MAX_CHANGED_CELLS))

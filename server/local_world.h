@@ -86,6 +86,7 @@ public:
         int port_base = -1;                   // -1: the loopback set's own ports; 0: ephemeral
         bool json_wire = false;               // the hello's format when the client asks for none
         bool populate = true;                 // monsters, NPCs and ground items from server/data
+        bool sure_conditions = false;         // every landed monster bite leaves its kind's conditions
         int bots = 0;                         // a wandering crowd about the market (at most 1000)
         int tick_hz = 10;
         // Threads that build the players' world updates of a tick (this one among them); 1: the tick's own.

@@ -28,7 +28,7 @@ constexpr StepRule STEP_RULES[] = {
     {"chat", Scenario::Kind::CHAT, "message", true},
 };
 
-constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "hp", "view", "steps", "staff"};
+constexpr std::string_view TOP_FIELDS[] = {"map", "spawn", "character", "populate", "hp", "view", "steps", "staff", "sure_conditions"};
 
 bool fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -109,6 +109,10 @@ std::optional<Scenario> Scenario::parse(std::string_view text, std::string* erro
     if (const Value& staff = val::get(root, "staff"); !staff.is_null()) {
         if (!staff.is_boolean()) return fail(error, "\"staff\" must be true or false"), std::nullopt;
         scenario.staff = staff.get<bool>();
+    }
+    if (const Value& sure = val::get(root, "sure_conditions"); !sure.is_null()) {
+        if (!sure.is_boolean()) return fail(error, "\"sure_conditions\" must be true or false"), std::nullopt;
+        scenario.sure_conditions = sure.get<bool>();
     }
     if (const Value& hp = val::get(root, "hp"); !hp.is_null()) {
         if (!hp.is_number_integer() || hp.get<std::int64_t>() < 1 || hp.get<std::int64_t>() > MAX_HP)

@@ -4,7 +4,7 @@
 // moment the world entry finished. Read from data/dev_scenarios/<name>.json:
 //
 //   {"map": "radezedore", "spawn": [40, 22, 0], "character": "Scout", "populate": false, "hp": 20, "view": [1100, 720],
-//    "staff": false,
+//    "staff": false, "sure_conditions": false,
 //    "steps": [{"at_ms": 200, "do": "send", "message": "aoi_update", "body": {...}},
 //              {"at_ms": 900, "do": "press", "action": "move_right"},
 //              {"at_ms": 1300, "do": "release", "action": "move_right"},
@@ -55,6 +55,9 @@ public:
     std::string character = "Scout";
     bool populate = false;
     bool staff = false;  // the scenario's account has the staff right
+    // Every landed monster bite leaves its kind's conditions, so a scenario that shows one
+    // does not wait on the dice.
+    bool sure_conditions = false;
     // The own character's stored hp when it enters (a character wounded before), when set.
     std::optional<int> hp;
     // The size of the picture drawn off-screen, when the scenario sets one.

@@ -620,6 +620,7 @@ bool ScenarioRunner::start_world() {
     options.map = _scenario.map;
     if (_scenario.spawn) options.spawn = lw::Cell{(*_scenario.spawn)[0], (*_scenario.spawn)[1], (*_scenario.spawn)[2]};
     options.populate = _scenario.populate;
+    options.sure_conditions = _scenario.sure_conditions;
     // Noon of day 0: a scenario's picture does not change with the hour it is run at.
     options.sky = lw::WorldClockPlan::Sky{12.0, 0.0};
     options.port_base = 0;

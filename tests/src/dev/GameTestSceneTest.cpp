@@ -110,6 +110,7 @@ TEST(ScenarioReader, RefusesWhatItCannotPlayAndNamesTheStep) {
         {R"({"spwan": [1, 2, 3]})", "unknown field \"spwan\""},
         {R"({"hp": 0})", "\"hp\" must be a whole number from 1 to 100000"},
         {R"({"hp": "low"})", "\"hp\" must be a whole number"},
+        {R"({"sure_conditions": 1})", "\"sure_conditions\" must be true or false"},
         {R"([1, 2])", "not a JSON object"},
     };
     for (const Case& c : cases) {
