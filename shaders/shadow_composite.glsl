@@ -29,10 +29,12 @@ void fragment() {
     vec4 here = texelFetch(height_tex, ivec2(p + margin), 0);
     // A loop of no rounds off a body, not a branch: the software rasteriser runs both sides
     // of a branch for every pixel, but leaves a loop as soon as none of its pixels goes on.
-    int neighbours = here.a > 0.5 && here.g > 0.75 ? 9 : 0;
+    // No shade stays none whatever the neighbours hold, so an unshaded body pixel looks at none
+    // and a pixel leaves once its least is none.
+    int neighbours = COLOR.a > 0.0 && here.a > 0.5 && here.g > 0.75 ? 9 : 0;
     vec2 texel = 2.0 / view_size;
     float least = COLOR.a;
-    for (int i = 0; i < neighbours; ++i) {
+    for (int i = 0; i < neighbours && least > 0.0; ++i) {
         vec2 step = vec2(float(i % 3 - 1), float(i / 3 - 1));
         least = min(least, strength_of(texture(TEXTURE, UV + step * texel)));
     }

@@ -94,6 +94,7 @@ struct Renderer::Impl {
         Vector2i size;
         std::uint64_t clear = 0;
         const Texture* picture = nullptr;
+        std::optional<Rect2i> part;  // the drawn part it was last drawn under
     };
     std::unordered_map<InstanceId, Shown> shown;
     // Where each off-screen view's picture changed in its last redraw (nullopt: all of it), by
@@ -240,6 +241,26 @@ struct Renderer::Impl {
         }
     }
 
+    // The part of an off-screen view that is drawn, inside the view (nullopt: all of it).
+    static std::optional<Rect2i> drawn_part(const Viewport& view, bool root) {
+        const auto* sub = root ? nullptr : dynamic_cast<const SubViewport*>(&view);
+        if (!sub || !sub->get_drawn_part()) return std::nullopt;
+        return sub->get_drawn_part()->intersection(Rect2i{Vector2i{}, view.get_size()});
+    }
+
+    // `parts` (nullopt: all of the view) kept inside the view's drawn part; a drawn part that moved
+    // since the view was last drawn leaves pixels of older frames in what it takes in: all of it.
+    static std::optional<std::vector<Rect2i>> within_part(std::optional<std::vector<Rect2i>> parts,
+                                                          const std::optional<Rect2i>& part,
+                                                          const std::optional<Rect2i>& last) {
+        if (!part) return last ? std::nullopt : parts;
+        if (!parts || part != last) return std::vector<Rect2i>{*part};
+        std::vector<Rect2i> inside;
+        for (const Rect2i& one : *parts)
+            if (const Rect2i in = one.intersection(*part); in.has_area()) inside.push_back(in);
+        return inside;
+    }
+
     // `seen_from`: only the items of that layer and above write pixels (a cover hides the rest).
     void render_view(Viewport& view, RenderStats& frame, bool root = false, std::optional<int> seen_from = std::nullopt) {
         const double start = now_usec();
@@ -250,7 +271,8 @@ struct Renderer::Impl {
         lights.prepare(view, list.items());
         // A view unseen all over is not even cleared; the root is, under its cover.
         if (gl && seen_from == std::numeric_limits<int>::max()) gl->set_unseen(true);
-        if (gl) begin_gl_view(view, root, root && window_can_take(list.items()));
+        const std::optional<Rect2i> part = drawn_part(view, root);
+        if (gl) begin_gl_view(view, root, root && window_can_take(list.items()), part ? &*part : nullptr);
         if (gl && seen_from) gl->set_unseen(true);
         if (gl) gl->render_light_maps(lights);
         draw_items(list.items(), geometry, batcher, view.is_snap_2d_vertices_to_pixel(), seen_from);
@@ -301,6 +323,13 @@ struct Renderer::Impl {
         const Color clear = view.has_transparent_background() ? Color{0, 0, 0, 0} : view.get_clear_color();
         recorder.note(static_cast<std::uint64_t>(size.x) << 32 | static_cast<std::uint32_t>(size.y));
         recorder.note(static_cast<std::uint64_t>(clear.to_rgba32()));
+        const std::optional<Rect2i> part = drawn_part(view, root);
+        if (part) {
+            recorder.note(static_cast<std::uint64_t>(static_cast<std::uint32_t>(part->position.x)) << 32 |
+                          static_cast<std::uint32_t>(part->position.y));
+            recorder.note(static_cast<std::uint64_t>(static_cast<std::uint32_t>(part->size.x)) << 32 |
+                          static_cast<std::uint32_t>(part->size.y));
+        }
         // Only the window can lose its picture (uncovered): it alone is painted again now and then.
         // A frame that left a new picture out is drawn again: the picture shows once it is all there.
         const bool same = recorder.repeatable() && lights.maps().empty() && !(gl && gl->uploads_pending() > 0) &&
@@ -333,8 +362,9 @@ struct Renderer::Impl {
         // The picture kept where this frame is drawn (the window's back buffer, or the view's
         // own) must be the one drawn last for a part to be drawn alone.
         const bool in_window = root && window_keeps(view, list.items());
-        const std::optional<std::vector<Rect2i>> parts =
+        const std::optional<std::vector<Rect2i>> changed =
             last.kept_in_window == in_window ? parts_to_redraw(last, size, clear_key) : std::nullopt;
+        const std::optional<std::vector<Rect2i>> parts = within_part(changed, part, last.part);
         // Only frames drawn again all over lead the window to be drawn without comparing.
         if (recorder.signature() != last.signature && !(root && parts)) ++last.changed_in_a_row;
         else if (parts) last.changed_in_a_row = 0;
@@ -363,6 +393,7 @@ struct Renderer::Impl {
         std::swap(*last.drawn, recorder);  // cleared before the next recording
         last.size = size;
         last.clear = clear_key;
+        last.part = part;
         if (root) {
             if (parts) frame.window_parts = parts->size();
         } else {
@@ -377,7 +408,7 @@ struct Renderer::Impl {
                 for (const Rect2i& part : *parts) change.where->push_back(Rect2{part.position.to_float(), part.size.to_float()});
             }
             last.picture = picture;
-            if (parts) ++frame.partly_redrawn_views;
+            if (changed && parts) ++frame.partly_redrawn_views;
         }
         view._set_render_cpu_usec(now_usec() - start);
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -282,8 +283,24 @@ void WorldLighting::_pre_draw() {
     _set_pass_inputs("margin", Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)});
     _set_pass_inputs("height_size", height.to_float());
     _set_pass_inputs("zoom", game_view->get_canvas_transform().get_scale().x);
+    _height_view->set_drawn_part(_height_read_part(view, height, game_view->get_canvas_transform().get_scale().x));
     if (!_resting) _update_reach(canvas, height, game_view->get_canvas_transform().get_scale().x);
     _set_pass_reaches(view, shadow.to_float(), game_view->get_canvas_transform().get_scale().x);
+}
+
+// Where the passes read the height picture: the composite at its own pixel, the sun's march
+// over the view and back along the sun as far as it goes (a filtered read takes a pixel or so
+// about it). The resolve pass follows its lamps about anywhere: with a lamp in view, or before
+// the sun was first sent, all of it is drawn.
+std::optional<engine::Rect2i> WorldLighting::_height_read_part(Vector2 view, Vector2i picture, float zoom) const {
+    if (_resolving || _last_sun.z < 0.0f) return std::nullopt;
+    constexpr float MARCH_REACH = static_cast<float>(MARCH_STEPS) * MARCH_RISE;
+    const Vector2 back = Vector2{_last_sun.x, _last_sun.y + LEAN} * (zoom * MARCH_REACH);
+    const engine::Rect2 seen{Vector2{static_cast<float>(MARGIN), static_cast<float>(MARGIN)}, view};
+    const engine::Rect2 read = seen.merge(engine::Rect2{seen.position - back, seen.size}).grow(2.0f);
+    const Vector2i low{static_cast<int>(std::floor(read.position.x)), static_cast<int>(std::floor(read.position.y))};
+    const Vector2i high{static_cast<int>(std::ceil(read.end().x)), static_cast<int>(std::ceil(read.end().y))};
+    return engine::Rect2i{low, high - low}.intersection(engine::Rect2i{Vector2i{}, picture});
 }
 
 // Where a change of the height or sun picture can show in the passes that sample them, so

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/ObjectRef.h"
+#include "engine/core/Rect2i.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Transform2D.h"
 #include "engine/core/Vector2i.h"
@@ -166,6 +168,8 @@ private:
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
     void _update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom);
     void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
+    [[nodiscard]] std::optional<engine::Rect2i> _height_read_part(engine::Vector2 view, engine::Vector2i picture,
+                                                                  float zoom) const;
 
     bool _enabled = true;
     bool _flush_queued = false;

@@ -110,3 +110,50 @@ TEST_F(PartRedraw, WithoutAReachASampledViewsChangeRedrawsAllTheSamplerCovers) {
     draw();
     EXPECT_EQ(march->get_texture()->get_image().get_data(), march_after.get_data());
 }
+
+// A view given a drawn part is cleared and drawn only there, whether frames are compared or not:
+// outside it keeps what it held; inside, and all over a part that moved, it holds what a view
+// drawn whole of the same items holds.
+TEST_F(PartRedraw, AViewDrawnInAPartKeepsWhatItHeldOutsideAndDrawsAllOfAPartThatMoved) {
+    auto* whole = tree.get_root()->add_new<SubViewport>("Whole");
+    whole->set_size(heights->get_size());
+    whole->set_update_mode(SubViewport::UpdateMode::ALWAYS);
+    whole->add_new<Box>("Still", Rect2{40, 4, 8, 8}, Color{0, 0, 1, 1});
+    auto* follower = whole->add_new<Box>("Moving", Rect2{0, 0, 6, 6}, Color{1, 0.5f, 0, 1});
+    const auto differ_in = [](const Image& a, const Image& b, const Rect2i& where, bool inside) {
+        int differ = 0;
+        for (int y = 0; y < a.get_height(); ++y)
+            for (int x = 0; x < a.get_width(); ++x)
+                if (where.has_point({x, y}) == inside && a.get_pixel(x, y) != b.get_pixel(x, y)) ++differ;
+        return differ;
+    };
+    struct Step {
+        Rect2i part;
+        Vector2 box;
+    };
+    // The box leaves the left half while only the right is drawn; then the part moves left over
+    // where the box was (the box still); then the box moves within it, and out of it.
+    const Step steps[] = {{{32, 0, 32, 32}, {36, 20}},
+                          {{0, 0, 40, 32}, {36, 20}},
+                          {{0, 0, 40, 32}, {30, 8}},
+                          {{0, 0, 40, 32}, {50, 24}}};
+    for (const bool skipping : {true, false}) {
+        SCOPED_TRACE(skipping ? "frames compared" : "every frame drawn");
+        gl.renderer->set_skip_repeated_frames(skipping);
+        heights->set_drawn_part(std::nullopt);
+        moving->set_position({4, 2});
+        draw();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "part at x " << step.part.position.x << ", box at " << step.box.x);
+            const Image before = heights->get_texture()->get_image();
+            heights->set_drawn_part(step.part);
+            moving->set_position(step.box);
+            follower->set_position(step.box);
+            draw();
+            const Image parted = heights->get_texture()->get_image();
+            EXPECT_EQ(differ_in(parted, before, step.part, false), 0) << "outside the part it keeps its picture";
+            EXPECT_EQ(differ_in(parted, whole->get_texture()->get_image(), step.part, true), 0)
+                << "inside it is the whole view's";
+        }
+    }
+}
