@@ -107,6 +107,12 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
                 return 0;
             }
         } else {
+            if (!fits && page.gl_size() == Vector2i{} && !_uploads.goes_whole(id, bytes(size))) {
+                // A new blank page past the frame's share: its storage and fill wait for a later frame.
+                page.set_gpu_copy(id, {}, weak_from_this(), bytes_per_pixel(format));  // ours, nothing counted yet
+                _picture_pending = true;
+                return 0;
+            }
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                          fits ? whole.get_data().data() : nullptr);
         }
