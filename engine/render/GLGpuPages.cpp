@@ -22,13 +22,21 @@ PageFormat page_format(Image::Format format) {
     return {GL_RGBA8, GL_RGBA, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
 }
 
-// Fills a rectangle of the bound texture with one colour (the pixels a growth adds).
+// The most bytes of one colour fill_rect holds in memory at once.
+constexpr int FILL_BAND_BYTES = 256 * 1024;
+
+// Fills a rectangle of the bound texture with one colour (a blank page, the pixels a growth adds).
+// One band of rows goes up again and again: a picture of the whole rectangle would be megabytes
+// of new memory to touch, zero and fill before the copy, on the frame the page first shows.
 void fill_rect(const Rect2i& rect, const Color& colour, Image::Format format) {
     if (!rect.has_area()) return;
-    Image fill(rect.size.x, rect.size.y, format);
+    const int row_bytes = rect.size.x * Image::bytes_per_pixel(format);
+    const int band = std::clamp(FILL_BAND_BYTES / row_bytes, 1, rect.size.y);
+    Image fill(rect.size.x, band, format);
     fill.fill(colour);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, rect.position.x, rect.position.y, rect.size.x, rect.size.y,
-                    page_format(format).format, GL_UNSIGNED_BYTE, fill.get_data().data());
+    for (int y = 0; y < rect.size.y; y += band)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.position.x, rect.position.y + y, rect.size.x, std::min(band, rect.size.y - y),
+                        page_format(format).format, GL_UNSIGNED_BYTE, fill.get_data().data());
 }
 
 int bytes_per_pixel(Image::Format format) { return Image::bytes_per_pixel(format); }
@@ -99,6 +107,12 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
                 return 0;
             }
         } else {
+            if (!fits && page.gl_size() == Vector2i{} && !_uploads.goes_whole(id, bytes(size))) {
+                // A new blank page past the frame's share: its storage and fill wait for a later frame.
+                page.set_gpu_copy(id, {}, weak_from_this(), bytes_per_pixel(format));  // ours, nothing counted yet
+                _picture_pending = true;
+                return 0;
+            }
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(f.internal), size.x, size.y, 0, f.format, GL_UNSIGNED_BYTE,
                          fits ? whole.get_data().data() : nullptr);
         }

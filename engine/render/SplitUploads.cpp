@@ -39,6 +39,17 @@ SplitUploads::Rows SplitUploads::next(std::uint32_t id, std::uint64_t version, i
     return out;
 }
 
+bool SplitUploads::goes_whole(std::uint32_t id, std::size_t bytes) {
+    const std::size_t left = _frame_bytes > _spent ? _frame_bytes - _spent : 0;
+    if (bytes <= WHOLE_BYTES || bytes <= left || _spent == 0) {
+        _pending.erase(id);
+        _spent += bytes;
+        return true;
+    }
+    _pending[id].touched = true;
+    return false;
+}
+
 void SplitUploads::new_frame() {
     _spent = 0;
     std::erase_if(_pending, [](const auto& entry) { return !entry.second.touched; });

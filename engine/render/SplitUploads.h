@@ -34,6 +34,11 @@ public:
     };
     Rows next(std::uint32_t id, std::uint64_t version, int width, int height, int bytes_per_pixel);
 
+    // A new picture that goes up whole or not at all (a blank page, its fill sent at once): now
+    // when it is small, fits what is left of the frame's share or is the frame's first; else it
+    // waits, pending, for a later frame's share.
+    bool goes_whole(std::uint32_t id, std::size_t bytes);
+
     // A picture not drawn in the frame that ended is not waited for: its rows are forgotten,
     // and it starts again when it is drawn again (its storage is made again then).
     void new_frame();

@@ -216,3 +216,38 @@ TEST_F(GpuPage, TheRenderersTextureCountTakesBackWhatItAddedWhenAPageOfAnyKindGo
         EXPECT_EQ(gl.renderer->get_stats().texture_bytes, base);
     }
 }
+
+TEST_F(GpuPage, LargeBlankAndGrownPagesAreTheirFillToTheLastRowAndColumn) {
+    // Pages of megabytes, as the world's atlases are, with the writes kept at their place.
+    struct Case {
+        const char* name;
+        Image::Format format;
+        Vector2i first, grown;
+        Color fill;
+    };
+    const Case cases[] = {
+        {"colour, grown taller", Image::Format::RGBA8, {1024, 700}, {1024, 1301}, Color::from_rgba8(128, 128, 255, 255)},
+        {"colour, grown wider and taller", Image::Format::RGBA8, {300, 900}, {1499, 1003}, Color::from_rgba8(1, 2, 3, 4)},
+        {"grey and alpha", Image::Format::LA8, {2048, 513}, {2048, 1537}, Color(1, 1, 1, 0)},
+        {"one pixel wide, grown to three", Image::Format::RGBA8, {1, 1000}, {3, 16000}, Color::from_rgba8(9, 8, 7, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image mark = pattern(5, 3, 11).converted(c.format);
+        auto page = GpuPageTexture::create_blank(c.first, c.format, c.fill);
+        page->put(mark, c.first - Vector2i{1, 1});  // clipped at the corner
+        Image expected(c.first.x, c.first.y, c.format);
+        expected.fill(c.fill);
+        expected.blit_rect(mark, {0, 0, 1, 1}, c.first - Vector2i{1, 1});
+        draw(page);
+        ASSERT_FALSE(page->in_memory());
+        EXPECT_EQ(page->get_image().get_data(), expected.get_data()) << "blank";
+
+        page->grow(c.grown);
+        draw(page);
+        Image grown(c.grown.x, c.grown.y, c.format);
+        grown.fill(c.fill);
+        grown.blit_rect(expected, {{0, 0}, c.first}, {0, 0});
+        EXPECT_EQ(page->get_image().get_data(), grown.get_data()) << "grown";
+    }
+}

@@ -69,6 +69,42 @@ TEST(SplitUploadsPlan, BandsStayWithinTheShareAndAPictureChangedOnItsWayStartsAg
     EXPECT_EQ(plan.next(4, 1, W, H, 4).first, 0);
 }
 
+TEST(SplitUploadsPlan, ANewPictureThatGoesWholeWaitsForAShareItFitsUnlessSmallOrTheFramesFirst) {
+    struct Case {
+        const char* name;
+        std::size_t spent_before;  // by a small picture first this frame
+        std::size_t bytes;
+        bool now;
+    };
+    const std::size_t big = SplitUploads::WHOLE_BYTES + 1;
+    const Case cases[] = {
+        {"the frame's first, past the share", 0, big, true},
+        {"small, the share spent", SHARE, SplitUploads::WHOLE_BYTES, true},
+        {"past the small size and the share left", 4096, big, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitUploads plan;
+        plan.set_frame_bytes(SHARE);
+        if (c.spent_before) {
+            ASSERT_TRUE(plan.goes_whole(9, c.spent_before));
+        }
+        EXPECT_EQ(plan.goes_whole(1, c.bytes), c.now);
+        EXPECT_EQ(plan.pending(1), !c.now);
+        if (c.now) continue;
+        // Asked again each frame, it goes as the next frame's first; not asked, it is not waited for.
+        plan.new_frame();
+        EXPECT_TRUE(plan.pending(1));
+        EXPECT_TRUE(plan.goes_whole(1, c.bytes));
+        EXPECT_FALSE(plan.pending(1));
+        EXPECT_EQ(plan.next(2, 1, W, H, 4).count, 0) << "the share is spent";
+        EXPECT_FALSE(plan.goes_whole(3, c.bytes));
+        plan.new_frame();
+        plan.new_frame();
+        EXPECT_EQ(plan.pending_count(), 0u);
+    }
+}
+
 // Top half red, bottom half blue: the first rows alone look unlike the whole.
 std::shared_ptr<Texture> halves() {
     Image image(W, H);
@@ -187,3 +223,33 @@ TEST_F(SplitUpload, APictureChangedOnItsWayShowsItsLastPicture) {
 }
 
 }  // namespace
+
+TEST_F(SplitUpload, NewBlankPagesPastTheSharePutOffToLaterFramesShowTheirFillWhole) {
+    // Three blank pages of 1.25 MiB in one frame with a share of 256 KiB: one a frame.
+    SceneTree blanks;
+    Viewport* view = Viewport::of_tree(&blanks);
+    view->set_spread_new_pictures(true);
+    view->set_size({40, 40});
+    view->set_clear_color({0, 0, 0, 1});
+    const Color fills[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    std::vector<std::shared_ptr<GpuPageTexture>> pages;
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(GpuPageTexture::create_blank({W, H}, Image::Format::RGBA8, fills[i]));
+        auto* sprite = blanks.get_root()->add_new<Sprite2D>();
+        sprite->set_centered(false);
+        sprite->set_texture(pages.back());
+        sprite->set_scale({10.0f / W, 40.0f / H});
+        sprite->set_position({10.0f * i, 0});
+    }
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        gl.renderer->draw_frame(blanks);
+        EXPECT_EQ(gl.renderer->uploads_pending(), static_cast<std::size_t>(3 - frame));
+        const Image shown = gl.renderer->capture_frame();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pages[i]->in_memory(), i >= frame) << i;
+            EXPECT_EQ(shown.get_pixel(10 * i + 5, 20), i < frame ? fills[i] : Color(0, 0, 0, 1)) << i;
+        }
+    }
+    EXPECT_EQ(pages[2]->get_image().get_pixel(W - 1, H - 1), fills[2]);
+}
