@@ -2,6 +2,9 @@
 // many nodes (10,000 must stay well under a 144 Hz frame budget of 6.9 ms).
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
 
@@ -63,5 +66,53 @@ void BM_CreateAndFreeNodesPerFrame(benchmark::State& state) { create_and_free(st
 void BM_CreateAndFreeNamedNodesPerFrame(benchmark::State& state) { create_and_free(state, true); }
 BENCHMARK(BM_CreateAndFreeNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateAndFreeNamedNodesPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A frame of a crowd among map objects: 200 characters (a body and two sprites with a frame
+// callback each) in draw bands of objects with none, beside an interface of 300 processing nodes.
+// Each frame some characters change band and some move within theirs, as walkers do, and the
+// frame is stepped: what keeping the frame lists in tree order costs, with the walk of the lists.
+//   BM_StepCrowdChangingBands/N: N band changes a frame (each also places the body in its band).
+struct Framed : Node {
+    explicit Framed(std::string name) : Node(std::move(name)) { set_process(true); }
+    void _process(double) override { ++frames; }
+    long frames = 0;
+};
+
+void BM_StepCrowdChangingBands(benchmark::State& state) {
+    SceneTree tree;
+    Node* ui = tree.get_root()->add_new<Node>("Interface");
+    for (int i = 0; i < 300; ++i) ui->add_new<Framed>("Widget" + std::to_string(i));
+    Node* floor = tree.get_root()->add_new<Node>("Floor");
+    constexpr int BANDS = 400;
+    std::vector<Node*> bands;
+    for (int b = 0; b < BANDS; ++b) {
+        bands.push_back(floor->add_new<Node>("Band" + std::to_string(b)));
+        for (int i = 0; i < 5; ++i) bands.back()->add_new<Node>("Object" + std::to_string(i));
+    }
+    std::vector<Node*> bodies;
+    for (int c = 0; c < 200; ++c) {
+        auto* body = bands[static_cast<std::size_t>(c * 2)]->add_new<Framed>("Walker" + std::to_string(c));
+        body->add_new<Framed>("Body")->set_process_priority(0);
+        body->add_new<Framed>("Outfit");
+        body->set_process_input(true);
+        bodies.push_back(body);
+    }
+    tree.step(1.0 / 60.0);
+    const auto moves = static_cast<std::size_t>(state.range(0));
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        for (std::size_t m = 0; m < moves; ++m, ++turn) {
+            Node* body = bodies[(turn * 37) % bodies.size()];
+            Node* band = bands[(turn * 53) % bands.size()];
+            body->reparent(band);
+            band->move_child(body, static_cast<int>(turn % 6));
+            Node* stays = bodies[(turn * 71 + 5) % bodies.size()];
+            stays->get_parent()->move_child(stays, 0);
+        }
+        tree.step(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepCrowdChangingBands)->Arg(0)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -148,7 +148,7 @@ void Node::move_child(Node* child, int to_index) {
         _child_marks.erase(_child_marks.begin() + from);
         _child_marks.insert(_child_marks.begin() + to_index, mark);
     }
-    if (_tree) _tree->_mark_order_dirty(this, child);
+    if (_tree) _tree->_mark_order_dirty(this, child, from, to_index);
     _on_child_order_changed();
 }
 
@@ -285,27 +285,27 @@ bool Node::is_in_group(std::string_view group) const {
 void Node::set_process(bool enabled) {
     if (_process_enabled == enabled) return;
     _process_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty(this);
+    if (_tree) _tree->_on_callbacks_changed(this);
 }
 void Node::set_physics_process(bool enabled) {
     if (_physics_enabled == enabled) return;
     _physics_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty(this);
+    if (_tree) _tree->_on_callbacks_changed(this);
 }
 void Node::set_process_input(bool enabled) {
     if (_input_enabled == enabled) return;
     _input_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty(this);
+    if (_tree) _tree->_on_callbacks_changed(this);
 }
 void Node::set_process_unhandled_input(bool enabled) {
     if (_unhandled_input_enabled == enabled) return;
     _unhandled_input_enabled = enabled;
-    if (_tree) _tree->_mark_process_dirty(this);
+    if (_tree) _tree->_on_callbacks_changed(this);
 }
 void Node::set_process_priority(int priority) {
     if (_process_priority == priority) return;
     _process_priority = priority;
-    if (_tree) _tree->_mark_process_dirty();
+    if (_tree) _tree->_on_callbacks_changed(this);
 }
 void Node::set_process_mode(ProcessMode mode) { _process_mode = mode; }
 

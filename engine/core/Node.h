@@ -169,9 +169,11 @@ private:
     Node* _parent = nullptr;
     mutable std::uint8_t _kind_tag = NO_KIND_TAG;
     mutable bool _child_marks_kept = false;
-    // The tree's last round of finding the branches that lead to frame callbacks that found this
-    // node on one (SceneTree): kept on the node, so rebuilding the lists reads it beside the children.
-    std::uint32_t _path_mark = 0;
+    // Whether this node is on one of its tree's frame lists, and how many nodes at or below it are
+    // (SceneTree keeps both while the node is in the tree): walks for the lists pass over branches
+    // with none, and a move among siblings tells at once whether it reorders any callback.
+    bool _framed_counted = false;
+    std::uint32_t _framed_below = 0;
     std::vector<std::unique_ptr<Node>> _children;
     mutable std::vector<std::uint8_t> _child_marks;  // see child_marks()
     // Children by name, and the next number to try per base name, so naming stays O(1).

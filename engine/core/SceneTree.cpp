@@ -28,10 +28,60 @@ bool has_frame_callback(const Node& node) {
 SceneTree* SceneTree::current() { return current_tree; }
 
 // Only the branches that lead to a callback are walked.
-void SceneTree::_collect(Node* node, std::uint32_t round, std::vector<Node*>& out) {
-    if (has_frame_callback(*node)) out.push_back(node);
+void SceneTree::_collect(Node* node, std::vector<Node*>& out) {
+    if (node->_framed_counted) out.push_back(node);
     for (const auto& child : node->children())
-        if (child->_path_mark == round) _collect(child.get(), round, out);
+        if (child->_framed_below > 0) _collect(child.get(), out);
+}
+
+void SceneTree::_count_framed(Node* node, bool framed) {
+    if (node->_framed_counted == framed) return;
+    node->_framed_counted = framed;
+    for (Node* at = node; at; at = at->get_parent()) {
+        if (framed)
+            ++at->_framed_below;
+        else
+            --at->_framed_below;
+    }
+}
+
+void SceneTree::_mark_process_stale() {
+    _process_dirty = _process_stale = true;
+    _leaving.clear();
+    _placing.clear();
+}
+
+// Past this many nodes a patch costs about what building the lists again does (a scene coming in).
+constexpr std::size_t MOST_PATCHED = 256;
+
+void SceneTree::_note_placing(Node* node, bool branch) {
+    _process_dirty = true;
+    if (_process_stale) return;
+    if (_placing.size() >= MOST_PATCHED) return _mark_process_stale();
+    _placing.push_back({ObjectRef<Node>(node), branch});
+}
+
+void SceneTree::_note_leaving(const Node* node) {
+    _process_dirty = true;
+    if (_process_stale) return;
+    if (_leaving.size() >= MOST_PATCHED) return _mark_process_stale();
+    _leaving.push_back(node->get_instance_id());
+}
+
+template <class Call>
+void SceneTree::_walk_list(std::vector<ObjectRef<Node>>& list, Call call) {
+    std::vector<ObjectRef<Node>> walking = std::move(list);
+    list.clear();
+    const std::uint64_t round = _lists_round;
+    const bool outer = _list_out;
+    _list_out = true;
+    for (const auto& ref : walking) {
+        Node* node = ref.get();
+        if (node && node->is_inside_tree() && node->can_process()) call(node);
+    }
+    _list_out = outer;
+    // Unless the lists were built again meanwhile, the walked one is still theirs.
+    if (_lists_round == round) list = std::move(walking);
 }
 
 SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
@@ -172,43 +222,121 @@ void SceneTree::_group_remove(std::string_view group, Node* node) {
 void SceneTree::_on_node_entered(Node* node) {
     ++_node_count;
     ++_tree_order;
-    // Only nodes with a callback on change the lists; one that turns a callback on later marks them itself.
-    if (has_frame_callback(*node)) _mark_process_dirty(node);
+    // Only nodes with a callback on change the lists; one that turns a callback on later tells itself.
+    if (has_frame_callback(*node)) {
+        _count_framed(node, true);
+        _note_placing(node, false);
+    }
     node_added.emit(node);
 }
 
 void SceneTree::_on_node_exiting(Node* node) {
     if (_node_count > 0) --_node_count;
     ++_tree_order;
-    if (has_frame_callback(*node)) _process_dirty = _paths_dirty = true;
-    _framed.erase(node);
+    if (node->_framed_counted) {
+        _count_framed(node, false);
+        _note_leaving(node);
+    }
     node_removed.emit(node);
+}
+
+void SceneTree::_on_callbacks_changed(Node* node) {
+    const bool framed = has_frame_callback(*node);
+    if (!framed && !node->_framed_counted) return;
+    _count_framed(node, framed);
+    // Out of every list it was on, and into those it wants now (a priority is a place too).
+    _note_leaving(node);
+    if (framed) _note_placing(node, false);
 }
 
 void SceneTree::_queue_delete(Node* node) { _delete_queue.emplace_back(node); }
 
-void SceneTree::_mark_order_dirty(const Node* parent, const Node* moved) {
+void SceneTree::_mark_order_dirty(const Node* parent, Node* moved, int from, int to) {
     ++_tree_order;
-    if (_process_dirty || (moved && moved->_path_mark != _path_round)) return;
-    const auto it = _leading_children.find(parent);
-    if (it != _leading_children.end() && it->second >= 2) _process_dirty = true;
+    if (_process_stale) return;
+    // The callback nodes below the parent that are not the parent itself: when one child holds
+    // them all, no two of them changed order.
+    const std::uint32_t below = parent->_framed_below - (parent->_framed_counted ? 1 : 0);
+    const auto& children = parent->children();
+    if (moved) {
+        if (moved->_framed_below == 0 || moved->_framed_below == below) return;
+        // Only a callback among the siblings it passed changes places with it.
+        const auto first = static_cast<std::size_t>(std::min(from, to));
+        const auto last = static_cast<std::size_t>(std::max(from, to));
+        for (std::size_t i = first; i <= last && i < children.size(); ++i)
+            if (children[i].get() != moved && children[i]->_framed_below > 0) return _note_placing(moved, true);
+        return;
+    }
+    for (const auto& child : children)
+        if (child->_framed_below > 0) {
+            if (child->_framed_below < below) _mark_process_stale();
+            return;
+        }
+}
+
+void SceneTree::_update_process_lists() {
+    if (!_process_dirty) return;
+    // The walked list is out of the tree: only building both again is sure to hold every node.
+    if (_list_out || _process_stale || !_patch_process_lists()) _rebuild_process_lists();
+    _leaving.clear();
+    _placing.clear();
+    _process_dirty = _process_stale = false;
+    ++_lists_round;
+}
+
+bool SceneTree::_patch_process_lists() {
+    std::vector<Node*> placing;
+    for (const Placing& p : _placing) {
+        Node* node = p.node.get();
+        if (!node || node->get_tree() != this) continue;
+        if (p.branch)
+            _collect(node, placing);
+        else if (node->_framed_counted)
+            placing.push_back(node);
+    }
+    std::sort(placing.begin(), placing.end());
+    placing.erase(std::unique(placing.begin(), placing.end()), placing.end());
+    // Each placed node costs a search of the lists in tree order, a build a pass over them: past
+    // about one node in fifty, building is cheaper.
+    const std::size_t listed = _process_list.size() + _physics_list.size() + _input_list.size() +
+                               _unhandled_input_list.size();
+    if (placing.size() * 48 > listed) return false;
+    for (const Node* node : placing) _leaving.push_back(node->get_instance_id());
+    std::sort(_leaving.begin(), _leaving.end());
+    const auto leaves = [this](const ObjectRef<Node>& ref) {
+        return std::binary_search(_leaving.begin(), _leaving.end(), ref.id());
+    };
+    for (auto* list : {&_process_list, &_physics_list, &_input_list, &_unhandled_input_list})
+        if (!_leaving.empty()) std::erase_if(*list, leaves);
+    // What stays kept its order: each placed node goes where a build would put it.
+    bool sound = true;
+    const auto put = [&sound](std::vector<ObjectRef<Node>>& list, Node* node, bool by_priority, bool reversed) {
+        const auto after = [&](Node* n, const ObjectRef<Node>& ref) {
+            const Node* other = ref.get();
+            if (!other || !other->is_inside_tree()) {
+                sound = false;
+                return false;
+            }
+            if (reversed) return other->is_before(n);
+            if (by_priority && n->get_process_priority() != other->get_process_priority())
+                return n->get_process_priority() < other->get_process_priority();
+            return n->is_before(other);
+        };
+        list.insert(std::upper_bound(list.begin(), list.end(), node, after), ObjectRef<Node>(node));
+    };
+    for (Node* node : placing) {
+        if (node->is_processing()) put(_process_list, node, true, false);
+        if (node->is_physics_processing()) put(_physics_list, node, true, false);
+        if (node->is_processing_input()) put(_input_list, node, false, true);
+        if (node->is_processing_unhandled_input()) put(_unhandled_input_list, node, false, true);
+    }
+    return sound;
 }
 
 void SceneTree::_rebuild_process_lists() {
-    if (_paths_dirty) {
-        std::erase_if(_framed, [](const Node* n) { return !has_frame_callback(*n); });
-        if (++_path_round == 0) _path_round = 1;  // 0 is a node's mark before any round
-        _leading_children.clear();
-        for (Node* n : _framed)
-            for (Node* at = n; at && at->_path_mark != _path_round; at = at->get_parent()) {
-                at->_path_mark = _path_round;
-                if (const Node* parent = at->get_parent()) ++_leading_children[parent];
-            }
-        _paths_dirty = false;
-    }
     std::vector<Node*> all;
-    all.reserve(_framed.size());
-    _collect(_root.get(), _path_round, all);
+    all.reserve(_process_list.size() + _input_list.size());
+    if (_root->_framed_below > 0) _collect(_root.get(), all);
     auto pick = [&](std::vector<ObjectRef<Node>>& list, auto wants, bool by_priority, bool reversed) {
         std::vector<Node*> chosen;
         for (Node* n : all)
@@ -226,7 +354,6 @@ void SceneTree::_rebuild_process_lists() {
     // Input goes to the deepest, last node first.
     pick(_input_list, [](Node* n) { return n->is_processing_input(); }, false, true);
     pick(_unhandled_input_list, [](Node* n) { return n->is_processing_unhandled_input(); }, false, true);
-    _process_dirty = false;
 }
 
 void SceneTree::set_input_as_handled() {
@@ -234,7 +361,7 @@ void SceneTree::set_input_as_handled() {
 }
 
 void SceneTree::push_input(InputEvent& event) {
-    if (_process_dirty) _rebuild_process_lists();
+    _update_process_lists();
     DispatchGuard guard;
     InputEvent* outer = _current_input;
     _current_input = &event;
@@ -333,16 +460,12 @@ bool SceneTree::step(double delta) {
         DispatchGuard guard;
         poll_network.emit();
 
-        if (_process_dirty) _rebuild_process_lists();
+        _update_process_lists();
         auto started = std::chrono::steady_clock::now();
         process_frame.emit();
-        {
-            std::vector<ObjectRef<Node>> list = _process_list;
-            for (auto& ref : list) {
-                Node* node = ref.get();
-                if (node && node->is_inside_tree() && node->is_processing() && node->can_process()) node->_process(delta);
-            }
-        }
+        _walk_list(_process_list, [delta](Node* node) {
+            if (node->is_processing()) node->_process(delta);
+        });
         process_step.emit(delta);
         _update_timers(delta, false);
         _last_process_usec = elapsed_usec(started);
@@ -355,13 +478,10 @@ bool SceneTree::step(double delta) {
             _physics_accumulator -= tick;
             ++ticks;
             physics_frame.emit();
-            if (_process_dirty) _rebuild_process_lists();
-            std::vector<ObjectRef<Node>> list = _physics_list;
-            for (auto& ref : list) {
-                Node* node = ref.get();
-                if (node && node->is_inside_tree() && node->is_physics_processing() && node->can_process())
-                    node->_physics_process(tick);
-            }
+            _update_process_lists();
+            _walk_list(_physics_list, [](Node* node) {
+                if (node->is_physics_processing()) node->_physics_process(tick);
+            });
         }
         if (ticks == 8) _physics_accumulator = 0.0;  // far behind: drop the backlog
         _last_physics_usec = elapsed_usec(started);

@@ -145,18 +145,30 @@ private:
     void _group_add(std::string_view group, Node* node);
     void _group_remove(std::string_view group, Node* node);
     void _queue_delete(Node* node);
-    void _mark_process_dirty() { _process_dirty = _paths_dirty = true; }
-    // A parent reordered its children: the lists change only if the moved child and another one of
-    // the parent's children lead to callback nodes (moved == nullptr: any of them may have moved).
-    void _mark_order_dirty(const Node* parent, const Node* moved);
-    // A node of the tree that may now have a frame callback: the lists are rebuilt with it.
-    void _mark_process_dirty(Node* node) {
-        _framed.insert(node);
-        _process_dirty = _paths_dirty = true;
-    }
+    // A node of the tree turned a frame callback or its priority on or off: it finds its places again.
+    void _on_callbacks_changed(Node* node);
+    // A parent reordered its children: the lists change only if the moved child passed another one
+    // leading to callback nodes (moved == nullptr: any of them may have moved).
+    void _mark_order_dirty(const Node* parent, Node* moved, int from = 0, int to = 0);
+    // Counts the node in or out of its ancestors' `_framed_below`.
+    static void _count_framed(Node* node, bool framed);
+    // The lists as the tree now stands: patched for the nodes that moved, or built again.
+    void _update_process_lists();
+    // Takes the nodes of `_placing` out of the lists and puts them where they now belong; false,
+    // with the lists as they were or partly patched, when they must be built again.
+    bool _patch_process_lists();
     void _rebuild_process_lists();
-    // The nodes with a frame callback at or below `node` along branches marked in `round`, in tree order.
-    static void _collect(Node* node, std::uint32_t round, std::vector<Node*>& out);
+    // Asks for the lists to be built again, the pending patch given up.
+    void _mark_process_stale();
+    // Notes a node (or a branch, every callback node in it) to put in its places again, or one to
+    // take out of the lists.
+    void _note_placing(Node* node, bool branch);
+    void _note_leaving(const Node* node);
+    // Calls `call` for each node of the list that may process now; see `_list_out`.
+    template <class Call>
+    void _walk_list(std::vector<ObjectRef<Node>>& list, Call call);
+    // The nodes with a frame callback at or below `node`, in tree order.
+    static void _collect(Node* node, std::vector<Node*>& out);
     void _flush_end_of_frame();
     void _free_queued(std::vector<ObjectRef<Node>>& queue);
     void _update_timers(double delta, bool physics);
@@ -193,19 +205,22 @@ private:
     std::vector<ObjectRef<Node>> _delete_queue;
     std::vector<std::shared_ptr<SceneTreeTimer>> _timers;
 
+    // The lists need work before their next use: `_placing` patched in, or all built again.
     bool _process_dirty = true;
-    // The set of callback nodes or their branches changed, not only the order of some siblings:
-    // the paths to them are found again (a reorder keeps them; characters re-placed among map
-    // objects reorder every frame).
-    bool _paths_dirty = true;
-    // Every node of the tree with a frame callback (and some that had one): the lists are rebuilt
-    // from these and their ancestors, not from the whole tree, which is mostly map and interface.
-    std::unordered_set<Node*> _framed;
-    // From the last rebuild: the nodes that lead to a callback node (those whose `_path_mark` is
-    // this round), and how many children of each parent do. Only ever more than the tree now holds
-    // while the lists are clean.
-    std::uint32_t _path_round = 0;
-    std::unordered_map<const Node*, int> _leading_children;
+    bool _process_stale = true;
+    // Since the lists were last right: the nodes that left them or moved in the tree, which a
+    // patch takes out by id, and those (or the branches) to put back where they now belong.
+    // Characters change draw bands several times a frame; the rest of the lists stays in order.
+    std::vector<InstanceId> _leaving;
+    struct Placing {
+        ObjectRef<Node> node;
+        bool branch = false;
+    };
+    std::vector<Placing> _placing;
+    // The step walks the process or physics list taken out of the tree (no copy a frame); a list
+    // found again meanwhile (input pushed from a callback) is built whole, and the walked one dropped.
+    bool _list_out = false;
+    std::uint64_t _lists_round = 0;  // counts every change to the lists
     std::vector<ObjectRef<Node>> _process_list;
     std::vector<ObjectRef<Node>> _physics_list;
     std::vector<ObjectRef<Node>> _input_list;

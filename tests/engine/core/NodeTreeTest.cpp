@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/InputEvent.h"
@@ -441,4 +442,151 @@ TEST(NodeTree, TreeOrderOfTwoNodesAtAnyDepths) {
         EXPECT_EQ(c.a->is_before(c.b), c.before) << c.a->get_name() << " before " << (c.b ? c.b->get_name() : "null");
     // Nodes of two trees still order one way round.
     EXPECT_NE(q1->is_before(&elsewhere), elsewhere.is_before(q1));
+}
+
+namespace {
+
+// A node whose callbacks each log, and whose _process may run a hook (input pushed, nodes freed).
+struct Actor : Node {
+    Actor(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log(log) {}
+    void _process(double) override {
+        log->push_back(get_name() + ":process");
+        if (hook) std::exchange(hook, nullptr)();  // once
+    }
+    void _physics_process(double) override { log->push_back(get_name() + ":physics"); }
+    void _input(InputEvent&) override { log->push_back(get_name() + ":input"); }
+    void _unhandled_input(InputEvent&) override { log->push_back(get_name() + ":unhandled"); }
+    std::vector<std::string>* log;
+    std::function<void()> hook;
+};
+
+// What each list must hold as the tree stands: tree order, priorities first where they count,
+// input deepest and last first.
+std::vector<std::string> expected_frame(Node* root) {
+    std::vector<Node*> all;
+    const std::function<void(Node*)> walk = [&](Node* n) {
+        all.push_back(n);
+        for (const auto& child : n->children()) walk(child.get());
+    };
+    walk(root);
+    std::vector<std::string> log;
+    const auto list = [&](auto wants, const char* what, bool by_priority, bool reversed) {
+        std::vector<Node*> chosen;
+        for (Node* n : all)
+            if (wants(n)) chosen.push_back(n);
+        if (by_priority)
+            std::stable_sort(chosen.begin(), chosen.end(), [](Node* a, Node* b) {
+                return a->get_process_priority() < b->get_process_priority();
+            });
+        if (reversed) std::reverse(chosen.begin(), chosen.end());
+        for (Node* n : chosen) log.push_back(n->get_name() + what);
+    };
+    list([](Node* n) { return n->is_processing(); }, ":process", true, false);
+    list([](Node* n) { return n->is_physics_processing(); }, ":physics", true, false);
+    list([](Node* n) { return n->is_processing_input(); }, ":input", false, true);
+    list([](Node* n) { return n->is_processing_unhandled_input(); }, ":unhandled", false, true);
+    return log;
+}
+
+}  // namespace
+
+// Characters change draw bands and places within them several times a frame among map objects
+// with no callbacks, turn callbacks on and off, come and go: every list follows the tree each frame.
+TEST(NodeTree, EveryCallbackListFollowsCharactersAcrossBands) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    Node* root = tree.get_root();
+    auto* hud = root->add_new<Actor>("hud", &log);
+    hud->set_process(true);
+    hud->set_process_input(true);
+    Node* floor = root->add_new<Node>("floor");
+    std::vector<Node*> bands;
+    for (int b = 0; b < 6; ++b) {
+        bands.push_back(floor->add_new<Node>("band" + std::to_string(b)));
+        for (int i = 0; i < 3; ++i) bands.back()->add_new<Node>("object" + std::to_string(b) + "_" + std::to_string(i));
+    }
+    int made = 0;
+    std::vector<ObjectRef<Actor>> actors;
+    const auto make = [&](Node* band) {
+        auto* body = band->add_new<Actor>("body" + std::to_string(made), &log);
+        auto* sprite = body->add_new<Actor>("sprite" + std::to_string(made++), &log);
+        body->set_process(true);
+        body->set_process_input(made % 3 == 0);
+        body->set_physics_process(made % 2 == 0);
+        sprite->set_process(true);
+        sprite->set_process_unhandled_input(made % 4 == 0);
+        actors.emplace_back(body);
+        actors.emplace_back(sprite);
+    };
+    for (int i = 0; i < 10; ++i) make(bands[static_cast<std::size_t>(i % 6)]);
+    root->add_new<Actor>("menu", &log)->set_process_unhandled_input(true);
+
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    const auto any_band = [&] { return bands[static_cast<std::size_t>(next(6))]; };
+    const auto any_actor = [&]() -> Actor* {
+        for (int tries = 0; tries < 20; ++tries)
+            if (Actor* a = actors[static_cast<std::size_t>(next(static_cast<int>(actors.size())))].get()) return a;
+        return nullptr;
+    };
+    const auto any_body = [&]() -> Actor* {
+        for (int tries = 0; tries < 20; ++tries)
+            if (Actor* a = any_actor(); a && !a->is_queued_for_deletion() && a->get_parent() &&
+                                        a->get_parent()->get_parent() == floor)
+                return a;
+        return nullptr;
+    };
+    std::vector<std::unique_ptr<Node>> kept;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a body changes band", [&] { if (Actor* a = any_body()) { Node* to = any_band(); a->reparent(to); to->move_child(a, next(to->get_child_count())); } }},
+        {"a body moves in its band", [&] { if (Actor* a = any_body()) a->get_parent()->move_child(a, next(a->get_parent()->get_child_count())); }},
+        {"a plain object moves", [&] { Node* b = any_band(); b->move_child(b->get_child(0), -1); }},
+        {"bands swap", [&] { floor->move_child(any_band(), next(6)); }},
+        {"processing turns over", [&] { if (Actor* a = any_actor()) a->set_process(!a->is_processing()); }},
+        {"input turns over", [&] { if (Actor* a = any_actor()) a->set_process_input(!a->is_processing_input()); }},
+        {"a priority changes", [&] { if (Actor* a = any_actor()) a->set_process_priority(next(3) - 1); }},
+        {"a body leaves, kept", [&] { if (Actor* a = any_body()) kept.push_back(a->get_parent()->remove_child(a)); }},
+        {"a kept body comes back", [&] { if (!kept.empty()) { any_band()->add_child(std::move(kept.back())); kept.pop_back(); } }},
+        {"a body is freed", [&] { if (Actor* a = any_body()) a->queue_free(); }},
+        {"a body comes", [&] { make(any_band()); }},
+        {"a processing body frees a later one and pushes input", [&] {
+             Actor* a = any_body();
+             Actor* b = any_body();
+             if (!a || !b || a == b) return;
+             ObjectRef<Actor> victim(b);
+             a->hook = [&tree, victim] {
+                 if (Actor* v = victim.get(); v && v->is_inside_tree()) v->free();
+                 struct Nudge : InputEvent {
+                     [[nodiscard]] std::unique_ptr<InputEvent> clone() const override { return std::make_unique<Nudge>(); }
+                     [[nodiscard]] std::string as_text() const override { return "nudge"; }
+                 } nudge;
+                 nudge.set_handled(true);  // seen by no node: only the lists are found again mid-walk
+                 tree.push_input(nudge);
+             };
+         }},
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> done;
+        for (int k = 1 + next(5); k > 0; --k) {
+            const Change& change = changes[static_cast<std::size_t>(next(static_cast<int>(std::size(changes))))];
+            change.apply();
+            done.emplace_back(change.what);
+        }
+        // A hooked body changes the tree within the first frame: the second is the one compared.
+        tree.step(1.0 / SceneTree::PHYSICS_TICKS_PER_SECOND);
+        log.clear();
+        tree.step(1.0 / SceneTree::PHYSICS_TICKS_PER_SECOND);
+        Poke poke;
+        tree.push_input(poke);
+        std::string what;
+        for (const auto& d : done) what += d + "; ";
+        ASSERT_EQ(log, expected_frame(root)) << "round " << round << ": " << what;
+    }
 }
