@@ -21,7 +21,7 @@ public:
     static constexpr int CELL = 32;
 
     // Empties every cell; the room of up to `keep` cells stays for the next filling.
-    void clear(std::size_t keep = 0);
+    void clear(std::size_t keep);
     void put(Tile at, std::uint32_t actor);
     // No entry is made or left for `to` when `from` holds no such actor.
     void move(Tile from, Tile to, std::uint32_t actor);

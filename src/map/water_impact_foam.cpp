@@ -271,9 +271,7 @@ void WaterImpactFoam::build(const std::string& key, const ChunkRecord& record) {
                             foam->set_shader_parameter(COPIED[k], found->values[k]);
                     foam->set_shader_parameter("impact_texture", mask);
                     foam->set_shader_parameter("impact_rect", impact);
-                    auto node = std::make_unique<WaterImpactPatch>(water.source->get_runtime_texture(),
-                                                                   Rect2{region.position.to_float(), region.size.to_float()},
-                                                                   foam, rect);
+                    auto node = std::make_unique<WaterImpactPatch>(water.source->get_runtime_texture(), foam, rect);
                     node->set_z_index(z + 1);
                     node->set_light_mask(layer->get_light_mask());
                     patch = static_cast<WaterImpactPatch*>(layer->add_child(std::move(node)));

@@ -4,10 +4,9 @@
 
 namespace game {
 
-WaterImpactPatch::WaterImpactPatch(engine::TextureRef texture, engine::Rect2 region,
-                                   std::shared_ptr<engine::ShaderMaterial> foam, engine::Rect2 impact_rect)
-    : engine::Node2D(NODE_NAME), _texture(std::move(texture)), _region(region), _foam(std::move(foam)),
-      _impact_rect(impact_rect) {
+WaterImpactPatch::WaterImpactPatch(engine::TextureRef texture, std::shared_ptr<engine::ShaderMaterial> foam,
+                                   engine::Rect2 impact_rect)
+    : engine::Node2D(NODE_NAME), _texture(std::move(texture)), _foam(std::move(foam)), _impact_rect(impact_rect) {
     set_material(_foam);
     set_process(true);
 }

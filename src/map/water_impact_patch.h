@@ -15,18 +15,15 @@ class WaterImpactPatch : public engine::Node2D {
 public:
     static constexpr const char* NODE_NAME = "WaterImpactFoam";
 
-    WaterImpactPatch(engine::TextureRef texture, engine::Rect2 region, std::shared_ptr<engine::ShaderMaterial> foam,
-                     engine::Rect2 impact_rect);
+    WaterImpactPatch(engine::TextureRef texture, std::shared_ptr<engine::ShaderMaterial> foam, engine::Rect2 impact_rect);
 
-    // A cell drawn from the patch's own region, or from its tile's (tiles of one look share a patch).
-    void add_draw(const TileDraw& draw) { add_draw(draw, _region); }
+    // A cell drawn from its own tile's `region` of the picture (tiles of one look share a patch).
     void add_draw(const TileDraw& draw, const engine::Rect2& region) {
         _draws.push_back(draw);
         _regions.push_back(region);
     }
     [[nodiscard]] const std::vector<TileDraw>& draws() const { return _draws; }
     [[nodiscard]] const std::vector<engine::Rect2>& regions() const { return _regions; }
-    [[nodiscard]] const engine::Rect2& region() const { return _region; }
     [[nodiscard]] const std::shared_ptr<engine::ShaderMaterial>& foam() const { return _foam; }
 
     void _draw() override;
@@ -34,7 +31,6 @@ public:
 
 private:
     engine::TextureRef _texture;
-    engine::Rect2 _region;
     std::shared_ptr<engine::ShaderMaterial> _foam;
     engine::Rect2 _impact_rect;  // world pixels
     std::vector<TileDraw> _draws;

@@ -95,9 +95,9 @@ public:
 
     // Places a picture of width × height on the newest page; none when it cannot fit a page.
     [[nodiscard]] std::optional<FramePlace> place_picture(int width, int height);
-    // A character's frame copied beside the objects' own pictures, on the colour and the height
-    // layer both, so its shadow twin and the frame itself draw with the objects; null pictures
-    // when it was refused.
+    // A character's frame copied into a room beside the objects' own pictures (fill_room), on the
+    // colour and the height layer both, so its shadow twin and the frame itself draw with the
+    // objects; null pictures when it was refused.
     struct FrameCopy {
         engine::TextureRef colour;
         engine::TextureRef height;

@@ -76,10 +76,8 @@ TEST(WaterImpactFoamPixels, ShoreFoamFaintedByItsTilesAlphaLooksAsShoreFoamOfAMa
         engine::SceneTree tree;
         engine::testkit::picture_view(tree, {160, 64}, {0.2f, 0.3f, 0.1f, 1});
         const auto shared = material(foam_shader(), false);
-        auto* open = tree.get_root()->add_new<game::WaterImpactPatch>(water, Rect2{0, 0, 32, 32},
-                                                                      flag ? material(flagged, false) : shared, impact);
-        auto* shore = flag ? tree.get_root()->add_new<game::WaterImpactPatch>(water, Rect2{0, 0, 32, 32},
-                                                                              material(flagged, true), impact)
+        auto* open = tree.get_root()->add_new<game::WaterImpactPatch>(water, flag ? material(flagged, false) : shared, impact);
+        auto* shore = flag ? tree.get_root()->add_new<game::WaterImpactPatch>(water, material(flagged, true), impact)
                            : open;
         for (int i = 0; i < 5; ++i) {
             const bool on_shore = i % 2 == 1;
@@ -88,7 +86,7 @@ TEST(WaterImpactFoamPixels, ShoreFoamFaintedByItsTilesAlphaLooksAsShoreFoamOfAMa
             cell.bounds = cell.rect;
             cell.color = {1, 1, 1, 0.9f};
             if (on_shore && !flag) cell.color.a *= game::WaterImpactFoam::SHORE_FOAM_ALPHA;
-            (on_shore ? shore : open)->add_draw(cell);
+            (on_shore ? shore : open)->add_draw(cell, Rect2{0, 0, 32, 32});
         }
         tree.step(1.0 / 60.0);
         gl.renderer->draw_frame(tree);
