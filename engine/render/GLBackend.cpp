@@ -116,6 +116,7 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
         _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
         _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(t.width) * t.height * 4);
+        _uploads.made(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
         t.width = size.x;
         t.height = size.y;
         view.get_texture()->set_gpu_copy(t.color, size, {});

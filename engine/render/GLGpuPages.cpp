@@ -135,6 +135,7 @@ GLuint GLBackend::bind_gpu_page(const GpuPageTexture& page) {
         fill_rect({kept.x, 0, size.x - kept.x, size.y}, page.fill(), format);
         fill_rect({0, kept.y, kept.x, size.y - kept.y}, page.fill(), format);
         glDeleteTextures(1, &id);
+        _uploads.made(bytes(size));  // what it shows cannot wait, but the frame's later new pages can
         _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, page.gl_bytes());
         _texture_bytes += bytes(size);
         for (auto& kept_page : _gpu_pages)

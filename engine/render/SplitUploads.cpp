@@ -17,20 +17,25 @@ SplitUploads::Rows SplitUploads::next(std::uint32_t id, std::uint64_t version, i
     auto found = _pending.find(id);
     if (found == _pending.end()) {
         if (total <= WHOLE_BYTES || total <= left) return whole();
-        found = _pending.emplace(id, Pending{version, width, height, 0, 0, true}).first;
+        found = _pending.emplace(id, Pending{version, width, height, 0, 0, true, false}).first;
     } else if (Pending& p = found->second; p.version != version || p.width != width || p.height != height) {
         // Changed on its way: the rows sent may be stale, so it starts again.
         if (++p.restarts > MAX_RESTARTS) return whole();
-        p = Pending{version, width, height, 0, p.restarts, true};
+        p = Pending{version, width, height, 0, p.restarts, true, false};
     }
     Pending& p = found->second;
     p.touched = true;
+    // Its storage, past the share, waits for a frame that has spent at most a small picture's
+    // bytes; once made it counts, after this frame's rows, so nothing large joins it.
+    if (!p.made && _spent > WHOLE_BYTES) return Rows{false, false, false, p.rows_done, 0};
     // At least one row a frame, so the picture always gets there.
     std::size_t rows = left / row_bytes;
     if (_spent == 0) rows = std::max<std::size_t>(rows, 1);
     const int count = static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(height - p.rows_done)));
-    Rows out{false, p.rows_done == 0 && count > 0, false, p.rows_done, count};
+    Rows out{false, !p.made, false, p.rows_done, count};
     _spent += static_cast<std::size_t>(count) * row_bytes;
+    if (!p.made) _spent += total;
+    p.made = true;
     p.rows_done += count;
     if (p.rows_done >= height) {
         out.done = true;
@@ -48,6 +53,10 @@ bool SplitUploads::goes_whole(std::uint32_t id, std::size_t bytes) {
     }
     _pending[id].touched = true;
     return false;
+}
+
+void SplitUploads::made(std::size_t bytes) {
+    if (bytes > WHOLE_BYTES) _spent += bytes;
 }
 
 void SplitUploads::new_frame() {

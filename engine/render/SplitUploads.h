@@ -5,7 +5,10 @@
 // frame's share is sent a band of rows at a time, and drawn only once all its rows are there,
 // so nothing shows half a picture. A picture changed while on its way starts again; one that
 // keeps changing goes whole, as before. Re-uploads of a picture already shown go whole too
-// (what shows must not vanish for frames). No GL here: the backend does the copying.
+// (what shows must not vanish for frames). A new texture's storage costs as much as its bytes
+// (the driver clears every one, and in a fresh process each new page of memory faults): a large
+// one is made only in a frame that has spent little yet and then counts against that frame's
+// share, as storage made that must not wait does. No GL here: the backend does the copying.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +41,9 @@ public:
     // when it is small, fits what is left of the frame's share or is the frame's first; else it
     // waits, pending, for a later frame's share.
     bool goes_whole(std::uint32_t id, std::size_t bytes);
+    // Storage made this frame that could not wait (a page grown, a view's target): past the small
+    // size, the frame's later new pictures have that much less.
+    void made(std::size_t bytes);
 
     // A picture not drawn in the frame that ended is not waited for: its rows are forgotten,
     // and it starts again when it is drawn again (its storage is made again then).
@@ -57,6 +63,7 @@ private:
         int rows_done = 0;
         int restarts = 0;
         bool touched = true;  // asked for in this frame
+        bool made = false;    // its storage is there
     };
     std::unordered_map<std::uint32_t, Pending> _pending;  // by GL name: at most the textures alive
     std::size_t _frame_bytes = UNLIMITED;

@@ -105,6 +105,54 @@ TEST(SplitUploadsPlan, ANewPictureThatGoesWholeWaitsForAShareItFitsUnlessSmallOr
     }
 }
 
+TEST(SplitUploadsPlan, ALargeNewStorageIsMadeOnlyInAFrameThatSpentLittleAndThenCountsAgainstIt) {
+    // What the frame spent before a new picture sent in bands asks for its storage.
+    struct Case {
+        const char* name;
+        std::size_t grown_before;  // storage made that could not wait (SplitUploads::made)
+        std::size_t whole_before;  // a new picture gone whole (goes_whole)
+        bool made_now;
+    };
+    const std::size_t big = SplitUploads::WHOLE_BYTES + 1;
+    const Case cases[] = {
+        {"nothing", 0, 0, true},
+        {"a small picture", 0, 4096, true},
+        {"a small target", SplitUploads::WHOLE_BYTES, 0, true},
+        {"a grown page", big, 0, false},
+        {"a large page gone whole", 0, big, false},
+    };
+    constexpr int TALL = 8 * H;  // 10 MiB: storage far past the share
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitUploads plan;
+        plan.set_frame_bytes(SHARE);
+        plan.made(c.grown_before);
+        if (c.whole_before) {
+            ASSERT_TRUE(plan.goes_whole(9, c.whole_before));
+        }
+        SplitUploads::Rows rows = plan.next(1, 1, W, TALL, 4);
+        EXPECT_EQ(rows.allocate, c.made_now);
+        EXPECT_EQ(rows.count > 0, c.made_now);
+        EXPECT_TRUE(plan.pending(1));
+        if (!c.made_now) {
+            // It waits for the next frame, which makes it first, then goes on in bands without making it again.
+            plan.new_frame();
+            rows = plan.next(1, 1, W, TALL, 4);
+            ASSERT_TRUE(rows.allocate);
+            EXPECT_EQ(rows.first, 0);
+        }
+        // Made, it counts for the rest of its frame: no other large picture joins it.
+        EXPECT_EQ(plan.next(2, 1, W, TALL, 4).allocate, false);
+        EXPECT_FALSE(plan.goes_whole(3, big));
+        EXPECT_TRUE(plan.goes_whole(4, SplitUploads::WHOLE_BYTES)) << "small ones still go";
+        plan.new_frame();
+        const SplitUploads::Rows band = plan.next(1, 1, W, TALL, 4);
+        EXPECT_FALSE(band.allocate);
+        EXPECT_EQ(band.first, rows.count);
+        EXPECT_EQ(static_cast<std::size_t>(band.count) * W * 4, SHARE - SHARE % (W * 4));
+    }
+}
+
 // Top half red, bottom half blue: the first rows alone look unlike the whole.
 std::shared_ptr<Texture> halves() {
     Image image(W, H);
