@@ -24,6 +24,9 @@ GLBackend::~GLBackend() {
     hand_back_gpu_pages();
     release_light_maps();
     release_warm_up();
+    if (_stand_in.fbo) glDeleteFramebuffers(1, &_stand_in.fbo);
+    if (_stand_in.color) glDeleteTextures(1, &_stand_in.color);
+    if (_stand_in_picture) glDeleteTextures(1, &_stand_in_picture);
     for (auto& [id, target] : _targets) {
         glDeleteFramebuffers(1, &target.fbo);
         glDeleteTextures(1, &target.color);
@@ -109,6 +112,20 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
         });
     }
     if (t.width != size.x || t.height != size.y) {
+        const std::size_t bytes = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4;
+        // Drawn unseen, the view writes no pixel: a large new target waits for a frame with share
+        // to spare (the driver clears all of its storage), and its picture reads as none till then.
+        if (_unseen) {
+            if (!_uploads.goes_whole(t.color, bytes)) {
+                // Read meanwhile as a target of its size is (the look a software GL finishes
+                // for a draw depends on the picture's sides), with nothing in it.
+                Target& instead = stand_in(size);
+                view.get_texture()->set_gpu_copy(_stand_in_picture, size, {});
+                return instead;
+            }
+        } else {
+            _uploads.made(bytes);
+        }
         glBindTexture(GL_TEXTURE_2D, t.color);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         set_sampling(nullptr);
@@ -116,13 +133,35 @@ GLBackend::Target& GLBackend::target_for(Viewport& view) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
         _texture_bytes += static_cast<std::uint64_t>(size.x) * size.y * 4;
         _texture_bytes -= std::min<std::uint64_t>(_texture_bytes, static_cast<std::uint64_t>(t.width) * t.height * 4);
-        _uploads.made(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
         t.width = size.x;
         t.height = size.y;
         view.get_texture()->set_gpu_copy(t.color, size, {});
         view.get_texture()->mark_uploaded();
     }
     return t;
+}
+
+GLBackend::Target& GLBackend::stand_in(Vector2i size) {
+    if (!_stand_in.fbo) {
+        // The format of every view's target, so a draw into it finishes the same look.
+        constexpr int SIDE = 3;
+        glGenFramebuffers(1, &_stand_in.fbo);
+        glGenTextures(1, &_stand_in.color);
+        glBindTexture(GL_TEXTURE_2D, _stand_in.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIDE, SIDE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        set_sampling(nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, _stand_in.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _stand_in.color, 0);
+        const std::uint8_t none[SIDE * SIDE * 4] = {};
+        glGenTextures(1, &_stand_in_picture);
+        glBindTexture(GL_TEXTURE_2D, _stand_in_picture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIDE, SIDE, 0, GL_RGBA, GL_UNSIGNED_BYTE, none);
+        set_sampling(nullptr);
+    }
+    // The view's size, so its draws are placed (and scissored away) as in its own target.
+    _stand_in.width = size.x;
+    _stand_in.height = size.y;
+    return _stand_in;
 }
 
 void GLBackend::begin_view(Viewport& view, double time, bool to_window, Vector2i drawable, const Rect2i* only) {

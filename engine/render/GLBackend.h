@@ -59,6 +59,7 @@ public:
     // New pictures still on their way (SplitUploads.h); their draws wait for them.
     [[nodiscard]] std::size_t uploads_pending() const { return _uploads.pending_count(); }
     void set_upload_frame_bytes(std::size_t bytes) { _uploads.set_frame_bytes(bytes); }
+    void upload_frame_busy() { _uploads.busy_frame(); }
     void end_view();
     // While set, draws write no pixel (scissored to nothing) and all else they do still happens:
     // pictures upload, kept geometry is built, the driver finishes the look. From the next
@@ -180,6 +181,8 @@ private:
     // The bound texture sampled linearly, clamped at its edges, with these channels (null: as stored).
     static void set_sampling(const GLint* swizzle);
     Target& target_for(Viewport& view);
+    // Drawn into while a view drawn unseen waits for its target's storage (GLBackend.cpp).
+    Target& stand_in(Vector2i size);
     void copy_screen();
     void apply_blend(BlendMode mode);
     // Copies `bytes` into the buffer and returns their offset (a multiple of `align`).
@@ -228,6 +231,8 @@ private:
     std::unordered_map<std::uint64_t, Program*> _shared_programs;  // by shader id
     std::uint64_t _programs_built = 0;
     Target _warm;
+    Target _stand_in;
+    GLuint _stand_in_picture = 0;  // what a view waiting for its target shows to draws reading it
     LightMap _warm_light;
     std::unordered_map<InstanceId, Target> _targets;
     Target* _current = nullptr;

@@ -28,6 +28,9 @@
 namespace engine {
 namespace {
 
+// A frame's step this long (half a frame at 60 a second) leaves no room for large new storage.
+constexpr double BUSY_STEP_USEC = 8000.0;
+
 double now_usec() {
     using namespace std::chrono;
     return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0;
@@ -466,8 +469,11 @@ void Renderer::draw_frame(SceneTree& tree) {
     if (!_impl->time_pinned) _impl->time = tree.get_time();
     root->frame_pre_draw.emit();
     const double start = now_usec();
-    if (_impl->gl)
+    if (_impl->gl) {
         _impl->gl->set_upload_frame_bytes(root->spreads_new_pictures() ? _impl->upload_share : SplitUploads::UNLIMITED);
+        // Spread, a frame whose step took half its time starts no large new picture (SplitUploads::busy_frame).
+        if (tree.get_last_process_usec() + tree.get_last_physics_usec() >= BUSY_STEP_USEC) _impl->gl->upload_frame_busy();
+    }
     // Before the warm-up: its window looks are drawn into the framebuffer the window's frames go to.
     if (_impl->gl) _impl->gl->set_window_framebuffer(_impl->context ? _impl->context->window_framebuffer() : 0);
     if (_impl->warm && _impl->gl) {

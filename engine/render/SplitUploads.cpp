@@ -27,7 +27,7 @@ SplitUploads::Rows SplitUploads::next(std::uint32_t id, std::uint64_t version, i
     p.touched = true;
     // Its storage, past the share, waits for a frame that has spent at most a small picture's
     // bytes; once made it counts, after this frame's rows, so nothing large joins it.
-    if (!p.made && _spent > WHOLE_BYTES) return Rows{false, false, false, p.rows_done, 0};
+    if (!p.made && (_spent > WHOLE_BYTES || _put_off)) return Rows{false, false, false, p.rows_done, 0};
     // At least one row a frame, so the picture always gets there.
     std::size_t rows = left / row_bytes;
     if (_spent == 0) rows = std::max<std::size_t>(rows, 1);
@@ -59,9 +59,18 @@ void SplitUploads::made(std::size_t bytes) {
     if (bytes > WHOLE_BYTES) _spent += bytes;
 }
 
+void SplitUploads::busy_frame() {
+    if (_put_off_before || _frame_bytes == UNLIMITED) return;
+    _spent = std::max(_spent, _frame_bytes);
+    _put_off = true;
+}
+
 void SplitUploads::new_frame() {
     _spent = 0;
     std::erase_if(_pending, [](const auto& entry) { return !entry.second.touched; });
+    // Put off only if it held back a picture asked for in it.
+    _put_off_before = _put_off && !_pending.empty();
+    _put_off = false;
     for (auto& [id, pending] : _pending) pending.touched = false;
 }
 

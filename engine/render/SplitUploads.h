@@ -44,6 +44,10 @@ public:
     // Storage made this frame that could not wait (a page grown, a view's target): past the small
     // size, the frame's later new pictures have that much less.
     void made(std::size_t bytes);
+    // The frame's step already took much of its time: nothing past the small size starts in it
+    // and bands pause, but never in the frame after one that held a picture back, so every
+    // picture still gets there.
+    void busy_frame();
 
     // A picture not drawn in the frame that ended is not waited for: its rows are forgotten,
     // and it starts again when it is drawn again (its storage is made again then).
@@ -68,6 +72,7 @@ private:
     std::unordered_map<std::uint32_t, Pending> _pending;  // by GL name: at most the textures alive
     std::size_t _frame_bytes = UNLIMITED;
     std::size_t _spent = 0;
+    bool _put_off = false, _put_off_before = false;  // by busy_frame, this frame and the one before
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
 #include "engine/render/SubViewport.h"
@@ -193,4 +194,58 @@ TEST(OpaqueCoverInAWindow, AWindowThatKeepsItsBackBufferHoldsEachFrameUnderTheCo
     EXPECT_TRUE(near(after.get_pixel(60, 10), Color(0, 0, 0, 1)));
     EXPECT_EQ(after.get_data(), renderer->capture_frame().get_data());
     renderer->detach();
+}
+
+TEST(OpaqueCoverLargeViews, TheirTargetsAreMadeOverFramesUnderItAndTheyShowAsAWholeRedrawDoes) {
+    testkit::HeadlessGL gl = testkit::make_headless_gl();
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    constexpr std::size_t SHARE = 256 * 1024;
+    gl.renderer->set_upload_frame_bytes(SHARE);
+    // Two views of 1.25 MiB each (past the size that always goes), each shown small in the window.
+    const auto build = [](SceneTree& tree) {
+        Viewport& root = *Viewport::of_tree(&tree);
+        root.set_size({96, 32});
+        root.set_clear_color({0, 0, 0, 1});
+        root.set_spread_new_pictures(true);
+        const Color colours[] = {{1, 0.5f, 0, 1}, {0, 0.5f, 1, 1}};
+        for (int i = 0; i < 2; ++i) {
+            auto* view = tree.get_root()->add_new<SubViewport>("Large" + std::to_string(i));
+            view->set_size({640, 512});
+            view->set_update_mode(SubViewport::UpdateMode::ALWAYS);
+            view->set_clear_color({0, 0, 0.2f, 1});
+            view->add_new<Box>("Box", Rect2{100, 100, 300, 200}, colours[i]);
+            auto* shown = tree.get_root()->add_new<Sprite2D>();
+            shown->set_texture(view->get_texture());
+            shown->set_centered(false);
+            shown->set_scale({32.0f / 640, 32.0f / 512});
+            shown->set_position({40.0f * i, 0});
+            // A look of its own: what reads the waiting view draws no look of the other's.
+            if (i == 1) shown->set_material(std::make_shared<Material>(BlendMode::ADD));
+        }
+    };
+    SceneTree covered;
+    build(covered);
+    auto* cover = covered.get_root()->add_new<CanvasLayer>("Cover");
+    cover->set_layer(10);
+    cover->add_new<Box>("Grey", Rect2{0, 0, 96, 32}, COVER_GREY);
+    Viewport::of_tree(&covered)->set_opaque_cover(cover);
+    // The first view's target is the frame's first; the second's waits, and the cover goes first.
+    gl.renderer->draw_frame(covered);
+    EXPECT_EQ(gl.renderer->uploads_pending(), 1u);
+    EXPECT_TRUE(near(gl.renderer->capture_frame().get_pixel(52, 12), COVER_GREY));
+    const std::size_t looks = gl.renderer->looks_drawn();
+    covered.get_root()->remove_child(cover).reset();
+    gl.renderer->draw_frame(covered);
+    EXPECT_EQ(gl.renderer->uploads_pending(), 0u);
+    EXPECT_EQ(gl.renderer->looks_drawn(), looks) << "a look the frame under the cover did not draw";
+    const Image shown = gl.renderer->capture_frame();
+
+    // The same views drawn seen from their first frame.
+    SceneTree whole;
+    build(whole);
+    gl.renderer->draw_frame(whole);
+    const Image expected = gl.renderer->capture_frame();
+    ASSERT_TRUE(near(expected.get_pixel(12, 12), Color(1, 0.5f, 0, 1)));
+    ASSERT_TRUE(near(expected.get_pixel(52, 12), Color(0, 0.5f, 1, 1)));
+    EXPECT_EQ(shown.get_data(), expected.get_data());
 }

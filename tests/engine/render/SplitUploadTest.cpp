@@ -153,6 +153,47 @@ TEST(SplitUploadsPlan, ALargeNewStorageIsMadeOnlyInAFrameThatSpentLittleAndThenC
     }
 }
 
+TEST(SplitUploadsPlan, ABusyFrameStartsNothingLargeAndPausesBandsButNeverTwoFramesInARow) {
+    const std::size_t big = SplitUploads::WHOLE_BYTES + 1;
+    SplitUploads plan;
+    plan.set_frame_bytes(SHARE);
+    // A busy frame that held nothing back leaves the next free to be put off too.
+    plan.busy_frame();
+    plan.new_frame();
+    plan.busy_frame();
+    EXPECT_FALSE(plan.goes_whole(1, big));
+    const SplitUploads::Rows waiting = plan.next(2, 1, W, H, 4);
+    EXPECT_FALSE(waiting.allocate);
+    EXPECT_EQ(waiting.count, 0);
+    EXPECT_TRUE(plan.goes_whole(3, SplitUploads::WHOLE_BYTES)) << "small ones still go";
+    EXPECT_EQ(plan.pending_count(), 2u);
+    // Busy again in the next frame: it is not put off twice in a row.
+    plan.new_frame();
+    plan.busy_frame();
+    EXPECT_TRUE(plan.goes_whole(1, big));
+    EXPECT_FALSE(plan.next(2, 1, W, H, 4).allocate) << "the large page took the frame";
+    // The one after may be put off again; the next that is not busy starts the bands.
+    plan.new_frame();
+    plan.busy_frame();
+    EXPECT_FALSE(plan.next(2, 1, W, H, 4).allocate);
+    plan.new_frame();
+    const SplitUploads::Rows started = plan.next(2, 1, W, H, 4);
+    EXPECT_TRUE(started.allocate);
+    EXPECT_GT(started.count, 0);
+    // Busy, its bands pause; the frame after goes on from there.
+    plan.new_frame();
+    plan.busy_frame();
+    EXPECT_EQ(plan.next(2, 1, W, H, 4).count, 0);
+    plan.new_frame();
+    EXPECT_EQ(plan.next(2, 1, W, H, 4).first, started.count);
+
+    // Not spreading (no share set), a busy frame holds nothing back.
+    SplitUploads unlimited;
+    unlimited.busy_frame();
+    EXPECT_TRUE(unlimited.goes_whole(1, big));
+    EXPECT_TRUE(unlimited.next(2, 1, W, H, 4).whole);
+}
+
 // Top half red, bottom half blue: the first rows alone look unlike the whole.
 std::shared_ptr<Texture> halves() {
     Image image(W, H);
