@@ -75,4 +75,39 @@ TEST_F(WorldLightingPartTest, TheShadowOfTheHeightPictureDrawnWhereItIsReadIsThe
     gl.context.reset();
 }
 
+// Drawn as the window draws, a frame redraws the height and shadow pictures only where they
+// changed, a height change reaching the shadow pixels whose march passes over it: the shadows
+// of the characters walking among the oaks are those of the pictures drawn whole.
+TEST_F(WorldLightingPartTest, ShadowsRedrawnOnlyWhereTheWalkingTwinsChangedAreThoseOfTheWholePictures) {
+    auto gl = engine::testkit::make_headless_gl();
+    if (!gl.ok()) GTEST_SKIP() << gl.error;
+    gl.renderer->set_skip_repeated_frames(true);
+    start();
+    int step = 0;
+    for (const double hour : {7.5, 12.0, 17.0}) {
+        cycle->sample = game::DayNightCycle::sample_at_hour(hour);
+        for (int round = 0; round < 2; ++round) {
+            std::uint64_t in_part = 0;
+            for (int i = 0; i < 3; ++i) {
+                walk(++step);
+                frame();
+                gl.renderer->draw_frame(tree);
+                in_part += gl.renderer->get_stats().partly_redrawn_views;
+            }
+            EXPECT_GT(in_part, 0u) << hour << "h: some frames redraw the pictures only in part";
+            const engine::Image parted = lighting->shadow_view()->get_image();
+            engine::SubViewport* heights = lighting->height_view();
+            heights->set_drawn_part(std::nullopt);
+            gl.renderer->render_view(*heights);
+            gl.renderer->render_view(*lighting->shadow_view());
+            const engine::Image whole = lighting->shadow_view()->get_image();
+            ASSERT_EQ(parted.get_size(), whole.get_size());
+            EXPECT_TRUE(parted.get_data() == whole.get_data())
+                << hour << "h step " << step << ": " << engine::testkit::compare_images(parted, whole, 0).describe();
+        }
+    }
+    gl.renderer.reset();
+    gl.context.reset();
+}
+
 }  // namespace
