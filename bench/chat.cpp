@@ -114,7 +114,7 @@ void BM_ChatAppendScroll(benchmark::State& state) {
     if (auto* log = dynamic_cast<game::ChatLogBox*>(scene.chat().tabs()._log_box()))
         state.counters["laid_out_lines"] = static_cast<double>(log->laid_out_lines());
     state.SetLabel(renderer.get_info().renderer_name);
-    benchkit::report_floor(state, renderer, renderer.get_stats().primitives / 2, {1280, 720},
+    benchkit::report_floor(state, renderer, renderer.get_drawn_quads(), {1280, 720},
                            frame_us[frame_us.size() * 95 / 100] / 1000.0);
 }
 BENCHMARK(BM_ChatAppendScroll)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
@@ -131,7 +131,7 @@ void BM_ChatBackfill(benchmark::State& state) {
     const bool drawn = state.range(0) != 0;
     ChatScene scene;
     double frames = 0, exact_frames = 0, backfilled = 0, max_frame_us = 0, max_cpu_us = 0, max_drawn_us = 0;
-    std::size_t quads = 0;
+    std::vector<engine::Rect2> quads;  // of the frame that drew the most
     for (auto _ : state) {
         state.PauseTiming();
         scene.chat().chat_panel()->hide();
@@ -156,7 +156,7 @@ void BM_ChatBackfill(benchmark::State& state) {
             if (drawn) {
                 renderer.draw_frame(scene.tree);
                 max_drawn_us = std::max(max_drawn_us, usec_since(start));
-                quads = std::max<std::size_t>(quads, renderer.get_stats().primitives / 2);
+                if (auto kept = renderer.get_drawn_quads(); kept.size() > quads.size()) quads = std::move(kept);
             }
             jobs_left = scene.chat().buffer().job_count() > 0;
             if (!jobs_done) ++frames;

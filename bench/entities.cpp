@@ -287,7 +287,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     // would otherwise carry the pixels of several, and a GPU does that part beside the CPU. The
     // rasteriser's share is finished after each frame and reported on its own.
     std::vector<double> ms, step_ms, raster_ms, with_raster_ms, cpu_ms, step_cpu_ms;
-    std::uint64_t draw_calls = 0, quads = 0;
+    std::uint64_t draw_calls = 0;
     for (auto _ : state) {
         const double cpu_started = thread_cpu_ms();
         const auto started = std::chrono::steady_clock::now();
@@ -306,7 +306,6 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
         raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - drawn).count());
         with_raster_ms.push_back(std::chrono::duration<double, std::milli>(rasterised - started).count());
         draw_calls = renderer.get_stats().draw_calls;
-        quads = renderer.get_stats().primitives / 2;
     }
     for (auto* v : {&ms, &step_ms, &raster_ms, &with_raster_ms, &cpu_ms, &step_cpu_ms}) std::sort(v->begin(), v->end());
     auto at = [](const std::vector<double>& v, double q) {
@@ -343,7 +342,7 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["texture_mb"] = static_cast<double>(picture_bytes) / (1024.0 * 1024.0);
     state.counters["heap_mb"] = benchkit::heap_in_use_mb();
     state.counters["rss_mb"] = benchkit::resident_mb();
-    benchkit::report_floor(state, renderer, quads, {1920, 1080}, at(ms, 0.95));
+    benchkit::report_floor(state, renderer, renderer.get_drawn_quads(), {1920, 1080}, at(ms, 0.95));
     engine::Clock::set_manual(false);
 }
 BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -1,8 +1,10 @@
 #pragma once
-// The floor of a frame benchmark: what the same renderer takes to draw the same number
-// of quads from one atlas, in one item, with no game logic. A frame benchmark reports
-// `floor_ms` (the floor's median renderer CPU per frame) and `over_floor` (its own p95
-// over the floor), which compares across machines where milliseconds do not.
+// The floor of a frame benchmark: what the same renderer takes to draw the same quads (as
+// many, as large, where they were) from one atlas, in one item, with no game logic. A frame
+// benchmark reports `floor_ms` (the floor's median renderer CPU per frame), `floor_p95_ms`
+// beside it, and `over_floor` (its own p95 over the floor's median), which compares across
+// machines where milliseconds do not. The quads are those the renderer kept of a frame
+// (Renderer::get_drawn_quads; the benchmarks' renderer keeps them).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Rect2.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/AtlasTexture.h"
 #include "engine/render/CanvasItem.h"
@@ -23,34 +26,35 @@ namespace benchkit {
 
 class QuadField : public engine::Node2D {
 public:
-    QuadField(std::size_t quads, engine::Vector2i view) : engine::Node2D("QuadField"), _quads(quads), _view(view) {
+    explicit QuadField(std::vector<engine::Rect2> quads) : engine::Node2D("QuadField"), _quads(std::move(quads)) {
         engine::Image image(256, 256);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) image.set_pixel(x, y, engine::Color{x / 255.0f, y / 255.0f, 0.5f, 1});
         _atlas = engine::Texture::create(std::move(image));
     }
     void _draw() override {
-        const int columns = std::max(1, _view.x / 16);
-        for (std::size_t i = 0; i < _quads; ++i) {
+        for (std::size_t i = 0; i < _quads.size(); ++i) {
             const int at = static_cast<int>(i);
-            const engine::Rect2 rect{static_cast<float>((at % columns) * 16),
-                                     static_cast<float>((at / columns * 16) % std::max(16, _view.y)), 16, 16};
             const engine::Rect2 source{static_cast<float>(at % 8) * 32, static_cast<float>(at / 8 % 8) * 32, 32, 32};
-            draw_texture_rect_region(_atlas, rect, source);
+            draw_texture_rect_region(_atlas, _quads[i], source);
         }
     }
 
 private:
-    std::size_t _quads;
-    engine::Vector2i _view;
+    std::vector<engine::Rect2> _quads;
     std::shared_ptr<engine::Texture> _atlas;
 };
 
-// The median renderer CPU (ms) of drawing `quads` quads in a `view`-sized frame.
-inline double floor_ms(engine::Renderer& renderer, std::size_t quads, engine::Vector2i view) {
+struct FloorTimes {
+    double median_ms = 0.0;
+    double p95_ms = 0.0;
+};
+
+// The renderer CPU (ms) of drawing `quads` (view pixels) in a `view`-sized frame: median and p95.
+inline FloorTimes floor_times(engine::Renderer& renderer, std::vector<engine::Rect2> quads, engine::Vector2i view) {
     engine::SceneTree tree;
     engine::Viewport::of_tree(&tree)->set_size(view);
-    tree.get_root()->add_child(std::make_unique<QuadField>(quads, view));
+    tree.get_root()->add_child(std::make_unique<QuadField>(std::move(quads)));
     for (int i = 0; i < 10; ++i) renderer.draw_frame(tree);  // the atlas is uploaded, the program warm
     std::vector<double> ms;
     for (int i = 0; i < 120; ++i) {
@@ -58,7 +62,7 @@ inline double floor_ms(engine::Renderer& renderer, std::size_t quads, engine::Ve
         ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
 
 // The value at fraction `p` (0..1) of `values`, nearest rank; 0 for none.
@@ -69,25 +73,38 @@ inline double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-// Sets `floor_ms` and `over_floor` for a frame benchmark whose frames drew `quads` quads
-// (its renderer's triangles over two) with a p95 of `p95_ms`.
-inline void report_floor(benchmark::State& state, engine::Renderer& renderer, std::size_t quads,
+// Sets `floor_ms`, `floor_p95_ms` and `over_floor` for a frame benchmark whose frames drew
+// `quads` (view pixels, Renderer::get_drawn_quads) with a p95 of `p95_ms`; `quads` and
+// `quad_area_px` say what the floor drew.
+inline void report_floor(benchmark::State& state, engine::Renderer& renderer, std::vector<engine::Rect2> quads,
                          engine::Vector2i view, double p95_ms) {
-    const double floor = floor_ms(renderer, std::max<std::size_t>(quads, 1), view);
-    state.counters["floor_ms"] = floor;
-    state.counters["over_floor"] = floor > 0.0 ? p95_ms / floor : 0.0;
-    state.counters["quads"] = static_cast<double>(quads);
+    double area = 0.0;
+    for (const engine::Rect2& quad : quads) area += static_cast<double>(quad.size.x) * quad.size.y;
+    const std::size_t count = quads.size();
+    const FloorTimes floor = floor_times(renderer, std::move(quads), view);
+    state.counters["floor_ms"] = floor.median_ms;
+    state.counters["floor_p95_ms"] = floor.p95_ms;
+    state.counters["over_floor"] = floor.median_ms > 0.0 ? p95_ms / floor.median_ms : 0.0;
+    state.counters["quads"] = static_cast<double>(count);
+    state.counters["quad_area_px"] = area;
+}
+
+// The same for the quads one frame of `tree`, as it stands, draws now (after the measured
+// frames, when the renderer's last frame was not one of them).
+inline void report_floor(benchmark::State& state, engine::Renderer& renderer, engine::SceneTree& tree,
+                         engine::Vector2i view, double p95_ms) {
+    renderer.draw_frame(tree);
+    report_floor(state, renderer, renderer.get_drawn_quads(), view, p95_ms);
 }
 
 // For a frame benchmark that kept each frame's time (ms): `frame_p50_ms`, `frame_p95_ms`, and the
-// floor for as many quads as the renderer's last frame drew. Call it after the last measured frame.
+// floor for the quads the renderer's last frame drew. Call it after the last measured frame.
 inline void report_frames(benchmark::State& state, engine::Renderer& renderer, const std::vector<double>& frame_ms,
                           engine::Vector2i view) {
-    const std::size_t quads = renderer.get_stats().primitives / 2;
     const double p95 = percentile(frame_ms, 0.95);
     state.counters["frame_p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["frame_p95_ms"] = p95;
-    report_floor(state, renderer, quads, view, p95);
+    report_floor(state, renderer, renderer.get_drawn_quads(), view, p95);
 }
 
 }  // namespace benchkit

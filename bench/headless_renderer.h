@@ -3,7 +3,7 @@
 // software rasteriser unless LIBGL_ALWAYS_SOFTWARE is already set otherwise, so runs
 // compare across machines), or, when no GL context can be made,
 // the recording renderer, which plans and batches identically. Made once per
-// program and kept for its whole run.
+// program and kept for its whole run; it keeps each frame's drawn quads (for the floor).
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +24,7 @@ inline engine::Renderer& headless_renderer() {
         g.context = engine::create_headless_context();
         if (g.context) g.renderer = engine::Renderer::create_gl(*g.context);
         if (!g.renderer) g.renderer = engine::Renderer::create_recording();
+        g.renderer->set_keep_drawn_quads(true);  // the floor draws the frames' quads again
         return g;
     }();
     return *instance.renderer;

@@ -53,11 +53,10 @@ Outcome run_tool(const fs::path& out, std::vector<std::string> args) {
     return outcome;
 }
 
-// The floor on the same renderer, for the sampled frames' median number of quads.
+// The floor on the same renderer, for the quads of the run's last frame.
 void report_floor_of(benchmark::State& state, const engine::Value& metrics) {
     state.counters["frames_p95_ms"] = metrics["frames"]["p95"].get<double>();
-    benchkit::report_floor(state, benchkit::headless_renderer(),
-                           static_cast<std::size_t>(metrics["primitives"]["p50"].get<double>() / 2),
+    benchkit::report_floor(state, benchkit::headless_renderer(), benchkit::headless_renderer().get_drawn_quads(),
                            tools::MapRenderBenchmarkOptions::VIEWPORT, metrics["frames"]["p95"].get<double>());
 }
 

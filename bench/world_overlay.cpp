@@ -305,7 +305,7 @@ void BM_CrowdOverlay(benchmark::State& state) {
     state.counters["texture_switches"] = static_cast<double>(drawn.texture_switches);
     // The floor is the plain drawing of its quads, compared or not alike.
     renderer.set_skip_repeated_frames(false);
-    benchkit::report_floor(state, renderer, drawn.primitives / 2, {1152, 648}, percentile(frame_ms, 0.95));
+    benchkit::report_floor(state, renderer, scene.tree, {1152, 648}, percentile(frame_ms, 0.95));
 }
 BENCHMARK(BM_CrowdOverlay)->ArgName("window")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -1,5 +1,7 @@
 #include "engine/render/Batcher.h"
 
+#include "engine/render/DrawnQuads.h"
+
 namespace engine {
 
 void Batcher::set_state(const BatchState& state) {
@@ -22,6 +24,7 @@ void Batcher::count_draw(const BatchState& state) {
 
 void Batcher::add_triangles(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
+    if (_quads) _quads->add(vertices, indices);
     if (_order.vertex_count() + vertices.size() > MAX_VERTICES) flush();
     _order.add(_state, vertices, indices);
     // Batches out of every later run's reach go out now, while their vertices are still warm.

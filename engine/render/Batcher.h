@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class DrawnQuads;
+
 class Batcher : public GeometrySink {
 public:
     using Submit = std::function<void(const BatchState&, std::span<const CanvasVertex>, std::span<const std::uint32_t>)>;
@@ -54,6 +56,8 @@ public:
     [[nodiscard]] std::uint64_t material_changes() const { return _material_changes; }
     void reset_counts() { _draw_calls = _state_changes = _texture_changes = _material_changes = 0; }
     [[nodiscard]] const BatchState& current_state() const { return _state; }
+    // Streamed triangles are also taken into `quads` (null: not kept).
+    void set_drawn_quads(DrawnQuads* quads) { _quads = quads; }
 
 private:
     void drain_settled();
@@ -73,6 +77,7 @@ private:
     std::uint64_t _state_changes = 0;
     std::uint64_t _texture_changes = 0;
     std::uint64_t _material_changes = 0;
+    DrawnQuads* _quads = nullptr;
 };
 
 }  // namespace engine

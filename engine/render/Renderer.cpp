@@ -13,6 +13,7 @@
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
 #include "engine/render/CanvasLayer.h"
+#include "engine/render/DrawnQuads.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/LightPass.h"
@@ -112,6 +113,8 @@ struct Renderer::Impl {
     // A change is drawn again in at most this many scissored parts.
     static constexpr std::size_t MOST_PARTS = 4;
     std::uint64_t frames_seen = 0;
+    // While kept: the quads of the frame being drawn, and of the last one.
+    std::unique_ptr<DrawnQuads> quads_drawing, quads_drawn;
 
     Impl() : batcher(Batcher::Submit{}) {}
 
@@ -481,6 +484,7 @@ void Renderer::draw_frame(SceneTree& tree) {
         _impl->info.warm_up_left = _impl->warm->left();
         if (_impl->info.warm_up_left == 0) _impl->warm.reset();
     }
+    if (_impl->quads_drawing) _impl->quads_drawing->clear();
     RenderStats frame;
     frame.frame = _impl->stats.frame + 1;
     _impl->window_parts.clear();
@@ -537,6 +541,7 @@ void Renderer::draw_frame(SceneTree& tree) {
     }
     frame.nodes = tree.get_node_count();
     frame.cpu_usec = now_usec() - start;
+    if (_impl->quads_drawing) std::swap(*_impl->quads_drawing, *_impl->quads_drawn);
     _impl->stats = frame;
     root->_publish_render(frame, _impl->info);
     root->frame_post_draw.emit();
@@ -586,6 +591,23 @@ std::size_t Renderer::uploads_pending() const { return _impl->gl ? _impl->gl->up
 void Renderer::set_upload_frame_bytes(std::size_t bytes) { _impl->upload_share = bytes; }
 std::uint64_t Renderer::programs_built() const { return _impl->gl ? _impl->gl->programs_built() : 0; }
 std::size_t Renderer::looks_drawn() const { return _impl->gl ? _impl->gl->looks_drawn() : 0; }
+void Renderer::set_keep_drawn_quads(bool keep) {
+    if (keep && !_impl->quads_drawing) {
+        _impl->quads_drawing = std::make_unique<DrawnQuads>();
+        _impl->quads_drawn = std::make_unique<DrawnQuads>();
+    }
+    DrawnQuads* into = keep ? _impl->quads_drawing.get() : nullptr;
+    _impl->batcher.set_drawn_quads(into);
+    _impl->record_batcher.set_drawn_quads(into);
+    if (_impl->retained) _impl->retained->set_drawn_quads(into);
+    if (!keep) {
+        _impl->quads_drawing.reset();
+        _impl->quads_drawn.reset();
+    }
+}
+std::vector<Rect2> Renderer::get_drawn_quads() const {
+    return _impl->quads_drawn ? _impl->quads_drawn->rects() : std::vector<Rect2>{};
+}
 std::string Renderer::get_shader_errors() const { return _impl->gl ? _impl->gl->shader_errors() : std::string{}; }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Rect2.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderStats.h"
 
@@ -76,6 +77,11 @@ public:
     [[nodiscard]] std::uint64_t programs_built() const;
     // Distinct looks drawn in so far, the warm-up's included (GLBackend::looks_drawn).
     [[nodiscard]] std::size_t looks_drawn() const;
+    // Keeps the quads each frame draws (DrawnQuads.h), for benchmarks and dev tools that draw
+    // a frame's quads again without its logic; off by default (it costs a little per quad).
+    void set_keep_drawn_quads(bool keep);
+    // The last frame's quads in view pixels, across its views (none unless kept).
+    [[nodiscard]] std::vector<Rect2> get_drawn_quads() const;
 
     struct Impl;
 

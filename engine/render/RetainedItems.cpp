@@ -71,6 +71,13 @@ void RetainedItems::drop(Entry& entry) {
     if (entry.kept) _store.release(entry.range);
     entry.kept = false;
     entry.batches.clear();
+    entry.quads.reset();
+}
+
+void RetainedItems::set_drawn_quads(DrawnQuads* quads) {
+    if (quads && !_quads)
+        for (auto& [id, entry] : _entries) drop(*entry);
+    _quads = quads;
 }
 
 void RetainedItems::build(Entry& entry, const DrawItem& item) {
@@ -94,6 +101,11 @@ void RetainedItems::build(Entry& entry, const DrawItem& item) {
     }
     entry.kept = true;
     entry.range = *range;
+    if (_quads) {
+        auto quads = std::make_shared<std::vector<Rect2>>();
+        DrawnQuads::append_quads(_collector.vertices, _collector.indices, *quads);
+        entry.quads = std::move(quads);
+    }
     const std::uint64_t serial = ++_serial;
     for (const Collector::Run& run : _collector.runs) {
         Batch b;
@@ -176,6 +188,7 @@ bool RetainedItems::draw(const DrawItem& item, Batcher& batcher, bool snap) {
         state.light_map = item.light_map;
         batcher.add_retained(state, place, b.span, in_view(b.bounds, place));
     }
+    if (_quads) _quads->add_placed(entry.quads, place.canvas);
     ++_counts.items;
     _counts.commands += entry.commands;
     _counts.triangles += entry.triangles;

@@ -16,6 +16,7 @@
 #include "engine/core/ObjectRef.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/CanvasGeometry.h"
+#include "engine/render/DrawnQuads.h"
 #include "engine/render/RecordingCanvas.h"
 
 namespace engine {
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] std::size_t kept_items() const;
     // Every build so far (tests: a change rebuilds only what changed).
     [[nodiscard]] std::uint64_t total_builds() const { return _total_builds; }
+    // Kept items drawn are also taken into `quads` (null: not kept); turned on, every item
+    // is built again, so that each holds its quads.
+    void set_drawn_quads(DrawnQuads* quads);
 
 private:
     struct Key {
@@ -92,6 +96,7 @@ private:
         RetainedStore::Range range;
         std::vector<Batch> batches;
         std::uint64_t commands = 0, triangles = 0;
+        std::shared_ptr<const std::vector<Rect2>> quads;  // canvas space, while drawn quads are kept
         std::uint64_t last_frame = 0;
         InstanceId id = 0;
         std::size_t place_in_order = 0;  // where it was drawn in the last frame's order
@@ -136,6 +141,7 @@ private:
     std::uint64_t _frame = 0;
     std::uint64_t _serial = 0;
     std::uint64_t _total_builds = 0;
+    DrawnQuads* _quads = nullptr;
 };
 
 }  // namespace engine
