@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -10,18 +11,20 @@ float triangle_area(const CanvasVertex& a, const CanvasVertex& b, const CanvasVe
     return 0.5f * std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
 
+float area_of(const Rect2& r) { return r.size.x * r.size.y; }
+
 }  // namespace
 
-Rect2 DrawnQuads::covering(const Rect2& box, float area) {
-    const float full = box.size.x * box.size.y;
-    if (!(full > 0.0f) || area >= full) return box;
+Rect2 DrawnQuads::scaled_to(const Rect2& box, float area) {
+    const float full = area_of(box);
+    if (!(full > 0.0f)) return box;
     const float scale = std::sqrt(std::max(area, 0.0f) / full);
     const Vector2 size = box.size * scale;
     return {box.position + (box.size - size) * 0.5f, size};
 }
 
 void DrawnQuads::append_quads(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
-                              std::vector<Rect2>& out) {
+                              std::vector<Quad>& out) {
     const std::size_t triangles = indices.size() / 3;
     for (std::size_t t = 0; t < triangles; t += 2) {
         const std::size_t corners = std::min<std::size_t>(6, (triangles - t) * 3);
@@ -40,11 +43,11 @@ void DrawnQuads::append_quads(std::span<const CanvasVertex> vertices, std::span<
                                   vertices[indices[t * 3 + k + 2]]);
         // A box with a hair's more area than its triangles (rounding) is taken as it is.
         const Rect2 box{{x0, y0}, {x1 - x0, y1 - y0}};
-        out.push_back(area >= box.size.x * box.size.y * 0.999f ? box : covering(box, area));
+        out.push_back({area >= area_of(box) * 0.999f ? box : scaled_to(box, area), corners < 6});
     }
 }
 
-void DrawnQuads::add_placed(std::shared_ptr<const std::vector<Rect2>> quads, const Transform2D& canvas) {
+void DrawnQuads::add_placed(std::shared_ptr<const std::vector<Quad>> quads, const Transform2D& canvas) {
     if (quads && !quads->empty()) _placed.push_back({std::move(quads), canvas});
 }
 
@@ -54,11 +57,27 @@ void DrawnQuads::clear() {
 }
 
 std::vector<Rect2> DrawnQuads::rects() const {
-    std::vector<Rect2> all = _streamed;
+    std::vector<Rect2> all;
+    all.reserve(_streamed.size());
+    std::optional<Rect2> half;  // a lone triangle waiting for another
+    const auto take = [&](const Rect2& rect, bool lone) {
+        if (!lone) {
+            all.push_back(rect);
+        } else if (!half) {
+            half = rect;
+        } else {
+            all.push_back(scaled_to(*half, area_of(*half) + area_of(rect)));
+            half.reset();
+        }
+    };
+    for (const Quad& quad : _streamed) take(quad.rect, quad.half);
     for (const Placed& p : _placed) {
         const float scale = std::abs(p.canvas.determinant());
-        for (const Rect2& quad : *p.quads)
-            all.push_back(covering(p.canvas.xform_rect(quad), quad.size.x * quad.size.y * scale));
+        for (const Quad& quad : *p.quads) {
+            const Rect2 box = p.canvas.xform_rect(quad.rect);
+            const float area = area_of(quad.rect) * scale;
+            take(area < area_of(box) * 0.999f ? scaled_to(box, area) : box, quad.half);
+        }
     }
     return all;
 }

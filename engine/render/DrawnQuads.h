@@ -19,18 +19,24 @@ namespace engine {
 
 class DrawnQuads {
 public:
-    // Two triangles after another make a quad (a lone last one is a quad of its own): their
-    // box, shrunk about its centre to their area where they cover less (turned, or a fan).
+    struct Quad {
+        Rect2 rect;
+        // A lone triangle: two of them, wherever drawn, are read as one quad of both their
+        // areas (so a frame reads as many quads as it drew triangles over two).
+        bool half = false;
+    };
+    // Two triangles after another make a quad (a lone last one half a quad): their box,
+    // shrunk about its centre to their area where they cover less (turned, or a fan).
     static void append_quads(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices,
-                             std::vector<Rect2>& out);
-    // `box` shrunk about its centre, keeping its shape, to `area` (when that is smaller).
-    [[nodiscard]] static Rect2 covering(const Rect2& box, float area);
+                             std::vector<Quad>& out);
+    // `box` scaled about its centre, keeping its shape, to `area`.
+    [[nodiscard]] static Rect2 scaled_to(const Rect2& box, float area);
 
     void add(std::span<const CanvasVertex> vertices, std::span<const std::uint32_t> indices) {
         append_quads(vertices, indices, _streamed);
     }
     // Quads in canvas space drawn through `canvas` (to view pixels).
-    void add_placed(std::shared_ptr<const std::vector<Rect2>> quads, const Transform2D& canvas);
+    void add_placed(std::shared_ptr<const std::vector<Quad>> quads, const Transform2D& canvas);
     void clear();
     // Every quad in view pixels, in the order drawn within each kind (streamed, then kept).
     [[nodiscard]] std::vector<Rect2> rects() const;
@@ -38,10 +44,10 @@ public:
 
 private:
     struct Placed {
-        std::shared_ptr<const std::vector<Rect2>> quads;
+        std::shared_ptr<const std::vector<Quad>> quads;
         Transform2D canvas;
     };
-    std::vector<Rect2> _streamed;
+    std::vector<Quad> _streamed;
     std::vector<Placed> _placed;
 };
 

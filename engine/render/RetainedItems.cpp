@@ -102,7 +102,7 @@ void RetainedItems::build(Entry& entry, const DrawItem& item) {
     entry.kept = true;
     entry.range = *range;
     if (_quads) {
-        auto quads = std::make_shared<std::vector<Rect2>>();
+        auto quads = std::make_shared<std::vector<DrawnQuads::Quad>>();
         DrawnQuads::append_quads(_collector.vertices, _collector.indices, *quads);
         entry.quads = std::move(quads);
     }

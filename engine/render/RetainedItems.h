@@ -96,7 +96,7 @@ private:
         RetainedStore::Range range;
         std::vector<Batch> batches;
         std::uint64_t commands = 0, triangles = 0;
-        std::shared_ptr<const std::vector<Rect2>> quads;  // canvas space, while drawn quads are kept
+        std::shared_ptr<const std::vector<DrawnQuads::Quad>> quads;  // canvas space, while drawn quads are kept
         std::uint64_t last_frame = 0;
         InstanceId id = 0;
         std::size_t place_in_order = 0;  // where it was drawn in the last frame's order

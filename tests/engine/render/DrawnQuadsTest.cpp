@@ -38,27 +38,43 @@ TEST(DrawnQuads, EachTwoTrianglesBecomeABoxOfTheirAreaAboutTheirCentre) {
         const char* what;
         std::vector<CanvasVertex> vertices;
         std::vector<std::uint32_t> indices;
-        std::vector<Rect2> quads;
+        std::vector<DrawnQuads::Quad> quads;
     } cases[] = {
         {"an upright quad is its own box", at({{10, 20}, {40, 20}, {40, 30}, {10, 30}}), {0, 1, 2, 0, 2, 3},
-         {{10, 20, 30, 10}}},
+         {{{10, 20, 30, 10}}}},
         {"a turned quad keeps its area about its centre", at({{50, 40}, {60, 50}, {50, 60}, {40, 50}}),
-         {0, 1, 2, 0, 2, 3}, {{50 - 7.0710678f, 50 - 7.0710678f, 14.142136f, 14.142136f}}},
-        {"a lone triangle is a quad of its own", at({{0, 0}, {8, 0}, {0, 8}}), {0, 1, 2},
-         {{4 - 2.8284271f, 4 - 2.8284271f, 5.6568542f, 5.6568542f}}},
+         {0, 1, 2, 0, 2, 3}, {{{50 - 7.0710678f, 50 - 7.0710678f, 14.142136f, 14.142136f}}}},
+        {"a lone triangle is half a quad", at({{0, 0}, {8, 0}, {0, 8}}), {0, 1, 2},
+         {{{4 - 2.8284271f, 4 - 2.8284271f, 5.6568542f, 5.6568542f}, true}}},
         {"two quads stay two, in order", at({{0, 0}, {4, 0}, {4, 2}, {0, 2}, {10, 10}, {16, 10}, {16, 13}, {10, 13}}),
-         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, {{0, 0, 4, 2}, {10, 10, 6, 3}}},
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, {{{0, 0, 4, 2}}, {{10, 10, 6, 3}}}},
         {"a fan pairs its triangles and covers the whole square",
          at({{5, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}), {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1},
-         {{5 - half_side / 2, 5 - half_side / 2, half_side, half_side},
-          {5 - half_side / 2, 5 - half_side / 2, half_side, half_side}}},
+         {{{5 - half_side / 2, 5 - half_side / 2, half_side, half_side}},
+          {{5 - half_side / 2, 5 - half_side / 2, half_side, half_side}}}},
     };
     for (const Case& c : cases) {
-        std::vector<Rect2> quads;
+        std::vector<DrawnQuads::Quad> quads;
         DrawnQuads::append_quads(c.vertices, c.indices, quads);
         ASSERT_EQ(quads.size(), c.quads.size()) << c.what;
-        for (std::size_t i = 0; i < quads.size(); ++i) expect_rect(quads[i], c.quads[i], c.what);
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            expect_rect(quads[i].rect, c.quads[i].rect, c.what);
+            EXPECT_EQ(quads[i].half, c.quads[i].half) << c.what;
+        }
     }
+}
+
+TEST(DrawnQuads, LoneTrianglesDrawnApartReadAsOneQuadOfBothAreas) {
+    DrawnQuads drawn;
+    const std::vector<std::uint32_t> one{0, 1, 2};
+    drawn.add(at({{0, 0}, {8, 0}, {0, 8}}), one);  // 32 px
+    drawn.add(at({{20, 0}, {30, 0}, {30, 10}, {20, 10}}), std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+    drawn.add(at({{50, 50}, {56, 50}, {50, 56}}), one);  // 18 px
+    const std::vector<Rect2> rects = drawn.rects();
+    ASSERT_EQ(rects.size(), 2u);  // four triangles
+    expect_rect(rects[0], {20, 0, 10, 10}, "the quad");
+    const float side = 7.0710678f;  // 50 px about the first one's centre
+    expect_rect(rects[1], {4 - side / 2, 4 - side / 2, side, side}, "the two halves");
 }
 
 namespace {
