@@ -177,6 +177,12 @@ void Entity::set_playing_dead(bool playing_dead) {
 void Entity::_set_walk_frame(const std::string& walk_anim, double progress, bool lead_in, bool lead_out) {
     engine::AnimatedSprite2D* sprite = anim();
     if (!has_frames(sprite)) return;
+    _show_walk_frame(*sprite, walk_anim, progress, lead_in, lead_out);
+}
+
+void Entity::_show_walk_frame(engine::AnimatedSprite2D& picture, const std::string& walk_anim, double progress,
+                              bool lead_in, bool lead_out) {
+    engine::AnimatedSprite2D* sprite = &picture;
     is_sitting = false;
     const auto& frames = sprite->get_sprite_frames();
     std::string gait;

@@ -146,6 +146,9 @@ public:
 
     // --- stepping and actions ---
     void _set_walk_frame(const std::string& walk_anim, double progress, bool lead_in, bool lead_out);
+    // The same on the body picture the caller holds, which has frames (a crowd walks every frame).
+    void _show_walk_frame(engine::AnimatedSprite2D& sprite, const std::string& walk_anim, double progress, bool lead_in,
+                          bool lead_out);
     void play_action(const std::string& kind, engine::Vector2i toward = {}, bool loops = false);
     bool play_skill_move(const std::string& kind, engine::Vector2 from_world, engine::Vector2i toward = {});
     void stop_action(const std::string& kind);
@@ -293,6 +296,12 @@ private:
     engine::Vector2 _elevation;
     engine::Vector2 _skill_lift;
     int _elevation_z = NO_FLOOR;
+    // Where the elevation last came to rest: the piles, the cell and the piles' revision then.
+    struct Settled {
+        const TileStack* piles = nullptr;
+        engine::Vector2i cell;
+        std::uint64_t revision = 0;
+    } _settled;
     std::array<engine::ObjectRef<engine::Sprite2D>, 3> _rings;
     bool _has_rings = false;
     bool _targeted = false;

@@ -272,23 +272,34 @@ void Entity::_compose_sprite_offset() {
 }
 
 void Entity::_update_elevation(double delta) {
-    if (!anim()) return;
+    const engine::Vector2i cell = get_current_grid();
     const TileStack* piles = _piles.get();
+    // Standing at its pile's height on a cell whose piles did not change since: nothing to do
+    // (a crowd walks every frame, seldom over a pile).
+    if (piles && _settled.piles == piles && piles->get_tree() == get_tree() && _settled.cell == cell &&
+        _elevation_z == current_z && _settled.revision == piles->revision())
+        return;
+    if (!anim()) return;
     if (!piles || piles->get_tree() != get_tree()) {
         _piles.hold(TileStack::get());
         piles = _piles.get();
     }
-    const engine::Vector2i cell = get_current_grid();
     const engine::Vector2i lift = piles ? piles->total_at({cell.x, cell.y, current_z}) : engine::Vector2i{};
     // The pile's lift is x pixels to the left and y up: the character stands on top of it.
     const Vector2 target{static_cast<float>(-lift.x), static_cast<float>(-lift.y)};
+    const auto settle = [&] { _settled = {piles, cell, piles ? piles->revision() : 0}; };
     if (current_z != _elevation_z) {
         _elevation_z = current_z;
         _elevation = target;
         _compose_sprite_offset();
+        settle();
         return;
     }
-    if (std::abs(target.x - _elevation.x) < 1e-4f && std::abs(target.y - _elevation.y) < 1e-4f) return;
+    if (std::abs(target.x - _elevation.x) < 1e-4f && std::abs(target.y - _elevation.y) < 1e-4f) {
+        settle();
+        return;
+    }
+    _settled.piles = nullptr;
     const float step = ELEVATION_SPEED * static_cast<float>(delta);
     _elevation = {toward(_elevation.x, target.x, step), toward(_elevation.y, target.y, step)};
     _compose_sprite_offset();

@@ -63,7 +63,9 @@ void RemotePlayer::_update_sprite_animation() {
     if (is_dead() || !sprite) return;
     if (_action_playing()) return;
     if (_steps.remote_is_animating()) {
-        _set_walk_frame("walk_" + sprite_facing(), _steps.remote_anim_progress(), _steps.remote_lead_in(), false);
+        if (sprite->get_sprite_frames())
+            _show_walk_frame(*sprite, "walk_" + sprite_facing(), _steps.remote_anim_progress(), _steps.remote_lead_in(),
+                             false);
         return;
     }
     _steps.mark_standing();

@@ -158,7 +158,7 @@ void RemoteStepQueue::animate(Entity& entity, const std::string& pose) {
     const bool shown = sprite->get_animation() == name && sprite->get_frame_count() > 0;
     if (!shown && !sprite->get_sprite_frames()->has_animation(name)) return;
     if (_remote_is_animating) {
-        entity._set_walk_frame(name, _remote_anim_progress, _remote_lead_in, false);
+        entity._show_walk_frame(*sprite, name, _remote_anim_progress, _remote_lead_in, false);
         return;
     }
     mark_standing();

@@ -43,6 +43,7 @@ void TileStack::_announce(const Tile& tile, bool item_changed) {
 void TileStack::_remove_everywhere(Key key) {
     const auto it = _places.find(key);
     if (it == _places.end()) return;
+    ++_revision;
     for (const auto& [tile, pos] : it->second) {
         const auto records = _records.find(tile);
         if (records == _records.end()) continue;
@@ -67,6 +68,7 @@ void TileStack::put(Key key, const Places& places, Vector2i offset, const TileSt
     if (const auto it = _places.find(key); it != _places.end()) before = it->second;
     _remove_everywhere(key);
     _places[key] = places;
+    ++_revision;
     for (const auto& [tile, pos] : places) _records[tile].push_back({key, PileRecord{pos, offset, thing}});
     const bool is_item = thing.kind == ITEM;
     for (const auto& [tile, pos] : places) _announce(tile, is_item);

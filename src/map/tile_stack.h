@@ -85,6 +85,8 @@ public:
     [[nodiscard]] std::size_t order_count() const { return _orders.size(); }
 
     [[nodiscard]] engine::Vector2i total_at(const Tile& tile) const;
+    // Moves on whenever a pile is put or dropped (what total_at answers may have changed).
+    [[nodiscard]] std::uint64_t revision() const { return _revision; }
     [[nodiscard]] engine::Vector2i below(const Tile& tile, int pos) const;
     [[nodiscard]] TileStackThing top(const Tile& tile) const;
     [[nodiscard]] std::size_t tile_count() const { return _records.size(); }
@@ -102,6 +104,7 @@ private:
     std::unordered_map<Tile, Records, TileHash> _records;
     std::unordered_map<Key, Places> _places;
     std::unordered_map<Tile, engine::Value, TileHash> _orders;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace game
