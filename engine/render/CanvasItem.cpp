@@ -147,21 +147,10 @@ bool CanvasItem::is_visible_in_tree() const {
     return true;
 }
 
-void CanvasItem::set_visibility_layer(std::uint32_t layers) {
-    if (layers == _visibility_layer) return;
-    _visibility_layer = layers;
-    if (const Node* parent = get_parent()) parent->drop_child_marks();  // the walk reads the views from them
-}
-
 void CanvasItem::set_visibility_layer_bit(int bit, bool on) {
     if (bit < 0 || bit > 31) return;
-    set_visibility_layer(on ? _visibility_layer | 1u << bit : _visibility_layer & ~(1u << bit));
-}
-
-void CanvasItem::set_pass_through_layers(std::uint32_t layers) {
-    if (layers == _pass_through_layers) return;
-    _pass_through_layers = layers;
-    if (const Node* parent = get_parent()) parent->drop_child_marks();
+    if (on) _visibility_layer |= 1u << bit;
+    else _visibility_layer &= ~(1u << bit);
 }
 
 bool CanvasItem::get_visibility_layer_bit(int bit) const {
@@ -201,12 +190,7 @@ TextureFilter CanvasItem::get_effective_texture_filter() const {
     return def == TextureFilter::PARENT_NODE ? TextureFilter::LINEAR : def;
 }
 
-void CanvasItem::queue_redraw() {
-    // A leaf with nothing to draw is passed over unread while its parent keeps its mark.
-    if (!_redraw_queued && _commands.empty())
-        if (const Node* parent = get_parent()) parent->drop_child_marks();
-    _redraw_queued = true;
-}
+void CanvasItem::queue_redraw() { _redraw_queued = true; }
 
 void CanvasItem::update_draw() {
     if (!_redraw_queued || _drawing) return;
@@ -217,16 +201,9 @@ void CanvasItem::update_draw() {
     draw.emit();
     _drawing = false;
     ++_draw_version;
-    // Marked while it was still to draw, a leaf left with nothing is passed over once marked again.
-    if (_commands.empty() && children().empty())
-        if (const Node* parent = get_parent()) parent->drop_child_marks();
 }
 
-void CanvasItem::add_command(DrawCommand command) {
-    if (_commands.empty() && !_drawing)  // drawn outside `_draw`: no queued redraw told the parent
-        if (const Node* parent = get_parent()) parent->drop_child_marks();
-    _commands.push_back(std::move(command));
-}
+void CanvasItem::add_command(DrawCommand command) { _commands.push_back(std::move(command)); }
 
 void CanvasItem::draw_line(Vector2 from, Vector2 to, const Color& color, float width, bool antialiased) {
     add_command(CmdLine{from, to, color, width, antialiased});

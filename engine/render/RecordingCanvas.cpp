@@ -80,7 +80,7 @@ public:
 
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
         const auto& children = node.children();
-        const std::vector<Node::ChildMark>& marks = marks_of(node);
+        const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
             fetch_ahead(children, i);
             if (!passed_over(node, marks[i]))
@@ -136,20 +136,19 @@ public:
         }
         // The children are listed on a stack shared by the walk (no list made per item); drawing a
         // child may add children to it, never to this node, but the listing keeps the walk safe.
-        // A child that the marks say this view leaves out (hidden, in none of its layers, or a leaf
-        // with nothing to draw) is listed unread; it is passed over unless a sibling's drawing
-        // dropped the marks meanwhile (then it is read as it is now).
+        // A hidden child is listed unread; it is passed over unless a sibling's drawing changed
+        // the children's visibility meanwhile (then it is read as it is now).
         const std::size_t first = _kids.size();
         {
             const auto& children = node.children();
-            const std::vector<Node::ChildMark>& marks = marks_of(node);
+            const std::vector<std::uint8_t>& marks = marks_of(node);
             // Listed from the marks alone: no child is read before it is visited.
             for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
                 _kids.push_back({children[i].get(), static_cast<std::uint8_t>(marks[i] & KINDS),
-                                 (marks[i] & BEHIND) != 0, left_out(marks[i])});
+                                 (marks[i] & BEHIND) != 0, (marks[i] & HIDDEN) != 0});
         }
         const std::size_t end = _kids.size();
-        auto behind = [&](const Kid& kid) { return kid.unread ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
+        auto behind = [&](const Kid& kid) { return kid.hidden ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
         auto visit_kids = [&](bool behind_ones) {
             for (std::size_t i = first; i < end; ++i) {
                 const Kid kid = _kids[i];
@@ -202,7 +201,7 @@ public:
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         const auto& children = node.children();
-        const std::vector<Node::ChildMark>& marks = marks_of(node);
+        const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
             fetch_ahead(children, i);
             if (passed_over(node, marks[i])) continue;
@@ -251,54 +250,37 @@ public:
 
 private:
     static constexpr std::uint8_t UNKNOWN_KINDS = 0xff;
-    // Beside a child's kinds in its parent's marks (the low byte): an item that is hidden, with
-    // all it holds; a shown item drawn behind its parent; a shown leaf item with nothing to draw
-    // (no drawing, none queued: a body's pick shape). The views that walk an item (walked_layers)
-    // fill the high half; any view walks a node that is not an item.
-    static constexpr Node::ChildMark HIDDEN = 0x80;
-    static constexpr Node::ChildMark BEHIND = 0x40;
-    static constexpr Node::ChildMark BARE = 0x20;
-    static constexpr int LAYERS_SHIFT = 32;
+    // Beside a child's kinds in its parent's marks: an item that is hidden, with all it holds.
+    static constexpr std::uint8_t HIDDEN = 0x80;
+    // Beside a shown item's kinds: it is drawn behind its parent.
+    static constexpr std::uint8_t BEHIND = 0x40;
     static constexpr std::uint8_t KINDS = NodeKinds::ITEM | NodeKinds::VIEW | NodeKinds::LAYER | NodeKinds::TINT;
-    static_assert((KINDS & (HIDDEN | BEHIND | BARE)) == 0);
+    static_assert((KINDS & (HIDDEN | BEHIND)) == 0);
 
-    // The mark of each child of `node`, kept on the node between frames: the parent drops them
-    // when a child comes, one is shown, hidden, put behind or before it or moved to other layers,
-    // and when a bare leaf child is given a drawing or a child (moves carry them along).
-    const std::vector<Node::ChildMark>& marks_of(const Node& node) {
-        if (const std::vector<Node::ChildMark>* kept = node.child_marks()) return *kept;
-        std::vector<Node::ChildMark>& marks = node.keep_child_marks();
+    // The kinds of each child of `node`, HIDDEN on hidden items and BEHIND on shown ones drawn
+    // behind it, kept on the node between frames: the parent drops them when a child comes, or one
+    // is shown, hidden or put behind or before it (moves carry them along).
+    const std::vector<std::uint8_t>& marks_of(const Node& node) {
+        if (const std::vector<std::uint8_t>* kept = node.child_marks()) return *kept;
+        std::vector<std::uint8_t>& marks = node.keep_child_marks();
         const auto& children = node.children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             const Node& child = *children[i];
-            const std::uint8_t kinds = _kinds.of(child);
-            Node::ChildMark mark = kinds;
-            std::uint32_t layers = ~0u;
+            std::uint8_t kinds = _kinds.of(child);
             if (kinds & NodeKinds::ITEM) {
                 const auto& item = static_cast<const CanvasItem&>(child);
-                layers = walked_layers(item);
-                if (!item.is_visible()) mark |= HIDDEN;
-                else if (item.is_draw_behind_parent_enabled()) mark |= BEHIND;
-                // A tint sets its canvas's colour though it draws nothing.
-                if (child.children().empty() && !item.is_redraw_queued() && item.get_draw_commands().empty() &&
-                    (kinds & NodeKinds::TINT) == 0)
-                    mark |= BARE;
+                if (!item.is_visible()) kinds |= HIDDEN;
+                else if (item.is_draw_behind_parent_enabled()) kinds |= BEHIND;
             }
-            marks[i] = mark | Node::ChildMark{layers} << LAYERS_SHIFT;
+            marks[i] = kinds;
         }
         return marks;
     }
-    // Whether the child is left out of this view by its mark alone: a hidden item, one in none of
-    // the view's layers, or a bare leaf.
-    bool left_out(Node::ChildMark mark) const {
-        const auto layers = static_cast<std::uint32_t>(mark >> LAYERS_SHIFT);
-        return (mark & (HIDDEN | BARE)) != 0 || (layers & _view.get_canvas_cull_mask()) == 0;
+    // A hidden child is skipped unread while its parent still keeps the marks read for it.
+    static bool passed_over(const Node& parent, std::uint8_t mark) {
+        return (mark & HIDDEN) && parent.child_marks() != nullptr;
     }
-    // Such a child is skipped unread while its parent still keeps the marks read for it.
-    bool passed_over(const Node& parent, Node::ChildMark mark) const {
-        return left_out(mark) && parent.child_marks() != nullptr;
-    }
-    static bool passed_over(const Node& parent, const Kid& kid) { return kid.unread && parent.child_marks() != nullptr; }
+    static bool passed_over(const Node& parent, const Kid& kid) { return kid.hidden && parent.child_marks() != nullptr; }
     static bool behind_parent(const Node& node, std::uint8_t kinds) {
         return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
     }

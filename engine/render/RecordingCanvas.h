@@ -94,7 +94,7 @@ public:
         Node* node = nullptr;
         std::uint8_t kinds = 0;
         bool behind = false;  // drawn behind its parent
-        bool unread = false;  // left out by its mark (hidden, in none of the view's layers, bare), listed unread
+        bool hidden = false;  // a hidden item, listed without being read
     };
     struct YSortRoom;  // a y-sort's entries, kept between frames
 

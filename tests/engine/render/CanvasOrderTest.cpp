@@ -312,21 +312,10 @@ public:
     }
 };
 
-// Draws nothing until asked to.
-class LateDrawer : public Node2D {
-public:
-    using Node2D::Node2D;
-    bool draws = false;
-    void _draw() override {
-        if (draws) draw_rect({0, 0, 2, 2}, Color{0.5f, 1, 1, 1});
-    }
-};
-
 }  // namespace
 
-// The walk keeps, beside each node's children, which are hidden, which views draw them and
-// which are leaves with nothing to draw, and passes over those the view leaves out without
-// reading them. After each change below, a walk on the kept marks gives exactly what a walk that
+// The walk keeps, beside each node's children, which are hidden, and passes over those without
+// reading them. After each change below, a walk on the kept bytes gives exactly what a walk that
 // reads every child afresh gives.
 TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEveryChange) {
     auto* sorted = root()->add_new<Box>("Sorted");
@@ -350,17 +339,6 @@ TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAf
     shown_late->hide();
     in_sort[2]->hide();
     kids[1]->hide();
-    view().set_canvas_cull_mask(~2u);
-    auto* other_layer = parent->add_new<Box>("OtherLayer");
-    other_layer->set_visibility_layer(2);
-    auto* holder = parent->add_new<Box>("Holder");
-    holder->set_visibility_layer(2);
-    holder->add_new<Box>("HeldKid")->set_position({2, 3});
-    auto* bare = parent->add_new<Node2D>("Bare");
-    bare->set_position({7, 1});
-    auto* bare_in_sort = sorted->add_new<Node2D>("BareInSort");
-    bare_in_sort->set_position({2, 20});
-    auto* late_drawer = parent->add_new<LateDrawer>("LateDrawer");
 
     struct Step {
         const char* what;
@@ -386,12 +364,6 @@ TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAf
         {"a plain node's children freed at once", [&] { free_all_children(plain); }},
         {"the sort's holder hidden", [&] { sorted->hide(); }},
         {"the sort's holder shown, its child hidden", [&] { sorted->show(); in_sort[4]->hide(); }},
-        {"an item moved into the view's layers", [&] { other_layer->set_visibility_layer(1); }},
-        {"an item moved out of them", [&] { kids[2]->set_visibility_layer_bit(0, false); kids[2]->set_visibility_layer_bit(1, true); }},
-        {"a holder out of the view walked through for its child", [&] { holder->set_pass_through_layers(1); }},
-        {"a bare leaf drawn on outside a redraw", [&] { bare->draw_rect({0, 0, 3, 3}, Color{1, 0, 0, 1}); }},
-        {"a bare leaf in the sort given a child", [&] { bare_in_sort->add_new<Box>("UnderBare"); }},
-        {"a bare leaf that draws once asked", [&] { late_drawer->draws = true; late_drawer->queue_redraw(); }},
     };
     CanvasDrawList fresh;
     for (const Step& step : steps) {
@@ -402,46 +374,6 @@ TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAf
         EXPECT_EQ(kept, drawn_items(fresh, view()));
     }
     EXPECT_TRUE(shown_late->is_visible());
-}
-
-// Children that their parent's marks leave out of the view (in none of its layers, or leaves that
-// draw nothing) are not visited either, until a change brings them in.
-TEST(CanvasOrderMarks, ChildrenLeftOutByTheirMarksAreNotVisitedUntilTheyComeIn) {
-    struct Case {
-        const char* what;
-        std::function<void(LateDrawer&)> leave_out;
-        std::function<void(LateDrawer&)> bring_in;
-    };
-    const std::vector<Case> cases = {
-        {"in none of the view's layers",
-         [](LateDrawer& kid) {
-             kid.draws = true;
-             kid.set_visibility_layer(2);
-         },
-         [](LateDrawer& kid) { kid.set_visibility_layer(3); }},
-        {"holding and drawing nothing", [](LateDrawer&) {},
-         [](LateDrawer& kid) { kid.draw_rect({0, 0, 1, 1}, Color{1, 1, 1, 1}); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SceneTree tree;
-        Viewport& view = *Viewport::of_tree(&tree);
-        view.set_canvas_cull_mask(~2u);
-        auto* shown = tree.get_root()->add_new<Box>("Shown");
-        std::vector<LateDrawer*> kids;
-        for (int i = 0; i < 30; ++i) {
-            kids.push_back(shown->add_new<LateDrawer>("Kid" + std::to_string(i)));
-            c.leave_out(*kids.back());
-        }
-        CanvasDrawList list;
-        list.build(view);
-        list.build(view);
-        EXPECT_EQ(list.visited_nodes(), 1u);
-        c.bring_in(*kids[4]);
-        list.build(view);
-        EXPECT_EQ(list.visited_nodes(), 2u);
-        ASSERT_EQ(list.drawing_item_names(), (Names{"Shown", "Kid4"}));
-    }
 }
 
 // A hidden branch costs the walk nothing below its parent's listing: its nodes are not visited.
