@@ -1,9 +1,11 @@
 // The draw pass's walk of the game scene with a crowd of 200 other characters around the own
 // one, each with its name plate and bars: the draw list of the window's view and of the height
 // view that walks the same world for the characters' silhouettes, built as a frame builds them
-// (no GPU). Reports the time of both walks a frame, the nodes each visits and the items each keeps.
-// Arg 1: the rest of a frame's work has pushed the scene out of the caches before the walks (as in
-// a played frame, where the walk reads most nodes from memory); arg 0: the walks back to back.
+// (no GPU). Reports the time of both walks a frame (us_per_frame), the nodes each visits and the
+// items each keeps. Arg 1: the rest of a frame's work has pushed the scene out of the caches before
+// the walks (as in a played frame, where the walk reads most nodes from memory; the benchmark's
+// own time then holds that sweep too, us_per_frame does not); arg 0: the walks back to back. Here
+// the height view keeps no items (no GL, no silhouettes) but walks the world for them all the same.
 
 #include <benchmark/benchmark.h>
 
