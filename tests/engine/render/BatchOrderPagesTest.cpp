@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/PaintedNode.h"
 
 using namespace engine;
 
@@ -87,12 +88,7 @@ TEST(BatchOrderPages, AtlasPagesTakingTurnsGoOutInOneDrawOfUpToFourPages) {
     for (const auto& c : cases) EXPECT_EQ(sent(c.quads), c.draws) << c.name;
 }
 
-class Drawer : public Node2D {
-public:
-    std::function<void(CanvasItem&)> paint;
-    explicit Drawer(std::function<void(CanvasItem&)> p) : Node2D("Drawer"), paint(std::move(p)) {}
-    void _draw() override { paint(*this); }
-};
+using Drawer = engine::testkit::PaintedNode;
 
 // A glyph-like page (grey and alpha, a white spot), a picture page and its pixels, graded so
 // filtering shows.

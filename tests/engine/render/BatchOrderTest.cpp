@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/PaintedNode.h"
 
 using namespace engine;
 
@@ -115,12 +116,7 @@ TEST(BatchOrder, PlainTrianglesShareTheBatchesOfAMaterialThatDrawsThemAsTheyAre)
     EXPECT_EQ(sent({{'A', 0, 0}, {'b', 20, 0}, {'A', 40, 0}}, reader), "A1b1A1") << "reads the screen";
 }
 
-class Drawer : public Node2D {
-public:
-    std::function<void(CanvasItem&)> paint;
-    explicit Drawer(std::function<void(CanvasItem&)> p) : Node2D("Drawer"), paint(std::move(p)) {}
-    void _draw() override { paint(*this); }
-};
+using Drawer = engine::testkit::PaintedNode;
 
 std::shared_ptr<Texture> plain(Color colour) {
     Image image(2, 2);

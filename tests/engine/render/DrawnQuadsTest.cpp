@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/PaintedNode.h"
 
 using namespace engine;
 
@@ -79,12 +80,7 @@ TEST(DrawnQuads, LoneTrianglesDrawnApartReadAsOneQuadOfBothAreas) {
 
 namespace {
 
-class Drawer : public Node2D {
-public:
-    std::function<void(CanvasItem&)> paint;
-    Drawer(std::string name, std::function<void(CanvasItem&)> p) : Node2D(std::move(name)), paint(std::move(p)) {}
-    void _draw() override { paint(*this); }
-};
+using Drawer = engine::testkit::PaintedNode;
 
 class DrawnQuadsFrame : public ::testing::Test {
 protected:

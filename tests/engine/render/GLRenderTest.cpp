@@ -12,17 +12,13 @@
 #include "engine/render/SubViewport.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/PaintedNode.h"
 
 using namespace engine;
 
 namespace {
 
-class Drawer : public Node2D {
-public:
-    std::function<void(CanvasItem&)> paint;
-    explicit Drawer(std::function<void(CanvasItem&)> p) : Node2D("Drawer"), paint(std::move(p)) {}
-    void _draw() override { paint(*this); }
-};
+using Drawer = engine::testkit::PaintedNode;
 
 std::shared_ptr<Texture> checker(int cells, int cell_size) {
     Image image(cells * cell_size, cells * cell_size);

@@ -10,17 +10,13 @@
 #include "engine/render/Node2D.h"
 #include "engine/render/Viewport.h"
 #include "tests/support/render/RenderTestKit.h"
+#include "tests/support/render/PaintedNode.h"
 
 using namespace engine;
 
 namespace {
 
-class Drawer : public Node2D {
-public:
-    std::function<void(CanvasItem&)> paint;
-    Drawer(std::string name, std::function<void(CanvasItem&)> p) : Node2D(std::move(name)), paint(std::move(p)) {}
-    void _draw() override { paint(*this); }
-};
+using Drawer = engine::testkit::PaintedNode;
 
 std::shared_ptr<Texture> checker() {
     Image image(8, 8);

@@ -31,6 +31,21 @@ protected:
         }
     }
 
+    // The shadow picture as the frame left it, then drawn again from the whole height picture:
+    // the two must be the same. Returns the whole one.
+    engine::Image expect_shadow_of_whole_heights(engine::Renderer& renderer, double hour, int step) {
+        const engine::Image parted = lighting->shadow_view()->get_image();
+        engine::SubViewport* heights = lighting->height_view();
+        heights->set_drawn_part(std::nullopt);
+        renderer.render_view(*heights);
+        renderer.render_view(*lighting->shadow_view());
+        engine::Image whole = lighting->shadow_view()->get_image();
+        EXPECT_EQ(parted.get_size(), whole.get_size());
+        EXPECT_TRUE(parted.get_data() == whole.get_data())
+            << hour << "h step " << step << ": " << engine::testkit::compare_images(parted, whole, 0).describe();
+        return whole;
+    }
+
     std::vector<Body*> bodies;
 };
 
@@ -50,15 +65,7 @@ TEST_F(WorldLightingPartTest, TheShadowOfTheHeightPictureDrawnWhereItIsReadIsThe
             ASSERT_TRUE(part.has_value()) << hour;
             const Vector2i size = heights->get_size();
             EXPECT_LT(part->size.x * part->size.y, size.x * size.y * 4 / 5) << hour << "h: most of the margin is left out";
-            const engine::Image parted = lighting->shadow_view()->get_image();
-
-            heights->set_drawn_part(std::nullopt);
-            gl.renderer->render_view(*heights);
-            gl.renderer->render_view(*lighting->shadow_view());
-            const engine::Image whole = lighting->shadow_view()->get_image();
-            ASSERT_EQ(parted.get_size(), whole.get_size());
-            EXPECT_TRUE(parted.get_data() == whole.get_data())
-                << hour << "h step " << step << ": " << engine::testkit::compare_images(parted, whole, 0).describe();
+            const engine::Image whole = expect_shadow_of_whole_heights(*gl.renderer, hour, step);
             int shaded = 0;
             for (int y = 0; y < whole.get_height(); ++y)
                 for (int x = 0; x < whole.get_width(); ++x) shaded += whole.get_pixel(x, y).r > 0.05f ? 1 : 0;
@@ -95,15 +102,7 @@ TEST_F(WorldLightingPartTest, ShadowsRedrawnOnlyWhereTheWalkingTwinsChangedAreTh
                 in_part += gl.renderer->get_stats().partly_redrawn_views;
             }
             EXPECT_GT(in_part, 0u) << hour << "h: some frames redraw the pictures only in part";
-            const engine::Image parted = lighting->shadow_view()->get_image();
-            engine::SubViewport* heights = lighting->height_view();
-            heights->set_drawn_part(std::nullopt);
-            gl.renderer->render_view(*heights);
-            gl.renderer->render_view(*lighting->shadow_view());
-            const engine::Image whole = lighting->shadow_view()->get_image();
-            ASSERT_EQ(parted.get_size(), whole.get_size());
-            EXPECT_TRUE(parted.get_data() == whole.get_data())
-                << hour << "h step " << step << ": " << engine::testkit::compare_images(parted, whole, 0).describe();
+            expect_shadow_of_whole_heights(*gl.renderer, hour, step);
         }
     }
     gl.renderer.reset();
