@@ -5,6 +5,8 @@
 
 #include "engine/core/CallQueue.h"
 #include "engine/core/ObjectRef.h"
+#include "engine/ui/ControlKinds.h"
+#include "engine/ui/Gui.h"
 
 namespace engine {
 
@@ -54,8 +56,12 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
 std::vector<Control*> Container::get_sortable_children() const {
     std::vector<Control*> out;
     out.reserve(children().size());
+    // Measuring asks this for every container, many times while a panel enters: the tree's table of
+    // control classes answers faster than a cast.
+    const Gui* gui = get_gui();
+    ControlKinds* kinds = gui ? &gui->control_kinds() : nullptr;
     for (const auto& node : children())
-        if (auto* c = dynamic_cast<Control*>(node.get()); c && c->is_visible() && !c->is_set_as_top_level())
+        if (Control* c = ControlKinds::as_control(kinds, *node); c && c->is_visible() && !c->is_set_as_top_level())
             out.push_back(c);
     return out;
 }

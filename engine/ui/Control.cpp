@@ -80,10 +80,12 @@ void Control::_enter_tree() {
     Gui* gui = Gui::of_tree(get_tree());
     _gui = gui;
     if (gui && _is_gui_root()) gui->_register_root(this);
-    _min_valid = false;
-    _size_changed();
-    update_minimum_size();
+    // The theme in force first (it also asks for the minimum's deferred apply), so the placement
+    // below measures the minimum once, with what the tree gives it, and that measure is kept.
     _notify_theme_changed();
+    _size_changed();
+    // The parent measured this child before it entered, without the tree's theme.
+    if (Control* parent = get_parent_control()) parent->_min_valid = false;
 }
 
 void Control::_exit_tree() {
@@ -145,8 +147,13 @@ void Control::_size_changed() {
         resized.emit();
         const Gui* gui = _gui.get();
         ControlKinds* kinds = gui ? &gui->control_kinds() : nullptr;
+        // A child still on its way into the tree is placed when it enters, with its minimum as the tree
+        // gives it: placing it now as well would be done again.
+        const bool inside = is_inside_tree();
         for (const auto& child : children())
-            if (Control* c = ControlKinds::as_control(kinds, *child); c && !c->_top_level) c->_size_changed();
+            if (Control* c = ControlKinds::as_control(kinds, *child);
+                c && !c->_top_level && (!inside || c->is_inside_tree()))
+                c->_size_changed();
     }
     if (moved || resized_now) item_rect_changed.emit();
 }

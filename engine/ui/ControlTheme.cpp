@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/ui/Control.h"
+#include "engine/ui/ControlKinds.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/StyleBoxEmpty.h"
 
@@ -48,6 +49,75 @@ bool erase_override(Map& map, std::string_view name) {
     if (it == map.end()) return false;
     map.erase(it);
     return true;
+}
+
+// The themes in force for a control, nearest first, held without a heap block: a lookup walks
+// them for each name asked, and a panel being measured asks many.
+struct ThemeChain {
+    static constexpr int MAX = 16;
+    const Theme* items[MAX] = {};
+    int count = 0;
+    bool overflowed = false;
+    void add(const Theme* theme) {
+        if (count < MAX) items[count++] = theme;
+        else overflowed = true;
+    }
+    [[nodiscard]] const Theme* const* begin() const { return items; }
+    [[nodiscard]] const Theme* const* end() const { return items + count; }
+};
+
+void fill_chain(const Control& control, ThemeChain& chain) {
+    const Gui* gui = control.get_gui();
+    // Which node classes are controls is known to any tree's table; one met on the way up (a
+    // control not yet in the tree under one that is) answers for the rest of the walk, sparing a cast.
+    ControlKinds* kinds = gui ? &gui->control_kinds() : nullptr;
+    if (control.get_theme()) chain.add(control.get_theme().get());
+    for (const Node* n = control.get_parent(); n; n = n->get_parent()) {
+        const Control* c = kinds ? kinds->as_control(*n) : dynamic_cast<const Control*>(n);
+        if (!c) continue;
+        if (c->get_theme()) chain.add(c->get_theme().get());
+        if (!kinds)
+            if (const Gui* met = c->get_gui()) kinds = &met->control_kinds();
+    }
+    if (gui) {
+        if (gui->get_project_theme()) chain.add(gui->get_project_theme().get());
+        if (gui->get_default_theme()) chain.add(gui->get_default_theme().get());
+    }
+}
+
+// Theme types to try, most specific first, with the variations resolved through `chain`.
+struct ThemeTypes {
+    static constexpr int MAX = 12;
+    std::string_view types[MAX];
+    int count = 0;
+    void add(std::string_view t) {
+        if (count < MAX && !t.empty()) types[count++] = t;
+    }
+};
+
+ThemeTypes types_of(const Control& control, std::string_view type, const ThemeChain& chain,
+                    const std::vector<std::string_view>& class_types) {
+    ThemeTypes list;
+    auto add_with_bases = [&](std::string_view current) {
+        for (int depth = 0; depth < 8 && !current.empty(); ++depth) {
+            list.add(current);
+            std::string_view next;
+            for (const Theme* theme : chain) {
+                if (const std::string* base = theme->find_type_variation_base(current)) {
+                    next = *base;
+                    break;
+                }
+            }
+            current = next;
+        }
+    };
+    if (!type.empty()) {
+        add_with_bases(type);
+        return list;
+    }
+    if (!control.get_theme_type_variation().empty()) add_with_bases(control.get_theme_type_variation());
+    for (std::string_view t : class_types) list.add(t);
+    return list;
 }
 
 }  // namespace
@@ -105,8 +175,20 @@ Control::TypeList Control::_type_list(std::string_view type, const std::vector<c
 
 template <class T, class Find>
 const T* Control::_lookup(std::string_view name, std::string_view type, Find find) const {
-    const std::vector<const Theme*> chain = _theme_chain();
-    const TypeList list = _type_list(type, chain);
+    ThemeChain chain;
+    fill_chain(*this, chain);
+    if (chain.overflowed) {
+        const std::vector<const Theme*> all = _theme_chain();
+        const TypeList list = _type_list(type, all);
+        for (const Theme* theme : all)
+            for (int i = 0; i < list.count; ++i)
+                if (const T* found = find(*theme, name, list.types[i])) return found;
+        return nullptr;
+    }
+    // The class types only matter when no type is named.
+    const std::vector<std::string_view> class_types =
+        type.empty() ? get_theme_class_types() : std::vector<std::string_view>{};
+    const ThemeTypes list = types_of(*this, type, chain, class_types);
     for (const Theme* theme : chain)
         for (int i = 0; i < list.count; ++i)
             if (const T* found = find(*theme, name, list.types[i])) return found;
@@ -196,13 +278,27 @@ bool Control::has_theme_icon(std::string_view name, std::string_view type) const
 }
 
 std::shared_ptr<Font> Control::get_theme_default_font() const {
-    for (const Theme* theme : _theme_chain())
+    ThemeChain chain;
+    fill_chain(*this, chain);
+    if (chain.overflowed) {
+        for (const Theme* theme : _theme_chain())
+            if (theme->get_default_font()) return theme->get_default_font();
+        return nullptr;
+    }
+    for (const Theme* theme : chain)
         if (theme->get_default_font()) return theme->get_default_font();
     return nullptr;
 }
 
 int Control::get_theme_default_font_size() const {
-    for (const Theme* theme : _theme_chain())
+    ThemeChain chain;
+    fill_chain(*this, chain);
+    if (chain.overflowed) {
+        for (const Theme* theme : _theme_chain())
+            if (theme->get_default_font_size() > 0) return theme->get_default_font_size();
+        return 16;
+    }
+    for (const Theme* theme : chain)
         if (theme->get_default_font_size() > 0) return theme->get_default_font_size();
     return 16;
 }

@@ -1,6 +1,12 @@
 // Container layout and anchoring of real control trees.
 #include "tests/engine/ui/UiFixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "engine/ui/BoxContainer.h"
 #include "engine/ui/CenterContainer.h"
 #include "engine/ui/GridContainer.h"
@@ -10,6 +16,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelContainer.h"
 #include "engine/ui/StyleBoxEmpty.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/VBoxContainer.h"
 
 using namespace engine;
@@ -189,6 +196,65 @@ TEST_F(Layout, TextChangeRelaysOutTheContainer) {
     flush();
     EXPECT_GT(after->get_position().x, before + 50);
     EXPECT_EQ(label->get_size().x, box->get_combined_minimum_size().x - 10 - 4);
+}
+
+// A panel of nested containers, made whole before it joins the tree (as the game's interface is).
+struct Nested {
+    std::unique_ptr<VBoxContainer> owned = std::make_unique<VBoxContainer>("Outer");
+    VBoxContainer* outer = owned.get();
+    PanelContainer* panel = outer->add_new<PanelContainer>("Panel");
+    HBoxContainer* row = panel->add_new<HBoxContainer>("Row");
+    Label* name = row->add_new<Label>("Name", "Gold");
+    Label* count = row->add_new<Label>("Count", "12");
+    Control* icon = sized(row, {16, 16});
+    MarginContainer* margin = outer->add_new<MarginContainer>("Margin");
+    Label* note = margin->add_new<Label>("Note", "Sold here");
+
+    [[nodiscard]] std::vector<Control*> all() const { return {outer, panel, row, name, count, icon, margin, note}; }
+};
+
+TEST_F(Layout, AKeptMinimumFollowsEachChangeOfAChildAsAFreshMeasureWould) {
+    using Change = std::function<void(Nested&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"none", [](Nested&) {}},
+        {"text", [](Nested& n) { n.count->set_text("a far longer count of coins"); }},
+        {"hidden", [](Nested& n) { n.name->hide(); }},
+        {"custom minimum", [](Nested& n) { n.icon->set_custom_minimum_size({120, 48}); }},
+        {"own theme override", [](Nested& n) { n.row->add_theme_constant_override("separation", 25); }},
+        {"ancestor theme",
+         [](Nested& n) {
+             auto theme = std::make_shared<Theme>();
+             theme->set_font_size("font_size", "Label", 30);
+             n.panel->set_theme(theme);
+         }},
+        {"nested margin", [](Nested& n) { n.margin->add_theme_constant_override("margin_left", 40); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        // Changed after the tree has measured everything once...
+        Nested kept;
+        auto* outer = static_cast<VBoxContainer*>(tree.get_root()->add_child(std::move(kept.owned)));
+        flush();
+        change(kept);
+        flush();
+        // ...against the same panel changed before it ever joined.
+        Nested fresh;
+        change(fresh);
+        tree.get_root()->add_child(std::move(fresh.owned));
+        flush();
+        const std::vector<Control*> a = kept.all(), b = fresh.all();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(a[i]->get_name());
+            EXPECT_EQ(a[i]->get_combined_minimum_size(), b[i]->get_combined_minimum_size());
+            EXPECT_EQ(a[i]->get_rect(), b[i]->get_rect());
+        }
+        // The outer box is as wide as its widest child and as tall as both with the separation.
+        const Vector2 p = kept.panel->get_combined_minimum_size(), m = kept.margin->get_combined_minimum_size();
+        const float sep = static_cast<float>(outer->get_theme_constant("separation"));
+        EXPECT_EQ(outer->get_combined_minimum_size(), Vector2(std::max(p.x, m.x), p.y + sep + m.y));
+        tree.get_root()->remove_child(outer);
+        tree.get_root()->remove_child(fresh.outer);
+    }
 }
 
 TEST_F(Layout, ScaleAboutPivotMovesTheDrawnRectOnly) {
