@@ -281,9 +281,6 @@ private:
     [[nodiscard]] Rect2 _parent_anchorable_rect() const;
     void _on_visibility_changed();
     void _notify_theme_changed();
-    [[nodiscard]] std::vector<const Theme*> _theme_chain() const;
-    struct TypeList;
-    [[nodiscard]] TypeList _type_list(std::string_view type, const std::vector<const Theme*>& chain) const;
     template <class T, class Find>
     [[nodiscard]] const T* _lookup(std::string_view name, std::string_view type, Find find) const;
     Overrides& _overrides();

@@ -1,6 +1,7 @@
 // Theme lookups of a control: overrides, then the themes of its ancestors, the
 // project-wide theme and the engine's default theme.
 #include <map>
+#include <vector>
 
 #include "engine/ui/Control.h"
 #include "engine/ui/ControlKinds.h"
@@ -16,16 +17,6 @@ struct Control::Overrides {
     std::map<std::string, int, std::less<>> font_sizes;
     std::map<std::string, TextureRef, std::less<>> icons;
     std::map<std::string, StyleBoxRef, std::less<>> styleboxes;
-};
-
-// Theme types to try, most specific first (variations resolved through the chain).
-struct Control::TypeList {
-    static constexpr int MAX = 12;
-    std::string_view types[MAX];
-    int count = 0;
-    void add(std::string_view t) {
-        if (count < MAX && !t.empty()) types[count++] = t;
-    }
 };
 
 namespace {
@@ -51,19 +42,24 @@ bool erase_override(Map& map, std::string_view name) {
     return true;
 }
 
-// The themes in force for a control, nearest first, held without a heap block: a lookup walks
-// them for each name asked, and a panel being measured asks many.
+// The themes in force for a control, nearest first, held without a heap block while they are
+// few (as they always are): a lookup walks them for each name asked, and a panel being measured
+// asks many.
 struct ThemeChain {
-    static constexpr int MAX = 16;
-    const Theme* items[MAX] = {};
+    static constexpr int INLINE = 16;
+    const Theme* items[INLINE] = {};
     int count = 0;
-    bool overflowed = false;
+    std::vector<const Theme*> spill;  // all of them, once past INLINE
     void add(const Theme* theme) {
-        if (count < MAX) items[count++] = theme;
-        else overflowed = true;
+        if (spill.empty() && count < INLINE) {
+            items[count++] = theme;
+            return;
+        }
+        if (spill.empty()) spill.assign(items, items + count);
+        spill.push_back(theme);
     }
-    [[nodiscard]] const Theme* const* begin() const { return items; }
-    [[nodiscard]] const Theme* const* end() const { return items + count; }
+    [[nodiscard]] const Theme* const* begin() const { return spill.empty() ? items : spill.data(); }
+    [[nodiscard]] const Theme* const* end() const { return spill.empty() ? items + count : spill.data() + spill.size(); }
 };
 
 void fill_chain(const Control& control, ThemeChain& chain) {
@@ -134,57 +130,10 @@ Control::Overrides& Control::_overrides() {
     return *_theme_overrides;
 }
 
-std::vector<const Theme*> Control::_theme_chain() const {
-    std::vector<const Theme*> chain;
-    chain.reserve(4);
-    const Gui* gui = _gui.get();
-    for (const Node* n = this; n; n = n->get_parent()) {
-        const Control* c = gui ? gui->control_kinds().as_control(*n) : dynamic_cast<const Control*>(n);
-        if (c && c->_theme) chain.push_back(c->_theme.get());
-    }
-    if (gui) {
-        if (gui->get_project_theme()) chain.push_back(gui->get_project_theme().get());
-        if (gui->get_default_theme()) chain.push_back(gui->get_default_theme().get());
-    }
-    return chain;
-}
-
-Control::TypeList Control::_type_list(std::string_view type, const std::vector<const Theme*>& chain) const {
-    TypeList list;
-    auto add_with_bases = [&](std::string_view current) {
-        for (int depth = 0; depth < 8 && !current.empty(); ++depth) {
-            list.add(current);
-            std::string_view next;
-            for (const Theme* theme : chain) {
-                if (const std::string* base = theme->find_type_variation_base(current)) {
-                    next = *base;
-                    break;
-                }
-            }
-            current = next;
-        }
-    };
-    if (!type.empty()) {
-        add_with_bases(type);
-        return list;
-    }
-    if (!_type_variation.empty()) add_with_bases(_type_variation);
-    for (std::string_view t : get_theme_class_types()) list.add(t);
-    return list;
-}
-
 template <class T, class Find>
 const T* Control::_lookup(std::string_view name, std::string_view type, Find find) const {
     ThemeChain chain;
     fill_chain(*this, chain);
-    if (chain.overflowed) {
-        const std::vector<const Theme*> all = _theme_chain();
-        const TypeList list = _type_list(type, all);
-        for (const Theme* theme : all)
-            for (int i = 0; i < list.count; ++i)
-                if (const T* found = find(*theme, name, list.types[i])) return found;
-        return nullptr;
-    }
     // The class types only matter when no type is named.
     const std::vector<std::string_view> class_types =
         type.empty() ? get_theme_class_types() : std::vector<std::string_view>{};
@@ -280,11 +229,6 @@ bool Control::has_theme_icon(std::string_view name, std::string_view type) const
 std::shared_ptr<Font> Control::get_theme_default_font() const {
     ThemeChain chain;
     fill_chain(*this, chain);
-    if (chain.overflowed) {
-        for (const Theme* theme : _theme_chain())
-            if (theme->get_default_font()) return theme->get_default_font();
-        return nullptr;
-    }
     for (const Theme* theme : chain)
         if (theme->get_default_font()) return theme->get_default_font();
     return nullptr;
@@ -293,11 +237,6 @@ std::shared_ptr<Font> Control::get_theme_default_font() const {
 int Control::get_theme_default_font_size() const {
     ThemeChain chain;
     fill_chain(*this, chain);
-    if (chain.overflowed) {
-        for (const Theme* theme : _theme_chain())
-            if (theme->get_default_font_size() > 0) return theme->get_default_font_size();
-        return 16;
-    }
     for (const Theme* theme : chain)
         if (theme->get_default_font_size() > 0) return theme->get_default_font_size();
     return 16;

@@ -63,4 +63,21 @@ TEST_F(UiTest, AThemeAboveALayerAndAPlainNodeReachesTheControlsBelowThem) {
     }
 }
 
+// However deep the themed panels nest, a lookup walks every theme in force, nearest first: a
+// font size only the outermost sets is found, and a colour the innermost sets wins.
+TEST_F(UiTest, ALookupUnderMoreThemedPanelsThanItHoldsAtHandReachesTheOutermostTheme) {
+    Control* at = add<Control>();
+    for (int depth = 0; depth < 40; ++depth) {
+        auto theme = std::make_shared<Theme>();
+        theme->set_color("font_color", "Label", Color{static_cast<float>(depth) / 40.0f, 0, 0, 1});
+        if (depth == 0) theme->set_default_font_size(23);
+        at->set_theme(theme);
+        at = at->add_new<PanelContainer>();
+    }
+    auto* label = at->add_new<Label>();
+    flush();
+    EXPECT_EQ(label->get_theme_default_font_size(), 23);
+    EXPECT_EQ(label->get_theme_color("font_color"), (Color{39.0f / 40.0f, 0, 0, 1}));
+}
+
 }  // namespace
