@@ -13,6 +13,11 @@ float triangle_area(const CanvasVertex& a, const CanvasVertex& b, const CanvasVe
 
 float area_of(const Rect2& r) { return r.size.x * r.size.y; }
 
+// `box` itself when its triangles cover it (a hair's less is rounding), else shrunk to `area`.
+Rect2 fitted(const Rect2& box, float area) {
+    return area >= area_of(box) * 0.999f ? box : DrawnQuads::scaled_to(box, area);
+}
+
 }  // namespace
 
 Rect2 DrawnQuads::scaled_to(const Rect2& box, float area) {
@@ -41,9 +46,7 @@ void DrawnQuads::append_quads(std::span<const CanvasVertex> vertices, std::span<
         for (std::size_t k = 0; k < corners; k += 3)
             area += triangle_area(vertices[indices[t * 3 + k]], vertices[indices[t * 3 + k + 1]],
                                   vertices[indices[t * 3 + k + 2]]);
-        // A box with a hair's more area than its triangles (rounding) is taken as it is.
-        const Rect2 box{{x0, y0}, {x1 - x0, y1 - y0}};
-        out.push_back({area >= area_of(box) * 0.999f ? box : scaled_to(box, area), corners < 6});
+        out.push_back({fitted(Rect2{{x0, y0}, {x1 - x0, y1 - y0}}, area), corners < 6});
     }
 }
 
@@ -74,9 +77,7 @@ std::vector<Rect2> DrawnQuads::rects() const {
     for (const Placed& p : _placed) {
         const float scale = std::abs(p.canvas.determinant());
         for (const Quad& quad : *p.quads) {
-            const Rect2 box = p.canvas.xform_rect(quad.rect);
-            const float area = area_of(quad.rect) * scale;
-            take(area < area_of(box) * 0.999f ? scaled_to(box, area) : box, quad.half);
+            take(fitted(p.canvas.xform_rect(quad.rect), area_of(quad.rect) * scale), quad.half);
         }
     }
     return all;

@@ -113,7 +113,7 @@ struct Renderer::Impl {
     // A change is drawn again in at most this many scissored parts.
     static constexpr std::size_t MOST_PARTS = 4;
     std::uint64_t frames_seen = 0;
-    // While kept: the quads of the frame being drawn, and of the last one.
+    // While kept: the quads of the frame being drawn, and of the last one that drew any.
     std::unique_ptr<DrawnQuads> quads_drawing, quads_drawn;
 
     Impl() : batcher(Batcher::Submit{}) {}
@@ -541,7 +541,8 @@ void Renderer::draw_frame(SceneTree& tree) {
     }
     frame.nodes = tree.get_node_count();
     frame.cpu_usec = now_usec() - start;
-    if (_impl->quads_drawing) std::swap(*_impl->quads_drawing, *_impl->quads_drawn);
+    // A frame that drew nothing (a tool's closing one) leaves the last that drew: a floor of no quads says nothing.
+    if (_impl->quads_drawing && !_impl->quads_drawing->empty()) std::swap(*_impl->quads_drawing, *_impl->quads_drawn);
     _impl->stats = frame;
     root->_publish_render(frame, _impl->info);
     root->frame_post_draw.emit();

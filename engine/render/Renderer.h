@@ -80,7 +80,8 @@ public:
     // Keeps the quads each frame draws (DrawnQuads.h), for benchmarks and dev tools that draw
     // a frame's quads again without its logic; off by default (it costs a little per quad).
     void set_keep_drawn_quads(bool keep);
-    // The last frame's quads in view pixels, across its views (none unless kept).
+    // The last frame's quads in view pixels, across its views (none unless kept); a frame that
+    // drew nothing leaves those of the last one that drew.
     [[nodiscard]] std::vector<Rect2> get_drawn_quads() const;
 
     struct Impl;

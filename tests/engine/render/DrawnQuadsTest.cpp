@@ -145,6 +145,12 @@ TEST_F(DrawnQuadsFrame, KeptAndStreamedQuadsAreWhereTheFrameDrewThem) {
     gl.renderer->draw_frame(tree);
     EXPECT_EQ(gl.renderer->get_stats().retained_builds, 0u);
     expect_quads(quads(), expected({-20, 30}), "moved");
+    // A frame of nothing (a run's closing one) leaves the quads of the last frame that drew.
+    for (Node* drawer : {static_cast<Node*>(tiles), tree.get_root()->find_child("Moving", false)})
+        dynamic_cast<CanvasItem*>(drawer)->set_visible(false);
+    gl.renderer->draw_frame(tree);
+    ASSERT_EQ(gl.renderer->get_stats().primitives, 0u);
+    EXPECT_EQ(quads().size(), expected({-20, 30}).size()) << "an empty frame";
     gl.renderer->set_keep_drawn_quads(false);
     gl.renderer->draw_frame(tree);
     EXPECT_TRUE(gl.renderer->get_drawn_quads().empty());
