@@ -342,7 +342,9 @@ void BM_RemoteCrowdFrame(benchmark::State& state) {
     state.counters["texture_mb"] = static_cast<double>(picture_bytes) / (1024.0 * 1024.0);
     state.counters["heap_mb"] = benchkit::heap_in_use_mb();
     state.counters["rss_mb"] = benchkit::resident_mb();
-    benchkit::report_floor(state, renderer, renderer.get_drawn_quads(), {1920, 1080}, at(ms, 0.95));
+    // Its frames were each finished before the next, and so are the floor's.
+    benchkit::report_floor(state, renderer, renderer.get_drawn_quads(), {1920, 1080}, at(ms, 0.95),
+                           benchkit::FloorFrames::finished);
     engine::Clock::set_manual(false);
 }
 BENCHMARK(BM_RemoteCrowdFrame)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"grouped"})->Unit(benchmark::kMillisecond)->Iterations(300);

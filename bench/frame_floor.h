@@ -50,8 +50,14 @@ struct FloorTimes {
     double p95_ms = 0.0;
 };
 
+// How the benchmark's own frames follow one another, which the floor's frames copy: `queued`, each
+// drawn while the rasteriser may still be on the last; `finished`, the rasteriser finished after
+// each (Renderer::finish), so each frame starts from a thread that slept and caches others used.
+enum class FloorFrames { queued, finished };
+
 // The renderer CPU (ms) of drawing `quads` (view pixels) in a `view`-sized frame: median and p95.
-inline FloorTimes floor_times(engine::Renderer& renderer, std::vector<engine::Rect2> quads, engine::Vector2i view) {
+inline FloorTimes floor_times(engine::Renderer& renderer, std::vector<engine::Rect2> quads, engine::Vector2i view,
+                              FloorFrames frames = FloorFrames::queued) {
     engine::SceneTree tree;
     engine::Viewport::of_tree(&tree)->set_size(view);
     tree.get_root()->add_child(std::make_unique<QuadField>(std::move(quads)));
@@ -60,6 +66,7 @@ inline FloorTimes floor_times(engine::Renderer& renderer, std::vector<engine::Re
     for (int i = 0; i < 120; ++i) {
         renderer.draw_frame(tree);
         ms.push_back(renderer.get_stats().cpu_usec / 1000.0);
+        if (frames == FloorFrames::finished) renderer.finish();
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
@@ -77,11 +84,11 @@ inline double percentile(std::vector<double> values, double p) {
 // `quads` (view pixels, Renderer::get_drawn_quads) with a p95 of `p95_ms`; `quads` and
 // `quad_area_px` say what the floor drew.
 inline void report_floor(benchmark::State& state, engine::Renderer& renderer, std::vector<engine::Rect2> quads,
-                         engine::Vector2i view, double p95_ms) {
+                         engine::Vector2i view, double p95_ms, FloorFrames frames = FloorFrames::queued) {
     double area = 0.0;
     for (const engine::Rect2& quad : quads) area += static_cast<double>(quad.size.x) * quad.size.y;
     const std::size_t count = quads.size();
-    const FloorTimes floor = floor_times(renderer, std::move(quads), view);
+    const FloorTimes floor = floor_times(renderer, std::move(quads), view, frames);
     state.counters["floor_ms"] = floor.median_ms;
     state.counters["floor_p95_ms"] = floor.p95_ms;
     state.counters["over_floor"] = floor.median_ms > 0.0 ? p95_ms / floor.median_ms : 0.0;
