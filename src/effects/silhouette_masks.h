@@ -37,8 +37,10 @@ class SpriteObjectPictures;
 class SilhouetteMasks {
 public:
     // Rows of the objects' page set apart for the rooms, taken when the first frame comes (a
-    // page of 256 full rows grows to 512 for them).
-    static constexpr int BAND_HEIGHT = 240;
+    // page of 256 full rows grows to some 620 for them). A market crowd of two hundred in the sample
+    // outfits shows some four hundred frames (all its walks and stands): a band that holds fewer hands its
+    // rooms on from frame to frame, and each copy is a write into a page the GPU still reads.
+    static constexpr int BAND_HEIGHT = 360;
     // Rows the page may grow by for the band; a larger full page keeps characters on their sheets.
     static constexpr int MOST_PAGE_GROWTH = 512;
 

@@ -53,17 +53,19 @@ protected:
     }
 };
 
-// Frames of 200 px: the band has ten rooms for them. Twelve bodies showing twelve frames: ten
-// shadows draw copies and two their own frames. When a body turns to one of those two, the room of
+// Frames of 200 px: the band has ten rooms a row for them. Two bodies more than it has rooms,
+// each showing a frame of its own: all but two shadows draw copies and two their own frames. When a body turns to one of those two, the room of
 // the frame it showed goes to a frame waiting for one, refilled with that frame's pixels, and the
 // frame it held draws as itself again; bodies that leave give their rooms to the frames left.
 TEST_F(SilhouetteRoomsTest, ARoomNoShadowShowsGoesToTheNextFrameAndFramesFindingNoneDrawAsTheyAre) {
     prop(OAK, true)->set_position({300, 300});
     start();
     std::shared_ptr<engine::Texture> sheet;
-    const std::vector<engine::TextureRef> frames = strip_frames(12, 200, sheet);
+    constexpr int ROOMS = 10 * (game::SilhouetteMasks::BAND_HEIGHT / (200 + 2 * game::FrameRooms::GUTTER));
+    static_assert(ROOMS >= 10);
+    const std::vector<engine::TextureRef> frames = strip_frames(ROOMS + 2, 200, sheet);
     std::vector<Body*> bodies;
-    for (int i = 0; i < 12; ++i) bodies.push_back(body_showing(frames[static_cast<std::size_t>(i)], i));
+    for (int i = 0; i < ROOMS + 2; ++i) bodies.push_back(body_showing(frames[static_cast<std::size_t>(i)], i));
     frame();
     frame();
     const auto on_page = [&](Body& body) {
@@ -73,7 +75,7 @@ TEST_F(SilhouetteRoomsTest, ARoomNoShadowShowsGoesToTheNextFrameAndFramesFinding
     std::vector<Body*> waiting;
     for (Body* body : bodies)
         if (!on_page(*body)) waiting.push_back(body);
-    ASSERT_EQ(waiting.size(), 2u) << "ten rooms";
+    ASSERT_EQ(waiting.size(), 2u) << ROOMS << " rooms";
     for (Body* body : waiting) EXPECT_EQ(shown(*body), body->sprite->get_frame_texture()) << "drawn as it is";
     const auto* first = dynamic_cast<const engine::AtlasTexture*>(frames[0].get());
     ASSERT_NE(first->drawn_copy(), nullptr);
