@@ -125,7 +125,8 @@ BENCHMARK(BM_ChatAppendScroll)->Arg(50)->Iterations(100)->Unit(benchmark::kMicro
 // Frames run until no job is left and every line of the tab has its height at the tab's
 // width. `max_frame_us` is the longest step (the logic), `max_frame_cpu_us` the same in
 // the thread's own CPU time (what a busy machine's waits leave out), `max_drawn_frame_us`
-// the longest step and drawing together; the floor is that of the drawn frames' quads.
+// the longest step and drawing together, each drawn frame's pixels finished (untimed) before the
+// next, as the window's present does; the floor is that of the drawn frames' quads, drawn alike.
 void BM_ChatBackfill(benchmark::State& state) {
     Renderer& renderer = benchkit::headless_renderer();
     const bool drawn = state.range(0) != 0;
@@ -157,6 +158,9 @@ void BM_ChatBackfill(benchmark::State& state) {
                 renderer.draw_frame(scene.tree);
                 max_drawn_us = std::max(max_drawn_us, usec_since(start));
                 if (auto kept = renderer.get_drawn_quads(); kept.size() > quads.size()) quads = std::move(kept);
+                // The window's present waits for each frame's pixels, so there frames never queue up
+                // behind one another, and a page written in a frame waits at most for that frame.
+                renderer.finish();
             }
             jobs_left = scene.chat().buffer().job_count() > 0;
             if (!jobs_done) ++frames;
@@ -174,7 +178,7 @@ void BM_ChatBackfill(benchmark::State& state) {
     state.counters["frames_to_exact_range"] = exact_frames / n;
     if (!drawn) return;
     state.counters["max_drawn_frame_us"] = max_drawn_us;
-    benchkit::report_floor(state, renderer, quads, {1280, 720}, max_drawn_us / 1000.0);
+    benchkit::report_floor(state, renderer, quads, {1280, 720}, max_drawn_us / 1000.0, benchkit::FloorFrames::finished);
 }
 BENCHMARK(BM_ChatBackfill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
