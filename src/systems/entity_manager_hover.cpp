@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -65,15 +68,28 @@ private:
 };
 
 // The nearest character of a registry that takes the pointer within `radius` (ties: the lower id).
+// Read in two sweeps. The first only follows each reference (its lock, an atomic step, lets no
+// later read start before it ends) with the next entry asked for ahead; the second reads the
+// characters, with no lock between them, so their reads from memory overlap instead of queueing.
 template <class T, class Accept>
 T* nearest_within(const EntityManager::Registry<T>& registry, Vector2 point, float radius, Accept accept) {
+    std::vector<std::pair<std::int64_t, T*>> live;
+    live.reserve(registry.size());
+    for (auto it = registry.begin(); it != registry.end();) {
+        const auto next = std::next(it);
+        if (next != registry.end()) __builtin_prefetch(&*next);
+        if (T* entity = it->second.get()) {
+            __builtin_prefetch(&entity->input_pickable);  // the first field the second sweep reads
+            live.emplace_back(it->first, entity);
+        }
+        it = next;
+    }
     T* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     std::int64_t best_id = 0;
     WorldPositions positions;
-    for (const auto& [id, ref] : registry) {
-        T* entity = ref.get();
-        if (!entity || !entity->is_pickable() || entity->is_queued_for_deletion() || !accept(*entity)) continue;
+    for (const auto& [id, entity] : live) {
+        if (!entity->is_pickable() || entity->is_queued_for_deletion() || !accept(*entity)) continue;
         const float distance = (positions.of(*entity) - point).length();
         if (distance > radius) continue;
         if (distance < best_distance || (distance == best_distance && id < best_id)) {
