@@ -6,11 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneTree.h"
@@ -22,6 +19,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/npc_interaction.h"
+#include "src/entities/registry_sweep.h"
 #include "src/entities/remote_player.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
@@ -68,22 +66,9 @@ private:
 };
 
 // The nearest character of a registry that takes the pointer within `radius` (ties: the lower id).
-// Read in two sweeps. The first only follows each reference (its lock, an atomic step, lets no
-// later read start before it ends) with the next entry asked for ahead; the second reads the
-// characters, with no lock between them, so their reads from memory overlap instead of queueing.
 template <class T, class Accept>
 T* nearest_within(const EntityManager::Registry<T>& registry, Vector2 point, float radius, Accept accept) {
-    std::vector<std::pair<std::int64_t, T*>> live;
-    live.reserve(registry.size());
-    for (auto it = registry.begin(); it != registry.end();) {
-        const auto next = std::next(it);
-        if (next != registry.end()) __builtin_prefetch(&*next);
-        if (T* entity = it->second.get()) {
-            __builtin_prefetch(&entity->input_pickable);  // the first field the second sweep reads
-            live.emplace_back(it->first, entity);
-        }
-        it = next;
-    }
+    const auto live = live_entries(registry, [](const T& entity) { return &entity.input_pickable; });
     T* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     std::int64_t best_id = 0;
