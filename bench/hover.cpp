@@ -2,12 +2,15 @@
 // 4,000 other characters (a third each monsters, players and NPCs) spread around the own
 // character on one floor: the pointer wanders over the crowd, so some frames find a
 // character early, some only after every registry and the map-object lookup, and the
-// hover card follows what is found.
+// hover card follows what is found. BM_UpdateHoverFromMemory: the crowd is read from memory each
+// frame, as a played frame reads it.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 #include "bench/game_scene_bench.h"
 #include "engine/core/Value.h"
@@ -37,8 +40,14 @@ Value crowd(int count) {
     return {{"players", players}, {"monsters", monsters}, {"npcs", npcs}};
 }
 
-void BM_UpdateHover(benchmark::State& state) {
+constexpr std::size_t EVICTING_BYTES = std::size_t{64} << 20;  // beyond the last-level cache
+
+// `evict`: the rest of a frame's work has pushed the crowd out of the caches before each hover
+// (as in a played frame, where the hover reads most characters from memory); that sweep is in the
+// benchmark's own time, not in us_per_frame.
+void run_hover(benchmark::State& state, bool evict) {
     const int count = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> other_work(evict ? EVICTING_BYTES : 0);
     benchsupport::GameSceneBench scene({{"id", 7}, {"name", "Ann"}, {"pos_x", 40}, {"pos_y", 40}, {"pos_z", 0}},
                                        {.with_global = true, .view = {1280, 720}});
     scene.ws->_dispatch_world_update(crowd(count));
@@ -53,6 +62,8 @@ void BM_UpdateHover(benchmark::State& state) {
     double spent_us = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
+        for (std::size_t at = 0; at < other_work.size(); at += 64) other_work[at] += 1;
+        benchmark::ClobberMemory();
         view->set_mouse_position(to_screen.xform(engine::Vector2{40 * 32 + 16 + offset(random), 40 * 32 + 16 + offset(random)}));
         const auto started = std::chrono::steady_clock::now();
         scene.registry->update_hover(false, 1.0 / 60.0);
@@ -62,6 +73,10 @@ void BM_UpdateHover(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(entities);
     state.counters["us_per_frame"] = spent_us / static_cast<double>(frames);
 }
+
+void BM_UpdateHover(benchmark::State& state) { run_hover(state, false); }
+void BM_UpdateHoverFromMemory(benchmark::State& state) { run_hover(state, true); }
 BENCHMARK(BM_UpdateHover)->Arg(100)->Arg(1000)->Arg(4000)->ArgNames({"entities"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateHoverFromMemory)->Arg(200)->Arg(1000)->ArgNames({"entities"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

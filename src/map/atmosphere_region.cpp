@@ -74,7 +74,18 @@ void AtmosphereRegion::set_cover(const engine::Image& coverage) {
     queue_redraw();
 }
 
+void AtmosphereRegion::show_only(const engine::Rect2i& view, const ShowsInputs& inputs,
+                                 const std::function<bool(engine::Vector2i)>& shows) {
+    if (_asked && _shown && view == _asked_view && inputs == _asked_inputs) return;
+    show_only(view, shows);
+    if (_texels.x <= 0 || _texels.y <= 0) return;
+    _asked = true;
+    _asked_view = view;
+    _asked_inputs = inputs;
+}
+
 void AtmosphereRegion::show_only(const engine::Rect2i& view, const std::function<bool(engine::Vector2i)>& shows) {
+    _asked = false;
     if (_texels.x <= 0 || _texels.y <= 0) return;
     const int x0 = std::max(0, view.position.x), y0 = std::max(0, view.position.y);
     const int x1 = std::min(_texels.x, view.position.x + view.size.x);

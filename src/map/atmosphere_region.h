@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Rect2i.h"
+#include "engine/core/Vector2.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -32,6 +33,18 @@ public:
     // until called again or show_all(): a region larger than the view, or shading nothing in
     // places, costs only where it can show. Redrawn only when what is drawn changes.
     void show_only(const engine::Rect2i& view, const std::function<bool(engine::Vector2i)>& shows);
+    // What a `shows` reads besides the texel: where the region lies in the world, the shift its
+    // shader reads the picture by, and that picture. Asked again with the same view and the same
+    // inputs, the last answers stand and no texel is looked at (the cloud shadows ask every frame,
+    // and their view and drift stay for many frames at a time).
+    struct ShowsInputs {
+        engine::Vector2 origin;
+        engine::Vector2 drift;
+        const void* picture = nullptr;
+        bool operator==(const ShowsInputs&) const = default;
+    };
+    void show_only(const engine::Rect2i& view, const ShowsInputs& inputs,
+                   const std::function<bool(engine::Vector2i)>& shows);
     void show_all();
     [[nodiscard]] const std::vector<engine::Rect2i>& drawn_rects() const { return _shown ? _drawn : _rects; }
 
@@ -46,6 +59,11 @@ private:
     std::vector<char> _grown;  // the covered texels and their neighbours, row by row
     std::vector<engine::Rect2i> _drawn;
     bool _shown = false;  // only `_drawn` is drawn
+    // The view and inputs `_drawn` was last found for (while `_shown`: a new cover or a show_all
+    // ends it); none after a show_only without inputs.
+    bool _asked = false;
+    engine::Rect2i _asked_view;
+    ShowsInputs _asked_inputs;
     engine::Vector2i _texels;  // the coverage picture's size; 0: no picture, the whole quad is drawn
 };
 

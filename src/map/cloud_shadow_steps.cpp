@@ -61,13 +61,25 @@ bool CloudShadowSteps::may_shade(const engine::Image& noise, const engine::Rect2
 
 double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
                                         engine::Vector2 from, engine::Vector2 to, double enough) {
+    return largest_change(noise, view, strength, from, to, enough, nullptr);
+}
+
+double CloudShadowSteps::largest_change(const engine::Image& noise, const View& view, float strength,
+                                        engine::Vector2 from, engine::Vector2 to, double enough,
+                                        std::vector<double>* kept) {
     const double enough_darkness = enough / 255.0;
     double largest = 0.0;
+    std::size_t point = 0;
     for (float y = LOOK_EVERY / 2; y < view.size.y; y += LOOK_EVERY)
-        for (float x = LOOK_EVERY / 2; x < view.size.x; x += LOOK_EVERY) {
+        for (float x = LOOK_EVERY / 2; x < view.size.x; x += LOOK_EVERY, ++point) {
             const engine::Vector2 world = view.to_world.xform({x, y});
-            largest = std::max(largest, std::abs(darkness(noise, world + to, strength) -
-                                                 darkness(noise, world + from, strength)));
+            double before = 0.0;
+            if (kept && point < kept->size()) before = (*kept)[point];
+            else {
+                before = darkness(noise, world + from, strength);
+                if (kept) kept->push_back(before);
+            }
+            largest = std::max(largest, std::abs(darkness(noise, world + to, strength) - before));
             if (largest >= enough_darkness) return largest * 255.0;
         }
     return largest * 255.0;
@@ -80,9 +92,11 @@ engine::Vector2 CloudShadowSteps::step(engine::Vector2 drift, const View& view, 
     // Looked at once for each new true place, not every frame it stays.
     const bool look = drift != _shown && may_move && (drift != _looked_at || !_noise);
     if (look) _looked_at = drift;
-    if (redrawn ||
-        (look && (!_noise || largest_change(*_noise, view, strength, _shown, drift, STEP_LEVELS) >= STEP_LEVELS))) {
+    if (redrawn) _shown_darkness.clear();
+    if (redrawn || (look && (!_noise || largest_change(*_noise, view, strength, _shown, drift, STEP_LEVELS,
+                                                       &_shown_darkness) >= STEP_LEVELS))) {
         if (drift != _shown || !_has_shown) _moved_at = seconds;
+        if (drift != _shown) _shown_darkness.clear();
         _shown = drift;
         _has_shown = true;
     }

@@ -7,6 +7,7 @@
 // anyway (moved, zoomed, the shadows' strength changed) takes the true place at once.
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Rect2.h"
 #include "engine/core/Transform2D.h"
@@ -38,11 +39,17 @@ public:
     };
 
     // The coverage noise the shader reads (one byte a texel, read wrapped and filtered).
-    void set_noise(std::shared_ptr<const engine::Image> noise) { _noise = std::move(noise); }
+    void set_noise(std::shared_ptr<const engine::Image> noise) {
+        _noise = std::move(noise);
+        _shown_darkness.clear();
+    }
     // The place to show at `seconds`, given the true one (`drift`, world pixels) and the view.
     [[nodiscard]] engine::Vector2 step(engine::Vector2 drift, const View& view, float strength, double seconds);
     // Forgets the place shown: the next step takes the true one.
-    void forget() { _has_shown = false; }
+    void forget() {
+        _has_shown = false;
+        _shown_darkness.clear();
+    }
 
     // The shadow's darkness (0..strength) at a world position moved by `drift`, as the shader has it.
     [[nodiscard]] static double darkness(const engine::Image& noise, engine::Vector2 world, float strength);
@@ -56,6 +63,12 @@ public:
                                                engine::Vector2 from, engine::Vector2 to, double enough = 1e9);
 
 private:
+    // largest_change, reading the darkness at `from` from `kept` (in the order the points are
+    // looked at) where it holds it and adding to it the points it did not yet hold.
+    [[nodiscard]] static double largest_change(const engine::Image& noise, const View& view, float strength,
+                                               engine::Vector2 from, engine::Vector2 to, double enough,
+                                               std::vector<double>* kept);
+
     std::shared_ptr<const engine::Image> _noise;
     bool _has_shown = false;
     engine::Vector2 _shown;
@@ -63,6 +76,9 @@ private:
     float _strength = 0.0f;
     double _moved_at = 0.0;
     engine::Vector2 _looked_at;  // the true place last compared with the shown one
+    // The darkness at the shown place of the points looked at so far, while the shown place, the
+    // view and the strength stay: each look then works out only the new place's.
+    std::vector<double> _shown_darkness;
 };
 
 }  // namespace game

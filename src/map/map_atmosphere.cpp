@@ -400,7 +400,7 @@ void MapAtmosphere::_show_clouds_where_they_fall(AtmosphereRegion& cloud, engine
     const engine::Vector2i high{cell(seen.end().x) + 2, cell(seen.end().y) + 2};
     const engine::Vector2 origin = cloud.get_position();
     const engine::Image& noise = *_cloud_noise;
-    cloud.show_only({low, high - low}, [&](engine::Vector2i texel) {
+    cloud.show_only({low, high - low}, {origin, drift, &noise}, [&](engine::Vector2i texel) {
         const engine::Rect2 world{origin + texel.to_float() * static_cast<float>(TILE_SIZE),
                                   {static_cast<float>(TILE_SIZE), static_cast<float>(TILE_SIZE)}};
         return CloudShadowSteps::may_shade(noise, world, drift);

@@ -19,6 +19,7 @@
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
 #include "src/entities/npc_interaction.h"
+#include "src/entities/registry_sweep.h"
 #include "src/entities/remote_player.h"
 #include "src/map/game_map.h"
 #include "src/map/sprite_object_layer.h"
@@ -67,13 +68,13 @@ private:
 // The nearest character of a registry that takes the pointer within `radius` (ties: the lower id).
 template <class T, class Accept>
 T* nearest_within(const EntityManager::Registry<T>& registry, Vector2 point, float radius, Accept accept) {
+    const auto live = live_entries(registry, [](const T& entity) { return &entity.input_pickable; });
     T* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     std::int64_t best_id = 0;
     WorldPositions positions;
-    for (const auto& [id, ref] : registry) {
-        T* entity = ref.get();
-        if (!entity || !entity->is_pickable() || entity->is_queued_for_deletion() || !accept(*entity)) continue;
+    for (const auto& [id, entity] : live) {
+        if (!entity->is_pickable() || entity->is_queued_for_deletion() || !accept(*entity)) continue;
         const float distance = (positions.of(*entity) - point).length();
         if (distance > radius) continue;
         if (distance < best_distance || (distance == best_distance && id < best_id)) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -209,7 +210,15 @@ private:
     engine::Node2D* _detail_root_node();
     void _clear_mirror();
     [[nodiscard]] bool _chunk_is_eligible(const std::string& key, const engine::Node* node) const;
-    [[nodiscard]] std::string _compute_chunk_signature() const;
+    // What the chunk copies follow: the floor shown, the chunks mirrored (key and node) and the
+    // map's own tile layers, compared frame to frame without writing it out as text.
+    struct ChunkSignature {
+        int floor = 0;
+        std::vector<std::pair<std::string, engine::InstanceId>> chunks;  // sorted
+        std::vector<engine::InstanceId> root_layers;                     // sorted
+        bool operator==(const ChunkSignature&) const = default;
+    };
+    void _compute_chunk_signature(ChunkSignature& out) const;
     void _sync_chunk_copies();
     void _sync_root_layer_copies();
     void _advance_detail_copy();
@@ -270,7 +279,8 @@ private:
     std::unordered_map<std::uint64_t, engine::ObjectRef<engine::TileMapLayer>> _root_layer_sources;
     std::unordered_map<std::uint64_t, engine::ObjectRef<engine::TileMapLayer>> _root_layer_copies;
     std::deque<CopyJob> _pending;
-    std::string _last_chunk_signature;
+    std::optional<ChunkSignature> _last_chunk_signature;
+    ChunkSignature _chunk_signature_now;  // this frame's, its room kept between frames
     int _layer_copies_made = 0;
     int _syncs = 0;
     int _refreshes = 0;

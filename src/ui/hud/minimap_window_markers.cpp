@@ -21,6 +21,7 @@
 #include "src/entities/hud_links.h"
 #include "src/entities/monster.h"
 #include "src/entities/npc_entity.h"
+#include "src/entities/registry_sweep.h"
 #include "src/entities/remote_player.h"
 #include "src/map/game_map.h"
 #include "src/services/game_session_service_new.h"
@@ -223,23 +224,21 @@ void MinimapWindow::_update_entity_markers() {
     }
     const auto* scene = dynamic_cast<const MinimapSceneLinks*>(game_ref.get());
     if (const EntityRegistries* entities = scene ? scene->minimap_entities() : nullptr) {
-        for (const auto& [id, ref] : entities->monsters) {
-            const Monster* m = ref.get();
-            if (!m || m->is_dead() || m->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
+        const auto first_read = [](const Entity& entity) { return &entity.current_z; };
+        for (const auto& [id, m] : live_entries(entities->monsters, first_read)) {
+            if (m->is_dead() || m->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
             _update_character_marker(MONSTER_MARKERS, id,
                                      _monster_marker_profile(m->classification, m->disposition),
                                      m->get_global_position());
         }
-        for (const auto& [id, ref] : entities->other_players) {
-            const RemotePlayer* p = ref.get();
-            if (!p || static_cast<const Entity*>(p) == local_player.get() || p->current_z != selected_floor ||
+        for (const auto& [id, p] : live_entries(entities->other_players, first_read)) {
+            if (static_cast<const Entity*>(p) == local_player.get() || p->current_z != selected_floor ||
                 _touched >= MAX_MARKERS)
                 continue;
             _update_character_marker(PLAYER_MARKERS, id, "player", p->get_global_position());
         }
-        for (const auto& [id, ref] : entities->npcs) {
-            const NPCEntity* n = ref.get();
-            if (!n || n->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
+        for (const auto& [id, n] : live_entries(entities->npcs, first_read)) {
+            if (n->current_z != selected_floor || _touched >= MAX_MARKERS) continue;
             _update_character_marker(NPC_MARKERS, id, "npc", n->get_global_position());
         }
     }

@@ -133,7 +133,7 @@ void MinimapWindow::update_frame() {
     _find_references();
     if (!_manual_floor) _set_selected_floor(_character_floor());
     if (!_is_open || !is_visible_in_tree() || is_collapsed()) {
-        _last_chunk_signature.clear();
+        _last_chunk_signature.reset();
         if (_ping_overlay) _ping_overlay->clear();
         if (_detail_root) _detail_root->set_visible(false);
         return;
@@ -144,14 +144,14 @@ void MinimapWindow::update_frame() {
     if (_map_initialized && game_map) {
         const auto start = std::chrono::steady_clock::now();
         if (_detail_is_needed()) {
-            std::string signature = _compute_chunk_signature();
-            if (signature != _last_chunk_signature) {
-                _last_chunk_signature = std::move(signature);
+            _compute_chunk_signature(_chunk_signature_now);
+            if (!_last_chunk_signature || *_last_chunk_signature != _chunk_signature_now) {
+                _last_chunk_signature = _chunk_signature_now;
                 _sync_chunk_copies();
             }
             _advance_detail_copy();
         } else {
-            _last_chunk_signature.clear();
+            _last_chunk_signature.reset();
         }
         GameMap::note_frame_cost(FRAME_COST_KIND, std::chrono::duration_cast<std::chrono::microseconds>(
                                                       std::chrono::steady_clock::now() - start)
@@ -238,7 +238,7 @@ void MinimapWindow::_clear_mirror() {
     _root_layer_sources.clear();
     _root_layer_copies.clear();
     _pending.clear();
-    _last_chunk_signature.clear();
+    _last_chunk_signature.reset();
 }
 
 engine::Node2D* MinimapWindow::chunk_copy(const std::string& key) const {
@@ -253,24 +253,19 @@ bool MinimapWindow::_chunk_is_eligible(const std::string& key, const engine::Nod
     return node && dynamic_cast<const engine::Node2D*>(node) && node->is_inside_tree() && chunk_floor(key) <= selected_floor;
 }
 
-std::string MinimapWindow::_compute_chunk_signature() const {
-    std::vector<std::string> entries;
+void MinimapWindow::_compute_chunk_signature(ChunkSignature& out) const {
+    out.floor = selected_floor;
+    out.chunks.clear();
+    out.root_layers.clear();
     if (GameMap* map = game_map.get()) {
-        entries.reserve(map->loaded_chunk_scenes.size() + 4);
         for (const auto& [key, chunk] : map->loaded_chunk_scenes)
-            if (_chunk_is_eligible(key, chunk.node.get()))
-                entries.push_back(key + "@" + std::to_string(chunk.node->get_instance_id()));
+            if (const engine::Node* node = chunk.node.get(); _chunk_is_eligible(key, node))
+                out.chunks.emplace_back(key, node->get_instance_id());
         for (const auto& child : map->children())
-            if (dynamic_cast<const engine::TileMapLayer*>(child.get()))
-                entries.push_back("root@" + std::to_string(child->get_instance_id()));
+            if (dynamic_cast<const engine::TileMapLayer*>(child.get())) out.root_layers.push_back(child->get_instance_id());
     }
-    std::sort(entries.begin(), entries.end());
-    std::string out = std::to_string(selected_floor) + "|";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i) out += ';';
-        out += entries[i];
-    }
-    return out;
+    std::sort(out.chunks.begin(), out.chunks.end());
+    std::sort(out.root_layers.begin(), out.root_layers.end());
 }
 
 void MinimapWindow::_sync_chunk_copies() {
@@ -369,7 +364,7 @@ void MinimapWindow::_set_selected_floor(int floor_z) {
     const int z = std::clamp(floor_z, MIN_PREVIEW_FLOOR, MAX_PREVIEW_FLOOR);
     if (z != selected_floor) {
         selected_floor = z;
-        _last_chunk_signature.clear();
+        _last_chunk_signature.reset();
         for (const auto& [key, copy] : _chunk_copies)
             if (engine::Node2D* node = copy.get()) node->set_visible(chunk_floor(key) <= z);
         for (const auto& [id, copy] : _root_layer_copies)

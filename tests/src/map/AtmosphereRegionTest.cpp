@@ -125,6 +125,63 @@ TEST(AtmosphereRegionCover, ShownOnlyInAViewAndWhereItShowsItDrawsThoseCoveredTe
     }
 }
 
+// Asked with the inputs its answers depend on, a region keeps the last answers only while the
+// view, those inputs and its cover stay; anything else asks every texel again, and what it draws is
+// then what a region asked afresh draws.
+TEST(AtmosphereRegionCover, TheLastAnswersStandOnlyForTheSameViewInputsAndCover) {
+    const Image image = picture({"#.......", "#.......", "####....", "........", "......#."});
+    const Image other = picture({"########", "........", "........", "........", "........"});
+    const int w = image.get_width(), h = image.get_height();
+    const Rect2i view{{0, 0}, {w, h}};
+    const AtmosphereRegion::ShowsInputs inputs{{64, 32}, {10, 4}, &image};
+    enum class Between { NOTHING, COVER_AGAIN, OTHER_COVER, SHOWN_ALL, SHOWN_WITHOUT_INPUTS };
+    const struct {
+        const char* what;
+        Between between;
+        Rect2i view;
+        AtmosphereRegion::ShowsInputs inputs;
+        bool asked;
+    } cases[] = {
+        {"the same view and inputs", Between::NOTHING, view, inputs, false},
+        {"another view", Between::NOTHING, {{1, 0}, {w - 1, h}}, inputs, true},
+        {"another origin", Between::NOTHING, view, {{96, 32}, {10, 4}, &image}, true},
+        {"another drift", Between::NOTHING, view, {{64, 32}, {10.5f, 4}, &image}, true},
+        {"another picture", Between::NOTHING, view, {{64, 32}, {10, 4}, &other}, true},
+        {"the cover set again", Between::COVER_AGAIN, view, inputs, true},
+        {"another cover", Between::OTHER_COVER, view, inputs, true},
+        {"all shown between", Between::SHOWN_ALL, view, inputs, true},
+        {"shown without inputs between", Between::SHOWN_WITHOUT_INPUTS, view, inputs, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        AtmosphereRegion region("Clouds");
+        region.set_cover(image);
+        region.show_only(view, inputs, [&](engine::Vector2i) {
+            ++asked;
+            return true;
+        });
+        EXPECT_GT(asked, 0);
+        const Image& cover = c.between == Between::OTHER_COVER ? other : image;
+        if (c.between == Between::COVER_AGAIN || c.between == Between::OTHER_COVER) region.set_cover(cover);
+        if (c.between == Between::SHOWN_ALL) region.show_all();
+        if (c.between == Between::SHOWN_WITHOUT_INPUTS) region.show_only(view, [](engine::Vector2i) { return true; });
+        // Answered otherwise now: a region that kept the last answers would draw the old ones.
+        const auto odd_columns = [&](engine::Vector2i t) {
+            ++asked;
+            return t.x % 2 == 1;
+        };
+        asked = 0;
+        region.show_only(c.view, c.inputs, odd_columns);
+        EXPECT_EQ(asked > 0, c.asked);
+        AtmosphereRegion fresh("Fresh");
+        fresh.set_cover(cover);
+        if (c.asked) fresh.show_only(c.view, odd_columns);
+        else fresh.show_only(view, [](engine::Vector2i) { return true; });
+        EXPECT_EQ(texels_of(region.drawn_rects(), w, h), texels_of(fresh.drawn_rects(), w, h));
+    }
+}
+
 // Two regions over one backdrop, one given its coverage and one drawing the whole quad, each
 // shown alone: the pictures must agree (the filtered coverage is 0 wherever the first leaves out).
 class AtmosphereRegionPixels : public ::testing::Test {

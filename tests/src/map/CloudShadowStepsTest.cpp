@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -137,6 +138,74 @@ TEST(CloudShadowSteps, NoShadowInViewNeverMovesAndAFullOneNeitherButAnEdgeDoes) 
         (void)steps.step({0, 0}, view, STRENGTH, 0.0);
         const Vector2 shown = steps.step({300, 0}, view, STRENGTH, 1.0);
         EXPECT_EQ(shown != Vector2(0, 0), c.moves);
+    }
+}
+
+// While the view and the strength stay, the shown place moves on only to a place whose shadows
+// differ from the shown ones by the step's levels, and no later than a look after MIN_SECONDS
+// once they do; so it goes while the view pans, zooms or the daylight fades in between.
+TEST(CloudShadowSteps, BetweenChangesOfTheViewEachMoveIsOneTheShadowsAskedFor) {
+    const std::shared_ptr<const engine::Image> picture = noise();
+    const auto steady = [](int frame, double zoom) { return true_drift(frame / 60.0, zoom); };
+    const struct {
+        const char* what;
+        CloudShadowSteps::View (*view)(int frame);
+        float (*strength)(int frame);
+        Vector2 (*drift)(int frame, double zoom);
+        bool moves;  // the shadows ask for moves at all
+    } cases[] = {
+        {"a view that pans now and then",
+         [](int frame) {
+             const int panned = std::min(frame % 180, 40);  // 40 frames of panning every three seconds
+             return view_at({9616.0f + static_cast<float>(panned + frame / 180 * 40), 8272}, 2.0f);
+         },
+         [](int) { return STRENGTH; }, steady, true},
+        {"a view zoomed out and back",
+         [](int frame) { return view_at({5000, 3000}, frame >= 200 && frame < 400 ? 1.0f : 2.0f); },
+         [](int) { return STRENGTH; }, steady, true},
+        {"daylight fading for a while",
+         [](int) { return view_at({12000, 10000}, 2.0f); },
+         [](int frame) { return STRENGTH * (frame >= 100 && frame < 160 ? 1.0f - (frame - 100) / 120.0f : 1.0f); },
+         steady, true},
+        // The true place a pixel on (looked at, too little to move), then back on the shown one as the
+        // view jumps elsewhere (drawn again, the shown place kept), then half a pixel on: too little
+        // in the new view too.
+        {"a view that jumps while the shown place holds",
+         [](int frame) { return frame < 120 ? view_at({9616, 8272}, 2.0f) : view_at({3000, 11000}, 2.0f); },
+         [](int) { return STRENGTH; },
+         [](int frame, double) {
+             return frame == 0 || frame == 120 ? Vector2{100, 40} : frame < 120 ? Vector2{101, 40} : Vector2{100.5f, 40};
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloudShadowSteps steps;
+        steps.set_noise(picture);
+        Vector2 shown_before;
+        double moved_at = 0.0;
+        int asked_moves = 0;
+        for (int frame = 0; frame <= 8 * 60; ++frame) {
+            const double seconds = frame / 60.0;
+            const double zoom = 1.0 / c.view(frame).to_world.x.x;
+            const Vector2 now = c.drift(frame, zoom);
+            const bool same = frame > 0 && c.view(frame) == c.view(frame - 1) && c.strength(frame) == c.strength(frame - 1);
+            const Vector2 shown = steps.step(now, c.view(frame), c.strength(frame), seconds);
+            if (frame > 0 && same && shown != shown_before) {
+                EXPECT_GE(CloudShadowSteps::largest_change(*picture, c.view(frame), c.strength(frame), shown_before, shown),
+                          CloudShadowSteps::STEP_LEVELS)
+                    << "moved at " << seconds << " s for less than the step's levels";
+                ++asked_moves;
+            }
+            if (shown != shown_before || !same) moved_at = seconds;
+            if (same && seconds - moved_at >= CloudShadowSteps::MIN_SECONDS + 1e-9) {
+                EXPECT_LT(CloudShadowSteps::largest_change(*picture, c.view(frame), c.strength(frame), shown, now),
+                          CloudShadowSteps::STEP_LEVELS)
+                    << "left behind at " << seconds << " s";
+            }
+            shown_before = shown;
+        }
+        EXPECT_EQ(asked_moves > 0, c.moves);
     }
 }
 

@@ -120,6 +120,52 @@ TEST_F(Hover, TheFirstKindWithinItsReachWinsAndOnlyTheContactFloorCounts) {
     }
 }
 
+TEST_F(Hover, WithinOneKindTheNearestThatTakesThePointerWinsAndTiesGoToTheLowerId) {
+    ASSERT_TRUE(send_update({{"players", Value::array({{{"id", 30}, {"name", "Bo"}, {"position", pos(SPAWN_X - 4, SPAWN_Y + 1)}},
+                                                       {{"id", 31}, {"name", "Cy"}, {"position", pos(SPAWN_X - 4, SPAWN_Y + 2)}},
+                                                       {{"id", 32}, {"name", "Di"}, {"position", pos(SPAWN_X - 4, SPAWN_Y + 3)}}})}}));
+    settle(3);
+    ASSERT_EQ(reg->other_players.size(), 3u);
+    const auto player = [this](std::int64_t id) -> Entity* { return reg->other_players.at(id).get(); };
+    const Vector2 spot = bo()->get_global_position();
+    wolf()->set_position(wolf()->get_position() + Vector2{0, 400});  // no monster within reach
+    // Each player's offset from the pointer (px along x); far ones stay out of reach.
+    const auto place = [&](float bo_dx, float cy_dx, float di_dx) {
+        const float dx[] = {bo_dx, cy_dx, di_dx};
+        for (std::int64_t id = 30; id <= 32; ++id) {
+            Entity* who = player(id);
+            who->set_position(who->get_position() + (spot + Vector2{dx[id - 30], 0} - who->get_global_position()));
+            who->set_pickable(true);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::int64_t expected;  // 0: nobody
+    };
+    const std::vector<Case> cases = {
+        {"the nearest of three", [&] { place(10, -6, 15); }, 31},
+        {"the nearest in the registry's other order", [&] { place(-15, 6, 3); }, 32},
+        {"one that does not take the pointer is passed over", [&] {
+             place(10, -6, 60);
+             player(31)->set_pickable(false);
+         }, 30},
+        {"equally near: the lower id", [&] { place(60, 8, -8); }, 31},
+        {"all beyond the reach", [&] { place(25, -25, 40); }, 0},
+        {"one being freed is passed over", [&] {
+             place(10, -6, 60);
+             player(31)->queue_free();
+         }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        point_at(spot);
+        frame();
+        EXPECT_EQ(hovered(), c.expected ? player(c.expected) : nullptr);
+    }
+}
+
 TEST_F(Hover, TheHoveredCharacterPulsesAndTurnsWhiteWhenLeft) {
     point_at(npc(50)->get_global_position());
     for (int i = 0; i < 90; ++i) {

@@ -170,6 +170,17 @@ TEST_F(Minimap, TheMirrorCopiesFinishedChunksOneLayerAFrameAndFollowsRebuildsAnd
     window->_on_floor_down();
     EXPECT_FALSE(window->chunk_copy("0,0,1")->is_visible());
     EXPECT_EQ(window->floor_label()->get_text(), "Z +0");
+
+    // A tile layer of the map's own, come and gone, is followed as the chunks are.
+    for (const bool adds : {true, false}) {
+        SCOPED_TRACE(adds ? "a layer of the map's own comes" : "it goes");
+        frame();
+        const int before = window->syncs();
+        if (adds) scene->map->add_new<engine::TileMapLayer>("Ground");
+        else scene->map->remove_child(scene->map->find_child("Ground", false)).reset();
+        frame();
+        EXPECT_EQ(window->syncs(), before + 1);
+    }
 }
 
 TEST_F(Minimap, FloorButtonsStopAtTheEndsAndTheLabelShowsTheSign) {
