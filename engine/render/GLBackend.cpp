@@ -258,7 +258,14 @@ void GLBackend::end_view() {
 void GLBackend::apply_blend(BlendMode mode) {
     const int m = static_cast<int>(mode);
     if (m == _blend) return;
+    const bool was_off = _blend == static_cast<int>(BlendMode::REPLACE);
     _blend = m;
+    // A software GL blends every pixel it writes: a draw that writes opaque pixels only does without.
+    if (mode == BlendMode::REPLACE) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    if (was_off) glEnable(GL_BLEND);
     switch (mode) {
         case BlendMode::MIX:
             glBlendEquation(GL_FUNC_ADD);
@@ -279,6 +286,8 @@ void GLBackend::apply_blend(BlendMode mode) {
         case BlendMode::PREMULT_ALPHA:
             glBlendEquation(GL_FUNC_ADD);
             glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::REPLACE:
             break;
     }
 }
