@@ -1,3 +1,4 @@
+// blend: replace
 // A shadow caster's twin in the height picture. Writes, where the picture is
 // solid: r = height / 512 (the floor's height, plus the picture's own red height
 // or, for a character, the height of the pixel above its foot), g = receiver

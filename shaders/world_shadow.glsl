@@ -1,3 +1,4 @@
+// blend: replace
 // Sun shadows from the height picture, at half the screen's resolution. A point
 // of height h is drawn h x 0.509 pixels above its ground point, and its shadow
 // falls sun_vector x h from there; so a pixel of height h0 lies in shadow when

@@ -258,7 +258,14 @@ void GLBackend::end_view() {
 void GLBackend::apply_blend(BlendMode mode) {
     const int m = static_cast<int>(mode);
     if (m == _blend) return;
+    const bool was_off = _blend == static_cast<int>(BlendMode::REPLACE);
     _blend = m;
+    // A software GL blends every pixel it writes: a draw that writes opaque pixels only does without.
+    if (mode == BlendMode::REPLACE) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    if (was_off) glEnable(GL_BLEND);
     switch (mode) {
         case BlendMode::MIX:
             glBlendEquation(GL_FUNC_ADD);
@@ -279,6 +286,8 @@ void GLBackend::apply_blend(BlendMode mode) {
         case BlendMode::PREMULT_ALPHA:
             glBlendEquation(GL_FUNC_ADD);
             glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::REPLACE:
             break;
     }
 }
@@ -557,7 +566,13 @@ Image GLBackend::read_target(InstanceId view_id) {
 }
 
 void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts) {
-    if (!context.has_window()) return;
+    if (!context.has_window()) {
+        // A swap hands the window's frame to the driver; without one the frame's last view would
+        // wait unrasterised until the next frame binds another target, and that frame would wait
+        // for all of it then. Handed over now, it is rasterised while the next frame is stepped.
+        glFlush();
+        return;
+    }
     const Vector2i drawable = context.get_drawable_size();
     const bool keeps = context.keeps_back_buffer();
     const Rect2i whole{{}, drawable};

@@ -13,6 +13,7 @@ enum class BlendMode {
     SUB,            // subtractive
     MUL,            // multiply the destination
     PREMULT_ALPHA,  // colours already multiplied by their alpha
+    REPLACE,        // the colour replaces the pixel's: for shaders whose pixels are all opaque or discarded
 };
 
 // How 2D lights and the canvas tint reach an item (PointLight2D.h).

@@ -91,7 +91,7 @@ Shader::Shader(std::string name, std::string source)
     if (std::regex_search(_source, bm, blend)) {
         const std::string b = bm[1].str();
         _blend = b == "add" ? BlendMode::ADD : b == "sub" ? BlendMode::SUB : b == "mul" ? BlendMode::MUL
-               : b == "premult" ? BlendMode::PREMULT_ALPHA : BlendMode::MIX;
+               : b == "premult" ? BlendMode::PREMULT_ALPHA : b == "replace" ? BlendMode::REPLACE : BlendMode::MIX;
     }
     _uses_screen_texture = _source.find("SCREEN_TEXTURE") != std::string::npos;
     _reads_time = _source.find("TIME") != std::string::npos;

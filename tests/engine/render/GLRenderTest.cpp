@@ -242,6 +242,30 @@ TEST_F(GLRender, ShaderMaterialsGetTheirUniformsAndBlendModesApply) {
     expect_pixel(image, 24, 4, {1, 0.5f, 0, 1});
 }
 
+// A shader marked `// blend: replace` writes its colour as it is, alpha and all; a blended
+// draw over it afterwards blends again.
+TEST_F(GLRender, ReplacingShaderWritesItsColourUnblendedAndDrawsAfterItBlendAgain) {
+    auto replacing = ShaderMaterial::create(
+        Shader::from_source("replacing", "// blend: replace\nvoid fragment() { COLOR = VERTEX_COLOR; }\n"));
+    ASSERT_EQ(replacing->get_blend_mode(), BlendMode::REPLACE);
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 32, 8}, Color{1, 0, 0, 1}); });
+    add([](CanvasItem& c) { c.draw_rect({0, 0, 16, 8}, Color{0.2f, 0.4f, 0.6f, 0.5f}); })->set_material(replacing);
+    add([](CanvasItem& c) { c.draw_rect({8, 0, 16, 8}, Color{0, 0, 1, 0.5f}); });
+    const Image image = frame();
+    EXPECT_EQ(gl.renderer->get_shader_errors(), "");
+    struct Probe {
+        int x;
+        Color want;
+    };
+    const Probe probes[] = {
+        {4, {0.2f, 0.4f, 0.6f, 0.5f}},   // replaced: the red under it is gone
+        {12, {0.1f, 0.2f, 0.8f, 0.75f}},  // blended over the replaced pixel
+        {20, {0.5f, 0, 0.5f, 1}},         // blended over the red
+        {28, {1, 0, 0, 1}},
+    };
+    for (const Probe& p : probes) expect_pixel(image, p.x, 4, p.want);
+}
+
 // Materials of one shader that differ only in their vertex words: adjacent items of all
 // of them go out in one draw, each drawn with its own words; a copy that lost its
 // batching (a plain duplicate) draws as itself with the same shader.
