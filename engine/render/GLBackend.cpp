@@ -566,13 +566,7 @@ Image GLBackend::read_target(InstanceId view_id) {
 }
 
 void GLBackend::present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts) {
-    if (!context.has_window()) {
-        // A swap hands the window's frame to the driver; without one the frame's last view would
-        // wait unrasterised until the next frame binds another target, and that frame would wait
-        // for all of it then. Handed over now, it is rasterised while the next frame is stepped.
-        glFlush();
-        return;
-    }
+    if (!context.has_window()) return;
     const Vector2i drawable = context.get_drawable_size();
     const bool keeps = context.keeps_back_buffer();
     const Rect2i whole{{}, drawable};

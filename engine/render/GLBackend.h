@@ -70,7 +70,6 @@ public:
     // Shows the root view's picture in the window (scaled to the drawable); a view drawn
     // into the window is only swapped in. A window that keeps its back buffer is shown only
     // `parts` of it (all of it when none), and never swapped.
-    // Without a window the frame is only handed to the driver.
     void present(Viewport& root, RenderContext& context, bool drawn_to_window, std::span<const Rect2i> parts = {});
     // True when drawing with `material` copies the screen: such a frame needs a target.
     [[nodiscard]] bool reads_screen(const ShaderMaterial* material);
