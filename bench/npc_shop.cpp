@@ -20,13 +20,15 @@ std::atomic<std::int64_t> g_allocations{0};
 }  // namespace
 
 // Counts this program's heap allocations; nothing else changes.
-void* operator new(std::size_t size) {
+// Not inlined: GCC would otherwise see free() take what malloc() gave through operator new and
+// warn of a mismatched pair.
+__attribute__((noinline)) void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
