@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "bench/cache_sweep.h"
 #include "bench/game_scene_bench.h"
 #include "engine/core/Value.h"
 #include "engine/render/RecordingCanvas.h"
@@ -26,11 +26,10 @@ using engine::Value;
 
 constexpr int CROWD = 200;
 constexpr double FRAME_S = 1.0 / 60.0;
-constexpr std::size_t EVICTING_BYTES = std::size_t{64} << 20;  // beyond the last-level cache
 
 void BM_CanvasWalkCrowd(benchmark::State& state) {
     const bool cold = state.range(0) == 1;
-    std::vector<std::uint8_t> other_work(cold ? EVICTING_BYTES : 0);
+    benchkit::CacheSweep other_work(cold);
     benchsupport::GameSceneBench scene({{"id", 7}, {"name", "Ann"}, {"pos_x", 10}, {"pos_y", 10}, {"pos_z", 0}},
                                        {.with_global = true, .view = {1152, 648}});
     Value players = Value::array();
@@ -52,8 +51,7 @@ void BM_CanvasWalkCrowd(benchmark::State& state) {
     double spent_us = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        for (std::size_t at = 0; at < other_work.size(); at += 64) other_work[at] += 1;
-        benchmark::ClobberMemory();
+        other_work.sweep();
         const auto started = std::chrono::steady_clock::now();
         list.build(*window);
         visited = list.visited_nodes();

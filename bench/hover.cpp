@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
-#include <vector>
 
+#include "bench/cache_sweep.h"
 #include "bench/game_scene_bench.h"
 #include "engine/core/Value.h"
 #include "engine/render/Viewport.h"
@@ -40,14 +40,12 @@ Value crowd(int count) {
     return {{"players", players}, {"monsters", monsters}, {"npcs", npcs}};
 }
 
-constexpr std::size_t EVICTING_BYTES = std::size_t{64} << 20;  // beyond the last-level cache
-
 // `evict`: the rest of a frame's work has pushed the crowd out of the caches before each hover
 // (as in a played frame, where the hover reads most characters from memory); that sweep is in the
 // benchmark's own time, not in us_per_frame.
 void run_hover(benchmark::State& state, bool evict) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<std::uint8_t> other_work(evict ? EVICTING_BYTES : 0);
+    benchkit::CacheSweep other_work(evict);
     benchsupport::GameSceneBench scene({{"id", 7}, {"name", "Ann"}, {"pos_x", 40}, {"pos_y", 40}, {"pos_z", 0}},
                                        {.with_global = true, .view = {1280, 720}});
     scene.ws->_dispatch_world_update(crowd(count));
@@ -62,8 +60,7 @@ void run_hover(benchmark::State& state, bool evict) {
     double spent_us = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        for (std::size_t at = 0; at < other_work.size(); at += 64) other_work[at] += 1;
-        benchmark::ClobberMemory();
+        other_work.sweep();
         view->set_mouse_position(to_screen.xform(engine::Vector2{40 * 32 + 16 + offset(random), 40 * 32 + 16 + offset(random)}));
         const auto started = std::chrono::steady_clock::now();
         scene.registry->update_hover(false, 1.0 / 60.0);

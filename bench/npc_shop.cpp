@@ -4,31 +4,12 @@
 // `allocs` (heap allocations per rebuild). Run a Release build.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "bench/ui_bench_tree.h"
 #include "engine/core/SceneTree.h"
 #include "src/ui/overlays/npc_dialog.h"
-
-namespace {
-
-std::atomic<std::int64_t> g_allocations{0};
-
-}  // namespace
-
-// Counts this program's heap allocations; nothing else changes.
-// Not inlined: GCC would otherwise see free() take what malloc() gave through operator new and
-// warn of a mismatched pair.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,10 +45,12 @@ void BM_NpcShopRebuildGrids(benchmark::State& state) {
         std::int64_t allocations = 0, runs = 0;
         std::size_t cells = 0;
         for (auto _ : state) {
-            const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+            const std::int64_t before = bench_alloc::allocations.load(std::memory_order_relaxed);
+            bench_alloc::counting = true;
             dialog->_populate_buy_grid();
             dialog->_populate_sell_grid();
-            allocations += g_allocations.load(std::memory_order_relaxed) - before;
+            bench_alloc::counting = false;
+            allocations += bench_alloc::allocations.load(std::memory_order_relaxed) - before;
             ++runs;
             state.PauseTiming();
             tree.step(0.0);  // the old slots go at the end of the frame, as in play
