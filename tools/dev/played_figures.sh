@@ -10,8 +10,8 @@
 #   the measured span), its resident memory at the end (VmRSS and VmHWM, MB) and the GPU draws a
 #   frame, every view's (draws p50/p95).
 #   tools/dev/played_figures.sh BIN_DIR [N ...]        (default N: 0 50 200)
-# SECONDS_PER_RUN (default 40), SETTLE_S (default 8: the entry cover leaves) and SHOT_DIR (a screenshot per N, crowd-N.png)
-# are read from the environment; extra client options go in CLIENT_ARGS (say "--window-size 1280x720").
+# SECONDS_PER_RUN (default 40), SETTLE_S (default 8: the entry cover leaves), SHOT_DIR (a screenshot per N, crowd-N.png)
+# and STATS_DIR (the client's frame lines per N, frames-N.txt) are read from the environment; extra client options go in CLIENT_ARGS (say "--window-size 1280x720").
 # PERF_DATA=PREFIX records the client with perf record -g over the measured span into PREFIX-N.data
 # (PERF_ARGS replaces -g, say "--call-graph dwarf -F 100"; the figures of such a run carry perf's own cost).
 set -uo pipefail
@@ -23,6 +23,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${SECONDS_PER_RUN:-40}
 settle_s=${SETTLE_S:-8}
 shot_dir=${SHOT_DIR:-}
+stats_dir=${STATS_DIR:-}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-} MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 [ -n "$LP_NUM_THREADS" ] || unset LP_NUM_THREADS  # a played window rasterises on Mesa's own threads
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -123,6 +124,10 @@ for n in "${counts[@]}"; do
     [ -n "$window" ] && import -window "$window" "$shot_dir/crowd-$n.png"
   fi
   stop_run
+  if [ -n "$stats_dir" ]; then
+    mkdir -p "$stats_dir"
+    cp "$stats" "$stats_dir/frames-$n.txt"
+  fi
   frames=$(awk -v from="$from_ms" -v to="$to_ms" '!/^#/ && $1 >= from && $1 <= to' "$stats" | wc -l)
   fps=$(awk -v f="$frames" -v ms=$((to_ms - from_ms)) 'BEGIN { printf "%.1f", f * 1000 / ms }')
   cores=$(awk -v t=$((to_ticks - from_ticks)) -v hz="$clock_ticks" -v ms=$((to_ms - from_ms)) \
