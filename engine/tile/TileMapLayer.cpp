@@ -383,22 +383,30 @@ void TileMapLayer::set_covering_layers(const std::vector<TileMapLayer*>& layers,
     _cover_watch.clear();
     _covering.clear();
     _opaque_tile = std::move(opaque_tile);
-    const auto watch = [this](Node* node) {
-        _cover_watch.emplace_back(node);
-        node->tree_entered.connect(this, [this] { mark_all_dirty(); });
-        node->tree_exiting.connect(this, [this] { mark_all_dirty(); });
-        if (auto* item = dynamic_cast<CanvasItem*>(node))
-            item->visibility_changed.connect(this, [this] { mark_all_dirty(); });
-    };
     for (TileMapLayer* above : layers) {
         if (!above || above == this) continue;
         _covering.emplace_back(above);
         // What it covers changes only with its cells, its tileset, its being shown and its
-        // place in the tree, or those of the nodes between it and this layer's branch.
+        // place in the tree, or those of the nodes between it and this layer's branch. Shown
+        // or hidden, it changes only the quadrants under its cells (a roof as the player walks in).
         above->changed.connect(this, [this] { mark_all_dirty(); });
-        for (Node* at = above; at && !is_ancestor(at, this); at = at->get_parent()) watch(at);
+        const auto under = [this, ref = ObjectRef<TileMapLayer>(above)] {
+            if (const TileMapLayer* layer = ref.get()) mark_dirty_under(*layer);
+        };
+        for (Node* at = above; at && !is_ancestor(at, this); at = at->get_parent()) {
+            _cover_watch.emplace_back(at);
+            at->tree_entered.connect(this, under);
+            at->tree_exiting.connect(this, under);
+            if (auto* item = dynamic_cast<CanvasItem*>(at)) item->visibility_changed.connect(this, under);
+        }
     }
     mark_all_dirty();
+}
+
+void TileMapLayer::mark_dirty_under(const TileMapLayer& above) {
+    for (const auto& [coords, cell] : above._cells)
+        if (const Vector2i q = get_quadrant_coords(coords); _quadrants.contains(q)) _dirty.insert({q.y, q.x});
+    queue_redraw();
 }
 
 std::vector<TileMapLayer*> TileMapLayer::get_covering_layers() const {

@@ -165,6 +165,8 @@ private:
     // The covering layers that may hide tiles now, and whether one of them hides the tile at
     // `coords` drawn at `dest` (layer space) with the tile's z offset `tile_z`.
     [[nodiscard]] std::vector<TileMapLayer*> plain_covers() const;
+    // Marks the quadrants holding a cell of `above` for a rebuild.
+    void mark_dirty_under(const TileMapLayer& above);
     [[nodiscard]] bool is_covered(std::span<TileMapLayer* const> covers, Vector2i coords, const Rect2& dest,
                                   int tile_z) const;
     [[nodiscard]] bool covers_plainly(const TileMapLayer& above) const;

@@ -298,6 +298,9 @@ TEST_F(TileCover, AChangeAboveDrawsTheTileBelowAgainInTheSameFrame) {
     c.upper->set_visible(false);
     const Image indoors = frame_once(c);
     EXPECT_EQ(c.below->get_covered_cell_count(), 1u);
+    // Only the quadrant under the roof was made again: the next frame keeps it anew.
+    frame_once(c);
+    EXPECT_EQ(gl.renderer->get_stats().retained_builds, 1u);
     expect_same(indoors, uncovered_frame(c), "the floor above hidden");
     c.upper->set_visible(true);
     frame(c);
