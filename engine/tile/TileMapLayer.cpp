@@ -6,6 +6,8 @@
 
 #include "engine/core/ObjectRef.h"
 #include "engine/core/SceneTree.h"
+#include "engine/render/CanvasLayer.h"
+#include "engine/render/Viewport.h"
 #include "engine/tile/TileQuadrant.h"
 #include "engine/tile/TileSetAtlasSource.h"
 
@@ -267,7 +269,9 @@ void TileMapLayer::rebuild_quadrant(Vector2i qc) {
     if (qit == _quadrants.end()) return;
     Quadrant& quadrant = qit->second;
     std::vector<Group> groups;
+    std::size_t covered = 0;
     const bool y_sort = is_y_sort_enabled();
+    const std::vector<TileMapLayer*> covers = y_sort ? std::vector<TileMapLayer*>{} : plain_covers();
     const double time = _tile_set ? _tile_set->get_animation_time() : 0.0;
     (void)time;
 
@@ -307,6 +311,11 @@ void TileMapLayer::rebuild_quadrant(Vector2i qc) {
         tile.flip_v = data->get_flip_v();
         tile.transpose = data->get_transpose();
 
+        if (!covers.empty() && is_covered(covers, coords, tile.dest, data->get_z_index())) {
+            ++covered;
+            continue;
+        }
+
         const float row = y_sort ? centre.y + static_cast<float>(data->get_y_sort_origin() + _y_sort_origin) : 0.0f;
         const auto material = _tile_materials_enabled ? data->get_material() : nullptr;
         auto git = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
@@ -342,7 +351,123 @@ void TileMapLayer::rebuild_quadrant(Vector2i qc) {
         if (_tile_set) item->set_animation_time(_tile_set->get_animation_time());
     }
     quadrant.items = std::move(kept);
+    quadrant.covered = covered;
     if (quadrant.cells.empty() && quadrant.items.empty()) _quadrants.erase(qit);
+}
+
+namespace {
+
+// The canvas an item is drawn in: its nearest canvas layer or viewport (null: none).
+const Node* canvas_of(const Node* node) {
+    for (const Node* at = node ? node->get_parent() : nullptr; at; at = at->get_parent())
+        if (dynamic_cast<const CanvasLayer*>(at) || dynamic_cast<const Viewport*>(at)) return at;
+    return nullptr;
+}
+
+bool is_ancestor(const Node* node, const Node* of) {
+    for (const Node* at = of; at; at = at->get_parent())
+        if (at == node) return true;
+    return false;
+}
+
+}  // namespace
+
+void TileMapLayer::set_covering_layers(const std::vector<TileMapLayer*>& layers, OpaqueTile opaque_tile) {
+    for (const auto& ref : _cover_watch)
+        if (Node* watched = ref.get()) {
+            watched->tree_entered.disconnect_receiver(this);
+            watched->tree_exiting.disconnect_receiver(this);
+            if (auto* item = dynamic_cast<CanvasItem*>(watched)) item->visibility_changed.disconnect_receiver(this);
+            if (auto* layer = dynamic_cast<TileMapLayer*>(watched)) layer->changed.disconnect_receiver(this);
+        }
+    _cover_watch.clear();
+    _covering.clear();
+    _opaque_tile = std::move(opaque_tile);
+    for (TileMapLayer* above : layers) {
+        if (!above || above == this) continue;
+        _covering.emplace_back(above);
+        // What it covers changes only with its cells, its tileset, its being shown and its
+        // place in the tree, or those of the nodes between it and this layer's branch. Shown
+        // or hidden, it changes only the quadrants under its cells (a roof as the player walks in).
+        above->changed.connect(this, [this] { mark_all_dirty(); });
+        const auto under = [this, ref = ObjectRef<TileMapLayer>(above)] {
+            if (const TileMapLayer* layer = ref.get()) mark_dirty_under(*layer);
+        };
+        for (Node* at = above; at && !is_ancestor(at, this); at = at->get_parent()) {
+            _cover_watch.emplace_back(at);
+            at->tree_entered.connect(this, under);
+            at->tree_exiting.connect(this, under);
+            if (auto* item = dynamic_cast<CanvasItem*>(at)) item->visibility_changed.connect(this, under);
+        }
+    }
+    mark_all_dirty();
+}
+
+void TileMapLayer::mark_dirty_under(const TileMapLayer& above) {
+    for (const auto& [coords, cell] : above._cells)
+        if (const Vector2i q = get_quadrant_coords(coords); _quadrants.contains(q)) _dirty.insert({q.y, q.x});
+    queue_redraw();
+}
+
+std::vector<TileMapLayer*> TileMapLayer::get_covering_layers() const {
+    std::vector<TileMapLayer*> out;
+    for (const auto& ref : _covering)
+        if (TileMapLayer* layer = ref.get()) out.push_back(layer);
+    return out;
+}
+
+std::size_t TileMapLayer::get_covered_cell_count() const {
+    std::size_t count = 0;
+    for (const auto& [q, quadrant] : _quadrants) count += quadrant.covered;
+    return count;
+}
+
+bool TileMapLayer::covers_plainly(const TileMapLayer& above) const {
+    // Drawn over the same pixels in the same canvas, in every view this layer is, as an
+    // unshaded opaque draw that blends; the tile's own z is checked per cell.
+    if (!above.is_inside_tree() || !above.is_visible_in_tree() || !above._enabled || !above._tile_set ||
+        above.is_y_sort_enabled())
+        return false;
+    if (canvas_of(&above) != canvas_of(this) || above.get_global_transform() != get_global_transform()) return false;
+    if ((get_visibility_layer() & ~above.get_visibility_layer()) != 0) return false;
+    if (above.get_material() || above.get_use_parent_material() || above.get_self_modulate().a != 1.0f) return false;
+    for (const CanvasItem* item = &above; item; item = item->get_parent_item())
+        if (item->get_modulate().a != 1.0f) return false;
+    return true;
+}
+
+std::vector<TileMapLayer*> TileMapLayer::plain_covers() const {
+    std::vector<TileMapLayer*> out;
+    if (!_opaque_tile) return out;
+    for (const auto& ref : _covering)
+        if (TileMapLayer* above = ref.get(); above && covers_plainly(*above)) out.push_back(above);
+    return out;
+}
+
+bool TileMapLayer::is_covered(std::span<TileMapLayer* const> covers, Vector2i coords, const Rect2& dest,
+                              int tile_z) const {
+    for (TileMapLayer* above : covers) {
+        const auto it = above->_cells.find(coords);
+        if (it == above->_cells.end()) continue;
+        const Cell& cell = it->second;
+        const TileSetAtlasSource* source = above->_tile_set->get_atlas_source(cell.source_id);
+        if (!source || !source->get_texture()) continue;
+        const TileData* data = source->get_tile_data(cell.atlas_coords, cell.alternative_tile);
+        if (!data || (above->_tile_materials_enabled && data->get_material()) || data->get_modulate().a != 1.0f)
+            continue;
+        const int over_z = std::clamp(above->get_effective_z_index() + data->get_z_index(), Z_MIN, Z_MAX);
+        if (over_z <= std::clamp(get_effective_z_index() + tile_z, Z_MIN, Z_MAX)) continue;
+        if (above->_use_tile_data_runtime_update(coords)) continue;
+        if (!_opaque_tile(*source, cell.source_id, cell.atlas_coords)) continue;
+        const Rect2 region = to_rect2(source->get_runtime_tile_texture_region(cell.atlas_coords, 0));
+        const Vector2 size = data->get_transpose() ? Vector2{region.size.y, region.size.x} : region.size;
+        const Vector2 centre = above->map_to_local(coords);
+        const Rect2 over{centre - size / 2.0f - data->get_texture_origin().to_float(), size};
+        if (over.position.x <= dest.position.x && over.position.y <= dest.position.y &&
+            over.end().x >= dest.end().x && over.end().y >= dest.end().y)
+            return true;
+    }
+    return false;
 }
 
 void TileMapLayer::update_processing() { set_process(!_animated.empty()); }

@@ -16,6 +16,7 @@
 // `notify_runtime_tile_data_update` redoes those copies.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -105,6 +106,21 @@ public:
     // The copy the hook made for a cell at the last rebuild (null when none).
     [[nodiscard]] const TileData* get_runtime_tile_data(Vector2i coords) const;
 
+    // --- cover ---
+    // Whether a tile's every texel in every frame is alpha 255 as the layer samples it (its
+    // border texels too: a linear filter reads one past the frame's edge).
+    using OpaqueTile = std::function<bool(const TileSetAtlasSource& source, int source_id, Vector2i atlas_coords)>;
+    // Layers drawn over this one: a cell whose tile lies wholly inside an opaque tile of one of
+    // them is left out when its quadrant is built. An opaque texel blended over anything gives
+    // that texel, so the picture cannot change. Only a plain cover counts: shown, no material,
+    // no run-time copy, full alpha up its branch, a higher z in the same canvas, the same place
+    // and every view this layer is drawn in; neither layer y-sorted. A change of theirs (cells,
+    // tileset, being shown, entering or leaving the tree) rebuilds this layer.
+    void set_covering_layers(const std::vector<TileMapLayer*>& layers, OpaqueTile opaque_tile);
+    [[nodiscard]] std::vector<TileMapLayer*> get_covering_layers() const;
+    // Cells left out under a cover at the last builds of their quadrants.
+    [[nodiscard]] std::size_t get_covered_cell_count() const;
+
     // --- quadrants ---
     [[nodiscard]] Vector2i get_quadrant_coords(Vector2i cell) const;
     [[nodiscard]] std::size_t get_quadrant_count() const { return _quadrants.size(); }
@@ -137,6 +153,7 @@ private:
     struct Quadrant {
         std::set<std::pair<int, int>> cells;  // (y, x): drawn row by row
         std::vector<ObjectRef<TileQuadrant>> items;
+        std::size_t covered = 0;  // cells left out under a cover
     };
 
     void mark_dirty(Vector2i quadrant);
@@ -145,6 +162,14 @@ private:
     void drop_items(Quadrant& q);
     void update_processing();
     void on_tile_set_changed();
+    // The covering layers that may hide tiles now, and whether one of them hides the tile at
+    // `coords` drawn at `dest` (layer space) with the tile's z offset `tile_z`.
+    [[nodiscard]] std::vector<TileMapLayer*> plain_covers() const;
+    // Marks the quadrants holding a cell of `above` for a rebuild.
+    void mark_dirty_under(const TileMapLayer& above);
+    [[nodiscard]] bool is_covered(std::span<TileMapLayer* const> covers, Vector2i coords, const Rect2& dest,
+                                  int tile_z) const;
+    [[nodiscard]] bool covers_plainly(const TileMapLayer& above) const;
 
     std::shared_ptr<TileSet> _tile_set;
     ConnectionId _tile_set_connection = 0;
@@ -154,6 +179,9 @@ private:
     std::set<std::pair<int, int>> _dirty;  // quadrants to rebuild, (y, x)
     std::unordered_map<Vector2i, std::unique_ptr<TileData>> _runtime_data;
     std::vector<ObjectRef<TileQuadrant>> _animated;
+    std::vector<ObjectRef<TileMapLayer>> _covering;
+    std::vector<ObjectRef<Node>> _cover_watch;  // the covers and their branches up to this one's
+    OpaqueTile _opaque_tile;
     int _quadrant_size = DEFAULT_QUADRANT_SIZE;
     int _y_sort_origin = 0;
     double _anim_time = 0.0;

@@ -304,6 +304,8 @@ protected:
     [[nodiscard]] SpriteObjectDB* _object_db() const;
     void _prime_tileset();
     void _apply_ysort_overrides(engine::TileMapLayer* layer);
+    // Hands the ground layers of every loaded floor of the column the ones drawn over them.
+    void _link_column_covers(int chunk_x, int chunk_y);
     static void _note_frame_delta(double ms);
     void _clear_static_layers_once();
     MapAtmosphere* _ensure_atmosphere();

@@ -12,6 +12,7 @@
 #include "engine/tile/TileSetAtlasSource.h"
 #include "src/map/chunk_water.h"
 #include "src/map/game_map.h"
+#include "src/map/layer_cover.h"
 #include "src/map/atmosphere_noise.h"
 #include "src/map/map_atmosphere.h"
 #include "src/map/shore_tile_layer.h"
@@ -245,6 +246,7 @@ bool GameMap::_advance_chunk_step() {
 
 void GameMap::_enter_built_chunk(const std::string& key, ChunkNode* node, const ChunkCoord& chunk) {
     loaded_chunk_scenes[key] = LoadedChunk{chunk, node, false};
+    _link_column_covers(chunk.x, chunk.y);
     _apply_chunk_visibility(key);
     _refresh_column_below(chunk.x, chunk.y, chunk.z);
     // The zones come read with the record (on the reading thread); a record made elsewhere
@@ -257,6 +259,19 @@ void GameMap::_enter_built_chunk(const std::string& key, ChunkNode* node, const 
     else
         location_zones.set_chunk(key, Value::array(), origin, chunk.z);
     _compute_chunk_collision(chunk.x, chunk.y, chunk.z, node);
+}
+
+void GameMap::_link_column_covers(int chunk_x, int chunk_y) {
+    // Every floor of the column: a roof above hides the ground under it as an overlay does.
+    std::vector<engine::TileMapLayer*> ground;
+    for (const auto& [key, loaded] : loaded_chunk_scenes) {
+        if (loaded.chunk.x != chunk_x || loaded.chunk.y != chunk_y || !loaded.node.get()) continue;
+        for (engine::TileMapLayer* layer : tile_layers_of(loaded.node.get()))
+            if (const std::string_view kind = base_name(layer->get_name());
+                std::find(TILE_LAYER_TYPES.begin(), TILE_LAYER_TYPES.end(), kind) != TILE_LAYER_TYPES.end())
+                ground.push_back(layer);
+    }
+    LayerCover::link(ground, LayerCover::opaque_test(_opaque_tiles));
 }
 
 void GameMap::_attach(ChunkBuildTask& task, const std::string& key) {
