@@ -55,7 +55,7 @@ void ShadowReach::raise_all(float top) {
 }
 
 void ShadowReach::spread(engine::Vector2 ray, int steps, float rise) {
-    if (steps > 0) _bound_steps(ray, steps, rise);
+    if (steps > 0) _raw = _levels;
     // A point of cell c lies in [c, c + 1) × CELL; along the ray it goes up to `ray` back,
     // and a filtered read takes pixels up to 1.5 either side: the cells from `from` to `to` about it.
     const auto reach = [](float back, int& from, int& to) {
@@ -74,67 +74,98 @@ void ShadowReach::spread(engine::Vector2 ray, int steps, float rise) {
     for (int x = 0; x < _cells.x; ++x)
         slide_max(&_scratch[static_cast<std::size_t>(x)], &_levels[static_cast<std::size_t>(x)], _cells.y, _cells.x,
                   y_from, y_to);
+    if (steps > 0) _bound_steps(ray, steps, rise);
 }
 
 // Step i of a march from a pixel of cell c reads about the point i / steps of `ray` back from
 // it; the pixels a filtered read takes lie within 1.5 of that point (2 with the GPU's own
 // rounding), so on each axis the read falls in the 2 or 3 cells from c + lo on. A pixel's own
-// height is never below 0, so the step can only shade where one of them stands above i × rise.
+// height is never below 0, so the step can only shade where one of them stands above i × rise;
+// and none can past the cell's spread top.
 void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise) {
     constexpr float READ = 2.0f;
+    static_assert(2.0f * READ < static_cast<float>(CELL), "a read spans 2 or 3 cells a side");
     const int nx = _cells.x;
     const int ny = _cells.y;
-    // The tops of 2 or 3 cells a side (x span 2 + (k & 1), y span 2 + (k >> 1)) from each
-    // corner cell, corners from -2 to the last cell: off the grid a read takes the edge's pixels.
-    const int wx = nx + 2;
-    const int wy = ny + 2;
-    for (int k = 0; k < 4; ++k) {
-        const int span_x = 2 + (k & 1);
-        const int span_y = 2 + (k >> 1);
-        std::vector<std::uint8_t>& wide = _wide[k];
-        wide.resize(static_cast<std::size_t>(wx * wy));
-        for (int b = 0; b < wy; ++b)
-            for (int a = 0; a < wx; ++a) {
-                std::uint8_t most = 0;
-                for (int dy = 0; dy < span_y; ++dy)
-                    for (int dx = 0; dx < span_x; ++dx)
-                        most =
-                            std::max(most, _at(std::clamp(a - 2 + dx, 0, nx - 1), std::clamp(b - 2 + dy, 0, ny - 1)));
-                wide[static_cast<std::size_t>(b * wx + a)] = most;
-            }
-    }
     struct Step {
-        int lo_x, lo_y;
-        const std::uint8_t* wide;
-        float rise;
+        int lo_x, lo_y, span_x, span_y;
     };
     std::vector<Step> taken;
     taken.reserve(static_cast<std::size_t>(steps));
+    bool spans[2][2] = {};
     const float cell = static_cast<float>(CELL);
     for (int i = 1; i <= steps; ++i) {
         const engine::Vector2 back = ray * (static_cast<float>(i) / static_cast<float>(steps));
         const int lo_x = static_cast<int>(std::floor((-back.x - READ) / cell));
         const int lo_y = static_cast<int>(std::floor((-back.y - READ) / cell));
-        const int hi_x = 1 + static_cast<int>(std::floor((-back.x + READ) / cell));
-        const int hi_y = 1 + static_cast<int>(std::floor((-back.y + READ) / cell));
-        const int k = (hi_x - lo_x - 1) + 2 * (hi_y - lo_y - 1);
-        taken.push_back({lo_x, lo_y, _wide[k].data(), static_cast<float>(i) * rise});
+        const int span_x = 2 + static_cast<int>(std::floor((-back.x + READ) / cell)) - lo_x;
+        const int span_y = 2 + static_cast<int>(std::floor((-back.y + READ) / cell)) - lo_y;
+        taken.push_back({lo_x, lo_y, span_x, span_y});
+        spans[span_x - 2][span_y - 2] = true;
     }
-    const auto reads_above = [&](const Step& step, int x, int y) {
+    // The tops of 2 or 3 cells a side from each corner cell, corners from -2 to the last cell
+    // (off the grid a read takes the edge's pixels): on the grid padded with its edges, rows
+    // first, then columns of those.
+    const int px = nx + 4;
+    const int py = ny + 4;
+    _pad.resize(static_cast<std::size_t>(px * py));
+    for (int y = 0; y < py; ++y) {
+        const std::uint8_t* from = &_raw[static_cast<std::size_t>(std::clamp(y - 2, 0, ny - 1) * nx)];
+        std::uint8_t* to = &_pad[static_cast<std::size_t>(y * px)];
+        for (int x = 0; x < px; ++x) to[x] = from[std::clamp(x - 2, 0, nx - 1)];
+    }
+    const int wx = nx + 2;
+    const int wy = ny + 2;
+    for (int sx = 0; sx < 2; ++sx) {
+        std::vector<std::uint8_t>& rows = _rows[sx];
+        rows.resize(static_cast<std::size_t>(wx * py));
+        for (int y = 0; y < py; ++y) {
+            const std::uint8_t* in = &_pad[static_cast<std::size_t>(y * px)];
+            std::uint8_t* out = &rows[static_cast<std::size_t>(y * wx)];
+            for (int x = 0; x < wx; ++x) out[x] = std::max(in[x], in[x + 1]);
+            if (sx == 1)
+                for (int x = 0; x < wx; ++x) out[x] = std::max(out[x], in[x + 2]);
+        }
+    }
+    for (int sx = 0; sx < 2; ++sx)
+        for (int sy = 0; sy < 2; ++sy) {
+            if (!spans[sx][sy]) continue;
+            const std::vector<std::uint8_t>& rows = _rows[sx];
+            std::vector<std::uint8_t>& wide = _wide[sx + 2 * sy];
+            wide.resize(static_cast<std::size_t>(wx * wy));
+            for (int y = 0; y < wy; ++y) {
+                const std::uint8_t* in = &rows[static_cast<std::size_t>(y * wx)];
+                std::uint8_t* out = &wide[static_cast<std::size_t>(y * wx)];
+                for (int x = 0; x < wx; ++x) out[x] = std::max(in[x], in[x + wx]);
+                if (sy == 1)
+                    for (int x = 0; x < wx; ++x) out[x] = std::max(out[x], in[x + 2 * wx]);
+            }
+        }
+    // How many steps rise below each level's top.
+    int below[256];
+    for (int level = 0, end = 0; level < 256; ++level) {
+        while (end < steps && static_cast<float>(end + 1) * rise < static_cast<float>(level) * UNIT) ++end;
+        below[level] = end;
+    }
+    const auto reads_above = [&](int i, int x, int y) {
+        const Step& step = taken[static_cast<std::size_t>(i)];
+        const std::vector<std::uint8_t>& wide = _wide[(step.span_x - 2) + 2 * (step.span_y - 2)];
         const int a = std::clamp(x + step.lo_x, -2, nx - 1) + 2;
         const int b = std::clamp(y + step.lo_y, -2, ny - 1) + 2;
-        return static_cast<float>(step.wide[b * wx + a]) * UNIT > step.rise;
+        return static_cast<float>(wide[static_cast<std::size_t>(b * wx + a)]) * UNIT > static_cast<float>(i + 1) * rise;
     };
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x) {
-            int first = 0;
-            while (first < steps && !reads_above(taken[static_cast<std::size_t>(first)], x, y)) ++first;
-            int last = steps - 1;
-            while (last > first && !reads_above(taken[static_cast<std::size_t>(last)], x, y)) --last;
-            // No step at all: first past last (steps + 1 after steps).
             const auto at = static_cast<std::size_t>(y * nx + x);
+            // Past the spread top no step can shade: the steps below it are all there is to look at.
+            const int end = below[_levels[at]];
+            int first = 0;
+            while (first < end && !reads_above(first, x, y)) ++first;
+            int last = end - 1;
+            while (last > first && !reads_above(last, x, y)) --last;
+            // No step at all: first past last.
             _first[at] = static_cast<std::uint8_t>(std::min(first + 1, 255));
-            _last[at] = static_cast<std::uint8_t>(first == steps ? std::min(steps, 254) : last + 1);
+            _last[at] = static_cast<std::uint8_t>(first == end ? first : last + 1);
         }
 }
 

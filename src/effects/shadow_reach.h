@@ -53,7 +53,10 @@ private:
     std::vector<std::uint8_t> _scratch;
     std::vector<std::uint8_t> _first;
     std::vector<std::uint8_t> _last;
-    std::vector<std::uint8_t> _wide[4];  // tops of 2 or 3 cells a side, see _bound_steps
+    std::vector<std::uint8_t> _raw;      // the tops before the spread
+    std::vector<std::uint8_t> _pad;      // and padded with the grid's edges
+    std::vector<std::uint8_t> _rows[2];  // tops of 2 or 3 cells along a row, see _bound_steps
+    std::vector<std::uint8_t> _wide[4];  // tops of 2 or 3 cells a side
     void _bound_steps(engine::Vector2 ray, int steps, float rise);
 };
 
