@@ -12,15 +12,29 @@ std::uint8_t level_of(float top) {
     return static_cast<std::uint8_t>(std::min(255.0f, std::ceil((top + ShadowReach::SLACK) / ShadowReach::UNIT)));
 }
 
-// The largest value in [i + from, i + to] of each run of `n` values `stride` apart.
-void slide_max(const std::uint8_t* in, std::uint8_t* out, int n, int stride, int from, int to) {
-    for (int i = 0; i < n; ++i) {
-        const int a = std::max(0, i + from);
-        const int b = std::min(n - 1, i + to);
-        std::uint8_t most = 0;
-        for (int j = a; j <= b; ++j) most = std::max(most, in[j * stride]);
-        out[i * stride] = most;
+// The largest value in [i + from, i + to] of each run of `n` values `stride` apart (values
+// off the run count as 0), in blocks of the window's width: a window spans the end of one
+// block and the start of the next, whose largest values are kept from either side.
+void slide_max(const std::uint8_t* in, std::uint8_t* out, int n, int stride, int from, int to,
+               std::vector<std::uint8_t>& work) {
+    const int width = to - from + 1;
+    const int m = n + width - 1;  // values from + 0 .. n - 1 + to
+    work.resize(static_cast<std::size_t>(3 * m));
+    std::uint8_t* value = work.data();
+    std::uint8_t* ahead = value + m;   // largest from its block's start
+    std::uint8_t* behind = ahead + m;  // largest to its block's end
+    for (int k = 0; k < m; ++k) {
+        const int j = k + from;
+        value[k] = j >= 0 && j < n ? in[j * stride] : 0;
     }
+    for (int start = 0; start < m; start += width) {
+        const int end = std::min(start + width, m) - 1;
+        ahead[start] = value[start];
+        for (int k = start + 1; k <= end; ++k) ahead[k] = std::max(ahead[k - 1], value[k]);
+        behind[end] = value[end];
+        for (int k = end - 1; k >= start; --k) behind[k] = std::max(behind[k + 1], value[k]);
+    }
+    for (int i = 0; i < n; ++i) out[i * stride] = std::max(behind[i], ahead[i + width - 1]);
 }
 
 }  // namespace
@@ -54,7 +68,7 @@ void ShadowReach::raise_all(float top) {
     for (std::uint8_t& cell : _levels) cell = std::max(cell, level);
 }
 
-void ShadowReach::spread(engine::Vector2 ray, int steps, float rise) {
+void ShadowReach::spread(engine::Vector2 ray, int steps, float rise, engine::Rect2 marched) {
     if (steps > 0) _raw = _levels;
     // A point of cell c lies in [c, c + 1) × CELL; along the ray it goes up to `ray` back,
     // and a filtered read takes pixels up to 1.5 either side: the cells from `from` to `to` about it.
@@ -70,11 +84,11 @@ void ShadowReach::spread(engine::Vector2 ray, int steps, float rise) {
     _scratch.resize(_levels.size());
     for (int y = 0; y < _cells.y; ++y)
         slide_max(&_levels[static_cast<std::size_t>(y * _cells.x)], &_scratch[static_cast<std::size_t>(y * _cells.x)],
-                  _cells.x, 1, x_from, x_to);
+                  _cells.x, 1, x_from, x_to, _work);
     for (int x = 0; x < _cells.x; ++x)
         slide_max(&_scratch[static_cast<std::size_t>(x)], &_levels[static_cast<std::size_t>(x)], _cells.y, _cells.x,
-                  y_from, y_to);
-    if (steps > 0) _bound_steps(ray, steps, rise);
+                  y_from, y_to, _work);
+    if (steps > 0) _bound_steps(ray, steps, rise, marched);
 }
 
 // Step i of a march from a pixel of cell c reads about the point i / steps of `ray` back from
@@ -82,7 +96,7 @@ void ShadowReach::spread(engine::Vector2 ray, int steps, float rise) {
 // rounding), so on each axis the read falls in the 2 or 3 cells from c + lo on. A pixel's own
 // height is never below 0, so the step can only shade where one of them stands above i × rise;
 // and none can past the cell's spread top.
-void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise) {
+void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise, engine::Rect2 marched) {
     constexpr float READ = 2.0f;
     static_assert(2.0f * READ < static_cast<float>(CELL), "a read spans 2 or 3 cells a side");
     const int nx = _cells.x;
@@ -154,8 +168,18 @@ void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise) {
         const int b = std::clamp(y + step.lo_y, -2, ny - 1) + 2;
         return static_cast<float>(wide[static_cast<std::size_t>(b * wx + a)]) * UNIT > static_cast<float>(i + 1) * rise;
     };
-    for (int y = 0; y < ny; ++y)
-        for (int x = 0; x < nx; ++x) {
+    // The cells the march starts from; it never reads the others, which keep every step.
+    int x0 = 0, y0 = 0, x1 = nx - 1, y1 = ny - 1;
+    if (marched.size.x > 0.0f && marched.size.y > 0.0f) {
+        x0 = std::clamp(static_cast<int>(std::floor(marched.position.x / cell)), 0, nx - 1);
+        y0 = std::clamp(static_cast<int>(std::floor(marched.position.y / cell)), 0, ny - 1);
+        x1 = std::clamp(static_cast<int>(std::ceil(marched.end().x / cell)) - 1, x0, nx - 1);
+        y1 = std::clamp(static_cast<int>(std::ceil(marched.end().y / cell)) - 1, y0, ny - 1);
+        std::fill(_first.begin(), _first.end(), std::uint8_t{1});
+        std::fill(_last.begin(), _last.end(), static_cast<std::uint8_t>(std::min(steps, 255)));
+    }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
             const auto at = static_cast<std::size_t>(y * nx + x);
             // Past the spread top no step can shade: the steps below it are all there is to look at.
             const int end = below[_levels[at]];

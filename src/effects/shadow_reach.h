@@ -32,8 +32,10 @@ public:
     // the cell along -`ray` (the whole march's length, picture pixels) and read one pixel
     // about each point they pass.
     // Before that, from the tops where they stand, each cell's first and last of `steps` equal
-    // steps along the same ray (step i rises i × `rise`) that can read a caster above its rise.
-    void spread(engine::Vector2 ray, int steps = 0, float rise = 0.0f);
+    // steps along the same ray (step i rises i × `rise`) that can read a caster above its rise:
+    // for the cells `marched` (picture pixels the march starts from; none: all) covers, the
+    // others keep every step.
+    void spread(engine::Vector2 ray, int steps = 0, float rise = 0.0f, engine::Rect2 marched = {});
 
     [[nodiscard]] engine::Vector2i cells() const { return _cells; }
     // The height a cell's march need not rise past, rounded up to a whole UNIT.
@@ -51,13 +53,14 @@ private:
     engine::Vector2i _cells;
     std::vector<std::uint8_t> _levels;
     std::vector<std::uint8_t> _scratch;
+    std::vector<std::uint8_t> _work;
     std::vector<std::uint8_t> _first;
     std::vector<std::uint8_t> _last;
     std::vector<std::uint8_t> _raw;      // the tops before the spread
     std::vector<std::uint8_t> _pad;      // and padded with the grid's edges
     std::vector<std::uint8_t> _rows[2];  // tops of 2 or 3 cells along a row, see _bound_steps
     std::vector<std::uint8_t> _wide[4];  // tops of 2 or 3 cells a side
-    void _bound_steps(engine::Vector2 ray, int steps, float rise);
+    void _bound_steps(engine::Vector2 ray, int steps, float rise, engine::Rect2 marched);
 };
 
 }  // namespace game

@@ -132,7 +132,10 @@ void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vec
         std::holds_alternative<engine::Vector2>(sent) ? std::get<engine::Vector2>(sent) : engine::Vector2{0.0f, 0.22f};
     // The march goes back along (sun + lean) × zoom, a flip of the view included.
     const float length = static_cast<float>(MARCH_STEPS) * MARCH_RISE * zoom;
-    reach.spread(engine::Vector2{sun.x, sun.y + LEAN} * length, MARCH_STEPS, MARCH_RISE);
+    // The march starts from the view's pixels only, inside the picture's margin.
+    const engine::Vector2 margin{static_cast<float>(MARGIN), static_cast<float>(MARGIN)};
+    reach.spread(engine::Vector2{sun.x, sun.y + LEAN} * length, MARCH_STEPS, MARCH_RISE,
+                 engine::Rect2{margin, picture.to_float() - margin * 2.0f});
 
     engine::Image image = reach.picture();
     if (!_reach_texture) {
