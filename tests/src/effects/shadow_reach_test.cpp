@@ -169,4 +169,20 @@ TEST(ShadowReachTest, ACellsStepsStartWhereItsRaysFirstMeetTheCasterAndEndPastIt
         EXPECT_GT(reach.first_step(cell), reach.last_step(cell)) << cell.x << "," << cell.y;
 }
 
+// Only the cells the march starts from are bounded; the march never reads the others, which
+// keep every step (a bound there would be work for nothing).
+TEST(ShadowReachTest, OnlyTheCellsTheMarchStartsFromHaveTheirStepsBounded) {
+    ShadowReach reach;
+    reach.begin({320, 256});
+    reach.raise(Rect2{128, 64, 32, 32}, 100.0f);
+    reach.spread(Vector2{0, 160}, 40, 5.0f, Rect2{100, 40, 120, 160});  // cells (6, 2) to (13, 12)
+    EXPECT_EQ(reach.first_step({8, 7}), 4) << "inside: bounded as without the box";
+    EXPECT_EQ(reach.last_step({8, 7}), 16);
+    EXPECT_GT(reach.first_step({8, 12}), reach.last_step({8, 12})) << "inside, on its last row: no step";
+    for (const Vector2i outside : {Vector2i{8, 13}, Vector2i{5, 7}, Vector2i{14, 2}, Vector2i{8, 1}}) {
+        EXPECT_EQ(reach.first_step(outside), 1) << outside.x << "," << outside.y;
+        EXPECT_EQ(reach.last_step(outside), 40) << outside.x << "," << outside.y;
+    }
+}
+
 }  // namespace
