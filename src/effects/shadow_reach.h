@@ -31,10 +31,10 @@ public:
     // Gives each cell the top of every cell a ray from it reaches: rays leave any point of
     // the cell along -`ray` (the whole march's length, picture pixels) and read one pixel
     // about each point they pass.
-    // Before that, from the tops where they stand, each cell's first and last of `steps` equal
-    // steps along the same ray (step i rises i × `rise`) that can read a caster above its rise:
-    // for the cells `marched` (picture pixels the march starts from; none: all) covers, the
-    // others keep every step.
+    // With `steps`, also each cell's first and last of that many equal steps along the same
+    // ray (step i rises i × `rise`) that can read a caster above its rise, from the tops where
+    // they stand: for the cells `marched` covers (picture pixels the march starts from; an
+    // empty box: all of them), while the others keep every step.
     void spread(engine::Vector2 ray, int steps = 0, float rise = 0.0f, engine::Rect2 marched = {});
 
     [[nodiscard]] engine::Vector2i cells() const { return _cells; }
