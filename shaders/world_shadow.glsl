@@ -12,8 +12,9 @@ uniform float zoom = 1.0;
 uniform vec2 sun_vector = vec2(0.0, 0.22);
 uniform float sun_opacity = 0.0;
 uniform float sun_softness = 1.0;
-// Per cell of 32 x 32 height pixels, the highest any ray from it can read, in steps of 4
-// (red = level / 255); unknown, the march takes all its steps.
+// Per cell of 16 x 16 height pixels, the highest any ray from it can read, in steps of 4
+// (red = level / 255), and the first and last step that can meet a caster (green, blue);
+// unknown, the march takes all its steps.
 uniform sampler2D reach_tex;
 uniform vec2 reach_cells = vec2(1.0, 1.0);
 uniform bool reach_known = false;
@@ -39,11 +40,17 @@ void fragment() {
         const float RISE = 5.0;
         vec2 back = (sun_vector + vec2(0.0, 0.509)) * zoom;
         float top = 1.0e9;
+        int first = 1;
+        int last = STEPS;
         if (reach_known) {
-            ivec2 cell = clamp(ivec2(floor((p + margin) / 32.0)), ivec2(0), ivec2(reach_cells) - 1);
-            top = floor(texelFetch(reach_tex, cell, 0).r * 255.0 + 0.5) * 4.0;
+            ivec2 cell = clamp(ivec2(floor((p + margin) / 16.0)), ivec2(0), ivec2(reach_cells) - 1);
+            vec4 reach = texelFetch(reach_tex, cell, 0);
+            top = floor(reach.r * 255.0 + 0.5) * 4.0;
+            // The steps before and after these read only ground that cannot shade.
+            first = int(reach.g * 255.0 + 0.5);
+            last = min(int(reach.b * 255.0 + 0.5), STEPS);
         }
-        for (int i = 1; i <= STEPS; ++i) {
+        for (int i = first; i <= last; ++i) {
             float rise = float(i) * RISE;
             // Past the top, no caster the ray can still meet stands above it.
             if (rise >= top - h0) break;

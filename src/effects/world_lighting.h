@@ -72,6 +72,8 @@ public:
     static constexpr float MARCH_RISE = 5.0f;
     // The highest a character's twin stands above its floor (height_proxy.glsl's body rule).
     static constexpr float BODY_TOP = 48.0f / LEAN + 2.0f;
+    // Bands of rows a body's top is told apart in: its lower rows stand lower.
+    static constexpr int BODY_BANDS = 8;
     // The highest a prop's twin can stand above its floor (its picture's red at full), for a
     // twin met already made, whose picture's own top is not looked up.
     static constexpr float PROP_TOP = 255.0f;
@@ -167,6 +169,8 @@ private:
     [[nodiscard]] engine::TextureRef _composite_picture() const;
     void _set_pass_inputs(std::string_view name, const engine::ShaderValue& value);
     void _update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom);
+    static void _raise_body(ShadowReach& reach, const engine::Transform2D& to_picture,
+                            const engine::Sprite2D& silhouette, float floor_height);
     void _set_pass_reaches(engine::Vector2 view, engine::Vector2 shadow, float zoom);
     [[nodiscard]] std::optional<engine::Rect2i> _height_read_part(engine::Vector2 view, engine::Vector2i picture,
                                                                   float zoom) const;

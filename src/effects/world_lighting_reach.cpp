@@ -6,6 +6,7 @@
 #include "engine/render/ShaderMaterial.h"
 #include "engine/render/Sprite2D.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/tile/TileMapLayer.h"
 #include "engine/tile/TileQuadrant.h"
 #include "src/effects/shadow_reach.h"
@@ -86,22 +87,55 @@ void WorldLighting::_build_still_reach(const engine::Transform2D& canvas, engine
     ++_still_builds;
 }
 
+// A body's pixels rise from its foot (height_proxy.glsl's body rule): down the frame as drawn,
+// from 0 at its top to 1 at its bottom, a pixel at v stands max((1 - v) × 64 - 16, 0) / LEAN + 2
+// above the floor, so each of BODY_BANDS bands of rows stands no higher than its top row.
+// The frame is drawn within its margins, and v runs over what is drawn.
+void WorldLighting::_raise_body(ShadowReach& reach, const engine::Transform2D& to_picture,
+                                const engine::Sprite2D& silhouette, float floor_height) {
+    const engine::Texture2D& frame = *silhouette.get_texture();
+    const engine::Rect2 rect = silhouette.get_rect();
+    const engine::Rect2 margin = frame.get_margin();
+    const engine::Vector2 full = frame.get_size();
+    // Turned upside down or cut from a sheet, the rows are not told apart.
+    if (silhouette.is_flipped_v() || full.x <= 0.0f || full.y <= 0.0f ||
+        !(silhouette.get_source_rect() == engine::Rect2{engine::Vector2{}, full})) {
+        reach.raise(to_picture.xform_rect(rect), floor_height + BODY_TOP);
+        return;
+    }
+    const engine::Vector2 scale{rect.size.x / full.x, rect.size.y / full.y};
+    const engine::Vector2 drawn_size = frame.get_source_region().size * scale;
+    const engine::Vector2 drawn_at = rect.position + margin.position * scale;
+    for (int band = 0; band < BODY_BANDS; ++band) {
+        const float v0 = static_cast<float>(band) / BODY_BANDS;
+        const float v1 = static_cast<float>(band + 1) / BODY_BANDS;
+        const engine::Rect2 rows{drawn_at + engine::Vector2{0.0f, drawn_size.y * v0},
+                                 engine::Vector2{drawn_size.x, drawn_size.y * (v1 - v0)}};
+        const float top = std::max((1.0f - v0) * 64.0f - 16.0f, 0.0f) / LEAN + 2.0f;
+        reach.raise(to_picture.xform_rect(rows), floor_height + std::min(top, BODY_TOP));
+    }
+}
+
 void WorldLighting::_update_reach(const engine::Transform2D& canvas, engine::Vector2i picture, float zoom) {
     if (!_still_reach_holds(canvas, picture)) _build_still_reach(canvas, picture);
     if (!_reach) _reach = std::make_unique<ShadowReach>();
     ShadowReach& reach = *_reach;
     reach = *_still_reach;
     for (const auto& [id, body] : _bodies)
-        if (const engine::Sprite2D* silhouette = body.silhouette.get(); silhouette && silhouette->is_inside_tree() &&
-                                                                        silhouette->get_texture())
-            reach.raise((canvas * silhouette->get_global_transform()).xform_rect(silhouette->get_rect()),
-                        static_cast<float>(body.floor) * STOREY + BODY_TOP);
+        if (const engine::Sprite2D* silhouette = body.silhouette.get();
+            silhouette && silhouette->is_inside_tree() && silhouette->get_texture())
+            _raise_body(reach, canvas * silhouette->get_global_transform(), *silhouette,
+                        static_cast<float>(body.floor) * STOREY);
 
     const engine::ShaderValue sent = _shadow_material->get_shader_parameter("sun_vector");
-    const engine::Vector2 sun = std::holds_alternative<engine::Vector2>(sent) ? std::get<engine::Vector2>(sent)
-                                                                            : engine::Vector2{0.0f, 0.22f};
-    const float length = static_cast<float>(MARCH_STEPS) * MARCH_RISE * std::abs(zoom);
-    reach.spread(engine::Vector2{sun.x, sun.y + LEAN} * length);
+    const engine::Vector2 sun =
+        std::holds_alternative<engine::Vector2>(sent) ? std::get<engine::Vector2>(sent) : engine::Vector2{0.0f, 0.22f};
+    // The march goes back along (sun + lean) × zoom, a flip of the view included.
+    const float length = static_cast<float>(MARCH_STEPS) * MARCH_RISE * zoom;
+    // The march starts from the view's pixels only, inside the picture's margin.
+    const engine::Vector2 margin{static_cast<float>(MARGIN), static_cast<float>(MARGIN)};
+    reach.spread(engine::Vector2{sun.x, sun.y + LEAN} * length, MARCH_STEPS, MARCH_RISE,
+                 engine::Rect2{margin, picture.to_float() - margin * 2.0f});
 
     engine::Image image = reach.picture();
     if (!_reach_texture) {

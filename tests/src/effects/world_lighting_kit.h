@@ -65,16 +65,21 @@ protected:
 // A character as the shadows read it: a floor, a body picture, alive or not.
 class Body : public engine::Node2D, public game::ShadowBody {
 public:
-    explicit Body(std::string name) : engine::Node2D(std::move(name)) {
+    explicit Body(std::string name) : Body(std::move(name), solid(64, 64)) {}
+    // With this frame, trimmed or not.
+    Body(std::string name, std::shared_ptr<const engine::Texture2D> frame) : engine::Node2D(std::move(name)) {
         auto frames = std::make_shared<engine::SpriteFrames>();
         frames->add_animation("idle_down");
-        engine::Image image(64, 64);
-        image.fill({1, 1, 1, 1});
-        frames->add_frame("idle_down", engine::Texture::create(image));
+        frames->add_frame("idle_down", std::move(frame));
         sprite = add_new<engine::AnimatedSprite2D>("anim");
         sprite->set_sprite_frames(frames);
         sprite->play("idle_down");
         sprite->set_position({0, -16});
+    }
+    static std::shared_ptr<engine::Texture> solid(int width, int height) {
+        engine::Image image(width, height);
+        image.fill({1, 1, 1, 1});
+        return engine::Texture::create(image);
     }
     [[nodiscard]] int shadow_floor() const override { return floor; }
     [[nodiscard]] const engine::AnimatedSprite2D* shadow_picture() const override { return sprite; }

@@ -176,21 +176,29 @@ TEST_F(WorldLightingTest, PropsOnAFloorHiddenAndShownAgainKeepTheirTwinsInTheHei
     EXPECT_FALSE(drawn(game_view, low_twin));
 }
 
-// On screen at noon: the march that stops once its ray has risen past every caster it can
-// still meet draws the very sun shadows of the march that takes all its steps.
+// On screen in the morning, at noon and in the evening: the march that takes only the steps
+// of its cell that can meet a caster and stops once its ray has risen past every caster it
+// can still meet draws the very sun shadows of the march that takes all its steps.
 TEST_F(WorldLightingTest, TheMarchStoppingPastTheTopsItCanMeetDrawsTheSunShadowsOfTheFullMarch) {
     auto gl = engine::testkit::make_headless_gl();
     if (!gl.ok()) GTEST_SKIP() << gl.error;
     testfixture::place_objects(*layer, {OAK, 10, 8, OAK, 26, 6}, 0);
     testfixture::place_objects(*layer, {OAK, 18, 12}, 1);
     for (int i = 0; i < 4; ++i) chunk->add_new<Body>("Body" + std::to_string(i))->set_position({420.0f + 70.0f * static_cast<float>(i), 520.0f});
+    // Trimmed frames, 24 x 40 drawn within margins of 4 a side and 20 above: a body's rows
+    // rise from what is drawn, not from the frame's whole box.
+    for (int i = 0; i < 3; ++i)
+        chunk->add_new<Body>("Trimmed" + std::to_string(i),
+                             engine::AtlasTexture::create(Body::solid(24, 40), engine::Rect2{0, 0, 24, 40}, engine::Rect2{4, 20, 4, 4}))
+            ->set_position({455.0f + 83.0f * static_cast<float>(i), 590.0f});
     start();
     const auto picture = [&] {
         frame();
         gl.renderer->draw_frame(tree);
         return lighting->shadow_view()->get_image();
     };
-    const engine::Image stopping = picture();
+    const std::shared_ptr<const engine::Shader> shortened = lighting->shadow_material()->get_shader();
+    ASSERT_NE(shortened, nullptr);
 
     const auto path = engine::Paths::data_path("shaders/world_shadow.glsl");
     ASSERT_TRUE(path.has_value());
@@ -198,31 +206,53 @@ TEST_F(WorldLightingTest, TheMarchStoppingPastTheTopsItCanMeetDrawsTheSunShadows
     std::stringstream text;
     text << file.rdbuf();
     std::string source = text.str();
-    const std::string stop = "if (rise >= top - h0) break;";
-    const std::size_t at = source.find(stop);
-    ASSERT_NE(at, std::string::npos) << "the march's stop is where this test takes it out";
-    source.erase(at, stop.size());
-    lighting->shadow_material()->set_shader(engine::Shader::from_source("world_shadow_every_step", source));
-    const engine::Image full = picture();
+    const struct {
+        std::string from, to;
+    } shortcuts[] = {
+        {"if (rise >= top - h0) break;", ""},
+        {"for (int i = first; i <= last; ++i)", "for (int i = 1; i <= STEPS; ++i)"},
+    };
+    for (const auto& shortcut : shortcuts) {
+        const std::size_t at = source.find(shortcut.from);
+        ASSERT_NE(at, std::string::npos) << "the march's shortcut is where this test takes it out: " << shortcut.from;
+        source.replace(at, shortcut.from.size(), shortcut.to);
+    }
+    const std::shared_ptr<engine::Shader> every_step = engine::Shader::from_source("world_shadow_every_step", source);
 
-    ASSERT_EQ(stopping.get_width(), full.get_width());
-    EXPECT_TRUE(stopping.get_data() == full.get_data()) << engine::testkit::compare_images(stopping, full, 0).describe();
-    int shaded = 0;
-    for (int y = 0; y < full.get_height(); ++y)
-        for (int x = 0; x < full.get_width(); ++x) shaded += full.get_pixel(x, y).r > 0.1f ? 1 : 0;
-    EXPECT_GT(shaded, 200) << "the oaks and the bodies cast";
-    // The march did stop short: open ground far from every caster reads a top of 0.
-    const game::ShadowReach* reach = lighting->reach();
-    ASSERT_NE(reach, nullptr);
-    int open = 0, raised = 0;
-    for (int y = 0; y < reach->cells().y; ++y)
-        for (int x = 0; x < reach->cells().x; ++x) {
-            const float top = reach->top({x, y});
-            open += top == 0.0f ? 1 : 0;
-            raised += top > WorldLighting::BODY_TOP ? 1 : 0;
-        }
-    EXPECT_GT(open, 0);
-    EXPECT_GT(raised, 0);
+    for (const double hour : {12.0, 9.0, 17.0}) {
+        cycle->sample = game::DayNightCycle::sample_at_hour(hour);
+        lighting->shadow_material()->set_shader(shortened);
+        const engine::Image stopping = picture();
+        lighting->shadow_material()->set_shader(every_step);
+        const engine::Image full = picture();
+
+        ASSERT_EQ(stopping.get_width(), full.get_width());
+        EXPECT_TRUE(stopping.get_data() == full.get_data())
+            << hour << " h: " << engine::testkit::compare_images(stopping, full, 0).describe();
+        int shaded = 0;
+        for (int y = 0; y < full.get_height(); ++y)
+            for (int x = 0; x < full.get_width(); ++x) shaded += full.get_pixel(x, y).r > 0.1f ? 1 : 0;
+        EXPECT_GT(shaded, 200) << hour << " h: the oaks and the bodies cast";
+        // The march did stop short: open ground far from every caster reads a top of 0, and
+        // under raised tops some cells start late or end early.
+        const game::ShadowReach* reach = lighting->reach();
+        ASSERT_NE(reach, nullptr);
+        int open = 0, raised = 0, cut = 0;
+        for (int y = 0; y < reach->cells().y; ++y)
+            for (int x = 0; x < reach->cells().x; ++x) {
+                const float top = reach->top({x, y});
+                open += top == 0.0f ? 1 : 0;
+                raised += top > WorldLighting::BODY_TOP ? 1 : 0;
+                const int first = reach->first_step({x, y});
+                const int last = reach->last_step({x, y});
+                cut += top > 0.0f && first <= last && (first > 1 || last < static_cast<int>(top / WorldLighting::MARCH_RISE))
+                           ? 1
+                           : 0;
+            }
+        EXPECT_GT(open, 0) << hour << " h";
+        EXPECT_GT(raised, 0) << hour << " h";
+        EXPECT_GT(cut, 0) << hour << " h";
+    }
     gl.renderer.reset();
     gl.context.reset();
 }
