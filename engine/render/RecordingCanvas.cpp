@@ -9,6 +9,7 @@
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/Node2D.h"
 #include "engine/render/Viewport.h"
+#include "engine/render/WalkKeys.h"
 
 namespace engine {
 namespace {
@@ -354,7 +355,7 @@ void CanvasDrawList::build(Viewport& view) {
         const auto z = static_cast<std::uint64_t>(w.z - CanvasItem::Z_MIN);  // 0 .. 8192
         _keys.push_back(std::uint64_t{rank[w.canvas]} << 46 | z << 32 | i);
     }
-    std::sort(_keys.begin(), _keys.end());
+    order_walk_keys(_keys, _key_room);
     _items.reserve(_keys.size());
     for (const std::uint64_t key : _keys) {
         const Walked& w = _walked[key & 0xffffffffu];

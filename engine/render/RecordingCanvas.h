@@ -103,6 +103,7 @@ private:
     std::vector<Canvas> _canvases;
     std::vector<Walked> _walked;
     std::vector<std::uint64_t> _keys;  // canvas rank, z and walk place of each walked item
+    std::vector<std::uint64_t> _key_room;  // the keys' other half while they are ordered
     std::vector<Kid> _kids;            // a stack of the children of the items being walked
     std::vector<std::unique_ptr<YSortRoom>> _sort_rooms;  // one per depth of nested y-sorts
     std::size_t _visited = 0;
