@@ -101,11 +101,8 @@ void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise, engin
     static_assert(2.0f * READ < static_cast<float>(CELL), "a read spans 2 or 3 cells a side");
     const int nx = _cells.x;
     const int ny = _cells.y;
-    struct Step {
-        int lo_x, lo_y, span_x, span_y;
-    };
-    std::vector<Step> taken;
-    taken.reserve(static_cast<std::size_t>(steps));
+    std::vector<StepReads>& taken = _step_reads;  // kept between frames, as the grids are
+    taken.clear();
     bool spans[2][2] = {};
     const float cell = static_cast<float>(CELL);
     for (int i = 1; i <= steps; ++i) {
@@ -162,7 +159,7 @@ void ShadowReach::_bound_steps(engine::Vector2 ray, int steps, float rise, engin
         below[level] = end;
     }
     const auto reads_above = [&](int i, int x, int y) {
-        const Step& step = taken[static_cast<std::size_t>(i)];
+        const StepReads& step = taken[static_cast<std::size_t>(i)];
         const std::vector<std::uint8_t>& wide = _wide[(step.span_x - 2) + 2 * (step.span_y - 2)];
         const int a = std::clamp(x + step.lo_x, -2, nx - 1) + 2;
         const int b = std::clamp(y + step.lo_y, -2, ny - 1) + 2;

@@ -60,6 +60,11 @@ private:
     std::vector<std::uint8_t> _pad;      // and padded with the grid's edges
     std::vector<std::uint8_t> _rows[2];  // tops of 2 or 3 cells along a row, see _bound_steps
     std::vector<std::uint8_t> _wide[4];  // tops of 2 or 3 cells a side
+    // Where step i's read falls, as cells from the marching one: from (lo_x, lo_y), span_x by span_y.
+    struct StepReads {
+        int lo_x, lo_y, span_x, span_y;
+    };
+    std::vector<StepReads> _step_reads;
     void _bound_steps(engine::Vector2 ray, int steps, float rise, engine::Rect2 marched);
 };
 
