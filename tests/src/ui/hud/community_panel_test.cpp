@@ -60,9 +60,11 @@ protected:
     }
     bool friend_list(const Value& rows) {
         int seen = 0;
-        [[maybe_unused]] auto link = friends->friends_changed.connect([&] { ++seen; });
+        // A connection outlives this frame unless dropped: a later emit would write to a dead `seen`.
+        const auto link = friends->friends_changed.connect([&] { ++seen; });
         const bool ok = servers[0]->send({{"friend_list_response", {{"friends", rows}, {"requests", Value::array()}}}}) &&
                         pump_until([&] { return seen > 0; });
+        friends->friends_changed.disconnect(link);
         return ok;
     }
     static Value row(std::int64_t id, const std::string& name, const std::string& status, bool online = false) {
@@ -161,9 +163,11 @@ TEST_F(CommunityWindow, ARankingReplyIsShownOnlyForTheCurrentMode) {
     for (const Reply& reply : replies) {
         SCOPED_TRACE(reply.mode);
         int seen = 0;
-        [[maybe_unused]] auto link = ws->ranking_received.connect([&](const std::string&, const Value&) { ++seen; });
-        ASSERT_TRUE(servers[0]->send({{"ranking_response", {{"mode", reply.mode}, {"players", reply.players}}}}));
-        ASSERT_TRUE(pump_until([&] { return seen > 0; }));
+        const auto link = ws->ranking_received.connect([&](const std::string&, const Value&) { ++seen; });
+        const bool sent = servers[0]->send({{"ranking_response", {{"mode", reply.mode}, {"players", reply.players}}}}) &&
+                          pump_until([&] { return seen > 0; });
+        ws->ranking_received.disconnect(link);
+        ASSERT_TRUE(sent);
         EXPECT_EQ(panel->ranking_list()->get_child_count(), reply.rows);
         if (reply.rows == 2) {
             const engine::Node* second = panel->ranking_list()->get_child(1);
@@ -274,8 +278,11 @@ protected:
     }
     bool reply(const Value& players) {
         int seen = 0;
-        [[maybe_unused]] auto link = ws->player_search_results.connect([&](const Value&) { ++seen; });
-        return servers[0]->send({{"player_search_results", {{"players", players}}}}) && pump_until([&] { return seen > 0; });
+        const auto link = ws->player_search_results.connect([&](const Value&) { ++seen; });
+        const bool ok =
+            servers[0]->send({{"player_search_results", {{"players", players}}}}) && pump_until([&] { return seen > 0; });
+        ws->player_search_results.disconnect(link);
+        return ok;
     }
     static Value hits(const std::string& name) { return Value::array({{{"name", name}, {"level", 7}, {"id", 70}}, {{"level", 1}}}); }
 };
