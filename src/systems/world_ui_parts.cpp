@@ -10,6 +10,7 @@
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/systems/entity_ui.h"
+#include "src/systems/guild_plate_box.h"
 #include "src/systems/name_label_theme.h"
 #include "src/systems/world_ui.h"
 
@@ -87,7 +88,7 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     margins->set_content_margin(engine::SIDE_BOTTOM, 0);
     tag->add_theme_stylebox_override("normal", margins);
     tag->set_z_index(TAG_Z);
-    auto plate = std::make_shared<engine::StyleBoxFlat>();
+    auto plate = std::make_shared<GuildPlateBox>();
     plate->set_bg_color(rgb_colour(GUILD_TAG_BG));
     plate->set_corner_radius_all(4);
     auto* backing = tag->add_new<engine::Panel>(std::string(GUILD_PLATE_NODE));
