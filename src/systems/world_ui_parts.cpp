@@ -79,6 +79,8 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     tag->add_theme_color_override("font_color", rgb_colour(GUILD_TAG_TEXT));
     tag->add_theme_constant_override("outline_size", 0);
     tag->add_theme_constant_override("shadow_outline_size", 0);
+    // A few letters in one colour, the same over every member of the guild: one picture of them.
+    tag->set_styled_runs(engine::StyledRuns::AS_ONE_PICTURE_EVEN_PLAIN);
     // The label keeps the plate's inner margins; the plate itself is drawn by a child one
     // layer lower, so every plate batches with the others and every tag with the others.
     auto margins = std::make_shared<engine::StyleBoxEmpty>();
