@@ -8,6 +8,8 @@
 #include "engine/core/Transform2D.h"
 #include "engine/render/CanvasItem.h"
 #include "engine/render/Viewport.h"
+#include "src/core/ui_fonts.h"
+#include "src/systems/guild_plate_picture.h"
 
 namespace game {
 
@@ -128,6 +130,15 @@ void GuildPlateBox::draw(engine::CanvasItem& item, const engine::Rect2& rect_in)
         return;
     }
     if (spans.empty()) return;
+    if (GuildPlatePicture::can_paint(spans, get_bg_color())) {
+        if (!_picture)
+            if (std::shared_ptr<engine::TextCache> pages = UiFonts::text_cache())
+                _picture = std::make_shared<GuildPlatePicture>(std::move(pages));
+        if (_picture) {
+            item.draw_text_run(_picture, {0, 0}, _picture->run_of(spans, get_bg_color()), engine::Color{1, 1, 1, 1});
+            return;
+        }
+    }
     // Coarse corners make few chords: the fan may be the fewer triangles.
     int largest = 0;
     for (int i = 0; i < 4; ++i) largest = std::max(largest, get_corner_radius(static_cast<engine::Corner>(i)));

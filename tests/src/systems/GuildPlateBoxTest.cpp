@@ -1,5 +1,6 @@
-// The guild plate drawn as rows of whole pixels must leave the very pixels the rounded box's fan
-// leaves, on the real renderer, and fall back to the fan wherever rows of pixels cannot say it.
+// The guild plate drawn as rows of whole pixels, or as one picture of them, must leave the very
+// pixels the rounded box's fan leaves, on the real renderer, and fall back to the fan wherever
+// rows of pixels cannot say it.
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,31 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
+enum class Drawn { FAN, ROWS, PICTURE };
+
 struct Plate {
     const char* name;
     Vector2 at, size;
     float grow_top, grow_bottom;  // expand margins, as the tag's plate takes from its font
     int radius, detail;
     Color fill;
-    int border;            // a border is not a plain fill: drawn as the fan
-    bool spans;            // drawn as rows of whole pixels
+    int border;  // a border is not a plain fill: drawn as the fan
+    Drawn drawn;
 };
 
+const Color PLATE = Color::from_rgba8(0x21, 0x23, 0x20);
+
 const Plate PLATES[] = {
-    {"tag plate", {10, 6}, {28, 14}, -1.25f, -0.75f, 4, 8, {0.13f, 0.137f, 0.125f, 1}, 0, true},
-    {"wider, grown", {50, 5}, {41, 9}, 2.2f, 1.7f, 4, 8, {0.13f, 0.137f, 0.125f, 1}, 0, true},
-    {"radius beyond half the height", {140, 6}, {33, 7.3f}, 0.2f, 0, 6, 8, {0.2f, 0.6f, 0.9f, 1}, 0, true},
-    {"translucent", {10, 30}, {36, 15}, -0.7f, -0.7f, 4, 8, {0.9f, 0.9f, 0.2f, 0.5f}, 0, true},
-    {"coarse corners, fewer as a fan", {100, 4}, {30, 20}, 0, 0, 9, 3, {0.8f, 0.2f, 0.1f, 1}, 0, false},
-    {"half-pixel place: the fan", {60.5f, 30.5f}, {28, 14}, 0, 0, 4, 8, {0.13f, 0.137f, 0.125f, 1}, 0, false},
-    {"bordered: the fan", {100, 30}, {30, 14}, 0, 0, 4, 8, {0.3f, 0.3f, 0.3f, 1}, 2, false},
-    {"centres on the top edge: the fan", {140, 30}, {30, 14}, -0.5f, 0, 4, 8, {0.1f, 0.5f, 0.1f, 1}, 0, false},
-    {"a centre on the arc: the fan", {50, 36}, {41, 9}, 2.4f, 1.6f, 4, 8, {0.5f, 0.1f, 0.5f, 1}, 0, false},
+    {"tag plate", {10, 6}, {28, 14}, -1.25f, -0.75f, 4, 8, PLATE, 0, Drawn::PICTURE},
+    {"wider, grown", {50, 5}, {41, 9}, 2.2f, 1.7f, 4, 8, Color::from_rgba8(200, 40, 90), 0, Drawn::PICTURE},
+    {"radius beyond half the height", {140, 6}, {33, 7.3f}, 0.2f, 0, 6, 8, PLATE, 0, Drawn::PICTURE},
+    {"translucent: rows", {10, 30}, {36, 15}, -0.7f, -0.7f, 4, 8, {0.9f, 0.9f, 0.2f, 0.5f}, 0, Drawn::ROWS},
+    {"a colour between bytes: rows", {100, 30}, {30, 14}, 0, 0, 4, 8, {0.3333f, 0.6f, 0.1f, 1}, 0, Drawn::ROWS},
+    {"coarse corners, fewer as a fan", {100, 4}, {30, 20}, 0, 0, 9, 3, {0.8f, 0.2f, 0.1f, 1}, 0, Drawn::FAN},
+    {"half-pixel place: the fan", {60.5f, 30.5f}, {28, 14}, 0, 0, 4, 8, PLATE, 0, Drawn::FAN},
+    {"bordered: the fan", {100, 44}, {30, 10}, 0, 0, 4, 8, {0.3f, 0.3f, 0.3f, 1}, 2, Drawn::FAN},
+    {"centres on the top edge: the fan", {140, 30}, {30, 14}, -0.5f, 0, 4, 8, {0.1f, 0.5f, 0.1f, 1}, 0, Drawn::FAN},
+    {"a centre on the arc: the fan", {50, 36}, {41, 9}, 2.4f, 1.6f, 4, 8, {0.5f, 0.1f, 0.5f, 1}, 0, Drawn::FAN},
 };
 
 std::shared_ptr<engine::StyleBoxFlat> box_of(const Plate& p, bool plate_box) {
@@ -60,7 +66,7 @@ long triangles_of(const engine::CanvasItem& item) {
     for (const auto& command : item.get_draw_commands())
         if (const auto* t = std::get_if<engine::CmdTriangles>(&command))
             n += static_cast<long>(t->indices.empty() ? t->points.size() : t->indices.size()) / 3;
-        else if (std::holds_alternative<engine::CmdRect>(command))
+        else if (std::holds_alternative<engine::CmdRect>(command) || std::holds_alternative<engine::CmdString>(command))
             n += 2;
     return n;
 }
@@ -104,8 +110,11 @@ TEST(GuildPlateBox, RowsOfWholePixelsLeaveThePixelsOfTheRoundedBox) {
     EXPECT_EQ(differing, 0);
     for (std::size_t i = 0; i < std::size(PLATES); ++i) {
         SCOPED_TRACE(PLATES[i].name);
-        if (PLATES[i].spans) EXPECT_LE(rows[i] * 2, fan[i]) << "rows " << rows[i] << ", fan " << fan[i];
-        else EXPECT_EQ(rows[i], fan[i]);
+        switch (PLATES[i].drawn) {
+        case Drawn::PICTURE: EXPECT_EQ(rows[i], 2); break;
+        case Drawn::ROWS: EXPECT_LE(rows[i] * 2, fan[i]) << "rows " << rows[i] << ", fan " << fan[i]; break;
+        case Drawn::FAN: EXPECT_EQ(rows[i], fan[i]); break;
+        }
     }
 }
 
