@@ -9,11 +9,13 @@
 #include <variant>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/RecordingCanvas.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/ColorRect.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/StyleBoxFlat.h"
 #include "src/systems/guild_plate_box.h"
+#include "tests/src/systems/world_ui_fixture.h"
 #include "tests/support/render/RenderTestKit.h"
 
 namespace {
@@ -135,4 +137,41 @@ TEST(GuildPlateBox, ARowIsWhereItsPixelCentresFall) {
     EXPECT_EQ(rows, 10);
     // A box whose top edge runs through the centres of a row cannot be told by rows.
     EXPECT_FALSE(box.pixel_spans({{0, 0.5f}, {12, 10}}, spans));
+}
+
+namespace {
+
+class WorldUIPlates : public testfixture::WorldUIFixture {
+protected:
+    // The plate's triangles as the frame's draw list records them.
+    long plate_triangles(const engine::CanvasItem& plate) {
+        engine::CanvasDrawList list;
+        list.build(*engine::Viewport::of_tree(tree.get()));
+        return triangles_of(plate);
+    }
+};
+
+}  // namespace
+
+// Rows of whole pixels are right only on whole pixels: when the overlay comes to stand off the
+// pixel grid its plates are drawn again as the rounded box, and back on it as rows again.
+TEST_F(WorldUIPlates, APlateIsDrawnAgainWhenTheOverlayLeavesThePixelGrid) {
+    ASSERT_TRUE(players(engine::Value::array(
+        {{{"id", 31}, {"name", "Tagged"}, {"position", pos(SPAWN_X + 1, SPAWN_Y)}, {"guild_tag", "OAK"}}})));
+    frames(0.1);
+    game::RemotePlayer* tagged = other(31);
+    ASSERT_NE(tagged, nullptr);
+    engine::Label* tag = record(tagged)->guild_tag_label.get();
+    ASSERT_NE(tag, nullptr);
+    auto* plate = dynamic_cast<engine::CanvasItem*>(tag->find_child(game::WorldUI::GUILD_PLATE_NODE, false));
+    ASSERT_NE(plate, nullptr);
+    const long on_grid = plate_triangles(*plate);
+    EXPECT_GT(on_grid, 0);
+    EXPECT_LE(on_grid, 12);
+    ui->set_offset({0.5f, 0.0f});
+    frames(1.0 / 60.0);
+    EXPECT_EQ(plate_triangles(*plate), 34) << "the rounded box's own fan";
+    ui->set_offset({0.0f, 0.0f});
+    frames(1.0 / 60.0);
+    EXPECT_EQ(plate_triangles(*plate), on_grid);
 }
