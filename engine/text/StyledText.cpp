@@ -29,7 +29,10 @@ void draw_styled_text(CanvasItem& item, const std::shared_ptr<Font>& font, Vecto
                       const TextStyle& style, StyledRuns runs) {
     if (!font) return;
     std::vector<TextLayer> layers = styled_layers(run, style);
-    if (layers.size() > 1 && runs == StyledRuns::AS_ONE_PICTURE) {
+    const bool one_picture = runs == StyledRuns::AS_ONE_PICTURE_EVEN_PLAIN
+                                 ? !layers.empty()
+                                 : layers.size() > 1 && runs == StyledRuns::AS_ONE_PICTURE;
+    if (one_picture) {
         if (auto shaped = std::dynamic_pointer_cast<TextFont>(font)) {
             run.outline_size = 0;
             item.draw_text_run(StyledRunFont::of(shaped, style), position, std::move(run), Color{1, 1, 1, 1});

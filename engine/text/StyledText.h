@@ -36,8 +36,10 @@ struct TextLayer {
 // How a run of several layers goes out: as one picture of them all (StyledRunFont.h), so a letter
 // costs one quad rather than one per layer, or as its layers' own quads. Text that keeps bringing
 // new runs (a scrolling log) draws layers: a new picture each frame, written into a page that
-// queued frames still read, made such a frame wait for the rasteriser.
-enum class StyledRuns { AS_ONE_PICTURE, AS_LAYERS };
+// queued frames still read, made such a frame wait for the rasteriser. A short text that seldom
+// changes and is drawn many times over (a name over every character) may go out as one picture
+// even in one layer, so it costs one quad rather than one per letter.
+enum class StyledRuns { AS_ONE_PICTURE, AS_LAYERS, AS_ONE_PICTURE_EVEN_PLAIN };
 
 // Records a run on `item` as its layers, or a run of several layers in a shaped font as one
 // picture of them (see StyledRuns).

@@ -56,6 +56,12 @@ void Label::set_max_lines_visible(int lines) {
     queue_redraw();
 }
 
+void Label::set_styled_runs(StyledRuns runs) {
+    if (runs == _styled_runs) return;
+    _styled_runs = runs;
+    queue_redraw();
+}
+
 float Label::get_line_height() const {
     auto font = get_theme_font("font");
     return font ? std::ceil(font->get_height(get_theme_font_size("font_size"))) : 0.0f;
@@ -162,7 +168,7 @@ void Label::_draw() {
         TextRun run = _run(std::max(1.0f, area.size.x));
         const float h = static_cast<float>(get_visible_line_count()) * line_h;
         const float top = std::floor(area.position.y + (area.size.y - h) * alignment_factor(_v_align));
-        draw_styled_text(*this, font, {area.position.x, top + ascent}, std::move(run), look);
+        draw_styled_text(*this, font, {area.position.x, top + ascent}, std::move(run), look, _styled_runs);
         return;
     }
     const auto lines = _hard_lines();
@@ -184,7 +190,7 @@ void Label::_draw() {
             run.alignment = HorizontalAlignment::LEFT;
             run.width = -1.0f;
         }
-        if (!line.empty()) draw_styled_text(*this, font, {x, y + ascent}, std::move(run), look);
+        if (!line.empty()) draw_styled_text(*this, font, {x, y + ascent}, std::move(run), look, _styled_runs);
         y += line_h;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/text/StyledText.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -37,6 +38,11 @@ public:
     void set_max_lines_visible(int lines);
     [[nodiscard]] int get_max_lines_visible() const { return _max_lines; }
 
+    // How its styled lines go out (StyledText.h): a text shown many times over that seldom
+    // changes may ask for one picture even in one layer.
+    void set_styled_runs(StyledRuns runs);
+    [[nodiscard]] StyledRuns get_styled_runs() const { return _styled_runs; }
+
     [[nodiscard]] int get_line_count() const;
     [[nodiscard]] int get_visible_line_count() const;
     [[nodiscard]] float get_line_height() const;
@@ -66,6 +72,7 @@ private:
     bool _uppercase = false;
     int _max_lines = -1;
     float _wrap_width = -1.0f;
+    StyledRuns _styled_runs = StyledRuns::AS_ONE_PICTURE;
 };
 
 }  // namespace engine

@@ -304,6 +304,7 @@ void WorldUI::_process(double /*delta*/) {
     const engine::Camera2D* camera = view ? view->get_camera_2d() : nullptr;
     if (!camera) return;
     if (++_frames % ORPHAN_SWEEP_FRAMES == 0) _gc_orphaned_ui();
+    _redraw_plates_if_moved();
     _update_floating_item_label(*camera);
     const ScreenMap screen = _screen_map(*camera);
     for (auto& [id, held] : _records) {
@@ -327,6 +328,19 @@ void WorldUI::_process(double /*delta*/) {
     }
     _last_pass_usec = static_cast<std::int64_t>(engine::Clock::ticks_usec() - started);
     GameMap::note_frame_cost("world ui", _last_pass_usec);
+}
+
+void WorldUI::_redraw_plates_if_moved() {
+    const engine::Control* holder = container();
+    if (!holder) return;
+    engine::Transform2D placed = holder->get_global_transform_with_canvas();
+    if (const engine::Viewport* view = holder->get_viewport()) placed = view->get_final_transform() * placed;
+    if (placed == _plates_drawn_at) return;
+    _plates_drawn_at = placed;
+    for (const auto& [id, held] : _records)
+        if (engine::Label* tag = held.record->guild_tag_label.get())
+            if (auto* plate = dynamic_cast<engine::CanvasItem*>(tag->find_child(GUILD_PLATE_NODE, false)))
+                plate->queue_redraw();
 }
 
 void WorldUI::_gc_orphaned_ui() {

@@ -28,6 +28,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/ObjectRef.h"
 #include "engine/core/Signal.h"
+#include "engine/core/Transform2D.h"
 #include "engine/core/Value.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector2i.h"
@@ -226,6 +227,7 @@ private:
     engine::VBoxContainer* _bubbles_part(EntityUIRecord& ui);
     engine::Label* _guild_tag_part(EntityUIRecord& ui);
     void _gc_orphaned_ui();
+    void _redraw_plates_if_moved();
     // What placing needs of the view and the camera, read once a frame rather than once a display.
     struct ScreenMap {
         Vector2 half;
@@ -289,6 +291,9 @@ private:
     std::mt19937 _random{0x5eed};
     std::uint64_t _frames = 0;
     std::int64_t _last_pass_usec = 0;
+    // Where the overlay's pixels land on the view when the plates were last drawn: a plate draws
+    // whole-pixel rows only on whole pixels (guild_plate_box.h), so a change draws them again.
+    engine::Transform2D _plates_drawn_at;
     // Floating ground items in order of registration; freed ones drop out each frame.
     std::vector<engine::ObjectRef<WorldItem>> _floating_items;
     engine::ObjectRef<engine::Label> _hover_label;

@@ -10,6 +10,7 @@
 #include "engine/ui/TextureProgressBar.h"
 #include "engine/ui/VBoxContainer.h"
 #include "src/systems/entity_ui.h"
+#include "src/systems/guild_plate_box.h"
 #include "src/systems/name_label_theme.h"
 #include "src/systems/world_ui.h"
 
@@ -78,6 +79,8 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     tag->add_theme_color_override("font_color", rgb_colour(GUILD_TAG_TEXT));
     tag->add_theme_constant_override("outline_size", 0);
     tag->add_theme_constant_override("shadow_outline_size", 0);
+    // A few letters in one colour, the same over every member of the guild: one picture of them.
+    tag->set_styled_runs(engine::StyledRuns::AS_ONE_PICTURE_EVEN_PLAIN);
     // The label keeps the plate's inner margins; the plate itself is drawn by a child one
     // layer lower, so every plate batches with the others and every tag with the others.
     auto margins = std::make_shared<engine::StyleBoxEmpty>();
@@ -87,7 +90,7 @@ engine::Label* WorldUI::_guild_tag_part(EntityUIRecord& ui) {
     margins->set_content_margin(engine::SIDE_BOTTOM, 0);
     tag->add_theme_stylebox_override("normal", margins);
     tag->set_z_index(TAG_Z);
-    auto plate = std::make_shared<engine::StyleBoxFlat>();
+    auto plate = std::make_shared<GuildPlateBox>();
     plate->set_bg_color(rgb_colour(GUILD_TAG_BG));
     plate->set_corner_radius_all(4);
     auto* backing = tag->add_new<engine::Panel>(std::string(GUILD_PLATE_NODE));
