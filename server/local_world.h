@@ -509,7 +509,8 @@ private:
     [[nodiscard]] std::int64_t guild_next_experience(int level) const;
     engine::Value guild_update_for(std::int64_t character_id);
     engine::Value guild_invites_for(std::int64_t character_id);
-    void send_guild_to(std::int64_t character_id);
+    void send_guild_to(std::int64_t character_id);  // and shows its tag (or none) over it in the world
+    [[nodiscard]] std::string guild_tag_of(std::int64_t character_id) const;  // empty: in no guild
     void save_and_send_guild(std::int64_t guild_id);
     // The character leaves the guild (an empty guild is gone); it is told, and so are the others.
     void guild_member_out(std::int64_t guild_id, std::int64_t character_id);

@@ -107,6 +107,9 @@ std::optional<std::string> LocalWorld::load_guilds() {
         for (const GuildMemberRow& m : guild.members) _guild_of[m.character_id] = guild.id;
         _guilds[guild.id] = std::move(guild);
     }
+    // The companions entered before their guilds were read.
+    if (_sim)
+        for (const std::int64_t id : _companion_ids) _sim->set_player_guild_tag(id, guild_tag_of(id));
     return std::nullopt;
 }
 
@@ -157,7 +160,15 @@ Value LocalWorld::guild_invites_for(std::int64_t character_id) {
     return {{"invites", invites}};
 }
 
+std::string LocalWorld::guild_tag_of(std::int64_t character_id) const {
+    const auto of = _guild_of.find(character_id);
+    const auto found = of == _guild_of.end() ? _guilds.end() : _guilds.find(of->second);
+    return found == _guilds.end() ? std::string() : found->second.tag;
+}
+
 void LocalWorld::send_guild_to(std::int64_t character_id) {
+    // Every change of a guild or its members comes through here, companions' included.
+    if (_sim) _sim->set_player_guild_tag(character_id, guild_tag_of(character_id));
     if (GameSession* session = in_world_session(character_id))
         send_game(*session, {{"guild_update_event", guild_update_for(character_id)}});
 }
@@ -299,6 +310,7 @@ std::optional<LocalWorld::Messages> LocalWorld::guild_answer(GameSession& sessio
         _guild_of[me] = guild.id;
         _guild_invites.erase(me);
         _guilds[guild.id] = std::move(guild);
+        if (_sim) _sim->set_player_guild_tag(me, guild_tag_of(me));
         note("guild_created id=" + std::to_string(_guild_of[me]));
         return Messages{{"inventory_update", inventory_update(me, {}, true)},
                         {"guild_update_event", guild_update_for(me)},

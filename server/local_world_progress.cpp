@@ -62,6 +62,7 @@ WorldSim::PlayerInfo LocalWorld::player_info(const CharacterRow& row, Cell arriv
     info.skills = val::get_object(_content, "starter_skills");
     info.progress.level = row.level;
     info.profession = profession_of(row.id).profession;
+    info.guild_tag = guild_tag_of(row.id);
     if (const std::optional<ProgressRow> stored = _db.progress(row.id)) {
         info.hp = stored->hp;
         info.mana = stored->mana;

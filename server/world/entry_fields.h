@@ -19,13 +19,13 @@ namespace lw {
 enum class EntryKey : std::uint8_t {
     ID, ACTIVE, IS_DEAD, IS_PLAYING_DEAD, SHOP, OUTFIT, REMAINING_MS, POSITION, FACING, ACTIVE_SKILL_CAST,
     HP, MAX_HP, MANA, MAX_MANA, LEVEL, ACTIVE_CONDITIONS, PVP_ZONE, IN_COMBAT, POSITION_AUTHORITATIVE,
-    TELEPORT, LAST_PROCESSED_SEQ, MOVE_DURATION_MS, NAMED  // NAMED: a snapshot's key, by its name
+    TELEPORT, LAST_PROCESSED_SEQ, MOVE_DURATION_MS, GUILD_TAG, NAMED  // NAMED: a snapshot's key, by its name
 };
 inline constexpr std::size_t ENTRY_KEYS = static_cast<std::size_t>(EntryKey::NAMED);
 inline constexpr std::array<const char*, ENTRY_KEYS> ENTRY_KEY_NAMES = {
     "id", "active", "is_dead", "is_playing_dead", "shop", "outfit", "remaining_ms", "position", "facing",
     "active_skill_cast", "hp", "max_hp", "mana", "max_mana", "level", "active_conditions", "pvp_zone",
-    "in_combat", "position_authoritative", "teleport", "last_processed_seq", "move_duration_ms"};
+    "in_combat", "position_authoritative", "teleport", "last_processed_seq", "move_duration_ms", "guild_tag"};
 
 class EntryFields {
 public:

@@ -207,6 +207,16 @@ bool WorldSim::set_player_shop(std::int64_t player_id, bool open, const std::str
     return true;
 }
 
+bool WorldSim::set_player_guild_tag(std::int64_t player_id, const std::string& tag) {
+    const auto it = _players.find(player_id);
+    if (it == _players.end() || val::get_string(it->second.full, "guild_tag") == tag) return false;
+    // Kept even when empty: a viewer who saw a tag must hear that it is gone.
+    it->second.full["guild_tag"] = tag;
+    it->second.guild_tag_changed = true;
+    ++it->second.version;
+    return true;
+}
+
 bool WorldSim::set_player_outfit(std::int64_t player_id, const Value& outfit) {
     const auto it = _players.find(player_id);
     if (it == _players.end()) return false;
@@ -248,6 +258,7 @@ void WorldSim::add_player(const PlayerInfo& info) {
     // A character stored dead enters as one: it still asks to respawn.
     e.dead = e.hp <= 0;
     e.full = {{"name", info.name}, {"outfit", info.outfit}, {"move_duration_ms", MOVE_DURATION_MS}};
+    if (!info.guild_tag.empty()) e.full["guild_tag"] = info.guild_tag;
     if (e.dead) e.full["is_dead"] = true;
     _players[info.id] = std::move(e);
     _known[info.id] = std::make_unique<Known>();

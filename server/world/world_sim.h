@@ -58,6 +58,7 @@ public:
         std::vector<std::pair<std::string, std::int64_t>> attributes;  // empty: the profession's own
         engine::Value skills = engine::Value::object();                  // skill id -> level
         std::int64_t hp = -1, mana = -1;                                 // below 0: full
+        std::string guild_tag;                                           // empty: in no guild
     };
     // What the world knows of a character's fight and progress.
     struct PlayerState {
@@ -157,6 +158,9 @@ public:
     // A new look for the player; viewers who saw the old one get it with their next update.
     bool set_player_outfit(std::int64_t player_id, const engine::Value& outfit);
     bool set_player_shop(std::int64_t player_id, bool open, const std::string& name);
+    // The tag shown over a character in a guild (empty: in none); false when it is not in the
+    // world or the tag is the one it shows.
+    bool set_player_guild_tag(std::int64_t player_id, const std::string& tag);
     [[nodiscard]] bool has_open_shop(std::int64_t player_id) const;
     // A player held where it stands (while it trades): it takes no step until let go.
     void set_player_held(std::int64_t player_id, bool held);
@@ -330,6 +334,7 @@ private:
         std::uint64_t version = 1;  // bumped on every change a viewer must hear of
         std::uint32_t slot = 0;     // its place in every viewer's record, given by index_near()
         bool outfit_changed = false;  // the look was changed since it entered
+        bool guild_tag_changed = false;  // so was its guild's tag (or it joined or left one)
         engine::Value full;         // the first snapshot a viewer gets, less position and facing
         // players
         std::int64_t last_seq = 0;

@@ -58,6 +58,7 @@ void WorldSim::fill_entry(const Entity& e, bool full, bool own, EntryFields& ent
     if (!full && e.kind == Kind::PLAYER && val::has(e.full, "shop")) entry.borrow(K::SHOP, e.full["shop"]);
     // Only a look changed in the world rides on later entries; the first sight carries it anyway.
     if (!full && e.kind == Kind::PLAYER && e.outfit_changed) entry.borrow(K::OUTFIT, e.full["outfit"]);
+    if (!full && e.kind == Kind::PLAYER && e.guild_tag_changed) entry.borrow(K::GUILD_TAG, e.full["guild_tag"]);
     if (e.kind == Kind::ITEM && val::has(e.full, "remaining_ms")) entry.borrow(K::REMAINING_MS, e.full["remaining_ms"]);
     entry.cell(K::POSITION, e.cell);
     if (e.kind != Kind::ITEM) entry.text(K::FACING, e.facing);

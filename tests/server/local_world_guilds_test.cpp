@@ -1,7 +1,8 @@
 // Guilds and the party leader's requests in the local world, as scripted players and the
 // companion Lyra see them on the world's manual clock: Lyra's invitation, founding with its
 // cost, Lyra leaving her guild for the player's, the rank rules, the store keeping guilds
-// over a restart, and renaming, promoting and kicking in a party.
+// over a restart, the tag shown over members in the world, and renaming, promoting and kicking
+// in a party.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,27 @@ protected:
         return nullptr;
     }
 
+    // The tag the bot last heard over a character in the world updates from `start` on (the first
+    // sight by name, later entries by id); nullopt when none said one.
+    static std::optional<std::string> tag_heard(const WorldBot& bot, std::size_t start, const std::string& name,
+                                                std::int64_t& id) {
+        std::optional<std::string> tag;
+        for (std::size_t i = start; i < bot.inbox.size(); ++i) {
+            if (bot.inbox[i].type != "aoi_update") continue;
+            for (const Value& p : val::get_array(bot.inbox[i].data, "players")) {
+                if (val::get_string(p, "name") == name) id = val::get_int(p, "id");
+                if (id != 0 && val::get_int(p, "id") == id && val::has(p, "guild_tag")) tag = val::get_string(p, "guild_tag");
+            }
+        }
+        return tag;
+    }
+    std::optional<std::string> tag_after_a_tick(WorldBot& bot, const std::string& name, std::int64_t& id) {
+        const std::size_t start = bot.inbox.size();
+        advance(300);
+        (void)bot.wait_for("~", 300);
+        return tag_heard(bot, start, name, id);
+    }
+
     std::function<void(lw::LocalWorld&)> before_listening;
     std::filesystem::path dir;
     std::atomic<std::int64_t> clock_ms{1'000'000};
@@ -145,6 +167,30 @@ TEST_F(GuildWorldTest, AGuildIsFoundedForItsCostAndLyraLeavesHersToJoinItThenIsR
     EXPECT_EQ(answer(*ann, "guild_leave", Value::object(), ""), "NOT_ALLOWED") << "a founder disbands instead";
     ASSERT_TRUE(ann->send("guild_disband", Value::object()));
     EXPECT_TRUE(guild_where(*ann, [](const Value& g) { return val::get_int(g, "id") == 0; }));
+}
+
+TEST_F(GuildWorldTest, AGuildsTagShowsOverItsMembersInTheWorldAndGoesWithTheGuild) {
+    auto ann = player("ann", "Ann");
+    ASSERT_TRUE(ann);
+    std::int64_t lyra = 0, ann_id = ids["Ann"];
+    const std::size_t entered = 0;
+    advance(300);
+    (void)ann->wait_for("~", 300);
+    EXPECT_EQ(tag_heard(*ann, entered, "Lyra", lyra), std::optional<std::string>("VG")) << "seen first with her guild's tag";
+    EXPECT_EQ(tag_heard(*ann, entered, "Ann", ann_id), std::nullopt) << "a guildless character carries none";
+
+    ASSERT_EQ(answer(*ann, "guild_create", {{"name", "Wolves"}, {"tag", "WLF"}}, "guild_update_event"), "");
+    EXPECT_EQ(tag_after_a_tick(*ann, "Ann", ann_id), std::optional<std::string>("WLF")) << "its own entry says it";
+    auto bob = player("bob", "Bob");
+    ASSERT_TRUE(bob);
+    std::int64_t ann_for_bob = 0;
+    EXPECT_EQ(tag_after_a_tick(*bob, "Ann", ann_for_bob), std::optional<std::string>("WLF")) << "a newcomer's first sight";
+    ASSERT_TRUE(ann->send("guild_update_profile", {{"tag", "WOL"}, {"description", ""}}));
+    ASSERT_TRUE(guild_where(*ann, [](const Value& g) { return val::get_string(g, "tag") == "WOL"; }));
+    EXPECT_EQ(tag_after_a_tick(*bob, "Ann", ann_for_bob), std::optional<std::string>("WOL")) << "a new tag reaches viewers";
+    ASSERT_TRUE(ann->send("guild_disband", Value::object()));
+    ASSERT_TRUE(guild_where(*ann, [](const Value& g) { return val::get_int(g, "id") == 0; }));
+    EXPECT_EQ(tag_after_a_tick(*bob, "Ann", ann_for_bob), std::optional<std::string>("")) << "and so does its end";
 }
 
 TEST_F(GuildWorldTest, RanksDecideWhoMayActOnWhomAndTheStoreKeepsTheGuild) {
