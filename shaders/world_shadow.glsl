@@ -50,6 +50,8 @@ void fragment() {
             first = int(reach.g * 255.0 + 0.5);
             last = min(int(reach.b * 255.0 + 0.5), STEPS);
         }
+        // Four steps a round, each as the one before it: the software rasteriser pays for every
+        // round of a loop on top of its steps, about a fifth of the march's time with one a round.
         for (int i = first; i <= last; ++i) {
             float rise = float(i) * RISE;
             // Past the top, no caster the ray can still meet stands above it.
@@ -58,6 +60,33 @@ void fragment() {
             float over = height_at(q) - (h0 + rise);
             if (over > 0.0 && !(actor && is_actor(q))) {
                 // Soft at the tips: a caster only just above the ray shades a little.
+                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+                if (shade >= 1.0) break;
+            }
+            if (++i > last) break;
+            rise = float(i) * RISE;
+            if (rise >= top - h0) break;
+            q = p - back * rise;
+            over = height_at(q) - (h0 + rise);
+            if (over > 0.0 && !(actor && is_actor(q))) {
+                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+                if (shade >= 1.0) break;
+            }
+            if (++i > last) break;
+            rise = float(i) * RISE;
+            if (rise >= top - h0) break;
+            q = p - back * rise;
+            over = height_at(q) - (h0 + rise);
+            if (over > 0.0 && !(actor && is_actor(q))) {
+                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+                if (shade >= 1.0) break;
+            }
+            if (++i > last) break;
+            rise = float(i) * RISE;
+            if (rise >= top - h0) break;
+            q = p - back * rise;
+            over = height_at(q) - (h0 + rise);
+            if (over > 0.0 && !(actor && is_actor(q))) {
                 shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
                 if (shade >= 1.0) break;
             }

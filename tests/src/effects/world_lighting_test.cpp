@@ -206,16 +206,19 @@ TEST_F(WorldLightingTest, TheMarchStoppingPastTheTopsItCanMeetDrawsTheSunShadows
     std::stringstream text;
     text << file.rdbuf();
     std::string source = text.str();
+    // Every step of a round carries the shortcuts: each is taken out wherever it stands.
     const struct {
         std::string from, to;
     } shortcuts[] = {
         {"if (rise >= top - h0) break;", ""},
         {"for (int i = first; i <= last; ++i)", "for (int i = 1; i <= STEPS; ++i)"},
+        {"if (++i > last) break;", "if (++i > STEPS) break;"},
     };
     for (const auto& shortcut : shortcuts) {
-        const std::size_t at = source.find(shortcut.from);
+        std::size_t at = source.find(shortcut.from);
         ASSERT_NE(at, std::string::npos) << "the march's shortcut is where this test takes it out: " << shortcut.from;
-        source.replace(at, shortcut.from.size(), shortcut.to);
+        for (; at != std::string::npos; at = source.find(shortcut.from, at + shortcut.to.size()))
+            source.replace(at, shortcut.from.size(), shortcut.to);
     }
     const std::shared_ptr<engine::Shader> every_step = engine::Shader::from_source("world_shadow_every_step", source);
 
