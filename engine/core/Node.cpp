@@ -144,7 +144,7 @@ void Node::move_child(Node* child, int to_index) {
     _children.erase(_children.begin() + from);
     _children.insert(_children.begin() + to_index, std::move(owned));
     if (_child_marks_kept) {  // the marks move with their children (characters move among map objects each frame)
-        const std::uint64_t mark = _child_marks[static_cast<std::size_t>(from)];
+        const std::uint8_t mark = _child_marks[static_cast<std::size_t>(from)];
         _child_marks.erase(_child_marks.begin() + from);
         _child_marks.insert(_child_marks.begin() + to_index, mark);
     }
@@ -168,7 +168,7 @@ bool Node::order_children(const std::vector<Node*>& order) {
     std::sort(targets.begin(), targets.end());
     bool moved = false;
     std::vector<std::unique_ptr<Node>> taken(order.size());
-    std::vector<std::uint64_t> taken_marks(_child_marks_kept ? order.size() : 0);
+    std::vector<std::uint8_t> taken_marks(_child_marks_kept ? order.size() : 0);
     for (std::size_t i = 0; i < order.size(); ++i) {
         taken[i] = std::move(_children[slots[i]]);
         if (_child_marks_kept) taken_marks[i] = _child_marks[slots[i]];

@@ -71,15 +71,15 @@ public:
     static constexpr std::uint8_t NO_KIND_TAG = 0xff;
     [[nodiscard]] std::uint8_t kind_tag() const { return _kind_tag; }
     void set_kind_tag(std::uint8_t tag) const { _kind_tag = tag; }
-    // Marks a pass may keep beside the children, one a child in their order (the draw walk keeps
-    // which are hidden and the views they are in, to pass over the others without reading them).
-    // Null until kept, and again once a child comes or `drop_child_marks` is called (a child whose
-    // mark is stale); a child that moves or leaves takes its mark along.
-    [[nodiscard]] const std::vector<std::uint64_t>* child_marks() const {
+    // Bytes a pass may keep beside the children, one a child in their order (the draw walk keeps
+    // which are hidden, to pass over them without reading them). Null until kept, and again once
+    // a child comes or `drop_child_marks` is called (a child whose byte is stale); a child that
+    // moves or leaves takes its byte along.
+    [[nodiscard]] const std::vector<std::uint8_t>* child_marks() const {
         return _child_marks_kept ? &_child_marks : nullptr;
     }
-    // A zeroed mark a child, for the caller to fill at once; kept until dropped.
-    [[nodiscard]] std::vector<std::uint64_t>& keep_child_marks() const {
+    // A zeroed byte a child, for the caller to fill at once; kept until dropped.
+    [[nodiscard]] std::vector<std::uint8_t>& keep_child_marks() const {
         _child_marks.assign(_children.size(), 0);
         _child_marks_kept = true;
         return _child_marks;
@@ -175,7 +175,7 @@ private:
     bool _framed_counted = false;
     std::uint32_t _framed_below = 0;
     std::vector<std::unique_ptr<Node>> _children;
-    mutable std::vector<std::uint64_t> _child_marks;  // see child_marks()
+    mutable std::vector<std::uint8_t> _child_marks;  // see child_marks()
     // Children by name, and the next number to try per base name, so naming stays O(1).
     std::unordered_map<std::string, Node*, NameHash, std::equal_to<>> _child_by_name;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> _next_suffix;

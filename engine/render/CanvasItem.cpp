@@ -147,21 +147,10 @@ bool CanvasItem::is_visible_in_tree() const {
     return true;
 }
 
-void CanvasItem::set_visibility_layer(std::uint32_t layers) {
-    if (layers == _visibility_layer) return;
-    _visibility_layer = layers;
-    if (const Node* parent = get_parent()) parent->drop_child_marks();  // the walk passes over items out of its view
-}
-
-void CanvasItem::set_pass_through_layers(std::uint32_t layers) {
-    if (layers == _pass_through_layers) return;
-    _pass_through_layers = layers;
-    if (const Node* parent = get_parent()) parent->drop_child_marks();
-}
-
 void CanvasItem::set_visibility_layer_bit(int bit, bool on) {
     if (bit < 0 || bit > 31) return;
-    set_visibility_layer(on ? _visibility_layer | 1u << bit : _visibility_layer & ~(1u << bit));
+    if (on) _visibility_layer |= 1u << bit;
+    else _visibility_layer &= ~(1u << bit);
 }
 
 bool CanvasItem::get_visibility_layer_bit(int bit) const {

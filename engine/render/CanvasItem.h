@@ -75,14 +75,14 @@ public:
     // Visible and every CanvasItem ancestor visible (and a visible layer), in a tree.
     [[nodiscard]] bool is_visible_in_tree() const;
     // Which views draw the item: drawn only when it and every ancestor share a bit with the view's mask.
-    void set_visibility_layer(std::uint32_t layers);
+    void set_visibility_layer(std::uint32_t layers) { _visibility_layer = layers; }
     [[nodiscard]] std::uint32_t get_visibility_layer() const { return _visibility_layer; }
     void set_visibility_layer_bit(int bit, bool on);
     [[nodiscard]] bool get_visibility_layer_bit(int bit) const;
     // Views whose mask shares a bit with these walk the item for its children without drawing
     // the item itself (the ancestors of what only such a view draws). An item whose visibility
     // layer is 0 is walked by no view.
-    void set_pass_through_layers(std::uint32_t layers);
+    void set_pass_through_layers(std::uint32_t layers) { _pass_through_layers = layers; }
     [[nodiscard]] std::uint32_t get_pass_through_layers() const { return _pass_through_layers; }
     // Which 2D lights reach the item: those whose item cull mask shares a bit with it.
     void set_light_mask(std::uint32_t mask) { _light_mask = mask; }

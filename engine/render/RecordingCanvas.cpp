@@ -74,15 +74,14 @@ public:
     Walker(const Viewport& view, bool own_layers, std::size_t& visited, NodeKinds& kinds,
            std::vector<Canvas>& canvases, std::vector<Walked>& walked, std::vector<Kid>& kids,
            std::vector<std::unique_ptr<YSortRoom>>& rooms)
-        : canvases(canvases), _view(view), _mask(view.get_canvas_cull_mask()), _own_layers(own_layers),
-          _visited(visited), _kinds(kinds),
+        : canvases(canvases), _view(view), _own_layers(own_layers), _visited(visited), _kinds(kinds),
           _walked(walked), _kids(kids), _rooms(rooms) {}
 
     std::vector<Canvas>& canvases;
 
     void walk_children(const Node& node, std::size_t canvas, const Inherited& state) {
         const auto& children = node.children();
-        const std::vector<std::uint64_t>& marks = marks_of(node);
+        const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
             fetch_ahead(children, i);
             if (!passed_over(node, marks[i]))
@@ -138,16 +137,16 @@ public:
         }
         // The children are listed on a stack shared by the walk (no list made per item); drawing a
         // child may add children to it, never to this node, but the listing keeps the walk safe.
-        // A hidden child, or one out of this view, is listed unread; it is passed over unless a
-        // sibling's drawing changed the children meanwhile (then it is read as it is now).
+        // A hidden child is listed unread; it is passed over unless a sibling's drawing changed
+        // the children's visibility meanwhile (then it is read as it is now).
         const std::size_t first = _kids.size();
         {
             const auto& children = node.children();
-            const std::vector<std::uint64_t>& marks = marks_of(node);
+            const std::vector<std::uint8_t>& marks = marks_of(node);
             // Listed from the marks alone: no child is read before it is visited.
             for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i)
                 _kids.push_back({children[i].get(), static_cast<std::uint8_t>(marks[i] & KINDS),
-                                 (marks[i] & BEHIND) != 0, (marks[i] & HIDDEN) != 0, out_of_view(marks[i])});
+                                 (marks[i] & BEHIND) != 0, (marks[i] & HIDDEN) != 0});
         }
         const std::size_t end = _kids.size();
         auto behind = [&](const Kid& kid) { return kid.hidden ? behind_parent(*kid.node, kid.kinds) : kid.behind; };
@@ -203,7 +202,7 @@ public:
     void gather(const Node& node, const Inherited& state, const Transform2D& to_sort, bool direct,
                 std::vector<SortEntry>& out, std::deque<Inherited>& states) {
         const auto& children = node.children();
-        const std::vector<std::uint64_t>& marks = marks_of(node);
+        const std::vector<std::uint8_t>& marks = marks_of(node);
         for (std::size_t i = 0; i < children.size() && i < marks.size(); ++i) {
             fetch_ahead(children, i);
             if (passed_over(node, marks[i])) continue;
@@ -260,38 +259,29 @@ private:
     static_assert((KINDS & (HIDDEN | BEHIND)) == 0);
 
     // The kinds of each child of `node`, HIDDEN on hidden items and BEHIND on shown ones drawn
-    // behind it, and in the upper half of an item's mark the views that walk it, kept on the node
-    // between frames: the parent drops them when a child comes, or one is shown, hidden, put
-    // behind or before it or in other views (moves carry them along).
-    const std::vector<std::uint64_t>& marks_of(const Node& node) {
-        if (const std::vector<std::uint64_t>* kept = node.child_marks()) return *kept;
-        std::vector<std::uint64_t>& marks = node.keep_child_marks();
+    // behind it, kept on the node between frames: the parent drops them when a child comes, or one
+    // is shown, hidden or put behind or before it (moves carry them along).
+    const std::vector<std::uint8_t>& marks_of(const Node& node) {
+        if (const std::vector<std::uint8_t>* kept = node.child_marks()) return *kept;
+        std::vector<std::uint8_t>& marks = node.keep_child_marks();
         const auto& children = node.children();
         for (std::size_t i = 0; i < children.size(); ++i) {
             const Node& child = *children[i];
-            std::uint64_t mark = _kinds.of(child);
-            if (mark & NodeKinds::ITEM) {
+            std::uint8_t kinds = _kinds.of(child);
+            if (kinds & NodeKinds::ITEM) {
                 const auto& item = static_cast<const CanvasItem&>(child);
-                if (!item.is_visible()) mark |= HIDDEN;
-                else if (item.is_draw_behind_parent_enabled()) mark |= BEHIND;
-                mark |= std::uint64_t{walked_layers(item)} << 32;
+                if (!item.is_visible()) kinds |= HIDDEN;
+                else if (item.is_draw_behind_parent_enabled()) kinds |= BEHIND;
             }
-            marks[i] = mark;
+            marks[i] = kinds;
         }
         return marks;
     }
-    // An item no layer of this view walks (a shown one: a hidden one is passed over as hidden).
-    bool out_of_view(std::uint64_t mark) const {
-        return (mark & NodeKinds::ITEM) && !(mark & HIDDEN) && ((mark >> 32) & _mask) == 0;
+    // A hidden child is skipped unread while its parent still keeps the marks read for it.
+    static bool passed_over(const Node& parent, std::uint8_t mark) {
+        return (mark & HIDDEN) && parent.child_marks() != nullptr;
     }
-    // A hidden child, or one out of this view, is skipped unread while its parent still keeps the
-    // marks read for it.
-    bool passed_over(const Node& parent, std::uint64_t mark) const {
-        return ((mark & HIDDEN) || out_of_view(mark)) && parent.child_marks() != nullptr;
-    }
-    static bool passed_over(const Node& parent, const Kid& kid) {
-        return (kid.hidden || kid.unseen) && parent.child_marks() != nullptr;
-    }
+    static bool passed_over(const Node& parent, const Kid& kid) { return kid.hidden && parent.child_marks() != nullptr; }
     static bool behind_parent(const Node& node, std::uint8_t kinds) {
         return (kinds & NodeKinds::ITEM) && static_cast<const CanvasItem&>(node).is_draw_behind_parent_enabled();
     }
@@ -315,7 +305,6 @@ private:
     }
 
     const Viewport& _view;
-    const std::uint32_t _mask;  // the view's canvas cull mask
     bool _own_layers;
     std::size_t& _visited;
     NodeKinds& _kinds;

@@ -95,7 +95,6 @@ public:
         std::uint8_t kinds = 0;
         bool behind = false;  // drawn behind its parent
         bool hidden = false;  // a hidden item, listed without being read
-        bool unseen = false;  // a shown item out of the view's layers, listed without being read
     };
     struct YSortRoom;  // a y-sort's entries, kept between frames
 

@@ -301,27 +301,23 @@ void drop_marks_below(const Node& node) {
     for (const auto& child : node.children()) drop_marks_below(*child);
 }
 
-// Its drawing shows another item (a label that brings its icon back), or puts one in the
-// view's layer, during the walk.
+// Its drawing shows another item (a label that brings its icon back), during the walk.
 class Shower : public Box {
 public:
     using Box::Box;
     CanvasItem* shows = nullptr;
-    CanvasItem* brings_in = nullptr;
     void _draw() override {
         Box::_draw();
         if (shows) shows->show();
-        if (brings_in) brings_in->set_visibility_layer(1);
     }
 };
 
 }  // namespace
 
-// The walk keeps, beside each node's children, which are hidden and which views walk them, and
-// passes over the hidden ones and those out of the view without reading them. After each change
-// below, a walk on the kept marks gives exactly what a walk that reads every child afresh gives.
-TEST_F(CanvasOrder, ChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEveryChange) {
-    view().set_canvas_cull_mask(1);
+// The walk keeps, beside each node's children, which are hidden, and passes over those without
+// reading them. After each change below, a walk on the kept bytes gives exactly what a walk that
+// reads every child afresh gives.
+TEST_F(CanvasOrder, HiddenChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEveryChange) {
     auto* sorted = root()->add_new<Box>("Sorted");
     sorted->set_y_sort_enabled(true);
     std::vector<Box*> in_sort;
@@ -368,13 +364,6 @@ TEST_F(CanvasOrder, ChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEve
         {"a plain node's children freed at once", [&] { free_all_children(plain); }},
         {"the sort's holder hidden", [&] { sorted->hide(); }},
         {"the sort's holder shown, its child hidden", [&] { sorted->show(); in_sort[4]->hide(); }},
-        {"a child put out of the view's layers", [&] { kids[1]->set_visibility_layer(2); }},
-        {"a sorted child put out of the view's layers", [&] { in_sort[1]->set_visibility_layer(4); }},
-        {"the one out of the view let through to its child", [&] { in_sort[1]->set_pass_through_layers(1); }},
-        {"its way through taken back", [&] { in_sort[1]->set_pass_through_layers(0); }},
-        {"one out of the view brought in by a sibling's drawing", [&] { shower->brings_in = kids[1]; shower->queue_redraw(); }},
-        {"a sorted child taken out of its only layer bit", [&] { in_sort[3]->set_visibility_layer_bit(0, false); }},
-        {"a hidden child put out of the view, then shown", [&] { shown_late->hide(); shown_late->set_visibility_layer(2); shown_late->show(); }},
     };
     CanvasDrawList fresh;
     for (const Step& step : steps) {
@@ -385,7 +374,6 @@ TEST_F(CanvasOrder, ChildrenPassedOverUnreadStillLeaveTheWalkAsAFreshOneAfterEve
         EXPECT_EQ(kept, drawn_items(fresh, view()));
     }
     EXPECT_TRUE(shown_late->is_visible());
-    EXPECT_EQ(kids[1]->get_visibility_layer(), 1u);  // brought back in while the walk went on
 }
 
 // A hidden branch costs the walk nothing below its parent's listing: its nodes are not visited.
