@@ -38,6 +38,11 @@ public:
     // Kept between actor placements: each band node's place in `bands` (renewed only when
     // the bands change) and where each band starts in the floor's sequence of children.
     [[nodiscard]] const std::vector<int>& band_starts();
+    // Whether a node is one of this floor's band nodes (no lookup by name nor number: each
+    // character's parent is asked each frame).
+    [[nodiscard]] bool holds_band(const engine::Node* node);
+    // The band node at a place in `bands`, as band_starts() last saw them.
+    [[nodiscard]] engine::Node2D* band_at(int ordinal) const { return _band_nodes[static_cast<std::size_t>(ordinal)]; }
     // The place of a band node in `bands`, -1 for a node that is no band of this floor.
     [[nodiscard]] int band_ordinal(const engine::Node* band) const {
         const auto it = _ordinal.find(band);
@@ -45,6 +50,7 @@ public:
     }
 
 private:
+    void _index_bands();
     std::uint32_t _shown_layers = 1;
     std::uint64_t _indexed_version = ~std::uint64_t{0};
     std::unordered_map<const engine::Node*, int> _ordinal;
@@ -52,7 +58,12 @@ private:
     std::vector<int> _starts;
 };
 
-inline const std::vector<int>& SpriteObjectFloor::band_starts() {
+inline bool SpriteObjectFloor::holds_band(const engine::Node* node) {
+    _index_bands();
+    return _ordinal.contains(node);
+}
+
+inline void SpriteObjectFloor::_index_bands() {
     if (_indexed_version != bands_version) {
         _indexed_version = bands_version;
         _ordinal.clear();
@@ -63,6 +74,10 @@ inline const std::vector<int>& SpriteObjectFloor::band_starts() {
             _band_nodes.push_back(node);
         }
     }
+}
+
+inline const std::vector<int>& SpriteObjectFloor::band_starts() {
+    _index_bands();
     _starts.resize(_band_nodes.size() + 1);
     int total = 0;
     for (std::size_t i = 0; i < _band_nodes.size(); ++i) {

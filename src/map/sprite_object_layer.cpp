@@ -129,10 +129,7 @@ SpriteObjectFloor* SpriteObjectLayer::_floor_of_band(const Node* band) const {
     if (!band) return nullptr;
     auto* floor = dynamic_cast<SpriteObjectFloor*>(band->get_parent());
     if (!floor || floor->get_parent() != this) return nullptr;
-    const Value& number = band->get_meta("band");
-    if (!number.is_number_integer()) return nullptr;
-    const auto it = floor->segments.find(number.get<std::int64_t>());
-    return it != floor->segments.end() && it->second == band ? floor : nullptr;
+    return floor->holds_band(band) ? floor : nullptr;
 }
 
 bool SpriteObjectLayer::_is_band(const Node* node) const { return _floor_of_band(node) != nullptr; }

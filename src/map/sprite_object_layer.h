@@ -175,8 +175,10 @@ private:
     void _advance_actors();
     void _place_actor(Actor& actor);
     void _ask_actors_near(const engine::Rect2& span, int floor_z, std::uint32_t skip);
-    void _put_actor_at(SpriteObjectFloor& floor, engine::Node2D* node, int slot, engine::Node2D* own_band,
-                       engine::Vector2i sort_cell);
+    // `starts`: the floor's band starts the placing read, which still hold; `own`: the place of
+    // `own_band` among the floor's bands (-1 for none).
+    void _put_actor_at(SpriteObjectFloor& floor, const std::vector<int>& starts, engine::Node2D* node, int slot,
+                       engine::Node2D* own_band, int own, engine::Vector2i sort_cell);
     [[nodiscard]] engine::Vector2 _picture_size(const Actor& actor) const;
     [[nodiscard]] engine::Vector2 _size_this_pass(Actor& actor) const;
     [[nodiscard]] Actor* _actor(const engine::Node* node);
@@ -208,7 +210,7 @@ private:
     std::vector<Actor> _actors;
     // Scratch of actor placement, kept between calls so a crowd's frame allocates nothing.
     std::vector<OrderVoter> _voters;
-    std::unordered_set<const PlacedObject*> _seen;
+    std::vector<const PlacedObject*> _seen;  // scratch: the objects a placing has asked (a span holds few)
     std::uint64_t _placing_pass = 0;  // counted up by each frame's placing
     // Actors by cell, by their place in `_actors`: rebuilt when that list changes shape.
     SpriteActorCells _actor_cells;

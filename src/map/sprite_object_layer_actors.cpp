@@ -235,7 +235,8 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
         return ordinal < 0 ? -1 : starts[static_cast<std::size_t>(ordinal)];
     };
     auto* own_band = dynamic_cast<Node2D*>(node->get_parent());
-    const int own_start = start_of(own_band);
+    const int own_ordinal = floor->band_ordinal(own_band);
+    const int own_start = own_ordinal < 0 ? -1 : starts[static_cast<std::size_t>(own_ordinal)];
     if (own_start < 0) own_band = nullptr;
     const int own = own_band ? own_start + node->get_index() : total;
     const int count = own_band ? total - 1 : total;
@@ -246,7 +247,7 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
 
     std::vector<OrderVoter>& voters = _voters;
     voters.clear();
-    std::unordered_set<const PlacedObject*>& seen = _seen;
+    std::vector<const PlacedObject*>& seen = _seen;
     seen.clear();
     const int x0 = static_cast<int>(std::floor(span.position.x / CELL));
     const int y0 = static_cast<int>(std::floor(span.position.y / CELL));
@@ -260,7 +261,9 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
                 // Only what overlaps the actor's span votes (see insert_index): the rest is not looked up.
                 if (!object->rect.intersects(span)) continue;
                 Node2D* sprite = object->sprite.get();
-                if (!sprite || !seen.insert(object.get()).second) continue;
+                // An object indexed under several cells of the span votes once.
+                if (!sprite || std::find(seen.begin(), seen.end(), object.get()) != seen.end()) continue;
+                seen.push_back(object.get());
                 const int band_start = start_of(sprite->get_parent());
                 if (band_start < 0) continue;
                 OrderVoter voter;
@@ -316,7 +319,7 @@ void SpriteObjectLayer::_place_actor(Actor& actor) {
             if (const int band_start = sprite ? start_of(sprite->get_parent()) : -1; band_start >= 0)
                 natural = position_of(sprite, band_start);
     const int slot = SpriteObjectOrder::insert_index(voters, sort, span, count + 1, natural).index;
-    _put_actor_at(*floor, node, slot, own_band, sort);
+    _put_actor_at(*floor, starts, node, slot, own_band, own_band ? own_ordinal : -1, sort);
 }
 
 void SpriteObjectLayer::_ask_actors_near(const Rect2& span, int floor_z, std::uint32_t skip) {
@@ -350,32 +353,30 @@ void SpriteObjectLayer::_ask_actors_near(const Rect2& span, int floor_z, std::ui
         if (i != skip) _near.push_back(i);
 }
 
-void SpriteObjectLayer::_put_actor_at(SpriteObjectFloor& floor, Node2D* node, int slot, Node2D* own_band,
-                                      Vector2i sort_cell) {
+void SpriteObjectLayer::_put_actor_at(SpriteObjectFloor& floor, const std::vector<int>& starts, Node2D* node,
+                                      int slot, Node2D* own_band, int own, Vector2i sort_cell) {
+    // Each band's count from the starts, the actor left out of its own.
+    const int bands = static_cast<int>(floor.bands.size());
     int start = 0;
-    Node2D* previous = nullptr;
     Node2D* target = nullptr;
     int place = 0;
-    bool found = false;
-    for (const std::int64_t band : floor.bands) {
-        Node2D* band_node = floor.segments.at(band);
-        const int count = band_node->get_child_count() - (band_node == own_band ? 1 : 0);
-        if (slot < start + count) {
-            target = band_node;
-            place = slot - start;
-            found = true;
-            break;
-        }
+    int at = 0;
+    for (; at < bands; ++at) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        const int count = starts[i + 1] - starts[i] - (at == own ? 1 : 0);
+        if (slot < start + count) break;
         start += count;
-        previous = band_node;
     }
-    if (!found) {
+    if (at == bands) {
         target = floor.bands.empty() ? _ensure_band(floor.floor, SpriteObjectOrder::object_key(sort_cell))
                                      : floor.segments.at(floor.bands.back());
         place = target->get_child_count() - (target == own_band ? 1 : 0);
-    } else if (place == 0 && previous && previous == own_band) {
+    } else if (slot == start && at > 0 && at - 1 == own) {
         target = own_band;
         place = own_band->get_child_count() - 1;
+    } else {
+        target = floor.band_at(at);
+        place = slot - start;
     }
     if (target == own_band) {
         target->move_child(node, place);
