@@ -29,6 +29,23 @@ bool is_actor(vec2 screen) {
     return h.a > 0.5 && h.g > 0.75;
 }
 
+const float RISE = 5.0;
+
+// Step i of the march from p: adds what a caster there shades; false once no later step can add
+// any (past the top no caster the ray can still meet stands above it, or the shade is full).
+bool march_step(int i, vec2 p, vec2 back, float top, float h0, bool actor, inout float shade) {
+    float rise = float(i) * RISE;
+    if (rise >= top - h0) return false;
+    vec2 q = p - back * rise;
+    float over = height_at(q) - (h0 + rise);
+    if (over > 0.0 && !(actor && is_actor(q))) {
+        // Soft at the tips: a caster only just above the ray shades a little.
+        shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
+        if (shade >= 1.0) return false;
+    }
+    return true;
+}
+
 void fragment() {
     vec2 p = SCREEN_UV * view_size;
     float h0 = height_at(p);
@@ -37,7 +54,6 @@ void fragment() {
     float shade = 0.0;
     if (sun_opacity > 0.0) {
         const int STEPS = 40;
-        const float RISE = 5.0;
         vec2 back = (sun_vector + vec2(0.0, 0.509)) * zoom;
         float top = 1.0e9;
         int first = 1;
@@ -50,46 +66,13 @@ void fragment() {
             first = int(reach.g * 255.0 + 0.5);
             last = min(int(reach.b * 255.0 + 0.5), STEPS);
         }
-        // Four steps a round, each as the one before it: the software rasteriser pays for every
-        // round of a loop on top of its steps, about a fifth of the march's time with one a round.
+        // Four steps a round: the software rasteriser pays for every round of a loop on top of its
+        // steps, about a fifth of the march's time with one a round.
         for (int i = first; i <= last; ++i) {
-            float rise = float(i) * RISE;
-            // Past the top, no caster the ray can still meet stands above it.
-            if (rise >= top - h0) break;
-            vec2 q = p - back * rise;
-            float over = height_at(q) - (h0 + rise);
-            if (over > 0.0 && !(actor && is_actor(q))) {
-                // Soft at the tips: a caster only just above the ray shades a little.
-                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
-                if (shade >= 1.0) break;
-            }
-            if (++i > last) break;
-            rise = float(i) * RISE;
-            if (rise >= top - h0) break;
-            q = p - back * rise;
-            over = height_at(q) - (h0 + rise);
-            if (over > 0.0 && !(actor && is_actor(q))) {
-                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
-                if (shade >= 1.0) break;
-            }
-            if (++i > last) break;
-            rise = float(i) * RISE;
-            if (rise >= top - h0) break;
-            q = p - back * rise;
-            over = height_at(q) - (h0 + rise);
-            if (over > 0.0 && !(actor && is_actor(q))) {
-                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
-                if (shade >= 1.0) break;
-            }
-            if (++i > last) break;
-            rise = float(i) * RISE;
-            if (rise >= top - h0) break;
-            q = p - back * rise;
-            over = height_at(q) - (h0 + rise);
-            if (over > 0.0 && !(actor && is_actor(q))) {
-                shade = max(shade, clamp(over / (RISE * sun_softness), 0.0, 1.0));
-                if (shade >= 1.0) break;
-            }
+            if (!march_step(i, p, back, top, h0, actor, shade)) break;
+            if (++i > last || !march_step(i, p, back, top, h0, actor, shade)) break;
+            if (++i > last || !march_step(i, p, back, top, h0, actor, shade)) break;
+            if (++i > last || !march_step(i, p, back, top, h0, actor, shade)) break;
         }
     }
     COLOR = vec4(shade * sun_opacity, h0 / 512.0, 0.0, 1.0);

@@ -210,9 +210,9 @@ TEST_F(WorldLightingTest, TheMarchStoppingPastTheTopsItCanMeetDrawsTheSunShadows
     const struct {
         std::string from, to;
     } shortcuts[] = {
-        {"if (rise >= top - h0) break;", ""},
+        {"if (rise >= top - h0) return false;", ""},
         {"for (int i = first; i <= last; ++i)", "for (int i = 1; i <= STEPS; ++i)"},
-        {"if (++i > last) break;", "if (++i > STEPS) break;"},
+        {"++i > last", "++i > STEPS"},
     };
     for (const auto& shortcut : shortcuts) {
         std::size_t at = source.find(shortcut.from);
