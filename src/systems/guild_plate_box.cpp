@@ -56,6 +56,12 @@ bool on_pixel_grid(const engine::CanvasItem& item) {
 
 }  // namespace
 
+int GuildPlateBox::_largest_radius() const {
+    int largest = 0;
+    for (int i = 0; i < 4; ++i) largest = std::max(largest, get_corner_radius(static_cast<engine::Corner>(i)));
+    return largest;
+}
+
 bool GuildPlateBox::fills_only() const {
     using engine::Side;
     for (Side s : {engine::SIDE_LEFT, engine::SIDE_TOP, engine::SIDE_RIGHT, engine::SIDE_BOTTOM})
@@ -69,13 +75,9 @@ bool GuildPlateBox::pixel_spans(const engine::Rect2& box, std::vector<Span>& out
     out.clear();
     const float half = std::min(box.size.x, box.size.y) * 0.5f;
     std::array<float, 4> radius{};
-    int largest = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int r = get_corner_radius(static_cast<engine::Corner>(i));
-        largest = std::max(largest, r);
-        radius[i] = std::min(static_cast<float>(r), half);
-    }
-    const std::vector<Vector2> outline = rounded_outline(box, radius, largest > 0 ? get_corner_detail() : 1);
+    for (int i = 0; i < 4; ++i)
+        radius[i] = std::min(static_cast<float>(get_corner_radius(static_cast<engine::Corner>(i))), half);
+    const std::vector<Vector2> outline = rounded_outline(box, radius, _largest_radius() > 0 ? get_corner_detail() : 1);
     const std::size_t n = outline.size();
     // Every pixel centre of the box's rows and columns: in when it is inside every edge (the
     // outline runs clockwise on the view), and no centre may lie nearer an edge than UNDECIDED.
@@ -140,9 +142,7 @@ void GuildPlateBox::draw(engine::CanvasItem& item, const engine::Rect2& rect_in)
         }
     }
     // Coarse corners make few chords: the fan may be the fewer triangles.
-    int largest = 0;
-    for (int i = 0; i < 4; ++i) largest = std::max(largest, get_corner_radius(static_cast<engine::Corner>(i)));
-    const std::size_t fan = largest > 0 ? static_cast<std::size_t>(4 * (get_corner_detail() + 1) - 2) : 2;
+    const std::size_t fan = _largest_radius() > 0 ? static_cast<std::size_t>(4 * (get_corner_detail() + 1) - 2) : 2;
     if (spans.size() * 2 >= fan) {
         StyleBoxFlat::draw(item, rect_in);
         return;

@@ -38,6 +38,7 @@ public:
     [[nodiscard]] bool fills_only() const;
 
 private:
+    [[nodiscard]] int _largest_radius() const;
     // An opaque plate's rows go out as one picture of them (guild_plate_picture.h).
     mutable std::shared_ptr<GuildPlatePicture> _picture;
 };
