@@ -16,6 +16,7 @@
 
 #include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
+#include "bench/thread_clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/i18n/TranslationServer.h"
 #include "engine/io/Paths.h"
@@ -48,11 +49,7 @@ double usec_since(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double thread_cpu_usec() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using benchkit::thread_cpu_usec;
 
 // The HUD in a tree with the stores its lines read, English texts, a 1280x720 view.
 struct ChatScene {

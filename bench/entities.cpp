@@ -29,6 +29,7 @@
 #include "engine/physics/RectangleShape2D.h"
 #include "bench/headless_renderer.h"
 #include "bench/process_memory.h"
+#include "bench/thread_clock.h"
 #include "engine/core/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Camera2D.h"
@@ -60,11 +61,7 @@ using engine::Value;
 
 Value cell(int x, int y) { return {{"x", x}, {"y", y}, {"z", 0}}; }
 
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using benchkit::thread_cpu_ms;
 
 Value crowd(int shift) {
     Value players = Value::array(), monsters = Value::array(), npcs = Value::array(), items = Value::array();

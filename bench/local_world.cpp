@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/local_world_clients.h"
+#include "bench/thread_clock.h"
 #include "engine/io/Paths.h"
 #include "server/local_world.h"
 
@@ -38,11 +39,7 @@ const char* const PASSWORD = "bench password 1";
 
 // The calling thread's own CPU time: on a shared machine the wall time of a tick is partly
 // waiting to be scheduled, its CPU time is not.
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using benchkit::thread_cpu_ms;
 
 std::string port_of(const std::string& url) {
     const auto colon = url.rfind(':');

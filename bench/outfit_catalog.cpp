@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/frame_floor.h"
+#include "bench/thread_clock.h"
 
 #include "engine/core/Value.h"
 #include "src/stores/outfit_db.h"
@@ -79,11 +80,7 @@ BENCHMARK(BM_OutfitCatalogArrives)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 namespace {
 
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using benchkit::thread_cpu_ms;
 
 // A crowd of 200 in the eight sample outfits, their sheets in: every character starts an attack
 // in the same frame, a cast 20 frames later and a hurt 20 after that, each animation's first play.

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/thread_clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Renderer.h"
@@ -71,11 +72,7 @@ std::int64_t monotonic_ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using benchkit::thread_cpu_ms;
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;

@@ -12,6 +12,7 @@
 
 #include "bench/frame_floor.h"
 #include "bench/headless_renderer.h"
+#include "bench/thread_clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/CanvasModulate.h"
 #include "engine/render/PointLight2D.h"
@@ -31,11 +32,7 @@ constexpr Vector2i MAP_CELLS{128, 72};  // twice the view each way: half the map
 constexpr int QUADRANT = 8;
 constexpr const char* LAYERS[] = {"Ground", "GroundOverlay", "GroundOverlay2", "GroundOverlay3"};
 
-double thread_cpu_usec() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+using benchkit::thread_cpu_usec;
 
 std::uint32_t hash(std::uint32_t x) {
     x ^= x >> 16;

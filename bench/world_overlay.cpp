@@ -12,7 +12,9 @@
 // makes them (the overlay, the HUD and the shadow passes each as the frame with it less
 // the frame without; the world is the rest), the overlay's quads, and the pool's live
 // texts and labels made; and from frames finished one by one, the frame's own work apart
-// from the software rasteriser's. And a burst of 1,000 texts in one frame.
+// from the software rasteriser's. `cpu_p50_ms`/`cpu_p95_ms` are the main thread's own CPU time in
+// the frame's step and draw, and `wait_p50_ms`/`wait_p95_ms` the draw's time beyond its CPU: what
+// the main thread spent waiting for the rasteriser's threads. And a burst of 1,000 texts in one frame.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,7 @@
 #include "bench/frame_floor.h"
 #include "bench/game_scene_bench.h"
 #include "bench/headless_renderer.h"
+#include "bench/thread_clock.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 #include "engine/render/Viewport.h"
@@ -205,17 +208,22 @@ void BM_CrowdOverlay(benchmark::State& state) {
         scene.tree.step(FRAME_S);
         renderer.draw_frame(scene.tree);
     }
-    std::vector<double> frame_ms, pass_ms, wall_ms;
+    std::vector<double> frame_ms, pass_ms, wall_ms, cpu_ms, wait_ms;
     std::size_t most_live = 0;
     std::uint64_t whole = 0, part = 0, kept = 0;
     const long long steps_before = scene.steps;
     for (auto _ : state) {
         scene.feed();
+        const double cpu_started = benchkit::thread_cpu_ms();
         const auto started = std::chrono::steady_clock::now();
         scene.tree.step(FRAME_S);
         const auto stepped = std::chrono::steady_clock::now();
+        const double cpu_stepped = benchkit::thread_cpu_ms();
         renderer.draw_frame(scene.tree);
         const auto drawn = std::chrono::steady_clock::now();
+        const double cpu_drawn = benchkit::thread_cpu_ms();
+        cpu_ms.push_back(cpu_drawn - cpu_started);
+        wait_ms.push_back(std::chrono::duration<double, std::milli>(drawn - stepped).count() - (cpu_drawn - cpu_stepped));
         // The scene's step (the overlay's pass, the texts' motion, the characters) and the
         // renderer's own CPU for building and submitting the frame; the software
         // rasteriser's pixel work is the wall time beyond that.
@@ -290,6 +298,10 @@ void BM_CrowdOverlay(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(frame_ms, 0.50);
     state.counters["p95_ms"] = percentile(frame_ms, 0.95);
     state.counters["own_p95_ms"] = percentile(own_ms, 0.95);
+    state.counters["cpu_p50_ms"] = percentile(cpu_ms, 0.50);
+    state.counters["cpu_p95_ms"] = percentile(cpu_ms, 0.95);
+    state.counters["wait_p50_ms"] = percentile(wait_ms, 0.50);
+    state.counters["wait_p95_ms"] = percentile(wait_ms, 0.95);
     state.counters["raster_p95_ms"] = percentile(raster_ms, 0.95);
     state.counters["with_raster_p95_ms"] = percentile(with_raster_ms, 0.95);
     state.counters["no_overlay_p95_ms"] = percentile(bare_ms, 0.95);
